@@ -1,0 +1,24 @@
+# Every third-party package is found once, here.
+set(CMAKE_AUTOMOC ON)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test HttpServer Svg DBus)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# OpenCV ships no CMake package in the per-module Debian -dev packages: import the modules we use by hand.
+find_path(VREX_OPENCV_INCLUDE opencv2/dnn.hpp PATH_SUFFIXES opencv4 REQUIRED)
+add_library(vrex_opencv INTERFACE)
+foreach(module core dnn imgproc imgcodecs)
+  find_library(VREX_OPENCV_${module} opencv_${module} REQUIRED)
+  target_link_libraries(vrex_opencv INTERFACE ${VREX_OPENCV_${module}})
+endforeach()
+# The OpenCV headers warn under C++20: include them as system headers.
+target_include_directories(vrex_opencv SYSTEM INTERFACE ${VREX_OPENCV_INCLUDE})
+
+# Debian's own Python carries python3-onnx; a Python earlier on PATH may not.
+find_program(VREX_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT VREX_SYSTEM_PYTHON)
+  set(VREX_SYSTEM_PYTHON ${Python3_EXECUTABLE})
+endif()
