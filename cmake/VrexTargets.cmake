@@ -60,6 +60,7 @@ function(vrex_test name)
   _vrex_use_pch(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
       TIMEOUT ${ARG_TIMEOUT})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Printers.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vrex::host {
+
+// The program's application-wide settings: names (which also place the saved window frame),
+// version, and quitting when the main window closes.
+struct AppDelegate {
+    static constexpr const char* kBundleIdentifier = "com.vrex.sk";
+    static constexpr const char* kVersion = "1.12.33";
+
+    static void configure();
+};
+
+}  // namespace vrex::host

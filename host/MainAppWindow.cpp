@@ -1,0 +1,178 @@
+#include "host/MainAppWindow.h"
+
+#include "host/GeneratedPluginRegistrant.h"
+#include "host/HostChannel.h"
+#include "host/LauncherBadge.h"
+#include "host/MacMenus.h"
+#include "host/holddetect/HoldDetectChannel.h"
+#include "platform/engine/EngineViewController.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+namespace vrex::host {
+
+namespace {
+const QString kTitle = QStringLiteral("Vrex");
+}
+
+HostOptions HostOptions::standard(const QStringList& arguments)
+{
+    HostOptions options;
+    options.engine.appLibraryPath = engine::EngineOptions::defaultAppLibraryPath();
+    options.engine.arguments = arguments;
+    options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    options.terminate = [] { QCoreApplication::quit(); };
+    return options;
+}
+
+MainAppWindow::MainAppWindow(HostOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options))
+{
+    // The engine starts with its view; the app may send at once, but delivery waits for a later
+    // turn of the event loop, by which time both channels below have their handlers.
+    const QRect frame = geometry();
+    controller_ = new engine::EngineViewController(options_.engine, this);
+    setCentralWidget(controller_);
+    setGeometry(frame);
+
+    registerGeneratedPlugins(*controller_);
+    configureLook();
+    registerChannel(controller_->messenger());
+    holdDetect_ = std::make_unique<HoldDetectChannel>(controller_->messenger());
+}
+
+MainAppWindow::~MainAppWindow()
+{
+    if (channel_) channel_->setMethodCallHandler({});
+    menus_->setChannel(nullptr);
+}
+
+void MainAppWindow::configureLook()
+{
+    setWindowTitle(kTitle);
+    setMinimumSize(kMinimumSize);
+    QSettings settings;
+    const QByteArray saved = settings.value(kFrameKey).toByteArray();
+    if (saved.isEmpty() || !restoreGeometry(saved)) {
+        resize(kFirstRunSize);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            move(available.center() - QPoint(kFirstRunSize.width() / 2, kFirstRunSize.height() / 2));
+        }
+    }
+    setAutoFillBackground(true);
+    controller_->setAutoFillBackground(true);
+}
+
+void MainAppWindow::registerChannel(channels::BinaryMessenger& messenger)
+{
+    channel_ = std::make_unique<channels::MethodChannel>(messenger, QStringLiteral("vrex/mac"));
+    menus_ = new MacMenus(*this);
+    menus_->setChannel(channel_.get());
+    // The first menu bar, with the default titles, comes in the next turn, as on the desktop the
+    // menu bar is installed once the window is up.
+    QPointer<MacMenus> menus = menus_;
+    QTimer::singleShot(0, menus_, [menus] {
+        if (menus) menus->apply({});
+    });
+    channel_->setMethodCallHandler(HostChannel::handlerFor(this));
+}
+
+void MainAppWindow::startDrag()
+{
+    // A system move needs the press that led here; without a pressed button there is nothing to drag.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+    if (QWindow* handle = windowHandle()) handle->startSystemMove();
+}
+
+void MainAppWindow::toggleZoom()
+{
+    if (isMaximized()) {
+        showNormal();
+    } else {
+        showMaximized();
+    }
+}
+
+void MainAppWindow::setAppearance(Appearance appearance)
+{
+    appearance_ = appearance;
+    applyAppearance(*this, appearance);
+}
+
+void MainAppWindow::setBadge(const std::optional<QString>& label)
+{
+    badge_ = label;
+    setWindowTitle(LauncherBadge::windowTitle(kTitle, label));
+    LauncherBadge::publish(label);
+}
+
+void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Completion completion)
+{
+    // A new sign-in replaces the one in progress, which ends as cancelled.
+    if (QPointer<WebAuthRunner> former = std::exchange(webAuth_, nullptr)) {
+        former->cancel();
+        former->deleteLater();
+    }
+    clock::Clock& clock = options_.clock ? *options_.clock : clock::Clock::current();
+    auto* runner = new WebAuthRunner(*this, options_.openUrl, clock);
+    webAuth_ = runner;
+    QPointer<MainAppWindow> self = this;
+    runner->start(url, scheme, [self, runner, completion = std::move(completion)](const WebAuthRunner::Outcome& o) {
+        if (self && self->webAuth_ == runner) {
+            self->webAuth_ = nullptr;
+            runner->deleteLater();
+        }
+        completion(o);
+    });
+}
+
+void MainAppWindow::terminate()
+{
+    if (options_.terminate) options_.terminate();
+}
+
+void MainAppWindow::handOff(const QStringList& arguments)
+{
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    // The first argument is the other copy's program path; the rest may carry a sign-in redirect.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QUrl url(arguments[i], QUrl::StrictMode);
+        if (webAuth_ && url.isValid() && !url.scheme().isEmpty() && webAuth_->offerCallback(url)) break;
+    }
+}
+
+void MainAppWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible()) saveFrame();
+}
+
+void MainAppWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible()) saveFrame();
+}
+
+void MainAppWindow::closeEvent(QCloseEvent* event)
+{
+    saveFrame();
+    QMainWindow::closeEvent(event);
+}
+
+void MainAppWindow::saveFrame() const
+{
+    QSettings settings;
+    settings.setValue(kFrameKey, saveGeometry());
+}
+
+}  // namespace vrex::host

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/clock/Clock.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QTcpServer;
+class QWidget;
+
+namespace vrex::host {
+
+// One browser sign-in: opens the sign-in page in the desktop's browser and waits for the redirect
+// to the callback scheme. The redirect arrives either as a URL that a second copy of the program
+// hands over (the desktop starts it for the scheme), or, when the page redirects to this machine's
+// loopback address, on a listener of our own. A panel over the window lets the user give up; a
+// sign-in that never returns ends as cancelled.
+class WebAuthRunner : public QObject {
+    Q_OBJECT
+public:
+    struct Outcome {
+        enum class Kind { Success, Failure, Cancelled };
+        Kind kind = Kind::Cancelled;
+        QUrl url;         // Success
+        QString message;  // Failure
+    };
+    using Completion = std::function<void(const Outcome&)>;
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    static constexpr std::chrono::minutes kTimeout{5};
+
+    WebAuthRunner(QWidget& window, UrlOpener opener, clock::Clock& clock = clock::Clock::current());
+    ~WebAuthRunner() override;
+
+    // Starts the sign-in; the completion runs once, on the UI thread.
+    void start(const QUrl& url, const QString& callbackScheme, Completion completion);
+
+    // A URL that reached the program from outside: completes the sign-in when it has the callback
+    // scheme and answers whether it did.
+    bool offerCallback(const QUrl& url);
+
+    // The user gave up (or the window is replacing this sign-in).
+    void cancel();
+
+    bool isRunning() const { return static_cast<bool>(completion_); }
+    QDialog* panel() const { return panel_; }
+    // The loopback port listened on, or 0.
+    quint16 loopbackPort() const;
+
+private:
+    bool listenOnLoopback(const QUrl& url);
+    void acceptLoopback();
+    void finish(const Outcome& outcome);
+
+    QPointer<QWidget> window_;
+    UrlOpener opener_;
+    clock::Clock& clock_;
+    QString scheme_;
+    Completion completion_;
+    QPointer<QDialog> panel_;
+    QTcpServer* loopback_ = nullptr;
+    QString loopbackBase_;  // scheme, host and port of the loopback redirect
+    clock::TimerHandle timeout_;
+};
+
+}  // namespace vrex::host
