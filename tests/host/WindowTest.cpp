@@ -65,3 +65,18 @@ TEST_F(WindowTest, appLibraryRunsInsideTheWindow)
     EXPECT_TRUE(w.viewController().engine().isAppRunning());
     EXPECT_NE(w.findChild<QWidget*>(QStringLiteral("appRoot")), nullptr);
 }
+
+TEST_F(WindowTest, holdDetectionChannelAnswersFromTheStart)
+{
+    window();
+    vrex::channels::MethodChannel holdDetect(window().viewController().engine().appMessenger(),
+                                             QStringLiteral("com.vrex.sk/holddetect"));
+    bool arrived = false;
+    vrex::channels::MethodResponse response;
+    holdDetect.invokeMethod(QStringLiteral("detect"), {}, [&](const vrex::channels::MethodResponse& r) {
+        arrived = true;
+        response = r;
+    });
+    ASSERT_TRUE(vrex::testing::runUntil([&] { return arrived; }));
+    expectError(response, "bad_args", "modelPath, input, width and height are required");
+}
