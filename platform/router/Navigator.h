@@ -46,6 +46,12 @@ public:
     // Closes the top route and hands it the result (no result by default): pop(true).
     // Does not ask pop guards. Nothing happens when the navigator cannot pop.
     void pop(std::any result = {});
+    // A string literal result arrives as text.
+    template <std::size_t N>
+    void pop(const char (&text)[N])
+    {
+        pop(std::any(QString::fromUtf8(text)));
+    }
     // Closes the top route unless its page refuses (PopScope); answers whether the request was
     // handled: popped, or refused and reported to the page. False when nothing can pop here.
     bool maybePop(std::any result = {});

@@ -58,8 +58,9 @@ public:
     // pushed pages go; other tabs keep their stacks).
     void go(const QString& location, Extra extra = {});
 
-    // Shows the location's page above the current one; completes with what it is popped with
-    // (no value when it leaves without one, for example through go()).
+    // Shows the location's page above the current one, on its route's navigator (a page of another
+    // tab switches to that tab first); completes with what it is popped with (no value when it
+    // leaves without one, for example through go()).
     QCoro::Task<std::any> push(const QString& location, Extra extra = {});
     // As push, with the result as a T (none when absent or of another type).
     template <typename T>
@@ -77,6 +78,12 @@ public:
 
     // Closes the top route of the deepest navigator that can pop, with the result: pop(true).
     void pop(std::any result = {});
+    // A string literal result arrives as text.
+    template <std::size_t N>
+    void pop(const char (&text)[N])
+    {
+        pop(std::any(QString::fromUtf8(text)));
+    }
     bool canPop() const;
     // The back request: a guarded pop from the deepest navigator outwards; a page that refuses is
     // told (PopScope). Answers whether anything handled it.

@@ -57,9 +57,17 @@ TEST(RouterNavigation, pushDeliversThePoppedResultToTheAwaitingCoroutine)
     router.pop(QString("yes"));
     EXPECT_EQ(awaitTask(std::move(wrongType)), std::nullopt);
 
+    auto text = router.push<QString>("/walls/w1/edit");
+    router.pop("report");
+    EXPECT_EQ(awaitTask(std::move(text)), QString("report"));
+
     auto untyped = router.push("/notifications");
     router.pop(42);
     EXPECT_EQ(resultAs<int>(awaitTask(std::move(untyped))), 42);
+
+    auto zero = router.push<int>("/notifications");
+    router.pop(0);
+    EXPECT_EQ(awaitTask(std::move(zero)), 0);
 }
 
 TEST(RouterNavigation, theVisibleLocationIsThatOfThePushedPageQueryIncluded)

@@ -99,6 +99,20 @@ TEST_F(RouterViewTest, showsTheShellWithTheCurrentTabAndPagesAboveIt)
     EXPECT_TRUE(screen.view.findChildren<ScreenPage*>("WallDetailScreen").isEmpty());
 }
 
+TEST_F(RouterViewTest, transitionsFinishAtOnceUnderTheTestDurationScale)
+{
+    ManualClock clock;
+    ScopedClock installed(clock);
+    Screen screen;
+    auto pushed = screen.router.push("/friend/tok");
+    EXPECT_TRUE(screen.topHost()->isSettled());
+    EXPECT_EQ(screen.topHost()->frame().opacity, 1.0);
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    screen.router.pop();
+    flushDeletes();
+    EXPECT_EQ(screen.view.findChildren<ScreenPage*>("FriendJoinScreen").size(), 0);
+}
+
 TEST_F(RouterViewTest, tabPagesKeepTheirWidgetsAcrossTabSwitches)
 {
     Screen screen;
