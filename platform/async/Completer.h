@@ -106,13 +106,21 @@ public:
     bool isCompleted() const { return state_->done(); }
 
     // Awaits the result; a completion with an error rethrows it here.
-    QCoro::Task<T> future() const
-    {
-        auto state = state_;
-        co_return co_await detail::CompleterAwaiter<T>{state};
-    }
+    QCoro::Task<T> future() const { return awaitResult(state_); }
 
 private:
+    static QCoro::Task<T> awaitResult(std::shared_ptr<detail::CompleterState<T>> state)
+    {
+        // A named awaiter: g++ 12 destroys a temporary awaiter in "co_return co_await" twice.
+        detail::CompleterAwaiter<T> awaiter{std::move(state)};
+        if constexpr (std::is_void_v<T>) {
+            co_await awaiter;
+        } else {
+            T value = co_await awaiter;
+            co_return value;
+        }
+    }
+
     std::shared_ptr<detail::CompleterState<T>> state_;
     std::shared_ptr<detail::CompleterProducer<T>> producer_;
 };
