@@ -1,5 +1,6 @@
 // The app's access rules enforced by the embedded engine, backend jobs, and per-user write queues.
 #include "platform/backend/rules/AppRules.h"
+#include "platform/firestore/embedded/AppDatabase.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 
 using namespace vrex::firestore;
@@ -164,6 +165,17 @@ TEST_F(AccessTest, pendingWritesBelongToTheUserWhoMadeThem)
     main_.signIn(QStringLiteral("alice"));
     awaitTask(std::move(write));
     EXPECT_EQ(stored(profile.path())->value(QStringLiteral("displayName")), Value("Alice"));
+}
+
+TEST(AppDatabase, opensItsFileInTheDataFolderWithTheAppRules)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data/vrex"));
+    auto database = embedded::openAppDatabase(folder, [] { return std::optional<QString>(QStringLiteral("alice")); });
+    awaitTask(database.firestore.doc(QStringLiteral("users/alice")).set({{"displayName", "Alice"}}));
+    EXPECT_EQ(codeOf([&] { awaitTask(database.firestore.doc(QStringLiteral("users/bob")).set({{"displayName", "B"}})); }),
+              ErrorCode::PermissionDenied);
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("documents.sqlite"))));
 }
 
 }  // namespace
