@@ -31,7 +31,8 @@ std::pair<std::int64_t, std::int64_t> splitFloor(std::int64_t value, std::int64_
     return {quotient, remainder};
 }
 
-// The rank of a value's type in the total order.
+}  // namespace
+
 int typeOrder(const Value& v)
 {
     switch (v.type()) {
@@ -62,6 +63,8 @@ int typeOrder(const Value& v)
     }
     return 10;
 }
+
+namespace {
 
 template <typename T>
 int threeWay(const T& a, const T& b)

@@ -191,6 +191,10 @@ inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 // Returns a negative number, zero or a positive number.
 int compareValues(const Value& a, const Value& b);
 
+// The rank of the value's type in that order (numbers share one rank, as do timestamps and
+// date-times): range filters match only values of the operand's rank.
+int typeOrder(const Value& value);
+
 // The name of the value's type ("null", "boolean", "integer", "double", "string", "bytes", "timestamp",
 // "geopoint", "reference", "datetime", "list", "map", "fieldvalue"), for messages.
 QString typeName(const Value& value);

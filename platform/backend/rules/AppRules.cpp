@@ -1,0 +1,86 @@
+#include "platform/backend/rules/AppRules.h"
+
+#include "platform/backend/rules/Conditions.h"
+
+namespace vrex::backend::rules {
+
+using namespace conditions;
+
+namespace {
+
+// Users and what hangs off them: profiles are public to signed-in users, everything else is the
+// owner's. Notifications are written by backend jobs only.
+void addUsers(RuleTable& table)
+{
+    table.match(QStringLiteral("users/{uid}")).read(signedIn()).write(isUser(QStringLiteral("uid")));
+    table.match(QStringLiteral("users/{uid}/notifications/{notificationId}"))
+        .read(isUser(QStringLiteral("uid")))
+        .remove(isUser(QStringLiteral("uid")));
+    table.match(QStringLiteral("users/{uid}/blocks/{blockedUid}"))
+        .read(isUser(QStringLiteral("uid")))
+        .write(isUser(QStringLiteral("uid")));
+    table.match(QStringLiteral("userCounters/{uid}")).read(signedIn()).write(isUser(QStringLiteral("uid")));
+}
+
+// Records of other features that deleting an account removes: the owner may find and delete them.
+void addAccountOwnedRecords(RuleTable& table)
+{
+    const auto ownedBy = [&table](const QString& pattern, const char* ownerField) {
+        table.match(pattern)
+            .get(existingFieldIsUser(QString::fromLatin1(ownerField)))
+            .list(queryRestrictsToUser(QString::fromLatin1(ownerField)))
+            .remove(existingFieldIsUser(QString::fromLatin1(ownerField)));
+    };
+    ownedBy(QStringLiteral("userRouteStats/{statId}"), "uid");
+    ownedBy(QStringLiteral("invites/{inviteId}"), "ownerId");
+    ownedBy(QStringLiteral("favorites/{favoriteId}"), "userId");
+    ownedBy(QStringLiteral("routeFavorites/{favoriteId}"), "userId");
+    // Either end of a follow may see and remove it.
+    table.match(QStringLiteral("follows/{followId}"))
+        .get(anyOf({existingFieldIsUser(QStringLiteral("followerId")), existingFieldIsUser(QStringLiteral("followedId"))}))
+        .list(anyOf({queryRestrictsToUser(QStringLiteral("followerId")), queryRestrictsToUser(QStringLiteral("followedId"))}))
+        .remove(anyOf({existingFieldIsUser(QStringLiteral("followerId")), existingFieldIsUser(QStringLiteral("followedId"))}));
+    // The orphan cleanup checks which walls and routes still exist.
+    table.match(QStringLiteral("walls/{wallId}")).read(signedIn());
+    table.match(QStringLiteral("walls/{wallId}/routes/{routeId}")).read(signedIn());
+}
+
+// The foundation's own collections.
+void addFoundation(RuleTable& table)
+{
+    // Write-only reports; a batch is never rewritten, a crash report may replace the day's one.
+    table.match(QStringLiteral("analyticsBatches/{batchId}"))
+        .create(allOf({incomingFieldIsUser(QStringLiteral("uid")), paramStartsWithUser(QStringLiteral("batchId"))}));
+    table.match(QStringLiteral("crashReports/{reportId}"))
+        .create(allOf({incomingFieldIsUser(QStringLiteral("uid")), paramStartsWithUser(QStringLiteral("reportId"))}))
+        .update(allOf({incomingFieldIsUser(QStringLiteral("uid")), paramStartsWithUser(QStringLiteral("reportId"))}));
+    table.match(QStringLiteral("rateLimits/{uid}"))
+        .get(isUser(QStringLiteral("uid")))
+        .create(isUser(QStringLiteral("uid")))
+        .update(isUser(QStringLiteral("uid")));
+    table.match(QStringLiteral("pushTests/{uid}")).create(isUser(QStringLiteral("uid"))).update(isUser(QStringLiteral("uid")));
+    table.match(QStringLiteral("userPrefs/{uid}"))
+        .get(isUser(QStringLiteral("uid")))
+        .create(isUser(QStringLiteral("uid")))
+        .update(isUser(QStringLiteral("uid")));
+    // Published by the operators, read by everyone.
+    table.match(QStringLiteral("config/{configId}")).get(anyone());
+    // Short links: any signed-in user may write one for a route; anyone signed in resolves them.
+    table.match(QStringLiteral("shortLinks/{slug}"))
+        .get(signedIn())
+        .create(allOf({signedIn(), incomingFieldsAreTexts({"wallId", "routeId"})}))
+        .update(allOf({signedIn(), incomingFieldsAreTexts({"wallId", "routeId"})}));
+}
+
+}  // namespace
+
+RuleTable appRules()
+{
+    RuleTable table;
+    addUsers(table);
+    addAccountOwnedRecords(table);
+    addFoundation(table);
+    return table;
+}
+
+}  // namespace vrex::backend::rules

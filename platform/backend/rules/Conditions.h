@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/backend/rules/AccessRules.h"
+
+#include <initializer_list>
+
+// The building blocks of rules, named for what they demand.
+namespace vrex::backend::rules::conditions {
+
+// Everyone, signed in or not.
+Condition anyone();
+Condition signedIn();
+// The signed-in user is the one the path names in this wildcard (users/{uid}).
+Condition isUser(const QString& param);
+// The wildcard starts with the signed-in user's uid and "_" (ids like "<uid>_<something>").
+Condition paramStartsWithUser(const QString& param);
+// The document after the write holds the signed-in user's uid in this field.
+Condition incomingFieldIsUser(const firestore::FieldPath& field);
+// The stored document holds the signed-in user's uid in this field.
+Condition existingFieldIsUser(const firestore::FieldPath& field);
+// The query asks only for documents whose field equals the signed-in user's uid.
+Condition queryRestrictsToUser(const firestore::FieldPath& field);
+// The document after the write holds a text in every one of these fields.
+Condition incomingFieldsAreTexts(std::initializer_list<const char*> fields);
+
+Condition allOf(std::initializer_list<Condition> conditions);
+Condition anyOf(std::initializer_list<Condition> conditions);
+
+}  // namespace vrex::backend::rules::conditions

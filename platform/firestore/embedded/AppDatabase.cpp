@@ -1,0 +1,20 @@
+#include "platform/firestore/embedded/AppDatabase.h"
+
+#include "platform/backend/rules/AppRules.h"
+
+#include <QDir>
+
+namespace vrex::firestore::embedded {
+
+AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource uid)
+{
+    QDir().mkpath(dataFolder);
+    AppDatabase database;
+    database.backend =
+        EmbeddedBackend::open(QDir(dataFolder).filePath(QStringLiteral("documents.sqlite")), backend::rules::appRules());
+    database.engine = EmbeddedEngine::create(database.backend, std::move(uid));
+    database.firestore = Firestore(database.engine);
+    return database;
+}
+
+}  // namespace vrex::firestore::embedded

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/backend/rules/AccessRules.h"
+#include "platform/firestore/QueryDefinition.h"
+#include "platform/firestore/Value.h"
+#include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/DocumentStore.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vrex::firestore::embedded {
+
+// Who asks: a user (or nobody) whose access the rules check, or the backend itself.
+struct Auth {
+    std::optional<QString> uid;
+    bool privileged = false;
+
+    static Auth user(std::optional<QString> uid) { return Auth{std::move(uid), false}; }
+    static Auth server() { return Auth{std::nullopt, true}; }
+};
+
+// One document changed by a commit: its state before the commit and after it (none: missing).
+struct DocumentWrite {
+    QString path;
+    std::optional<StoredDocument> before;
+    std::optional<StoredDocument> after;
+};
+
+struct CommitResult {
+    Timestamp commitTime;
+    std::int64_t version = 0;
+    std::vector<DocumentWrite> writes;  // one per document, in the order first written
+};
+
+// A document a transaction read, and the version it saw (0: missing).
+struct ReadVersion {
+    QString path;
+    std::int64_t version = 0;
+};
+
+// What a backend job gets after a committed change of a document its pattern matches.
+struct TriggerEvent {
+    QString path;
+    QHash<QString, QString> params;  // the pattern's wildcards bound to the path
+    std::shared_ptr<const ValueMap> before;  // null: the document was created
+    std::shared_ptr<const ValueMap> after;   // null: the document was deleted
+    Timestamp commitTime;
+};
+
+// The embedded database server: the documents in one SQLite file, the access rules, the commit of
+// atomic batches with preconditions, change notification for connected clients, and backend jobs.
+// It lives on the UI thread; every call is synchronous.
+class EmbeddedBackend {
+public:
+    using Observer = std::function<void(const CommitResult&)>;
+    using TriggerHandler = std::function<void(EmbeddedBackend& backend, const TriggerEvent& event)>;
+
+    // Opens (or creates) the database file; throws FirestoreException "unavailable" when it cannot.
+    static std::shared_ptr<EmbeddedBackend> open(const QString& file, backend::rules::RuleTable rules);
+
+    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules);
+    ~EmbeddedBackend();
+    EmbeddedBackend(const EmbeddedBackend&) = delete;
+    EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+    // Reads without checking access (the server's own reads, and clients after they checked).
+    std::optional<StoredDocument> document(const QString& path);
+    // Every document of the query's collection or collection group; filters are the caller's.
+    std::vector<StoredDocument> documentsOf(const QueryDefinition& query);
+
+    // Throw "permission-denied" when the rules refuse the read.
+    void authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const;
+    void authorizeList(const QueryDefinition& query, const Auth& auth) const;
+
+    // Applies the writes atomically at one commit time (the clock's now), after checking each
+    // against the rules; with expected versions, first checks that those documents are unchanged
+    // ("aborted" otherwise). Fails with "invalid-argument", "not-found", "permission-denied",
+    // "aborted" or "internal" and then stores nothing. Observers hear of the commit before it returns;
+    // backend jobs run in a later turn of the event loop.
+    CommitResult commit(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected = {});
+
+    std::size_t addObserver(Observer observer);
+    void removeObserver(std::size_t id);
+
+    // Registers a backend job for documents matching the pattern ("competitions/{id}/scorecards/{uid}").
+    // It runs after every committed change of such a document and may write with server privileges.
+    void onDocumentWritten(const QString& pattern, TriggerHandler handler);
+
+    // For tests: called after each write of a commit is staged, before the commit is final.
+    void setCommitProbe(std::function<void(std::size_t writeIndex)> probe);
+
+    std::int64_t lastVersion() const { return store_.lastVersion(); }
+
+private:
+    void runTriggers(const CommitResult& result);
+
+    DocumentStore store_;
+    backend::rules::RuleTable rules_;
+    std::vector<std::pair<std::size_t, Observer>> observers_;
+    std::size_t nextObserverId_ = 1;
+    std::vector<std::pair<QString, TriggerHandler>> triggers_;
+    std::function<void(std::size_t)> commitProbe_;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace vrex::firestore::embedded

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/firestore/FirestoreEngine.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vrex::firestore::embedded {
+
+class EmbeddedEngine;
+
+// A write held back by EmbeddedEngine::holdNextWrite(): it stays pending (applied locally, not
+// committed) until released or failed.
+class WriteHold {
+public:
+    // Lets the held write commit.
+    void release();
+    // Fails the held write with the code, as if the server had refused it.
+    void fail(ErrorCode code, const QString& message = {});
+    // Whether a write has reached the hold and waits there.
+    bool isHolding() const;
+
+    struct State;
+
+private:
+    friend class EmbeddedEngine;
+    std::shared_ptr<State> state_;
+};
+
+// The client side of the embedded database: the engine behind Firestore on one machine. It reads
+// and writes through an EmbeddedBackend (often shared by several clients in tests) and models the
+// hosted client's local cache:
+// - writes apply to the local view at once (pending, server times estimated from the clock) and
+//   commit in order in a later turn of the event loop; their tasks resolve after the commit;
+// - with the network disabled, writes stay pending, reads and listeners report isFromCache, the
+//   view no longer follows other clients' commits, server-only reads, counts and transactions fail
+//   "unavailable"; enabling it commits the queue in order and listeners get the resolved snapshots;
+// - listeners deliver on the UI thread in a later turn, never inside the call that caused them;
+// - each pending write belongs to the user who made it and is shown and sent only while that user
+//   is signed in (as the hosted client keeps one queue per user).
+// The cache is the whole local store: a cache read never misses a document the store holds.
+class EmbeddedEngine final : public FirestoreEngine {
+public:
+    using UidSource = std::function<std::optional<QString>()>;
+
+    // The engine starts with the network enabled; the uid source says who is signed in (signed out
+    // when none is given).
+    static std::shared_ptr<EmbeddedEngine> create(std::shared_ptr<EmbeddedBackend> backend, UidSource uid = {});
+
+    ~EmbeddedEngine() override;
+
+    QCoro::Task<DocumentSnapshot> getDocument(QString path, Source source) override;
+    QCoro::Task<QuerySnapshot> getQuery(QueryDefinition query, Source source) override;
+    QCoro::Task<std::int64_t> count(QueryDefinition query) override;
+    QCoro::Task<void> commit(std::vector<Write> writes) override;
+    Stream<DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override;
+    Stream<QuerySnapshot> listenQuery(QueryDefinition query, bool includeMetadataChanges) override;
+    std::unique_ptr<TransactionContext> beginTransaction() override;
+    QCoro::Task<void> enableNetwork() override;
+    QCoro::Task<void> disableNetwork() override;
+
+    void setUidSource(UidSource uid);
+    // The signed-in user changed: listeners re-check their access, the new user's pending writes
+    // show and commit. The sign-in service calls this.
+    void authChanged();
+
+    bool isNetworkEnabled() const;
+    // Writes applied locally and not yet committed (or failed).
+    std::size_t pendingWriteCount() const;
+    const std::shared_ptr<EmbeddedBackend>& backend() const;
+
+    // Test hooks: the next write (a set, update, delete or batch) hangs until the hold is released
+    // or failed, or fails with the code when it would commit.
+    WriteHold holdNextWrite();
+    void failNextWrite(ErrorCode code, const QString& message = {});
+
+private:
+    struct State;
+    struct Listener;
+    struct DocumentListener;
+    struct QueryListener;
+    class Transaction;
+    friend class WriteHold;
+
+    explicit EmbeddedEngine(std::shared_ptr<EmbeddedBackend> backend, UidSource uid);
+
+    Auth auth() const;
+    std::optional<QString> uid() const;
+    void markAffected(const QString& path);
+    void markAll();
+    void scheduleRefresh();
+    void refresh();
+    void schedulePump();
+    void pump();
+    void onCommitted(const CommitResult& result);
+    void removeListener(std::uint64_t id);
+
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace vrex::firestore::embedded

@@ -1,0 +1,169 @@
+#include "platform/firestore/embedded/Sqlite.h"
+
+#include "platform/firestore/FirestoreException.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+
+namespace vrex::firestore::embedded {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int code, const char* what)
+{
+    const QString message = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    const int primary = code & 0xff;
+    const ErrorCode errorCode = (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN)
+                                    ? ErrorCode::Unavailable
+                                    : ErrorCode::Internal;
+    throw FirestoreException(errorCode, message);
+}
+
+}  // namespace
+
+struct SqliteDatabase::Cache {
+    std::map<std::string, std::unique_ptr<SqliteStatement>> statements;
+};
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr))
+{
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (statement_) sqlite3_finalize(statement_);
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const int rc = sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(db_, rc, "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const QByteArray& blob)
+{
+    const int rc = sqlite3_bind_blob(statement_, index, blob.constData(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(db_, rc, "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, std::int64_t value)
+{
+    const int rc = sqlite3_bind_int64(statement_, index, value);
+    if (rc != SQLITE_OK) fail(db_, rc, "bind");
+    return *this;
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(statement_);
+    fail(db_, rc, "step");
+}
+
+void SqliteStatement::run()
+{
+    while (step()) {
+    }
+    reset();
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));
+}
+
+QByteArray SqliteStatement::blob(int column) const
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    return QByteArray(data, sqlite3_column_bytes(statement_, column));
+}
+
+std::int64_t SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(statement_, column);
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+SqliteDatabase::SqliteDatabase(const QString& file) : cache_(std::make_unique<Cache>())
+{
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("Cannot open the database %1: %2").arg(file, message));
+    }
+    sqlite3_busy_timeout(db_, 5000);
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    cache_.reset();
+    if (db_) sqlite3_close(db_);
+}
+
+void SqliteDatabase::execute(const char* sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(error);
+        fail(db_, rc, sql);
+    }
+}
+
+SqliteStatement SqliteDatabase::prepare(const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) fail(db_, rc, "prepare");
+    return SqliteStatement(db_, statement);
+}
+
+SqliteStatement& SqliteDatabase::cached(const char* sql)
+{
+    auto& slot = cache_->statements[sql];
+    if (!slot) slot = std::make_unique<SqliteStatement>(prepare(sql));
+    return *slot;
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db)
+{
+    db_.execute("BEGIN IMMEDIATE");
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (!done_) {
+        // Nothing of an unfinished transaction may remain; ROLLBACK cannot meaningfully fail here.
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void SqliteTransaction::commit()
+{
+    db_.execute("COMMIT");
+    done_ = true;
+}
+
+}  // namespace vrex::firestore::embedded

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vrex::firestore::embedded {
+
+// A thin RAII layer over the SQLite C API. Failures throw FirestoreException: "unavailable" when
+// the file cannot be opened or is busy, "internal" otherwise.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+    SqliteStatement(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    SqliteStatement& bind(int index, const QString& text);
+    SqliteStatement& bind(int index, const QByteArray& blob);
+    SqliteStatement& bind(int index, std::int64_t value);
+    // Steps once: true while a row is available.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run();
+    void reset();
+
+    QString text(int column) const;
+    QByteArray blob(int column) const;
+    std::int64_t integer(int column) const;
+    bool isNull(int column) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_;
+};
+
+class SqliteDatabase {
+public:
+    // Opens (creating when missing) the database file.
+    explicit SqliteDatabase(const QString& file);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    void execute(const char* sql);
+    // A statement compiled once and kept for the database's lifetime.
+    SqliteStatement& cached(const char* sql);
+    SqliteStatement prepare(const char* sql);
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    struct Cache;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Cache> cache_;
+};
+
+// BEGIN IMMEDIATE … COMMIT; rolls back unless committed.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteDatabase& db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    void commit();
+
+private:
+    SqliteDatabase& db_;
+    bool done_ = false;
+};
+
+}  // namespace vrex::firestore::embedded

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/backend/rules/AccessRules.h"
+#include "platform/clock/Clock.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/EventLoop.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vrex::firestore::testing {
+
+using embedded::EmbeddedBackend;
+using embedded::EmbeddedEngine;
+using embedded::WriteHold;
+using vrex::testing::awaitTask;
+using vrex::testing::drainEvents;
+using vrex::testing::runUntil;
+
+// A client of the shared test backend, signed in as whoever `uid` names.
+struct Client {
+    std::shared_ptr<std::optional<QString>> uid = std::make_shared<std::optional<QString>>();
+    std::shared_ptr<EmbeddedEngine> engine;
+    Firestore db;
+
+    void signIn(std::optional<QString> who)
+    {
+        *uid = std::move(who);
+        engine->authChanged();
+    }
+};
+
+// A real SQLite file in a temporary folder, the manual clock, and a first client.
+class FirestoreTest : public ::testing::Test {
+protected:
+    explicit FirestoreTest(backend::rules::RuleTable rules = backend::rules::RuleTable::allowAll())
+        : rules_(std::move(rules))
+    {
+        open();
+        main_ = client(std::nullopt);
+    }
+
+    QString databaseFile() const { return dir_.filePath(QStringLiteral("documents.sqlite")); }
+
+    void open() { backend_ = EmbeddedBackend::open(databaseFile(), rules_); }
+
+    // Drops every client and the backend, then opens the file again (a restart).
+    void reopen()
+    {
+        main_ = Client{};
+        backend_.reset();
+        open();
+        main_ = client(std::nullopt);
+    }
+
+    Client client(std::optional<QString> uid)
+    {
+        Client c;
+        *c.uid = std::move(uid);
+        auto source = c.uid;
+        c.engine = EmbeddedEngine::create(backend_, [source] { return *source; });
+        c.db = Firestore(c.engine);
+        return c;
+    }
+
+    Firestore& db() { return main_.db; }
+    EmbeddedEngine& engine() { return *main_.engine; }
+
+    // Server state, read past every cache and rule.
+    std::optional<ValueMap> stored(const QString& path)
+    {
+        auto document = backend_->document(path);
+        if (!document) return std::nullopt;
+        return *document->data;
+    }
+
+    Timestamp now() const { return Timestamp::fromDateTime(clock_.now()); }
+
+    QTemporaryDir dir_;
+    clock::ManualClock clock_;
+    clock::ScopedClock scopedClock_{clock_};
+    backend::rules::RuleTable rules_;
+    std::shared_ptr<EmbeddedBackend> backend_;
+    Client main_;
+};
+
+// Collects what a stream delivers.
+template <typename T>
+struct Recorder {
+    std::vector<T> events;
+    std::vector<std::exception_ptr> errors;
+    bool done = false;
+    StreamSubscription subscription;
+
+    explicit Recorder(const Stream<T>& stream)
+    {
+        subscription = stream.listen([this](const T& v) { events.push_back(v); },
+                                     [this](std::exception_ptr e) { errors.push_back(e); }, [this] { done = true; });
+    }
+    bool waitFor(std::size_t count) { return runUntil([&] { return events.size() >= count; }); }
+    const T& last() const { return events.back(); }
+};
+
+inline ErrorCode codeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const FirestoreException& e) {
+        return e.code();
+    }
+    ADD_FAILURE() << "expected a FirestoreException";
+    return ErrorCode::Unknown;
+}
+
+inline ErrorCode codeOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FirestoreException& e) {
+        return e.code();
+    } catch (...) {
+    }
+    ADD_FAILURE() << "expected a FirestoreException";
+    return ErrorCode::Unknown;
+}
+
+inline QStringList idsOf(const QuerySnapshot& snapshot)
+{
+    QStringList ids;
+    for (const auto& document : snapshot.docs()) ids << document.id();
+    return ids;
+}
+
+}  // namespace vrex::firestore::testing
+
+namespace vrex::firestore {
+inline void PrintTo(ErrorCode code, std::ostream* os)
+{
+    *os << errorCodeName(code).toStdString();
+}
+inline void PrintTo(const Value& value, std::ostream* os)
+{
+    *os << describe(value).toStdString();
+}
+inline void PrintTo(const ValueMap& value, std::ostream* os)
+{
+    *os << describe(Value(value)).toStdString();
+}
+}  // namespace vrex::firestore

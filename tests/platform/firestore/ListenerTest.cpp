@@ -1,0 +1,275 @@
+// Snapshot listeners, metadata, the offline queue and the write hooks.
+#include "tests/platform/firestore/FirestoreFixture.h"
+
+using namespace vrex::firestore;
+using namespace vrex::firestore::testing;
+
+namespace {
+
+using Type = DocumentChange::Type;
+using ListenerTest = FirestoreTest;
+
+struct ChangeView {
+    Type type;
+    QString id;
+    int oldIndex;
+    int newIndex;
+    friend bool operator==(const ChangeView&, const ChangeView&) = default;
+    friend void PrintTo(const ChangeView& c, std::ostream* os)
+    {
+        *os << static_cast<int>(c.type) << ' ' << c.id.toStdString() << ' ' << c.oldIndex << "->" << c.newIndex;
+    }
+};
+
+std::vector<ChangeView> changesOf(const QuerySnapshot& snapshot)
+{
+    std::vector<ChangeView> changes;
+    for (const auto& c : snapshot.docChanges()) changes.push_back({c.type(), c.doc().id(), c.oldIndex(), c.newIndex()});
+    return changes;
+}
+
+TEST_F(ListenerTest, documentListenerFollowsTheDocument)
+{
+    const auto doc = db().doc(QStringLiteral("walls/w1"));
+    Recorder<DocumentSnapshot> recorder(doc.snapshots());
+    EXPECT_TRUE(recorder.events.empty());  // never delivered inside listen()
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_FALSE(recorder.last().exists());
+
+    auto write = doc.set({{"name", "Boulderhaus"}});
+    EXPECT_EQ(recorder.events.size(), 1u);  // never delivered inside the write call
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.last().get("name"), Value("Boulderhaus"));
+    EXPECT_TRUE(recorder.last().metadata().hasPendingWrites);
+    awaitTask(std::move(write));
+    drainEvents();
+    EXPECT_EQ(recorder.events.size(), 2u);  // the confirmation changes metadata only
+
+    awaitTask(doc.update(ValueMap{{"name", "Rocks"}}));
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.last().get("name"), Value("Rocks"));
+    const DocumentSnapshot cached = awaitTask(doc.get(GetOptions{Source::Cache}));
+    EXPECT_TRUE(cached.metadata().isFromCache);
+    EXPECT_EQ(cached.get("name"), Value("Rocks"));
+    EXPECT_FALSE(awaitTask(doc.get(GetOptions{Source::Server})).metadata().isFromCache);
+
+    // Another client's write reaches the listener.
+    Client other = client(std::nullopt);
+    awaitTask(other.db.doc(doc.path()).update(ValueMap{{"name", "Crux"}}));
+    ASSERT_TRUE(recorder.waitFor(4));
+    EXPECT_EQ(recorder.last().get("name"), Value("Crux"));
+    EXPECT_FALSE(recorder.last().metadata().hasPendingWrites);
+
+    awaitTask(doc.remove());
+    ASSERT_TRUE(recorder.waitFor(5));
+    EXPECT_FALSE(recorder.last().exists());
+
+    recorder.subscription.cancel();
+    awaitTask(doc.set({{"name", "again"}}));
+    drainEvents();
+    EXPECT_EQ(recorder.events.size(), 5u);
+    EXPECT_FALSE(recorder.done);
+}
+
+TEST_F(ListenerTest, queryListenerReportsChangesWithIndexes)
+{
+    const auto routes = db().collection(QStringLiteral("routes"));
+    awaitTask(routes.doc(QStringLiteral("a")).set({{"g", 1}}));
+    awaitTask(routes.doc(QStringLiteral("b")).set({{"g", 3}}));
+    Recorder<QuerySnapshot> recorder(routes.orderBy("g").limit(3).snapshots());
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(changesOf(recorder.last()), (std::vector<ChangeView>{{Type::Added, "a", -1, 0}, {Type::Added, "b", -1, 1}}));
+
+    struct Step {
+        const char* name;
+        std::function<QCoro::Task<void>()> write;
+        QStringList ids;
+        std::vector<ChangeView> changes;
+    };
+    const std::vector<Step> steps{
+        {"insert in the middle", [&] { return routes.doc(QStringLiteral("c")).set({{"g", 2}}); }, {"a", "c", "b"},
+         {{Type::Added, "c", -1, 1}}},
+        {"modify in place", [&] { return routes.doc(QStringLiteral("c")).update(ValueMap{{"x", true}}); }, {"a", "c", "b"},
+         {{Type::Modified, "c", 1, 1}}},
+        {"move to the front", [&] { return routes.doc(QStringLiteral("b")).update(ValueMap{{"g", 0}}); }, {"b", "a", "c"},
+         {{Type::Modified, "b", 2, 0}}},
+        {"a new first document pushes the last out of the limit",
+         [&] { return routes.doc(QStringLiteral("d")).set({{"g", -1}}); }, {"d", "b", "a"},
+         {{Type::Removed, "c", 2, -1}, {Type::Added, "d", -1, 0}}},
+        {"leaving the filter", [&] { return routes.doc(QStringLiteral("a")).remove(); }, {"d", "b", "c"},
+         {{Type::Removed, "a", 2, -1}, {Type::Added, "c", -1, 2}}},
+        {"a write elsewhere changes nothing", [&] { return db().doc(QStringLiteral("other/x")).set({{"g", 0}}); },
+         {"d", "b", "c"}, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = recorder.events.size();
+        awaitTask(step.write());
+        drainEvents();
+        if (step.changes.empty()) {
+            EXPECT_EQ(recorder.events.size(), before);
+            continue;
+        }
+        ASSERT_GT(recorder.events.size(), before);
+        EXPECT_EQ(idsOf(recorder.last()), step.ids);
+        EXPECT_EQ(changesOf(recorder.events[before]), step.changes);
+    }
+}
+
+TEST_F(ListenerTest, metadataChangesAndServerTimestamps)
+{
+    const auto doc = db().doc(QStringLiteral("userPrefs/u1"));
+    Recorder<DocumentSnapshot> withMetadata(doc.snapshots(true));
+    Recorder<DocumentSnapshot> plain(doc.snapshots());
+    ASSERT_TRUE(withMetadata.waitFor(1));
+    ASSERT_TRUE(plain.waitFor(1));
+
+    clock_.advance(std::chrono::seconds(5));
+    const Timestamp writtenAt = now();
+    WriteHold hold = engine().holdNextWrite();
+    auto write = doc.set({{"updatedAt", FieldValue::serverTimestamp()}, {"theme", "dark"}});
+    ASSERT_TRUE(withMetadata.waitFor(2));
+    const DocumentSnapshot local = withMetadata.events[1];
+    EXPECT_TRUE(local.metadata().hasPendingWrites);
+    EXPECT_TRUE(local.get("updatedAt").isNull());  // pending server times read null by default
+    EXPECT_EQ(local.get("updatedAt", ServerTimestampBehavior::Estimate), Value(writtenAt));
+    EXPECT_TRUE(local.data(ServerTimestampBehavior::Previous)["updatedAt"].isNull());
+
+    clock_.advance(std::chrono::seconds(2));  // the commit happens later than the write
+    hold.release();
+    awaitTask(std::move(write));
+    ASSERT_TRUE(withMetadata.waitFor(3));
+    const DocumentSnapshot confirmed = withMetadata.events[2];
+    EXPECT_FALSE(confirmed.metadata().hasPendingWrites);
+    EXPECT_EQ(confirmed.get("updatedAt"), Value(now()));
+    // The resolved server time is a data change, so the plain listener sees it too.
+    ASSERT_TRUE(plain.waitFor(3));
+    EXPECT_EQ(plain.last().get("updatedAt"), Value(now()));
+
+    // A metadata-only change reaches only the listener that asked for them.
+    const std::size_t plainBefore = plain.events.size();
+    const std::size_t metaBefore = withMetadata.events.size();
+    awaitTask(doc.set({{"theme", "dark"}}, SetOptions::merge()));
+    drainEvents();
+    EXPECT_EQ(plain.events.size(), plainBefore);
+    EXPECT_EQ(withMetadata.events.size(), metaBefore + 2);  // pending, then confirmed
+}
+
+TEST_F(ListenerTest, offlineWritesApplyAtOnceAndCommitInOrderWhenOnline)
+{
+    const auto scorecard = db().doc(QStringLiteral("competitions/c1/scorecards/u1"));
+    const auto boards = db().collection(QStringLiteral("competitions/c1/scorecards"));
+    Recorder<DocumentSnapshot> doc(scorecard.snapshots(true));
+    Recorder<QuerySnapshot> query(boards.snapshots(true));
+    ASSERT_TRUE(doc.waitFor(1));
+    ASSERT_TRUE(query.waitFor(1));
+    EXPECT_FALSE(doc.last().metadata().isFromCache);
+
+    awaitTask(db().disableNetwork());
+    ASSERT_TRUE(doc.waitFor(2));
+    EXPECT_TRUE(doc.last().metadata().isFromCache);
+    ASSERT_TRUE(query.waitFor(2));
+    EXPECT_TRUE(query.last().metadata().isFromCache);
+
+    const Timestamp offlineAt = now();
+    auto first = scorecard.set({{"tops", 1}, {"updatedAt", FieldValue::serverTimestamp()}});
+    auto second = scorecard.update(ValueMap{{"tops", FieldValue::increment(std::int64_t{1})}});
+    ASSERT_TRUE(runUntil([&] { return doc.last().get("tops") == Value(2); }));
+    EXPECT_TRUE(doc.last().metadata().hasPendingWrites);
+    EXPECT_TRUE(doc.last().metadata().isFromCache);
+    EXPECT_EQ(doc.last().get("updatedAt", ServerTimestampBehavior::Estimate), Value(offlineAt));
+    ASSERT_TRUE(runUntil([&] { return query.last().size() == 1; }));
+    EXPECT_TRUE(query.last().metadata().hasPendingWrites);
+
+    // Reads offline: the cache answers, the server cannot, counts and transactions need it.
+    EXPECT_EQ(awaitTask(scorecard.get()).get("tops"), Value(2));
+    EXPECT_TRUE(awaitTask(scorecard.get()).metadata().isFromCache);
+    EXPECT_EQ(codeOf([&] { awaitTask(scorecard.get(GetOptions{Source::Server})); }), ErrorCode::Unavailable);
+    EXPECT_EQ(codeOf([&] { awaitTask(boards.get(GetOptions{Source::Server})); }), ErrorCode::Unavailable);
+    EXPECT_EQ(codeOf([&] { awaitTask(boards.count().get()); }), ErrorCode::Unavailable);
+
+    // Nothing reached the server, and the writes wait.
+    drainEvents();
+    EXPECT_FALSE(stored(scorecard.path()));
+    EXPECT_FALSE(first.isReady());
+    EXPECT_EQ(engine().pendingWriteCount(), 2u);
+
+    clock_.advance(std::chrono::minutes(3));
+    awaitTask(db().enableNetwork());
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    EXPECT_EQ(stored(scorecard.path())->value(QStringLiteral("tops")), Value(2));
+    EXPECT_EQ(stored(scorecard.path())->value(QStringLiteral("updatedAt")), Value(now()));
+    ASSERT_TRUE(runUntil([&] { return !doc.last().metadata().hasPendingWrites && !doc.last().metadata().isFromCache; }));
+    EXPECT_EQ(doc.last().get("updatedAt"), Value(now()));
+    ASSERT_TRUE(runUntil([&] { return !query.last().metadata().hasPendingWrites && !query.last().metadata().isFromCache; }));
+}
+
+TEST_F(ListenerTest, offlineClientDoesNotSeeOtherClientsUntilOnline)
+{
+    const auto doc = db().doc(QStringLiteral("walls/w1"));
+    awaitTask(doc.set({{"v", 1}}));
+    Recorder<DocumentSnapshot> recorder(doc.snapshots());
+    ASSERT_TRUE(recorder.waitFor(1));
+    awaitTask(db().disableNetwork());
+
+    Client other = client(std::nullopt);
+    awaitTask(other.db.doc(doc.path()).set({{"v", 2}}));
+    awaitTask(other.db.doc(QStringLiteral("walls/w2")).set({{"v", 3}}));
+    drainEvents();
+    EXPECT_EQ(recorder.last().get("v"), Value(1));
+    EXPECT_EQ(awaitTask(doc.get()).get("v"), Value(1));
+    EXPECT_FALSE(awaitTask(db().doc(QStringLiteral("walls/w2")).get()).exists());
+    EXPECT_EQ(idsOf(awaitTask(db().collection(QStringLiteral("walls")).get())), (QStringList{"w1"}));
+
+    awaitTask(db().enableNetwork());
+    ASSERT_TRUE(runUntil([&] { return recorder.last().get("v") == Value(2); }));
+    EXPECT_EQ(idsOf(awaitTask(db().collection(QStringLiteral("walls")).get())), (QStringList{"w1", "w2"}));
+}
+
+TEST_F(ListenerTest, aHeldWriteStaysPendingUntilReleased)
+{
+    const auto doc = db().doc(QStringLiteral("items/a"));
+    Recorder<DocumentSnapshot> recorder(doc.snapshots(true));
+    ASSERT_TRUE(recorder.waitFor(1));
+
+    WriteHold hold = engine().holdNextWrite();
+    auto held = doc.set({{"v", 1}});
+    auto after = doc.update(ValueMap{{"w", 2}});  // queued behind the held write
+    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }));
+    drainEvents();
+    EXPECT_FALSE(held.isReady());
+    EXPECT_FALSE(after.isReady());
+    EXPECT_TRUE(recorder.last().metadata().hasPendingWrites);
+    EXPECT_EQ(recorder.last().get("w"), Value(2));
+    EXPECT_FALSE(stored(doc.path()));
+
+    hold.release();
+    awaitTask(std::move(held));
+    awaitTask(std::move(after));
+    EXPECT_EQ(*stored(doc.path()), (ValueMap{{"v", 1}, {"w", 2}}));
+    ASSERT_TRUE(runUntil([&] { return !recorder.last().metadata().hasPendingWrites; }));
+}
+
+TEST_F(ListenerTest, aFailedWriteRollsBackTheLocalView)
+{
+    const auto doc = db().doc(QStringLiteral("items/a"));
+    awaitTask(doc.set({{"v", 1}}));
+    Recorder<DocumentSnapshot> recorder(doc.snapshots());
+    ASSERT_TRUE(recorder.waitFor(1));
+
+    WriteHold hold = engine().holdNextWrite();
+    auto write = doc.set({{"v", 2}});
+    ASSERT_TRUE(runUntil([&] { return recorder.last().get("v") == Value(2); }));
+    hold.fail(ErrorCode::Unavailable, QStringLiteral("network lost"));
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(write)); }), ErrorCode::Unavailable);
+    ASSERT_TRUE(runUntil([&] { return recorder.last().get("v") == Value(1); }));
+    EXPECT_FALSE(recorder.last().metadata().hasPendingWrites);
+
+    engine().failNextWrite(ErrorCode::ResourceExhausted);
+    EXPECT_EQ(codeOf([&] { awaitTask(doc.set({{"v", 3}})); }), ErrorCode::ResourceExhausted);
+    awaitTask(doc.set({{"v", 4}}));  // the hook is spent
+    EXPECT_EQ(stored(doc.path())->value(QStringLiteral("v")), Value(4));
+}
+
+}  // namespace
