@@ -3,14 +3,16 @@
 Python 3 standard library only: the build runs it with the system interpreter.
 
 Tables (UTF-8, one row per line, columns separated by one tab; '#' starts a comment line):
-  messages.tsv  key, kind (plain | args | plural), argument types (int,String,Object), section, forms
+  messages.tsv  key, kind (plain | args | plural), argument types (int,String,Object), section, options
   <lang>.tsv    key, text            for a plain message or a message with arguments
                 key.<category>, text for one plural form (zero, one, few, many, other)
 In a text, \\n stands for a line break, \\t for a tab and \\\\ for a backslash; {0}, {1}, {2} are the
-arguments. The forms column of a plural message is empty (the language's rule decides which forms
-are needed), or holds space-separated tokens: 'zero' (every language has a zero form),
-'one,other' (every language has exactly these two), or '<lang>=<cat>,<cat>' (that language
-supplies exactly these forms, for example 'pl=zero,one,few,other').
+arguments. The options column is mostly empty. For a plural message it may hold space-separated
+tokens: 'zero' (every language has a zero form), 'one,other' (every language has exactly these
+two), or '<lang>=<cat>,<cat>' (that language supplies exactly these forms, for example
+'pl=zero,one,few,other'); otherwise the language's rule decides which forms are needed. A plain
+message may hold 'same-as=<key>': in every language it has the text of that plain message, and
+the language tables give no row for it.
 """
 
 import os
@@ -46,7 +48,7 @@ class CatalogueError(Exception):
 
 
 class Message:
-    def __init__(self, key, kind, args, section, forms, line):
+    def __init__(self, key, kind, args, section, options, line):
         self.key = key
         self.kind = kind
         self.args = args
@@ -54,9 +56,14 @@ class Message:
         self.has_zero = False
         self.one_other_only = False
         self.language_forms = {}
+        self.same_as = None
         self.line = line
-        for token in forms.split():
-            if token == 'zero':
+        for token in options.split():
+            if token.startswith('same-as=') and kind == 'plain':
+                self.same_as = token.partition('=')[2]
+            elif kind != 'plural':
+                raise CatalogueError(f'messages.tsv:{line}: {key}: option "{token}" is not for a {kind} message')
+            elif token == 'zero':
                 self.has_zero = True
             elif token == 'one,other':
                 self.one_other_only = True
@@ -64,7 +71,7 @@ class Message:
                 lang, _, cats = token.partition('=')
                 self.language_forms[lang] = tuple(cats.split(','))
             else:
-                raise CatalogueError(f'messages.tsv:{line}: {key}: unknown forms token "{token}"')
+                raise CatalogueError(f'messages.tsv:{line}: {key}: unknown option "{token}"')
 
     @property
     def count_index(self):
@@ -145,7 +152,7 @@ def load_schema(tables_dir):
         cols += [''] * (5 - len(cols))
         if len(cols) > 5:
             raise CatalogueError(f'messages.tsv:{number}: more than five columns')
-        key, kind, args, section, forms = cols
+        key, kind, args, section, options = cols
         if not KEY.match(key):
             raise CatalogueError(f'messages.tsv:{number}: "{key}" is not a key')
         if key in seen:
@@ -162,10 +169,13 @@ def load_schema(tables_dir):
             raise CatalogueError(f'messages.tsv:{number}: {key}: a plural message needs an int count')
         if not section:
             raise CatalogueError(f'messages.tsv:{number}: {key}: no section')
-        if forms and kind != 'plural':
-            raise CatalogueError(f'messages.tsv:{number}: {key}: forms given for a {kind} message')
         seen.add(key)
-        messages.append(Message(key, kind, arg_list, section, forms, number))
+        messages.append(Message(key, kind, arg_list, section, options, number))
+    by_key = {m.key: m for m in messages}
+    for m in messages:
+        target = by_key.get(m.same_as) if m.same_as else None
+        if m.same_as and (target is None or target.kind != 'plain' or target.same_as):
+            raise CatalogueError(f'messages.tsv:{m.line}: {m.key}: same-as needs a plain message with a text of its own')
     return messages
 
 
@@ -208,6 +218,9 @@ def load_table(tables_dir, lang, schema):
                 continue
             table.forms[key, category] = Row(text, number)
         else:
+            if message.same_as:
+                table.problems.append(Problem(path, number, name, f'has the text of {message.same_as} in every language: give no row'))
+                continue
             if message.kind == 'plural':
                 table.problems.append(Problem(path, number, name, f'{key} is a plural message: give its forms as {key}.one, {key}.other …'))
                 continue
@@ -243,6 +256,8 @@ def message_problems(message, table, reference):
     def add(line, what, name=None):
         problems.append(Problem(path, line, name or message.key, what))
 
+    if message.same_as:
+        return problems  # its text is the other message's, checked there
     if message.kind != 'plural':
         row = table.texts.get(message.key)
         if row is None:
@@ -307,4 +322,5 @@ def language_problems(schema, table, reference):
 
 def complete_keys(schema, table, reference):
     """Keys whose rows in this table are all present and sound."""
-    return {m.key for m in schema if not message_problems(m, table, reference)}
+    complete = {m.key for m in schema if not m.same_as and not message_problems(m, table, reference)}
+    return complete | {m.key for m in schema if m.same_as in complete}

@@ -75,8 +75,9 @@ def main(argv):
     completes = {lang: catalogue.complete_keys(schema, table, reference) for lang, table in tables.items()}
 
     counts = {kind: sum(1 for m in schema if m.kind == kind) for kind in catalogue.KINDS}
-    print(f'{len(schema)} messages: {counts["plain"]} plain, {counts["args"]} with arguments, '
-          f'{counts["plural"]} plural')
+    shared = sum(1 for m in schema if m.same_as)
+    print(f'{len(schema)} messages: {counts["plain"]} plain ({shared} of them with the text of another), '
+          f'{counts["args"]} with arguments, {counts["plural"]} plural')
     print(coverage_table(schema, tables, completes, reference))
 
     failed = False

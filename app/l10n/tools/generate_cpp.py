@@ -102,8 +102,11 @@ def indices(schema):
     for message in schema:
         if message.kind == 'plural':
             plural_index[message.key] = len(plural_index)
-        else:
+        elif not message.same_as:
             text_index[message.key] = len(text_index)
+    for message in schema:
+        if message.same_as:
+            text_index[message.key] = text_index[message.same_as]
     return text_index, plural_index
 
 
@@ -126,6 +129,8 @@ def interface_header(schema):
             lines += ['', f'    // {section}']
         name = cpp_name(message.key)
         note = f'  // key "{message.key}"' if name != message.key else ''
+        if message.same_as:
+            note += f'  // the text of {cpp_name(message.same_as)}()'
         lines.append(f'    QString {name}({parameter_list(message)}) const;{note}')
     lines += ['', 'protected:', '    explicit AppLocalizations(const LanguageTable& table);', '',
               'private:', '    const LanguageTable& table_;', '};', '', '}  // namespace vrex::l10n', '']
@@ -180,7 +185,7 @@ def language_source(schema, table, lang):
     lines = [HEADER_NOTE, '#include "app/l10n/AppLocalizationsLanguages.h"', '',
              '#include "app/l10n/LanguageTable.h"', '', '#include <iterator>', '',
              'namespace vrex::l10n {', '', 'namespace {', '', 'constexpr QStringView kTexts[] = {']
-    texts = [m for m in schema if m.kind != 'plural']
+    texts = [m for m in schema if m.kind != 'plural' and not m.same_as]
     plurals = [m for m in schema if m.kind == 'plural']
     for message in texts:
         lines.append(f'    {cpp_string(table.texts[message.key].text)},  // {message.key}')

@@ -31,13 +31,14 @@ TEST(CatalogueCheck, namesEveryFaultOfARequiredLanguage)
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
     for (const char* line : {
              "sk.tsv: greeting: missing",
-             "sk.tsv:11: oldGreeting: unknown key",
-             "sk.tsv:3: welcome: invents {1}: the message has 1 argument",
-             "sk.tsv:12: limit: invents {0} that English does not show",
-             "sk.tsv:4: failed: drops {1} that English shows",
+             "sk.tsv:12: oldGreeting: unknown key",
+             "sk.tsv:4: welcome: invents {1}: the message has 1 argument",
+             "sk.tsv:13: limit: invents {0} that English does not show",
+             "sk.tsv:5: failed: drops {1} that English shows",
              "sk.tsv: itemsCount.few: lacks the few form",
-             "sk.tsv:8: friendsCount.one: drops the count without writing the digit 1",
-             "sk: 7 problems",
+             "sk.tsv:9: friendsCount.one: drops the count without writing the digit 1",
+             "sk.tsv:14: farewell: has the text of greeting in every language: give no row",
+             "sk: 8 problems",
              "FAILED",
          }) {
         EXPECT_TRUE(run.output.contains(QString::fromUtf8(line))) << line << "\n" << run.output.toStdString();
@@ -56,10 +57,11 @@ TEST(CatalogueCheck, printsCoveragePerSectionAndLanguage)
         return QStringList();
     };
     EXPECT_EQ(row(QStringLiteral("section")), (QStringList{"section", "count", "en", "sk"}));
-    // basics: greeting missing, welcome, failed and limit faulty; counts: both plurals faulty.
-    EXPECT_EQ(row(QStringLiteral("basics")), (QStringList{"basics", "4", "4", "0"}));
+    // basics: greeting missing (so farewell, which shares its text, too), welcome, failed and
+    // limit faulty; counts: both plurals faulty.
+    EXPECT_EQ(row(QStringLiteral("basics")), (QStringList{"basics", "5", "5", "0"}));
     EXPECT_EQ(row(QStringLiteral("counts")), (QStringList{"counts", "2", "2", "0"}));
-    EXPECT_EQ(row(QStringLiteral("total")), (QStringList{"total", "6", "6", "0"}));
+    EXPECT_EQ(row(QStringLiteral("total")), (QStringList{"total", "7", "7", "0"}));
 }
 
 TEST(CatalogueCheck, languagesNotRequiredOnlyShowTheirCoverage)

@@ -72,6 +72,20 @@ TEST(CatalogueTexts, englishAndSlovakAsWritten)
     EXPECT_EQ(sk->profileClimbSiteHint(), u"napr. 8a.nu alebo thecrag.com");
 }
 
+TEST(CatalogueTexts, messagesThatShareAnothersTextInEveryLanguage)
+{
+    for (const char16_t* code : {u"en", u"sk"}) {
+        const auto l = lookupAppLocalizations(Locale(code));
+        EXPECT_EQ(l->tedCropPhoto(), l->photoCropAction());
+        EXPECT_EQ(l->expColCategory(), l->compCategoryTitle());
+        EXPECT_EQ(l->expColZoneHeader(), l->compStatZone());
+        EXPECT_EQ(l->expPdfColRoute(), l->routeFallbackName());
+    }
+    const auto sk = lookupAppLocalizations(Locale(u"sk"));
+    EXPECT_EQ(sk->tedCropPhoto(), u"Orezať fotku");
+    EXPECT_EQ(sk->unsavedSave(), u"Uložiť zmeny");
+}
+
 TEST(CatalogueTexts, paragraphsAndLineBreaksSurvive)
 {
     for (const char16_t* code : {u"en", u"sk"}) {
