@@ -108,8 +108,10 @@ public:
     // Awaits the result; a completion with an error rethrows it here.
     QCoro::Task<T> future() const
     {
-        auto state = state_;
-        co_return co_await detail::CompleterAwaiter<T>{state};
+        // A named awaiter, not a braced temporary: g++ 12 destroys a braced temporary of a
+        // co_await expression twice, which here released the shared state once too often.
+        detail::CompleterAwaiter<T> awaiter{state_};
+        co_return co_await awaiter;
     }
 
 private:
