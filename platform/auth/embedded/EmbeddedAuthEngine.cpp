@@ -93,7 +93,8 @@ EmbeddedAuthEngine::ProviderIdentity EmbeddedAuthEngine::verifyCredential(const 
     const QJsonObject& claims = *verdict.claims;
     const auto subject = claimText(claims, "sub");
     if (!subject) throw failure(codes::kInvalidCredential, QStringLiteral("The credential names no user."));
-    return ProviderIdentity{trusted->providerId, *subject, claimText(claims, "email"), claimText(claims, "name"),
+    return ProviderIdentity{trusted->providerId, *subject, claimText(claims, "email"),
+                            claims.value(QStringLiteral("email_verified")).toBool(), claimText(claims, "name"),
                             claimText(claims, "picture")};
 }
 
@@ -160,7 +161,7 @@ QCoro::Task<SignInResult> EmbeddedAuthEngine::signInWithCredential(AuthCredentia
     UserRecord& r = account.record;
     r.uid = crypto::randomString(kUidLength, crypto::kAlphanumeric);
     r.email = identity.email;
-    r.emailVerified = identity.email.has_value();
+    r.emailVerified = identity.email.has_value() && identity.emailVerified;
     r.displayName = identity.displayName;
     r.photoURL = identity.photoURL;
     r.metadata = UserMetadata{time, time};

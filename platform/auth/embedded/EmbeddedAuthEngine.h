@@ -73,6 +73,7 @@ private:
         QString providerId;
         QString uid;
         std::optional<QString> email;
+        bool emailVerified = false;
         std::optional<QString> displayName;
         std::optional<QString> photoURL;
     };

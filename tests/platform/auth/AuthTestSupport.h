@@ -33,6 +33,7 @@ struct TestProvider {
                                            {"aud", audience},
                                            {"sub", subject},
                                            {"email", email},
+                                           {"email_verified", true},
                                            {"name", name},
                                            {"iat", crypto::jwtTime(now)},
                                            {"exp", crypto::jwtTime(now) + lifetimeSeconds}},
