@@ -7,6 +7,7 @@ find_package(SQLite3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(SQLite3 REQUIRED)
 
 # OpenCV ships no CMake package in the per-module Debian -dev packages: import the modules we use by hand.
 find_path(VREX_OPENCV_INCLUDE opencv2/dnn.hpp PATH_SUFFIXES opencv4 REQUIRED)

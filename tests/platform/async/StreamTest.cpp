@@ -212,6 +212,18 @@ TEST(Completer, droppingEveryProducerBreaksThePromise)
     EXPECT_THROW(vrex::testing::awaitTask(std::move(future)), vrex::BrokenPromise);
 }
 
+TEST(Completer, keepsItsResultAfterBeingAwaited)
+{
+    // The result lives in the completer's shared state: awaiting must not release that state.
+    auto alive = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = alive;
+    Completer<std::shared_ptr<int>> completer;
+    completer.complete(std::move(alive));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(*vrex::testing::awaitTask(completer.future()), 7);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_TRUE(completer.isCompleted());
+}
+
 TEST(StreamAwait, firstOfTakesTheFirstValueAndStopsListening)
 {
     StreamController<int> controller;

@@ -1,0 +1,223 @@
+#include "platform/auth/embedded/AccountStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace vrex::auth {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const char* const kAccountsFile = "accounts.json";
+const char* const kSessionFile = "session.json";
+
+QJsonValue optionalText(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+std::optional<QString> readOptionalText(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString()) return std::nullopt;
+    return v.toString();
+}
+
+QJsonValue timeValue(const std::optional<QDateTime>& time)
+{
+    return time ? QJsonValue(static_cast<double>(time->toMSecsSinceEpoch())) : QJsonValue(QJsonValue::Null);
+}
+
+std::optional<QDateTime> readTime(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble()) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(v.toDouble()), Qt::UTC);
+}
+
+QJsonObject toJson(const AccountStore::Account& account)
+{
+    const UserRecord& r = account.record;
+    QJsonArray providers;
+    for (const UserInfo& info : r.providerData) {
+        providers.append(QJsonObject{{QStringLiteral("providerId"), info.providerId},
+                                     {QStringLiteral("uid"), info.uid},
+                                     {QStringLiteral("email"), optionalText(info.email)},
+                                     {QStringLiteral("displayName"), optionalText(info.displayName)},
+                                     {QStringLiteral("photoURL"), optionalText(info.photoURL)}});
+    }
+    return QJsonObject{{QStringLiteral("uid"), r.uid},
+                       {QStringLiteral("email"), optionalText(r.email)},
+                       {QStringLiteral("emailVerified"), r.emailVerified},
+                       {QStringLiteral("displayName"), optionalText(r.displayName)},
+                       {QStringLiteral("photoURL"), optionalText(r.photoURL)},
+                       {QStringLiteral("createdAt"), timeValue(r.metadata.creationTime)},
+                       {QStringLiteral("lastSignInAt"), timeValue(r.metadata.lastSignInTime)},
+                       {QStringLiteral("disabled"), account.disabled},
+                       {QStringLiteral("providers"), providers}};
+}
+
+std::optional<AccountStore::Account> fromJson(const QJsonObject& o)
+{
+    AccountStore::Account account;
+    UserRecord& r = account.record;
+    r.uid = o.value(QStringLiteral("uid")).toString();
+    if (r.uid.isEmpty()) return std::nullopt;
+    r.email = readOptionalText(o, "email");
+    r.emailVerified = o.value(QStringLiteral("emailVerified")).toBool();
+    r.displayName = readOptionalText(o, "displayName");
+    r.photoURL = readOptionalText(o, "photoURL");
+    r.metadata.creationTime = readTime(o, "createdAt");
+    r.metadata.lastSignInTime = readTime(o, "lastSignInAt");
+    account.disabled = o.value(QStringLiteral("disabled")).toBool();
+    for (const QJsonValue& v : o.value(QStringLiteral("providers")).toArray()) {
+        const QJsonObject p = v.toObject();
+        r.providerData.append(UserInfo{p.value(QStringLiteral("providerId")).toString(),
+                                       p.value(QStringLiteral("uid")).toString(), readOptionalText(p, "email"),
+                                       readOptionalText(p, "displayName"), readOptionalText(p, "photoURL")});
+    }
+    return account;
+}
+
+bool writeJson(const QString& path, const QJsonDocument& document)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(document.toJson(QJsonDocument::Indented));
+    // The folder is owner-only already; the file is made so too in case it is ever moved out.
+    return file.commit() && QFile::setPermissions(path, kOwnerOnly);
+}
+
+// Missing is fine (an empty store); present but unreadable or not a JSON object is not.
+std::optional<QJsonObject> readJson(const QString& path, bool* ok)
+{
+    *ok = true;
+    QFile file(path);
+    if (!file.exists()) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) {
+        *ok = false;
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+}  // namespace
+
+AccountStore::AccountStore(QString folder) : folder_(std::move(folder)) {}
+
+bool AccountStore::load(QString* error)
+{
+    if (!QDir().mkpath(folder_)) {
+        if (error) *error = QStringLiteral("cannot create ") + folder_;
+        return false;
+    }
+    QFile::setPermissions(folder_, kOwnerOnly | QFileDevice::ExeOwner);
+
+    bool ok = true;
+    const QString accountsPath = QDir(folder_).filePath(QLatin1String(kAccountsFile));
+    const auto accounts = readJson(accountsPath, &ok);
+    if (!ok) {
+        if (error) *error = QStringLiteral("the account file is damaged or unreadable: ") + accountsPath;
+        return false;
+    }
+    accounts_.clear();
+    if (accounts) {
+        for (const QJsonValue& v : accounts->value(QStringLiteral("accounts")).toArray()) {
+            if (auto account = fromJson(v.toObject())) accounts_.push_back(std::move(*account));
+        }
+    }
+
+    const auto session = readJson(QDir(folder_).filePath(QLatin1String(kSessionFile)), &ok);
+    session_.reset();
+    // A damaged session file only means nobody stays signed in.
+    if (ok && session) {
+        const QString uid = session->value(QStringLiteral("uid")).toString();
+        const auto authTime = readTime(*session, "authTime");
+        if (!uid.isEmpty() && authTime) session_ = Session{uid, *authTime};
+    }
+    return true;
+}
+
+const AccountStore::Account* AccountStore::find(const QString& uid) const
+{
+    for (const Account& a : accounts_) {
+        if (a.record.uid == uid) return &a;
+    }
+    return nullptr;
+}
+
+const AccountStore::Account* AccountStore::findByProvider(const QString& providerId, const QString& providerUid) const
+{
+    for (const Account& a : accounts_) {
+        for (const UserInfo& info : a.record.providerData) {
+            if (info.providerId == providerId && info.uid == providerUid) return &a;
+        }
+    }
+    return nullptr;
+}
+
+const AccountStore::Account* AccountStore::findByEmail(const QString& email) const
+{
+    for (const Account& a : accounts_) {
+        if (a.record.email && a.record.email->compare(email, Qt::CaseInsensitive) == 0) return &a;
+    }
+    return nullptr;
+}
+
+bool AccountStore::put(const Account& account)
+{
+    std::vector<Account> next = accounts_;
+    auto it = std::find_if(next.begin(), next.end(), [&](const Account& a) { return a.record.uid == account.record.uid; });
+    if (it != next.end()) {
+        *it = account;
+    } else {
+        next.push_back(account);
+    }
+    if (!writeAccounts(next)) return false;
+    accounts_ = std::move(next);
+    return true;
+}
+
+bool AccountStore::remove(const QString& uid)
+{
+    std::vector<Account> next = accounts_;
+    next.erase(std::remove_if(next.begin(), next.end(), [&](const Account& a) { return a.record.uid == uid; }),
+               next.end());
+    if (!writeAccounts(next)) return false;
+    accounts_ = std::move(next);
+    return true;
+}
+
+bool AccountStore::setSession(std::optional<Session> session)
+{
+    if (!writeSession(session)) return false;
+    session_ = std::move(session);
+    return true;
+}
+
+bool AccountStore::writeAccounts(const std::vector<Account>& accounts) const
+{
+    QJsonArray list;
+    for (const Account& a : accounts) list.append(toJson(a));
+    return writeJson(QDir(folder_).filePath(QLatin1String(kAccountsFile)),
+                     QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("accounts"), list}}));
+}
+
+bool AccountStore::writeSession(const std::optional<Session>& session) const
+{
+    const QString path = QDir(folder_).filePath(QLatin1String(kSessionFile));
+    if (!session) return !QFile::exists(path) || QFile::remove(path);
+    return writeJson(path, QJsonDocument(QJsonObject{{QStringLiteral("uid"), session->uid},
+                                                     {QStringLiteral("authTime"), timeValue(session->authTime)}}));
+}
+
+}  // namespace vrex::auth

@@ -1,0 +1,261 @@
+#include "platform/backend/EmbeddedBackend.h"
+
+#include "platform/auth/Auth.h"
+#include "platform/auth/embedded/EmbeddedAuthEngine.h"
+#include "platform/backend/functions/FunctionRegistry.h"
+#include "platform/backend/functions/FunctionsRoute.h"
+#include "platform/backend/functions/SecurityEventRecorder.h"
+#include "platform/backend/functions/StandardFunctions.h"
+#include "platform/backend/http/LoopbackServer.h"
+#include "platform/backend/identity/IdentityProvider.h"
+#include "platform/backend/storage/StorageDownloads.h"
+#include "platform/crypto/SecretKeyFile.h"
+#include "platform/functions/Functions.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vrex::backend {
+
+namespace {
+
+constexpr int kKeyBytes = 32;
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const char* const kPortFile = "backend.json";
+
+std::optional<quint16> rememberedPort(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const int port = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("port")).toInt();
+    if (port <= 0 || port > 65535) return std::nullopt;
+    return static_cast<quint16>(port);
+}
+
+void rememberPort(const QString& file, quint16 port)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("port"), port}}).toJson(QJsonDocument::Compact));
+    f.commit();
+}
+
+}  // namespace
+
+struct EmbeddedBackend::Services {
+    std::unique_ptr<LoopbackServer> server;
+    std::shared_ptr<IdentityProvider> identityProvider;
+    std::shared_ptr<auth::EmbeddedAuthEngine> authEngine;
+    std::unique_ptr<auth::Auth> auth;
+    std::shared_ptr<storage::EmbeddedStorageEngine> storageEngine;
+    std::unique_ptr<storage::Storage> storage;
+    std::shared_ptr<FunctionRegistry> functionRegistry;
+    std::shared_ptr<SecurityEventRecorder> securityEvents;
+    std::unique_ptr<functions::Functions> functions;
+
+    ~Services()
+    {
+        // The server goes first, so no request reaches a service that is being taken down.
+        server.reset();
+        functions.reset();
+        storage.reset();
+        auth.reset();
+    }
+};
+
+EmbeddedBackend::EmbeddedBackend(ServiceSettings settings) : settings_(std::move(settings)) {}
+
+EmbeddedBackend::~EmbeddedBackend() = default;
+
+bool EmbeddedBackend::isRunning() const
+{
+    return services_ != nullptr;
+}
+
+bool EmbeddedBackend::openDataFolder(QString* error)
+{
+    dataDir_ = settings_.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                           : settings_.dataDir;
+    if (dataDir_.isEmpty() || !QDir().mkpath(dataDir_)) {
+        if (error) *error = QStringLiteral("cannot create the data folder ") + dataDir_;
+        return false;
+    }
+    QFile::setPermissions(dataDir_, kOwnerOnlyFolder);
+    for (const char* sub : {"identity", "auth", "storage", "functions"}) {
+        const QString path = QDir(dataDir_).filePath(QLatin1String(sub));
+        if (!QDir().mkpath(path)) {
+            if (error) *error = QStringLiteral("cannot create ") + path;
+            return false;
+        }
+        QFile::setPermissions(path, kOwnerOnlyFolder);
+    }
+    return true;
+}
+
+bool EmbeddedBackend::listen(QString* error)
+{
+    LoopbackServer& server = *services_->server;
+    const QString portFile = QDir(dataDir_).filePath(QLatin1String(kPortFile));
+    if (settings_.port != 0) {
+        if (!server.listenOn(settings_.port)) {
+            if (error) *error = QStringLiteral("the configured port %1 is taken").arg(settings_.port);
+            return false;
+        }
+        return true;
+    }
+    // The port of the last run keeps the download URLs stored in documents working.
+    const auto remembered = rememberedPort(portFile);
+    if (!(remembered && server.listenOn(*remembered)) && !server.listenOn(0)) {
+        if (error) *error = QStringLiteral("no loopback port is free");
+        return false;
+    }
+    if (remembered != server.port()) rememberPort(portFile, server.port());
+    return true;
+}
+
+bool EmbeddedBackend::start(QString* error)
+{
+    if (services_) return true;
+    if (!openDataFolder(error)) return false;
+    const QDir data(dataDir_);
+
+    const auto identityKey = crypto::SecretKeyFile::loadOrCreate(data.filePath(QStringLiteral("identity/signing.key")),
+                                                                 kKeyBytes, error);
+    if (!identityKey) return false;
+    const auto tokenKey =
+        crypto::SecretKeyFile::loadOrCreate(data.filePath(QStringLiteral("auth/token.key")), kKeyBytes, error);
+    if (!tokenKey) return false;
+
+    auto services = std::make_unique<Services>();
+    services->server = std::make_unique<LoopbackServer>();
+    services_ = std::move(services);
+    const auto fail = [this] {
+        services_.reset();
+        return false;
+    };
+    if (!listen(error)) return fail();
+    Services& s = *services_;
+    const QUrl base = s.server->baseUrl();
+    endpoints_ = ServiceEndpoints::resolve(settings_, base);
+    const QString issuer = base.toString();
+
+    s.identityProvider = IdentityProvider::open(
+        IdentityProviderOptions{data.filePath(QStringLiteral("identity")), *identityKey, issuer, settings_.oauthClientId},
+        error);
+    if (!s.identityProvider) return fail();
+
+    auth::EmbeddedAuthOptions authOptions;
+    authOptions.folder = data.filePath(QStringLiteral("auth"));
+    authOptions.tokenKey = *tokenKey;
+    authOptions.projectId = settings_.projectId;
+    authOptions.providers = {auth::TrustedProvider{QString::fromLatin1(auth::GoogleAuthProvider::kProviderId),
+                                                   *identityKey, issuer, settings_.oauthClientId}};
+    s.authEngine = auth::EmbeddedAuthEngine::open(std::move(authOptions), error);
+    if (!s.authEngine) return fail();
+    s.auth = std::make_unique<auth::Auth>(s.authEngine);
+
+    // ---- Seam: the document database ------------------------------------------------------
+    // The embedded document database engine (platform/firestore) is created here, on its own
+    // folder of the data folder, and given s.auth->uidSource() for its rules; its client is
+    // installed with the others in installAsDefault().
+    // ----------------------------------------------------------------------------------------
+
+    s.storageEngine = storage::EmbeddedStorageEngine::open(
+        storage::EmbeddedStorageOptions{data.filePath(QStringLiteral("storage")), settings_.storageBucket,
+                                        settings_.storageQuotaMegabytes * 1024 * 1024, s.auth->uidSource()},
+        error);
+    if (!s.storageEngine) return fail();
+    s.storageEngine->setDownloadHost(base);
+    s.storage = std::make_unique<storage::Storage>(s.storageEngine);
+
+    s.functionRegistry = std::make_shared<FunctionRegistry>();
+    s.securityEvents =
+        std::make_shared<SecurityEventRecorder>(data.filePath(QStringLiteral("functions/security-events.jsonl")));
+    registerStandardFunctions(*s.functionRegistry, StandardFunctionServices{s.securityEvents});
+    s.functions = std::make_unique<functions::Functions>(endpoints_.functionsBaseUrl);
+
+    std::weak_ptr<auth::EmbeddedAuthEngine> authEngine = s.authEngine;
+    s.server->addHandler(s.identityProvider);
+    s.server->addHandler(std::make_shared<StorageDownloads>(s.storageEngine));
+    s.server->addHandler(std::make_shared<FunctionsRoute>(
+        settings_.projectId, settings_.functionsRegion, s.functionRegistry,
+        [authEngine](const QString& token) -> std::optional<QString> {
+            auto engine = authEngine.lock();
+            const auto claims = engine ? engine->verifyIdToken(token) : std::nullopt;
+            if (!claims) return std::nullopt;
+            return claims->value(QStringLiteral("sub")).toString();
+        }));
+    return true;
+}
+
+void EmbeddedBackend::installAsDefault()
+{
+    if (!services_) return;
+    auth::Auth::install(services_->auth.get());
+    storage::Storage::install(services_->storage.get());
+    functions::Functions::install(services_->functions.get());
+}
+
+quint16 EmbeddedBackend::port() const
+{
+    return services_ ? services_->server->port() : 0;
+}
+
+QUrl EmbeddedBackend::baseUrl() const
+{
+    return services_ ? services_->server->baseUrl() : QUrl();
+}
+
+auth::Auth& EmbeddedBackend::auth()
+{
+    return *services_->auth;
+}
+
+auth::EmbeddedAuthEngine& EmbeddedBackend::authEngine()
+{
+    return *services_->authEngine;
+}
+
+storage::Storage& EmbeddedBackend::storage()
+{
+    return *services_->storage;
+}
+
+storage::EmbeddedStorageEngine& EmbeddedBackend::storageEngine()
+{
+    return *services_->storageEngine;
+}
+
+functions::Functions& EmbeddedBackend::functions()
+{
+    return *services_->functions;
+}
+
+FunctionRegistry& EmbeddedBackend::functionRegistry()
+{
+    return *services_->functionRegistry;
+}
+
+IdentityProvider& EmbeddedBackend::identityProvider()
+{
+    return *services_->identityProvider;
+}
+
+SecurityEventRecorder& EmbeddedBackend::securityEvents()
+{
+    return *services_->securityEvents;
+}
+
+LoopbackServer& EmbeddedBackend::server()
+{
+    return *services_->server;
+}
+
+}  // namespace vrex::backend

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/backend/ServiceSettings.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace vrex::auth {
+class Auth;
+class EmbeddedAuthEngine;
+}  // namespace vrex::auth
+namespace vrex::storage {
+class Storage;
+class EmbeddedStorageEngine;
+}  // namespace vrex::storage
+namespace vrex::functions {
+class Functions;
+}
+
+namespace vrex::backend {
+
+class FunctionRegistry;
+class IdentityProvider;
+class LoopbackServer;
+class SecurityEventRecorder;
+
+// The backend that runs on this machine with no network: it opens the data folder, creates the
+// identity provider, the sign-in service, the file store and the functions, serves them on one
+// loopback HTTP server, and makes the clients of the app (Auth, Storage, Functions) talk to
+// them. Data folder layout:
+//
+//   backend.json   the port of the last run
+//   identity/      the identity provider's accounts and signing key
+//   auth/          the sign-in service's accounts, session and token key
+//   storage/       the file store's index and blob files
+//   functions/     what embedded functions keep (security events)
+//
+// Everything in it is readable by its owner only.
+class EmbeddedBackend {
+public:
+    explicit EmbeddedBackend(ServiceSettings settings = ServiceSettings::fromEnvironment());
+    ~EmbeddedBackend();
+    EmbeddedBackend(const EmbeddedBackend&) = delete;
+    EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+    // Opens everything and starts the server; false with the reason in `error` when something
+    // cannot be opened (nothing is left running then).
+    bool start(QString* error = nullptr);
+    bool isRunning() const;
+
+    // Makes this backend's clients the process's (Auth::instance(), Storage::instance(),
+    // Functions::instance()) for as long as it lives.
+    void installAsDefault();
+
+    const ServiceSettings& settings() const { return settings_; }
+    // Valid once started.
+    const ServiceEndpoints& endpoints() const { return endpoints_; }
+    const QString& dataDir() const { return dataDir_; }
+    quint16 port() const;
+    QUrl baseUrl() const;
+
+    auth::Auth& auth();
+    auth::EmbeddedAuthEngine& authEngine();
+    storage::Storage& storage();
+    storage::EmbeddedStorageEngine& storageEngine();
+    functions::Functions& functions();
+    FunctionRegistry& functionRegistry();
+    IdentityProvider& identityProvider();
+    SecurityEventRecorder& securityEvents();
+    LoopbackServer& server();
+
+private:
+    struct Services;
+
+    bool openDataFolder(QString* error);
+    bool listen(QString* error);
+
+    ServiceSettings settings_;
+    ServiceEndpoints endpoints_;
+    QString dataDir_;
+    std::unique_ptr<Services> services_;
+};
+
+}  // namespace vrex::backend

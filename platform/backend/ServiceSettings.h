@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace vrex::backend {
+
+// Where the cloud services are and who the app is to them. The defaults run everything on the
+// embedded backend; each field can be overridden by an environment variable (named beside it),
+// so the same flows can later be pointed at the hosted services.
+struct ServiceSettings {
+    QString dataDir;  // VREX_DATA_DIR; empty: the app's data folder (QStandardPaths::AppDataLocation)
+    quint16 port = 0;  // VREX_BACKEND_PORT; 0: the port of the last run when it is free, else any free one
+    QString projectId = QStringLiteral("vrex-local");               // VREX_PROJECT_ID
+    QString storageBucket = QStringLiteral("vrex-local.appspot.com");  // VREX_STORAGE_BUCKET
+    QString functionsRegion = QStringLiteral("europe-west1");       // VREX_FUNCTIONS_REGION
+    QString oauthClientId = QStringLiteral("vrex-desktop");         // VREX_OAUTH_CLIENT_ID
+    QUrl authorizationHost;  // VREX_OAUTH_AUTHORIZATION_HOST; empty: the loopback server
+    QUrl tokenHost;          // VREX_OAUTH_TOKEN_HOST; empty: the loopback server
+    QUrl functionsHost;      // VREX_FUNCTIONS_HOST; empty: <loopback server>/<project>/<region>
+    qint64 storageQuotaMegabytes = 10 * 1024;  // VREX_STORAGE_QUOTA_MB
+
+    // The defaults with the environment's overrides; a value that does not parse is ignored.
+    static ServiceSettings fromEnvironment();
+};
+
+// The addresses the clients use once the loopback server listens at `loopbackBase`.
+struct ServiceEndpoints {
+    QUrl authorizationEndpoint;  // <authorization host>/o/oauth2/v2/auth
+    QUrl tokenEndpoint;          // <token host>/token
+    QString oauthClientId;
+    QUrl functionsBaseUrl;  // a function's URL is this followed by "/<name>"
+    QString projectId;
+    QString storageBucket;
+
+    static ServiceEndpoints resolve(const ServiceSettings& settings, const QUrl& loopbackBase);
+};
+
+}  // namespace vrex::backend

@@ -1,0 +1,36 @@
+#include "platform/backend/http/FormData.h"
+
+#include <QUrl>
+
+namespace vrex::backend {
+
+namespace {
+
+QString decode(QByteArray part)
+{
+    part.replace('+', ' ');
+    return QUrl::fromPercentEncoding(part);
+}
+
+}  // namespace
+
+std::optional<QMap<QString, QString>> parseFormData(const QByteArray& encoded)
+{
+    QMap<QString, QString> fields;
+    for (const QByteArray& pair : encoded.split('&')) {
+        if (pair.isEmpty()) continue;
+        const qsizetype equals = pair.indexOf('=');
+        const QString name = decode(equals < 0 ? pair : pair.left(equals));
+        const QString value = equals < 0 ? QString() : decode(pair.mid(equals + 1));
+        if (fields.contains(name)) return std::nullopt;
+        fields.insert(name, value);
+    }
+    return fields;
+}
+
+QByteArray formField(const QString& name, const QString& value)
+{
+    return QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+}
+
+}  // namespace vrex::backend

@@ -1,0 +1,308 @@
+#include "platform/backend/identity/IdentityProvider.h"
+
+#include "platform/backend/http/FormData.h"
+#include "platform/backend/identity/AuthorizationPage.h"
+#include "platform/backend/identity/Pkce.h"
+#include "platform/clock/Clock.h"
+#include "platform/crypto/ConstantTime.h"
+#include "platform/crypto/Jwt.h"
+#include "platform/crypto/SecureRandom.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QRegularExpression>
+
+namespace vrex::backend {
+
+namespace {
+
+constexpr int kMaxPending = 64;
+constexpr int kMaxCodes = 64;
+const char* const kAccountsFile = "accounts.json";
+const char* const kGoogleClientSuffix = ".apps.googleusercontent.com";
+const char* const kReversedClientPrefix = "com.googleusercontent.apps.";
+const char* const kFormType = "application/x-www-form-urlencoded";
+
+QDateTime now()
+{
+    return clock::Clock::current().now().toUTC();
+}
+
+using Parameters = QList<QPair<QString, QString>>;
+
+// The URI with the parameters added to its query; a parameter with an empty value is left out.
+QUrl withParameters(const QUrl& base, const Parameters& parameters)
+{
+    QByteArray query = base.query(QUrl::FullyEncoded).toLatin1();
+    for (const auto& [name, value] : parameters) {
+        if (value.isEmpty()) continue;
+        if (!query.isEmpty()) query += '&';
+        query += formField(name, value);
+    }
+    QUrl url = base;
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+HttpResponse page(int status, const QByteArray& html)
+{
+    HttpResponse response = HttpResponse::html(status, html);
+    addPageHeaders(response);
+    return response;
+}
+
+HttpResponse errorPage(int status, const QString& message)
+{
+    return page(status, renderErrorPage(message));
+}
+
+HttpResponse oauthError(int status, const char* error, const QString& description)
+{
+    HttpResponse response = HttpResponse::json(
+        status, QJsonObject{{QStringLiteral("error"), QString::fromLatin1(error)},
+                            {QStringLiteral("error_description"), description}});
+    response.setHeader("Pragma", "no-cache");
+    return response;
+}
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host == QLatin1String("localhost")) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool hasControlCharacters(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+bool isPlausibleEmail(const QString& email)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return email.size() <= LocalAccounts::kMaxEmailLength && pattern.match(email).hasMatch();
+}
+
+}  // namespace
+
+std::shared_ptr<IdentityProvider> IdentityProvider::open(IdentityProviderOptions options, QString* error)
+{
+    std::shared_ptr<IdentityProvider> provider(new IdentityProvider(std::move(options)));
+    if (!QDir().mkpath(provider->options_.folder)) {
+        if (error) *error = QStringLiteral("cannot create ") + provider->options_.folder;
+        return nullptr;
+    }
+    if (!provider->accounts_.load(error)) return nullptr;
+    return provider;
+}
+
+IdentityProvider::IdentityProvider(IdentityProviderOptions options)
+    : options_(std::move(options)), accounts_(QDir(options_.folder).filePath(QLatin1String(kAccountsFile)))
+{
+}
+
+QString IdentityProvider::redirectSchemeFor(const QString& clientId)
+{
+    const QString suffix = QString::fromLatin1(kGoogleClientSuffix);
+    const QString id = clientId.endsWith(suffix) ? clientId.chopped(suffix.size()) : clientId;
+    return QString::fromLatin1(kReversedClientPrefix) + id;
+}
+
+bool IdentityProvider::accepts(const HttpRequest& request) const
+{
+    return request.encodedPath == QLatin1String(kAuthorizationPath) || request.encodedPath == QLatin1String(kTokenPath);
+}
+
+QCoro::Task<HttpResponse> IdentityProvider::respond(HttpRequest request)
+{
+    dropExpired();
+    if (request.encodedPath == QLatin1String(kTokenPath)) {
+        if (request.method != "POST") co_return HttpResponse::text(405, "use POST");
+        co_return token(request);
+    }
+    if (request.method == "GET" || request.method == "HEAD") co_return authorize(request);
+    if (request.method == "POST") co_return choose(request);
+    co_return HttpResponse::text(405, "use GET or POST");
+}
+
+bool IdentityProvider::isAllowedRedirect(const QUrl& uri) const
+{
+    if (!uri.isValid() || uri.hasFragment() || !uri.userInfo().isEmpty()) return false;
+    if (uri.scheme() == QLatin1String("http")) return isLoopbackHost(uri.host()) && uri.port() > 0;
+    return uri.scheme().compare(redirectSchemeFor(options_.clientId), Qt::CaseInsensitive) == 0;
+}
+
+HttpResponse IdentityProvider::authorize(const HttpRequest& request)
+{
+    const auto parameters = parseFormData(request.encodedQuery);
+    if (!parameters) return errorPage(400, QStringLiteral("The sign-in request repeats a parameter."));
+    if (parameters->value(QStringLiteral("client_id")) != options_.clientId) {
+        return errorPage(400, QStringLiteral("The sign-in request names an app that is not known here."));
+    }
+    // Until the redirect URI is known to be the app's, nothing may be sent to it.
+    const QUrl redirect(parameters->value(QStringLiteral("redirect_uri")), QUrl::StrictMode);
+    if (!isAllowedRedirect(redirect)) {
+        return errorPage(400, QStringLiteral("The sign-in request names a return address that is not allowed."));
+    }
+
+    const QString state = parameters->value(QStringLiteral("state"));
+    const auto refuse = [&](const char* error, const QString& description) {
+        return HttpResponse::seeOther(withParameters(redirect, {{QStringLiteral("error"), QString::fromLatin1(error)},
+                                                                {QStringLiteral("error_description"), description},
+                                                                {QStringLiteral("state"), state}}));
+    };
+    if (parameters->value(QStringLiteral("response_type")) != QLatin1String("code")) {
+        return refuse("unsupported_response_type", QStringLiteral("Only the code flow is supported."));
+    }
+    const QString challenge = parameters->value(QStringLiteral("code_challenge"));
+    if (parameters->value(QStringLiteral("code_challenge_method")) != QLatin1String("S256") ||
+        !isValidPkceChallenge(challenge)) {
+        return refuse("invalid_request", QStringLiteral("PKCE with the S256 method is required."));
+    }
+    if (!parameters->value(QStringLiteral("scope")).split(QLatin1Char(' ')).contains(QStringLiteral("openid"))) {
+        return refuse("invalid_scope", QStringLiteral("The openid scope is required."));
+    }
+
+    while (pending_.size() >= kMaxPending) {
+        auto oldest = std::min_element(pending_.begin(), pending_.end(), [](const PendingRequest& a, const PendingRequest& b) {
+            return a.expiresAt < b.expiresAt;
+        });
+        pending_.erase(oldest);
+    }
+    const QString requestId = crypto::randomToken(24);
+    pending_.insert(requestId, PendingRequest{redirect, state, challenge, now().addSecs(options_.requestLifetime.count())});
+    return signInPage(requestId);
+}
+
+HttpResponse IdentityProvider::choose(const HttpRequest& request)
+{
+    if (request.mediaType() != kFormType) return errorPage(415, QStringLiteral("The form was sent in an unknown format."));
+    const auto form = parseFormData(request.body);
+    if (!form) return errorPage(400, QStringLiteral("The form repeats a field."));
+    const QString requestId = form->value(QStringLiteral("request"));
+    const auto found = pending_.constFind(requestId);
+    if (requestId.isEmpty() || found == pending_.constEnd()) {
+        return errorPage(400, QStringLiteral("This sign-in has expired or is already finished. Start it again from the app."));
+    }
+    const PendingRequest pending = *found;
+    const QString action = form->value(QStringLiteral("action"));
+
+    if (action == QLatin1String("cancel")) {
+        pending_.remove(requestId);
+        return HttpResponse::seeOther(withParameters(
+            pending.redirectUri, {{QStringLiteral("error"), QStringLiteral("access_denied")}, {QStringLiteral("state"), pending.state}}));
+    }
+    if (action == QLatin1String("choose")) {
+        const LocalAccounts::Account* account = accounts_.find(form->value(QStringLiteral("account")));
+        if (!account) return signInPage(requestId, QStringLiteral("Pick one of the accounts shown."));
+        pending_.remove(requestId);
+        return redirectWithCode(pending, account->subject);
+    }
+    if (action == QLatin1String("create")) {
+        const QString name = form->value(QStringLiteral("name")).trimmed();
+        const QString email = form->value(QStringLiteral("email")).trimmed();
+        QString problem;
+        if (name.isEmpty() || name.size() > LocalAccounts::kMaxNameLength || hasControlCharacters(name)) {
+            problem = QStringLiteral("Enter a display name of at most %1 characters.").arg(LocalAccounts::kMaxNameLength);
+        } else if (!isPlausibleEmail(email)) {
+            problem = QStringLiteral("Enter a valid e-mail address.");
+        } else if (accounts_.findByEmail(email)) {
+            problem = QStringLiteral("An account with this e-mail address exists already: pick it above.");
+        }
+        if (!problem.isEmpty()) {
+            HttpResponse response = signInPage(requestId, problem, name, email);
+            response.status = 400;
+            return response;
+        }
+        const auto account = accounts_.create(name, email);
+        if (!account) return errorPage(500, QStringLiteral("The account could not be saved."));
+        pending_.remove(requestId);
+        return redirectWithCode(pending, account->subject);
+    }
+    return signInPage(requestId, QStringLiteral("Pick an account or create one."));
+}
+
+HttpResponse IdentityProvider::redirectWithCode(const PendingRequest& pending, const QString& subject)
+{
+    while (codes_.size() >= kMaxCodes) {
+        auto oldest = std::min_element(codes_.begin(), codes_.end(), [](const IssuedCode& a, const IssuedCode& b) {
+            return a.expiresAt < b.expiresAt;
+        });
+        codes_.erase(oldest);
+    }
+    const QString code = crypto::randomToken(32);
+    codes_.insert(code, IssuedCode{subject, pending.redirectUri, pending.challenge,
+                                   now().addSecs(options_.codeLifetime.count())});
+    return HttpResponse::seeOther(
+        withParameters(pending.redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), pending.state}}));
+}
+
+HttpResponse IdentityProvider::token(const HttpRequest& request)
+{
+    if (request.mediaType() != kFormType) {
+        return oauthError(400, "invalid_request", QStringLiteral("The request must be form-encoded."));
+    }
+    const auto form = parseFormData(request.body);
+    if (!form) return oauthError(400, "invalid_request", QStringLiteral("The request repeats a parameter."));
+    if (form->value(QStringLiteral("grant_type")) != QLatin1String("authorization_code")) {
+        return oauthError(400, "unsupported_grant_type", QStringLiteral("Only authorization_code is supported."));
+    }
+    if (form->value(QStringLiteral("client_id")) != options_.clientId) {
+        return oauthError(401, "invalid_client", QStringLiteral("The client is not known here."));
+    }
+    // A code is taken out at its first use, whatever happens next: it never works twice.
+    const auto issued = codes_.take(form->value(QStringLiteral("code")));
+    if (issued.subject.isEmpty() || issued.expiresAt <= now()) {
+        return oauthError(400, "invalid_grant", QStringLiteral("The code is invalid, expired or already used."));
+    }
+    if (QUrl(form->value(QStringLiteral("redirect_uri")), QUrl::StrictMode) != issued.redirectUri) {
+        return oauthError(400, "invalid_grant", QStringLiteral("The redirect URI differs from the one of the sign-in."));
+    }
+    const QString verifier = form->value(QStringLiteral("code_verifier"));
+    if (!isValidPkceVerifier(verifier) ||
+        !crypto::constantTimeEquals(pkceChallenge(verifier).toLatin1(), issued.challenge.toLatin1())) {
+        return oauthError(400, "invalid_grant", QStringLiteral("The code verifier does not match the challenge."));
+    }
+    const LocalAccounts::Account* account = accounts_.find(issued.subject);
+    if (!account) return oauthError(400, "invalid_grant", QStringLiteral("The account no longer exists."));
+
+    HttpResponse response = HttpResponse::json(
+        200, QJsonObject{{QStringLiteral("id_token"), idTokenFor(*account)},
+                         {QStringLiteral("token_type"), QStringLiteral("Bearer")},
+                         {QStringLiteral("expires_in"), static_cast<qint64>(options_.idTokenLifetime.count())},
+                         {QStringLiteral("scope"), QStringLiteral("openid email profile")}});
+    response.setHeader("Pragma", "no-cache");
+    return response;
+}
+
+QString IdentityProvider::idTokenFor(const LocalAccounts::Account& account) const
+{
+    const QDateTime issued = now();
+    return crypto::signJwt(
+        QJsonObject{{QStringLiteral("iss"), options_.issuer},
+                    {QStringLiteral("aud"), options_.clientId},
+                    {QStringLiteral("azp"), options_.clientId},
+                    {QStringLiteral("sub"), account.subject},
+                    {QStringLiteral("email"), account.email},
+                    {QStringLiteral("email_verified"), true},
+                    {QStringLiteral("name"), account.name},
+                    {QStringLiteral("iat"), crypto::jwtTime(issued)},
+                    {QStringLiteral("exp"), crypto::jwtTime(issued.addSecs(options_.idTokenLifetime.count()))}},
+        options_.signingKey);
+}
+
+HttpResponse IdentityProvider::signInPage(const QString& requestId, const QString& error, const QString& name,
+                                          const QString& email) const
+{
+    return page(200, renderAuthorizationPage(
+                         AuthorizationPageModel{requestId, options_.clientName, accounts_.all(), error, name, email}));
+}
+
+void IdentityProvider::dropExpired()
+{
+    const QDateTime time = now();
+    pending_.removeIf([&](const std::pair<const QString&, PendingRequest&>& e) { return e.second.expiresAt <= time; });
+    codes_.removeIf([&](const std::pair<const QString&, IssuedCode&>& e) { return e.second.expiresAt <= time; });
+}
+
+}  // namespace vrex::backend

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/backend/http/RouteHandler.h"
+#include "platform/backend/identity/LocalAccounts.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+namespace vrex::backend {
+
+struct IdentityProviderOptions {
+    QString folder;          // its accounts file lives here
+    QByteArray signingKey;   // signs its ID tokens (HS256); the sign-in service checks them with it
+    QString issuer;          // the "iss" of its ID tokens
+    QString clientId;        // the one OAuth client it serves, the "aud" of its ID tokens
+    QString clientName = QStringLiteral("Vrex");
+    std::chrono::seconds requestLifetime{std::chrono::minutes(10)};
+    std::chrono::seconds codeLifetime{std::chrono::minutes(5)};
+    std::chrono::seconds idTokenLifetime{std::chrono::hours(1)};
+};
+
+// The embedded OAuth 2.0 identity provider for installed applications, on the loopback server:
+//
+// GET  /o/oauth2/v2/auth  the authorization endpoint: checks the client and the redirect URI, then
+//                         shows the sign-in page where the person picks or creates a local account
+//                         (PKCE with S256 is required);
+// POST /o/oauth2/v2/auth  the page's forms: redirects to the redirect URI with a code and the
+//                         state, or with error=access_denied when the person cancels;
+// POST /token             exchanges a code (single use, short-lived) and its PKCE verifier for
+//                         an ID token signed with the installation's key.
+//
+// Redirect URIs: http on a loopback address with a port (any port, as for installed apps), or
+// the app's own scheme derived from the client id.
+class IdentityProvider final : public RouteHandler {
+public:
+    static constexpr char kAuthorizationPath[] = "/o/oauth2/v2/auth";
+    static constexpr char kTokenPath[] = "/token";
+
+    // Opens the accounts; nullptr with the reason in `error` when they cannot be read.
+    static std::shared_ptr<IdentityProvider> open(IdentityProviderOptions options, QString* error = nullptr);
+
+    // The custom scheme of the app's redirect: the client id's reversed-domain form.
+    static QString redirectSchemeFor(const QString& clientId);
+
+    bool accepts(const HttpRequest& request) const override;
+    QCoro::Task<HttpResponse> respond(HttpRequest request) override;
+
+    const LocalAccounts& accounts() const { return accounts_; }
+
+private:
+    struct PendingRequest {
+        QUrl redirectUri;
+        QString state;
+        QString challenge;
+        QDateTime expiresAt;
+    };
+    struct IssuedCode {
+        QString subject;
+        QUrl redirectUri;
+        QString challenge;
+        QDateTime expiresAt;
+    };
+
+    explicit IdentityProvider(IdentityProviderOptions options);
+
+    HttpResponse authorize(const HttpRequest& request);
+    HttpResponse choose(const HttpRequest& request);
+    HttpResponse token(const HttpRequest& request);
+
+    HttpResponse signInPage(const QString& requestId, const QString& error = {}, const QString& name = {},
+                            const QString& email = {}) const;
+    HttpResponse redirectWithCode(const PendingRequest& pending, const QString& subject);
+    bool isAllowedRedirect(const QUrl& uri) const;
+    QString idTokenFor(const LocalAccounts::Account& account) const;
+    void dropExpired();
+
+    IdentityProviderOptions options_;
+    LocalAccounts accounts_;
+    QHash<QString, PendingRequest> pending_;
+    QHash<QString, IssuedCode> codes_;
+};
+
+}  // namespace vrex::backend

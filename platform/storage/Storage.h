@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/storage/Reference.h"
+#include "platform/storage/StorageEngine.h"
+#include "platform/storage/StorageException.h"
+#include "platform/storage/UploadTask.h"
+
+#include <memory>
+
+namespace vrex::storage {
+
+// The file store client, shaped like the hosted service's: references by path or by download
+// URL, answered by an engine (the embedded store, or a client of the hosted one). One instance
+// is installed for the process at start; tests make their own.
+class Storage {
+public:
+    explicit Storage(std::shared_ptr<StorageEngine> engine);
+    ~Storage();
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    // The process's client; throws std::logic_error when none is installed.
+    static Storage& instance();
+    static bool hasInstance();
+    // Installs the process's client (nullptr removes it); the caller keeps ownership.
+    static void install(Storage* storage);
+
+    QString bucket() const;
+    // The root, or the place at `path` (a bad path throws "invalid-argument").
+    Reference ref(const QString& path = {}) const;
+    // The place a download URL or gs:// URL of this store names; other URLs throw "invalid-url".
+    Reference refFromURL(const QString& url) const;
+
+private:
+    std::shared_ptr<StorageEngine> engine_;
+};
+
+}  // namespace vrex::storage

@@ -1,0 +1,357 @@
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/crypto/ConstantTime.h"
+#include "platform/crypto/SecureRandom.h"
+#include "platform/storage/DownloadUrl.h"
+#include "platform/storage/StorageException.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSet>
+
+#include <unistd.h>
+
+namespace vrex::storage {
+
+namespace {
+
+const char* const kIndexFile = "index.sqlite";
+const char* const kBlobFolder = "blobs";
+const char* const kUploadPrefix = ".upload-";
+
+StorageException failure(const char* code, const QString& message)
+{
+    return StorageException(QString::fromLatin1(code), message);
+}
+
+qint64 nowMs()
+{
+    return clock::Clock::current().now().toMSecsSinceEpoch();
+}
+
+bool isLoopback(const QString& host)
+{
+    if (host == QLatin1String("localhost")) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+}  // namespace
+
+// One upload: checks, then writes the bytes to a temporary file one chunk per turn of the event
+// loop (reporting progress), then moves the file under a fresh blob name and records the object.
+class EmbeddedUpload final : public UploadControl, public std::enable_shared_from_this<EmbeddedUpload> {
+public:
+    EmbeddedUpload(std::weak_ptr<EmbeddedStorageEngine> engine, QString path, QByteArray data, SettableMetadata metadata,
+                   UploadObserver observer)
+        : engine_(std::move(engine)),
+          path_(std::move(path)),
+          data_(std::move(data)),
+          metadata_(std::move(metadata)),
+          observer_(std::move(observer))
+    {
+    }
+
+    void scheduleStep()
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self = shared_from_this()] { self->step(); }, Qt::QueuedConnection);
+    }
+
+    void cancel() override { fail(std::make_exception_ptr(failure(codes::kCanceled, QStringLiteral("The upload was canceled.")))); }
+
+private:
+    void step()
+    {
+        if (done_) return;
+        auto engine = engine_.lock();
+        if (!engine) {
+            fail(std::make_exception_ptr(failure(codes::kCanceled, QStringLiteral("The store was closed."))));
+            return;
+        }
+        try {
+            if (!file_) begin(*engine);
+            const qint64 chunk = std::min<qint64>(engine->options_.uploadChunkBytes, data_.size() - written_);
+            if (chunk > 0 && file_->write(data_.constData() + written_, chunk) != chunk) {
+                throw failure(codes::kUnknown, QStringLiteral("The upload could not be written."));
+            }
+            written_ += chunk;
+            if (observer_.onProgress) observer_.onProgress(written_, data_.size());
+            // A listener of the progress may have cancelled the upload.
+            if (done_) return;
+            if (written_ < data_.size()) {
+                scheduleStep();
+                return;
+            }
+            finish(*engine);
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    void begin(EmbeddedStorageEngine& engine)
+    {
+        engine.throwInjectedFailure();
+        path_ = engine.checked(path_, StorageAccess::Write).text();
+        if (path_.isEmpty()) throw failure(codes::kInvalidArgument, QStringLiteral("An upload needs an object path."));
+        engine.checkQuota(path_, data_.size());
+        file_ = std::make_unique<QFile>(
+            engine.blobFile(QLatin1String(kUploadPrefix) + crypto::randomToken(16)));
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            throw failure(codes::kUnknown, QStringLiteral("The upload could not be started."));
+        }
+    }
+
+    void finish(EmbeddedStorageEngine& engine)
+    {
+        if (!file_->flush() || ::fsync(file_->handle()) != 0) {
+            throw failure(codes::kUnknown, QStringLiteral("The upload could not be written."));
+        }
+        file_->close();
+        // Other uploads may have finished meanwhile.
+        engine.checkQuota(path_, data_.size());
+
+        ObjectIndex::Row row;
+        row.path = path_;
+        row.blob = crypto::randomToken(24);
+        if (!file_->rename(engine.blobFile(row.blob))) {
+            throw failure(codes::kUnknown, QStringLiteral("The upload could not be stored."));
+        }
+        const auto previous = engine.index_->find(path_);
+        const qint64 time = nowMs();
+        row.size = data_.size();
+        row.contentType = metadata_.contentType.value_or(QStringLiteral("application/octet-stream"));
+        row.cacheControl = metadata_.cacheControl;
+        row.customMetadata = metadata_.customMetadata;
+        row.md5Hash = QString::fromLatin1(QCryptographicHash::hash(data_, QCryptographicHash::Md5).toBase64());
+        row.token = crypto::randomToken(24);
+        row.generation = time * 1000;
+        row.createdMs = time;
+        row.updatedMs = time;
+        if (!engine.index_->put(row)) {
+            QFile::remove(engine.blobFile(row.blob));
+            throw failure(codes::kUnknown, QStringLiteral("The upload could not be recorded."));
+        }
+        if (previous) QFile::remove(engine.blobFile(previous->blob));
+        file_.reset();
+        done_ = true;
+        data_.clear();
+        if (observer_.onSuccess) observer_.onSuccess(engine.metadataOf(row));
+    }
+
+    void fail(std::exception_ptr error)
+    {
+        if (done_) return;
+        done_ = true;
+        if (file_) {
+            file_->remove();
+            file_.reset();
+        }
+        data_.clear();
+        if (observer_.onFailure) observer_.onFailure(error);
+    }
+
+    std::weak_ptr<EmbeddedStorageEngine> engine_;
+    QString path_;
+    QByteArray data_;
+    SettableMetadata metadata_;
+    UploadObserver observer_;
+    std::unique_ptr<QFile> file_;
+    qint64 written_ = 0;
+    bool done_ = false;
+};
+
+std::shared_ptr<EmbeddedStorageEngine> EmbeddedStorageEngine::open(EmbeddedStorageOptions options, QString* error)
+{
+    std::shared_ptr<EmbeddedStorageEngine> engine(new EmbeddedStorageEngine(std::move(options)));
+    if (!QDir().mkpath(engine->blobFolder())) {
+        if (error) *error = QStringLiteral("cannot create ") + engine->blobFolder();
+        return nullptr;
+    }
+    engine->index_ = ObjectIndex::open(QDir(engine->options_.folder).filePath(QLatin1String(kIndexFile)), error);
+    if (!engine->index_) return nullptr;
+    engine->removeOrphanBlobs();
+    return engine;
+}
+
+void EmbeddedStorageEngine::removeOrphanBlobs()
+{
+    const QStringList owned = index_->blobs();
+    const QSet<QString> keep(owned.begin(), owned.end());
+    QDir folder(blobFolder());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (!keep.contains(name)) folder.remove(name);
+    }
+}
+
+void EmbeddedStorageEngine::setDownloadHost(const QUrl& host)
+{
+    downloadHost_ = host;
+}
+
+void EmbeddedStorageEngine::failNextCall(const QString& code)
+{
+    injectedFailure_ = code;
+}
+
+void EmbeddedStorageEngine::throwInjectedFailure()
+{
+    if (auto code = std::exchange(injectedFailure_, std::nullopt)) {
+        throw StorageException(*code, QStringLiteral("An injected failure."));
+    }
+}
+
+StoragePath EmbeddedStorageEngine::checked(const QString& path, StorageAccess access) const
+{
+    QString why;
+    const auto parsed = StoragePath::parse(path, &why);
+    if (!parsed) throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
+    const std::optional<QString> uid = options_.uidSource ? options_.uidSource() : std::nullopt;
+    if (!storageAllows(access, *parsed, uid)) {
+        throw failure(codes::kUnauthorized,
+                      QStringLiteral("User does not have permission to access '%1'.").arg(parsed->text()));
+    }
+    return *parsed;
+}
+
+ObjectIndex::Row EmbeddedStorageEngine::existing(const StoragePath& path) const
+{
+    auto row = index_->find(path.text());
+    if (!row) throw failure(codes::kObjectNotFound, QStringLiteral("No object exists at '%1'.").arg(path.text()));
+    return *row;
+}
+
+FullMetadata EmbeddedStorageEngine::metadataOf(const ObjectIndex::Row& row) const
+{
+    FullMetadata m;
+    m.bucket = options_.bucket;
+    m.fullPath = row.path;
+    m.name = row.path.section(QLatin1Char('/'), -1);
+    m.size = row.size;
+    m.contentType = row.contentType;
+    m.cacheControl = row.cacheControl;
+    m.customMetadata = row.customMetadata;
+    m.md5Hash = row.md5Hash;
+    m.generation = row.generation;
+    m.timeCreated = QDateTime::fromMSecsSinceEpoch(row.createdMs, Qt::UTC);
+    m.updated = QDateTime::fromMSecsSinceEpoch(row.updatedMs, Qt::UTC);
+    return m;
+}
+
+QString EmbeddedStorageEngine::blobFolder() const
+{
+    return QDir(options_.folder).filePath(QLatin1String(kBlobFolder));
+}
+
+QString EmbeddedStorageEngine::blobFile(const QString& blob) const
+{
+    return QDir(blobFolder()).filePath(blob);
+}
+
+void EmbeddedStorageEngine::checkQuota(const QString& path, qint64 size) const
+{
+    const auto previous = index_->find(path);
+    const qint64 after = index_->totalSize() - (previous ? previous->size : 0) + size;
+    if (after > options_.quotaBytes) {
+        throw failure(codes::kQuotaExceeded, QStringLiteral("The store's quota has been exceeded."));
+    }
+}
+
+std::shared_ptr<UploadControl> EmbeddedStorageEngine::startUpload(QString path, QByteArray data,
+                                                                  SettableMetadata metadata, UploadObserver observer)
+{
+    auto upload = std::make_shared<EmbeddedUpload>(weak_from_this(), std::move(path), std::move(data),
+                                                   std::move(metadata), std::move(observer));
+    upload->scheduleStep();
+    return upload;
+}
+
+QCoro::Task<FullMetadata> EmbeddedStorageEngine::getMetadata(QString path)
+{
+    throwInjectedFailure();
+    co_return metadataOf(existing(checked(path, StorageAccess::Read)));
+}
+
+QCoro::Task<QByteArray> EmbeddedStorageEngine::getData(QString path, qint64 maxSize)
+{
+    throwInjectedFailure();
+    const ObjectIndex::Row row = existing(checked(path, StorageAccess::Read));
+    if (row.size > maxSize) {
+        throw failure(codes::kDownloadSizeExceeded,
+                      QStringLiteral("The object is %1 bytes, more than the %2 allowed.").arg(row.size).arg(maxSize));
+    }
+    QFile file(blobFile(row.blob));
+    if (!file.open(QIODevice::ReadOnly)) throw failure(codes::kUnknown, QStringLiteral("The object could not be read."));
+    co_return file.readAll();
+}
+
+QCoro::Task<QString> EmbeddedStorageEngine::getDownloadURL(QString path)
+{
+    throwInjectedFailure();
+    const ObjectIndex::Row row = existing(checked(path, StorageAccess::Read));
+    if (!downloadHost_.isValid()) {
+        throw failure(codes::kUnknown, QStringLiteral("Download URLs need the loopback server, which is not running."));
+    }
+    co_return downloadUrl(downloadHost_, options_.bucket, row.path, row.token).toString(QUrl::FullyEncoded);
+}
+
+QCoro::Task<Listing> EmbeddedStorageEngine::list(QString folder)
+{
+    throwInjectedFailure();
+    const StoragePath checkedFolder = checked(folder, StorageAccess::Read);
+    const QString prefix = checkedFolder.isRoot() ? QString() : checkedFolder.text() + QLatin1Char('/');
+    Listing listing;
+    for (const QString& path : index_->pathsUnder(checkedFolder.text())) {
+        const QString rest = path.mid(prefix.size());
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            listing.items.append(path);
+        } else {
+            const QString sub = prefix + rest.left(slash);
+            if (listing.prefixes.isEmpty() || listing.prefixes.last() != sub) listing.prefixes.append(sub);
+        }
+    }
+    co_return listing;
+}
+
+QCoro::Task<> EmbeddedStorageEngine::deleteObject(QString path)
+{
+    throwInjectedFailure();
+    const ObjectIndex::Row row = existing(checked(path, StorageAccess::Write));
+    if (!index_->remove(row.path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
+    QFile::remove(blobFile(row.blob));
+    co_return;
+}
+
+bool EmbeddedStorageEngine::ownsUrl(const QUrl& url) const
+{
+    if (url.scheme() == QLatin1String("gs")) return true;
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return false;
+    // Any loopback port: the server's port can change between runs when the one used before is
+    // taken, and URLs stored in documents must still name their objects.
+    if (isLoopback(url.host())) return true;
+    return downloadHost_.isValid() && url.host() == downloadHost_.host() && url.port() == downloadHost_.port();
+}
+
+EmbeddedStorageEngine::Download EmbeddedStorageEngine::download(const QString& path, const QString& token) const
+{
+    Download result;
+    const auto parsed = StoragePath::parse(path);
+    if (!parsed || parsed->isRoot()) return result;
+    const auto row = index_->find(parsed->text());
+    if (!row) return result;
+    if (token.isEmpty() || !crypto::constantTimeEquals(token.toUtf8(), row->token.toUtf8())) {
+        result.status = Download::Status::Forbidden;
+        return result;
+    }
+    result.status = Download::Status::Found;
+    result.blobFile = blobFile(row->blob);
+    result.metadata = metadataOf(*row);
+    return result;
+}
+
+}  // namespace vrex::storage

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/storage/StorageEngine.h"
+#include "platform/storage/StoragePath.h"
+#include "platform/storage/StorageRules.h"
+#include "platform/storage/embedded/ObjectIndex.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vrex::storage {
+
+struct EmbeddedStorageOptions {
+    QString folder;  // the index and the blob files live here
+    QString bucket;
+    qint64 quotaBytes = qint64(10) * 1024 * 1024 * 1024;
+    // The signed-in uid, read at each call, for the rules.
+    std::function<std::optional<QString>()> uidSource;
+    // An upload writes this much per turn of the event loop and reports progress after each.
+    qint64 uploadChunkBytes = 256 * 1024;
+};
+
+// The file store that runs in the process: an index (SQLite) and blob files with random names in
+// one folder. Every path is checked (`StoragePath`) and every call passes the rules
+// (StorageRules.cpp) with the signed-in user. Download URLs point at the loopback server, which
+// serves them through `download`.
+class EmbeddedStorageEngine final : public StorageEngine,
+                                    public std::enable_shared_from_this<EmbeddedStorageEngine> {
+public:
+    // Opens (or creates) the store in its folder and drops blob files that no object owns (the
+    // leftovers of an interrupted upload); nullptr with the reason in `error` on failure.
+    static std::shared_ptr<EmbeddedStorageEngine> open(EmbeddedStorageOptions options, QString* error = nullptr);
+
+    // The scheme, host and port that download URLs name (the loopback server, once it listens).
+    void setDownloadHost(const QUrl& host);
+    QUrl downloadHost() const { return downloadHost_; }
+
+    QString bucket() const override { return options_.bucket; }
+    std::shared_ptr<UploadControl> startUpload(QString path, QByteArray data, SettableMetadata metadata,
+                                               UploadObserver observer) override;
+    QCoro::Task<FullMetadata> getMetadata(QString path) override;
+    QCoro::Task<QByteArray> getData(QString path, qint64 maxSize) override;
+    QCoro::Task<QString> getDownloadURL(QString path) override;
+    QCoro::Task<Listing> list(QString folder) override;
+    QCoro::Task<> deleteObject(QString path) override;
+    bool ownsUrl(const QUrl& url) const override;
+
+    // What the loopback server needs to answer a download URL: the object's blob file and
+    // metadata when the path names an object and the token is its download token.
+    struct Download {
+        enum class Status { Found, NotFound, Forbidden };
+        Status status = Status::NotFound;
+        QString blobFile;
+        FullMetadata metadata;
+    };
+    Download download(const QString& path, const QString& token) const;
+
+    // The next call (or upload) fails with this code ("unknown", "retry-limit-exceeded" …), so the
+    // app's handling of such failures can be tried.
+    void failNextCall(const QString& code);
+
+private:
+    friend class EmbeddedUpload;
+
+    explicit EmbeddedStorageEngine(EmbeddedStorageOptions options) : options_(std::move(options)) {}
+
+    void throwInjectedFailure();
+    // The checked path; throws "invalid-argument" for a bad one and "unauthorized" when the rules refuse.
+    StoragePath checked(const QString& path, StorageAccess access) const;
+    ObjectIndex::Row existing(const StoragePath& path) const;
+    FullMetadata metadataOf(const ObjectIndex::Row& row) const;
+    QString blobFile(const QString& blob) const;
+    QString blobFolder() const;
+    void removeOrphanBlobs();
+    // Room for `size` more bytes at `path` (replacing what is there); throws "quota-exceeded".
+    void checkQuota(const QString& path, qint64 size) const;
+
+    EmbeddedStorageOptions options_;
+    std::unique_ptr<ObjectIndex> index_;
+    QUrl downloadHost_;
+    std::optional<QString> injectedFailure_;
+};
+
+}  // namespace vrex::storage

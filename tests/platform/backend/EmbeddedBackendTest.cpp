@@ -1,0 +1,152 @@
+#include "platform/auth/Auth.h"
+#include "platform/functions/Functions.h"
+#include "platform/storage/Storage.h"
+#include "tests/platform/backend/BackendFixture.h"
+#include "tests/support/FilePermissions.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace vrex;
+using namespace vrex::testing;
+
+namespace {
+
+class EmbeddedBackendTest : public BackendTest {};
+
+// Every message Qt's logging is given while it lives.
+class LogCapture {
+public:
+    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    static QString& text()
+    {
+        static QString all;
+        return all;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { text() += message + '\n'; }
+    QtMessageHandler previous_;
+};
+
+}  // namespace
+
+TEST_F(EmbeddedBackendTest, TheDataFolderAndItsSecretsAreTheOwnersOnly)
+{
+    signInDirectly();
+    for (const char* path : {"", "identity", "auth", "storage", "functions", "identity/signing.key", "auth/token.key",
+                             "auth/accounts.json", "auth/session.json"}) {
+        EXPECT_TRUE(onlyOwnerMayAccess(dir.filePath(path))) << path;
+    }
+    EXPECT_EQ(identityKey().size(), 32);
+}
+
+TEST_F(EmbeddedBackendTest, ARestartKeepsTheKeysThePortAndTheSession)
+{
+    const QByteArray key = identityKey();
+    const quint16 port = backend->port();
+    const QString uid = signInDirectly().uid();
+
+    start();
+    EXPECT_EQ(identityKey(), key);
+    EXPECT_EQ(backend->port(), port);
+    ASSERT_TRUE(backend->auth().currentUser());
+    EXPECT_EQ(backend->auth().currentUser()->uid(), uid);
+}
+
+TEST_F(EmbeddedBackendTest, ATakenPortIsReplacedUnlessItWasConfigured)
+{
+    const quint16 port = backend->port();
+    backend.reset();
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, port));
+
+    start();
+    EXPECT_NE(backend->port(), port);
+    EXPECT_GT(backend->port(), 0);
+
+    backend::ServiceSettings fixed;
+    fixed.dataDir = dir.path();
+    fixed.port = port;
+    backend::EmbeddedBackend configured(fixed);
+    QString error;
+    EXPECT_FALSE(configured.start(&error));
+    EXPECT_TRUE(error.contains(QString::number(port)));
+    EXPECT_FALSE(configured.isRunning());
+}
+
+TEST_F(EmbeddedBackendTest, SettingsComeFromTheEnvironment)
+{
+    qputenv("VREX_PROJECT_ID", "vrex-prod");
+    qputenv("VREX_OAUTH_CLIENT_ID", "123-abc.apps.googleusercontent.com");
+    qputenv("VREX_OAUTH_AUTHORIZATION_HOST", "https://accounts.google.com");
+    qputenv("VREX_FUNCTIONS_HOST", "not a url");
+    qputenv("VREX_BACKEND_PORT", "70000");
+    const backend::ServiceSettings settings = backend::ServiceSettings::fromEnvironment();
+    for (const char* name : {"VREX_PROJECT_ID", "VREX_OAUTH_CLIENT_ID", "VREX_OAUTH_AUTHORIZATION_HOST",
+                             "VREX_FUNCTIONS_HOST", "VREX_BACKEND_PORT"}) {
+        qunsetenv(name);
+    }
+    EXPECT_EQ(settings.projectId, "vrex-prod");
+    EXPECT_EQ(settings.oauthClientId, "123-abc.apps.googleusercontent.com");
+    EXPECT_EQ(settings.port, 0);
+    EXPECT_TRUE(settings.functionsHost.isEmpty());
+
+    const auto endpoints = backend::ServiceEndpoints::resolve(settings, QUrl("http://127.0.0.1:4000"));
+    EXPECT_EQ(endpoints.authorizationEndpoint.toString(), "https://accounts.google.com/o/oauth2/v2/auth");
+    EXPECT_EQ(endpoints.tokenEndpoint.toString(), "http://127.0.0.1:4000/token");
+    EXPECT_EQ(endpoints.functionsBaseUrl.toString(), "http://127.0.0.1:4000/vrex-prod/europe-west1");
+    EXPECT_EQ(backend::IdentityProvider::redirectSchemeFor(settings.oauthClientId), "com.googleusercontent.apps.123-abc");
+}
+
+TEST_F(EmbeddedBackendTest, InstalledClientsAreTheProcesssUntilTheBackendGoes)
+{
+    backend->installAsDefault();
+    EXPECT_EQ(&auth::Auth::instance(), &backend->auth());
+    EXPECT_EQ(&storage::Storage::instance(), &backend->storage());
+    EXPECT_EQ(&functions::Functions::instance(), &backend->functions());
+    backend.reset();
+    EXPECT_FALSE(auth::Auth::hasInstance());
+    EXPECT_FALSE(storage::Storage::hasInstance());
+    EXPECT_FALSE(functions::Functions::hasInstance());
+    EXPECT_THROW(auth::Auth::instance(), std::logic_error);
+}
+
+TEST_F(EmbeddedBackendTest, RequestsForAnotherHostAreRefused)
+{
+    // A page whose own name was made to point at 127.0.0.1 sends its own Host header.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, backend->port());
+    ASSERT_TRUE(runUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.write("GET /o/oauth2/v2/auth HTTP/1.1\r\nHost: evil.example:" + QByteArray::number(backend->port()) +
+                 "\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(runUntil([&] {
+        answer += socket.readAll();
+        return answer.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 421")) << answer.toStdString();
+
+    EXPECT_EQ(http.get(QUrl(QString("http://localhost:%1/nothing").arg(backend->port()))).status, 404);
+}
+
+TEST_F(EmbeddedBackendTest, NoSecretReachesTheLog)
+{
+    LogCapture capture;
+    LogCapture::text().clear();
+    start();
+    const QString idToken = awaitTask(signInDirectly().getIdToken());
+    const auto read = [&](const char* path) {
+        QFile file(dir.filePath(path));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    };
+    for (const QByteArray& secret : {read("identity/signing.key"), read("auth/token.key")}) {
+        ASSERT_EQ(secret.size(), 32);
+        for (const QByteArray& form : {secret.toBase64(), secret.toHex(), crypto::base64Url(secret)}) {
+            EXPECT_FALSE(LogCapture::text().contains(QString::fromLatin1(form)));
+        }
+    }
+    EXPECT_FALSE(LogCapture::text().contains(idToken));
+}

@@ -1,0 +1,302 @@
+#include "platform/storage/Storage.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
+#include "tests/support/AwaitTask.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vrex;
+using namespace vrex::storage;
+using vrex::testing::awaitTask;
+
+namespace {
+
+const char* const kBucket = "vrex-test.appspot.com";
+const QUrl kHost("http://127.0.0.1:45678");
+
+QByteArray bytes(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) data[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    return data;
+}
+
+template <typename F>
+std::string storageErrorCode(F&& call)
+{
+    try {
+        call();
+    } catch (const StorageException& e) {
+        return e.code().toStdString();
+    }
+    return {};
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override { reopen(); }
+
+    void reopen(qint64 quota = qint64(1) << 30)
+    {
+        storage.reset();
+        engine.reset();
+        EmbeddedStorageOptions options;
+        options.folder = dir.filePath("storage");
+        options.bucket = kBucket;
+        options.quotaBytes = quota;
+        options.uidSource = [this] { return uid; };
+        options.uploadChunkBytes = 64 * 1024;
+        QString error;
+        engine = EmbeddedStorageEngine::open(options, &error);
+        ASSERT_TRUE(engine) << error.toStdString();
+        engine->setDownloadHost(kHost);
+        storage = std::make_unique<Storage>(engine);
+    }
+
+    FullMetadata put(const QString& path, const QByteArray& data, SettableMetadata metadata = {})
+    {
+        const TaskSnapshot done = awaitTask(storage->ref(path).putData(data, metadata).result());
+        return *done.metadata;
+    }
+
+    int blobFiles() const
+    {
+        return QDir(dir.filePath("storage/blobs")).entryList(QDir::Files | QDir::Hidden).size();
+    }
+
+    QTemporaryDir dir;
+    std::optional<QString> uid = QString("jana");
+    std::shared_ptr<EmbeddedStorageEngine> engine;
+    std::unique_ptr<Storage> storage;
+};
+
+}  // namespace
+
+TEST_F(StorageTest, AnUploadReportsProgressAndStoresBytesWithTheirMetadata)
+{
+    const QByteArray data = bytes(300 * 1024);
+    SettableMetadata metadata;
+    metadata.contentType = "image/jpeg";
+    metadata.cacheControl = "public, max-age=31536000, immutable";
+    metadata.customMetadata = {{"by", "jana"}};
+    UploadTask task = storage->ref("walls/w1/routes/r1/photo_0.jpg").putData(data, metadata);
+
+    std::vector<qint64> progress;
+    std::vector<TaskState> states;
+    auto subscription = task.snapshotEvents().listen([&](const TaskSnapshot& s) {
+        progress.push_back(s.bytesTransferred);
+        states.push_back(s.state);
+    });
+    const TaskSnapshot done = awaitTask(task.result());
+
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.size(), 1u + 5u + 1u);  // the start, one per 64 KiB, the success
+    EXPECT_EQ(progress.back(), data.size());
+    EXPECT_EQ(states.back(), TaskState::Success);
+    EXPECT_EQ(std::count(states.begin(), states.end(), TaskState::Running), 6);
+    EXPECT_EQ(done.totalBytes, data.size());
+
+    ASSERT_TRUE(done.metadata);
+    const FullMetadata& stored = *done.metadata;
+    EXPECT_EQ(stored.fullPath, "walls/w1/routes/r1/photo_0.jpg");
+    EXPECT_EQ(stored.name, "photo_0.jpg");
+    EXPECT_EQ(stored.bucket, kBucket);
+    EXPECT_EQ(stored.size, data.size());
+    EXPECT_EQ(stored.contentType, "image/jpeg");
+    EXPECT_EQ(stored.cacheControl, "public, max-age=31536000, immutable");
+    EXPECT_EQ(stored.customMetadata.value("by"), "jana");
+    EXPECT_EQ(stored.md5Hash, QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
+    EXPECT_EQ(done.ref.fullPath(), stored.fullPath);
+
+    const Reference ref = storage->ref("walls").child("w1/routes/r1/photo_0.jpg");
+    EXPECT_EQ(awaitTask(ref.getMetadata()), stored);
+    EXPECT_EQ(awaitTask(ref.getData()), data);
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(ref.getData(1000)); }), codes::kDownloadSizeExceeded);
+}
+
+TEST_F(StorageTest, DownloadUrlsHaveTheHostedShapeAndLeadBackToTheirObject)
+{
+    const QString path = QString::fromUtf8("users/jana/avatar 1ž.jpg");
+    put(path, bytes(10));
+    const QString url = awaitTask(storage->ref(path).getDownloadURL());
+    const QString prefix =
+        "http://127.0.0.1:45678/v0/b/vrex-test.appspot.com/o/users%2Fjana%2Favatar%201%C5%BE.jpg?alt=media&token=";
+    ASSERT_TRUE(url.startsWith(prefix)) << url.toStdString();
+    const QString token = url.mid(prefix.size());
+    EXPECT_GE(token.size(), 32);
+
+    EXPECT_EQ(storage->refFromURL(url).fullPath(), path);
+    EXPECT_EQ(storage->refFromURL("http://localhost:1234/v0/b/vrex-test.appspot.com/o/users%2Fjana%2Fa.jpg").fullPath(),
+              "users/jana/a.jpg");
+    EXPECT_EQ(storage->refFromURL("gs://vrex-test.appspot.com/walls/w1/cover.jpg").fullPath(), "walls/w1/cover.jpg");
+    for (const char* foreign : {"gs://another-bucket/walls/w1/cover.jpg",
+                                "http://127.0.0.1:45678/v0/b/another-bucket/o/a.jpg?alt=media",
+                                "https://example.com/v0/b/vrex-test.appspot.com/o/a.jpg",
+                                "http://127.0.0.1:45678/v0/b/vrex-test.appspot.com/o/users/jana/a.jpg",
+                                "http://127.0.0.1:45678/v0/b/vrex-test.appspot.com/o/..%2Fsecret",
+                                "https://example.com/photo.jpg", "not a url"}) {
+        EXPECT_EQ(storageErrorCode([&] { storage->refFromURL(foreign); }), codes::kInvalidUrl) << foreign;
+    }
+
+    // A new upload to the same place gets a new token; the old URL no longer opens it.
+    put(path, bytes(20));
+    EXPECT_EQ(engine->download(path, token).status, EmbeddedStorageEngine::Download::Status::Forbidden);
+    const QString newUrl = awaitTask(storage->ref(path).getDownloadURL());
+    EXPECT_EQ(engine->download(path, newUrl.mid(prefix.size())).status, EmbeddedStorageEngine::Download::Status::Found);
+}
+
+TEST_F(StorageTest, ListingGivesTheDirectObjectsAndSubFolders)
+{
+    for (const char* path : {"walls/w1/cover.jpg", "walls/w1/plan.jpg", "walls/w1/routes/r1/photo_0.jpg",
+                             "walls/w2/cover.jpg", "walls0/x.jpg", "wall/y.jpg"}) {
+        put(path, bytes(3));
+    }
+    const auto paths = [](const QList<Reference>& refs) {
+        QStringList list;
+        for (const Reference& r : refs) list.append(r.fullPath());
+        return list;
+    };
+    const ListResult w1 = awaitTask(storage->ref("walls/w1").listAll());
+    EXPECT_EQ(paths(w1.items), (QStringList{"walls/w1/cover.jpg", "walls/w1/plan.jpg"}));
+    EXPECT_EQ(paths(w1.prefixes), (QStringList{"walls/w1/routes"}));
+    const ListResult walls = awaitTask(storage->ref("walls").listAll());
+    EXPECT_TRUE(walls.items.isEmpty());
+    EXPECT_EQ(paths(walls.prefixes), (QStringList{"walls/w1", "walls/w2"}));
+    EXPECT_EQ(paths(awaitTask(storage->ref().listAll()).prefixes), (QStringList{"wall", "walls", "walls0"}));
+    EXPECT_TRUE(awaitTask(storage->ref("nothing/here").listAll()).items.isEmpty());
+}
+
+TEST_F(StorageTest, DeletingRemovesTheObjectAndItsBytes)
+{
+    put("walls/w1/cover.jpg", bytes(10));
+    put("walls/w1/plan.jpg", bytes(10));
+    EXPECT_EQ(blobFiles(), 2);
+    const Reference cover = storage->ref("walls/w1/cover.jpg");
+    awaitTask(cover.deleteObject());
+    EXPECT_EQ(blobFiles(), 1);
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(cover.getMetadata()); }), codes::kObjectNotFound);
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(cover.deleteObject()); }), codes::kObjectNotFound);
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(cover.getDownloadURL()); }), codes::kObjectNotFound);
+    // Replacing an object leaves one blob, not two.
+    put("walls/w1/plan.jpg", bytes(12));
+    EXPECT_EQ(blobFiles(), 1);
+}
+
+TEST_F(StorageTest, TheRulesRefuseOtherUsersFoldersAndSignedOutUsers)
+{
+    uid = "petr";
+    put("users/petr/avatar.jpg", bytes(4));
+    uid = "jana";
+
+    UploadTask foreign = storage->ref("users/petr/avatar.jpg").putData(bytes(4));
+    std::vector<std::string> errors;
+    auto subscription = foreign.snapshotEvents().listen([](const TaskSnapshot&) {},
+                                                        [&](std::exception_ptr e) {
+                                                            try {
+                                                                std::rethrow_exception(e);
+                                                            } catch (const StorageException& x) {
+                                                                errors.push_back(x.code().toStdString());
+                                                            }
+                                                        });
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(foreign.result()); }), codes::kUnauthorized);
+    EXPECT_EQ(foreign.snapshot().state, TaskState::Error);
+    EXPECT_EQ(errors, std::vector<std::string>{codes::kUnauthorized});
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref("users/petr/avatar.jpg").deleteObject()); }),
+              codes::kUnauthorized);
+    EXPECT_EQ(awaitTask(storage->ref("users/petr/avatar.jpg").getData()).size(), 4);
+
+    uid.reset();
+    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/cover.jpg", bytes(4)); }), codes::kUnauthorized);
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref("users/petr/avatar.jpg").getData()); }),
+              codes::kUnauthorized);
+}
+
+TEST_F(StorageTest, PathsThatWouldEscapeAreRefusedByClientAndStore)
+{
+    for (const char* path : {"../outside.jpg", "/etc/passwd", "users\\jana", "users//x", "a/../../b"}) {
+        EXPECT_EQ(storageErrorCode([&] { storage->ref(path); }), codes::kInvalidArgument) << path;
+        EXPECT_EQ(storageErrorCode([&] { awaitTask(engine->getData(path, 100)); }), codes::kInvalidArgument) << path;
+        std::exception_ptr failure;
+        auto control = engine->startUpload(path, bytes(4), {}, UploadObserver{{}, {}, [&](std::exception_ptr e) { failure = e; }});
+        ASSERT_TRUE(vrex::testing::runUntil([&] { return failure != nullptr; }));
+        EXPECT_EQ(storageErrorCode([&] { std::rethrow_exception(failure); }), codes::kInvalidArgument) << path;
+    }
+    EXPECT_EQ(storageErrorCode([&] { storage->ref("walls").child("../../x"); }), codes::kInvalidArgument);
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref().putData(bytes(4)).result()); }), codes::kInvalidArgument);
+    EXPECT_FALSE(QFile::exists(dir.filePath("outside.jpg")));
+    EXPECT_EQ(blobFiles(), 0);
+}
+
+TEST_F(StorageTest, CancellingStopsTheUploadAndLeavesNothing)
+{
+    UploadTask task = storage->ref("walls/w1/cover.jpg").putData(bytes(1024 * 1024));
+    bool cancelled = false;
+    auto subscription = task.snapshotEvents().listen([&](const TaskSnapshot& s) {
+        if (s.bytesTransferred > 0 && !cancelled) cancelled = task.cancel();
+    });
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(task.result()); }), codes::kCanceled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(task.snapshot().state, TaskState::Canceled);
+    EXPECT_LT(task.snapshot().bytesTransferred, 1024 * 1024);
+    EXPECT_FALSE(task.cancel());
+    vrex::testing::drainEvents();
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref("walls/w1/cover.jpg").getMetadata()); }),
+              codes::kObjectNotFound);
+    EXPECT_EQ(blobFiles(), 0);
+}
+
+TEST_F(StorageTest, TheQuotaCountsWhatAReplacementFrees)
+{
+    reopen(100 * 1000);
+    put("walls/w1/a.jpg", bytes(60 * 1000));
+    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/b.jpg", bytes(60 * 1000)); }), codes::kQuotaExceeded);
+    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/a.jpg", bytes(90 * 1000)); }), "");
+}
+
+TEST_F(StorageTest, ObjectsSurviveARestartAndLeftoversAreCleared)
+{
+    const QByteArray data = bytes(5000);
+    const FullMetadata stored = put("walls/w1/cover.jpg", data, SettableMetadata{"image/png", std::nullopt, {}});
+    QFile leftover(dir.filePath("storage/blobs/.upload-interrupted"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half");
+    leftover.close();
+
+    reopen();
+    EXPECT_FALSE(leftover.exists());
+    EXPECT_EQ(awaitTask(storage->ref("walls/w1/cover.jpg").getData()), data);
+    EXPECT_EQ(awaitTask(storage->ref("walls/w1/cover.jpg").getMetadata()), stored);
+}
+
+TEST_F(StorageTest, FilesAreUploadedWithATypeFromTheirName)
+{
+    QFile file(dir.filePath("picked.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes(100));
+    file.close();
+    const TaskSnapshot done = awaitTask(storage->ref("feedback/f1.png").putFile(file.fileName()).result());
+    EXPECT_EQ(done.metadata->contentType, "image/png");
+    EXPECT_EQ(done.metadata->size, 100);
+    EXPECT_EQ(put("feedback/f2", bytes(1)).contentType, "application/octet-stream");
+
+    UploadTask missing = storage->ref("feedback/f3.png").putFile(dir.filePath("gone.png"));
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(missing.result()); }), codes::kInvalidArgument);
+    EXPECT_EQ(missing.snapshot().state, TaskState::Error);
+}
+
+TEST_F(StorageTest, AnInjectedFailureReachesTheCallerInItsText)
+{
+    engine->failNextCall(codes::kRetryLimitExceeded);
+    try {
+        put("walls/w1/cover.jpg", bytes(10));
+        FAIL() << "the injected failure did not arrive";
+    } catch (const StorageException& e) {
+        EXPECT_EQ(e.code(), codes::kRetryLimitExceeded);
+        EXPECT_TRUE(std::string(e.what()).find("retry-limit-exceeded") != std::string::npos);
+    }
+    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/cover.jpg", bytes(10)); }), "");
+}
