@@ -10,6 +10,8 @@
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/backend/storage/StorageDownloads.h"
 #include "platform/crypto/SecretKeyFile.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/embedded/AppDatabase.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
@@ -59,11 +61,17 @@ struct EmbeddedBackend::Services {
     std::shared_ptr<FunctionRegistry> functionRegistry;
     std::shared_ptr<SecurityEventRecorder> securityEvents;
     std::unique_ptr<functions::Functions> functions;
+    std::optional<firestore::embedded::AppDatabase> database;
+    StreamSubscription authToDatabase;
+    bool databaseInstalled = false;
 
     ~Services()
     {
+        if (databaseInstalled) firestore::Firestore::uninstall();
+        authToDatabase.cancel();
         // The server goes first, so no request reaches a service that is being taken down.
         server.reset();
+        database.reset();
         functions.reset();
         storage.reset();
         auth.reset();
@@ -161,11 +169,19 @@ bool EmbeddedBackend::start(QString* error)
     if (!s.authEngine) return fail();
     s.auth = std::make_unique<auth::Auth>(s.authEngine);
 
-    // ---- Seam: the document database ------------------------------------------------------
-    // The embedded document database engine (platform/firestore) is created here, on its own
-    // folder of the data folder, and given s.auth->uidSource() for its rules; its client is
-    // installed with the others in installAsDefault().
-    // ----------------------------------------------------------------------------------------
+    // The document database, in its own folder, checks its rules against the signed-in user and
+    // re-checks listeners and pending writes whenever that user changes.
+    try {
+        s.database = firestore::embedded::openAppDatabase(data.filePath(QStringLiteral("database")),
+                                                          s.auth->uidSource());
+    } catch (const firestore::FirestoreException& e) {
+        if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
+        return fail();
+    }
+    std::weak_ptr<firestore::embedded::EmbeddedEngine> databaseEngine = s.database->engine;
+    s.authToDatabase = s.auth->authStateChanges().listen([databaseEngine](const std::optional<auth::User>&) {
+        if (auto engine = databaseEngine.lock()) engine->authChanged();
+    });
 
     s.storageEngine = storage::EmbeddedStorageEngine::open(
         storage::EmbeddedStorageOptions{data.filePath(QStringLiteral("storage")), settings_.storageBucket,
@@ -201,6 +217,8 @@ void EmbeddedBackend::installAsDefault()
     auth::Auth::install(services_->auth.get());
     storage::Storage::install(services_->storage.get());
     functions::Functions::install(services_->functions.get());
+    firestore::Firestore::install(services_->database->firestore);
+    services_->databaseInstalled = true;
 }
 
 quint16 EmbeddedBackend::port() const
@@ -211,6 +229,16 @@ quint16 EmbeddedBackend::port() const
 QUrl EmbeddedBackend::baseUrl() const
 {
     return services_ ? services_->server->baseUrl() : QUrl();
+}
+
+firestore::Firestore& EmbeddedBackend::firestore()
+{
+    return services_->database->firestore;
+}
+
+firestore::embedded::EmbeddedEngine& EmbeddedBackend::firestoreEngine()
+{
+    return *services_->database->engine;
 }
 
 auth::Auth& EmbeddedBackend::auth()

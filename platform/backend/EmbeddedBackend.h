@@ -15,6 +15,12 @@ namespace vrex::storage {
 class Storage;
 class EmbeddedStorageEngine;
 }  // namespace vrex::storage
+namespace vrex::firestore {
+class Firestore;
+namespace embedded {
+class EmbeddedEngine;
+}
+}  // namespace vrex::firestore
 namespace vrex::functions {
 class Functions;
 }
@@ -27,13 +33,14 @@ class LoopbackServer;
 class SecurityEventRecorder;
 
 // The backend that runs on this machine with no network: it opens the data folder, creates the
-// identity provider, the sign-in service, the file store and the functions, serves them on one
-// loopback HTTP server, and makes the clients of the app (Auth, Storage, Functions) talk to
-// them. Data folder layout:
+// identity provider, the sign-in service, the document database, the file store and the functions,
+// serves them on one loopback HTTP server, and makes the clients of the app (Firestore, Auth,
+// Storage, Functions) talk to them. Data folder layout:
 //
 //   backend.json   the port of the last run
 //   identity/      the identity provider's accounts and signing key
 //   auth/          the sign-in service's accounts, session and token key
+//   database/      the document database (documents.sqlite)
 //   storage/       the file store's index and blob files
 //   functions/     what embedded functions keep (security events)
 //
@@ -50,8 +57,8 @@ public:
     bool start(QString* error = nullptr);
     bool isRunning() const;
 
-    // Makes this backend's clients the process's (Auth::instance(), Storage::instance(),
-    // Functions::instance()) for as long as it lives.
+    // Makes this backend's clients the process's (Firestore::instance(), Auth::instance(),
+    // Storage::instance(), Functions::instance()) for as long as it lives.
     void installAsDefault();
 
     const ServiceSettings& settings() const { return settings_; }
@@ -61,6 +68,8 @@ public:
     quint16 port() const;
     QUrl baseUrl() const;
 
+    firestore::Firestore& firestore();
+    firestore::embedded::EmbeddedEngine& firestoreEngine();
     auth::Auth& auth();
     auth::EmbeddedAuthEngine& authEngine();
     storage::Storage& storage();

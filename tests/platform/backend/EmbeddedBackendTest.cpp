@@ -1,4 +1,6 @@
 #include "platform/auth/Auth.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/FirestoreException.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
 #include "tests/platform/backend/BackendFixture.h"
@@ -106,7 +108,9 @@ TEST_F(EmbeddedBackendTest, InstalledClientsAreTheProcesssUntilTheBackendGoes)
     EXPECT_EQ(&auth::Auth::instance(), &backend->auth());
     EXPECT_EQ(&storage::Storage::instance(), &backend->storage());
     EXPECT_EQ(&functions::Functions::instance(), &backend->functions());
+    EXPECT_TRUE(firestore::Firestore::isInstalled());
     backend.reset();
+    EXPECT_FALSE(firestore::Firestore::isInstalled());
     EXPECT_FALSE(auth::Auth::hasInstance());
     EXPECT_FALSE(storage::Storage::hasInstance());
     EXPECT_FALSE(functions::Functions::hasInstance());
@@ -149,4 +153,26 @@ TEST_F(EmbeddedBackendTest, NoSecretReachesTheLog)
         }
     }
     EXPECT_FALSE(LogCapture::text().contains(idToken));
+}
+
+TEST_F(EmbeddedBackendTest, TheDatabaseChecksItsRulesAgainstTheSignedInUser)
+{
+    firestore::Firestore db = backend->firestore();
+    const auto write = [&](const QString& path) {
+        return awaitTask(db.doc(path).set(firestore::ValueMap{{"displayName", "Jana"}}, firestore::SetOptions::merge()));
+    };
+    // Signed out, nobody's profile can be written.
+    EXPECT_THROW(write("users/someone"), firestore::FirestoreException);
+
+    const auth::User user = signInDirectly();
+    vrex::testing::drainEvents();
+    EXPECT_NO_THROW(write("users/" + user.uid()));
+    try {
+        write("users/someone-else");
+        ADD_FAILURE() << "another user's document was written";
+    } catch (const firestore::FirestoreException& e) {
+        EXPECT_EQ(e.codeName(), QStringLiteral("permission-denied"));
+    }
+    const auto stored = awaitTask(db.doc("users/" + user.uid()).get());
+    EXPECT_EQ(stored.get("displayName"), firestore::Value("Jana"));
 }
