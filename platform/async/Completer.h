@@ -108,8 +108,10 @@ public:
     // Awaits the result; a completion with an error rethrows it here.
     QCoro::Task<T> future() const
     {
-        auto state = state_;
-        co_return co_await detail::CompleterAwaiter<T>{state};
+        // A named awaiter: GCC 12 destroys a braced temporary inside co_await twice, which here
+        // released the shared state one time too many.
+        detail::CompleterAwaiter<T> awaiter{state_};
+        co_return co_await awaiter;
     }
 
 private:
