@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace vrex {
+
+// Lower case without accents: "Práca Nôh" → "praca noh", "Straße" → "strasse".
+QString normalizeForSearch(const QString& text);
+
+// Optimal string alignment distance over UTF-16 code units: insertions, deletions, substitutions
+// and swaps of two neighbouring characters each cost 1.
+int editDistance(QStringView a, QStringView b);
+
+// The pieces of a text between runs of characters that are neither letters nor digits.
+QStringList searchTokens(const QString& text);
+
+// A prepared query: its normalised text and tokens. Scores fields so that exact and prefix matches
+// rank first, while small typing errors, swapped letters and missing accents still match.
+class FuzzyQuery {
+public:
+    explicit FuzzyQuery(const QString& query);
+
+    bool isEmpty() const { return tokens_.isEmpty(); }
+    const QString& normalized() const { return normalized_; }
+    const QStringList& tokens() const { return tokens_; }
+
+    // 0 (no match) to 1 (every query token found exactly); 1 for an empty query.
+    double score(const QStringList& fields) const;
+
+    // The score of one query token against one field token, both normalised.
+    static double tokenScore(QStringView queryToken, QStringView fieldToken);
+
+private:
+    QString normalized_;
+    QString compact_;  // the normalised query without non-letters and non-digits
+    QStringList tokens_;
+};
+
+// The items that match the query, best first (equal scores keep their order); all items unchanged
+// when the query has no tokens. `fieldsOf(item)` gives the texts an item is searched by.
+template <typename T, typename FieldsOf>
+std::vector<T> fuzzyFilter(const std::vector<T>& items, const QString& query, FieldsOf fieldsOf)
+{
+    const FuzzyQuery prepared(query);
+    if (prepared.isEmpty()) return items;
+    std::vector<std::pair<double, std::size_t>> scored;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const double s = prepared.score(fieldsOf(items[i]));
+        if (s > 0) scored.emplace_back(s, i);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<T> result;
+    result.reserve(scored.size());
+    for (const auto& [s, i] : scored) result.push_back(items[i]);
+    return result;
+}
+
+}  // namespace vrex
