@@ -53,7 +53,7 @@ private:
 // Where a source delivers its events. After close() (or an error with cancelOnError) nothing more
 // reaches the listener; events after that are dropped, so sources need not track it themselves.
 template <typename T>
-class StreamSink {
+class StreamSink : public std::enable_shared_from_this<StreamSink<T>> {
 public:
     struct Listener {
         std::function<void(const T&)> onData;
@@ -62,26 +62,31 @@ public:
         bool cancelOnError = false;
     };
 
-    explicit StreamSink(Listener listener) : listener_(std::move(listener)) {}
+    explicit StreamSink(Listener listener) : listener_(std::make_shared<Listener>(std::move(listener))) {}
 
+    // Each delivery holds the listener it calls: a callback may cancel its own subscription (or end
+    // the stream it feeds), which drops the listener while it still runs.
     void add(const T& value)
     {
         if (closed_) return;
-        if (listener_.onData) listener_.onData(value);
+        if (const auto listener = listener_; listener && listener->onData) listener->onData(value);
     }
     void addError(std::exception_ptr error)
     {
         if (closed_) return;
-        const bool ends = listener_.cancelOnError;
+        const auto self = this->shared_from_this();
+        const auto listener = listener_;
+        const bool ends = listener && listener->cancelOnError;
         if (ends) closed_ = true;
-        if (listener_.onError) listener_.onError(error);
+        if (listener && listener->onError) listener->onError(error);
         if (ends) finish();
     }
     void close()
     {
         if (closed_) return;
+        const auto self = this->shared_from_this();
         closed_ = true;
-        if (listener_.onDone) listener_.onDone();
+        if (const auto listener = listener_; listener && listener->onDone) listener->onDone();
         finish();
     }
     bool isClosed() const { return closed_; }
@@ -90,7 +95,7 @@ public:
     void detach()
     {
         closed_ = true;
-        listener_ = Listener{};
+        listener_.reset();
     }
     // Runs when the sink ends by itself (done or error with cancelOnError), to release the source.
     void onFinish(std::function<void()> release) { release_ = std::move(release); }
@@ -98,11 +103,11 @@ public:
 private:
     void finish()
     {
-        listener_ = Listener{};
+        listener_.reset();
         if (auto release = std::exchange(release_, nullptr)) release();
     }
 
-    Listener listener_;
+    std::shared_ptr<Listener> listener_;
     std::function<void()> release_;
     bool closed_ = false;
 };
@@ -179,7 +184,9 @@ public:
     {
         auto sink = std::make_shared<Sink>(std::move(listener));
         auto stop = std::make_shared<std::function<void()>>();
-        auto release = [sink, stop] {
+        // The sink keeps this for when it ends by itself; capturing the sink here would make it
+        // keep itself alive for ever.
+        auto release = [stop] {
             if (auto s = std::exchange(*stop, nullptr)) s();
         };
         sink->onFinish(release);
@@ -189,8 +196,10 @@ public:
             release();
             return StreamSubscription();
         }
-        return StreamSubscription([sink, release] {
-            sink->detach();
+        // The source holds the sink while it may still deliver; the subscription only reaches it.
+        std::weak_ptr<Sink> weakSink = sink;
+        return StreamSubscription([weakSink, release] {
+            if (const auto s = weakSink.lock()) s->detach();
             release();
         });
     }

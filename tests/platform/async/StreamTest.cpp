@@ -74,6 +74,34 @@ TEST(Stream, everyListenStartsTheSourceAfreshAndCancelStopsIt)
     EXPECT_EQ(a.done, 0);  // cancelling is not ending
 }
 
+TEST(Stream, cancelledOrEndedListensLeaveNothingAlive)
+{
+    std::weak_ptr<vrex::StreamSink<int>> seen;
+    auto token = std::make_shared<int>(0);
+    StreamController<int> feed;
+    const auto source = Stream<int>::fromSource([&](std::shared_ptr<vrex::StreamSink<int>> sink) {
+        seen = sink;
+        auto sub = std::make_shared<StreamSubscription>(
+            feed.stream().listen([sink](const int& v) { sink->add(v); }, {}, [sink] { sink->close(); }));
+        return std::function<void()>([sub, token] { sub->cancel(); });
+    });
+    {
+        auto sub = source.map([](const int& v) { return v + 1; }).listen([](const int&) {});
+        feed.add(1);
+        EXPECT_FALSE(seen.expired());
+    }
+    EXPECT_TRUE(seen.expired());
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_FALSE(feed.hasListener());
+
+    Recorder<int> r;
+    auto ended = r.on(source);
+    feed.close();
+    EXPECT_EQ(r.done, 1);
+    EXPECT_TRUE(seen.expired());
+    EXPECT_EQ(token.use_count(), 1);
+}
+
 TEST(StreamController, sharesEventsAmongListenersAndTracksFirstAndLast)
 {
     StreamController<QString> controller;
