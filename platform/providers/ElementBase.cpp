@@ -127,12 +127,13 @@ void ElementBase::dispose()
 
 void ElementBase::addDependent(ElementBase& dependent, Trigger trigger, std::function<bool()> test)
 {
-    if (trigger == Trigger::StateChange && !test) {
-        for (const Edge& edge : dependents_) {
-            if (edge.dependent == &dependent && edge.trigger == trigger && !edge.test) return;
+    auto& edges = dependents_[&dependent];
+    if (!test) {
+        for (const Edge& edge : edges) {
+            if (edge.trigger == trigger && !edge.test) return;
         }
     }
-    dependents_.push_back(Edge{&dependent, trigger, std::move(test)});
+    edges.push_back(Edge{trigger, std::move(test)});
 }
 
 void ElementBase::recordDependency(ElementBase& dependency)
@@ -144,9 +145,7 @@ void ElementBase::recordDependency(ElementBase& dependency)
 
 void ElementBase::removeDependent(const ElementBase* dependent)
 {
-    dependents_.erase(std::remove_if(dependents_.begin(), dependents_.end(),
-                                     [dependent](const Edge& e) { return e.dependent == dependent; }),
-                      dependents_.end());
+    dependents_.erase(const_cast<ElementBase*>(dependent));
 }
 
 void ElementBase::addListenerRecord(std::shared_ptr<ListenerRecordBase> record)
@@ -201,14 +200,17 @@ void ElementBase::releaseKeepAlive(quint64 generation)
 // walked in place.
 void ElementBase::markDependents(bool stateChanged, bool instanceChanged)
 {
-    for (const Edge& edge : dependents_) {
+    for (const auto& [dependent, edges] : dependents_) {
         bool dirty = false;
-        if (edge.trigger == Trigger::Rebuild) {
-            dirty = instanceChanged;
-        } else if (stateChanged) {
-            dirty = !edge.test || edge.test();
+        // Every selector is evaluated, so that each keeps the value it last saw.
+        for (const Edge& edge : edges) {
+            if (edge.trigger == Trigger::Rebuild) {
+                dirty = instanceChanged || dirty;
+            } else if (stateChanged) {
+                dirty = (!edge.test || edge.test()) || dirty;
+            }
         }
-        if (dirty) edge.dependent->markDirty();
+        if (dirty) dependent->markDirty();
     }
 }
 
@@ -219,7 +221,7 @@ void ElementBase::markDirty()
     freshness_ = Freshness::Dirty;
     noteStale();
     if (wasClean) {
-        for (const Edge& edge : dependents_) edge.dependent->markCheck();
+        for (const auto& entry : dependents_) entry.first->markCheck();
     }
 }
 
@@ -228,7 +230,7 @@ void ElementBase::markCheck()
     if (!mounted_ || freshness_ != Freshness::Clean) return;
     freshness_ = Freshness::Check;
     noteStale();
-    for (const Edge& edge : dependents_) edge.dependent->markCheck();
+    for (const auto& entry : dependents_) entry.first->markCheck();
 }
 
 void ElementBase::noteStale()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vrex::providers {
@@ -86,7 +87,6 @@ protected:
 
 private:
     struct Edge {
-        ElementBase* dependent;
         Trigger trigger;
         std::function<bool()> test;
     };
@@ -110,7 +110,10 @@ private:
     quint64 generation_ = 0;
     Freshness freshness_ = Freshness::Dirty;
 
-    std::vector<Edge> dependents_;
+    // By dependent, so that a dependent's rebuild drops its edges in constant time. Marking walks
+    // them in no particular order, which is fine: marking only sets flags and queues refreshes,
+    // which run in creation order.
+    std::unordered_map<ElementBase*, std::vector<Edge>> dependents_;
     std::vector<ElementBase*> dependencies_;
     std::vector<std::shared_ptr<ListenerRecordBase>> listeners_;
     std::vector<std::function<void()>> disposers_;

@@ -126,6 +126,25 @@ inline const auto spotProvider = ProviderFamily<int, Spot>("spot", [](Ref&, cons
 });
 
 extern const Provider<int> selfishPartnerProvider;
+// A key with == and qHash but no order.
+struct Tag {
+    QString name;
+    bool operator==(const Tag&) const = default;
+};
+size_t qHash(const Tag& tag, size_t seed = 0)
+{
+    return qHash(tag.name, seed);
+}
+inline const auto tagProvider = ProviderFamily<QString, Tag>("tag", [](Ref&, const Tag& tag) -> QString {
+    note("build tag " + tag.name);
+    return tag.name.toUpper();
+});
+inline const auto pairProvider = ProviderFamily<QString, std::pair<QString, QString>>(
+    "pair", [](Ref&, const std::pair<QString, QString>& ids) -> QString {
+        note("build pair " + ids.first + "/" + ids.second);
+        return ids.first + ids.second;
+    });
+
 inline const auto selfishProvider = Provider<int>("selfish", [](Ref& ref) { return ref.watch(selfishPartnerProvider); });
 const Provider<int> selfishPartnerProvider("selfishPartner", [](Ref& ref) { return ref.watch(selfishProvider); });
 
@@ -387,6 +406,17 @@ const Case cases[] = {
      },
      {"build keyedByTwo w1/2", "w1/2 = w12", "w1/2 = w12", "build keyedByTwo w2/2", "w2/2 = w22", "build spot 1,2",
       "spot = 102", "spot = 102", "build spot 2,1", "spot = 201"}},
+
+    {"familyKeysMayBePairsOrHashableValuesWithoutAnOrder",
+     [](World& w) {
+         w.value("pair", pairProvider({"w", "r"}));
+         w.value("pair", pairProvider(std::pair<QString, QString>("w", "r")));
+         w.value("tag", tagProvider(Tag{"crimp"}));
+         w.value("tag", tagProvider(Tag{"crimp"}));
+         w.value("tag", tagProvider(Tag{"sloper"}));
+     },
+     {"build pair w/r", "pair = wr", "pair = wr", "build tag crimp", "tag = CRIMP", "tag = CRIMP", "build tag sloper",
+      "tag = SLOPER"}},
 
     {"invalidatingAFamilyReachesEveryMember",
      [](World& w) {
