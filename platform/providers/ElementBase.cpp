@@ -71,7 +71,7 @@ void ElementBase::endBuild(std::vector<ElementBase*>* released)
     buildActive_ = false;
     stopBuild();
     for (auto& subscription : std::exchange(ownSubscriptions_, {})) subscription.close();
-    // Disposers may register nothing new for this build: it is over.
+    // The build is over before its disposers run: one that tries to use its ref gets an error.
     for (auto& disposer : std::exchange(disposers_, {})) {
         try {
             disposer();
