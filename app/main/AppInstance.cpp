@@ -1,37 +1,66 @@
 #include "main/AppInstance.h"
 
-#include "main/StartupPlaceholderPage.h"
+#include "core/diagnostics/CrashReporter.h"
+#include "main/AppStartupSteps.h"
+#include "main/StartupFailurePage.h"
 
 #include <QLayout>
-#include <QWidget>
+#include <QVBoxLayout>
 
 namespace vrex {
 
-AppInstance::AppInstance(const engine::AppContext& context)
-    : macChannel_(*context.messenger, QStringLiteral("vrex/mac"))
-{
-    macChannel_.setMethodCallHandler([this](const channels::MethodCall& call, channels::MethodResult result) {
-        if (call.method != QLatin1String("menu")) {
-            result.notImplemented();
-            return;
-        }
-        if (const auto id = call.arguments.toText()) onMenuCommand(*id);
-        result.success();
-    });
+namespace {
 
-    page_ = new StartupPlaceholderPage(context.root);
-    if (context.root->layout()) context.root->layout()->addWidget(page_);
+QString reasonOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QCoro::Task<> start(StartupSteps& steps, std::shared_ptr<bool> alive, std::function<void(std::exception_ptr)> onFailure)
+{
+    try {
+        co_await runStartup(steps);
+    } catch (...) {
+        if (*alive) onFailure(std::current_exception());
+    }
+}
+
+}  // namespace
+
+AppInstance::AppInstance(const engine::AppContext& context) : alive_(std::make_shared<bool>(true))
+{
+    root_ = new QWidget(context.root);
+    root_->setObjectName(QStringLiteral("appRoot"));
+    auto* layout = new QVBoxLayout(root_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (context.root->layout()) context.root->layout()->addWidget(root_);
+
+    steps_ = std::make_unique<AppStartupSteps>(*context.messenger, root_);
+    start(*steps_, alive_, [this](std::exception_ptr error) { showFailure(error); });
 }
 
 AppInstance::~AppInstance()
 {
-    macChannel_.setMethodCallHandler({});
-    delete page_.data();
+    *alive_ = false;
+    steps_.reset();
+    delete root_.data();
 }
 
-void AppInstance::onMenuCommand(const QString& id)
+void AppInstance::showFailure(std::exception_ptr error)
 {
-    if (page_) page_->showMenuCommand(id);
+    qWarning().noquote() << "Vrex could not start:" << reasonOf(error);
+    try {
+        CrashReporter::instance().recordError(error, std::nullopt, QStringLiteral("uncaught_error"),
+                                              CrashErrorOptions{.fatal = true});
+    } catch (...) {
+    }
+    if (root_) root_->layout()->addWidget(new StartupFailurePage(reasonOf(error), root_));
 }
 
 }  // namespace vrex

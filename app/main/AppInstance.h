@@ -1,16 +1,17 @@
 #pragma once
 
-#include "platform/channels/MethodChannel.h"
 #include "platform/engine/AppEntry.h"
 
 #include <QPointer>
 
+#include <memory>
+
 namespace vrex {
 
-class StartupPlaceholderPage;
+class AppStartupSteps;
 
-// One running app inside the engine's view: attaches the app's side of the host channel and
-// shows its first page.
+// One running app inside the engine's view: runs start-up into it, and shows the reason instead
+// of a blank window when start-up cannot open what the application needs.
 class AppInstance {
 public:
     explicit AppInstance(const engine::AppContext& context);
@@ -20,10 +21,11 @@ public:
     AppInstance& operator=(const AppInstance&) = delete;
 
 private:
-    void onMenuCommand(const QString& id);
+    void showFailure(std::exception_ptr error);
 
-    channels::MethodChannel macChannel_;
-    QPointer<StartupPlaceholderPage> page_;
+    QPointer<QWidget> root_;
+    std::unique_ptr<AppStartupSteps> steps_;
+    std::shared_ptr<bool> alive_;
 };
 
 }  // namespace vrex

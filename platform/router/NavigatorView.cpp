@@ -1,5 +1,6 @@
 #include "platform/router/NavigatorView.h"
 
+#include "platform/router/FailedView.h"
 #include "platform/router/NavigationShell.h"
 #include "platform/router/PageHost.h"
 #include "platform/router/PopScope.h"
@@ -97,8 +98,10 @@ QWidget* NavigatorView::build(const RouteEntry& entry)
             return new QWidget;
         }
     } catch (const std::exception& e) {
+        if (QWidget* replacement = buildFailedView(std::current_exception(), entry.location())) return replacement;
         return buildError(entry, QString::fromUtf8(e.what()));
     } catch (...) {
+        if (QWidget* replacement = buildFailedView(std::current_exception(), entry.location())) return replacement;
         return buildError(entry, QStringLiteral("the page of %1 failed").arg(entry.location()));
     }
     return new QWidget;

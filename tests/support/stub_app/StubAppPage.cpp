@@ -1,16 +1,16 @@
-#include "main/StartupPlaceholderPage.h"
+#include "tests/support/stub_app/StubAppPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace vrex {
+namespace vrex::testing {
 
 namespace {
 constexpr int kTitlePointSize = 40;
 constexpr int kSpacing = 12;
 }  // namespace
 
-StartupPlaceholderPage::StartupPlaceholderPage(QWidget* parent) : QWidget(parent)
+StubAppPage::StubAppPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("appRoot"));
     auto* layout = new QVBoxLayout(this);
@@ -25,7 +25,7 @@ StartupPlaceholderPage::StartupPlaceholderPage(QWidget* parent) : QWidget(parent
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
-    auto* note = new QLabel(QStringLiteral("Placeholder start page"), this);
+    auto* note = new QLabel(QStringLiteral("Test app"), this);
     note->setObjectName(QStringLiteral("placeholderNote"));
     note->setAlignment(Qt::AlignCenter);
     layout->addWidget(note);
@@ -37,9 +37,9 @@ StartupPlaceholderPage::StartupPlaceholderPage(QWidget* parent) : QWidget(parent
     layout->addStretch();
 }
 
-void StartupPlaceholderPage::showMenuCommand(const QString& id)
+void StubAppPage::showMenuCommand(const QString& id)
 {
     lastCommand_->setText(QStringLiteral("Menu: %1").arg(id));
 }
 
-}  // namespace vrex
+}  // namespace vrex::testing

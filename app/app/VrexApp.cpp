@@ -1,0 +1,97 @@
+#include "app/VrexApp.h"
+
+#include "app/TapBreadcrumbs.h"
+#include "core/diagnostics/CrashReporter.h"
+#include "core/grade/GradeScaleProvider.h"
+#include "core/localization/AppStrings.h"
+#include "core/localization/LocaleNotifier.h"
+#include "core/localization/Localization.h"
+#include "core/moderation/ProfanityFilterProvider.h"
+#include "core/network/presence/FirestoreResilienceService.h"
+#include "core/platform/mac/MacNative.h"
+#include "core/router/AppRouter.h"
+#include "core/services/AccountDisplaySyncProvider.h"
+#include "core/theme/SystemUiStyle.h"
+#include "core/theme/ThemeMode.h"
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/GlobalTapHapticListener.h"
+#include "core/widgets/TextRoot.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/router/EscapeBack.h"
+#include "platform/router/RouterView.h"
+
+#include <QVBoxLayout>
+
+namespace vrex {
+
+namespace {
+
+// The host's "Back" menu command: the same guarded step back as the Escape key.
+const QString kMenuBack = QStringLiteral("view.back");
+
+}  // namespace
+
+VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("vrexApp"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // Outside in: text defaults, then the routed content with the tap watchers on it.
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("routedContent"));
+    auto* contentLayout = new QVBoxLayout(content_);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new VrexTextRoot(content_));
+    new TapBreadcrumbs(content_, [](const QString& category, const QString& message) {
+        CrashReporter::instance().breadcrumb(category, message);
+    });
+    new GlobalTapHapticListener(content_);
+
+    themeHost_ = new ThemeHost(this);
+
+    providers::watch(this, localeProvider, [this](const std::optional<l10n::Locale>& chosen) {
+        AppStrings::update(chosen);
+        localizationScope.provide(this, Localization::of(AppStrings::locale()));
+    });
+    providers::watch(this, themeModeProvider, [](ThemeMode mode) {
+        applySystemUiStyle(systemOverlayFor(mode == ThemeMode::dark));
+    });
+    providers::watch(this, profanityFilterProvider, [this](bool enabled) { profanityScope.provide(this, enabled); });
+    providers::watch(this, gradeScaleProvider, [this](GradeScale scale) { gradeScaleScope.provide(this, scale); });
+    // Watched only to keep the account's display-settings sync running for this session.
+    providers::watch(this, accountDisplaySyncProvider, [](const auto&) {});
+    providers::watch(this, routerProvider,
+                     [this](const std::shared_ptr<router::Router>& router) { showRouter(router); });
+    FirestoreResilienceService::instance();
+
+    menuActions_ = MacNative::menuActions().listen([this](const QString& id) {
+        if (id == kMenuBack && router_) router::guardedBack(*router_);
+    });
+}
+
+VrexApp::~VrexApp()
+{
+    menuActions_.cancel();
+    escapeBack_.reset();
+    delete routerView_.data();
+}
+
+router::Router* VrexApp::router() const
+{
+    return router_.get();
+}
+
+void VrexApp::showRouter(const std::shared_ptr<router::Router>& router)
+{
+    if (router == router_) return;
+    escapeBack_.reset();
+    delete routerView_.data();
+    router_ = router;
+    if (!router_) return;
+    routerView_ = new router::RouterView(*router_, content_);
+    content_->layout()->addWidget(routerView_);
+    escapeBack_ = std::make_unique<router::EscapeBack>(*router_);
+}
+
+}  // namespace vrex

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/async/Stream.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace vrex::router {
+class EscapeBack;
+class Router;
+class RouterView;
+}  // namespace vrex::router
+
+namespace vrex {
+
+class ThemeHost;
+
+// The root application object of one session: the router's pages in the user's theme and
+// language, inside the application-wide wrapper chain — text defaults, the grade scale and
+// profanity scopes, the Escape key going back, tap breadcrumbs and the tap haptic. It holds no state
+// of its own: everything comes from the providers of the session's container (found through the
+// ProviderScope above it), so a new session builds a new VrexApp with a new router.
+class VrexApp : public QWidget {
+public:
+    explicit VrexApp(QWidget* parent = nullptr);
+    ~VrexApp() override;
+
+    // The router shown (none until the container is found).
+    router::Router* router() const;
+    router::RouterView* routerView() const { return routerView_; }
+    router::EscapeBack* escapeBack() const { return escapeBack_.get(); }
+
+private:
+    void showRouter(const std::shared_ptr<router::Router>& router);
+
+    ThemeHost* themeHost_ = nullptr;
+    QWidget* content_ = nullptr;
+    std::shared_ptr<router::Router> router_;
+    QPointer<router::RouterView> routerView_;
+    std::unique_ptr<router::EscapeBack> escapeBack_;
+    StreamSubscription menuActions_;
+};
+
+}  // namespace vrex

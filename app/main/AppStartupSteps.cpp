@@ -1,0 +1,151 @@
+#include "main/AppStartupSteps.h"
+
+#include "app/VrexApp.h"
+#include "core/analytics/Analytics.h"
+#include "core/diagnostics/CrashReporter.h"
+#include "core/network/presence/FirestoreResilienceService.h"
+#include "core/network/presence/PresenceService.h"
+#include "core/platform/mac/MacNative.h"
+#include "core/session/SessionRescue.h"
+#include "core/session/SessionRoot.h"
+#include "core/theme/SystemUiStyle.h"
+#include "main/ErrorHooks.h"
+#include "platform/backend/EmbeddedBackend.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "platform/scopes/PostFrame.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+
+#include <stdexcept>
+
+namespace vrex {
+
+namespace {
+
+// Why start-up could not go on, in words for the person in front of the window.
+class StartupError : public std::runtime_error {
+public:
+    explicit StartupError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+};
+
+constexpr auto kCoverHold = std::chrono::milliseconds(250);
+constexpr auto kCoverFade = std::chrono::milliseconds(350);
+
+}  // namespace
+
+AppStartupSteps::AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* root)
+    : messenger_(messenger), root_(root)
+{
+}
+
+AppStartupSteps::~AppStartupSteps()
+{
+    delete sessionRoot_.data();
+    MacNative::detach();
+    if (hooksInstalled_) removeErrorHooks();
+    if (backend_) preferences::PreferencesStore::setInstance(nullptr);
+}
+
+void AppStartupSteps::startStopwatch()
+{
+    stopwatch_.start();
+}
+
+std::int64_t AppStartupSteps::elapsedMs() const
+{
+    return stopwatch_.isValid() ? stopwatch_.elapsed() : 0;
+}
+
+void AppStartupSteps::installErrorHooks()
+{
+    vrex::installErrorHooks();
+    hooksInstalled_ = true;
+}
+
+void AppStartupSteps::attachHostChannel()
+{
+    MacNative::init(messenger_);
+}
+
+QCoro::Task<> AppStartupSteps::openBackend()
+{
+    auto backend = std::make_unique<backend::EmbeddedBackend>();
+    QString error;
+    if (!backend->start(&error)) throw StartupError(QStringLiteral("The data service could not start: ") + error);
+    backend->installAsDefault();
+    backend_ = std::move(backend);
+    co_return;
+}
+
+QCoro::Task<std::shared_ptr<preferences::PreferencesStore>> AppStartupSteps::openPreferences()
+{
+    const QString path = QDir(backend_->dataDir()).filePath(QStringLiteral("preferences.json"));
+    const QFileInfo existing(path);
+    if (existing.exists() && (!existing.isReadable() || !existing.isWritable())) {
+        throw StartupError(QStringLiteral("The settings file cannot be read or written: ") + path);
+    }
+    if (!QFileInfo(existing.absolutePath()).isWritable()) {
+        throw StartupError(QStringLiteral("The settings cannot be saved in ") + existing.absolutePath());
+    }
+    std::shared_ptr<preferences::PreferencesStore> store = preferences::PreferencesStore::open(path);
+    preferences::PreferencesStore::setInstance(store);
+    co_return store;
+}
+
+void AppStartupSteps::startSessionRescue(const std::shared_ptr<preferences::PreferencesStore>& store)
+{
+    SessionRescue::start(store);
+}
+
+void AppStartupSteps::startCrashReporter(const std::shared_ptr<preferences::PreferencesStore>& store)
+{
+    CrashReporter::instance().init(store);
+}
+
+void AppStartupSteps::startAnalytics(const std::shared_ptr<preferences::PreferencesStore>& store)
+{
+    Analytics::instance().init(store);
+}
+
+void AppStartupSteps::setSystemUiStyle(bool dark)
+{
+    applySystemUiStyle(systemOverlayFor(dark));
+}
+
+QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::PreferencesStore>& store)
+{
+    SessionRootOptions options;
+    options.store = store;
+    options.makeApp = [] { return new VrexApp; };
+    options.coverHold = kCoverHold;
+    options.coverFade = kCoverFade;
+    options.presence = &PresenceService::instance();
+    sessionRoot_ = new SessionRoot(std::move(options), root_);
+    if (root_ && root_->layout()) root_->layout()->addWidget(sessionRoot_);
+    sessionRoot_->show();
+    return sessionRoot_;
+}
+
+void AppStartupSteps::afterFirstFrame(QWidget* view, std::function<void()> callback)
+{
+    scopes::afterNextFrame(view, std::move(callback));
+}
+
+void AppStartupSteps::markReady(std::int64_t elapsedMs)
+{
+    Analytics::instance().markReady(elapsedMs);
+}
+
+void AppStartupSteps::loadDateFormats()
+{
+    // Qt carries the date formats of every locale in its own data: nothing to load.
+}
+
+void AppStartupSteps::startConnectionService()
+{
+    FirestoreResilienceService::instance().start();
+}
+
+}  // namespace vrex

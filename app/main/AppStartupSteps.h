@@ -1,0 +1,55 @@
+#pragma once
+
+#include "main/StartupSteps.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <memory>
+
+namespace vrex::backend {
+class EmbeddedBackend;
+}
+namespace vrex::channels {
+class BinaryMessenger;
+}
+
+namespace vrex {
+
+class SessionRoot;
+
+// The application's own start-up steps, inside the view the engine gave it: the embedded backend
+// stands for the cloud backend, the preferences store lives in the backend's data folder.
+class AppStartupSteps : public StartupSteps {
+public:
+    AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* root);
+    ~AppStartupSteps() override;
+
+    void startStopwatch() override;
+    std::int64_t elapsedMs() const override;
+    void installErrorHooks() override;
+    void attachHostChannel() override;
+    QCoro::Task<> openBackend() override;
+    QCoro::Task<std::shared_ptr<preferences::PreferencesStore>> openPreferences() override;
+    void startSessionRescue(const std::shared_ptr<preferences::PreferencesStore>& store) override;
+    void startCrashReporter(const std::shared_ptr<preferences::PreferencesStore>& store) override;
+    void startAnalytics(const std::shared_ptr<preferences::PreferencesStore>& store) override;
+    void setSystemUiStyle(bool dark) override;
+    QWidget* runViewTree(const std::shared_ptr<preferences::PreferencesStore>& store) override;
+    void afterFirstFrame(QWidget* view, std::function<void()> callback) override;
+    void markReady(std::int64_t elapsedMs) override;
+    void loadDateFormats() override;
+    void startConnectionService() override;
+
+    SessionRoot* sessionRoot() const { return sessionRoot_; }
+
+private:
+    channels::BinaryMessenger& messenger_;
+    QPointer<QWidget> root_;
+    QElapsedTimer stopwatch_;
+    std::unique_ptr<backend::EmbeddedBackend> backend_;
+    QPointer<SessionRoot> sessionRoot_;
+    bool hooksInstalled_ = false;
+};
+
+}  // namespace vrex

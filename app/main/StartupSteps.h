@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace vrex::preferences {
+class PreferencesStore;
+}
+
+namespace vrex {
+
+// What start-up does, one call per step. The application's own steps are AppStartupSteps; a test
+// gives its own to watch the order.
+class StartupSteps {
+public:
+    virtual ~StartupSteps() = default;
+
+    // Milliseconds since the stopwatch started (the first step).
+    virtual void startStopwatch() = 0;
+    virtual std::int64_t elapsedMs() const = 0;
+    // Debug printing silenced; toolkit errors, failed views and uncaught asynchronous errors to
+    // the crash reporter and the navigation recovery.
+    virtual void installErrorHooks() = 0;
+    // The application side of the host channel starts listening.
+    virtual void attachHostChannel() = 0;
+    // The cloud backend client; a failure ends start-up.
+    virtual QCoro::Task<> openBackend() = 0;
+    // The preferences store every session is given; a failure ends start-up.
+    virtual QCoro::Task<std::shared_ptr<preferences::PreferencesStore>> openPreferences() = 0;
+    virtual void startSessionRescue(const std::shared_ptr<preferences::PreferencesStore>& store) = 0;
+    // Started, not waited for.
+    virtual void startCrashReporter(const std::shared_ptr<preferences::PreferencesStore>& store) = 0;
+    virtual void startAnalytics(const std::shared_ptr<preferences::PreferencesStore>& store) = 0;
+    virtual void setSystemUiStyle(bool dark) = 0;
+    // Shows the session root with the application; answers the widget whose first frame counts.
+    virtual QWidget* runViewTree(const std::shared_ptr<preferences::PreferencesStore>& store) = 0;
+    // Runs the callback once, after the widget's first frame.
+    virtual void afterFirstFrame(QWidget* view, std::function<void()> callback) = 0;
+    virtual void markReady(std::int64_t elapsedMs) = 0;
+    // Not waited for.
+    virtual void loadDateFormats() = 0;
+    // Switches the database network on.
+    virtual void startConnectionService() = 0;
+};
+
+// The start-up sequence, in its fixed order. Completes once the last step has been started; it
+// waits only for the backend and the preferences store, and their failures end it (rethrown, with
+// nothing of the view tree run).
+QCoro::Task<> runStartup(StartupSteps& steps);
+
+// Whether the stored theme asks for the dark system style: exactly the text "dark".
+bool storedThemeIsDark(const preferences::PreferencesStore& store);
+
+}  // namespace vrex

@@ -1,0 +1,126 @@
+#include "main/StartupSteps.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "tests/support/AwaitTask.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace vrex {
+namespace {
+
+using preferences::PreferencesStore;
+
+// Records every step by name; the backend or the store can be made to fail.
+class RecordingSteps : public StartupSteps {
+public:
+    explicit RecordingSteps(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) {}
+
+    void startStopwatch() override { steps.push_back("stopwatch"); }
+    std::int64_t elapsedMs() const override { return elapsed; }
+    void installErrorHooks() override { steps.push_back("error hooks"); }
+    void attachHostChannel() override { steps.push_back("host channel"); }
+    QCoro::Task<> openBackend() override
+    {
+        steps.push_back("backend");
+        if (failBackend) throw std::runtime_error("no backend");
+        co_return;
+    }
+    QCoro::Task<std::shared_ptr<PreferencesStore>> openPreferences() override
+    {
+        steps.push_back("preferences");
+        if (failPreferences) throw std::runtime_error("no store");
+        std::shared_ptr<PreferencesStore> store = store_;
+        co_return store;
+    }
+    void startSessionRescue(const std::shared_ptr<PreferencesStore>&) override { steps.push_back("session rescue"); }
+    void startCrashReporter(const std::shared_ptr<PreferencesStore>&) override { steps.push_back("crash reporter"); }
+    void startAnalytics(const std::shared_ptr<PreferencesStore>&) override { steps.push_back("analytics"); }
+    void setSystemUiStyle(bool dark) override { steps.push_back(dark ? "ui style dark" : "ui style light"); }
+    QWidget* runViewTree(const std::shared_ptr<PreferencesStore>&) override
+    {
+        steps.push_back("view tree");
+        return &view;
+    }
+    void afterFirstFrame(QWidget*, std::function<void()> callback) override
+    {
+        steps.push_back("first frame registered");
+        firstFrame = std::move(callback);
+    }
+    void markReady(std::int64_t ms) override { steps.push_back("ready after " + std::to_string(ms)); }
+    void loadDateFormats() override { steps.push_back("date formats"); }
+    void startConnectionService() override { steps.push_back("network on"); }
+
+    std::vector<std::string> steps;
+    std::function<void()> firstFrame;
+    std::int64_t elapsed = 0;
+    bool failBackend = false;
+    bool failPreferences = false;
+    QWidget view;
+
+private:
+    std::shared_ptr<PreferencesStore> store_;
+};
+
+class StartupSequenceTest : public ::testing::Test {
+protected:
+    std::shared_ptr<PreferencesStore> store() { return PreferencesStore::open(dir.filePath("preferences.json")); }
+    QTemporaryDir dir;
+};
+
+TEST_F(StartupSequenceTest, RunsEveryStepInItsOrderAndReportsTheTimeAfterTheFirstFrame)
+{
+    RecordingSteps steps(store());
+    testing::awaitTask(runStartup(steps));
+    const std::vector<std::string> expected{"stopwatch",      "error hooks",   "host channel",
+                                            "backend",        "preferences",   "session rescue",
+                                            "crash reporter", "analytics",     "ui style light",
+                                            "view tree",      "first frame registered", "date formats",
+                                            "network on"};
+    EXPECT_EQ(steps.steps, expected);
+    // The time counts from the stopwatch to the end of the first frame, waits included.
+    steps.elapsed = 412;
+    ASSERT_TRUE(steps.firstFrame);
+    steps.firstFrame();
+    EXPECT_EQ(steps.steps.back(), "ready after 412");
+}
+
+TEST_F(StartupSequenceTest, AFailingBackendOrStoreEndsStartUpBeforeAnyView)
+{
+    for (const bool backendFails : {true, false}) {
+        RecordingSteps steps(store());
+        steps.failBackend = backendFails;
+        steps.failPreferences = !backendFails;
+        EXPECT_THROW(testing::awaitTask(runStartup(steps)), std::runtime_error);
+        EXPECT_EQ(steps.steps.back(), backendFails ? "backend" : "preferences");
+        EXPECT_EQ(std::count(steps.steps.begin(), steps.steps.end(), "view tree"), 0);
+    }
+}
+
+struct StoredThemeCase {
+    std::optional<QString> stored;
+    bool dark;
+};
+
+class StoredThemeTest : public StartupSequenceTest, public ::testing::WithParamInterface<StoredThemeCase> {};
+
+TEST_P(StoredThemeTest, OnlyTheWordDarkStartsWithTheDarkStyle)
+{
+    auto prefs = store();
+    if (GetParam().stored) testing::awaitTask(prefs->setString("vrex_theme_mode", *GetParam().stored));
+    RecordingSteps steps(prefs);
+    testing::awaitTask(runStartup(steps));
+    EXPECT_EQ(std::count(steps.steps.begin(), steps.steps.end(), GetParam().dark ? "ui style dark" : "ui style light"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredThemeTest,
+                         ::testing::Values(StoredThemeCase{QStringLiteral("dark"), true},
+                                           StoredThemeCase{QStringLiteral("light"), false},
+                                           StoredThemeCase{QStringLiteral("DARK"), false},
+                                           StoredThemeCase{QStringLiteral("system"), false},
+                                           StoredThemeCase{std::nullopt, false}));
+
+}  // namespace
+}  // namespace vrex
