@@ -3,8 +3,8 @@
 #include "core/analytics/AnalyticsSettings.h"
 #include "core/analytics/ScreenKey.h"
 #include "core/analytics/ServiceIds.h"
-#include "core/analytics/SettleWithin.h"
 #include "core/constants/AppVersion.h"
+#include "platform/async/Timeout.h"
 #include "platform/auth/Auth.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/Firestore.h"
@@ -67,7 +67,8 @@ private:
     };
 
     std::optional<Upload> beginUpload();
-    void finishUpload(const QString& batchId, const Settlement& settlement);
+    // failure: none when the batch was written; else what ended the attempt.
+    void finishUpload(const QString& batchId, std::exception_ptr failure);
     firestore::ValueMap batchDocument(const InflightBatch& batch) const;
     QString locale() const;
     void persistNow();
@@ -275,8 +276,16 @@ QCoro::Task<> Analytics::Impl::flush(std::weak_ptr<Impl> weak)
     } else {
         co_return;
     }
-    const Settlement settlement = co_await settleWithin(std::move(*write), kUploadTimeout);
-    if (auto self = weak.lock()) self->finishUpload(batchId, settlement);
+    std::exception_ptr failure;
+    try {
+        // A write still running at the limit goes on in the background; the batch stays in flight,
+        // so whichever write lands first wins and the other is refused as a rewrite.
+        const QCoro::Task<> limited = withTimeout(std::move(*write), kUploadTimeout);
+        co_await limited;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (auto self = weak.lock()) self->finishUpload(batchId, failure);
 }
 
 std::optional<Analytics::Impl::Upload> Analytics::Impl::beginUpload()
@@ -307,19 +316,21 @@ std::optional<Analytics::Impl::Upload> Analytics::Impl::beginUpload()
             firestore::Firestore::instance().collection(kBatchCollection).doc(batch->id);
         return Upload{batch->id, document.set(batchDocument(*batch))};
     } catch (...) {
-        finishUpload(batch->id, Settlement{false, std::current_exception()});
+        finishUpload(batch->id, std::current_exception());
         return std::nullopt;
     }
 }
 
-void Analytics::Impl::finishUpload(const QString& batchId, const Settlement& settlement)
+void Analytics::Impl::finishUpload(const QString& batchId, std::exception_ptr failure)
 {
     try {
-        if (settlement.succeeded()) {
+        if (!failure) {
             queue.sent(batchId);
-        } else if (settlement.error) {
+        } else {
             try {
-                std::rethrow_exception(settlement.error);
+                std::rethrow_exception(failure);
+            } catch (const TimeoutError&) {
+                // Kept in flight: sent again, under the same id, by the next attempt.
             } catch (const firestore::FirestoreException& e) {
                 // Refused for good ("permission-denied": the batch exists and may not be rewritten) or
                 // already delivered: either way it is done. Other database errors retry later.

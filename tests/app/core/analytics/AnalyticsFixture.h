@@ -8,6 +8,7 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/platform/backend/BackendFixture.h"
+#include "tests/support/StartedTask.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -160,7 +160,7 @@ TEST_F(AnalyticsTest, TimedOutBatchIsSentAgainUnderItsIdWithoutDuplicates)
     analytics->track("follow");
     firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
 
-    const QCoro::Task<> attempt = analytics->flush();
+    const StartedTask<void> attempt(analytics->flush());
     ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }));
     const QString id = analytics->queue().inflight()->id;
     EXPECT_EQ(storedQueue().value("f").toObject().value("id").toString(), id);
@@ -170,7 +170,7 @@ TEST_F(AnalyticsTest, TimedOutBatchIsSentAgainUnderItsIdWithoutDuplicates)
     EXPECT_EQ(backend->firestoreEngine().pendingWriteCount(), 1u);
 
     advance(Analytics::kUploadTimeout);
-    ASSERT_TRUE(runUntil([&] { return attempt.isReady(); }));
+    ASSERT_TRUE(attempt.finish());
     ASSERT_TRUE(analytics->queue().inflight());
     EXPECT_EQ(analytics->queue().inflight()->id, id);
     analytics->track("unfollow");
@@ -232,9 +232,9 @@ TEST_P(AnalyticsRestartTest, BatchInFlightIsSentUnderItsFirstIdAfterARestart)
     startAnalytics();
     analytics->track("follow");
     awaitTask(firestore::Firestore::instance().disableNetwork());
-    const QCoro::Task<> attempt = analytics->flush();
+    const StartedTask<void> attempt(analytics->flush());
     advance(Analytics::kUploadTimeout);
-    ASSERT_TRUE(runUntil([&] { return attempt.isReady(); }));
+    ASSERT_TRUE(attempt.finish());
     ASSERT_TRUE(analytics->queue().inflight());
     const InflightBatch batch = *analytics->queue().inflight();
     if (landedBeforeRestart) {
