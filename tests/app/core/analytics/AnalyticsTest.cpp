@@ -36,6 +36,27 @@ TEST_F(AnalyticsTest, RecordsOnlyWithConsentAndASignedInUser)
     EXPECT_TRUE(analytics->queue().isEmpty());
 }
 
+TEST_F(AnalyticsTest, WithoutConsentNothingIsUploadedAndTheQueueIsKept)
+{
+    giveConsent();
+    signIn("1");
+    startAnalytics();
+    analytics->track("follow");
+
+    awaitTask(prefs->setBool(Analytics::kConsentKey, false));
+    analytics->track("unfollow");
+    flush();
+    advance(Analytics::kFlushInterval);
+    EXPECT_TRUE(uploadedBatches().empty());
+    EXPECT_FALSE(analytics->queue().inflight());
+    EXPECT_EQ(queuedNames(), names({"session_start", "follow"}));
+
+    awaitTask(analytics->grantConsent());
+    flush();
+    ASSERT_EQ(uploadedBatches().size(), 1u);
+    EXPECT_EQ(eventNames(uploadedBatches().begin()->second), names({"session_start", "follow", "session_start"}));
+}
+
 TEST_F(AnalyticsTest, ExcludedAccountsAreNeverRecorded)
 {
     excludedDigests = {emailDigest(QStringLiteral("ops@example.com"))};
