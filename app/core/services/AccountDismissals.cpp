@@ -1,6 +1,6 @@
 #include "core/services/AccountDismissals.h"
 
-#include "core/utils/TimeLimit.h"
+#include "platform/async/Timeout.h"
 #include "platform/preferences/PreferencesStore.h"
 
 namespace vrex {
@@ -49,9 +49,10 @@ QCoro::Task<QSet<QString>> AccountDismissals::fetch(firestore::Firestore db, QSt
 {
     QSet<QString> keys;
     try {
-        const std::optional<firestore::DocumentSnapshot> snapshot = co_await awaitWithin(prefsOf(db, uid).get(), kFetchWait);
-        if (snapshot && snapshot->exists()) {
-            const firestore::Value dismissed = snapshot->get(QStringLiteral("dismissed"));
+        QCoro::Task<firestore::DocumentSnapshot> read = prefsOf(db, uid).get();
+        const firestore::DocumentSnapshot snapshot = co_await withTimeout(std::move(read), kFetchWait);
+        if (snapshot.exists()) {
+            const firestore::Value dismissed = snapshot.get(QStringLiteral("dismissed"));
             if (const ValueMap* entries = dismissed.toMap()) {
                 for (const auto& [key, value] : *entries) {
                     if (value == firestore::Value(true)) keys.insert(key);
@@ -69,7 +70,8 @@ QCoro::Task<> AccountDismissals::save(firestore::Firestore db, QString uid, QStr
     try {
         const ValueMap fields{{QStringLiteral("dismissed"), ValueMap{{key, true}}},
                               {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()}};
-        co_await awaitWithin(prefsOf(db, uid).set(fields, firestore::SetOptions::merge()), kSaveWait);
+        QCoro::Task<> write = prefsOf(db, uid).set(fields, firestore::SetOptions::merge());
+        co_await withTimeout(std::move(write), kSaveWait);
     } catch (...) {
         // Best effort: the device keeps the dismissal and uploads it again from the shell.
     }

@@ -1,7 +1,7 @@
 #include "core/services/OrphanCleanupService.h"
 
 #include "core/data/WallSpace.h"
-#include "core/utils/TimeLimit.h"
+#include "platform/async/Timeout.h"
 
 #include <QHash>
 #include <QSet>
@@ -64,13 +64,13 @@ QCoro::Task<bool> existsOnServer(firestore::DocumentReference document)
 
 QCoro::Task<bool> removeRecord(firestore::DocumentReference document)
 {
-    bool removed = false;
     try {
-        removed = co_await awaitWithin(document.remove(), kDeleteWait);
+        QCoro::Task<> removal = document.remove();
+        co_await withTimeout(std::move(removal), kDeleteWait);
     } catch (...) {
-        removed = false;  // skipped; the next run tries again
+        co_return false;  // refused, or still queued: skipped, the next run tries again
     }
-    co_return removed;
+    co_return true;
 }
 
 struct Scan {
@@ -147,14 +147,23 @@ QCoro::Task<CleanupResult> OrphanCleanupService::cleanForUser(QString uid) const
     const auto mine = [&](const QString& collection, const QString& field) {
         return scan.db.collection(collection).where(field, FilterOperator::Equal, uid);
     };
+    // An unreliable read ends its own scan: what that scan removed before it was judged on server
+    // reads, the rest of it waits for the next run. The other scans stand on their own reads.
     try {
         co_await removeOrphanRoutes(scan, mine(QStringLiteral("userRouteStats"), QStringLiteral("uid")), result.removedAscents);
+    } catch (const UnreliableRead&) {
+        result.completed = false;
+    }
+    try {
         co_await removeOrphanRoutes(scan, mine(QStringLiteral("routeFavorites"), QStringLiteral("userId")),
                                     result.removedRouteFavorites);
+    } catch (const UnreliableRead&) {
+        result.completed = false;
+    }
+    try {
         co_await removeOrphanFavorites(scan, mine(QStringLiteral("favorites"), QStringLiteral("userId")),
                                        result.removedFavorites);
     } catch (const UnreliableRead&) {
-        // What was removed so far was judged on server reads; the rest waits for the next run.
         result.completed = false;
     }
     co_return result;

@@ -1,7 +1,7 @@
 #include "core/network/presence/PresenceService.h"
 
-#include "core/utils/TimeLimit.h"
 #include "platform/async/Stream.h"
+#include "platform/async/Timeout.h"
 #include "platform/auth/Auth.h"
 #include "platform/clock/Clock.h"
 
@@ -36,9 +36,10 @@ QCoro::Task<> setPresence(std::shared_ptr<State> state, QString uid, bool online
         const ValueMap fields{{QStringLiteral("isOnline"), online},
                               {QStringLiteral("lastSeenAt"), FieldValue::serverTimestamp()}};
         QCoro::Task<> write = state->db.doc(QStringLiteral("users/") + uid).update(fields);
-        co_await awaitWithin(std::move(write), PresenceService::kWriteWait);
+        co_await withTimeout(std::move(write), PresenceService::kWriteWait);
     } catch (...) {
-        // Best effort: a missing profile, a refusal or an offline client leaves it to the next try.
+        // Best effort: a missing profile, a refusal or an offline client (the write stays queued and
+        // goes out later; the caller has waited long enough) leaves it to the next try.
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/network/presence/FirestoreResilienceService.h"
 #include "core/network/presence/PresenceService.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/StartedTask.h"
 
 using namespace vrex;
 using namespace vrex::testing;
@@ -156,7 +157,38 @@ TEST_F(PresenceTest, nothingIsWrittenWithoutAUserOrWithoutAProfile)
     EXPECT_FALSE(presence->isStarted());
 }
 
-TEST_F(PresenceTest, anOfflineClientHoldsNobodyUpAndSendsTheStateLater)
+TEST_F(PresenceTest, signingOutOfflineQueuesTheOfflineStateForTheLeavingUser)
+{
+    const QString jana = signInAs("1");
+    createProfile(jana);
+    awaitTask(presence->start());
+    ASSERT_TRUE(writtenNow(jana, true));
+    setNetwork(false);
+
+    // The sign-out waits a few seconds at most; the write is queued, not dropped.
+    const StartedTask<void> leaving(presence->beforeSignOut());
+    drainEvents();
+    EXPECT_FALSE(leaving.isDone());
+    clock.advance(PresenceService::kWriteWait);
+    ASSERT_TRUE(leaving.finish());
+    EXPECT_FALSE(leaving.failed());
+    EXPECT_EQ(backend->firestoreEngine().pendingWriteCount(), 1u);
+
+    signOut();
+    ASSERT_TRUE(runUntil([&] { return !presence->heldUid(); }));
+    awaitTask(presence->stop());
+    setNetwork(true);
+    drainEvents();
+    // The queued write is Jana's: it is not sent while nobody (or someone else) is signed in ...
+    EXPECT_EQ(online(jana), Value(true));
+    EXPECT_EQ(backend->firestoreEngine().pendingWriteCount(), 1u);
+    // ... and reaches the server with her next sign-in on this device.
+    signInAs("1");
+    EXPECT_TRUE(runUntil([&] { return online(jana) == Value(false); }));
+    EXPECT_EQ(backend->firestoreEngine().pendingWriteCount(), 0u);
+}
+
+TEST_F(PresenceTest, anOfflineLifecycleStepHoldsNobodyUpAndSendsTheStateLater)
 {
     const QString uid = signInAs("1");
     createProfile(uid);
@@ -164,10 +196,9 @@ TEST_F(PresenceTest, anOfflineClientHoldsNobodyUpAndSendsTheStateLater)
     ASSERT_TRUE(writtenNow(uid, true));
     setNetwork(false);
 
-    auto leaving = presence->beforeSignOut();
-    drainEvents();
+    const StartedTask<void> pausing(presence->onLifecycleStateChanged(AppLifecycleState::paused));
     clock.advance(PresenceService::kWriteWait);
-    awaitTask(std::move(leaving));  // done after the wait, though the write is still queued
+    ASSERT_TRUE(pausing.finish());
     EXPECT_EQ(online(uid), Value(true));
 
     setNetwork(true);

@@ -98,18 +98,31 @@ TEST_F(OrphanCleanupTest, aWallListThatIsNotTheServersStopsEverything)
     EXPECT_TRUE(exists("favorites/c2_wallGone"));
 }
 
-TEST_F(OrphanCleanupTest, aRouteOrRecordReadThatIsNotTheServersStopsTheRest)
+TEST_F(OrphanCleanupTest, anUnreliableReadEndsItsOwnScanOnlyAndRemovesNothingItVouchesFor)
 {
     struct Case {
         const char* name;
         const char* path;
         Outcome outcome;
+        std::vector<const char*> kept;  // judged on the unreliable read, or after it in the same scan
+        std::vector<const char*> gone;  // judged by the other scans on their own server reads
     };
     const std::vector<Case> cases{
-        {"a failed route check", "walls/w1/routes/r2", Outcome::Fail},
-        {"a route check from the cache", "walls/w1/routes/r2", Outcome::FromCache},
-        {"a failed list of ascents", "userRouteStats", Outcome::Fail},
-        {"ascents listed from the cache", "userRouteStats", Outcome::FromCache},
+        {"a failed route check", "walls/w1/routes/r2", Outcome::Fail,
+         {"userRouteStats/a2_routeGone", "userRouteStats/a4_wallGone", "routeFavorites/b2_routeGone"},
+         {"favorites/c2_wallGone"}},
+        {"a route check from the cache", "walls/w1/routes/r2", Outcome::FromCache,
+         {"userRouteStats/a2_routeGone", "userRouteStats/a4_wallGone", "routeFavorites/b2_routeGone"},
+         {"favorites/c2_wallGone"}},
+        {"a failed list of ascents", "userRouteStats", Outcome::Fail,
+         {"userRouteStats/a2_routeGone", "userRouteStats/a4_wallGone"},
+         {"routeFavorites/b2_routeGone", "favorites/c2_wallGone"}},
+        {"ascents listed from the cache", "userRouteStats", Outcome::FromCache,
+         {"userRouteStats/a2_routeGone", "userRouteStats/a4_wallGone"},
+         {"routeFavorites/b2_routeGone", "favorites/c2_wallGone"}},
+        {"favourites listed from the cache", "favorites", Outcome::FromCache,
+         {"favorites/c2_wallGone"},
+         {"userRouteStats/a2_routeGone", "userRouteStats/a4_wallGone", "routeFavorites/b2_routeGone"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,14 +131,23 @@ TEST_F(OrphanCleanupTest, aRouteOrRecordReadThatIsNotTheServersStopsTheRest)
         engine->script(c.path, c.outcome);
         const CleanupResult result = awaitTask(OrphanCleanupService(firestore::Firestore(engine)).cleanForUser(jana));
         EXPECT_FALSE(result.completed);
-        // Nothing that depends on the unreliable read, nor anything after it, is removed.
-        EXPECT_TRUE(exists("userRouteStats/a2_routeGone"));
-        EXPECT_TRUE(exists("userRouteStats/a4_wallGone"));
-        EXPECT_TRUE(exists("routeFavorites/b2_routeGone"));
-        EXPECT_TRUE(exists("favorites/c2_wallGone"));
-        EXPECT_EQ(engine->queryReads("routeFavorites"), 0);
-        EXPECT_EQ(engine->queryReads("favorites"), 0);
+        for (const char* path : c.kept) EXPECT_TRUE(exists(path)) << path;
+        for (const char* path : c.gone) EXPECT_FALSE(exists(path)) << path;
+        EXPECT_TRUE(exists("userRouteStats/a1_exists"));
+        EXPECT_TRUE(exists("favorites/c1_noRoutes"));
     }
+}
+
+TEST_F(OrphanCleanupTest, aRefusedDeletionIsSkippedAndTheScanGoesOn)
+{
+    seedRecords();
+    backend->firestoreEngine().failNextWrite(firestore::ErrorCode::PermissionDenied);
+    const CleanupResult result = awaitTask(OrphanCleanupService(db()).cleanForUser(jana));
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.removedAscents, 4);  // the first orphan was refused
+    EXPECT_TRUE(exists("userRouteStats/a2_routeGone"));
+    EXPECT_FALSE(exists("userRouteStats/a3_routeGoneAgain"));
+    EXPECT_FALSE(exists("favorites/c2_wallGone"));
 }
 
 }  // namespace
