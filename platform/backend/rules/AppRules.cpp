@@ -5,6 +5,8 @@
 namespace vrex::backend::rules {
 
 using namespace conditions;
+using firestore::FieldPath;
+using firestore::Value;
 
 namespace {
 
@@ -12,7 +14,15 @@ namespace {
 // owner's. Notifications are written by backend jobs only.
 void addUsers(RuleTable& table)
 {
-    table.match(QStringLiteral("users/{uid}")).read(signedIn()).write(isUser(QStringLiteral("uid")));
+    // The presence fields are kept in their types: others read them to show who is online.
+    const Condition ownProfile = allOf({isUser(QStringLiteral("uid")),
+                                        incomingFieldIsIfPresent(QStringLiteral("isOnline"), Value::Type::Boolean),
+                                        incomingFieldIsIfPresent(QStringLiteral("lastSeenAt"), Value::Type::Timestamp)});
+    table.match(QStringLiteral("users/{uid}"))
+        .read(signedIn())
+        .create(ownProfile)
+        .update(ownProfile)
+        .remove(isUser(QStringLiteral("uid")));
     table.match(QStringLiteral("users/{uid}/notifications/{notificationId}"))
         .read(isUser(QStringLiteral("uid")))
         .remove(isUser(QStringLiteral("uid")));
@@ -54,15 +64,29 @@ void addFoundation(RuleTable& table)
     table.match(QStringLiteral("crashReports/{reportId}"))
         .create(allOf({incomingFieldIsUser(QStringLiteral("uid")), paramStartsWithUser(QStringLiteral("reportId"))}))
         .update(allOf({incomingFieldIsUser(QStringLiteral("uid")), paramStartsWithUser(QStringLiteral("reportId"))}));
-    table.match(QStringLiteral("rateLimits/{uid}"))
-        .get(isUser(QStringLiteral("uid")))
-        .create(isUser(QStringLiteral("uid")))
-        .update(isUser(QStringLiteral("uid")));
-    table.match(QStringLiteral("pushTests/{uid}")).create(isUser(QStringLiteral("uid"))).update(isUser(QStringLiteral("uid")));
-    table.match(QStringLiteral("userPrefs/{uid}"))
-        .get(isUser(QStringLiteral("uid")))
-        .create(isUser(QStringLiteral("uid")))
-        .update(isUser(QStringLiteral("uid")));
+    // One time stamp per rate-limited action (the names of RateLimitedAction); never deleted by the
+    // owner, so the backend can rely on them.
+    const Condition rateStamps = allOf({isUser(QStringLiteral("uid")),
+                                        incomingKeysAmong({"comment", "route", "wall", "report", "invite", "contactClick",
+                                                           "feedback"}),
+                                        incomingMapValuesAre(FieldPath(), Value::Type::Timestamp)});
+    table.match(QStringLiteral("rateLimits/{uid}")).get(isUser(QStringLiteral("uid"))).create(rateStamps).update(rateStamps);
+    // A request for a test notification: the time it was asked, nothing else.
+    const Condition pushTest = allOf({isUser(QStringLiteral("uid")), incomingKeysAmong({"createdAt"}),
+                                      incomingFieldIs(QStringLiteral("createdAt"), Value::Type::Timestamp)});
+    table.match(QStringLiteral("pushTests/{uid}")).create(pushTest).update(pushTest);
+    // Settings that follow the account: notice dismissals and display settings (foundation), the
+    // notification settings and dismissed polls (their features check their own parts' shapes).
+    const Condition ownPrefs = allOf(
+        {isUser(QStringLiteral("uid")),
+         incomingKeysAmong({"dismissed", "display", "updatedAt", "notify", "push", "pollsDismissed"}),
+         incomingMapValuesAre(QStringLiteral("dismissed"), Value::Type::Boolean),
+         incomingMapKeysAmong(QStringLiteral("display"), {"theme", "profanity", "gradeScale"}),
+         incomingFieldIsIfPresent(QStringLiteral("display.theme"), Value::Type::String),
+         incomingFieldIsIfPresent(QStringLiteral("display.profanity"), Value::Type::Boolean),
+         incomingFieldIsIfPresent(QStringLiteral("display.gradeScale"), Value::Type::String),
+         incomingFieldIsIfPresent(QStringLiteral("updatedAt"), Value::Type::Timestamp)});
+    table.match(QStringLiteral("userPrefs/{uid}")).get(isUser(QStringLiteral("uid"))).create(ownPrefs).update(ownPrefs);
     // Published by the operators, read by everyone.
     table.match(QStringLiteral("config/{configId}")).get(anyone());
     // Short links: any signed-in user may write one for a route; anyone signed in resolves them.

@@ -6,6 +6,19 @@ namespace vrex::backend::rules::conditions {
 
 namespace {
 
+// The map at the path of the document after the write: the document itself for an empty path,
+// nullptr when the field is absent; `isMap` false when it is there but no map.
+const firestore::ValueMap* incomingMap(const Request& request, const firestore::FieldPath& field, bool* isMap)
+{
+    *isMap = true;
+    if (field.isEmpty()) return request.incoming;
+    const firestore::Value* value = firestore::lookupField(*request.incoming, field);
+    if (!value) return nullptr;
+    const firestore::ValueMap* map = value->toMap();
+    *isMap = map != nullptr;
+    return map;
+}
+
 bool holdsUser(const Request& request, const firestore::Value* value)
 {
     if (!request.signedIn() || !value) return false;
@@ -71,6 +84,59 @@ Condition incomingFieldsAreTexts(std::initializer_list<const char*> fields)
         for (const auto& path : paths) {
             const firestore::Value* value = firestore::lookupField(*request.incoming, path);
             if (!value || !value->is<QString>()) return false;
+        }
+        return true;
+    };
+}
+
+Condition incomingFieldIs(const firestore::FieldPath& field, firestore::Value::Type type)
+{
+    return [field, type](const Request& request) {
+        if (!request.incoming) return false;
+        const firestore::Value* value = firestore::lookupField(*request.incoming, field);
+        return value && value->type() == type;
+    };
+}
+
+Condition incomingFieldIsIfPresent(const firestore::FieldPath& field, firestore::Value::Type type)
+{
+    return [field, type](const Request& request) {
+        if (!request.incoming) return false;
+        const firestore::Value* value = firestore::lookupField(*request.incoming, field);
+        return !value || value->type() == type;
+    };
+}
+
+Condition incomingKeysAmong(std::initializer_list<const char*> keys)
+{
+    return incomingMapKeysAmong(firestore::FieldPath(), keys);
+}
+
+Condition incomingMapKeysAmong(const firestore::FieldPath& field, std::initializer_list<const char*> keys)
+{
+    QStringList allowed;
+    for (const char* key : keys) allowed.append(QString::fromUtf8(key));
+    return [field, allowed](const Request& request) {
+        if (!request.incoming) return false;
+        bool isMap = true;
+        const firestore::ValueMap* map = incomingMap(request, field, &isMap);
+        if (!map) return isMap;
+        for (const auto& [key, value] : *map) {
+            if (!allowed.contains(key)) return false;
+        }
+        return true;
+    };
+}
+
+Condition incomingMapValuesAre(const firestore::FieldPath& field, firestore::Value::Type type)
+{
+    return [field, type](const Request& request) {
+        if (!request.incoming) return false;
+        bool isMap = true;
+        const firestore::ValueMap* map = incomingMap(request, field, &isMap);
+        if (!map) return isMap;
+        for (const auto& [key, value] : *map) {
+            if (value.type() != type) return false;
         }
         return true;
     };

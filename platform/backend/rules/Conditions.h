@@ -22,6 +22,17 @@ Condition existingFieldIsUser(const firestore::FieldPath& field);
 Condition queryRestrictsToUser(const firestore::FieldPath& field);
 // The document after the write holds a text in every one of these fields.
 Condition incomingFieldsAreTexts(std::initializer_list<const char*> fields);
+// The document after the write holds a value of this type in the field.
+Condition incomingFieldIs(const firestore::FieldPath& field, firestore::Value::Type type);
+// The field is absent from the document after the write, or holds a value of this type.
+Condition incomingFieldIsIfPresent(const firestore::FieldPath& field, firestore::Value::Type type);
+// The document after the write has no top-level field but these.
+Condition incomingKeysAmong(std::initializer_list<const char*> keys);
+// The map in this field has no key but these (an absent field passes; a field that is no map fails).
+Condition incomingMapKeysAmong(const firestore::FieldPath& field, std::initializer_list<const char*> keys);
+// Every value of the map in this field has this type (an absent field passes; one that is no map
+// fails); with an empty path, every top-level field of the document.
+Condition incomingMapValuesAre(const firestore::FieldPath& field, firestore::Value::Type type);
 
 Condition allOf(std::initializer_list<Condition> conditions);
 Condition anyOf(std::initializer_list<Condition> conditions);

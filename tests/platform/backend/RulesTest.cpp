@@ -9,6 +9,7 @@
 using namespace vrex::backend::rules;
 using namespace vrex::backend::rules::conditions;
 using vrex::firestore::FieldPath;
+using vrex::firestore::Timestamp;
 using vrex::firestore::Value;
 using vrex::firestore::ValueMap;
 
@@ -89,6 +90,22 @@ struct AppCase {
     bool allowed;
 };
 
+void runCases(const std::vector<AppCase>& cases)
+{
+    const RuleTable table = appRules();
+    for (const AppCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request request;
+        request.uid = c.uid;
+        request.operation = c.operation;
+        request.path = QString::fromLatin1(c.path);
+        request.existing = c.existing ? &*c.existing : nullptr;
+        request.incoming = c.incoming ? &*c.incoming : nullptr;
+        request.queryEqualities = c.equalities;
+        EXPECT_EQ(table.allows(request), c.allowed);
+    }
+}
+
 TEST(AppRules, eachCollectionAllowsWhatItsUsersNeedAndNothingMore)
 {
     const QString alice = QStringLiteral("alice");
@@ -125,18 +142,69 @@ TEST(AppRules, eachCollectionAllowsWhatItsUsersNeedAndNothingMore)
         {"rate-limit stamps are the owner's", alice, Operation::Get, "rateLimits/bob", ValueMap{}, std::nullopt, {}, false},
         {"push tests cannot be deleted", alice, Operation::Delete, "pushTests/alice", ValueMap{}, std::nullopt, {}, false},
     };
-    const RuleTable table = appRules();
-    for (const AppCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Request request;
-        request.uid = c.uid;
-        request.operation = c.operation;
-        request.path = QString::fromLatin1(c.path);
-        request.existing = c.existing ? &*c.existing : nullptr;
-        request.incoming = c.incoming ? &*c.incoming : nullptr;
-        request.queryEqualities = c.equalities;
-        EXPECT_EQ(table.allows(request), c.allowed);
-    }
+    runCases(cases);
+}
+
+TEST(AppRules, theFoundationsDocumentsKeepTheirShape)
+{
+    const QString alice = QStringLiteral("alice");
+    const Timestamp at{1767225600, 0};
+    const ValueMap prefs{{"dismissed", ValueMap{{"trust", true}}},
+                         {"display", ValueMap{{"theme", "dark"}, {"profanity", false}, {"gradeScale", "v"}}},
+                         {"updatedAt", at},
+                         {"notify", ValueMap{{"comments", true}}},
+                         {"pollsDismissed", Value::list({"p1"})}};
+    const std::vector<AppCase> cases{
+        {"presence is written by the owner", alice, Operation::Update, "users/alice", ValueMap{},
+         ValueMap{{"isOnline", true}, {"lastSeenAt", at}}, {}, true},
+        {"by nobody else", alice, Operation::Update, "users/bob", ValueMap{}, ValueMap{{"isOnline", false}, {"lastSeenAt", at}}, {}, false},
+        {"online is a flag", alice, Operation::Update, "users/alice", ValueMap{}, ValueMap{{"isOnline", "yes"}}, {}, false},
+        {"last seen is a time", alice, Operation::Update, "users/alice", ValueMap{}, ValueMap{{"lastSeenAt", 5}}, {}, false},
+        {"rate stamps are times of known actions", alice, Operation::Create, "rateLimits/alice", std::nullopt,
+         ValueMap{{"comment", at}, {"contactClick", at}}, {}, true},
+        {"an unknown action is refused", alice, Operation::Update, "rateLimits/alice", ValueMap{}, ValueMap{{"likes", at}}, {}, false},
+        {"a stamp that is no time is refused", alice, Operation::Update, "rateLimits/alice", ValueMap{}, ValueMap{{"route", 0}}, {}, false},
+        {"stamps are the owner's", alice, Operation::Create, "rateLimits/bob", std::nullopt, ValueMap{{"route", at}}, {}, false},
+        {"stamps are never removed by the app", alice, Operation::Delete, "rateLimits/alice", ValueMap{}, std::nullopt, {}, false},
+        {"a push test is the time it was asked", alice, Operation::Create, "pushTests/alice", std::nullopt, ValueMap{{"createdAt", at}}, {}, true},
+        {"and nothing else", alice, Operation::Update, "pushTests/alice", ValueMap{}, ValueMap{{"createdAt", at}, {"token", "x"}}, {}, false},
+        {"without its time it is refused", alice, Operation::Create, "pushTests/alice", std::nullopt, ValueMap{}, {}, false},
+        {"others' push tests are refused", alice, Operation::Create, "pushTests/bob", std::nullopt, ValueMap{{"createdAt", at}}, {}, false},
+        {"the owner's settings", alice, Operation::Create, "userPrefs/alice", std::nullopt, prefs, {}, true},
+        {"are read by the owner only", alice, Operation::Get, "userPrefs/bob", ValueMap{}, std::nullopt, {}, false},
+        {"are written by the owner only", alice, Operation::Update, "userPrefs/bob", ValueMap{}, prefs, {}, false},
+        {"an unknown part is refused", alice, Operation::Update, "userPrefs/alice", ValueMap{}, ValueMap{{"secret", 1}}, {}, false},
+        {"a dismissal is true or false", alice, Operation::Update, "userPrefs/alice", ValueMap{},
+         ValueMap{{"dismissed", ValueMap{{"trust", "yes"}}}}, {}, false},
+        {"dismissals are a map", alice, Operation::Update, "userPrefs/alice", ValueMap{}, ValueMap{{"dismissed", true}}, {}, false},
+        {"an unknown display setting is refused", alice, Operation::Update, "userPrefs/alice", ValueMap{},
+         ValueMap{{"display", ValueMap{{"fontSize", 3}}}}, {}, false},
+        {"the profanity switch is a flag", alice, Operation::Update, "userPrefs/alice", ValueMap{},
+         ValueMap{{"display", ValueMap{{"profanity", "off"}}}}, {}, false},
+        {"settings are not deleted by the app", alice, Operation::Delete, "userPrefs/alice", ValueMap{}, std::nullopt, {}, false},
+    };
+    runCases(cases);
+}
+
+TEST(AppRules, shapeConditionsReadTheDocumentAfterTheWrite)
+{
+    const ValueMap document{{"a", 1}, {"m", ValueMap{{"x", true}, {"y", false}}}, {"t", "text"}};
+    Request request;
+    request.incoming = &document;
+    EXPECT_TRUE(incomingKeysAmong({"a", "m", "t"})(request));
+    EXPECT_FALSE(incomingKeysAmong({"a", "m"})(request));
+    EXPECT_TRUE(incomingMapKeysAmong(FieldPath("m"), {"x", "y"})(request));
+    EXPECT_FALSE(incomingMapKeysAmong(FieldPath("m"), {"x"})(request));
+    EXPECT_TRUE(incomingMapKeysAmong(FieldPath("absent"), {"x"})(request));
+    EXPECT_FALSE(incomingMapKeysAmong(FieldPath("t"), {"x"})(request));  // present but no map
+    EXPECT_TRUE(incomingMapValuesAre(FieldPath("m"), Value::Type::Boolean)(request));
+    EXPECT_FALSE(incomingMapValuesAre(FieldPath(), Value::Type::Integer)(request));
+    EXPECT_TRUE(incomingFieldIs(FieldPath("t"), Value::Type::String)(request));
+    EXPECT_FALSE(incomingFieldIs(FieldPath("missing"), Value::Type::String)(request));
+    EXPECT_TRUE(incomingFieldIsIfPresent(FieldPath("missing"), Value::Type::String)(request));
+    EXPECT_FALSE(incomingFieldIsIfPresent(FieldPath("a"), Value::Type::String)(request));
+    request.incoming = nullptr;  // a delete has no document after it
+    EXPECT_FALSE(incomingKeysAmong({"a"})(request));
 }
 
 }  // namespace

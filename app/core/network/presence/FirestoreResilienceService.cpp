@@ -1,0 +1,36 @@
+#include "core/network/presence/FirestoreResilienceService.h"
+
+namespace vrex {
+
+FirestoreResilienceService& FirestoreResilienceService::instance()
+{
+    static FirestoreResilienceService* service = new FirestoreResilienceService(firestore::Firestore::instance());
+    return *service;
+}
+
+FirestoreResilienceService::FirestoreResilienceService(firestore::Firestore db) : db_(std::move(db)) {}
+
+QCoro::Task<> FirestoreResilienceService::start()
+{
+    if (started_) co_return;
+    started_ = true;
+    state_.setValue(FirestoreConnectionState{true});
+    firestore::Firestore db = db_;
+    try {
+        co_await db.enableNetwork();
+    } catch (...) {
+        // The client keeps serving its local store; nothing for the caller to do.
+    }
+}
+
+bool FirestoreResilienceService::isEnabled() const
+{
+    return injectorEnabled_ && injectorEnabled_();
+}
+
+void FirestoreResilienceService::setFaultInjectorSwitch(std::function<bool()> injectorEnabled)
+{
+    injectorEnabled_ = std::move(injectorEnabled);
+}
+
+}  // namespace vrex

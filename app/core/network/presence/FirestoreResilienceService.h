@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/async/ChangeNotifier.h"
+#include "platform/firestore/Firestore.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace vrex {
+
+// Whether the database client's network access is on.
+struct FirestoreConnectionState {
+    bool networkEnabled = true;
+    friend bool operator==(const FirestoreConnectionState&, const FirestoreConnectionState&) = default;
+};
+
+// Makes sure the database client's network is switched on once start-up is done, and publishes
+// the connection state. Best effort: a failure to switch it on is swallowed (the client keeps
+// working from its local store).
+class FirestoreResilienceService {
+public:
+    // The process's service over Firestore::instance(), made on first use, never destroyed.
+    static FirestoreResilienceService& instance();
+
+    explicit FirestoreResilienceService(firestore::Firestore db);
+    FirestoreResilienceService(const FirestoreResilienceService&) = delete;
+    FirestoreResilienceService& operator=(const FirestoreResilienceService&) = delete;
+
+    // Once per process, at the end of start-up: state enabled, then the network switched on.
+    QCoro::Task<> start();
+
+    // Listenable; only this service sets it.
+    ValueNotifier<FirestoreConnectionState>& connectionState() { return state_; }
+
+    // Whether the fault injector drives the connection: what the injector's switch answers, and
+    // false when none is given (the injector is off in this build).
+    bool isEnabled() const;
+    void setFaultInjectorSwitch(std::function<bool()> injectorEnabled);
+
+private:
+    firestore::Firestore db_;
+    ValueNotifier<FirestoreConnectionState> state_{FirestoreConnectionState{}};
+    std::function<bool()> injectorEnabled_;
+    bool started_ = false;
+};
+
+}  // namespace vrex

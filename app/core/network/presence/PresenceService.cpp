@@ -1,0 +1,164 @@
+#include "core/network/presence/PresenceService.h"
+
+#include "platform/async/Stream.h"
+#include "platform/async/Timeout.h"
+#include "platform/auth/Auth.h"
+#include "platform/clock/Clock.h"
+
+namespace vrex {
+
+using firestore::FieldValue;
+using firestore::ValueMap;
+using scopes::AppLifecycleState;
+
+// Shared with the coroutines and timers, so a write still under way cannot outlive what it uses.
+struct PresenceService::State {
+    firestore::Firestore db;
+    auth::Auth* auth = nullptr;
+    StreamSubscription authSubscription;
+    clock::TimerHandle heartbeat;
+    std::optional<QString> held;
+    bool started = false;
+    // The sign-in stream first repeats the current user while listen() runs; start() handles that one.
+    bool skippingReplay = false;
+};
+
+namespace {
+
+using State = PresenceService::State;
+
+QCoro::Task<> setPresence(std::shared_ptr<State> state, QString uid, bool online)
+{
+    // A user who is no longer signed in may not be written (the rules would refuse it anyway).
+    const std::optional<auth::User> current = state->auth->currentUser();
+    if (!current || current->uid() != uid) co_return;
+    try {
+        const ValueMap fields{{QStringLiteral("isOnline"), online},
+                              {QStringLiteral("lastSeenAt"), FieldValue::serverTimestamp()}};
+        QCoro::Task<> write = state->db.doc(QStringLiteral("users/") + uid).update(fields);
+        co_await withTimeout(std::move(write), PresenceService::kWriteWait);
+    } catch (...) {
+        // Best effort: a missing profile, a refusal or an offline client (the write stays queued and
+        // goes out later; the caller has waited long enough) leaves it to the next try.
+    }
+}
+
+void ensureHeartbeat(const std::shared_ptr<State>& state)
+{
+    if (!state->held || state->heartbeat.isActive()) return;
+    std::weak_ptr<State> weak = state;
+    state->heartbeat = clock::Clock::current().periodic(PresenceService::kHeartbeat, [weak] {
+        auto s = weak.lock();
+        if (s && s->held) setPresence(s, *s->held, true);
+    });
+}
+
+QCoro::Task<> handleAuthState(std::shared_ptr<State> state, std::optional<QString> uid)
+{
+    if (state->held && state->held != uid) co_await setPresence(state, *state->held, false);
+    state->held = uid;
+    state->heartbeat.cancel();
+    if (uid) {
+        co_await setPresence(state, *uid, true);
+        ensureHeartbeat(state);
+    }
+}
+
+std::optional<QString> uidOf(const std::optional<auth::User>& user)
+{
+    if (!user) return std::nullopt;
+    return user->uid();
+}
+
+}  // namespace
+
+PresenceService& PresenceService::instance()
+{
+    static PresenceService* service = new PresenceService(firestore::Firestore::instance(), auth::Auth::instance());
+    return *service;
+}
+
+PresenceService::PresenceService(firestore::Firestore db, auth::Auth& auth) : state_(std::make_shared<State>())
+{
+    state_->db = std::move(db);
+    state_->auth = &auth;
+}
+
+PresenceService::~PresenceService()
+{
+    state_->authSubscription.cancel();
+    state_->heartbeat.cancel();
+}
+
+QCoro::Task<> PresenceService::start()
+{
+    auto state = state_;
+    if (state->started) co_return;
+    state->started = true;
+    std::weak_ptr<State> weak = state;
+    state->skippingReplay = true;
+    state->authSubscription = state->auth->authStateChanges().listen([weak](const std::optional<auth::User>& user) {
+        auto s = weak.lock();
+        if (!s || s->skippingReplay) return;
+        handleAuthState(s, uidOf(user));
+    });
+    state->skippingReplay = false;
+    co_await handleAuthState(state, uidOf(state->auth->currentUser()));
+}
+
+QCoro::Task<> PresenceService::stop()
+{
+    auto state = state_;
+    state->heartbeat.cancel();
+    state->authSubscription.cancel();
+    state->started = false;
+    const std::optional<QString> held = std::exchange(state->held, std::nullopt);
+    if (held) co_await setPresence(state, *held, false);
+}
+
+QCoro::Task<> PresenceService::onLifecycleStateChanged(scopes::AppLifecycleState lifecycle)
+{
+    auto state = state_;
+    if (!state->held) co_return;
+    switch (lifecycle) {
+    case AppLifecycleState::resumed:
+        ensureHeartbeat(state);
+        co_await setPresence(state, *state->held, true);
+        break;
+    case AppLifecycleState::inactive:
+    case AppLifecycleState::paused:
+    case AppLifecycleState::detached:
+        state->heartbeat.cancel();
+        co_await setPresence(state, *state->held, false);
+        break;
+    case AppLifecycleState::hidden:
+        break;
+    }
+}
+
+QCoro::Task<> PresenceService::beforeSignOut()
+{
+    auto state = state_;
+    if (!state->held) co_return;
+    // The uid stays held: the sign-out event forgets it, and a sign-out that fails leaves the user
+    // offline only until the next resume restarts the heartbeat.
+    state->heartbeat.cancel();
+    co_await setPresence(state, *state->held, false);
+}
+
+std::optional<QString> PresenceService::heldUid() const
+{
+    return state_->held;
+}
+
+bool PresenceService::isStarted() const
+{
+    return state_->started;
+}
+
+bool PresenceService::isHeartbeatRunning() const
+{
+    return state_->heartbeat.isActive();
+}
+
+}  // namespace vrex

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/async/Completer.h"
+#include "platform/auth/Auth.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "tests/platform/backend/BackendFixture.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vrex::testing {
+
+using firestore::Value;
+using firestore::ValueMap;
+
+// A database client that passes everything to a real engine, except the reads a test scripts: it
+// counts reads, and can make chosen reads fail, come back marked as answered from the cache (as a
+// hosted client's may), or never answer.
+class ScriptedEngine final : public firestore::FirestoreEngine {
+public:
+    enum class Outcome { Pass, Fail, FromCache, Hang };
+
+    explicit ScriptedEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+
+    // Reads of this document path, or of this collection path (queries), get the outcome.
+    void script(const QString& path, Outcome outcome) { outcomes_[path] = outcome; }
+    int documentReads(const QString& path) const { return documentReads_.value(path); }
+    int queryReads(const QString& collectionPath) const { return queryReads_.value(collectionPath); }
+
+    QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
+    {
+        ++documentReads_[path];
+        const Outcome outcome = outcomes_.value(path, Outcome::Pass);
+        co_await before(outcome);
+        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        co_return own(snapshot, outcome == Outcome::FromCache);
+    }
+    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
+    {
+        const QString path = query.collectionPath;
+        ++queryReads_[path];
+        const Outcome outcome = outcomes_.value(path, Outcome::Pass);
+        co_await before(outcome);
+        const firestore::QuerySnapshot snapshot = co_await inner_->getQuery(query, source);
+        const bool fromCache = outcome == Outcome::FromCache;
+        std::vector<firestore::DocumentSnapshot> docs;
+        for (const auto& document : snapshot.docs()) docs.push_back(own(document, fromCache));
+        std::vector<firestore::DocumentChange> changes;
+        for (const auto& change : snapshot.docChanges())
+            changes.emplace_back(change.type(), own(change.doc(), fromCache), change.oldIndex(), change.newIndex());
+        firestore::SnapshotMetadata metadata = snapshot.metadata();
+        metadata.isFromCache = metadata.isFromCache || fromCache;
+        co_return firestore::QuerySnapshot(firestore::Query(shared_from_this(), query), std::move(docs), std::move(changes),
+                                           metadata);
+    }
+    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
+    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
+    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
+    {
+        return inner_->listenDocument(path, includeMetadataChanges);
+    }
+    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
+    {
+        return inner_->listenQuery(query, includeMetadataChanges);
+    }
+    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
+    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
+    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
+
+private:
+    // The snapshot with references to this engine, as a real engine's snapshots have.
+    firestore::DocumentSnapshot own(const firestore::DocumentSnapshot& snapshot, bool fromCache)
+    {
+        firestore::SnapshotMetadata metadata = snapshot.metadata();
+        metadata.isFromCache = metadata.isFromCache || fromCache;
+        return firestore::DocumentSnapshot(
+            firestore::DocumentReference::fromNormalizedPath(shared_from_this(), snapshot.reference().path()),
+            snapshot.rawData(), metadata, snapshot.pendingServerTimestamps());
+    }
+    QCoro::Task<> before(Outcome outcome)
+    {
+        if (outcome == Outcome::Fail)
+            throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("scripted failure"));
+        if (outcome == Outcome::Hang) co_await never_.future();
+    }
+
+    std::shared_ptr<firestore::FirestoreEngine> inner_;
+    QHash<QString, Outcome> outcomes_;
+    QHash<QString, int> documentReads_;
+    QHash<QString, int> queryReads_;
+    Completer<void> never_;
+};
+
+// The embedded backend with the app's rules, a manual clock, and helpers to seed and inspect what
+// the server stores.
+class ServicesTest : public BackendTest {
+protected:
+    firestore::Firestore& db() { return backend->firestore(); }
+    auth::Auth& signIn() { return backend->auth(); }
+
+    // A signed-in user with its own subject at the identity provider.
+    QString signInAs(const QString& subject)
+    {
+        const QString token = providerToken({{"sub", subject}, {"email", QString("climber" + subject + "@example.com")}});
+        return awaitTask(backend->auth().signInWithCredential(auth::GoogleAuthProvider::credential(token))).user.uid();
+    }
+    void signOut() { awaitTask(signIn().signOut()); }
+
+    // Writes as the backend itself, past the rules (other users' data, the backend's own).
+    void seed(const QString& path, const ValueMap& data)
+    {
+        backend->firestoreEngine().backend()->commit({firestore::Write::set(path, data)},
+                                                     firestore::embedded::Auth::server());
+    }
+    std::optional<ValueMap> stored(const QString& path)
+    {
+        auto document = backend->firestoreEngine().backend()->document(path);
+        if (!document) return std::nullopt;
+        return *document->data;
+    }
+    bool exists(const QString& path) { return stored(path).has_value(); }
+    firestore::Timestamp now() const { return firestore::Timestamp::fromDateTime(clock.now()); }
+
+    // A client of the same database whose reads the test scripts.
+    std::shared_ptr<ScriptedEngine> scripted()
+    {
+        return std::make_shared<ScriptedEngine>(backend->firestoreEngine().shared_from_this());
+    }
+    void setNetwork(bool enabled)
+    {
+        awaitTask(enabled ? db().enableNetwork() : db().disableNetwork());
+    }
+};
+
+}  // namespace vrex::testing
