@@ -1,5 +1,7 @@
 #include "core/diagnostics/ToolkitError.h"
 
+#include "core/diagnostics/ErrorFacts.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -63,6 +65,10 @@ std::optional<ToolkitErrorDetails> toolkitErrorFromQtMessage(QtMsgType type, con
         details.library = QStringLiteral("Qt");
     else
         details.library = QStringLiteral("Qt ") + category;
+    // Every message passes the same logging frames, so the stack alone would give all of them one
+    // signature: it starts with what was logged instead (numbers in it still count as one).
+    details.stack = category + QStringLiteral(": ") + message.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') +
+                    currentStackTrace(1);
     if (context.file) {
         details.context = QString::fromUtf8(context.file) + QLatin1Char(':') + QString::number(context.line);
         if (context.function) details.context += QLatin1Char(' ') + QString::fromUtf8(context.function);

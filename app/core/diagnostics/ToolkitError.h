@@ -43,8 +43,9 @@ public:
 };
 
 // The details of a Qt critical or fatal message (library "Qt", "Qt <category>" for a named category,
-// "Qt widgets library" for the widget categories; context: where it was logged, when known); none for lesser messages,
-// which are Qt's chatter rather than faults. For a message handler that start-up installs.
+// "Qt widgets library" for the widget categories; context: where it was logged, when known; stack:
+// "<category>: <first line of the message>", then the current stack); none for lesser messages,
+// which are Qt's chatter rather than faults. For the message handler of installCrashHooks().
 std::optional<ToolkitErrorDetails> toolkitErrorFromQtMessage(QtMsgType type, const QMessageLogContext& context,
                                                              const QString& message);
 

@@ -2,7 +2,6 @@
 
 #include "core/utils/StateError.h"
 #include "platform/async/Timeout.h"
-#include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -10,7 +9,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -25,6 +24,12 @@ QNetworkAccessManager& network()
     return *manager;
 }
 
+// Ends when the reply has finished, however it finished.
+QCoro::Task<> finishOf(QPointer<QNetworkReply> reply)
+{
+    if (reply && !reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
+}
+
 }  // namespace
 
 QCoro::Task<QByteArray> downloadBytes(QString url)
@@ -36,17 +41,14 @@ QCoro::Task<QByteArray> downloadBytes(QString url)
         throw std::invalid_argument("not an http or https URL");
 
     QNetworkReply* reply = network().get(QNetworkRequest(target));
-    auto timedOut = std::make_shared<bool>(false);
-    QPointer<QNetworkReply> guard = reply;
-    clock::TimerHandle deadline = clock::Clock::current().singleShot(kDownloadTimeout, [guard, timedOut] {
-        *timedOut = true;
-        if (guard) guard->abort();
-    });
-    co_await reply;
-    deadline.cancel();
-    reply->deleteLater();
-
-    if (*timedOut) throw TimeoutError(kDownloadTimeout);
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    try {
+        co_await withTimeout(finishOf(reply), kDownloadTimeout);
+    } catch (const TimeoutError&) {
+        // Waiting is over, and so is the transfer: nobody would read what it brings.
+        reply->abort();
+        throw;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) throw NetworkError(reply->error(), reply->errorString());
     if (status.toInt() != 200) throw StateError(QStringLiteral("download %1").arg(status.toInt()));

@@ -211,6 +211,8 @@ TEST(ToolkitError, transientImageFailuresAndKinds)
     EXPECT_EQ(critical->library, "Qt widgets library");
     EXPECT_EQ(critical->context, "view.cpp:12 void View::paint()");
     EXPECT_EQ(errorText(critical->exception), "cannot paint");
+    ASSERT_TRUE(critical->stack.has_value());
+    EXPECT_TRUE(critical->stack->startsWith("qt.widgets.painting: cannot paint\n#0 ")) << critical->stack->toStdString();
     EXPECT_FALSE(toolkitErrorFromQtMessage(QtWarningMsg, where, "chatter").has_value());
 }
 
