@@ -92,6 +92,10 @@ public:
 
     // Moves time forward, firing every timer that falls due on the way.
     void advance(std::chrono::milliseconds by);
+    // Moves time forward without firing anything, as when the thread is kept busy: timers that fell
+    // due fire late, at the next advance(), and a periodic one fires once for all the intervals it
+    // missed (as Qt's timers do).
+    void stall(std::chrono::milliseconds by);
     // Sets the wall clock without moving the monotonic clock or firing timers (a clock change).
     void setNow(const QDateTime& now);
     // Timers still waiting.

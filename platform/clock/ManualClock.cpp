@@ -102,7 +102,10 @@ void ManualClock::advance(std::chrono::milliseconds by)
         if (!timer->active) continue;
         impl->nowMs = std::max(impl->nowMs, timer->dueMs);
         if (timer->intervalMs > 0) {
-            timer->dueMs += timer->intervalMs;
+            // Intervals that passed while the thread was stalled are skipped, not fired in a burst.
+            do {
+                timer->dueMs += timer->intervalMs;
+            } while (timer->dueMs <= impl->nowMs);
             impl->schedule(timer);
         } else {
             timer->active = false;
@@ -111,6 +114,11 @@ void ManualClock::advance(std::chrono::milliseconds by)
         callback();
     }
     impl->nowMs = target;
+}
+
+void ManualClock::stall(std::chrono::milliseconds by)
+{
+    impl_->nowMs += std::max<std::int64_t>(0, by.count());
 }
 
 void ManualClock::setNow(const QDateTime& now)

@@ -80,3 +80,23 @@ TEST(Clock, installedClockIsTheCurrentOneUntilTheGuardEnds)
     }
     EXPECT_NE(&Clock::current(), &manual);
 }
+
+TEST(ManualClock, aStallFiresNothingThenDueTimersFireLateAndAPeriodicOneOnce)
+{
+    ManualClock clock;
+    std::vector<std::int64_t> ticks;
+    std::vector<std::int64_t> shots;
+    auto periodic = clock.periodic(500ms, [&] { ticks.push_back(clock.monotonicMs()); });
+    auto shot = clock.singleShot(1s, [&] { shots.push_back(clock.monotonicMs()); });
+    clock.advance(500ms);
+    clock.stall(4500ms);
+    EXPECT_EQ(ticks, (std::vector<std::int64_t>{500}));
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(clock.monotonicMs(), 5000);
+
+    clock.advance(0ms);
+    EXPECT_EQ(ticks, (std::vector<std::int64_t>{500, 5000}));
+    EXPECT_EQ(shots, (std::vector<std::int64_t>{5000}));
+    clock.advance(500ms);
+    EXPECT_EQ(ticks, (std::vector<std::int64_t>{500, 5000, 5500}));
+}

@@ -58,6 +58,8 @@ TEST_F(AccessTest, foundationCollectionsTakeOnlyTheirOwnersWrites)
         {"a batch claiming another user", "analyticsBatches/alice_kx1ac", {{"uid", "bob"}}, false, false},
         {"own crash report", "crashReports/alice_f00_2026-01-01", {{"uid", "alice"}}, false, true},
         {"the day's report replaced", "crashReports/alice_f00_2026-01-01", {{"uid", "alice"}, {"n", 2}}, false, true},
+        {"a report under another uid", "crashReports/bob_f00_20260101", {{"uid", "alice"}}, false, false},
+        {"a report claiming another user", "crashReports/alice_f01_20260101", {{"uid", "bob"}}, false, false},
         {"own rate-limit stamp", "rateLimits/alice", {{"comment", FieldValue::serverTimestamp()}}, true, true},
         {"another user's stamp", "rateLimits/bob", {{"comment", FieldValue::serverTimestamp()}}, true, false},
         {"own push test", "pushTests/alice", {{"createdAt", FieldValue::serverTimestamp()}}, false, true},
