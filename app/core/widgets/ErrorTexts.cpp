@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/utils/NetworkErrors.h"
+#include "platform/async/Timeout.h"
 #include "core/widgets/UserFacingException.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/auth/AuthException.h"

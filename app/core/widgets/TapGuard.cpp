@@ -50,6 +50,12 @@ void TapGuard::reset()
     guard() = GuardState{};
 }
 
+TapGuardObserver* TapGuardObserver::instance()
+{
+    static TapGuardObserver observer;
+    return &observer;
+}
+
 void TapGuardObserver::didPop(const router::RouteEntry&, const router::RouteEntry*)
 {
     TapGuard::notePop();

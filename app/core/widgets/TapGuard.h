@@ -31,6 +31,10 @@ public:
 // (a page, a dialog, a sheet) lets the next guarded tap in after the 450 ms minimum.
 class TapGuardObserver : public router::NavigatorObserver {
 public:
+    // The one observer of the process, for the router's configuration:
+    //     config.observers.push_back(TapGuardObserver::instance());
+    static TapGuardObserver* instance();
+
     void didPop(const router::RouteEntry& route, const router::RouteEntry* previous) override;
 };
 

@@ -1,5 +1,6 @@
 // Errors in the user's words: the table of error kinds, and the two sentences made of it.
 #include "core/utils/NetworkErrors.h"
+#include "platform/async/Timeout.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/UserFacingException.h"
 #include "platform/auth/AuthException.h"
@@ -67,7 +68,7 @@ TEST(ErrorTexts, everyErrorGetsTheSentenceOfItsRow)
          "errorPermission"},
         {"connection failed", err(NetworkError(QStringLiteral("connection refused"))), "errorOffline",
          "errorOffline"},
-        {"time-out", err(TimeoutError(QStringLiteral("20 s"))), "errorOffline", "errorOffline"},
+        {"time-out", err(TimeoutError(std::chrono::seconds(20))), "errorOffline", "errorOffline"},
         {"socket error", err(std::system_error(std::make_error_code(std::errc::connection_reset))), "errorOffline",
          "errorOffline"},
         {"socket time-out", err(std::system_error(std::make_error_code(std::errc::timed_out))), "errorOffline",

@@ -10,6 +10,7 @@
 #include "platform/async/Completer.h"
 #include "platform/clock/Clock.h"
 #include "platform/router/RouteEntry.h"
+#include "platform/router/Router.h"
 #include "platform/scopes/Haptics.h"
 #include "tests/support/EventLoop.h"
 
@@ -93,6 +94,33 @@ TEST_F(TapGuardTest, acceptsTapsByTheirDistanceFromTheLastAcceptedOneAndPops)
         clock.advance(5s);
     }
     EXPECT_FALSE(TapGuard::wrap({}));
+}
+
+TEST_F(TapGuardTest, aRouteClosedOnTheRouterLetsTheNextTapInAfterTheMinimum)
+{
+    using namespace router;
+    const auto page = [](const RouteState&) -> QWidget* { return new QWidget; };
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/home");
+    config.routes = {Route{.path = QStringLiteral("/home"), .builder = page},
+                     Route{.path = QStringLiteral("/detail"), .builder = page}};
+    config.observers.push_back(TapGuardObserver::instance());
+    Router router(config);
+    int opened = 0;
+    const auto open = TapGuard::wrap([&] {
+        ++opened;
+        (void)router.push(QStringLiteral("/detail"));
+    });
+
+    open();
+    ASSERT_EQ(router.location(), "/detail");
+    clock.advance(500ms);
+    open();  // still on the page the first tap opened
+    EXPECT_EQ(opened, 1);
+    router.pop();
+    ASSERT_EQ(router.location(), "/home");
+    open();  // back: 500 ms after the first is enough
+    EXPECT_EQ(opened, 2);
 }
 
 TEST(Once, ignoresActivationsWhileTheTaskRunsAndReportsBusyTwice)
