@@ -149,6 +149,18 @@ TEST_F(ThemeModeTest, startsFromTheStoredModeAndIsReady)
     EXPECT_EQ(currentSystemUiStyle(), systemOverlayFor(true));
 }
 
+TEST(ThemeModeNotifier, withoutAStoreStartsLightIsReadyAndStillToggles)
+{
+    // A session container without the opened store (it failed to open): light, never the
+    // system's setting, and the mode holds for the run.
+    auto container = ProviderContainer::create();
+    EXPECT_EQ(container->read(themeModeProvider), ThemeMode::light);
+    auto notifier = container->read(themeModeProvider.notifier());
+    EXPECT_TRUE(notifier->isReady());
+    notifier->toggle();
+    EXPECT_EQ(container->read(themeModeProvider), ThemeMode::dark);
+}
+
 TEST_F(ThemeModeTest, aValueOfAnotherTypeStartsLight)
 {
     auto store = openStore();
