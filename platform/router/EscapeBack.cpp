@@ -2,13 +2,17 @@
 
 #include "platform/router/Router.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace vrex::router {
 
-EscapeBack::EscapeBack(Router& router, QObject* parent)
-    : QObject(parent), root_(router.rootNavigatorPtr()), key_(router.config().navigatorKey)
+bool guardedBack(Router& router)
+{
+    return router.maybePop();
+}
+
+EscapeBack::EscapeBack(Router& router, QObject* parent) : QObject(parent), root_(router.rootNavigatorPtr())
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -20,24 +24,19 @@ EscapeBack::~EscapeBack()
 
 bool EscapeBack::goBack()
 {
-    Navigator* root = key_ ? key_->currentState() : root_.get();
-    if (root && root->canPop()) {
-        root->pop();
-        return true;
-    }
+    // The navigator outlives its router only while a session is being replaced.
     Router* router = root_->router();
-    if (router && router->canPop()) {
-        router->pop();
-        return true;
-    }
-    return false;
+    return router && guardedBack(*router);
 }
 
 bool EscapeBack::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && goBack()) return true;
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && !QApplication::activePopupWidget() &&
+            !QApplication::activeModalWidget() && goBack()) {
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

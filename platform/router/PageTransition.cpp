@@ -7,8 +7,22 @@ namespace vrex::router {
 using std::chrono::milliseconds;
 namespace curves = motion::curves;
 
+namespace {
+StandardTransitionBuilder& standardBuilder()
+{
+    static StandardTransitionBuilder builder;
+    return builder;
+}
+}  // namespace
+
+void setStandardPageTransition(StandardTransitionBuilder builder)
+{
+    standardBuilder() = std::move(builder);
+}
+
 Transition pageTransition(PageKind kind, bool reducedMotion)
 {
+    if (kind == PageKind::Standard && standardBuilder()) return standardBuilder()(reducedMotion);
     Transition transition;
     switch (kind) {
     case PageKind::Standard:

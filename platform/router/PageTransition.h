@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include <chrono>
+#include <functional>
 
 namespace vrex::router {
 
@@ -40,9 +41,15 @@ struct TransitionFrame {
 inline constexpr QRgb modalBarrier = 0x8A000000;
 
 // The page transitions: standard 200 ms in and 160 ms out, fade and a 6 % slide, curved ease-out
-// cubic in and ease-in cubic out, the slide left out when motion is reduced; fade 300/300 ms;
-// tab none; friend fade and scale from 0.94 (ease-out cubic, 300/300 ms) over the barrier.
+// cubic in and ease-in cubic out, the slide left out when motion is reduced (or the app theme's,
+// below); fade 300/300 ms; tab none; friend fade and scale from 0.94 (ease-out cubic, 300/300 ms)
+// over the barrier.
 Transition pageTransition(PageKind kind, bool reducedMotion);
+
+// The transition of standard pages belongs to the app's theme, which installs it here (one window,
+// so one for the process); an empty function restores the built-in one above.
+using StandardTransitionBuilder = std::function<Transition(bool reducedMotion)>;
+void setStandardPageTransition(StandardTransitionBuilder builder);
 // Dialogs fade in 150 ms; sheets slide up in 250 ms and down in 200 ms.
 Transition modalTransition(ModalKind kind);
 

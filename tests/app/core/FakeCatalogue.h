@@ -40,5 +40,12 @@ struct FakeCatalogue {
     QString tagFootwork() const { return call("tagFootwork"); }
 
     QString link_open_failed() const { return call("link_open_failed"); }
+
+    QString errorPermission() const { return call("errorPermission"); }
+    QString errorOffline() const { return call("errorOffline"); }
+    QString errorTooManyRequests() const { return call("errorTooManyRequests"); }
+    QString errorGeneric() const { return call("errorGeneric"); }
+    QString errorLoadFailed() const { return call("errorLoadFailed"); }
+    QString navNotAvailable() const { return call("navNotAvailable"); }
     QString routePostSavedFile(const QString& path) const { return call("routePostSavedFile", {path}); }
 };

@@ -2,6 +2,7 @@
 #include "platform/motion/AnimationController.h"
 #include "platform/motion/Curves.h"
 #include "platform/motion/MotionSettings.h"
+#include "platform/motion/RepeatingAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +92,39 @@ TEST(MotionSettings, reducedMotionComesFromTheInstalledSource)
     reduced = false;
     EXPECT_FALSE(vrex::motion::reducedMotion());
     vrex::motion::setReducedMotionSource({});
+}
+
+TEST(RepeatingAnimation, loopsOverItsPeriodAndRestartsWhenThePeriodChanges)
+{
+    ManualClock clock;
+    ScopedClock installed(clock);
+    vrex::motion::RepeatingAnimation loop(1600ms);
+    loop.start();
+    EXPECT_TRUE(loop.isAnimating());
+    clock.advance(800ms);
+    EXPECT_DOUBLE_EQ(loop.value(), 0.5);
+    clock.advance(1200ms);  // 2000 ms: the second round, a quarter in
+    EXPECT_DOUBLE_EQ(loop.value(), 0.25);
+
+    loop.setPeriod(3200ms);  // starts again from 0 at the new pace
+    EXPECT_DOUBLE_EQ(loop.value(), 0.0);
+    clock.advance(800ms);
+    EXPECT_DOUBLE_EQ(loop.value(), 0.25);
+
+    loop.stop();
+    clock.advance(800ms);
+    EXPECT_DOUBLE_EQ(loop.value(), 0.25);
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST(RepeatingAnimation, doesNotRunUnderAZeroDurationScale)
+{
+    ManualClock clock;
+    ScopedClock installed(clock);
+    vrex::motion::ScopedDurationScale instant{0};
+    vrex::motion::RepeatingAnimation loop(1600ms);
+    loop.start();
+    EXPECT_FALSE(loop.isAnimating());
+    EXPECT_EQ(loop.value(), 0.0);
+    EXPECT_EQ(clock.pendingTimers(), 0);
 }

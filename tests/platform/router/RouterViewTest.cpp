@@ -14,6 +14,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -232,6 +233,56 @@ TEST_F(RouterViewTest, escapeClosesDialogsThenPagesAndOtherwiseGoesOnToTheFocuse
     QTest::keyClick(&target, Qt::Key_Escape);
     EXPECT_EQ(target.escapes, 1);
     EXPECT_EQ(screen.router.location(), "/walls");
+}
+
+TEST_F(RouterViewTest, escapeTakesTheGuardedPopSoARefusingPageOrPanelStays)
+{
+    Screen screen(appConfig("/walls/w1"));
+    EscapeBack escape(screen.router);
+
+    // A page with unsaved edits refuses; Escape is used up (it does not reach the page's widgets)
+    // and the page is told, as with the back button.
+    ScreenPage* detail = screen.shown("WallDetailScreen");
+    ASSERT_NE(detail, nullptr);
+    bool dirty = true;
+    std::vector<bool> attempts;
+    new PopScope(detail, [&] { return !dirty; }, [&](bool didPop) { attempts.push_back(didPop); });
+    QTest::keyClick(&screen.view, Qt::Key_Escape);
+    EXPECT_EQ(screen.router.location(), "/walls/w1");
+    EXPECT_EQ(attempts, std::vector<bool>{false});
+
+    // A panel that cannot be dismissed stays open over it.
+    auto panel = showDialog<bool>([] {
+        auto* content = yesNoDialog();
+        new PopScope(content, [] { return false; });
+        return content;
+    }, DialogOptions{.barrierDismissible = false});
+    ASSERT_TRUE(screen.router.rootNavigator().top()->isModal());
+    QTest::keyClick(&screen.view, Qt::Key_Escape);
+    EXPECT_TRUE(screen.router.rootNavigator().top()->isModal());
+    screen.router.rootNavigator().pop(true);
+    EXPECT_EQ(awaitTask(std::move(panel)), std::optional<bool>(true));
+
+    // The menu's back takes the same step; once the edits are saved the page goes.
+    EXPECT_TRUE(guardedBack(screen.router));
+    EXPECT_EQ(screen.router.location(), "/walls/w1");
+    dirty = false;
+    EXPECT_TRUE(guardedBack(screen.router));
+    EXPECT_EQ(screen.router.location(), "/walls");
+    EXPECT_EQ(attempts, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(RouterViewTest, escapeIsLeftToAnOpenPopup)
+{
+    Screen screen(appConfig("/walls/w1"));
+    EscapeBack escape(screen.router);
+    QWidget popup(nullptr, Qt::Popup);
+    popup.resize(100, 100);
+    popup.show();
+    ASSERT_EQ(QApplication::activePopupWidget(), &popup);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&popup, &press);
+    EXPECT_EQ(screen.router.location(), "/walls/w1");
 }
 
 TEST_F(RouterViewTest, widgetsFindTheirNavigatorAndRouterThroughTheirParents)

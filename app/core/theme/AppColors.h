@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+
+namespace vrex {
+
+// A colour written as one ARGB number (0xAARRGGBB), usable in constant expressions.
+constexpr QColor argb(quint32 value)
+{
+    return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>(value & 0xFF), static_cast<int>(value >> 24));
+}
+
+// The colours that are the same in both modes.
+namespace brand {
+// The brand blue: the seed and primary colour, main buttons, focused borders, selected items.
+inline constexpr QColor blue = argb(0xFF1769CC);
+// Errors and destructive actions.
+inline constexpr QColor errorRed = argb(0xFFEF4444);
+inline constexpr QColor white = argb(0xFFFFFFFF);
+// Notes (snack bars) of the dark mode.
+inline constexpr QColor darkNoteBackground = argb(0xFF252839);
+inline constexpr QColor darkNoteAction = argb(0xFF4490E0);
+}  // namespace brand
+
+// The colour set of one mode: what every view paints with, named by role.
+struct AppColors {
+    QColor background;     // page background
+    QColor surface;        // cards, dialogs, sheets, input fill, chips, bottom bar
+    QColor textPrimary;    // main text
+    QColor textSecondary;  // secondary text and icons
+    QColor textMuted;      // small text, hints, unselected items
+    QColor border;         // borders and dividers
+    QColor frosted;        // translucent bar fill; opaque, the top of the page gradient
+    QColor accent;         // the accent of the mode (the brand blue itself stays fixed)
+    QColor success;
+    QColor warning;
+
+    // Each colour interpolated channel by channel (alpha included): t = 0 gives this set, 1 other.
+    AppColors lerp(const AppColors& other, double t) const;
+
+    bool operator==(const AppColors&) const = default;
+};
+
+// The two sets.
+const AppColors& lightColors();
+const AppColors& darkColors();
+
+// One colour between two, channel by channel.
+QColor lerpColor(const QColor& a, const QColor& b, double t);
+// The colour with its alpha replaced (opacity 0..1), as "the accent at 12 %".
+QColor withOpacity(QColor colour, double opacity);
+// The colour made fully opaque.
+QColor opaque(QColor colour);
+
+}  // namespace vrex

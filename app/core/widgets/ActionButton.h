@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/theme/AppTheme.h"
+#include "core/widgets/KeyTapDetector.h"
+
+#include <QIcon>
+
+#include <functional>
+
+namespace vrex {
+
+// A button drawn from a ButtonStyle of the theme (filled, outlined, tonal, text), with an optional
+// icon before the label. The style is chosen by a function of the theme, so the button follows
+// theme changes. Pressed and hovered states lay a veil of the foreground colour over it.
+class ActionButton : public KeyTapDetector {
+    Q_OBJECT
+public:
+    using StyleOf = std::function<ButtonStyle(const AppTheme&)>;
+
+    ActionButton(QString label, std::function<void()> onTap, StyleOf style, QWidget* parent = nullptr);
+
+    void setIcon(QIcon icon, int size);
+    void setFullWidth(bool fullWidth);
+    void setLabel(const QString& label);
+    const QString& label() const { return label_; }
+    ButtonStyle style() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_;
+    StyleOf styleOf_;
+    QIcon icon_;
+    int iconSize_ = 18;
+    int gap_ = 8;
+    bool fullWidth_ = false;
+};
+
+}  // namespace vrex

@@ -1,0 +1,96 @@
+#include "core/widgets/Blur.h"
+
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+
+namespace vrex {
+
+namespace {
+
+// Box sizes whose three passes approximate a Gaussian of the sigma.
+std::array<int, 3> boxesFor(double sigma)
+{
+    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const int upper = lower + 2;
+    const double m = std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4));
+    std::array<int, 3> sizes{};
+    for (int i = 0; i < 3; ++i) sizes[static_cast<size_t>(i)] = i < m ? lower : upper;
+    return sizes;
+}
+
+// One pass of a box blur of the given radius along rows (or columns), channel by channel; beyond
+// the image's edges its edge pixels continue (a backdrop does not fade out at its border).
+void boxPass(QImage& image, int radius, bool horizontal)
+{
+    if (radius <= 0) return;
+    const int w = image.width();
+    const int h = image.height();
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    const int window = 2 * radius + 1;
+    std::vector<QRgb> line(static_cast<size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> QRgb* {
+            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l)) + i
+                              : reinterpret_cast<QRgb*>(image.scanLine(i)) + l;
+        };
+        for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = *at(i);
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](int i, int sign) {
+            const QRgb p = line[static_cast<size_t>(std::clamp(i, 0, length - 1))];
+            sum[0] += sign * qAlpha(p);
+            sum[1] += sign * qRed(p);
+            sum[2] += sign * qGreen(p);
+            sum[3] += sign * qBlue(p);
+        };
+        for (int i = -radius; i <= radius; ++i) add(i, 1);
+        for (int i = 0; i < length; ++i) {
+            *at(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            add(i - radius, -1);
+            add(i + radius + 1, 1);
+        }
+    }
+}
+
+}  // namespace
+
+double blurSigma(double blurRadius)
+{
+    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
+}
+
+QImage blurred(const QImage& image, double sigma)
+{
+    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (sigma <= 0) return result;
+    for (const int box : boxesFor(sigma)) {
+        boxPass(result, (box - 1) / 2, true);
+        boxPass(result, (box - 1) / 2, false);
+    }
+    return result;
+}
+
+void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
+{
+    if (shadow.color.alpha() == 0) return;
+    const double sigma = blurSigma(shadow.blur);
+    const int margin = static_cast<int>(std::ceil(sigma * 3));
+    const QRectF bounds = shape.boundingRect();
+    const QRect area = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty()) return;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter shapePainter(&image);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        shapePainter.translate(-area.topLeft());
+        shapePainter.fillPath(shape, shadow.color);
+    }
+    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, blurred(image, sigma));
+}
+
+}  // namespace vrex

@@ -1,0 +1,97 @@
+#include "core/widgets/GradientButton.h"
+
+#include "core/theme/ProgressRing.h"
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/Icons.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace vrex {
+
+namespace {
+constexpr QColor disabledLight = argb(0xFFE0E0E0);
+constexpr int ringSize = 24;
+constexpr double ringStroke = 2.5;
+constexpr double letterSpacing = 0.2;
+}  // namespace
+
+GradientButton::GradientButton(QString label, std::function<void()> action, Options options, QWidget* parent)
+    : KeyTapDetector(parent), label_(std::move(label)), action_(std::move(action)), options_(std::move(options))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedHeight(options_.height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ring_ = new ProgressRing(ringSize, ringStroke, brand::white, this);
+    ring_->setVisible(options_.busy);
+    if (action_) {
+        setOnTap([this] {
+            if (!options_.busy && action_) action_();
+        });
+    }
+    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+void GradientButton::setBusy(bool busy)
+{
+    options_.busy = busy;
+    ring_->setVisible(busy);
+    update();
+}
+
+QSize GradientButton::sizeHint() const
+{
+    return QSize(200, options_.height);
+}
+
+void GradientButton::resizeEvent(QResizeEvent* event)
+{
+    KeyTapDetector::resizeEvent(event);
+    ring_->move((width() - ringSize) / 2, (height() - ringSize) / 2);
+}
+
+void GradientButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    const double r = options_.radius;
+    painter.setPen(Qt::NoPen);
+    if (enabledLook()) {
+        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        fill.setColorAt(0, brand::blue);
+        fill.setColorAt(1, brand::blue);
+        painter.setBrush(fill);
+    } else {
+        painter.setBrush(isDarkAt(this) ? withOpacity(brand::white, 0.12) : disabledLight);
+    }
+    painter.drawRoundedRect(box, r, r);
+    if (enabledLook() && !options_.busy && (isPressed() || isHovered())) {
+        painter.setBrush(withOpacity(brand::white, isPressed() ? 0.16 : 0.08));
+        painter.drawRoundedRect(box, r, r);
+    }
+    if (options_.busy) return;
+
+    const QColor content = enabledLook() ? brand::white : withOpacity(brand::white, 0.54);
+    const TextStyle style{.size = options_.fontSize, .weight = 700, .letterSpacing = letterSpacing};
+    const QFont font = style.font();
+    const QFontMetricsF metrics(font);
+    const bool hasIcon = !options_.icon.isNull();
+    const double iconRoom = hasIcon ? options_.iconSize + (label_.isEmpty() ? 0 : options_.gap) : 0;
+    const QString text = metrics.elidedText(label_, Qt::ElideRight, std::max(0.0, width() - 2 * r - iconRoom));
+    const double contentWidth = iconRoom + metrics.horizontalAdvance(text);
+    double x = (width() - contentWidth) / 2;
+    if (hasIcon) {
+        paintIcon(painter, QRectF(x, (height() - options_.iconSize) / 2.0, options_.iconSize, options_.iconSize),
+                  options_.icon, content);
+        x += iconRoom;
+    }
+    if (!text.isEmpty()) {
+        painter.setFont(font);
+        painter.setPen(content);
+        painter.drawText(QPointF(x, (height() - metrics.height()) / 2 + metrics.ascent()), text);
+    }
+}
+
+}  // namespace vrex

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/widgets/KeyTapDetector.h"
+
+#include <QIcon>
+
+namespace vrex {
+
+class ProgressRing;
+
+struct GradientButtonOptions {
+    QIcon icon;
+    bool busy = false;
+    int height = 56;
+    double radius = 16;
+    double fontSize = 16;
+    int iconSize = 20;
+    int gap = 10;
+};
+
+// The big main action of a page: full width, filled with the brand accent, white content (icon and
+// label, one line with an ellipsis, centred). Without an action it is disabled: grey (0xFFE0E0E0
+// light, white at 12 % dark) with white content at 54 %. While busy a white progress ring (24,
+// stroke 2.5) replaces the content, the fill stays, and taps are ignored.
+class GradientButton : public KeyTapDetector {
+    Q_OBJECT
+public:
+    using Options = GradientButtonOptions;
+
+    GradientButton(QString label, std::function<void()> action, Options options = {}, QWidget* parent = nullptr);
+
+    void setBusy(bool busy);
+    bool busy() const { return options_.busy; }
+    bool enabledLook() const { return static_cast<bool>(action_); }
+    ProgressRing* ring() const { return ring_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString label_;
+    std::function<void()> action_;
+    Options options_;
+    ProgressRing* ring_;
+};
+
+}  // namespace vrex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/theme/AppTheme.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <functional>
+
+namespace vrex {
+
+// An icon of a fixed size in a colour chosen from the theme (so it follows theme changes).
+class IconView : public QWidget {
+    Q_OBJECT
+public:
+    using ColourOf = std::function<QColor(const AppTheme&)>;
+
+    IconView(QIcon icon, int size, ColourOf colour, QWidget* parent = nullptr);
+
+    QColor colour() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon icon_;
+    ColourOf colourOf_;
+};
+
+}  // namespace vrex

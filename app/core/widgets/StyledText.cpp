@@ -1,0 +1,186 @@
+#include "core/widgets/StyledText.h"
+
+#include "core/theme/ThemeScope.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace vrex {
+
+StyledText::StyledText(QString text, StyleOf style, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), styleOf_(std::move(style))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    watchTheme(this, [this](const AppTheme&) {
+        updateGeometry();
+        update();
+    });
+}
+
+StyledText::StyledText(QString text, TextStyle style, QWidget* parent)
+    : StyledText(std::move(text), [style](const AppTheme&) { return style; }, parent)
+{
+}
+
+void StyledText::setText(const QString& text)
+{
+    if (text == text_) return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void StyledText::setStyleOf(StyleOf style)
+{
+    styleOf_ = std::move(style);
+    updateGeometry();
+    update();
+}
+
+TextStyle StyledText::style() const
+{
+    return styleOf_(*themeOf(this));
+}
+
+void StyledText::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+void StyledText::setMaxLines(int lines)
+{
+    maxLines_ = std::max(0, lines);
+    updateGeometry();
+    update();
+}
+
+void StyledText::setMaxTextWidth(int pixels)
+{
+    maxTextWidth_ = std::max(0, pixels);
+    updateGeometry();
+    update();
+}
+
+void StyledText::setShrinkToFit(bool shrink)
+{
+    shrink_ = shrink;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(!shrink);
+    if (shrink) policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+double StyledText::naturalWidth() const
+{
+    const QFontMetricsF metrics(style().font());
+    double widest = 0;
+    for (const QString& line : text_.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return std::ceil(widest);
+}
+
+StyledText::Laid StyledText::layoutLines(double width) const
+{
+    Laid laid;
+    const TextStyle s = style();
+    const QFont font = s.font();
+    const QFontMetricsF metrics(font);
+    const QStringList paragraphs = text_.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            laid.lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            laid.widths.push_back(line.naturalTextWidth());
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty()) {
+            laid.lines.push_back(QString());
+            laid.widths.push_back(0);
+        }
+    }
+    if (maxLines_ > 0 && laid.lines.size() > maxLines_) {
+        QString last = laid.lines[maxLines_ - 1];
+        for (int i = maxLines_; i < laid.lines.size(); ++i) last += QLatin1Char(' ') + laid.lines[i];
+        laid.lines = laid.lines.mid(0, maxLines_);
+        laid.widths = laid.widths.mid(0, maxLines_);
+        laid.lines.back() = metrics.elidedText(last, Qt::ElideRight, width);
+        laid.widths.back() = metrics.horizontalAdvance(laid.lines.back());
+    }
+    return laid;
+}
+
+QSize StyledText::sizeHint() const
+{
+    const double natural = naturalWidth();
+    const double width = maxTextWidth_ > 0 ? std::min<double>(natural, maxTextWidth_) : natural;
+    const int w = static_cast<int>(std::ceil(width));
+    if (shrink_) return QSize(w, static_cast<int>(std::ceil(style().lineSpacing())));
+    return QSize(w, heightForWidth(w));
+}
+
+QSize StyledText::minimumSizeHint() const
+{
+    if (shrink_) return QSize(0, static_cast<int>(std::ceil(style().lineSpacing())));
+    return QSize(0, heightForWidth(std::max(1, sizeHint().width())));
+}
+
+int StyledText::heightForWidth(int width) const
+{
+    const double wrap = maxTextWidth_ > 0 ? std::min(width, maxTextWidth_) : width;
+    const Laid laid = layoutLines(std::max(1.0, wrap));
+    return static_cast<int>(std::ceil(laid.lines.size() * style().lineSpacing()));
+}
+
+void StyledText::paintEvent(QPaintEvent*)
+{
+    if (text_.isEmpty()) return;
+    const TextStyle s = style();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(s.font());
+    painter.setPen(s.color);
+    const QFontMetricsF metrics(s.font());
+    const double spacing = s.lineSpacing();
+    // Extra leading of a taller line is shared above and below the glyphs.
+    const double baseline = (spacing - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+
+    if (shrink_) {
+        const double natural = std::max(1.0, naturalWidth());
+        const double factor = std::min(1.0, width() / natural);
+        const double drawn = natural * factor;
+        double x = 0;
+        if (alignment_ & Qt::AlignHCenter) x = (width() - drawn) / 2;
+        else if (alignment_ & Qt::AlignRight) x = width() - drawn;
+        const double y = (height() - spacing * factor) / 2;
+        painter.translate(x, y);
+        painter.scale(factor, factor);
+        painter.drawText(QPointF(0, baseline), text_);
+        return;
+    }
+
+    const double wrap = maxTextWidth_ > 0 ? std::min(width(), maxTextWidth_) : width();
+    const double left = (width() - wrap) / 2 * ((alignment_ & Qt::AlignHCenter) ? 1 : 0) +
+                        ((alignment_ & Qt::AlignRight) ? width() - wrap : 0);
+    const Laid laid = layoutLines(std::max(1.0, wrap));
+    for (int i = 0; i < laid.lines.size(); ++i) {
+        double x = left;
+        if (alignment_ & Qt::AlignHCenter) x += (wrap - laid.widths[i]) / 2;
+        else if (alignment_ & Qt::AlignRight) x += wrap - laid.widths[i];
+        painter.drawText(QPointF(x, i * spacing + baseline), laid.lines[i]);
+    }
+}
+
+}  // namespace vrex
