@@ -1,5 +1,6 @@
 #include "main/AppInstance.h"
 
+#include "core/platform/mac/MacNative.h"
 #include "main/StartupPlaceholderPage.h"
 
 #include <QLayout>
@@ -8,24 +9,18 @@
 namespace vrex {
 
 AppInstance::AppInstance(const engine::AppContext& context)
-    : macChannel_(*context.messenger, QStringLiteral("vrex/mac"))
 {
-    macChannel_.setMethodCallHandler([this](const channels::MethodCall& call, channels::MethodResult result) {
-        if (call.method != QLatin1String("menu")) {
-            result.notImplemented();
-            return;
-        }
-        if (const auto id = call.arguments.toText()) onMenuCommand(*id);
-        result.success();
-    });
-
+    MacNative::init(*context.messenger);
     page_ = new StartupPlaceholderPage(context.root);
     if (context.root->layout()) context.root->layout()->addWidget(page_);
+    menuCommands_ = MacNative::menuActions().listen([this](const QString& id) { onMenuCommand(id); });
 }
 
 AppInstance::~AppInstance()
 {
-    macChannel_.setMethodCallHandler({});
+    menuCommands_.cancel();
+    // The messenger goes with the engine after this.
+    MacNative::detach();
     delete page_.data();
 }
 

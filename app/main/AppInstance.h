@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/channels/MethodChannel.h"
+#include "platform/async/Stream.h"
 #include "platform/engine/AppEntry.h"
 
 #include <QPointer>
@@ -9,8 +9,8 @@ namespace vrex {
 
 class StartupPlaceholderPage;
 
-// One running app inside the engine's view: attaches the app's side of the host channel and
-// shows its first page.
+// One running app inside the engine's view: attaches the app's side of the host channel
+// (MacNative) and shows its first page.
 class AppInstance {
 public:
     explicit AppInstance(const engine::AppContext& context);
@@ -22,8 +22,8 @@ public:
 private:
     void onMenuCommand(const QString& id);
 
-    channels::MethodChannel macChannel_;
     QPointer<StartupPlaceholderPage> page_;
+    StreamSubscription menuCommands_;
 };
 
 }  // namespace vrex
