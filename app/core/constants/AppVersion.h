@@ -9,6 +9,8 @@ namespace vrex {
 // The version written into documents and reports and compared by the update checks.
 inline constexpr const char* kAppVersion = "1.12.33";
 inline constexpr int kAppBuildNumber = 131;
+// The platform the build runs on, as documents and reports name it.
+inline constexpr const char* kAppPlatform = "macos";
 
 // "1.12.33+131": what the crash reporter records as the running build.
 QString appVersionFull();
