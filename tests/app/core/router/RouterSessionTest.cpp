@@ -1,5 +1,6 @@
 // The router session on the real router: where each sign-in state takes the user, what refreshes
 // the redirect, the competition-panel guard, and what the router offers the rest of the app.
+#include "core/router/RouteErrorScreen.h"
 #include "core/router/RouterHooks.h"
 #include "core/router/RouterSession.h"
 #include "tests/app/core/router/AppRouterFixture.h"
@@ -144,6 +145,31 @@ TEST_F(RouterSessionTest, theCompetitionPanelIsForOrganisersAndCoAuthors)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(RouterSessionTest, guardsRunInOrderAndAnEndlessChainEndsOnTheErrorPage)
+{
+    finishedFirstSteps();
+    router::Router& r = start();
+    signIn();
+    ASSERT_TRUE(arrivesAt("/home"));
+    const auto session = container->read(routerSessionProvider);
+    // The first guard that answers decides.
+    session->addGuard([](const QString& path) -> std::optional<QString> {
+        if (path == QLatin1String("/users/a")) return QStringLiteral("/users/b");
+        if (path == QLatin1String("/users/b")) return QStringLiteral("/users/a");
+        return std::nullopt;
+    });
+    session->addGuard([](const QString& path) -> std::optional<QString> {
+        if (path == QLatin1String("/feedback")) return QStringLiteral("/glossary");
+        return std::nullopt;
+    });
+    r.go(QStringLiteral("/feedback"));
+    EXPECT_EQ(r.location(), QStringLiteral("/glossary"));
+
+    r.go(QStringLiteral("/users/a"));
+    EXPECT_NE(shownWidget<RouteErrorScreen>(), nullptr);
+    EXPECT_EQ(shown("UserProfileScreen"), nullptr);
 }
 
 TEST_F(RouterSessionTest, aChangeOfRoleRunsTheRedirectAgain)
