@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/Stream.h"
+#include "platform/router/RouterView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,8 +10,6 @@
 
 namespace vrex::router {
 class EscapeBack;
-class Router;
-class RouterView;
 }  // namespace vrex::router
 
 namespace vrex {

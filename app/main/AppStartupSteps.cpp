@@ -3,12 +3,18 @@
 #include "app/VrexApp.h"
 #include "core/analytics/Analytics.h"
 #include "core/diagnostics/CrashReporter.h"
+#include "core/localization/AppStrings.h"
+#include "core/localization/Localization.h"
 #include "core/network/presence/FirestoreResilienceService.h"
 #include "core/network/presence/PresenceService.h"
 #include "core/platform/mac/MacNative.h"
+#include "core/router/RouterHooks.h"
+#include "core/router/ScreenTracking.h"
 #include "core/session/SessionRescue.h"
 #include "core/session/SessionRoot.h"
 #include "core/theme/SystemUiStyle.h"
+#include "core/widgets/TapGuard.h"
+#include "core/widgets/WidgetCatalogue.h"
 #include "main/ErrorHooks.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/preferences/PreferencesStore.h"
@@ -43,6 +49,11 @@ AppStartupSteps::AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* 
 AppStartupSteps::~AppStartupSteps()
 {
     delete sessionRoot_.data();
+    if (screenReporter_) ScreenTracking::removeReporter(*screenReporter_);
+    if (viewWiring_) {
+        RouterHooks::removeRootObserver(TapGuardObserver::instance());
+        setCatalogueLookup({});
+    }
     MacNative::detach();
     if (hooksInstalled_) removeErrorHooks();
     if (backend_) preferences::PreferencesStore::setInstance(nullptr);
@@ -106,7 +117,9 @@ void AppStartupSteps::startCrashReporter(const std::shared_ptr<preferences::Pref
 
 void AppStartupSteps::startAnalytics(const std::shared_ptr<preferences::PreferencesStore>& store)
 {
-    Analytics::instance().init(store);
+    AnalyticsContext context;
+    context.displayLanguage = [] { return AppStrings::locale().languageCode(); };
+    Analytics::instance().init(store, std::move(context));
 }
 
 void AppStartupSteps::setSystemUiStyle(bool dark)
@@ -116,6 +129,17 @@ void AppStartupSteps::setSystemUiStyle(bool dark)
 
 QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::PreferencesStore>& store)
 {
+    // What every session's views and router are given: their language, the tap guard's view of
+    // the navigator, and where the visible location is reported (masked) to the crash reporter and
+    // analytics.
+    viewWiring_ = true;
+    setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
+    RouterHooks::addRootObserver(TapGuardObserver::instance());
+    screenReporter_ = ScreenTracking::addReporter([](const QString& maskedLocation) {
+        CrashReporter::instance().setRoute(maskedLocation);
+        Analytics::instance().screen(maskedLocation);
+    });
+
     SessionRootOptions options;
     options.store = store;
     options.makeApp = [] { return new VrexApp; };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/session/SessionRoot.h"
 #include "main/StartupSteps.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace vrex::backend {
 class EmbeddedBackend;
@@ -15,8 +17,6 @@ class BinaryMessenger;
 }
 
 namespace vrex {
-
-class SessionRoot;
 
 // The application's own start-up steps, inside the view the engine gave it: the embedded backend
 // stands for the cloud backend, the preferences store lives in the backend's data folder.
@@ -50,6 +50,8 @@ private:
     std::unique_ptr<backend::EmbeddedBackend> backend_;
     QPointer<SessionRoot> sessionRoot_;
     bool hooksInstalled_ = false;
+    bool viewWiring_ = false;
+    std::optional<int> screenReporter_;
 };
 
 }  // namespace vrex

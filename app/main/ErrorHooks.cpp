@@ -1,10 +1,11 @@
 #include "main/ErrorHooks.h"
 
 #include "core/diagnostics/CrashReporter.h"
+#include "core/diagnostics/ErrorHooks.h"
 #include "core/diagnostics/ToolkitError.h"
 #include "core/session/AppRecovery.h"
+#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/FriendlyErrorWidget.h"
-#include "core/widgets/UncaughtErrors.h"
 #include "platform/router/FailedView.h"
 
 #include <QtGlobal>
@@ -13,31 +14,19 @@ namespace vrex {
 
 namespace {
 
-QtMessageHandler previousHandler = nullptr;
+QtMessageHandler beforeSilencing = nullptr;
 bool installed = false;
-// A report that itself logs must not come back here.
-thread_local bool reporting = false;
 
 void offerToRecovery(std::exception_ptr error)
 {
     AppRecovery::recoverFromNavigationError(std::move(error));
 }
 
-void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Debug printing is silenced; everything else goes on as before.
+void dropDebugMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtDebugMsg) return;
-    if (!reporting) {
-        reporting = true;
-        try {
-            if (auto details = toolkitErrorFromQtMessage(type, context, message)) {
-                CrashReporter::instance().recordToolkitError(*details);
-                offerToRecovery(details->exception);
-            }
-        } catch (...) {
-        }
-        reporting = false;
-    }
-    if (previousHandler) previousHandler(type, context, message);
+    if (beforeSilencing) beforeSilencing(type, context, message);
 }
 
 QWidget* replaceFailedPage(std::exception_ptr error, const QString& location)
@@ -51,7 +40,9 @@ QWidget* replaceFailedPage(std::exception_ptr error, const QString& location)
     return FriendlyErrorWidget::forError(error);
 }
 
-void reportUncaught(std::exception_ptr error)
+// The last stop of an asynchronous error nobody handled: reported as fatal, then the navigation
+// recovery; the application runs on.
+void handleUncaught(std::exception_ptr error)
 {
     CrashReporter::instance().recordError(error, std::nullopt, QStringLiteral("uncaught_error"),
                                           CrashErrorOptions{.fatal = true});
@@ -64,21 +55,23 @@ void installErrorHooks()
 {
     if (installed) return;
     installed = true;
-    previousHandler = qInstallMessageHandler(handleQtMessage);
+    beforeSilencing = qInstallMessageHandler(dropDebugMessages);
+    installCrashHooks(offerToRecovery);
     router::setFailedViewBuilder(replaceFailedPage);
     FriendlyErrorWidget::setRestartAction([] { AppRecovery::restart(); });
-    setUncaughtErrorHandler(reportUncaught);
+    setUncaughtErrorHandler(handleUncaught);
 }
 
 void removeErrorHooks()
 {
     if (!installed) return;
     installed = false;
-    qInstallMessageHandler(previousHandler);
-    previousHandler = nullptr;
-    router::setFailedViewBuilder({});
-    FriendlyErrorWidget::setRestartAction({});
     setUncaughtErrorHandler({});
+    FriendlyErrorWidget::setRestartAction({});
+    router::setFailedViewBuilder({});
+    removeCrashHooks();
+    qInstallMessageHandler(beforeSilencing);
+    beforeSilencing = nullptr;
 }
 
 }  // namespace vrex

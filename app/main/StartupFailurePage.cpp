@@ -3,11 +3,16 @@
 #include "core/localization/AppStrings.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/StyledText.h"
-#include "l10n/AppLocalizations.h"
+#include "app/l10n/AppLocalizations.h"
 
 #include <QVBoxLayout>
 
 namespace vrex {
+
+namespace {
+// The reason wraps within this width, so a long path stays readable.
+constexpr int kReasonWidth = 560;
+}  // namespace
 
 StartupFailurePage::StartupFailurePage(const QString& reason, QWidget* parent) : QWidget(parent)
 {
@@ -24,7 +29,7 @@ StartupFailurePage::StartupFailurePage(const QString& reason, QWidget* parent) :
     auto* detail = new StyledText(reason, theme->text.bodyMedium, this);
     detail->setObjectName(QStringLiteral("startupFailureReason"));
     detail->setAlignment(Qt::AlignCenter);
-    detail->setWordWrap(true);
+    detail->setMaxTextWidth(kReasonWidth);
     layout->addWidget(detail);
     layout->addStretch();
 }

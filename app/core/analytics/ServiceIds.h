@@ -6,10 +6,6 @@
 
 namespace vrex {
 
-// A random id of the platform services: `length` characters drawn uniformly from
-// "abcdefghijklmnopqrstuvwxyz0123456789" by the system's secure random generator.
-QString randomServiceId(int length);
-
 // The analytics session id of this run: 5 characters.
 QString newAnalyticsSessionId();
 

@@ -6,11 +6,10 @@
 #include "core/diagnostics/DeviceFacts.h"
 #include "core/diagnostics/ErrorFacts.h"
 #include "core/diagnostics/Fingerprint.h"
-#include "core/diagnostics/Platform.h"
-#include "core/diagnostics/RandomId.h"
 #include "core/diagnostics/ReportText.h"
 #include "core/diagnostics/ScreenFacts.h"
 #include "core/diagnostics/SessionSnapshot.h"
+#include "core/utils/RandomId.h"
 #include "core/utils/StateError.h"
 #include "platform/auth/Auth.h"
 
@@ -87,7 +86,7 @@ QCoro::Task<> CrashReporter::init(std::shared_ptr<preferences::PreferencesStore>
             }
         }
         state->addBreadcrumb(QStringLiteral("app"),
-                             QStringLiteral("start ") + appVersionFull() + QLatin1Char(' ') + QString::fromLatin1(kPlatformName));
+                             QStringLiteral("start ") + appVersionFull() + QLatin1Char(' ') + QString::fromLatin1(kAppPlatform));
 
         scopes::AppLifecycle* lifecycle =
             state->environment.lifecycle ? state->environment.lifecycle : &scopes::AppLifecycle::instance();
@@ -298,7 +297,7 @@ CrashReport CrashReporter::State::buildReport(std::exception_ptr error, const QS
     for (const QString& crumb : crumbs) report.breadcrumbs << clipText(crumb, crash_limits::kBreadcrumb);
     report.appVersion = QString::fromLatin1(kAppVersion);
     report.build = kAppBuildNumber;
-    report.platform = QString::fromLatin1(kPlatformName);
+    report.platform = QString::fromLatin1(kAppPlatform);
     report.mode = buildMode();
     report.device = device;
     report.screen = screenFacts();
@@ -352,7 +351,7 @@ void CrashReporter::State::checkLostSession()
     addBreadcrumb(QStringLiteral("auth"), QStringLiteral("session lost (was signed in)"));
     ErrorOptions options;
     options.library = QStringLiteral("auth");
-    options.context = QStringLiteral("platform ") + QString::fromLatin1(kPlatformName) + QStringLiteral("; last uid ") +
+    options.context = QStringLiteral("platform ") + QString::fromLatin1(kAppPlatform) + QStringLiteral("; last uid ") +
                       previousUid->left(6) + QStringLiteral("…; previous session ") +
                       QString::number(previousSnapshotChars) + QStringLiteral(" bytes");
     record(std::make_exception_ptr(StateError(QStringLiteral("Signed out at start although the last run was signed in"))),

@@ -1,7 +1,7 @@
 #include "core/diagnostics/DeviceFacts.h"
 
 #include "core/diagnostics/FlattenDeviceData.h"
-#include "core/diagnostics/Platform.h"
+#include "core/constants/AppVersion.h"
 
 #include <QFile>
 #include <QLocale>
@@ -93,7 +93,7 @@ QString osVersionText()
 QCoro::Task<TextMap> collectDeviceFacts()
 {
     TextMap facts = flattenDeviceData(systemDeviceInfo());
-    setFact(facts, QStringLiteral("osName"), QString::fromLatin1(kPlatformName));
+    setFact(facts, QStringLiteral("osName"), QString::fromLatin1(kAppPlatform));
     setFact(facts, QStringLiteral("osVersion"), osVersionText());
     setFact(facts, QStringLiteral("cpuCores"), QString::number(QThread::idealThreadCount()));
     setFact(facts, QStringLiteral("localeName"), QLocale::system().name());

@@ -11,6 +11,7 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 bool installed = false;
+std::function<void(std::exception_ptr)> followUp;
 // Recording may itself log (a store that cannot write, a warning from Qt): such a message is not
 // reported again, so a fault in the reporter cannot loop.
 bool recording = false;
@@ -21,6 +22,12 @@ void crashMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
         if (std::optional<ToolkitErrorDetails> details = toolkitErrorFromQtMessage(type, context, message)) {
             recording = true;
             CrashReporter::instance().recordToolkitError(*details);
+            if (followUp) {
+                try {
+                    followUp(details->exception);
+                } catch (...) {
+                }
+            }
             recording = false;
         }
     }
@@ -38,11 +45,21 @@ QCoro::Task<> reportingFailure(QCoro::Task<> task)
 
 }  // namespace
 
-void installCrashHooks()
+void installCrashHooks(std::function<void(std::exception_ptr)> afterRecording)
 {
     if (installed) return;
     installed = true;
+    followUp = std::move(afterRecording);
     previousHandler = qInstallMessageHandler(crashMessageHandler);
+}
+
+void removeCrashHooks()
+{
+    if (!installed) return;
+    installed = false;
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+    followUp = nullptr;
 }
 
 void reportUncaught(std::exception_ptr error)

@@ -2,16 +2,15 @@
 
 #include "core/providers/SignedInUidProvider.h"
 #include "core/services/AccountDisplaySync.h"
+#include "core/services/SessionDisplaySettings.h"
 
 namespace vrex {
 
 using providers::Ref;
 
 const providers::Provider<std::shared_ptr<DisplaySettingsPort>> displaySettingsPortProvider(
-    "displaySettingsPortProvider", [](Ref&) -> std::shared_ptr<DisplaySettingsPort> {
-        throw providers::UnimplementedError(QStringLiteral(
-            "displaySettingsPortProvider has no value of its own: the session must override it with its display settings"));
-    });
+    "displaySettingsPortProvider",
+    [](Ref& ref) -> std::shared_ptr<DisplaySettingsPort> { return std::make_shared<SessionDisplaySettings>(ref); });
 
 const providers::Provider<providers::NoValue> accountDisplaySyncProvider("accountDisplaySyncProvider", [](Ref& ref) {
     const std::optional<QString> uid = ref.watch(signedInUidProvider.select(&signedInUidOf));

@@ -7,11 +7,8 @@
 
 namespace vrex {
 
-// This session's display settings for the sync. Has no value of its own: the session wiring
-// overrides it with an implementation over the theme, profanity-filter and grade-scale notifiers —
-//   displaySettingsPortProvider.overrideWith([](Ref& ref) -> std::shared_ptr<DisplaySettingsPort> {
-//       return std::make_shared<SessionDisplaySettings>(ref);  // listens with ref.listen(...)
-//   })
+// This session's display settings for the sync: SessionDisplaySettings over the session's theme,
+// profanity-filter and grade-scale notifiers (tests override it with their own).
 extern const providers::Provider<std::shared_ptr<DisplaySettingsPort>> displaySettingsPortProvider;
 
 // Watching it runs the display sync (AccountDisplaySync) for the signed-in user over the process's

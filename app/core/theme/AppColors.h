@@ -23,6 +23,12 @@ inline constexpr QColor darkNoteBackground = argb(0xFF252839);
 inline constexpr QColor darkNoteAction = argb(0xFF4490E0);
 }  // namespace brand
 
+// The opaque cover laid over the window while the session is swapped, by the stored mode.
+namespace sessionCover {
+inline constexpr QColor light = argb(0xFFF7F8FC);
+inline constexpr QColor dark = argb(0xFF0F1120);
+}  // namespace sessionCover
+
 // The colour set of one mode: what every view paints with, named by role.
 struct AppColors {
     QColor background;     // page background

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/UncaughtErrors.h"
+#include "core/utils/UncaughtErrors.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -2,6 +2,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/router/EscapeBack.h"
+#include "platform/router/FailedView.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NavigationShell.h"
 #include "platform/router/NavigatorView.h"
@@ -503,4 +504,34 @@ TEST_F(TransitionTest, withoutARouterDialogsAndNotesEndAtOnce)
 {
     EXPECT_EQ(awaitTask(showDialog<bool>(yesNoDialog)), std::nullopt);
     EXPECT_EQ(awaitTask(showNote(Note{})), NoteClosedReason::Remove);
+}
+
+TEST_F(RouterViewTest, aPageWhoseBuilderThrowsIsReplacedByTheInstalledFailedView)
+{
+    RouterConfig config;
+    Route broken;
+    broken.path = QStringLiteral("/broken");
+    broken.builder = [](const RouteState&) -> QWidget* { throw std::runtime_error("no data"); };
+    config.routes = {broken};
+    config.initialLocation = QStringLiteral("/broken");
+    config.errorBuilder = screen(QStringLiteral("RouteErrorScreen"));
+
+    QString reportedLocation;
+    setFailedViewBuilder([&](std::exception_ptr, const QString& location) -> QWidget* {
+        reportedLocation = location;
+        auto* replacement = new QLabel(QStringLiteral("friendly"));
+        replacement->setObjectName(QStringLiteral("failedView"));
+        return replacement;
+    });
+    {
+        Screen screen(config);
+        EXPECT_NE(findNamed<QLabel>(screen.view, QStringLiteral("failedView")), nullptr);
+        EXPECT_EQ(reportedLocation, QStringLiteral("/broken"));
+    }
+    setFailedViewBuilder({});
+    // Without one, the app's error page says why.
+    Screen screen(config);
+    ScreenPage* error = screen.shown("RouteErrorScreen");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->state().error.contains("no data"));
 }

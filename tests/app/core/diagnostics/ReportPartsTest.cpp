@@ -6,7 +6,7 @@
 #include "core/diagnostics/ErrorFacts.h"
 #include "core/diagnostics/Fingerprint.h"
 #include "core/diagnostics/FlattenDeviceData.h"
-#include "core/diagnostics/RandomId.h"
+#include "core/utils/RandomId.h"
 #include "core/diagnostics/ReportText.h"
 #include "core/diagnostics/ToolkitError.h"
 #include "core/utils/StateError.h"

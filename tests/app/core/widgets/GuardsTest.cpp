@@ -6,7 +6,7 @@
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/Once.h"
 #include "core/widgets/TapGuard.h"
-#include "core/widgets/UncaughtErrors.h"
+#include "core/utils/UncaughtErrors.h"
 #include "platform/async/Completer.h"
 #include "platform/clock/Clock.h"
 #include "platform/router/RouteEntry.h"

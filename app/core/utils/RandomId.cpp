@@ -1,4 +1,4 @@
-#include "core/diagnostics/RandomId.h"
+#include "core/utils/RandomId.h"
 
 #include "platform/crypto/SecureRandom.h"
 

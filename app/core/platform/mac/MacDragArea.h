@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointF>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+namespace vrex {
+
+// The double-click rule of the drag areas: a pointer-down less than 350 ms and less than 6 logical
+// pixels from the previous counted one zooms, and is then forgotten (a third quick click starts a
+// new pair); any other pointer-down is counted.
+class ZoomClickDetector {
+public:
+    static constexpr qint64 kMaxGapMicros = 350000;
+    static constexpr double kMaxDistance = 6.0;
+
+    // Answers whether this pointer-down zooms the window.
+    bool pointerDown(qint64 timestampMicros, QPointF position);
+
+private:
+    std::optional<qint64> last_;
+    QPointF lastPosition_;
+};
+
+// An invisible place from which the user moves the window (a drag sends startDrag to the host) and
+// zooms it (a double click sends toggleZoom). The window's title bar is transparent and the
+// application draws up to its top edge, so the app provides these strips itself. Its child, if any,
+// fills it and still receives every event; without a child it fills the space it is given.
+class MacDragArea : public QWidget {
+    Q_OBJECT
+public:
+    // Movement of a pressed pointer, in logical pixels, after which a press becomes a drag.
+    static constexpr double kPanSlop = 2.0;
+
+    explicit MacDragArea(QWidget* child = nullptr, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow(QObject* object);
+    void pointerDown(const QMouseEvent& event);
+    void pointerMoved(const QMouseEvent& event);
+
+    ZoomClickDetector zoom_;
+    // The last press seen: a press a child ignores reaches its parents again, and counts once.
+    std::optional<std::pair<quint64, QPointF>> lastPress_;
+    std::optional<QPointF> pressedAt_;
+    bool dragging_ = false;
+};
+
+}  // namespace vrex

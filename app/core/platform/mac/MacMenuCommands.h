@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vrex::router {
+class Router;
+}
+
+namespace vrex {
+
+// The tab shell as the menu sees it while it is shown: the current tab and the shell's tab tap.
+struct ShellNavState {
+    int currentIndex = 0;
+    std::function<void(int index)> tapTab;
+};
+
+// What the menu commands act on. The menu binder fills it from its container; the parts of
+// subsystems not built yet (update check, open-link dialog, home refresh) are left empty until
+// they exist, and their commands then do nothing.
+struct MenuCommandEnvironment {
+    // The router of the session, or none.
+    std::function<router::Router*()> router;
+    // The shell's state, none while the tabbed main shell is not shown (signed out, start pages).
+    std::function<std::optional<ShellNavState>()> shell;
+    // The root navigator's view; by default the one of rootNavigatorKey.
+    std::function<QWidget*()> rootContext;
+    std::function<void(QWidget* rootContext)> checkUpdates;
+    std::function<void(QWidget* rootContext)> openLinkDialog;
+    std::function<void()> refreshHome;
+    // A short floating note on the root navigator; by default the router's notes.
+    std::function<void(const QString& text)> showNote;
+    // Opens a web page or mail address outside the application; by default the desktop's handler.
+    std::function<void(const QUrl& url)> openExternal;
+};
+
+// Turns the menu ids the host sends (MacNative::menuActions) into navigation and actions.
+class MacMenuCommands {
+public:
+    explicit MacMenuCommands(MenuCommandEnvironment environment);
+
+    void handle(const QString& id);
+
+    // The address of the product's web application, and of a problem report by mail.
+    static QUrl helpWebUrl();
+    static QUrl helpReportUrl();
+
+private:
+    void newRoute(router::Router& router, const ShellNavState& shell);
+    void back(router::Router* router, const std::optional<ShellNavState>& shell);
+    QWidget* rootContext() const;
+
+    MenuCommandEnvironment env_;
+};
+
+}  // namespace vrex

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/router/RouteTable.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vrex {
+
+// The application's route table: top-level pages on the root navigator, then the tab shell with its
+// five branches (home, walls, training, meetups, profile) whose detail pages are pushed on the root
+// navigator. Screens of subsystems not built yet are PlaceholderScreen pages named after the screen.
+router::RouteList appRoutes();
+
+// The profile's first tab from the "tab" query word: "moje-cesty"/"cesty" 1, "prelezene"/
+// "statistiky" 2, "istic"/"podpora" 3, "vrex"/"nastavenia" 4, anything else or none 0.
+int profileTabIndex(const std::optional<QString>& tab);
+
+// The router's error page.
+QWidget* routeErrorPage(const router::RouteState& state);
+
+}  // namespace vrex

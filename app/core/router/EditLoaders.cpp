@@ -1,0 +1,100 @@
+#include "core/router/EditLoaders.h"
+
+#include "core/router/RouteErrorScreen.h"
+#include "core/router/RoutePagesStyle.h"
+#include "core/router/StandInProviders.h"
+#include "platform/providers/WidgetRef.h"
+
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace vrex {
+
+namespace {
+
+// A busy indicator of the loader's size, centred; ClimberLoader of the widget kit replaces it.
+QWidget* centredLoader()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("loading"));
+    auto* layout = new QVBoxLayout(page);
+    auto* busy = new QProgressBar(page);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(routepages::kLoaderSize, routepages::kLoaderSize / 4);
+    layout->addStretch();
+    layout->addWidget(busy, 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
+}  // namespace
+
+struct EntityFollower {
+    // Shows what the entity's state calls for; build makes the editor of a loaded entity.
+    template <typename Entity, typename Build>
+    static void follow(EditLoaderPage& page, const providers::AsyncValue<std::optional<Entity>>& state,
+                       const Build& build)
+    {
+        state.when(
+            [&](const std::optional<Entity>& entity) {
+                if (entity) page.showEditor(build(*entity));
+                else page.showNotAvailable();
+            },
+            [&](std::exception_ptr) { page.showNotAvailable(); }, [&] { page.showLoading(); });
+    }
+};
+
+EditLoaderPage::EditLoaderPage(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this))
+{
+    stack_->setContentsMargins(0, 0, 0, 0);
+    showLoading();
+}
+
+void EditLoaderPage::showLoading()
+{
+    if (current_ && showing_ == Showing::Loading) return;
+    replace(centredLoader(), Showing::Loading);
+}
+
+void EditLoaderPage::showEditor(QWidget* editor) { replace(editor, Showing::Editor); }
+
+void EditLoaderPage::showNotAvailable()
+{
+    if (current_ && showing_ == Showing::NotAvailable) return;
+    replace(new NotAvailableScaffold, Showing::NotAvailable);
+}
+
+void EditLoaderPage::replace(QWidget* next, Showing showing)
+{
+    QWidget* old = current_;
+    current_ = next;
+    showing_ = showing;
+    stack_->addWidget(next);
+    stack_->setCurrentWidget(next);
+    if (old) old->deleteLater();
+}
+
+EditWallLoader::EditWallLoader(QString wallId, EditorBuilder editor, QWidget* parent) : EditLoaderPage(parent)
+{
+    setObjectName(QStringLiteral("EditWallLoader"));
+    providers::watch(this, wallByIdProvider(wallId),
+                     [this, editor = std::move(editor)](const providers::AsyncValue<std::optional<WallEntity>>& wall) {
+                         EntityFollower::follow(*this, wall, editor);
+                     });
+}
+
+EditRouteLoader::EditRouteLoader(QString wallId, QString routeId, EditorBuilder editor, QWidget* parent)
+    : EditLoaderPage(parent)
+{
+    setObjectName(QStringLiteral("EditRouteLoader"));
+    providers::watch(this, routeByIdProvider(wallId, routeId),
+                     [this, editor = std::move(editor)](const providers::AsyncValue<std::optional<ClimbingRoute>>& route) {
+                         EntityFollower::follow(*this, route, editor);
+                     });
+}
+
+}  // namespace vrex

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace vrex::router {
+class NavigationShell;
+}
+
+namespace vrex {
+
+// The page of a screen that belongs to a subsystem not built yet: it shows the screen's name, says
+// that it is a placeholder, and lists the arguments the router built it with. Its subsystem's issue
+// replaces it in the route table with the real screen.
+class PlaceholderScreen : public QWidget {
+    Q_OBJECT
+public:
+    // arguments: what the screen would be built with (name to value; a missing one is none).
+    explicit PlaceholderScreen(QString screenName, QMap<QString, QString> arguments = {}, QWidget* parent = nullptr);
+
+    const QString& screenName() const { return screenName_; }
+    const QMap<QString, QString>& arguments() const { return arguments_; }
+    std::optional<QString> argument(const QString& name) const;
+
+private:
+    QString screenName_;
+    QMap<QString, QString> arguments_;
+};
+
+// The placeholder of the main shell (the home subsystem's MainShell): the current tab's pages above
+// a plain row of five tab buttons. The tab-tap of the real shell also taps haptics, refreshes home
+// and publishes the shell state; this one only switches tabs.
+class PlaceholderShell : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlaceholderShell(router::NavigationShell* shell, QWidget* parent = nullptr);
+
+    router::NavigationShell* shell() const { return shell_; }
+    // Switches to the tab; tapping the current tab goes back to its first page.
+    void tapTab(int index);
+
+private:
+    router::NavigationShell* shell_;
+};
+
+}  // namespace vrex

@@ -1,0 +1,104 @@
+// The real application library, loaded by the engine as the host loads it, run offscreen against
+// an embedded backend in a temporary data folder.
+#include "platform/engine/EngineViewController.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/EventLoop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vrex {
+namespace {
+
+using engine::EngineOptions;
+using engine::EngineViewController;
+using testing::runUntil;
+
+class AppRunTest : public ::testing::Test {
+protected:
+    AppRunTest() { qputenv("VREX_DATA_DIR", data.path().toUtf8()); }
+    ~AppRunTest() override { qunsetenv("VREX_DATA_DIR"); }
+
+    void storeThemeMode(const QString& mode)
+    {
+        auto store = preferences::PreferencesStore::open(QDir(data.path()).filePath("preferences.json"));
+        testing::awaitTask(store->setString("vrex_theme_mode", mode));
+    }
+
+    static QWidget* visible(QWidget& root, const QString& name)
+    {
+        for (auto* widget : root.findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) return widget;
+        }
+        return nullptr;
+    }
+
+    // Runs the app until the signed-out person lands on onboarding; answers a picture of it.
+    QImage runToOnboarding()
+    {
+        EngineViewController view(EngineOptions{QStringLiteral(VREX_TEST_APP_LIBRARY), {}});
+        view.resize(1240, 800);
+        view.show();
+        EXPECT_TRUE(view.engine().isAppRunning()) << view.engine().errorText().toStdString();
+        EXPECT_TRUE(runUntil([&] { return visible(view, "OnboardingScreen") != nullptr; }, 30000));
+        EXPECT_EQ(visible(view, "startupFailure"), nullptr);
+        testing::drainEvents();
+        QImage picture = view.grab().toImage();
+        if (const QString dir = qEnvironmentVariable("VREX_PICTURES_DIR"); !dir.isEmpty()) {
+            picture.save(QDir(dir).filePath(QStringLiteral("app-onboarding-%1.png")
+                                                .arg(qEnvironmentVariable("VREX_THEME_SHOT", "light"))));
+        }
+        return picture;
+    }
+
+    static int brightnessAt(const QImage& picture, QPoint point)
+    {
+        const QColor colour = picture.pixelColor(point);
+        return (colour.red() + colour.green() + colour.blue()) / 3;
+    }
+
+    QTemporaryDir data;
+};
+
+TEST_F(AppRunTest, ASignedOutPersonIsSentToOnboardingInTheLightTheme)
+{
+    const QImage picture = runToOnboarding();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(brightnessAt(picture, QPoint(5, picture.height() - 5)), 200);
+    // The backend made its folders and the store its file in the data folder.
+    EXPECT_TRUE(QDir(data.path()).exists(QStringLiteral("database")));
+}
+
+TEST_F(AppRunTest, TheSavedDarkThemeIsShownFromTheStart)
+{
+    storeThemeMode(QStringLiteral("dark"));
+    qputenv("VREX_THEME_SHOT", "dark");
+    const QImage picture = runToOnboarding();
+    qunsetenv("VREX_THEME_SHOT");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LT(brightnessAt(picture, QPoint(5, picture.height() - 5)), 60);
+}
+
+TEST_F(AppRunTest, ADataFolderThatCannotBeOpenedShowsWhyInsteadOfABlankWindow)
+{
+    const QString blocked = QDir(data.path()).filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("VREX_DATA_DIR", blocked.toUtf8());
+
+    EngineViewController view(EngineOptions{QStringLiteral(VREX_TEST_APP_LIBRARY), {}});
+    view.show();
+    ASSERT_TRUE(runUntil([&] { return visible(view, "startupFailure") != nullptr; }, 10000));
+    auto* reason = view.findChild<QWidget*>(QStringLiteral("startupFailureReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(visible(view, "OnboardingScreen"), nullptr);
+}
+
+}  // namespace
+}  // namespace vrex
