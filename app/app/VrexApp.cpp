@@ -53,9 +53,14 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     providers::watch(this, localeProvider, [this](const std::optional<l10n::Locale>& chosen) {
         AppStrings::update(chosen);
         localizationScope.provide(this, Localization::of(AppStrings::locale()));
+        // The host's menu bar speaks the application's language.
+        menuTitles_.sync(AppStrings::locale(), *AppStrings::current());
     });
     providers::watch(this, themeModeProvider, [](ThemeMode mode) {
-        applySystemUiStyle(systemOverlayFor(mode == ThemeMode::dark));
+        const bool dark = mode == ThemeMode::dark;
+        applySystemUiStyle(systemOverlayFor(dark));
+        // The window's own frame follows the application's mode.
+        MacNative::unawaited(MacNative::setAppearance(dark ? QStringLiteral("dark") : QStringLiteral("light")));
     });
     providers::watch(this, profanityFilterProvider, [this](bool enabled) { profanityScope.provide(this, enabled); });
     providers::watch(this, gradeScaleProvider, [this](GradeScale scale) { gradeScaleScope.provide(this, scale); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/mac/MenuTitleSync.h"
 #include "platform/async/Stream.h"
 #include "platform/router/RouterView.h"
 
@@ -40,6 +41,7 @@ private:
     QPointer<router::RouterView> routerView_;
     std::unique_ptr<router::EscapeBack> escapeBack_;
     StreamSubscription menuActions_;
+    MenuTitleSync menuTitles_;
 };
 
 }  // namespace vrex
