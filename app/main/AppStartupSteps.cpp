@@ -7,6 +7,7 @@
 #include "core/localization/Localization.h"
 #include "core/network/presence/FirestoreResilienceService.h"
 #include "core/network/presence/PresenceService.h"
+#include "core/platform/mac/MacDragArea.h"
 #include "core/platform/mac/MacNative.h"
 #include "core/router/RouterHooks.h"
 #include "core/router/ScreenTracking.h"
@@ -15,6 +16,7 @@
 #include "core/theme/SystemUiStyle.h"
 #include "core/widgets/TapGuard.h"
 #include "core/widgets/WidgetCatalogue.h"
+#include "core/widgets/WindowDrag.h"
 #include "main/ErrorHooks.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/preferences/PreferencesStore.h"
@@ -53,6 +55,7 @@ AppStartupSteps::~AppStartupSteps()
     if (viewWiring_) {
         RouterHooks::removeRootObserver(TapGuardObserver::instance());
         setCatalogueLookup({});
+        setWindowDragInstaller({});
     }
     MacNative::detach();
     if (hooksInstalled_) removeErrorHooks();
@@ -129,11 +132,13 @@ void AppStartupSteps::setSystemUiStyle(bool dark)
 
 QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::PreferencesStore>& store)
 {
-    // What every session's views and router are given: their language, the tap guard's view of
-    // the navigator, and where the visible location is reported (masked) to the crash reporter and
+    // What every session's views and router are given: their language, the window drag strips, the
+    // tap guard's view of the navigator, and where the visible location is reported (masked) to the crash reporter and
     // analytics.
     viewWiring_ = true;
     setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
+    // The window has no title bar of its own: app bars are where it is moved and zoomed.
+    setWindowDragInstaller([](QWidget* strip) { new WindowDragBehaviour(strip); });
     RouterHooks::addRootObserver(TapGuardObserver::instance());
     screenReporter_ = ScreenTracking::addReporter([](const QString& maskedLocation) {
         CrashReporter::instance().setRoute(maskedLocation);

@@ -29,11 +29,16 @@ MacDragArea::MacDragArea(QWidget* child, QWidget* parent) : QWidget(parent)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(child);
     }
-    // The area sees the pointer on itself and on everything inside it, and lets every event pass.
-    follow(this);
+    new WindowDragBehaviour(this);
 }
 
-void MacDragArea::follow(QObject* object)
+WindowDragBehaviour::WindowDragBehaviour(QWidget* area) : QObject(area)
+{
+    // The area sees the pointer on itself and on everything inside it, and lets every event pass.
+    follow(area);
+}
+
+void WindowDragBehaviour::follow(QObject* object)
 {
     object->installEventFilter(this);
     for (QObject* child : object->children()) {
@@ -41,7 +46,7 @@ void MacDragArea::follow(QObject* object)
     }
 }
 
-bool MacDragArea::eventFilter(QObject* watched, QEvent* event)
+bool WindowDragBehaviour::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
@@ -60,10 +65,10 @@ bool MacDragArea::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
-void MacDragArea::pointerDown(const QMouseEvent& event)
+void WindowDragBehaviour::pointerDown(const QMouseEvent& event)
 {
     const std::pair<quint64, QPointF> press{event.timestamp(), event.globalPosition()};
     if (lastPress_ == press) return;
@@ -76,7 +81,7 @@ void MacDragArea::pointerDown(const QMouseEvent& event)
     if (event.button() == Qt::LeftButton) pressedAt_ = event.globalPosition();
 }
 
-void MacDragArea::pointerMoved(const QMouseEvent& event)
+void WindowDragBehaviour::pointerMoved(const QMouseEvent& event)
 {
     if (!pressedAt_ || dragging_ || !(event.buttons() & Qt::LeftButton)) return;
     if (QLineF(*pressedAt_, event.globalPosition()).length() < kPanSlop) return;

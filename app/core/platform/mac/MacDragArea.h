@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QPointF>
 #include <QWidget>
 
 #include <optional>
 #include <utility>
+
+class QMouseEvent;
 
 namespace vrex {
 
@@ -24,17 +27,16 @@ private:
     QPointF lastPosition_;
 };
 
-// An invisible place from which the user moves the window (a drag sends startDrag to the host) and
-// zooms it (a double click sends toggleZoom). The window's title bar is transparent and the
-// application draws up to its top edge, so the app provides these strips itself. Its child, if any,
-// fills it and still receives every event; without a child it fills the space it is given.
-class MacDragArea : public QWidget {
-    Q_OBJECT
+// What makes a place of the window a drag area: a drag of a pressed pointer sends startDrag to the
+// host, a double click toggleZoom. It watches the widget it is given and everything inside it (also
+// what is added later) and lets every event pass, so the controls in it still work. A child of
+// that widget.
+class WindowDragBehaviour : public QObject {
 public:
     // Movement of a pressed pointer, in logical pixels, after which a press becomes a drag.
     static constexpr double kPanSlop = 2.0;
 
-    explicit MacDragArea(QWidget* child = nullptr, QWidget* parent = nullptr);
+    explicit WindowDragBehaviour(QWidget* area);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +51,18 @@ private:
     std::optional<std::pair<quint64, QPointF>> lastPress_;
     std::optional<QPointF> pressedAt_;
     bool dragging_ = false;
+};
+
+// An invisible place from which the user moves the window (a drag sends startDrag to the host) and
+// zooms it (a double click sends toggleZoom). The window's title bar is transparent and the
+// application draws up to its top edge, so the app provides these strips itself. Its child, if any,
+// fills it and still receives every event; without a child it fills the space it is given.
+class MacDragArea : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kPanSlop = WindowDragBehaviour::kPanSlop;
+
+    explicit MacDragArea(QWidget* child = nullptr, QWidget* parent = nullptr);
 };
 
 }  // namespace vrex

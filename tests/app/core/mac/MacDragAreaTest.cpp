@@ -138,3 +138,33 @@ TEST_F(MacDragAreaTest, contentInsideStillGetsItsClicksAndCountsEachPressOnce)
 
 }  // namespace
 }  // namespace vrex
+
+namespace vrex {
+namespace {
+
+// The app bar's tool bar is made a drag strip the same way: its buttons still work.
+TEST_F(MacDragAreaTest, aStripGivenTheBehaviourMovesAndZoomsTheWindowAndItsButtonsStillClick)
+{
+    QWidget strip;
+    strip.resize(400, 52);
+    auto* back = new QPushButton(QStringLiteral("Back"), &strip);
+    back->setGeometry(4, 4, 60, 44);
+    int clicked = 0;
+    QObject::connect(back, &QPushButton::clicked, [&] { ++clicked; });
+    new WindowDragBehaviour(&strip);
+    auto* addedLater = new QLabel(QStringLiteral("Title"), &strip);
+    addedLater->setGeometry(100, 10, 200, 30);
+    strip.show();
+
+    click(back, {10, 10}, 1000);
+    EXPECT_EQ(clicked, 1);
+    send(addedLater, QEvent::MouseButtonPress, {20, 10}, 5000, Qt::LeftButton);
+    send(addedLater, QEvent::MouseMove, {30, 10}, 5050, Qt::LeftButton);
+    send(addedLater, QEvent::MouseButtonRelease, {30, 10}, 5100, Qt::NoButton);
+    click(&strip, {350, 20}, 9000);
+    click(&strip, {350, 20}, 9200);
+    EXPECT_EQ(sent(), QStringList({QStringLiteral("startDrag"), QStringLiteral("toggleZoom")}));
+}
+
+}  // namespace
+}  // namespace vrex
