@@ -8,6 +8,7 @@
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/network/presence/FirestoreResilienceService.h"
+#include "core/platform/mac/MacMenuCommands.h"
 #include "core/platform/mac/MacNative.h"
 #include "core/router/AppRouter.h"
 #include "core/services/AccountDisplaySyncProvider.h"
@@ -23,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace vrex {
-
-namespace {
-
-// The host's "Back" menu command: the same guarded step back as the Escape key.
-const QString kMenuBack = QStringLiteral("view.back");
-
-}  // namespace
 
 VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
 {
@@ -70,9 +64,14 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
                      [this](const std::shared_ptr<router::Router>& router) { showRouter(router); });
     FirestoreResilienceService::instance();
 
-    menuActions_ = MacNative::menuActions().listen([this](const QString& id) {
-        if (id == kMenuBack && router_) router::guardedBack(*router_);
-    });
+    // The host's menu commands act on this session's router ("back" is the same guarded step back
+    // as the Escape key). The tab shell, update check, link dialog and home refresh are not part of
+    // the application yet, so their commands do nothing.
+    MenuCommandEnvironment environment;
+    environment.router = [this] { return router_.get(); };
+    environment.shell = [] { return std::optional<ShellNavState>(); };
+    menuCommands_ = std::make_unique<MacMenuCommands>(std::move(environment));
+    menuActions_ = MacNative::menuActions().listen([this](const QString& id) { menuCommands_->handle(id); });
 }
 
 VrexApp::~VrexApp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/mac/MacMenuCommands.h"
 #include "core/platform/mac/MenuTitleSync.h"
 #include "platform/async/Stream.h"
 #include "platform/router/RouterView.h"
@@ -18,10 +19,11 @@ namespace vrex {
 class ThemeHost;
 
 // The root application object of one session: the router's pages in the user's theme and
-// language, inside the application-wide wrapper chain — text defaults, the grade scale and
-// profanity scopes, the Escape key going back, tap breadcrumbs and the tap haptic. It holds no state
-// of its own: everything comes from the providers of the session's container (found through the
-// ProviderScope above it), so a new session builds a new VrexApp with a new router.
+// language, inside the application-wide wrapper chain (text defaults, the grade scale and
+// profanity scopes, the Escape key going back, tap breadcrumbs, the tap haptic), with the host's
+// menu commands and titles. It holds no state of its own: everything comes from the providers of
+// the session's container (found through the ProviderScope above it), so a new session builds a
+// new VrexApp with a new router.
 class VrexApp : public QWidget {
 public:
     explicit VrexApp(QWidget* parent = nullptr);
@@ -40,6 +42,7 @@ private:
     std::shared_ptr<router::Router> router_;
     QPointer<router::RouterView> routerView_;
     std::unique_ptr<router::EscapeBack> escapeBack_;
+    std::unique_ptr<MacMenuCommands> menuCommands_;
     StreamSubscription menuActions_;
     MenuTitleSync menuTitles_;
 };

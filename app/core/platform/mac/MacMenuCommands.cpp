@@ -4,6 +4,7 @@
 #include "core/config/AppConfig.h"
 #include "core/localization/Localization.h"
 #include "core/platform/mac/MacActions.h"
+#include "platform/router/EscapeBack.h"
 #include "platform/router/Location.h"
 #include "platform/router/NavigatorKey.h"
 #include "platform/router/Router.h"
@@ -89,7 +90,7 @@ void MacMenuCommands::back(router::Router* router, const std::optional<ShellNavS
     // The same guarded step back as a back button: a page with unsaved edits, or a panel that may
     // not be dismissed, keeps its say (PopScope).
     if (router && router->canPop()) {
-        router->maybePop();
+        router::guardedBack(*router);
         return;
     }
     if (shell && shell->currentIndex != 0 && shell->tapTab) shell->tapTab(0);
