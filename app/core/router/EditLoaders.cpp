@@ -3,9 +3,9 @@
 #include "core/router/RouteErrorScreen.h"
 #include "core/router/RoutePagesStyle.h"
 #include "core/router/StandInProviders.h"
+#include "core/widgets/ClimberLoader.h"
 #include "platform/providers/WidgetRef.h"
 
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -15,18 +15,14 @@ namespace vrex {
 
 namespace {
 
-// A busy indicator of the loader's size, centred; ClimberLoader of the widget kit replaces it.
+// The climber of the loader's size, centred.
 QWidget* centredLoader()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("loading"));
     auto* layout = new QVBoxLayout(page);
-    auto* busy = new QProgressBar(page);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedSize(routepages::kLoaderSize, routepages::kLoaderSize / 4);
     layout->addStretch();
-    layout->addWidget(busy, 0, Qt::AlignCenter);
+    layout->addWidget(new ClimberLoader(routepages::kLoaderSize, std::nullopt, page), 0, Qt::AlignCenter);
     layout->addStretch();
     return page;
 }

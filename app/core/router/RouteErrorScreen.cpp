@@ -4,12 +4,15 @@
 #include "core/localization/Localization.h"
 #include "core/navigation/NavExtensions.h"
 #include "core/router/RoutePagesStyle.h"
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/ActionButton.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/StyledText.h"
 #include "platform/router/Router.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -18,12 +21,17 @@ using namespace routepages;
 
 namespace {
 
-// The round badge holding the page's icon.
+// The round badge holding the error page's icon: the brand blue at 8 % behind the accent icon.
 class IconCircle : public QWidget {
 public:
-    IconCircle(QString glyph, QWidget* parent) : QWidget(parent), glyph_(std::move(glyph))
+    explicit IconCircle(QWidget* parent) : QWidget(parent)
     {
         setFixedSize(kIconCircle, kIconCircle);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new IconView(glyphIcon(Glyph::exploreOff), kIconSize,
+                                       [](const AppTheme& theme) { return theme.colors.accent; }, this),
+                          0, Qt::AlignCenter);
     }
 
 protected:
@@ -31,32 +39,26 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = QColor::fromRgba(kBrandBlue);
-        fill.setAlphaF(kIconCircleOpacity);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(withOpacity(brand::blue, kIconCircleOpacity));
         painter.drawEllipse(rect());
-        QFont font = painter.font();
-        font.setPixelSize(kIconSize);
-        painter.setFont(font);
-        painter.setPen(palette().color(QPalette::Highlight));
-        painter.drawText(rect(), Qt::AlignCenter, glyph_);
     }
-
-private:
-    QString glyph_;
 };
 
-QLabel* centredText(int pixelSize, QFont::Weight weight, QWidget* parent)
+ButtonStyle homeButtonStyle(const AppTheme& theme)
 {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
+    ButtonStyle style = theme.filledButton;
+    style.background = brand::blue;
+    style.foreground = brand::white;
+    style.radius = kHomeButtonRadius;
+    style.text = style.text.withColor(brand::white);
+    return style;
+}
+
+void paintBackground(QWidget* page)
+{
+    QPainter painter(page);
+    painter.fillRect(page->rect(), themeOf(page)->colors.background);
 }
 
 }  // namespace
@@ -64,63 +66,87 @@ QLabel* centredText(int pixelSize, QFont::Weight weight, QWidget* parent)
 RouteErrorScreen::RouteErrorScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RouteErrorScreen"));
-    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     layout->setSpacing(kSpacing);
     layout->addStretch();
-    layout->addWidget(new IconCircle(QStringLiteral("⊘"), this), 0, Qt::AlignHCenter);
-    title_ = centredText(kTitlePixelSize, QFont::ExtraBold, this);
+    layout->addWidget(new IconCircle(this), 0, Qt::AlignHCenter);
+    title_ = new StyledText(QString(), [](const AppTheme& theme) {
+        TextStyle style = theme.text.titleLarge.withColor(theme.colors.textPrimary);
+        style.size = kTitlePixelSize;
+        style.weight = kTitleWeight;
+        return style;
+    }, this);
+    title_->setAlignment(Qt::AlignCenter);
     layout->addWidget(title_);
-    body_ = centredText(kBodyPixelSize, QFont::Normal, this);
-    body_->setForegroundRole(QPalette::PlaceholderText);
+    body_ = new StyledText(QString(), [](const AppTheme& theme) {
+        TextStyle style = theme.text.bodyMedium.withColor(theme.colors.textSecondary);
+        style.size = kBodyPixelSize;
+        style.lineHeight = kBodyLineHeight;
+        return style;
+    }, this);
+    body_->setAlignment(Qt::AlignCenter);
     layout->addWidget(body_);
-    home_ = new QPushButton(this);
+    home_ = new ActionButton(
+        QString(),
+        [this] {
+            if (router::Router* router = router::Router::maybeOf(this)) router->go(QStringLiteral("/home"));
+        },
+        homeButtonStyle, this);
     home_->setObjectName(QStringLiteral("goHome"));
-    QPalette filled = home_->palette();
-    filled.setColor(QPalette::Button, QColor::fromRgba(kBrandBlue));
-    filled.setColor(QPalette::ButtonText, Qt::white);
-    home_->setPalette(filled);
+    home_->setIcon(glyphIcon(Glyph::home), kHomeIconSize);
     layout->addWidget(home_, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    connect(home_, &QPushButton::clicked, this, [this] {
-        if (router::Router* router = router::Router::maybeOf(this)) router->go(QStringLiteral("/home"));
-    });
+    watchTheme(this, [this](const AppTheme&) { update(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.navErrorTitle());
         body_->setText(l.navErrorBody());
-        home_->setText(QStringLiteral("⌂  ") + l.navErrorHome());
+        home_->setLabel(l.navErrorHome());
     });
+}
+
+void RouteErrorScreen::paintEvent(QPaintEvent*)
+{
+    paintBackground(this);
 }
 
 NotAvailableScaffold::NotAvailableScaffold(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("NotAvailableScaffold"));
-    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    back_ = new QPushButton(QStringLiteral("←"), this);
+    back_ = new ActionButton(QString(), [this] { SafeNavigation::popOrGo(this); },
+                             [](const AppTheme& theme) { return theme.textButton; }, this);
     back_->setObjectName(QStringLiteral("back"));
-    back_->setFlat(true);
+    back_->setIcon(glyphIcon(Glyph::arrowBack), kBackIconSize);
     bar->addWidget(back_);
     bar->addStretch();
     layout->addLayout(bar);
     layout->addStretch();
-    auto* icon = centredText(kNotAvailableIconSize, QFont::Normal, this);
-    icon->setText(QStringLiteral("⌕"));
-    icon->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(icon);
-    message_ = centredText(kNotAvailableTextPixelSize, QFont::DemiBold, this);
-    message_->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(new IconView(glyphIcon(Glyph::searchOff), kNotAvailableIconSize,
+                                   [](const AppTheme& theme) { return theme.colors.textMuted; }, this),
+                      0, Qt::AlignHCenter);
+    message_ = new StyledText(QString(), [](const AppTheme& theme) {
+        TextStyle style = theme.text.bodyLarge.withColor(theme.colors.textSecondary);
+        style.size = kNotAvailableTextPixelSize;
+        style.weight = kNotAvailableTextWeight;
+        return style;
+    }, this);
+    message_->setAlignment(Qt::AlignCenter);
     layout->addWidget(message_);
     layout->addStretch();
 
-    connect(back_, &QPushButton::clicked, this, [this] { SafeNavigation::popOrGo(this); });
+    watchTheme(this, [this](const AppTheme&) { update(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         back_->setToolTip(l.commonBack());
         message_->setText(l.navNotAvailable());
     });
+}
+
+void NotAvailableScaffold::paintEvent(QPaintEvent*)
+{
+    paintBackground(this);
 }
 
 }  // namespace vrex

@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
-
 namespace vrex {
+
+class ActionButton;
+class StyledText;
 
 // The router's error page: a location that matches no route, or redirects too often. Says so and
 // offers the way home.
@@ -14,12 +14,15 @@ class RouteErrorScreen : public QWidget {
 public:
     explicit RouteErrorScreen(QWidget* parent = nullptr);
 
-    QPushButton* homeButton() const { return home_; }
+    ActionButton* homeButton() const { return home_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* title_;
-    QLabel* body_;
-    QPushButton* home_;
+    StyledText* title_;
+    StyledText* body_;
+    ActionButton* home_;
 };
 
 // The page shown for missing or forbidden content (also by feature screens): a back button that
@@ -29,11 +32,14 @@ class NotAvailableScaffold : public QWidget {
 public:
     explicit NotAvailableScaffold(QWidget* parent = nullptr);
 
-    QPushButton* backButton() const { return back_; }
+    ActionButton* backButton() const { return back_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPushButton* back_;
-    QLabel* message_;
+    ActionButton* back_;
+    StyledText* message_;
 };
 
 }  // namespace vrex

@@ -72,6 +72,25 @@ QPainterPath glyphPath(Glyph glyph)
         p.lineTo(14, 14.5);
         p.lineTo(14, 20);
         break;
+    case Glyph::exploreOff:
+        // A compass with its needle, struck through.
+        p.addEllipse(QRectF(3, 3, 18, 18));
+        p.moveTo(15.5, 8.5);
+        p.lineTo(13.5, 13.5);
+        p.lineTo(8.5, 15.5);
+        p.lineTo(10.5, 10.5);
+        p.closeSubpath();
+        p.moveTo(3, 3);
+        p.lineTo(21, 21);
+        break;
+    case Glyph::searchOff:
+        // A magnifier, struck through.
+        p.addEllipse(QRectF(4, 4, 11, 11));
+        p.moveTo(13.5, 13.5);
+        p.lineTo(20, 20);
+        p.moveTo(3, 3);
+        p.lineTo(21, 21);
+        break;
     case Glyph::inbox:
         p.addRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
         p.moveTo(4, 14);

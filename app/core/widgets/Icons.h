@@ -19,6 +19,8 @@ enum class Glyph {
     checkCircleOutline,
     home,
     inbox,
+    exploreOff,
+    searchOff,
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -4,6 +4,7 @@
 #include "core/router/EditLoaders.h"
 #include "core/router/RouteErrorScreen.h"
 #include "core/router/ScreenTracking.h"
+#include "core/widgets/ActionButton.h"
 #include "tests/app/core/router/AppRouterFixture.h"
 
 #include <QPushButton>
@@ -170,7 +171,7 @@ TEST_F(RouteTableTest, aLocationWithoutARouteShowsTheErrorPageWhoseButtonGoesHom
     r.go(QStringLiteral("/no/such/page"));
     auto* error = shownWidget<RouteErrorScreen>();
     ASSERT_NE(error, nullptr);
-    error->homeButton()->click();
+    error->homeButton()->activate();
     EXPECT_EQ(r.location(), QStringLiteral("/home"));
     EXPECT_NE(shown("HomeScreen"), nullptr);
 }
