@@ -1,5 +1,8 @@
 // The real application library, loaded by the engine as the host loads it, run offscreen against
 // an embedded backend in a temporary data folder.
+#include "core/session/AppRecovery.h"
+#include "core/session/SessionCover.h"
+#include "core/session/SessionRoot.h"
 #include "platform/engine/EngineViewController.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
@@ -82,6 +85,28 @@ TEST_F(AppRunTest, TheSavedDarkThemeIsShownFromTheStart)
     qunsetenv("VREX_THEME_SHOT");
     ASSERT_FALSE(picture.isNull());
     EXPECT_LT(brightnessAt(picture, QPoint(5, picture.height() - 5)), 60);
+}
+
+TEST_F(AppRunTest, ARestartBuildsANewSessionUnderTheCoverAndKeepsThePresenceBridge)
+{
+    EngineViewController view(EngineOptions{QStringLiteral(VREX_TEST_APP_LIBRARY), {}});
+    view.resize(1240, 800);
+    view.show();
+    ASSERT_TRUE(runUntil([&] { return visible(view, "OnboardingScreen") != nullptr; }, 30000));
+    auto* root = static_cast<SessionRoot*>(view.findChild<QWidget*>(QStringLiteral("sessionRoot")));
+    ASSERT_NE(root, nullptr);
+    QWidget* firstApp = root->app();
+    auto* bridge = root->presenceBridge();
+    ASSERT_NE(bridge, nullptr);
+
+    AppRecovery::restart();
+    EXPECT_EQ(root->generation(), 1);
+    EXPECT_NE(root->app(), firstApp);
+    EXPECT_EQ(root->presenceBridge(), bridge);
+    EXPECT_TRUE(root->cover().takesInput());
+    // The new session finds its way to onboarding again, and the cover goes.
+    EXPECT_TRUE(runUntil([&] { return visible(view, "OnboardingScreen") != nullptr && root->cover().opacity() == 0; },
+                         30000));
 }
 
 TEST_F(AppRunTest, ADataFolderThatCannotBeOpenedShowsWhyInsteadOfABlankWindow)

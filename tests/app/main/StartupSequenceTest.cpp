@@ -100,6 +100,7 @@ TEST_F(StartupSequenceTest, AFailingBackendOrStoreEndsStartUpBeforeAnyView)
 }
 
 struct StoredThemeCase {
+    const char* name;
     std::optional<QString> stored;
     bool dark;
 };
@@ -116,11 +117,12 @@ TEST_P(StoredThemeTest, OnlyTheWordDarkStartsWithTheDarkStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredThemeTest,
-                         ::testing::Values(StoredThemeCase{QStringLiteral("dark"), true},
-                                           StoredThemeCase{QStringLiteral("light"), false},
-                                           StoredThemeCase{QStringLiteral("DARK"), false},
-                                           StoredThemeCase{QStringLiteral("system"), false},
-                                           StoredThemeCase{std::nullopt, false}));
+                         ::testing::Values(StoredThemeCase{"dark", QStringLiteral("dark"), true},
+                                           StoredThemeCase{"light", QStringLiteral("light"), false},
+                                           StoredThemeCase{"upperCase", QStringLiteral("DARK"), false},
+                                           StoredThemeCase{"system", QStringLiteral("system"), false},
+                                           StoredThemeCase{"nothingStored", std::nullopt, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace vrex

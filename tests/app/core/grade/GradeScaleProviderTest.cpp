@@ -16,6 +16,7 @@ using preferences::preferencesProvider;
 using providers::ProviderContainer;
 
 struct StoredScaleCase {
+    const char* name;
     std::optional<QString> stored;
     GradeScale expected;
 };
@@ -38,11 +39,12 @@ TEST_P(GradeScaleProviderTest, StartsFromTheStoredId)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, GradeScaleProviderTest,
-                         ::testing::Values(StoredScaleCase{std::nullopt, GradeScale::font},
-                                           StoredScaleCase{QStringLiteral("v"), GradeScale::v},
-                                           StoredScaleCase{QStringLiteral("font"), GradeScale::font},
-                                           StoredScaleCase{QStringLiteral("V"), GradeScale::font},
-                                           StoredScaleCase{QString(), GradeScale::font}));
+                         ::testing::Values(StoredScaleCase{"nothingStored", std::nullopt, GradeScale::font},
+                                           StoredScaleCase{"v", QStringLiteral("v"), GradeScale::v},
+                                           StoredScaleCase{"font", QStringLiteral("font"), GradeScale::font},
+                                           StoredScaleCase{"upperCaseV", QStringLiteral("V"), GradeScale::font},
+                                           StoredScaleCase{"empty", QString(), GradeScale::font}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GradeScaleProviderTest, SetStoresTheIdAndANewSessionStartsFromIt)
 {

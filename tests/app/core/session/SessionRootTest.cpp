@@ -144,6 +144,7 @@ TEST_F(SessionRootTest, DestroyingTheRootDisposesEveryContainer)
 }
 
 struct CoverColourCase {
+    const char* name;
     std::optional<QString> stored;
     QColor expected;
 };
@@ -159,10 +160,11 @@ TEST_P(CoverColourTest, IsDarkExactlyForTheStoredWordDark)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, CoverColourTest,
-                         ::testing::Values(CoverColourCase{QStringLiteral("dark"), QColor(0x0F, 0x11, 0x20)},
-                                           CoverColourCase{QStringLiteral("Dark"), QColor(0xF7, 0xF8, 0xFC)},
-                                           CoverColourCase{QStringLiteral("light"), QColor(0xF7, 0xF8, 0xFC)},
-                                           CoverColourCase{std::nullopt, QColor(0xF7, 0xF8, 0xFC)}));
+                         ::testing::Values(CoverColourCase{"dark", QStringLiteral("dark"), QColor(0x0F, 0x11, 0x20)},
+                                           CoverColourCase{"capitalised", QStringLiteral("Dark"), QColor(0xF7, 0xF8, 0xFC)},
+                                           CoverColourCase{"light", QStringLiteral("light"), QColor(0xF7, 0xF8, 0xFC)},
+                                           CoverColourCase{"nothingStored", std::nullopt, QColor(0xF7, 0xF8, 0xFC)}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SessionRescueTest, ADesktopNeverRescuesEvenWithALastSignedInUser)
 {
