@@ -1,6 +1,7 @@
 #include "main/AppInstance.h"
 
 #include "core/diagnostics/CrashReporter.h"
+#include "core/utils/ErrorText.h"
 #include "main/AppStartupSteps.h"
 #include "main/StartupFailurePage.h"
 
@@ -10,17 +11,6 @@
 namespace vrex {
 
 namespace {
-
-QString reasonOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QCoro::Task<> start(StartupSteps& steps, std::shared_ptr<bool> alive, std::function<void(std::exception_ptr)> onFailure)
 {
@@ -54,13 +44,13 @@ AppInstance::~AppInstance()
 
 void AppInstance::showFailure(std::exception_ptr error)
 {
-    qWarning().noquote() << "Vrex could not start:" << reasonOf(error);
+    qWarning().noquote() << "Vrex could not start:" << errorText(error);
     try {
         CrashReporter::instance().recordError(error, std::nullopt, QStringLiteral("uncaught_error"),
                                               CrashErrorOptions{.fatal = true});
     } catch (...) {
     }
-    if (root_) root_->layout()->addWidget(new StartupFailurePage(reasonOf(error), root_));
+    if (root_) root_->layout()->addWidget(new StartupFailurePage(errorText(error), root_));
 }
 
 }  // namespace vrex

@@ -4,59 +4,10 @@
 #include <QSysInfo>
 #include <QtGlobal>
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <typeinfo>
-
 namespace vrex {
-
-namespace {
-
-QString demangled(const char* name)
-{
-    if (!name) return QStringLiteral("unknown");
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
-}
-
-}  // namespace
-
-QString errorTypeName(std::exception_ptr error)
-{
-    if (!error) return QStringLiteral("null");
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return demangled(typeid(e).name());
-    } catch (...) {
-        const std::type_info* type = abi::__cxa_current_exception_type();
-        return demangled(type ? type->name() : nullptr);
-    }
-}
-
-QString errorText(std::exception_ptr error)
-{
-    if (!error) return QStringLiteral("null");
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (const QString& text) {
-        return text;
-    } catch (const char* text) {
-        return QString::fromUtf8(text);
-    } catch (const std::string& text) {
-        return QString::fromStdString(text);
-    } catch (...) {
-        return errorTypeName(error);
-    }
-}
 
 QString currentStackTrace(int skipFrames)
 {
@@ -71,7 +22,7 @@ QString currentStackTrace(int skipFrames)
         QString module = QStringLiteral("?");
         qulonglong offset = 0;
         if (::dladdr(frames[i], &info) != 0) {
-            if (info.dli_sname) function = demangled(info.dli_sname);
+            if (info.dli_sname) function = demangledName(info.dli_sname);
             if (info.dli_fname) module = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
             offset = reinterpret_cast<quintptr>(frames[i]) - reinterpret_cast<quintptr>(info.dli_fbase);
         }

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "core/utils/ErrorText.h"
+
 #include <QString>
 
 #include <exception>
 
 namespace vrex {
-
-// The name of the error's type as the compiler spells it ("vrex::StateError"); "null" for none.
-QString errorTypeName(std::exception_ptr error);
-
-// The error's text: what() of a standard exception, the text of a thrown string, else its type name.
-QString errorText(std::exception_ptr error);
 
 // The calling thread's stack, one frame a line: "#1      vrex::Foo::bar() (libApp.so+4660)". Frames
 // are named by module and offset, never by absolute address, so one fault gives one text in every

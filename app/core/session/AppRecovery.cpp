@@ -1,6 +1,7 @@
 #include "core/session/AppRecovery.h"
 
 #include "core/router/RouterHooks.h"
+#include "core/utils/ErrorText.h"
 #include "platform/clock/Clock.h"
 #include "platform/scopes/PostFrame.h"
 
@@ -36,18 +37,6 @@ QWidget* frameWidget()
     return nullptr;
 }
 
-QString errorText(std::exception_ptr error)
-{
-    if (!error) return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
 void goHomeIfStillHooked()
 {
     if (const auto& hook = RouterHooks::goHomeHook()) hook();
@@ -68,10 +57,10 @@ int AppRecovery::restart()
     return before;
 }
 
-bool AppRecovery::isNavigationError(const QString& errorText)
+bool AppRecovery::isNavigationError(const QString& text)
 {
     for (const char* marker : kNavigationMarkers) {
-        if (errorText.contains(QLatin1String(marker), Qt::CaseSensitive)) return true;
+        if (text.contains(QLatin1String(marker), Qt::CaseSensitive)) return true;
     }
     return false;
 }
@@ -81,10 +70,10 @@ void AppRecovery::recoverFromNavigationError(std::exception_ptr error)
     recoverFromNavigationError(errorText(error));
 }
 
-void AppRecovery::recoverFromNavigationError(const QString& errorText)
+void AppRecovery::recoverFromNavigationError(const QString& text)
 {
     try {
-        if (!isNavigationError(errorText)) return;
+        if (!isNavigationError(text)) return;
         if (!RouterHooks::goHomeHook()) return;
         const QDateTime now = clock::Clock::current().now();
         if (const auto& last = lastRecovery()) {
