@@ -17,12 +17,12 @@ ByteRange parseByteRange(const QByteArray& header, qint64 size)
     const ByteRange unsatisfiable{ByteRange::Kind::Unsatisfiable, 0, 0};
     const QByteArray text = header.trimmed();
     if (!text.toLower().startsWith("bytes=")) return whole;
-    const QByteArray spec = text.mid(6).trimmed();
-    if (spec.contains(',')) return whole;
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray rangeText = text.mid(6).trimmed();
+    if (rangeText.contains(',')) return whole;
+    const qsizetype dash = rangeText.indexOf('-');
     if (dash < 0) return whole;
-    const QByteArray from = spec.left(dash).trimmed();
-    const QByteArray to = spec.mid(dash + 1).trimmed();
+    const QByteArray from = rangeText.left(dash).trimmed();
+    const QByteArray to = rangeText.mid(dash + 1).trimmed();
     bool ok = true;
 
     if (from.isEmpty()) {
