@@ -94,9 +94,12 @@ public:
         if (!isMounted()) return;
         if (!error_ && state_ && sameValue(*state_, next)) return;
         const bool hadError = static_cast<bool>(error_);
-        auto previous = std::exchange(state_, std::move(next));
+        std::optional<S> previous = std::exchange(state_, std::move(next));
         error_ = nullptr;
-        announce(hadError ? std::nullopt : previous, false);
+        // After an error there is no previous value. (Reset in place: GCC 12 misreads a conditional
+        // copy of an optional shared pointer as possibly uninitialised.)
+        if (hadError) previous.reset();
+        announce(previous, false);
         container().flushIfIdle();
     }
 
@@ -153,7 +156,8 @@ private:
         } else {
             changed = !previous || !state_ || !sameValue(*previous, *state_);
         }
-        if (changed || instanceChanged_) announce(previousError ? std::nullopt : previous, instanceChanged_, changed);
+        if (previousError) previous.reset();
+        if (changed || instanceChanged_) announce(previous, instanceChanged_, changed);
     }
 
     void announce(const std::optional<S>& previous, bool instanceChanged, bool stateChanged = true)
