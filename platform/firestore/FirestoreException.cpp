@@ -33,4 +33,9 @@ FirestoreException::FirestoreException(ErrorCode code, const QString& message)
 {
 }
 
+void throwInvalidArgument(const QString& message)
+{
+    throw FirestoreException(ErrorCode::InvalidArgument, message);
+}
+
 }  // namespace vrex::firestore

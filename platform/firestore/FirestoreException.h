@@ -46,4 +46,7 @@ private:
     QString message_;
 };
 
+// Throws an "invalid-argument" failure: a caller passed something the database never accepts.
+[[noreturn]] void throwInvalidArgument(const QString& message);
+
 }  // namespace vrex::firestore

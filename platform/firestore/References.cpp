@@ -18,7 +18,7 @@ constexpr qsizetype kAutoIdLength = 20;
 constexpr std::size_t kMaxDisjunction = 30;
 constexpr std::size_t kMaxNotIn = 10;
 
-[[noreturn]] void invalid(const QString& message)
+[[noreturn]] void invalidQuery(const QString& message)
 {
     throw FirestoreException(ErrorCode::InvalidArgument, QStringLiteral("Invalid query. ") + message);
 }
@@ -162,18 +162,18 @@ Value Query::documentIdValue(const Value& value) const
             path = *text;
         } else {
             if (text->contains(QLatin1Char('/')))
-                invalid(QStringLiteral("A document id compared with documentId() must be a plain id, not \"%1\"").arg(*text));
+                invalidQuery(QStringLiteral("A document id compared with documentId() must be a plain id, not \"%1\"").arg(*text));
             path = definition_.collectionPath + QLatin1Char('/') + *text;
         }
     } else if (const auto* reference = value.getIf<DocumentPathValue>()) {
         path = reference->path;
     } else {
-        invalid(QStringLiteral("documentId() is compared with a document id or reference, not a %1").arg(typeName(value)));
+        invalidQuery(QStringLiteral("documentId() is compared with a document id or reference, not a %1").arg(typeName(value)));
     }
     try {
         return DocumentPathValue{resource_path::requireDocumentPath(path)};
     } catch (const FirestoreException&) {
-        invalid(QStringLiteral("\"%1\" is not a document path").arg(path));
+        invalidQuery(QStringLiteral("\"%1\" is not a document path").arg(path));
     }
 }
 
@@ -181,9 +181,9 @@ namespace {
 
 void requireField(const FieldPath& field)
 {
-    if (field.isEmpty()) invalid(QStringLiteral("The field path is empty"));
+    if (field.isEmpty()) invalidQuery(QStringLiteral("The field path is empty"));
     for (const QString& segment : field.segments()) {
-        if (segment.isEmpty()) invalid(QStringLiteral("The field path \"%1\" has an empty segment").arg(field.toString()));
+        if (segment.isEmpty()) invalidQuery(QStringLiteral("The field path \"%1\" has an empty segment").arg(field.toString()));
     }
 }
 
@@ -192,23 +192,23 @@ void requireField(const FieldPath& field)
 Query Query::where(const FieldPath& field, FilterOperator op, const Value& value) const
 {
     requireField(field);
-    if (value.isFieldValue()) invalid(QStringLiteral("FieldValue instructions cannot be compared"));
+    if (value.isFieldValue()) invalidQuery(QStringLiteral("FieldValue instructions cannot be compared"));
     const bool listOperator =
         op == FilterOperator::In || op == FilterOperator::NotIn || op == FilterOperator::ArrayContainsAny;
     Value operand = normalizedOperand(value);
     if (listOperator) {
         const ValueList* list = operand.toList();
         if (!list || list->empty())
-            invalid(QStringLiteral("A non-empty list is required for '%1' filters").arg(operatorName(op)));
+            invalidQuery(QStringLiteral("A non-empty list is required for '%1' filters").arg(operatorName(op)));
         const std::size_t max = op == FilterOperator::NotIn ? kMaxNotIn : kMaxDisjunction;
         if (list->size() > max)
-            invalid(QStringLiteral("'%1' filters support at most %2 elements").arg(operatorName(op)).arg(max));
+            invalidQuery(QStringLiteral("'%1' filters support at most %2 elements").arg(operatorName(op)).arg(max));
     } else if ((operand.isNull() || isNaN(operand)) && op != FilterOperator::Equal && op != FilterOperator::NotEqual) {
-        invalid(QStringLiteral("Null and NaN only support '==' and '!=' comparisons"));
+        invalidQuery(QStringLiteral("Null and NaN only support '==' and '!=' comparisons"));
     }
     if (field.isDocumentId()) {
         if (op == FilterOperator::ArrayContains || op == FilterOperator::ArrayContainsAny)
-            invalid(QStringLiteral("'%1' cannot be used with documentId()").arg(operatorName(op)));
+            invalidQuery(QStringLiteral("'%1' cannot be used with documentId()").arg(operatorName(op)));
         if (listOperator) {
             ValueList converted;
             for (const Value& element : *operand.toList()) converted.push_back(documentIdValue(element));
@@ -228,13 +228,13 @@ Query Query::where(const FieldPath& field, FilterOperator op, const Value& value
     };
     const bool arrayOperator = op == FilterOperator::ArrayContains || op == FilterOperator::ArrayContainsAny;
     if (arrayOperator && has({FilterOperator::ArrayContains, FilterOperator::ArrayContainsAny}))
-        invalid(QStringLiteral("At most one 'array-contains' or 'array-contains-any' filter is allowed"));
+        invalidQuery(QStringLiteral("At most one 'array-contains' or 'array-contains-any' filter is allowed"));
     if (op == FilterOperator::NotIn &&
         has({FilterOperator::NotIn, FilterOperator::NotEqual, FilterOperator::In, FilterOperator::ArrayContainsAny}))
-        invalid(QStringLiteral("'not-in' cannot be combined with 'not-in', '!=', 'in' or 'array-contains-any'"));
+        invalidQuery(QStringLiteral("'not-in' cannot be combined with 'not-in', '!=', 'in' or 'array-contains-any'"));
     if ((op == FilterOperator::NotEqual || op == FilterOperator::In || op == FilterOperator::ArrayContainsAny) &&
         has({FilterOperator::NotIn}))
-        invalid(QStringLiteral("'%1' cannot be combined with 'not-in'").arg(operatorName(op)));
+        invalidQuery(QStringLiteral("'%1' cannot be combined with 'not-in'").arg(operatorName(op)));
 
     QueryDefinition definition = definition_;
     definition.filters.push_back(Filter{field, op, std::move(operand)});
@@ -245,9 +245,9 @@ Query Query::orderBy(const FieldPath& field, bool descending) const
 {
     requireField(field);
     if (definition_.startAt || definition_.endAt)
-        invalid(QStringLiteral("orderBy() must come before startAt(), startAfter(), endAt() and endBefore()"));
+        invalidQuery(QStringLiteral("orderBy() must come before startAt(), startAfter(), endAt() and endBefore()"));
     for (const OrderBy& existing : definition_.orderBy) {
-        if (existing.field == field) invalid(QStringLiteral("The query is already ordered by \"%1\"").arg(field.toString()));
+        if (existing.field == field) invalidQuery(QStringLiteral("The query is already ordered by \"%1\"").arg(field.toString()));
     }
     QueryDefinition definition = definition_;
     definition.orderBy.push_back({field, descending});
@@ -256,7 +256,7 @@ Query Query::orderBy(const FieldPath& field, bool descending) const
 
 Query Query::limit(std::int64_t count) const
 {
-    if (count <= 0) invalid(QStringLiteral("The limit (%1) must be positive").arg(count));
+    if (count <= 0) invalidQuery(QStringLiteral("The limit (%1) must be positive").arg(count));
     QueryDefinition definition = definition_;
     definition.limit = count;
     definition.limitToLast = false;
@@ -265,7 +265,7 @@ Query Query::limit(std::int64_t count) const
 
 Query Query::limitToLast(std::int64_t count) const
 {
-    if (count <= 0) invalid(QStringLiteral("The limit (%1) must be positive").arg(count));
+    if (count <= 0) invalidQuery(QStringLiteral("The limit (%1) must be positive").arg(count));
     QueryDefinition definition = definition_;
     definition.limit = count;
     definition.limitToLast = true;
@@ -274,11 +274,11 @@ Query Query::limitToLast(std::int64_t count) const
 
 Bound Query::boundFromValues(ValueList values, bool inclusive, const char* name) const
 {
-    if (values.empty()) invalid(QStringLiteral("%1() needs at least one value").arg(QLatin1String(name)));
+    if (values.empty()) invalidQuery(QStringLiteral("%1() needs at least one value").arg(QLatin1String(name)));
     if (values.size() > definition_.orderBy.size())
-        invalid(QStringLiteral("Too many values for %1(): at most one per orderBy() clause").arg(QLatin1String(name)));
+        invalidQuery(QStringLiteral("Too many values for %1(): at most one per orderBy() clause").arg(QLatin1String(name)));
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i].isFieldValue()) invalid(QStringLiteral("FieldValue instructions cannot be cursor values"));
+        if (values[i].isFieldValue()) invalidQuery(QStringLiteral("FieldValue instructions cannot be cursor values"));
         values[i] = definition_.orderBy[i].field.isDocumentId() ? documentIdValue(values[i]) : normalizedOperand(values[i]);
     }
     return Bound{std::move(values), inclusive};
@@ -287,7 +287,7 @@ Bound Query::boundFromValues(ValueList values, bool inclusive, const char* name)
 Bound Query::boundFromSnapshot(const DocumentSnapshot& snapshot, bool inclusive, const char* name) const
 {
     if (!snapshot.exists())
-        invalid(QStringLiteral("%1() needs a snapshot of a document that exists").arg(QLatin1String(name)));
+        invalidQuery(QStringLiteral("%1() needs a snapshot of a document that exists").arg(QLatin1String(name)));
     ValueList values;
     for (const OrderBy& order : definition_.fullOrder()) {
         if (order.field.isDocumentId()) {
@@ -296,7 +296,7 @@ Bound Query::boundFromSnapshot(const DocumentSnapshot& snapshot, bool inclusive,
         }
         const Value* value = lookupField(*snapshot.rawData(), order.field);
         if (!value)
-            invalid(QStringLiteral("The document given to %1() has no field \"%2\", which the query orders by")
+            invalidQuery(QStringLiteral("The document given to %1() has no field \"%2\", which the query orders by")
                         .arg(QLatin1String(name), order.field.toString()));
         values.push_back(*value);
     }

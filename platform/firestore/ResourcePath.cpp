@@ -9,20 +9,15 @@ namespace {
 constexpr qsizetype kMaxPathBytes = 6 * 1024;
 constexpr qsizetype kMaxSegmentBytes = 1500;
 
-[[noreturn]] void invalid(const QString& message)
-{
-    throw FirestoreException(ErrorCode::InvalidArgument, message);
-}
-
 void checkSegment(const QString& segment, const QString& path)
 {
-    if (segment.isEmpty()) invalid(QStringLiteral("Invalid path \"%1\": empty segment").arg(path));
+    if (segment.isEmpty()) throwInvalidArgument(QStringLiteral("Invalid path \"%1\": empty segment").arg(path));
     if (segment == QLatin1String(".") || segment == QLatin1String(".."))
-        invalid(QStringLiteral("Invalid path \"%1\": \".\" and \"..\" are not ids").arg(path));
+        throwInvalidArgument(QStringLiteral("Invalid path \"%1\": \".\" and \"..\" are not ids").arg(path));
     if (segment.size() > 4 && segment.startsWith(QLatin1String("__")) && segment.endsWith(QLatin1String("__")))
-        invalid(QStringLiteral("Invalid path \"%1\": ids of the form __...__ are reserved").arg(path));
+        throwInvalidArgument(QStringLiteral("Invalid path \"%1\": ids of the form __...__ are reserved").arg(path));
     if (segment.toUtf8().size() > kMaxSegmentBytes)
-        invalid(QStringLiteral("Invalid path \"%1\": an id is longer than %2 bytes").arg(path).arg(kMaxSegmentBytes));
+        throwInvalidArgument(QStringLiteral("Invalid path \"%1\": an id is longer than %2 bytes").arg(path).arg(kMaxSegmentBytes));
 }
 
 }  // namespace
@@ -32,8 +27,8 @@ QString normalize(const QString& path)
     QString trimmed = path;
     while (trimmed.startsWith(QLatin1Char('/'))) trimmed.remove(0, 1);
     while (trimmed.endsWith(QLatin1Char('/'))) trimmed.chop(1);
-    if (trimmed.isEmpty()) invalid(QStringLiteral("Invalid path \"%1\": it is empty").arg(path));
-    if (trimmed.toUtf8().size() > kMaxPathBytes) invalid(QStringLiteral("Invalid path: longer than %1 bytes").arg(kMaxPathBytes));
+    if (trimmed.isEmpty()) throwInvalidArgument(QStringLiteral("Invalid path \"%1\": it is empty").arg(path));
+    if (trimmed.toUtf8().size() > kMaxPathBytes) throwInvalidArgument(QStringLiteral("Invalid path: longer than %1 bytes").arg(kMaxPathBytes));
     for (const QString& segment : trimmed.split(QLatin1Char('/'))) checkSegment(segment, path);
     return trimmed;
 }
@@ -42,7 +37,7 @@ QString requireDocumentPath(const QString& path)
 {
     QString normalized = normalize(path);
     if (!isDocumentPath(normalized))
-        invalid(QStringLiteral("\"%1\" is a collection path; a document path has an even number of segments").arg(path));
+        throwInvalidArgument(QStringLiteral("\"%1\" is a collection path; a document path has an even number of segments").arg(path));
     return normalized;
 }
 
@@ -50,13 +45,13 @@ QString requireCollectionPath(const QString& path)
 {
     QString normalized = normalize(path);
     if (isDocumentPath(normalized))
-        invalid(QStringLiteral("\"%1\" is a document path; a collection path has an odd number of segments").arg(path));
+        throwInvalidArgument(QStringLiteral("\"%1\" is a document path; a collection path has an odd number of segments").arg(path));
     return normalized;
 }
 
 QString requireSegment(const QString& segment)
 {
-    if (segment.contains(QLatin1Char('/'))) invalid(QStringLiteral("Invalid id \"%1\": it contains \"/\"").arg(segment));
+    if (segment.contains(QLatin1Char('/'))) throwInvalidArgument(QStringLiteral("Invalid id \"%1\": it contains \"/\"").arg(segment));
     checkSegment(segment, segment);
     return segment;
 }

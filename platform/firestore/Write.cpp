@@ -6,11 +6,6 @@ namespace vrex::firestore {
 
 namespace {
 
-[[noreturn]] void invalid(const QString& message)
-{
-    throw FirestoreException(ErrorCode::InvalidArgument, message);
-}
-
 bool isReservedFieldName(const QString& name)
 {
     return name.size() > 4 && name.startsWith(QLatin1String("__")) && name.endsWith(QLatin1String("__"));
@@ -18,8 +13,8 @@ bool isReservedFieldName(const QString& name)
 
 void checkFieldName(const QString& name, const QString& where)
 {
-    if (name.isEmpty()) invalid(QStringLiteral("Field names must not be empty (%1)").arg(where));
-    if (isReservedFieldName(name)) invalid(QStringLiteral("Field names of the form __...__ are reserved (\"%1\")").arg(name));
+    if (name.isEmpty()) throwInvalidArgument(QStringLiteral("Field names must not be empty (%1)").arg(where));
+    if (isReservedFieldName(name)) throwInvalidArgument(QStringLiteral("Field names of the form __...__ are reserved (\"%1\")").arg(name));
 }
 
 // Where a delete instruction is allowed inside the value being checked.
@@ -32,20 +27,20 @@ void checkValue(const Value& value, const QString& where, bool insideList, bool 
 {
     if (const auto* field = value.getIf<FieldValue>()) {
         if (insideList)
-            invalid(QStringLiteral("FieldValue instructions are not supported inside lists (%1)").arg(where));
+            throwInvalidArgument(QStringLiteral("FieldValue instructions are not supported inside lists (%1)").arg(where));
         if (field->kind() == FieldValue::Kind::Delete) {
             if (deletes == DeleteRule::Never)
-                invalid(QStringLiteral("FieldValue.delete() can only be used with update() and set() with merge (%1)")
+                throwInvalidArgument(QStringLiteral("FieldValue.delete() can only be used with update() and set() with merge (%1)")
                             .arg(where));
             if (deletes == DeleteRule::TopLevelOnly && !topLevel)
-                invalid(QStringLiteral("FieldValue.delete() can only appear at the top level of update data (%1)")
+                throwInvalidArgument(QStringLiteral("FieldValue.delete() can only appear at the top level of update data (%1)")
                             .arg(where));
         }
         for (const Value& element : field->elements()) checkValue(element, where, true, true, DeleteRule::Never, false);
         return;
     }
     if (const auto* list = value.toList()) {
-        if (directlyInList) invalid(QStringLiteral("Lists inside lists are not supported (%1)").arg(where));
+        if (directlyInList) throwInvalidArgument(QStringLiteral("Lists inside lists are not supported (%1)").arg(where));
         for (const Value& element : *list) checkValue(element, where, true, true, deletes, false);
         return;
     }
@@ -67,10 +62,10 @@ void checkSet(const Write& write)
     }
     if (options.fields()) {
         for (const FieldPath& field : *options.fields()) {
-            if (field.isEmpty()) invalid(QStringLiteral("Merge fields must not be empty"));
+            if (field.isEmpty()) throwInvalidArgument(QStringLiteral("Merge fields must not be empty"));
             for (const QString& segment : field.segments()) checkFieldName(segment, field.toString());
             if (!lookupField(write.data, field))
-                invalid(QStringLiteral("Field \"%1\" is specified in the merge fields but missing from the data")
+                throwInvalidArgument(QStringLiteral("Field \"%1\" is specified in the merge fields but missing from the data")
                             .arg(field.toString()));
         }
     }
@@ -128,7 +123,7 @@ void validateWrite(const Write& write)
         break;
     case Write::Kind::Update:
         for (const auto& [field, value] : write.updates) {
-            if (field.isEmpty() || field.isDocumentId()) invalid(QStringLiteral("Invalid field path in update()"));
+            if (field.isEmpty() || field.isDocumentId()) throwInvalidArgument(QStringLiteral("Invalid field path in update()"));
             for (const QString& segment : field.segments()) checkFieldName(segment, field.toString());
             checkValue(value, field.toString(), false, false, DeleteRule::TopLevelOnly, true);
         }
@@ -137,7 +132,7 @@ void validateWrite(const Write& write)
                 const FieldPath& a = write.updates[i].first;
                 const FieldPath& b = write.updates[j].first;
                 if (a.startsWith(b) || b.startsWith(a))
-                    invalid(QStringLiteral("Field \"%1\" conflicts with \"%2\" in one update()").arg(a.toString(), b.toString()));
+                    throwInvalidArgument(QStringLiteral("Field \"%1\" conflicts with \"%2\" in one update()").arg(a.toString(), b.toString()));
             }
         }
         break;
@@ -154,11 +149,11 @@ std::vector<std::pair<FieldPath, Value>> updatesFromDottedMap(const ValueMap& da
         for (const QChar c : key) {
             if (c == QLatin1Char('~') || c == QLatin1Char('*') || c == QLatin1Char('/') || c == QLatin1Char('[') ||
                 c == QLatin1Char(']'))
-                invalid(QStringLiteral("Invalid field path \"%1\": it must not contain ~ * / [ ]").arg(key));
+                throwInvalidArgument(QStringLiteral("Invalid field path \"%1\": it must not contain ~ * / [ ]").arg(key));
         }
         const FieldPath field(key);
         for (const QString& segment : field.segments()) {
-            if (segment.isEmpty()) invalid(QStringLiteral("Invalid field path \"%1\": empty segment").arg(key));
+            if (segment.isEmpty()) throwInvalidArgument(QStringLiteral("Invalid field path \"%1\": empty segment").arg(key));
         }
         updates.emplace_back(field, value);
     }

@@ -17,8 +17,6 @@
 
 namespace vrex {
 
-using namespace routepages;
-
 namespace {
 
 // The round badge holding the error page's icon: the brand blue at 8 % behind the accent icon.
@@ -26,10 +24,10 @@ class IconCircle : public QWidget {
 public:
     explicit IconCircle(QWidget* parent) : QWidget(parent)
     {
-        setFixedSize(kIconCircle, kIconCircle);
+        setFixedSize(routepages::kIconCircle, routepages::kIconCircle);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new IconView(glyphIcon(Glyph::exploreOff), kIconSize,
+        layout->addWidget(new IconView(glyphIcon(Glyph::exploreOff), routepages::kIconSize,
                                        [](const AppTheme& theme) { return theme.colors.accent; }, this),
                           0, Qt::AlignCenter);
     }
@@ -40,7 +38,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(brand::blue, kIconCircleOpacity));
+        painter.setBrush(withOpacity(brand::blue, routepages::kIconCircleOpacity));
         painter.drawEllipse(rect());
     }
 };
@@ -50,7 +48,7 @@ ButtonStyle homeButtonStyle(const AppTheme& theme)
     ButtonStyle style = theme.filledButton;
     style.background = brand::blue;
     style.foreground = brand::white;
-    style.radius = kHomeButtonRadius;
+    style.radius = routepages::kHomeButtonRadius;
     style.text = style.text.withColor(brand::white);
     return style;
 }
@@ -67,22 +65,22 @@ RouteErrorScreen::RouteErrorScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RouteErrorScreen"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
-    layout->setSpacing(kSpacing);
+    layout->setContentsMargins(routepages::kSideMargin, 0, routepages::kSideMargin, 0);
+    layout->setSpacing(routepages::kSpacing);
     layout->addStretch();
     layout->addWidget(new IconCircle(this), 0, Qt::AlignHCenter);
     title_ = new StyledText(QString(), [](const AppTheme& theme) {
         TextStyle style = theme.text.titleLarge.withColor(theme.colors.textPrimary);
-        style.size = kTitlePixelSize;
-        style.weight = kTitleWeight;
+        style.size = routepages::kTitlePixelSize;
+        style.weight = routepages::kTitleWeight;
         return style;
     }, this);
     title_->setAlignment(Qt::AlignCenter);
     layout->addWidget(title_);
     body_ = new StyledText(QString(), [](const AppTheme& theme) {
         TextStyle style = theme.text.bodyMedium.withColor(theme.colors.textSecondary);
-        style.size = kBodyPixelSize;
-        style.lineHeight = kBodyLineHeight;
+        style.size = routepages::kBodyPixelSize;
+        style.lineHeight = routepages::kBodyLineHeight;
         return style;
     }, this);
     body_->setAlignment(Qt::AlignCenter);
@@ -94,7 +92,7 @@ RouteErrorScreen::RouteErrorScreen(QWidget* parent) : QWidget(parent)
         },
         homeButtonStyle, this);
     home_->setObjectName(QStringLiteral("goHome"));
-    home_->setIcon(glyphIcon(Glyph::home), kHomeIconSize);
+    home_->setIcon(glyphIcon(Glyph::home), routepages::kHomeIconSize);
     layout->addWidget(home_, 0, Qt::AlignHCenter);
     layout->addStretch();
 
@@ -119,18 +117,18 @@ NotAvailableScaffold::NotAvailableScaffold(QWidget* parent) : QWidget(parent)
     back_ = new ActionButton(QString(), [this] { SafeNavigation::popOrGo(this); },
                              [](const AppTheme& theme) { return theme.textButton; }, this);
     back_->setObjectName(QStringLiteral("back"));
-    back_->setIcon(glyphIcon(Glyph::arrowBack), kBackIconSize);
+    back_->setIcon(glyphIcon(Glyph::arrowBack), routepages::kBackIconSize);
     bar->addWidget(back_);
     bar->addStretch();
     layout->addLayout(bar);
     layout->addStretch();
-    layout->addWidget(new IconView(glyphIcon(Glyph::searchOff), kNotAvailableIconSize,
+    layout->addWidget(new IconView(glyphIcon(Glyph::searchOff), routepages::kNotAvailableIconSize,
                                    [](const AppTheme& theme) { return theme.colors.textMuted; }, this),
                       0, Qt::AlignHCenter);
     message_ = new StyledText(QString(), [](const AppTheme& theme) {
         TextStyle style = theme.text.bodyLarge.withColor(theme.colors.textSecondary);
-        style.size = kNotAvailableTextPixelSize;
-        style.weight = kNotAvailableTextWeight;
+        style.size = routepages::kNotAvailableTextPixelSize;
+        style.weight = routepages::kNotAvailableTextWeight;
         return style;
     }, this);
     message_->setAlignment(Qt::AlignCenter);

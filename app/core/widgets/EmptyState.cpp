@@ -12,21 +12,24 @@ namespace vrex {
 
 namespace {
 
+namespace emptyStateMetrics {
 constexpr int circleSize = 88;
 constexpr int iconSize = 42;
 constexpr int messageGap = 16;
 constexpr int buttonGap = 14;
 constexpr int messageMaxWidth = 420;
+}  // namespace emptyStateMetrics
 
 class IconCircle : public QWidget {
 public:
     IconCircle(QIcon icon, QWidget* parent) : QWidget(parent)
     {
-        setFixedSize(circleSize, circleSize);
+        setFixedSize(emptyStateMetrics::circleSize, emptyStateMetrics::circleSize);
         setAttribute(Qt::WA_TranslucentBackground);
-        auto* view = new IconView(std::move(icon), iconSize,
+        auto* view = new IconView(std::move(icon), emptyStateMetrics::iconSize,
                                   [](const AppTheme& t) { return withOpacity(t.colors.accent, 0.70); }, this);
-        view->move((circleSize - iconSize) / 2, (circleSize - iconSize) / 2);
+        const int inset = (emptyStateMetrics::circleSize - emptyStateMetrics::iconSize) / 2;
+        view->move(inset, inset);
     }
 
 protected:
@@ -51,15 +54,15 @@ VrexEmptyState::VrexEmptyState(QIcon icon, QString message, std::optional<QStrin
     column->setSpacing(0);
     column->addStretch(1);
     column->addWidget(new IconCircle(std::move(icon), this), 0, Qt::AlignHCenter);
-    column->addSpacing(messageGap);
+    column->addSpacing(emptyStateMetrics::messageGap);
     auto* text = new StyledText(std::move(message), [](const AppTheme& t) {
         return TextStyle{.size = 14, .weight = 400, .lineHeight = 1.45, .color = t.colors.textSecondary};
     }, this);
     text->setAlignment(Qt::AlignHCenter);
-    text->setMaxTextWidth(messageMaxWidth);
+    text->setMaxTextWidth(emptyStateMetrics::messageMaxWidth);
     column->addWidget(text);
     if (actionLabel && action) {
-        column->addSpacing(buttonGap);
+        column->addSpacing(emptyStateMetrics::buttonGap);
         button_ = new ActionButton(*actionLabel, std::move(action), [](const AppTheme& t) { return t.tonalButton; },
                                    this);
         column->addWidget(button_, 0, Qt::AlignHCenter);

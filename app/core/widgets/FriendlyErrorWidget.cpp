@@ -12,6 +12,7 @@ namespace vrex {
 
 namespace {
 
+namespace friendlyErrorMetrics {
 const QString warningSign = QStringLiteral("\u26A0\uFE0E");
 
 // Fixed looks: this view draws the same with or without a theme above it.
@@ -20,6 +21,7 @@ const TextStyle linkStyle{.size = 13, .weight = 600, .color = argb(0xFF1769CC)};
 const TextStyle detailStyle{.size = 9, .weight = 400, .color = argb(0xFFB8BEC8)};
 constexpr int padding = 12;
 const QMargins linkPadding(12, 8, 12, 8);
+}  // namespace friendlyErrorMetrics
 
 std::function<void()>& restartAction()
 {
@@ -66,26 +68,27 @@ FriendlyErrorWidget::FriendlyErrorWidget(QString errorText, QWidget* parent) : Q
 {
     setLayoutDirection(Qt::LeftToRight);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
+    column->setContentsMargins(QMargins(friendlyErrorMetrics::padding, friendlyErrorMetrics::padding,
+                                        friendlyErrorMetrics::padding, friendlyErrorMetrics::padding));
     column->setSpacing(0);
     column->addStretch(1);
 
-    message_ = new StyledText(warningSign, messageStyle, this);
+    message_ = new StyledText(friendlyErrorMetrics::warningSign, friendlyErrorMetrics::messageStyle, this);
     message_->setAlignment(Qt::AlignHCenter);
     column->addWidget(message_);
 
-    linkText_ = new StyledText(QString(), linkStyle);
+    linkText_ = new StyledText(QString(), friendlyErrorMetrics::linkStyle);
     linkText_->setAlignment(Qt::AlignHCenter);
     auto* linkBox = new QWidget;
     auto* linkLayout = new QVBoxLayout(linkBox);
-    linkLayout->setContentsMargins(linkPadding);
+    linkLayout->setContentsMargins(friendlyErrorMetrics::linkPadding);
     linkLayout->addWidget(linkText_);
     link_ = new KeyTapDetector(linkBox, [] {
         if (restartAction()) restartAction()();
     }, this);
     column->addWidget(link_, 0, Qt::AlignHCenter);
 
-    detail_ = new StyledText(friendlyErrorDetailLine(errorText), detailStyle, this);
+    detail_ = new StyledText(friendlyErrorDetailLine(errorText), friendlyErrorMetrics::detailStyle, this);
     detail_->setAlignment(Qt::AlignHCenter);
     detail_->setVisible(!detail_->text().isEmpty());
     column->addWidget(detail_);
@@ -134,7 +137,7 @@ void FriendlyErrorWidget::refresh()
         message = guardedText([&] { return catalogue->errorUiBroken(); });
         linkLabel = guardedText([&] { return catalogue->commonRetry(); });
     }
-    message_->setText(message.value_or(warningSign));
+    message_->setText(message.value_or(friendlyErrorMetrics::warningSign));
     const bool link = linkLabel.has_value() && static_cast<bool>(restartAction());
     linkText_->setText(linkLabel.value_or(QString()));
     link_->setOnTap(link ? std::function<void()>([] {

@@ -18,6 +18,7 @@ namespace vrex {
 
 namespace {
 
+namespace goneMetrics {
 constexpr int maxWidth = 420;
 const QMargins padding(28, 16, 28, 16);
 constexpr int haloSize = 132;
@@ -30,16 +31,19 @@ constexpr int secondaryGap = 10;
 constexpr int buttonPaddingV = 16;
 constexpr double buttonRadius = 20;
 const motion::Cubic easeOutBack(0.175, 0.885, 0.32, 1.275);
+}  // namespace goneMetrics
 
 // The icon on a surface disc with a soft accent shadow, inside a glow of the brand accent.
 class Emblem : public QWidget {
 public:
     Emblem(QIcon icon, QWidget* parent) : QWidget(parent)
     {
-        setFixedSize(haloSize, haloSize);
+        setFixedSize(goneMetrics::haloSize, goneMetrics::haloSize);
         setAttribute(Qt::WA_TranslucentBackground);
-        auto* view = new IconView(std::move(icon), iconSize, [](const AppTheme& t) { return t.colors.accent; }, this);
-        view->move((haloSize - iconSize) / 2, (haloSize - iconSize) / 2);
+        auto* view = new IconView(std::move(icon), goneMetrics::iconSize,
+                                  [](const AppTheme& t) { return t.colors.accent; }, this);
+        const int inset = (goneMetrics::haloSize - goneMetrics::iconSize) / 2;
+        view->move(inset, inset);
         watchTheme(this, [this](const AppTheme&) { update(); });
     }
 
@@ -48,8 +52,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre(haloSize / 2.0, haloSize / 2.0);
-        QRadialGradient glow(centre, haloSize / 2.0);
+        const QPointF centre(goneMetrics::haloSize / 2.0, goneMetrics::haloSize / 2.0);
+        QRadialGradient glow(centre, goneMetrics::haloSize / 2.0);
         glow.setColorAt(0, withOpacity(brand::blue, 0.22));
         glow.setColorAt(1, withOpacity(brand::blue, 0.05));
         painter.setPen(Qt::NoPen);
@@ -57,7 +61,7 @@ protected:
         painter.drawEllipse(QRectF(rect()));
 
         QPainterPath disc;
-        disc.addEllipse(centre, discSize / 2.0, discSize / 2.0);
+        disc.addEllipse(centre, goneMetrics::discSize / 2.0, goneMetrics::discSize / 2.0);
         paintShadow(painter, disc, Shadow{withOpacity(brand::blue, 0.25), QPointF(0, 10), 24});
         painter.fillPath(disc, colorsOf(this).surface);
     }
@@ -65,9 +69,9 @@ protected:
 
 ButtonStyle goneButton(ButtonStyle style)
 {
-    style.padding.setTop(buttonPaddingV);
-    style.padding.setBottom(buttonPaddingV);
-    style.radius = buttonRadius;
+    style.padding.setTop(goneMetrics::buttonPaddingV);
+    style.padding.setBottom(goneMetrics::buttonPaddingV);
+    style.radius = goneMetrics::buttonRadius;
     return style;
 }
 
@@ -87,10 +91,10 @@ GoneScreen::GoneScreen(Content content, QWidget* parent) : QWidget(parent)
     auto* page = new QWidget;
     page->setAttribute(Qt::WA_TranslucentBackground);
     auto* centring = new QVBoxLayout(page);
-    centring->setContentsMargins(padding);
+    centring->setContentsMargins(goneMetrics::padding);
     centring->addStretch(1);
     column_ = new QWidget(page);
-    column_->setMaximumWidth(maxWidth);
+    column_->setMaximumWidth(goneMetrics::maxWidth);
     centring->addWidget(column_, 0, Qt::AlignHCenter);
     centring->addStretch(1);
     scroll->setWidget(page);
@@ -99,19 +103,19 @@ GoneScreen::GoneScreen(Content content, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new Emblem(content.icon, column_), 0, Qt::AlignHCenter);
-    layout->addSpacing(titleGap);
+    layout->addSpacing(goneMetrics::titleGap);
     auto* title = new StyledText(content.title, [](const AppTheme& t) {
         return TextStyle{.size = 24, .weight = 800, .lineHeight = 1.2, .color = t.colors.textPrimary};
     }, column_);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
-    layout->addSpacing(messageGap);
+    layout->addSpacing(goneMetrics::messageGap);
     auto* message = new StyledText(content.message, [](const AppTheme& t) {
         return TextStyle{.size = 15, .weight = 400, .lineHeight = 1.45, .color = t.colors.textSecondary};
     }, column_);
     message->setAlignment(Qt::AlignHCenter);
     layout->addWidget(message);
-    layout->addSpacing(buttonsGap);
+    layout->addSpacing(goneMetrics::buttonsGap);
 
     primary_ = new ActionButton(content.primaryLabel, std::move(content.primaryAction),
                                 [](const AppTheme& t) { return goneButton(t.filledButton); }, column_);
@@ -119,7 +123,7 @@ GoneScreen::GoneScreen(Content content, QWidget* parent) : QWidget(parent)
     primary_->setFullWidth(true);
     layout->addWidget(primary_);
     if (content.secondaryLabel && content.secondaryAction) {
-        layout->addSpacing(secondaryGap);
+        layout->addSpacing(goneMetrics::secondaryGap);
         secondary_ = new ActionButton(*content.secondaryLabel, std::move(content.secondaryAction),
                                       [](const AppTheme& t) { return goneButton(t.outlinedButton); }, column_);
         secondary_->setIcon(glyphIcon(Glyph::home), 18);
@@ -136,12 +140,12 @@ GoneScreen::GoneScreen(Content content, QWidget* parent) : QWidget(parent)
 
 double GoneScreen::columnOpacity() const
 {
-    return std::clamp(easeOutBack(entrance_.value()), 0.0, 1.0);
+    return std::clamp(goneMetrics::easeOutBack(entrance_.value()), 0.0, 1.0);
 }
 
 double GoneScreen::columnShift() const
 {
-    return (1 - easeOutBack(entrance_.value())) * rise;
+    return (1 - goneMetrics::easeOutBack(entrance_.value())) * rise;
 }
 
 void GoneScreen::applyEntrance()

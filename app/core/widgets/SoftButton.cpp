@@ -11,6 +11,7 @@
 namespace vrex {
 
 namespace {
+namespace softButtonMetrics {
 constexpr int iconSize = 19;
 constexpr int gap = 9;
 const QMargins padding(16, 10, 16, 10);
@@ -18,6 +19,7 @@ constexpr double radius = 12;
 constexpr double tint = 0.12;
 constexpr double disabledOpacity = 0.5;
 const TextStyle labelStyle{.size = 14, .weight = 700};
+}  // namespace softButtonMetrics
 }  // namespace
 
 VrexSoftButton::VrexSoftButton(QString label, QIcon icon, Options options, QWidget* parent)
@@ -36,11 +38,13 @@ QColor VrexSoftButton::contentColour() const
 
 QColor VrexSoftButton::fillColour() const
 {
+    using namespace softButtonMetrics;
     return options_.filled ? options_.colour : withOpacity(options_.colour, tint * options_.colour.alphaF());
 }
 
 QSize VrexSoftButton::sizeHint() const
 {
+    using namespace softButtonMetrics;
     const double text = QFontMetricsF(labelStyle.font()).horizontalAdvance(label_);
     const int width = static_cast<int>(std::ceil(text)) + iconSize + gap + padding.left() + padding.right();
     const int height = std::max(options_.minHeight, iconSize + padding.top() + padding.bottom());
@@ -49,11 +53,13 @@ QSize VrexSoftButton::sizeHint() const
 
 QSize VrexSoftButton::minimumSizeHint() const
 {
+    using namespace softButtonMetrics;
     return QSize(iconSize + padding.left() + padding.right(), sizeHint().height());
 }
 
 void VrexSoftButton::paintEvent(QPaintEvent*)
 {
+    using namespace softButtonMetrics;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!hasOnTap()) painter.setOpacity(disabledOpacity);

@@ -10,8 +10,10 @@
 namespace vrex {
 
 namespace {
+namespace noteMetrics {
 constexpr int iconSize = 19;
 constexpr int gap = 10;
+}  // namespace noteMetrics
 }  // namespace
 
 router::Note vrexNote(QString message, VrexNoteOptions options)
@@ -27,8 +29,8 @@ router::Note vrexNote(QString message, VrexNoteOptions options)
         row->setObjectName(QStringLiteral("vrexNote"));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(gap);
-        layout->addWidget(new IconView(icon, iconSize, [error](const AppTheme&) {
+        layout->setSpacing(noteMetrics::gap);
+        layout->addWidget(new IconView(icon, noteMetrics::iconSize, [error](const AppTheme&) {
             return error ? brand::errorRed : brand::blue;
         }), 0, Qt::AlignVCenter);
         layout->addWidget(new StyledText(message, [](const AppTheme& t) { return t.note.text; }), 1);

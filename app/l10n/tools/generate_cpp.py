@@ -184,7 +184,9 @@ def registry_source(languages):
 def language_source(schema, table, lang):
     lines = [HEADER_NOTE, '#include "app/l10n/AppLocalizationsLanguages.h"', '',
              '#include "app/l10n/LanguageTable.h"', '', '#include <iterator>', '',
-             'namespace vrex::l10n {', '', 'namespace {', '', 'constexpr QStringView kTexts[] = {']
+             'namespace vrex::l10n {', '',
+             # Named per language: several languages may be compiled as one unit.
+             'namespace {', f'namespace {lang} {{', '', 'constexpr QStringView kTexts[] = {']
     texts = [m for m in schema if m.kind != 'plural' and not m.same_as]
     plurals = [m for m in schema if m.kind == 'plural']
     for message in texts:
@@ -202,7 +204,8 @@ def language_source(schema, table, lang):
         lines.append('    {},')
     lines += ['};', '', f'static_assert(std::size(kTexts) == {len(texts)});',
               f'constexpr LanguageTable kTable{{u"{lang}", kTexts, kPlurals}};', '',
-              '}  // namespace', '', f'{class_name(lang)}::{class_name(lang)}() : AppLocalizations(kTable) {{}}', '',
+              f'}}  // namespace {lang}', '}  // namespace', '',
+              f'{class_name(lang)}::{class_name(lang)}() : AppLocalizations({lang}::kTable) {{}}', '',
               '}  // namespace vrex::l10n', '']
     return '\n'.join(lines)
 

@@ -28,7 +28,7 @@ QString hiddenRequest(const QString& requestId)
     return QStringLiteral("<input type=\"hidden\" name=\"request\" value=\"%1\">").arg(escapeHtml(requestId));
 }
 
-QString page(const QString& title, const QString& body)
+QString htmlPage(const QString& title, const QString& body)
 {
     return QStringLiteral("<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
                           "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
@@ -69,13 +69,13 @@ QByteArray renderAuthorizationPage(const AuthorizationPageModel& model)
     body += QStringLiteral("<form method=\"post\">%1<input type=\"hidden\" name=\"action\" value=\"cancel\">"
                            "<button class=\"cancel\" type=\"submit\">Cancel</button></form>")
                 .arg(hiddenRequest(model.requestId));
-    return page(QStringLiteral("Sign in"), body).toUtf8();
+    return htmlPage(QStringLiteral("Sign in"), body).toUtf8();
 }
 
 QByteArray renderErrorPage(const QString& message)
 {
-    return page(QStringLiteral("Sign-in error"),
-                QStringLiteral("<h1>Sign-in error</h1><p class=\"error\">%1</p>").arg(escapeHtml(message)))
+    return htmlPage(QStringLiteral("Sign-in error"),
+                    QStringLiteral("<h1>Sign-in error</h1><p class=\"error\">%1</p>").arg(escapeHtml(message)))
         .toUtf8();
 }
 

@@ -44,7 +44,7 @@ QUrl withParameters(const QUrl& base, const Parameters& parameters)
     return url;
 }
 
-HttpResponse page(int status, const QByteArray& html)
+HttpResponse htmlResponse(int status, const QByteArray& html)
 {
     HttpResponse response = HttpResponse::html(status, html);
     addPageHeaders(response);
@@ -53,7 +53,7 @@ HttpResponse page(int status, const QByteArray& html)
 
 HttpResponse errorPage(int status, const QString& message)
 {
-    return page(status, renderErrorPage(message));
+    return htmlResponse(status, renderErrorPage(message));
 }
 
 HttpResponse oauthError(int status, const char* error, const QString& description)
@@ -294,8 +294,8 @@ QString IdentityProvider::idTokenFor(const LocalAccounts::Account& account) cons
 HttpResponse IdentityProvider::signInPage(const QString& requestId, const QString& error, const QString& name,
                                           const QString& email) const
 {
-    return page(200, renderAuthorizationPage(
-                         AuthorizationPageModel{requestId, options_.clientName, accounts_.all(), error, name, email}));
+    return htmlResponse(200, renderAuthorizationPage(
+                                 AuthorizationPageModel{requestId, options_.clientName, accounts_.all(), error, name, email}));
 }
 
 void IdentityProvider::dropExpired()
