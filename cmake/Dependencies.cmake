@@ -1,5 +1,4 @@
 # Every third-party package is found once, here.
-set(CMAKE_AUTOMOC ON)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test HttpServer Svg DBus)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(PkgConfig REQUIRED)

@@ -1,10 +1,24 @@
 # How every Vrex target is declared: one shared library per area, the same warnings and one
-# precompiled header shared by all, tests grouped in a few executables per area.
+# precompiled header shared by all, tests grouped in a few executables per area, sources compiled
+# together in batches, moc run on the files that declare Qt meta-objects.
 
 include(GoogleTest)
 
+# Unity builds: the sources of a target are compiled together in batches, so the precompiled
+# header is loaded, and the templates every file instantiates (coroutines, streams, providers,
+# containers) are compiled and optimised, once a batch instead of once a file. Names local to a
+# file (anonymous namespaces, static functions) must therefore be unique within their target:
+# scripts/check-unity-names finds those that are not.
+option(VREX_UNITY_BUILD "Compile the sources of each target together in batches" ON)
+set(VREX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch (0: the whole target)")
+
 set(VREX_WARNINGS -Winvalid-pch -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
     -Wno-missing-field-initializers)
+if(VREX_UNITY_BUILD)
+  # GCC takes every source of a unity batch for a header, and so warns of each coroutine whose
+  # frame holds a lambda or a file-local type ("has a field whose type has no linkage").
+  list(APPEND VREX_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # The base every area builds on: the same Qt modules for all, so that all targets share one set
 # of compile definitions and can reuse one precompiled header.
@@ -21,8 +35,54 @@ add_library(vrex_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(vrex_pch PUBLIC vrex_base)
 target_precompile_headers(vrex_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 
-function(_vrex_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM vrex_pch)
+# The tests' own: the shared one with the test framework, which every test source includes.
+if(VREX_BUILD_TESTS)
+  add_library(vrex_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(vrex_test_pch PUBLIC vrex_base GTest::gtest)
+  target_precompile_headers(vrex_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
+endif()
+
+# moc runs for the headers (and sources) of a target that declare a Qt meta-object: a header listed
+# among the target's sources, or the header beside a listed source. Its output joins the target's
+# sources, and so its unity batches, instead of a separate file per target. The declarations are
+# read when CMake configures: after adding a Q_OBJECT to a file that had none, configure again.
+function(_vrex_moc target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(declaring)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    set(candidates ${path})
+    if(path MATCHES "\\.cpp$")
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+      list(APPEND candidates ${header})
+    endif()
+    foreach(candidate IN LISTS candidates)
+      if(EXISTS ${candidate} AND NOT candidate IN_LIST declaring)
+        file(STRINGS ${candidate} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(declarations)
+          list(APPEND declaring ${candidate})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  if(declaring)
+    qt6_wrap_cpp(mocs ${declaring} TARGET ${target})
+    target_sources(${target} PRIVATE ${mocs})
+  endif()
+endfunction()
+
+# _vrex_compile_settings(<target> [PCH <precompiled header target>])
+function(_vrex_compile_settings target)
+  cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
+  if(NOT ARG_PCH)
+    set(ARG_PCH vrex_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
+  if(VREX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VREX_UNITY_BATCH_SIZE})
+  endif()
+  _vrex_moc(${target})
 endfunction()
 
 # vrex_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [STATIC])
@@ -37,7 +97,7 @@ function(vrex_library name)
   if(ARG_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()
-  _vrex_use_pch(${name})
+  _vrex_compile_settings(${name})
 endfunction()
 
 # vrex_executable(<name> SOURCES ... [DEPS ...])
@@ -45,7 +105,7 @@ function(vrex_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base ${ARG_DEPS})
-  _vrex_use_pch(${name})
+  _vrex_compile_settings(${name})
 endfunction()
 
 # vrex_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT ...])
@@ -57,7 +117,7 @@ function(vrex_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base vrex_test_support ${ARG_DEPS})
-  _vrex_use_pch(${name})
+  _vrex_compile_settings(${name} PCH vrex_test_pch)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
@@ -74,5 +134,5 @@ function(vrex_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base benchmark::benchmark ${ARG_DEPS})
-  _vrex_use_pch(${name})
+  _vrex_compile_settings(${name})
 endfunction()
