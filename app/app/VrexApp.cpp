@@ -10,17 +10,21 @@
 #include "core/network/presence/FirestoreResilienceService.h"
 #include "core/platform/mac/MacMenuCommands.h"
 #include "core/platform/mac/MacNative.h"
+#include "core/providers/SignedInUidProvider.h"
 #include "core/router/AppRouter.h"
 #include "core/services/AccountDisplaySyncProvider.h"
 #include "core/theme/SystemUiStyle.h"
 #include "core/theme/ThemeMode.h"
 #include "core/theme/ThemeScope.h"
+#include "core/upload/UploadJobs.h"
+#include "core/upload/UploadStatusOverlay.h"
 #include "core/widgets/GlobalTapHapticListener.h"
 #include "core/widgets/TextRoot.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/EscapeBack.h"
 #include "platform/router/RouterView.h"
 
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -31,12 +35,19 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    // Outside in: text defaults, then the routed content with the tap watchers on it.
+    // Outside in: text defaults, then the page stack: the routed content with the tap watchers on
+    // it, and the upload status overlay above it.
+    pageStack_ = new QWidget;
+    pageStack_->setObjectName(QStringLiteral("pageStack"));
+    auto* stackLayout = new QGridLayout(pageStack_);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("routedContent"));
     auto* contentLayout = new QVBoxLayout(content_);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new VrexTextRoot(content_));
+    stackLayout->addWidget(content_, 0, 0);
+    uploadOverlay_ = new UploadStatusOverlay(pageStack_);
+    layout->addWidget(new VrexTextRoot(pageStack_));
     new TapBreadcrumbs(content_, [](const QString& category, const QString& message) {
         CrashReporter::instance().breadcrumb(category, message);
     });
@@ -63,6 +74,15 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     providers::watch(this, routerProvider,
                      [this](const std::shared_ptr<router::Router>& router) { showRouter(router); });
     FirestoreResilienceService::instance();
+    // The session's user brings back the uploads a previous session of theirs left unfinished. The
+    // container belongs to one user, so only the first known value counts.
+    providers::watch(this, signedInUidProvider, [this](const providers::AsyncValue<std::optional<QString>>& uid) {
+        if (uploadsOpened_ || uid.isLoading()) return;
+        uploadsOpened_ = true;
+        if (const std::optional<QString> owner = signedInUidOf(uid)) {
+            providers::read(this, uploadJobsProvider.notifier())->openFor(*owner);
+        }
+    });
 
     // The host's menu commands act on this session's router ("back" is the same guarded step back
     // as the Escape key). The tab shell, update check, link dialog and home refresh are not part of

@@ -17,13 +17,15 @@ class EscapeBack;
 namespace vrex {
 
 class ThemeHost;
+class UploadStatusOverlay;
 
 // The root application object of one session: the router's pages in the user's theme and
 // language, inside the application-wide wrapper chain (text defaults, the grade scale and
 // profanity scopes, the Escape key going back, tap breadcrumbs, the tap haptic), with the host's
-// menu commands and titles. It holds no state of its own: everything comes from the providers of
-// the session's container (found through the ProviderScope above it), so a new session builds a
-// new VrexApp with a new router.
+// menu commands and titles. The routed page and the upload status overlay above it make the page
+// stack, so background uploads show on every page. It holds no state of its own: everything comes
+// from the providers of the session's container (found through the ProviderScope above it), so a
+// new session builds a new VrexApp with a new router.
 class VrexApp : public QWidget {
 public:
     explicit VrexApp(QWidget* parent = nullptr);
@@ -33,12 +35,18 @@ public:
     router::Router* router() const;
     router::RouterView* routerView() const { return routerView_; }
     router::EscapeBack* escapeBack() const { return escapeBack_.get(); }
+    // The routed page with the upload overlay above it: the place a desktop frame holds.
+    QWidget* pageStack() const { return pageStack_; }
+    UploadStatusOverlay* uploadOverlay() const { return uploadOverlay_; }
 
 private:
     void showRouter(const std::shared_ptr<router::Router>& router);
 
     ThemeHost* themeHost_ = nullptr;
+    QWidget* pageStack_ = nullptr;
     QWidget* content_ = nullptr;
+    UploadStatusOverlay* uploadOverlay_ = nullptr;
+    bool uploadsOpened_ = false;
     std::shared_ptr<router::Router> router_;
     QPointer<router::RouterView> routerView_;
     std::unique_ptr<router::EscapeBack> escapeBack_;

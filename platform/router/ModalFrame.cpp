@@ -57,7 +57,8 @@ void ModalFrame::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool sheet = route_.kind == ModalKind::Sheet;
     const bool fullScreen = !sheet && route_.dialog.fullScreen;
-    if (!(sheet && route_.sheet.transparentBackground)) {
+    const bool transparent = sheet ? route_.sheet.transparentBackground : route_.dialog.transparentBackground;
+    if (!transparent) {
         QPainterPath path;
         const QRectF r = rect();
         if (fullScreen) {

@@ -20,6 +20,8 @@ struct DialogOptions {
     bool fullScreen = false;
     // 0 takes the style's width limits.
     int maxWidth = 0;
+    // The content paints its own background (no surface behind it).
+    bool transparentBackground = false;
 };
 
 struct SheetOptions {

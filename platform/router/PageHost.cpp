@@ -190,7 +190,9 @@ void PageHost::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (!std::exchange(pressedOnBarrier_, false)) return;
     if (!entry_->isModal() || !entry_->modal->barrierDismissible()) return;
-    if (navigator_->top() == entry_ && rect().contains(event->position().toPoint())) navigator_->pop();
+    // The guarded pop, as a back button's: a dialog or sheet whose content may not be dismissed
+    // (PopScope refusing) stays open.
+    if (navigator_->top() == entry_ && rect().contains(event->position().toPoint())) navigator_->maybePop();
 }
 
 }  // namespace vrex::router

@@ -15,9 +15,22 @@ IconView::IconView(QIcon icon, int size, ColourOf colour, QWidget* parent)
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
+void IconView::setIcon(QIcon icon)
+{
+    icon_ = std::move(icon);
+    update();
+}
+
+void IconView::setColourOf(ColourOf colour)
+{
+    colourOf_ = std::move(colour);
+    update();
+}
+
 QColor IconView::colour() const
 {
-    return colourOf_(*themeOf(this));
+    const auto theme = themeOf(this);
+    return colourOf_ ? colourOf_(*theme) : theme->colors.textPrimary;
 }
 
 void IconView::paintEvent(QPaintEvent*)

@@ -9,7 +9,9 @@
 
 namespace vrex {
 
-// An icon of a fixed size in a colour chosen from the theme (so it follows theme changes).
+// An icon of a fixed size in a colour chosen from the theme (so it follows theme changes); both may
+// change (a chevron that flips, a check that empties). Without a colour it takes the primary text
+// colour.
 class IconView : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,8 @@ public:
 
     IconView(QIcon icon, int size, ColourOf colour, QWidget* parent = nullptr);
 
+    void setIcon(QIcon icon);
+    void setColourOf(ColourOf colour);
     QColor colour() const;
 
 protected:

@@ -1,30 +1,58 @@
 #include "core/widgets/Icons.h"
 
+#include "core/widgets/GlyphShapes.h"
+
 #include <QIconEngine>
 #include <QPainter>
-#include <QPainterPath>
+
+#include <algorithm>
 
 namespace vrex {
 
-namespace {
+namespace glyphShapes {
 
-// A glyph is drawn in a 24 by 24 box with strokes 2 wide, round capped.
-QPainterPath glyphPath(Glyph glyph)
+void addPolyline(QPainterPath& path, std::initializer_list<QPointF> points, bool closed)
 {
-    QPainterPath p;
+    bool first = true;
+    for (const QPointF& point : points) {
+        if (first) {
+            path.moveTo(point);
+            first = false;
+        } else {
+            path.lineTo(point);
+        }
+    }
+    if (closed) path.closeSubpath();
+}
+
+void addRing(QPainterPath& path)
+{
+    path.addEllipse(QRectF(3, 3, 18, 18));
+}
+
+void addStrike(QPainterPath& path)
+{
+    addPolyline(path, {{3, 3}, {21, 21}});
+}
+
+void addPoint(QPainterPath& path, QPointF centre)
+{
+    addPolyline(path, {{centre.x(), centre.y() - 0.1}, {centre.x(), centre.y() + 0.1}});
+}
+
+// Navigation, states and errors: outlines.
+std::optional<GlyphShape> kitGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    QPainterPath& p = shape.stroke;
     switch (glyph) {
     case Glyph::arrowBack:
-        p.moveTo(20, 12);
-        p.lineTo(4.5, 12);
-        p.moveTo(11, 5);
-        p.lineTo(4, 12);
-        p.lineTo(11, 19);
+        addPolyline(p, {{20, 12}, {4.5, 12}});
+        addPolyline(p, {{11, 5}, {4, 12}, {11, 19}});
         break;
     case Glyph::close:
-        p.moveTo(6, 6);
-        p.lineTo(18, 18);
-        p.moveTo(18, 6);
-        p.lineTo(6, 18);
+        addPolyline(p, {{6, 6}, {18, 18}});
+        addPolyline(p, {{18, 6}, {6, 18}});
         break;
     case Glyph::cloudOff:
         p.moveTo(8.5, 8);
@@ -36,60 +64,38 @@ QPainterPath glyphPath(Glyph glyph)
         p.cubicTo(21.5, 12.3, 20, 10.8, 18.2, 10.6);
         p.cubicTo(17.6, 7.4, 15, 5, 12, 5);
         p.cubicTo(11, 5, 10.2, 5.2, 9.5, 5.6);
-        p.moveTo(3, 3);
-        p.lineTo(21, 21);
+        addStrike(p);
         break;
     case Glyph::refresh:
         p.arcMoveTo(QRectF(5, 5, 14, 14), 45);
         p.arcTo(QRectF(5, 5, 14, 14), 45, 300);
-        p.moveTo(18.5, 3.5);
-        p.lineTo(18.5, 8);
-        p.lineTo(14, 8);
+        addPolyline(p, {{18.5, 3.5}, {18.5, 8}, {14, 8}});
         break;
     case Glyph::errorOutline:
-        p.addEllipse(QRectF(3, 3, 18, 18));
-        p.moveTo(12, 7.5);
-        p.lineTo(12, 13);
-        p.moveTo(12, 16.4);
-        p.lineTo(12, 16.6);
+        addRing(p);
+        addPolyline(p, {{12, 7.5}, {12, 13}});
+        addPoint(p, {12, 16.5});
         break;
     case Glyph::checkCircleOutline:
-        p.addEllipse(QRectF(3, 3, 18, 18));
-        p.moveTo(8, 12.3);
-        p.lineTo(10.8, 15.1);
-        p.lineTo(16.2, 9.6);
+        addRing(p);
+        addPolyline(p, {{8, 12.3}, {10.8, 15.1}, {16.2, 9.6}});
         break;
     case Glyph::home:
-        p.moveTo(3, 11.5);
-        p.lineTo(12, 4);
-        p.lineTo(21, 11.5);
-        p.moveTo(5.5, 9.5);
-        p.lineTo(5.5, 20);
-        p.lineTo(18.5, 20);
-        p.lineTo(18.5, 9.5);
-        p.moveTo(10, 20);
-        p.lineTo(10, 14.5);
-        p.lineTo(14, 14.5);
-        p.lineTo(14, 20);
+        addPolyline(p, {{3, 11.5}, {12, 4}, {21, 11.5}});
+        addPolyline(p, {{5.5, 9.5}, {5.5, 20}, {18.5, 20}, {18.5, 9.5}});
+        addPolyline(p, {{10, 20}, {10, 14.5}, {14, 14.5}, {14, 20}});
         break;
     case Glyph::exploreOff:
         // A compass with its needle, struck through.
-        p.addEllipse(QRectF(3, 3, 18, 18));
-        p.moveTo(15.5, 8.5);
-        p.lineTo(13.5, 13.5);
-        p.lineTo(8.5, 15.5);
-        p.lineTo(10.5, 10.5);
-        p.closeSubpath();
-        p.moveTo(3, 3);
-        p.lineTo(21, 21);
+        addRing(p);
+        addPolyline(p, {{15.5, 8.5}, {13.5, 13.5}, {8.5, 15.5}, {10.5, 10.5}}, true);
+        addStrike(p);
         break;
     case Glyph::searchOff:
         // A magnifier, struck through.
         p.addEllipse(QRectF(4, 4, 11, 11));
-        p.moveTo(13.5, 13.5);
-        p.lineTo(20, 20);
-        p.moveTo(3, 3);
-        p.lineTo(21, 21);
+        addPolyline(p, {{13.5, 13.5}, {20, 20}});
+        addStrike(p);
         break;
     case Glyph::inbox:
         p.addRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
@@ -99,36 +105,87 @@ QPainterPath glyphPath(Glyph glyph)
         p.cubicTo(14, 17, 15.5, 16, 15.5, 14);
         p.lineTo(20, 14);
         break;
+    default:
+        return std::nullopt;
     }
-    return p;
+    return shape;
+}
+
+}  // namespace glyphShapes
+
+namespace {
+
+glyphShapes::GlyphShape shapeOf(Glyph glyph)
+{
+    if (auto shape = glyphShapes::kitGlyphShape(glyph)) return *shape;
+    if (auto shape = glyphShapes::controlGlyphShape(glyph)) return *shape;
+    if (auto shape = glyphShapes::badgeGlyphShape(glyph)) return *shape;
+    return {};
+}
+
+// Maps the glyph's 24 by 24 box onto the largest square centred in the rectangle.
+void placeGlyphBox(QPainter& painter, const QRectF& rect)
+{
+    const double side = std::min(rect.width(), rect.height());
+    painter.translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
+    painter.scale(side / 24.0, side / 24.0);
+}
+
+QPen glyphPen(const QColor& colour, double width)
+{
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// Draws into the placed box. The cut clears what is under it: draw a shape with a cut on an image
+// of its own.
+void drawGlyphShape(QPainter& painter, const glyphShapes::GlyphShape& shape, const QColor& colour)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!shape.fill.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPath(shape.fill);
+    }
+    if (!shape.stroke.isEmpty()) {
+        painter.setPen(glyphPen(colour, shape.strokeWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape.stroke);
+    }
+    if (!shape.cut.isEmpty()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setPen(glyphPen(colour, 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape.cut);
+    }
 }
 
 class GlyphEngine final : public QIconEngine {
 public:
-    explicit GlyphEngine(Glyph glyph) : glyph_(glyph) {}
+    explicit GlyphEngine(Glyph glyph) : glyph_(glyph), shape_(shapeOf(glyph)) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
+        if (!shape_.cut.isEmpty()) {
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+            return;
+        }
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const double side = std::min(rect.width(), rect.height());
-        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
-        painter->scale(side / 24.0, side / 24.0);
-        QPen pen(Qt::black, 2.0);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(glyphPath(glyph_));
+        placeGlyphBox(*painter, QRectF(rect));
+        drawGlyphShape(*painter, shape_, Qt::black);
         painter->restore();
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
         QPixmap image(size);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        paint(&painter, QRect(QPoint(), size), mode, state);
+        placeGlyphBox(painter, QRectF(QPointF(), QSizeF(size)));
+        drawGlyphShape(painter, shape_, Qt::black);
         return image;
     }
 
@@ -137,6 +194,7 @@ public:
 
 private:
     Glyph glyph_;
+    glyphShapes::GlyphShape shape_;
 };
 
 }  // namespace
@@ -144,6 +202,19 @@ private:
 QIcon glyphIcon(Glyph glyph)
 {
     return QIcon(new GlyphEngine(glyph));
+}
+
+void paintGlyph(QPainter& painter, const QRectF& target, Glyph glyph, const QColor& colour)
+{
+    const glyphShapes::GlyphShape shape = shapeOf(glyph);
+    if (!shape.cut.isEmpty()) {
+        paintIcon(painter, target, glyphIcon(glyph), colour);
+        return;
+    }
+    painter.save();
+    placeGlyphBox(painter, target);
+    drawGlyphShape(painter, shape, colour);
+    painter.restore();
 }
 
 void paintIcon(QPainter& painter, const QRectF& target, const QIcon& icon, const QColor& colour)

@@ -8,9 +8,10 @@ class QPainter;
 
 namespace vrex {
 
-// The kit's own line icons, drawn as vectors (no icon font on the desktop), in the Material
-// shapes the screens name.
+// The kit's one set of icons, drawn as vectors (no icon font on the desktop) in the Material
+// shapes the screens name, in one colour and tinted where they are painted (paintIcon, IconView).
 enum class Glyph {
+    // Navigation, states and errors.
     arrowBack,
     close,
     cloudOff,
@@ -21,9 +22,53 @@ enum class Glyph {
     inbox,
     exploreOff,
     searchOff,
+    // Controls: fields, sort bars, rule cards, the update page.
+    info,            // a circled "i"
+    search,          // a magnifier
+    clear,           // a small cross
+    arrowDropDown,   // a small filled triangle pointing down
+    panTool,         // an open hand
+    directionsWalk,  // a walking figure
+    doNotStep,       // a foot, struck through
+    systemUpdate,    // a device with an arrow down
+    download,        // an arrow down onto a line
+    sort,            // three lines of falling length
+    // Dialogs.
+    deleteOutline,  // a bin with a lid
+    helpOutline,    // a question mark in a circle
+    warningAmber,   // an exclamation mark in a triangle
+    editNote,       // lines of text with a pencil
+    check,          // a check mark
+    // Grades.
+    swapHoriz,  // two arrows, one to the right above one to the left
+    menuBook,   // an open book
+    // The photo look.
+    tune,         // three sliders
+    restartAlt,   // a circular arrow
+    expandMore,   // a chevron pointing down
+    expandLess,   // a chevron pointing up
+    checkCircle,  // a filled circle with the check cut out
+    circle,       // an empty circle
+    // Badges, supporter tiers and the small display widgets (filled, rounded).
+    grain,
+    cleaningServices,
+    link,
+    backpack,
+    allInclusive,
+    landscape,
+    favorite,
+    visibility,
+    visibilityOff,
+    person,
+    // What images show instead of a picture (filled).
+    terrain,      // two peaks
+    brokenImage,  // a picture frame torn across
 };
 
 QIcon glyphIcon(Glyph glyph);
+
+// Draws the glyph as vectors straight into the target square, in the colour.
+void paintGlyph(QPainter& painter, const QRectF& target, Glyph glyph, const QColor& colour);
 
 // Icons are drawn in one colour, whatever colours their image has (as the toolkit tints icons).
 void paintIcon(QPainter& painter, const QRectF& target, const QIcon& icon, const QColor& colour);

@@ -273,6 +273,28 @@ TEST_F(RouterViewTest, escapeTakesTheGuardedPopSoARefusingPageOrPanelStays)
     EXPECT_EQ(attempts, (std::vector<bool>{false, false, true}));
 }
 
+TEST_F(RouterViewTest, aClickOutsideIsAStepBackThatAPanelMayRefuse)
+{
+    // Dismissible by a click outside, but its content refuses the step back: it stays, for a
+    // dialog and a sheet alike; once it allows, the same click closes it.
+    for (const ModalKind kind : {ModalKind::Dialog, ModalKind::Sheet}) {
+        Screen screen;
+        bool allow = false;
+        ModalBuilder build = [&allow] {
+            auto* content = yesNoDialog();
+            new PopScope(content, [&allow] { return allow; });
+            return content;
+        };
+        auto closed = kind == ModalKind::Dialog ? showDialog<bool>(build) : showBottomSheet<bool>(build);
+        QTest::mouseClick(screen.topHost(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(screen.router.rootNavigator().top()->isModal());
+        allow = true;
+        QTest::mouseClick(screen.topHost(), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(awaitTask(std::move(closed)), std::nullopt);
+        EXPECT_FALSE(screen.router.rootNavigator().top()->isModal());
+    }
+}
+
 TEST_F(RouterViewTest, escapeIsLeftToAnOpenPopup)
 {
     Screen screen(appConfig("/walls/w1"));

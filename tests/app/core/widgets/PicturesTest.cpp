@@ -1,42 +1,34 @@
-// Rendered pictures of the splash page, a card, an error view and an app bar in both modes,
-// checked for the colours and shapes that should be there (no stored reference images: fonts differ
-// between machines).
+// Rendered pictures of the splash page, a card, an error view, an app bar and the icon set in both
+// modes, checked for the colours and shapes that should be there (no stored reference images: fonts
+// differ between machines).
 #include "core/theme/AppLogo.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/SplashScreen.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "platform/motion/MotionSettings.h"
+#include "tests/support/BackgroundPage.h"
+#include "tests/support/Pictures.h"
 
-#include <QDir>
+#include <QGridLayout>
 #include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace vrex;
+using vrex::testing::nearColour;
+using vrex::testing::showsColour;
 
 namespace {
-
-// A page in the theme's background colour, as the router's pages stand on it.
-class Page : public QWidget {
-public:
-    Page()
-    {
-        watchTheme(this, [this](const AppTheme&) { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), colorsOf(this).background);
-    }
-};
 
 struct Picture {
     QImage image;
@@ -48,10 +40,8 @@ struct Picture {
 Picture take(QWidget& root, const QString& name)
 {
     root.resize(root.size().isEmpty() ? QSize(480, 320) : root.size());
-    root.show();
-    QCoreApplication::processEvents();
     Picture picture;
-    picture.image = root.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    picture.image = vrex::testing::takePicture(root, name);
     QHash<QRgb, int> counts;
     for (int y = 0; y < picture.image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.image.constScanLine(y));
@@ -65,28 +55,7 @@ Picture take(QWidget& root, const QString& name)
         }
     }
     picture.share = double(best) / (picture.image.width() * picture.image.height());
-    // For a look by eye: VREX_PICTURES_DIR=<folder> keeps the pictures there as PNG.
-    const QString folder = qEnvironmentVariable("VREX_PICTURES_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder)) {
-        picture.image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
     return picture;
-}
-
-bool near(QRgb a, QColor b, int tolerance = 3)
-{
-    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-           std::abs(qBlue(a) - b.blue()) <= tolerance;
-}
-
-bool contains(const QImage& image, QColor colour, int tolerance = 3)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (near(image.pixel(x, y), colour, tolerance)) return true;
-        }
-    }
-    return false;
 }
 
 class PicturesTest : public ::testing::TestWithParam<ThemeMode> {
@@ -105,7 +74,7 @@ TEST_P(PicturesTest, theSplashIsThePageBackgroundWithTheLogoAndTheBlueRing)
     theme(splash);
     splash.resize(480, 320);
     const Picture picture = take(splash, QStringLiteral("splash-") + mode());
-    EXPECT_TRUE(near(picture.dominant, colors().background, 0)) << std::hex << picture.dominant;
+    EXPECT_TRUE(nearColour(picture.dominant, colors().background, 0)) << std::hex << picture.dominant;
     EXPECT_GT(picture.share, 0.9);
 
     // The logo: 96 by 96, centred across, drawn (mostly not the background) with rounded corners.
@@ -115,22 +84,24 @@ TEST_P(PicturesTest, theSplashIsThePageBackgroundWithTheLogoAndTheBlueRing)
     EXPECT_EQ(logo.center().x(), splash.rect().center().x());
     int drawn = 0;
     for (int y = logo.top(); y <= logo.bottom(); ++y) {
-        for (int x = logo.left(); x <= logo.right(); ++x) drawn += !near(picture.image.pixel(x, y), colors().background);
+        for (int x = logo.left(); x <= logo.right(); ++x) {
+            drawn += !nearColour(picture.image.pixel(x, y), colors().background);
+        }
     }
     EXPECT_GT(drawn, 96 * 96 * 8 / 10);
-    EXPECT_TRUE(near(picture.image.pixel(logo.topLeft() + QPoint(1, 1)), colors().background));
+    EXPECT_TRUE(nearColour(picture.image.pixel(logo.topLeft() + QPoint(1, 1)), colors().background));
 
     // 28 px below it the ring, in the brand blue, whatever the mode.
     const QRect ring = splash.ring()->geometry();
     EXPECT_EQ(ring.top() - logo.bottom() - 1, 28);
     EXPECT_EQ(ring.size(), QSize(22, 22));
-    EXPECT_TRUE(contains(picture.image.copy(ring), brand::blue, 24));
+    EXPECT_TRUE(showsColour(picture.image.copy(ring), brand::blue, {}, 24));
 }
 
 TEST_P(PicturesTest, theTwoModesPaintTheSamePageInTheirOwnColours)
 {
     // A card with a title on the page background: the light picture is bright, the dark one dark.
-    Page page;
+    vrex::testing::BackgroundPage page;
     theme(page);
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -141,8 +112,8 @@ TEST_P(PicturesTest, theTwoModesPaintTheSamePageInTheirOwnColours)
     page.resize(320, 200);
     const Picture picture = take(page, QStringLiteral("card-") + mode());
     const QColor card = QColor::fromRgb(picture.image.pixel(40, 30));
-    EXPECT_TRUE(near(card.rgba(), colors().surface, 2)) << std::hex << card.rgba();
-    EXPECT_TRUE(contains(picture.image, colors().textPrimary, 40));
+    EXPECT_TRUE(nearColour(card.rgba(), colors().surface, 2)) << std::hex << card.rgba();
+    EXPECT_TRUE(showsColour(picture.image, colors().textPrimary, {}, 40));
     double lightness = 0;
     for (int y = 0; y < picture.image.height(); ++y) {
         for (int x = 0; x < picture.image.width(); ++x) lightness += qGray(picture.image.pixel(x, y));
@@ -157,20 +128,20 @@ TEST_P(PicturesTest, theTwoModesPaintTheSamePageInTheirOwnColours)
 
 TEST_P(PicturesTest, theErrorViewStandsOnThePageWithItsMutedIconAndText)
 {
-    Page page;
+    vrex::testing::BackgroundPage page;
     theme(page);
     auto* layout = new QVBoxLayout(&page);
     layout->addWidget(new AsyncErrorView(std::make_exception_ptr(std::runtime_error("x")), [] {}));
     page.resize(480, 320);
     const Picture picture = take(page, QStringLiteral("error-view-") + mode());
-    EXPECT_TRUE(near(picture.dominant, colors().background, 0)) << std::hex << picture.dominant;
-    EXPECT_TRUE(contains(picture.image, colors().textMuted, 24));
-    EXPECT_TRUE(contains(picture.image, colors().textSecondary, 24));
+    EXPECT_TRUE(nearColour(picture.dominant, colors().background, 0)) << std::hex << picture.dominant;
+    EXPECT_TRUE(showsColour(picture.image, colors().textMuted, {}, 24));
+    EXPECT_TRUE(showsColour(picture.image, colors().textSecondary, {}, 24));
 }
 
 TEST_P(PicturesTest, theAppBarIsFrostedOverThePage)
 {
-    Page page;
+    vrex::testing::BackgroundPage page;
     theme(page);
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -186,10 +157,10 @@ TEST_P(PicturesTest, theAppBarIsFrostedOverThePage)
                           int(frosted.green() * a + under.green() * (1 - a) + 0.5),
                           int(frosted.blue() * a + under.blue() * (1 - a) + 0.5));
     const QImage bar = picture.image.copy(0, 0, 480, 56);
-    EXPECT_TRUE(near(bar.pixel(240, 5), expected)) << std::hex << bar.pixel(240, 5);
-    EXPECT_TRUE(near(bar.pixel(470, 50), expected));
-    EXPECT_TRUE(contains(bar, colors().textPrimary, 40));
-    EXPECT_TRUE(near(picture.image.pixel(240, 100), under, 0));
+    EXPECT_TRUE(nearColour(bar.pixel(240, 5), expected)) << std::hex << bar.pixel(240, 5);
+    EXPECT_TRUE(nearColour(bar.pixel(470, 50), expected));
+    EXPECT_TRUE(showsColour(bar, colors().textPrimary, {}, 40));
+    EXPECT_TRUE(nearColour(picture.image.pixel(240, 100), under, 0));
 }
 
 namespace {
@@ -198,5 +169,68 @@ std::string modeName(const ::testing::TestParamInfo<ThemeMode>& mode)
     return mode.param == ThemeMode::dark ? "dark" : "light";
 }
 }  // namespace
+
+// Every glyph of the one icon set, as the kit tints it: each draws something of its own inside its
+// box (none falls through to another's shape or to nothing), and the check of the filled check
+// circle is cut out, so what lies under it shows through.
+TEST(GlyphSet, everyGlyphDrawsItsOwnShapeInsideItsBoxAndTheCutShowsWhatIsUnder)
+{
+    constexpr int side = 48;
+    std::set<QByteArray> drawn;
+    for (int i = int(Glyph::arrowBack); i <= int(Glyph::brokenImage); ++i) {
+        SCOPED_TRACE(i);
+        QImage image(side + 8, side + 8, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paintIcon(painter, QRectF(4, 4, side, side), glyphIcon(Glyph(i)), Qt::black);
+        }
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool ink = qAlpha(image.pixel(x, y)) > 0;
+                inked += ink;
+                if (ink) {
+                    EXPECT_TRUE(QRect(4, 4, side, side).contains(x, y)) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(inked, side);
+        const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+        EXPECT_TRUE(drawn.insert(pixels).second) << "drawn like another glyph";
+    }
+
+    QImage under(side, side, QImage::Format_ARGB32_Premultiplied);
+    under.fill(Qt::red);
+    {
+        QPainter painter(&under);
+        paintGlyph(painter, QRectF(0, 0, side, side), Glyph::checkCircle, Qt::blue);
+    }
+    // The middle of the check's long stroke is red (cut out); the filled circle beside it is blue.
+    const QPoint onCheck(qRound(13.6 / 24 * side), qRound(12.3 / 24 * side));
+    EXPECT_TRUE(vrex::testing::nearColour(under.pixel(onCheck), Qt::red, 8)) << std::hex << under.pixel(onCheck);
+    EXPECT_TRUE(vrex::testing::nearColour(under.pixel(side / 2, side / 5), Qt::blue, 8));
+    EXPECT_TRUE(vrex::testing::nearColour(under.pixel(1, 1), Qt::red, 0));
+}
+
+TEST_P(PicturesTest, theIconSetInTheTextColours)
+{
+    vrex::testing::BackgroundPage page;
+    theme(page);
+    auto* grid = new QGridLayout(&page);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setSpacing(12);
+    constexpr int columns = 12;
+    std::vector<IconView*> views;
+    for (int i = int(Glyph::arrowBack); i <= int(Glyph::brokenImage); ++i) {
+        views.push_back(new IconView(glyphIcon(Glyph(i)), 24, [](const AppTheme& t) { return t.colors.textPrimary; }));
+        grid->addWidget(views.back(), (i - int(Glyph::arrowBack)) / columns, (i - int(Glyph::arrowBack)) % columns);
+    }
+    page.resize(16 * 2 + columns * 24 + (columns - 1) * 12, 16 * 2 + 4 * 24 + 3 * 12);
+    const Picture picture = take(page, QStringLiteral("icons-") + mode());
+    for (IconView* view : views) {
+        EXPECT_TRUE(showsColour(picture.image, colors().textPrimary, vrex::testing::placeOf(view, &page), 24));
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark), modeName);

@@ -1,0 +1,195 @@
+// The glyphs of the controls, the dialogs, the grade pickers and the photo look: outlines, with a
+// few filled parts.
+#include "core/widgets/GlyphShapes.h"
+
+namespace vrex::glyphShapes {
+
+namespace {
+
+// The controls: fields, sort bars, rule cards and the update page.
+std::optional<GlyphShape> fieldGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    QPainterPath& p = shape.stroke;
+    QPainterPath& f = shape.fill;
+    switch (glyph) {
+    case Glyph::info:
+        addRing(p);
+        addPolyline(p, {{12, 11}, {12, 16.5}});
+        f.addEllipse(QPointF(12, 7.8), 1.3, 1.3);
+        break;
+    case Glyph::search:
+        p.addEllipse(QRectF(4, 4, 11.5, 11.5));
+        addPolyline(p, {{14, 14}, {20, 20}});
+        break;
+    case Glyph::clear:
+        addPolyline(p, {{6.5, 6.5}, {17.5, 17.5}});
+        addPolyline(p, {{17.5, 6.5}, {6.5, 17.5}});
+        break;
+    case Glyph::arrowDropDown:
+        addPolyline(f, {{7, 10}, {17, 10}, {12, 15}}, true);
+        break;
+    case Glyph::panTool:
+        // Four fingers and a thumb over the palm.
+        addPolyline(p, {{8, 12}, {8, 5.5}});
+        addPolyline(p, {{11, 11}, {11, 3.5}});
+        addPolyline(p, {{14, 11}, {14, 4.5}});
+        addPolyline(p, {{17, 12}, {17, 7}});
+        p.moveTo(17, 12);
+        p.lineTo(17, 15);
+        p.cubicTo(17, 18.5, 14.8, 21, 11.8, 21);
+        p.cubicTo(9.5, 21, 8.2, 19.8, 7, 18);
+        p.lineTo(4, 13.5);
+        p.cubicTo(3.5, 12.6, 4.6, 11.4, 5.6, 12.2);
+        p.lineTo(8, 14.5);
+        break;
+    case Glyph::directionsWalk:
+        f.addEllipse(QPointF(13.5, 4.5), 2, 2);
+        addPolyline(p, {{12.5, 8.5}, {10.5, 15}, {8, 21}});
+        addPolyline(p, {{10.5, 15}, {13.5, 17.5}, {14.5, 21}});
+        addPolyline(p, {{12.5, 8.5}, {8.5, 10.5}, {7.5, 14}});
+        addPolyline(p, {{12.5, 8.5}, {14.5, 12}, {17, 13}});
+        break;
+    case Glyph::doNotStep:
+        // A footprint: the sole and the toes, struck through.
+        p.moveTo(9, 21);
+        p.cubicTo(6.5, 21, 6, 18.5, 6.5, 16);
+        p.cubicTo(7, 13, 6, 11.5, 7.5, 9.5);
+        p.cubicTo(9, 7.8, 12.5, 8.3, 12.5, 11);
+        p.cubicTo(12.5, 13.5, 11, 15, 11.5, 17.5);
+        p.cubicTo(12, 20, 10.8, 21, 9, 21);
+        f.addEllipse(QPointF(8, 5.5), 1.2, 1.2);
+        f.addEllipse(QPointF(11, 4.5), 1.2, 1.2);
+        f.addEllipse(QPointF(14, 5.3), 1.1, 1.1);
+        addStrike(p);
+        break;
+    case Glyph::systemUpdate:
+        p.addRoundedRect(QRectF(6, 2.5, 12, 19), 2, 2);
+        addPolyline(p, {{12, 7}, {12, 15}});
+        addPolyline(p, {{9, 12.3}, {12, 15.3}, {15, 12.3}});
+        break;
+    case Glyph::download:
+        addPolyline(p, {{12, 4}, {12, 15}});
+        addPolyline(p, {{7.5, 10.5}, {12, 15}, {16.5, 10.5}});
+        addPolyline(p, {{5, 20}, {19, 20}});
+        break;
+    case Glyph::sort:
+        addPolyline(p, {{4, 7}, {20, 7}});
+        addPolyline(p, {{4, 12}, {15, 12}});
+        addPolyline(p, {{4, 17}, {10, 17}});
+        break;
+    default:
+        return std::nullopt;
+    }
+    return shape;
+}
+
+// The dialogs and the grade pickers.
+std::optional<GlyphShape> dialogGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    QPainterPath& p = shape.stroke;
+    switch (glyph) {
+    case Glyph::deleteOutline:
+        addPolyline(p, {{4, 6.5}, {20, 6.5}});
+        addPolyline(p, {{9, 6.5}, {9.5, 3.5}, {14.5, 3.5}, {15, 6.5}});
+        addPolyline(p, {{6, 6.5}, {7, 20.5}, {17, 20.5}, {18, 6.5}});
+        addPolyline(p, {{10, 10.5}, {10, 16.5}});
+        addPolyline(p, {{14, 10.5}, {14, 16.5}});
+        break;
+    case Glyph::helpOutline:
+        addRing(p);
+        p.moveTo(9.5, 9.5);
+        p.cubicTo(9.5, 7.8, 10.6, 7, 12, 7);
+        p.cubicTo(13.5, 7, 14.6, 8, 14.6, 9.3);
+        p.cubicTo(14.6, 11.2, 12, 11.4, 12, 13.6);
+        addPoint(p, {12, 16.7});
+        break;
+    case Glyph::warningAmber:
+        addPolyline(p, {{12, 3.5}, {21.5, 20}, {2.5, 20}}, true);
+        addPolyline(p, {{12, 9.5}, {12, 13.8}});
+        addPoint(p, {12, 16.9});
+        break;
+    case Glyph::editNote:
+        addPolyline(p, {{3, 6}, {14, 6}});
+        addPolyline(p, {{3, 10.5}, {14, 10.5}});
+        addPolyline(p, {{3, 15}, {9, 15}});
+        addPolyline(p, {{12, 20.5}, {12, 18}, {18.5, 11.5}, {21, 14}, {14.5, 20.5}}, true);
+        break;
+    case Glyph::check:
+        addPolyline(p, {{5, 12.5}, {9.5, 17}, {19, 7.5}});
+        break;
+    case Glyph::swapHoriz:
+        addPolyline(p, {{4, 8.5}, {19, 8.5}});
+        addPolyline(p, {{15.5, 5}, {19, 8.5}, {15.5, 12}});
+        addPolyline(p, {{20, 15.5}, {5, 15.5}});
+        addPolyline(p, {{8.5, 12}, {5, 15.5}, {8.5, 19}});
+        break;
+    case Glyph::menuBook:
+        p.moveTo(12, 7);
+        p.cubicTo(10, 5.5, 6.5, 5, 3, 5.5);
+        p.lineTo(3, 18);
+        p.cubicTo(6.5, 17.5, 10, 18, 12, 19.5);
+        p.cubicTo(14, 18, 17.5, 17.5, 21, 18);
+        p.lineTo(21, 5.5);
+        p.cubicTo(17.5, 5, 14, 5.5, 12, 7);
+        p.lineTo(12, 19.5);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return shape;
+}
+
+// The photo look's button and panel.
+std::optional<GlyphShape> photoLookGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    QPainterPath& p = shape.stroke;
+    switch (glyph) {
+    case Glyph::tune:
+        addPolyline(p, {{3, 6}, {13, 6}});
+        addPolyline(p, {{17, 6}, {21, 6}});
+        addPolyline(p, {{3, 12}, {7, 12}});
+        addPolyline(p, {{11, 12}, {21, 12}});
+        addPolyline(p, {{3, 18}, {11, 18}});
+        addPolyline(p, {{15, 18}, {21, 18}});
+        addPolyline(p, {{15, 3.5}, {15, 8.5}});
+        addPolyline(p, {{9, 9.5}, {9, 14.5}});
+        addPolyline(p, {{13, 15.5}, {13, 20.5}});
+        break;
+    case Glyph::restartAlt:
+        p.arcMoveTo(QRectF(5, 6, 14, 14), 120);
+        p.arcTo(QRectF(5, 6, 14, 14), 120, 300);
+        addPolyline(p, {{12, 6}, {9.5, 6}});
+        addPolyline(p, {{11.5, 3}, {9, 6}, {11.5, 9}});
+        break;
+    case Glyph::expandMore:
+        addPolyline(p, {{7, 10}, {12, 15}, {17, 10}});
+        break;
+    case Glyph::expandLess:
+        addPolyline(p, {{7, 14}, {12, 9}, {17, 14}});
+        break;
+    case Glyph::checkCircle:
+        shape.fill.addEllipse(QRectF(2, 2, 20, 20));
+        addPolyline(shape.cut, {{7.5, 12.3}, {10.6, 15.4}, {16.6, 9.2}});
+        break;
+    case Glyph::circle:
+        addRing(p);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return shape;
+}
+
+}  // namespace
+
+std::optional<GlyphShape> controlGlyphShape(Glyph glyph)
+{
+    if (auto shape = fieldGlyphShape(glyph)) return shape;
+    if (auto shape = dialogGlyphShape(glyph)) return shape;
+    return photoLookGlyphShape(glyph);
+}
+
+}  // namespace vrex::glyphShapes

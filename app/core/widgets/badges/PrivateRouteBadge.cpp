@@ -1,0 +1,51 @@
+#include "core/widgets/badges/PrivateRouteBadge.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/localization/Localization.h"
+#include "core/theme/AppColors.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/dialogs/InfoDialog.h"
+
+#include <QLayout>
+
+namespace vrex {
+
+namespace {
+
+namespace privateRouteMetrics {
+constexpr int padding = 4;
+// The grey of the eye (the same in both modes).
+constexpr QColor grey = argb(0xFF9E9E9E);
+}  // namespace privateRouteMetrics
+
+}  // namespace
+
+PrivateRouteBadge::PrivateRouteBadge(int iconSize, QWidget* parent)
+    : AccessibleTapTarget(QAccessible::Button, parent)
+{
+    const int side = iconSize + 2 * privateRouteMetrics::padding;
+    setFixedSize(side, side);
+    setChild(new IconView(glyphIcon(Glyph::visibilityOff), iconSize,
+                          [](const AppTheme&) { return privateRouteMetrics::grey; }));
+    layout()->setAlignment(child(), Qt::AlignCenter);
+    setRingRadius(side / 2.0);
+    setOnTap([this] { runUnawaited(explain(this)); });
+    watchL10n(this, [this](const l10n::AppLocalizations& l) { setAccessibleName(l.routePrivateTitle()); });
+}
+
+QCoro::Task<> PrivateRouteBadge::explain(const QWidget* context)
+{
+    const auto l = l10nOf(context);
+    InfoDialogSpec spec;
+    spec.icon = glyphIcon(Glyph::visibilityOff);
+    spec.iconAbove = true;
+    spec.title = l->routePrivateTitle();
+    spec.paragraphs = QStringList{l->routePrivateBody()};
+    spec.buttonLabel = l->commonGotIt();
+    spec.filledButton = true;
+    co_await showInfoDialog(std::move(spec));
+}
+
+}  // namespace vrex

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+namespace vrex {
+
+// The small badge a route screen puts beside a route for one of its rules: the icon (11 px) and the
+// label (10 px, weight 600), both in the accent colour, on a pale fill of the brand blue with
+// rounded corners.
+class RuleBadge : public QWidget {
+    Q_OBJECT
+public:
+    RuleBadge(QIcon icon, QString label, QWidget* parent = nullptr);
+
+    const QString& label() const { return label_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon icon_;
+    QString label_;
+};
+
+// The rule's icon alone in a 20 by 20 box of the same fill and corners.
+class RuleIconBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit RuleIconBox(QIcon icon, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon icon_;
+};
+
+}  // namespace vrex

@@ -1,0 +1,81 @@
+#include "core/widgets/controls/WrapRow.h"
+
+#include <QEvent>
+#include <QLayoutItem>
+
+#include <algorithm>
+
+namespace vrex {
+
+WrapRow::WrapRow(std::vector<QWidget*> items, int spacing, int runSpacing, QWidget* parent)
+    : QWidget(parent), items_(std::move(items)), spacing_(spacing), runSpacing_(runSpacing)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    for (QWidget* item : items_) {
+        // Reparenting hides a widget; show the items unless their owner hid them on purpose.
+        const bool hiddenOnPurpose = item->testAttribute(Qt::WA_WState_ExplicitShowHide) && item->isHidden();
+        item->setParent(this);
+        if (!hiddenOnPurpose) item->show();
+    }
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int WrapRow::arrange(int width, bool place) const
+{
+    int x = 0;
+    int y = 0;
+    int lineHeight = 0;
+    for (QWidget* item : items_) {
+        if (item->isHidden()) continue;
+        // As a layout sizes it: its hint within its minimum and maximum size.
+        const QSize size = QWidgetItem(item).sizeHint();
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += lineHeight + runSpacing_;
+            lineHeight = 0;
+        }
+        if (place) item->setGeometry(x, y, std::min(size.width(), std::max(width, 1)), size.height());
+        x += size.width() + spacing_;
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    return y + lineHeight;
+}
+
+int WrapRow::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
+
+QSize WrapRow::sizeHint() const
+{
+    int width = 0;
+    for (QWidget* item : items_) {
+        if (!item->isHidden()) width += QWidgetItem(item).sizeHint().width() + (width > 0 ? spacing_ : 0);
+    }
+    return {width, arrange(width, false)};
+}
+
+QSize WrapRow::minimumSizeHint() const
+{
+    int width = 0;
+    for (QWidget* item : items_) width = std::max(width, QWidgetItem(item).minimumSize().width());
+    return {width, 0};
+}
+
+void WrapRow::resizeEvent(QResizeEvent*)
+{
+    arrange(width(), true);
+}
+
+bool WrapRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        arrange(width(), true);
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace vrex

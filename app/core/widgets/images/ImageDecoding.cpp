@@ -1,0 +1,73 @@
+#include "core/widgets/images/ImageDecoding.h"
+
+#include <QBuffer>
+#include <QImageIOHandler>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace vrex {
+
+QSize decodeSizeFor(QSize size, int decodeWidth)
+{
+    if (decodeWidth <= 0 || size.isEmpty() || size.width() <= decodeWidth) return size;
+    const int height = std::max(1, int(std::lround(double(size.height()) * decodeWidth / size.width())));
+    return QSize(decodeWidth, height);
+}
+
+namespace {
+
+// JPEG decoders scale by n/8 while decoding, which is most of the speed of a small decode. The
+// size at the smallest n/8 that is still at least `wanted`, rounded down so the reader picks that
+// n (it rounds its own size up, by at most a pixel).
+QSize jpegDecodeSizeFor(QSize stored, QSize wanted)
+{
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const QSize scaled(stored.width() * eighths / 8, stored.height() * eighths / 8);
+        if (scaled.width() >= wanted.width() && scaled.height() >= wanted.height() && !scaled.isEmpty()) return scaled;
+    }
+    return stored;
+}
+
+}  // namespace
+
+QImage decodeImageAtWidth(const QByteArray& bytes, int decodeWidth)
+{
+    QByteArray data = bytes;  // QBuffer wants a non-const array; the copy shares the bytes
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    QSize wanted;
+    if (decodeWidth > 0 && stored.isValid()) {
+        // The reader scales before it turns the picture upright, so a quarter turn swaps the sides.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? stored.transposed() : stored;
+        wanted = decodeSizeFor(upright, decodeWidth);
+        const QSize storedWanted = turned ? wanted.transposed() : wanted;
+        if (wanted == upright) {
+            wanted = QSize();
+        } else if (reader.format() == "jpeg") {
+            const QSize decodeSize = jpegDecodeSizeFor(stored, storedWanted);
+            if (decodeSize != stored) {
+                reader.setScaledSize(decodeSize);
+                // The reader's own last step to exactly that size is a pixel at most: its fast form
+                // suffices, and the smooth step to the wanted size follows here.
+                reader.setQuality(49);
+            }
+        } else {
+            reader.setScaledSize(storedWanted);
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    if (wanted.isValid() && image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage::Format paintable =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != paintable) image.convertTo(paintable);
+    return image;
+}
+
+}  // namespace vrex

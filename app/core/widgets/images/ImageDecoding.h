@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace vrex {
+
+// The size a picture of `size` is decoded at for `decodeWidth` (0: its own): that width, the height
+// following the aspect ratio, never larger than the picture itself.
+QSize decodeSizeFor(QSize size, int decodeWidth);
+
+// Decodes image bytes (first frame, turned upright by its EXIF orientation) at `decodeWidth`
+// pixels wide (0: at its own size), in a format that paints without conversion. A null image when
+// the bytes are not a picture. Runs on the calling thread: call it from a worker.
+QImage decodeImageAtWidth(const QByteArray& bytes, int decodeWidth);
+
+}  // namespace vrex

@@ -1,0 +1,115 @@
+#pragma once
+
+// A window with the real router on screen inside a session's provider container: a home page the
+// test fills, and the pages the kit's links open ("/users/:userId", "/walls/:wallId"), which record
+// what they were given.
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/TapGuard.h"
+#include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/router/NavigatorView.h"
+#include "platform/router/PageHost.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "tests/support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace vrex::testing {
+
+// A page opened by a link: which one, and with which path parameter.
+class OpenedPage : public QWidget {
+public:
+    OpenedPage(QString kind, QString id) : kind_(std::move(kind)), id_(std::move(id)) {}
+    const QString& kind() const { return kind_; }
+    const QString& id() const { return id_; }
+
+private:
+    QString kind_;
+    QString id_;
+};
+
+class RoutedWindow {
+public:
+    explicit RoutedWindow(std::vector<providers::Override> overrides = {}, ThemeMode mode = ThemeMode::light)
+        : container_(providers::ProviderContainer::create(std::move(overrides)))
+    {
+        TapGuard::reset();
+        router::RouterConfig config;
+        config.initialLocation = QStringLiteral("/");
+        config.routes.push_back(page(QStringLiteral("/"), [this](const router::RouteState&) -> QWidget* {
+            auto* home = new QWidget;
+            auto* column = new QVBoxLayout(home);
+            column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+            home_ = home;
+            return home;
+        }));
+        config.routes.push_back(page(QStringLiteral("/users/:userId"), [](const router::RouteState& state) -> QWidget* {
+            return new OpenedPage(QStringLiteral("user"), state.param(QStringLiteral("userId")));
+        }));
+        config.routes.push_back(page(QStringLiteral("/walls/:wallId"), [](const router::RouteState& state) -> QWidget* {
+            return new OpenedPage(QStringLiteral("wall"), state.param(QStringLiteral("wallId")));
+        }));
+        router_ = std::make_unique<router::Router>(std::move(config));
+        scope_ = new providers::ProviderScope(container_, nullptr);
+        (new ThemeHost(scope_, false))->setMode(mode);
+        view_ = new router::RouterView(*router_);
+        scope_->setChild(view_);
+        scope_->resize(800, 600);
+        scope_->show();
+        drainEvents();
+    }
+
+    ~RoutedWindow()
+    {
+        delete scope_;
+        router_.reset();
+        container_->dispose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    router::Router& router() { return *router_; }
+    router::RouterView& view() { return *view_; }
+    QWidget* window() { return scope_; }
+
+    // Adds a widget to the home page.
+    template <typename W>
+    W* place(W* widget)
+    {
+        home_->layout()->addWidget(widget);
+        drainEvents();
+        return widget;
+    }
+
+    // The page a link opened, when it is the one on top.
+    OpenedPage* opened() const
+    {
+        const auto top = router_->rootNavigator().top();
+        if (!top) return nullptr;
+        router::PageHost* host = view_->rootView()->hostOf(*top);
+        return host ? dynamic_cast<OpenedPage*>(host->content()) : nullptr;
+    }
+    size_t stackSize() const { return router_->rootNavigator().entries().size(); }
+
+private:
+    static router::Route page(QString path, router::PageBuilder builder)
+    {
+        router::Route route;
+        route.path = std::move(path);
+        route.builder = std::move(builder);
+        return route;
+    }
+
+    std::shared_ptr<providers::ProviderContainer> container_;
+    std::unique_ptr<router::Router> router_;
+    providers::ProviderScope* scope_ = nullptr;
+    router::RouterView* view_ = nullptr;
+    QPointer<QWidget> home_;
+};
+
+}  // namespace vrex::testing
