@@ -108,8 +108,10 @@ function(vrex_executable name)
   _vrex_compile_settings(${name})
 endfunction()
 
-# vrex_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT ...])
+# vrex_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT <VAR=value> ...] [TIMEOUT <seconds>])
 # One executable per group of tests; each test case becomes a CTest test so they run in parallel.
+# Every test of the program runs offscreen, with the ENVIRONMENT settings after that (a later
+# setting of the same variable wins).
 function(vrex_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -121,9 +123,20 @@ function(vrex_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
-      TIMEOUT ${ARG_TIMEOUT})
+    TEST_LIST ${name}_TESTS
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # The environment is not given through PROPERTIES above: that list is split at every ";" on its
+  # way to CTest, so only the first setting of several would arrive. A script CTest reads after
+  # the discovered tests gives the whole list to each of them instead.
+  set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  if(environment MATCHES "]==]")
+    message(FATAL_ERROR "vrex_test(${name}): an ENVIRONMENT setting may not contain \"]==]\"")
+  endif()
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(CONFIGURE OUTPUT "${script}" CONTENT
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n"
+    @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # vrex_benchmark(<name> SOURCES ... [DEPS ...]): a program, never a test.

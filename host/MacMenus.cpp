@@ -159,6 +159,7 @@ void MacMenus::apply(const QHash<QString, QString>& titles)
 {
     // Only the latest map counts: a key it lacks falls back to its default title.
     titles_ = titles;
+    built_ = true;
     actions_.clear();
     menus_.clear();
 
@@ -174,6 +175,11 @@ void MacMenus::apply(const QHash<QString, QString>& titles)
     }
     // The window deletes the former bar later, so a menu that is open while titles change is safe.
     window_.setMenuBar(bar);
+}
+
+void MacMenus::applyFirst()
+{
+    if (!built_) apply({});
 }
 
 QMenu* MacMenus::buildMenu(QMenuBar& bar, const QString& key, const QString& menuTitle)

@@ -29,6 +29,9 @@ public:
 
     // Builds the whole menu bar anew with these titles and installs it in the window.
     void apply(const QHash<QString, QString>& titles);
+    // The first menu bar, with the default titles, unless the app has already pushed its own (the
+    // app may start, and speak, before the window's first turn).
+    void applyFirst();
     // The title of a key under the map of the latest apply.
     QString title(const QString& key) const;
     // Sends the item's id to the app; items without a text id and a missing channel send nothing.
@@ -46,6 +49,7 @@ private:
     QMainWindow& window_;
     channels::MethodChannel* channel_ = nullptr;
     QHash<QString, QString> titles_;
+    bool built_ = false;
     QHash<QString, QPointer<QAction>> actions_;
     QHash<QString, QPointer<QMenu>> menus_;
 };

@@ -76,10 +76,12 @@ void MainAppWindow::registerChannel(channels::BinaryMessenger& messenger)
     menus_ = new MacMenus(*this);
     menus_->setChannel(channel_.get());
     // The first menu bar, with the default titles, comes in the next turn, as on the desktop the
-    // menu bar is installed once the window is up.
+    // menu bar is installed once the window is up. The engine runs the app inside this
+    // constructor, so the app's own titles may already be on their way, queued before this turn:
+    // they win, and the default bar is then left out instead of replacing them.
     QPointer<MacMenus> menus = menus_;
     QTimer::singleShot(0, menus_, [menus] {
-        if (menus) menus->apply({});
+        if (menus) menus->applyFirst();
     });
     channel_->setMethodCallHandler(HostChannel::handlerFor(this));
 }

@@ -11,7 +11,8 @@
 
 namespace vrex::host {
 
-Q_LOGGING_CATEGORY(lcSingleInstance, "vrex.host.instance")
+// Warnings by default; the hand-over info lines with QT_LOGGING_RULES="vrex.host.instance.info=true".
+Q_LOGGING_CATEGORY(lcSingleInstance, "vrex.host.instance", QtWarningMsg)
 
 namespace {
 

@@ -8,16 +8,18 @@
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/network/presence/FirestoreResilienceService.h"
-#include "core/platform/mac/MacMenuCommands.h"
-#include "core/platform/mac/MacNative.h"
+#include "core/platform/mac/frame/MacFrame.h"
 #include "core/providers/SignedInUidProvider.h"
 #include "core/router/AppRouter.h"
 #include "core/services/AccountDisplaySyncProvider.h"
 #include "core/theme/SystemUiStyle.h"
 #include "core/theme/ThemeMode.h"
 #include "core/theme/ThemeScope.h"
+#include "core/update/MacUpdateFlow.h"
+#include "core/update/UpdateCheckService.h"
 #include "core/upload/UploadJobs.h"
 #include "core/upload/UploadStatusOverlay.h"
+#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/GlobalTapHapticListener.h"
 #include "core/widgets/TextRoot.h"
 #include "platform/providers/WidgetRef.h"
@@ -35,8 +37,8 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    // Outside in: text defaults, then the page stack: the routed content with the tap watchers on
-    // it, and the upload status overlay above it.
+    // Outside in: text defaults, the desktop frame with the menu binder, then the page stack: the
+    // routed content with the tap watchers on it, and the upload status overlay above it.
     pageStack_ = new QWidget;
     pageStack_->setObjectName(QStringLiteral("pageStack"));
     auto* stackLayout = new QGridLayout(pageStack_);
@@ -47,7 +49,11 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     contentLayout->setContentsMargins(0, 0, 0, 0);
     stackLayout->addWidget(content_, 0, 0);
     uploadOverlay_ = new UploadStatusOverlay(pageStack_);
-    layout->addWidget(new VrexTextRoot(pageStack_));
+    MacUpdateChecks updateChecks;
+    updateChecks.checkNow = [](QWidget* root) { runUnawaited(MacUpdateFlow::checkNow(root)); };
+    updateChecks.checkAndPrompt = [](QWidget* root) { runUnawaited(UpdateCheckService::checkAndPrompt(root)); };
+    desktopFrame_ = new DesktopFrame(pageStack_, std::move(updateChecks));
+    layout->addWidget(new VrexTextRoot(desktopFrame_));
     new TapBreadcrumbs(content_, [](const QString& category, const QString& message) {
         CrashReporter::instance().breadcrumb(category, message);
     });
@@ -58,15 +64,10 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     providers::watch(this, localeProvider, [this](const std::optional<l10n::Locale>& chosen) {
         AppStrings::update(chosen);
         localizationScope.provide(this, Localization::of(AppStrings::locale()));
-        // The host's menu bar speaks the application's language.
-        menuTitles_.sync(AppStrings::locale(), *AppStrings::current());
     });
-    providers::watch(this, themeModeProvider, [](ThemeMode mode) {
-        const bool dark = mode == ThemeMode::dark;
-        applySystemUiStyle(systemOverlayFor(dark));
-        // The window's own frame follows the application's mode.
-        MacNative::unawaited(MacNative::setAppearance(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-    });
+    // The window's own appearance follows the mode through the menu binder.
+    providers::watch(this, themeModeProvider,
+                     [](ThemeMode mode) { applySystemUiStyle(systemOverlayFor(mode == ThemeMode::dark)); });
     providers::watch(this, profanityFilterProvider, [this](bool enabled) { profanityScope.provide(this, enabled); });
     providers::watch(this, gradeScaleProvider, [this](GradeScale scale) { gradeScaleScope.provide(this, scale); });
     // Watched only to keep the account's display-settings sync running for this session.
@@ -83,20 +84,10 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
             providers::read(this, uploadJobsProvider.notifier())->openFor(*owner);
         }
     });
-
-    // The host's menu commands act on this session's router ("back" is the same guarded step back
-    // as the Escape key). The tab shell, update check, link dialog and home refresh are not part of
-    // the application yet, so their commands do nothing.
-    MenuCommandEnvironment environment;
-    environment.router = [this] { return router_.get(); };
-    environment.shell = [] { return std::optional<ShellNavState>(); };
-    menuCommands_ = std::make_unique<MacMenuCommands>(std::move(environment));
-    menuActions_ = MacNative::menuActions().listen([this](const QString& id) { menuCommands_->handle(id); });
 }
 
 VrexApp::~VrexApp()
 {
-    menuActions_.cancel();
     escapeBack_.reset();
     delete routerView_.data();
 }

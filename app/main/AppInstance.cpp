@@ -4,6 +4,7 @@
 #include "core/utils/ErrorText.h"
 #include "main/AppStartupSteps.h"
 #include "main/StartupFailurePage.h"
+#include "main/StartupLogging.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -44,7 +45,7 @@ AppInstance::~AppInstance()
 
 void AppInstance::showFailure(std::exception_ptr error)
 {
-    qWarning().noquote() << "Vrex could not start:" << errorText(error);
+    qCWarning(lcStartup).noquote() << "Vrex could not start:" << errorText(error);
     try {
         CrashReporter::instance().recordError(error, std::nullopt, QStringLiteral("uncaught_error"),
                                               CrashErrorOptions{.fatal = true});

@@ -22,10 +22,12 @@ void offerToRecovery(std::exception_ptr error)
     AppRecovery::recoverFromNavigationError(std::move(error));
 }
 
-// Debug printing is silenced; everything else goes on as before.
+// Uncategorised debug printing is silenced. A category's debug lines are off unless
+// QT_LOGGING_RULES asks for them, so those that arrive here were asked for and go on, as does
+// everything else.
 void dropDebugMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtDebugMsg) return;
+    if (type == QtDebugMsg && (!context.category || qstrcmp(context.category, "default") == 0)) return;
     if (beforeSilencing) beforeSilencing(type, context, message);
 }
 

@@ -24,8 +24,8 @@ public:
     // Milliseconds since the stopwatch started (the first step).
     virtual void startStopwatch() = 0;
     virtual std::int64_t elapsedMs() const = 0;
-    // Debug printing silenced; toolkit errors, failed views and uncaught asynchronous errors to
-    // the crash reporter and the navigation recovery.
+    // Uncategorised debug printing silenced; toolkit errors, failed views and uncaught
+    // asynchronous errors to the crash reporter and the navigation recovery.
     virtual void installErrorHooks() = 0;
     // The application side of the host channel starts listening.
     virtual void attachHostChannel() = 0;

@@ -1,9 +1,13 @@
 #include "platform/engine/EngineViewController.h"
 
+#include "platform/engine/EngineLogging.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace vrex::engine {
+
+Q_LOGGING_CATEGORY(lcEngine, "vrex.engine", QtWarningMsg)
 
 EngineViewController::EngineViewController(const EngineOptions& options, QWidget* parent)
     : QWidget(parent), engine_(std::make_unique<Engine>())
@@ -14,7 +18,7 @@ EngineViewController::EngineViewController(const EngineOptions& options, QWidget
     layout->setSpacing(0);
     if (options.appLibraryPath.isEmpty()) return;
     if (!engine_->runApp(options.appLibraryPath, *this, options.arguments)) {
-        qWarning("Vrex could not start its application library: %s", qPrintable(engine_->errorText()));
+        qCWarning(lcEngine, "Vrex could not start its application library: %s", qPrintable(engine_->errorText()));
         failure_ = new QLabel(
             tr("Vrex could not start: %1.").arg(engine_->errorText()), this);
         failure_->setObjectName(QStringLiteral("engineStartFailure"));

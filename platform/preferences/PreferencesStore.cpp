@@ -2,6 +2,7 @@
 
 #include "platform/async/Completer.h"
 #include "platform/preferences/PreferencesFile.h"
+#include "platform/preferences/PreferencesLogging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 
 namespace vrex::preferences {
+
+Q_LOGGING_CATEGORY(lcPreferences, "vrex.preferences", QtWarningMsg)
 
 namespace {
 std::shared_ptr<PreferencesStore>& processInstance()
@@ -102,14 +105,14 @@ void PreferencesStore::load()
     QFile file(path_);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "preferences: cannot read" << path_ << file.errorString() << "- starting empty";
+        qCWarning(lcPreferences) << "cannot read" << path_ << file.errorString() << "- starting empty";
         return;
     }
     const QByteArray bytes = file.readAll();
     file.close();
     auto entries = detail::decodeEntries(bytes);
     if (!entries) {
-        qWarning() << "preferences:" << path_ << "is not a preferences file - starting empty, kept as .corrupt";
+        qCWarning(lcPreferences) << path_ << "is not a preferences file - starting empty, kept as .corrupt";
         const QString aside = path_ + QStringLiteral(".corrupt");
         QFile::remove(aside);
         QFile::rename(path_, aside);
@@ -193,7 +196,7 @@ void PreferencesStore::flush()
         writer_(path_, detail::encodeEntries(entries_));
         pending->done.complete();
     } catch (const PreferencesWriteError&) {
-        qWarning() << "preferences: a write of" << path_ << "failed";
+        qCWarning(lcPreferences) << "a write of" << path_ << "failed";
         pending->done.completeError(std::current_exception());
     } catch (const std::exception& e) {
         pending->done.completeError(std::make_exception_ptr(PreferencesWriteError(QString::fromUtf8(e.what()))));

@@ -3,9 +3,8 @@
 #include "platform/providers/ElementBase.h"
 #include "platform/providers/Equality.h"
 #include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProvidersLogging.h"
 #include "platform/providers/Ref.h"
-
-#include <QDebug>
 
 #include <exception>
 #include <functional>
@@ -24,9 +23,9 @@ inline void reportListenerError(const QString& provider, std::exception_ptr erro
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        qCritical() << "a listener of provider" << provider << "threw:" << e.what();
+        qCCritical(lcProviders) << "a listener of provider" << provider << "threw:" << e.what();
     } catch (...) {
-        qCritical() << "a listener of provider" << provider << "threw a non-standard exception";
+        qCCritical(lcProviders) << "a listener of provider" << provider << "threw a non-standard exception";
     }
 }
 
@@ -35,9 +34,9 @@ inline void reportUnhandledProviderError(const QString& provider, std::exception
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        qWarning() << "provider" << provider << "failed and its listener has no onError:" << e.what();
+        qCWarning(lcProviders) << "provider" << provider << "failed and its listener has no onError:" << e.what();
     } catch (...) {
-        qWarning() << "provider" << provider << "failed with a non-standard exception";
+        qCWarning(lcProviders) << "provider" << provider << "failed with a non-standard exception";
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include "platform/providers/Errors.h"
 #include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProvidersLogging.h"
 #include "platform/providers/Ref.h"
-
-#include <QDebug>
 
 #include <algorithm>
 
 namespace vrex::providers {
+
+Q_LOGGING_CATEGORY(lcProviders, "vrex.providers", QtWarningMsg)
 
 ElementBase::ElementBase(ProviderContainer& container, QString name, bool autoDispose)
     : container_(&container), name_(std::move(name)), autoDispose_(autoDispose)
@@ -54,7 +55,7 @@ void ElementBase::rebuild()
     } catch (const std::exception& e) {
         // The typed element turns the build's own errors into its error state; what reaches here
         // is a fault of the machinery itself.
-        qCritical() << "provider" << name_ << "failed to build:" << e.what();
+        qCCritical(lcProviders) << "provider" << name_ << "failed to build:" << e.what();
     }
     building_ = false;
     refreshBuild_ = false;
@@ -76,7 +77,7 @@ void ElementBase::endBuild(std::vector<ElementBase*>* released)
         try {
             disposer();
         } catch (const std::exception& e) {
-            qCritical() << "a disposer of provider" << name_ << "threw:" << e.what();
+            qCCritical(lcProviders) << "a disposer of provider" << name_ << "threw:" << e.what();
         }
     }
     keepAliveCount_ = 0;

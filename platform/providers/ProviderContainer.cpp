@@ -1,6 +1,6 @@
 #include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProvidersLogging.h"
 
-#include <QDebug>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -149,7 +149,7 @@ void ProviderContainer::flushIfIdle()
             try {
                 element->ensureFresh();
             } catch (const std::exception& e) {
-                qCritical() << "refreshing provider" << element->name() << "failed:" << e.what();
+                qCCritical(lcProviders) << "refreshing provider" << element->name() << "failed:" << e.what();
             }
             continue;
         }

@@ -3,6 +3,7 @@
 #include "platform/providers/Element.h"
 #include "platform/providers/ProviderContainer.h"
 #include "platform/providers/ProviderScope.h"
+#include "platform/providers/ProvidersLogging.h"
 #include "platform/providers/WidgetBinding.h"
 
 #include <QObject>
@@ -30,9 +31,9 @@ inline void reportWidgetError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        qWarning() << "a provider a widget watches failed:" << e.what();
+        qCWarning(lcProviders) << "a provider a widget watches failed:" << e.what();
     } catch (...) {
-        qWarning() << "a provider a widget watches failed";
+        qCWarning(lcProviders) << "a provider a widget watches failed";
     }
 }
 }  // namespace detail

@@ -22,6 +22,9 @@ struct DialogOptions {
     int maxWidth = 0;
     // The content paints its own background (no surface behind it).
     bool transparentBackground = false;
+    // The colour dimming the routes below, its alpha the dimming; none takes the standard barrier
+    // (black at 54 %).
+    std::optional<QColor> barrierColor;
 };
 
 struct SheetOptions {

@@ -1,4 +1,5 @@
 #include "platform/router/Navigator.h"
+#include "platform/router/RouterLogging.h"
 
 #include <QtGlobal>
 
@@ -77,7 +78,7 @@ void Navigator::removeObserver(NavigatorObserver* observer)
 void Navigator::pop(std::any result)
 {
     if (!canPop()) {
-        qWarning("vrex::router: pop on the navigator \"%s\" with nothing to pop", qPrintable(label_));
+        qCWarning(lcRouter, "pop on the navigator \"%s\" with nothing to pop", qPrintable(label_));
         return;
     }
     const EntryPtr entry = entries_.back();

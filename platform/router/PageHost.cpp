@@ -15,7 +15,12 @@ namespace {
 
 Transition transitionFor(const RouteEntry& entry)
 {
-    if (entry.isModal()) return modalTransition(entry.modal->kind);
+    if (entry.isModal()) {
+        Transition transition = modalTransition(entry.modal->kind);
+        if (entry.modal->kind == ModalKind::Dialog && entry.modal->dialog.barrierColor)
+            transition.barrier = *entry.modal->dialog.barrierColor;
+        return transition;
+    }
     return pageTransition(entry.page, motion::reducedMotion());
 }
 
@@ -157,6 +162,17 @@ void PageHost::layoutContent()
 void PageHost::resizeEvent(QResizeEvent*)
 {
     layoutContent();
+}
+
+bool PageHost::event(QEvent* event)
+{
+    // A dialog or sheet whose content changed its size hint (an error line shown, a section
+    // added) asks for a new layout; without a layout of its own the host places the frame again.
+    if (event->type() == QEvent::LayoutRequest && frame_) {
+        layoutContent();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PageHost::paintEvent(QPaintEvent*)

@@ -37,7 +37,7 @@ struct TransitionFrame {
     double barrierOpacity = 1;
 };
 
-// The barrier of a friend page, a dialog and a sheet: black at 54 %.
+// The barrier of a friend page, a dialog (unless its options give another) and a sheet: black at 54 %.
 inline constexpr QRgb modalBarrier = 0x8A000000;
 
 // The page transitions: standard 200 ms in and 160 ms out, fade and a 6 % slide, curved ease-out

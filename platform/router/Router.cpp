@@ -1,12 +1,15 @@
 #include "platform/router/Router.h"
 
 #include "platform/router/Redirects.h"
+#include "platform/router/RouterLogging.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 
 namespace vrex::router {
+
+Q_LOGGING_CATEGORY(lcRouter, "vrex.router", QtWarningMsg)
 
 NavigatorKey rootNavigatorKey(QStringLiteral("root"));
 
@@ -266,7 +269,7 @@ void Router::applyGo(const MatchList& list)
             for (const RouteMatch& m : list.matches) {
                 if (m.isShell()) {
                     if (shell) {
-                        qWarning("vrex::router: a shell inside a shell is not supported; its pages go to the outer tab");
+                        qCWarning(lcRouter, "a shell inside a shell is not supported; its pages go to the outer tab");
                         continue;
                     }
                     shell = existingShell(m.shell);
@@ -454,7 +457,7 @@ void Router::pop(std::any result)
             return;
         }
     }
-    qWarning("vrex::router: pop with nothing to pop");
+    qCWarning(lcRouter, "pop with nothing to pop");
 }
 
 bool Router::canPop() const
@@ -484,7 +487,7 @@ void Router::goBranch(int index, bool initialLocation)
 {
     ShellState* shell = shellOnScreen();
     if (!shell) {
-        qWarning("vrex::router: goBranch with no tab shell on screen");
+        qCWarning(lcRouter, "goBranch with no tab shell on screen");
         return;
     }
     goBranch(*shell, index, initialLocation);

@@ -49,8 +49,14 @@ Reference Storage::refFromURL(const QString& url) const
     const auto location = objectLocationOfUrl(parsed);
     const auto path = location ? StoragePath::parse(location->path) : std::nullopt;
     if (!location || !path || location->bucket != engine_->bucket() || !engine_->ownsUrl(parsed)) {
+        // The text never carries the query: a download URL's token is there, and errors are shown
+        // and logged.
+        const QString shown = parsed.isValid()
+                                  ? parsed.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                        .toString()
+                                  : QStringLiteral("(not a URL)");
         throw StorageException(QString::fromLatin1(codes::kInvalidUrl),
-                               QStringLiteral("The URL names no object of this store: ") + url);
+                               QStringLiteral("The URL names no object of this store: ") + shown);
     }
     return Reference(engine_, *path);
 }

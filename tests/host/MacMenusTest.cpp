@@ -54,6 +54,17 @@ TEST_F(MacMenusTest, firstMenuBarHasDefaultTitlesAndShortcuts)
     EXPECT_EQ(menus.menu("app.services")->title(), QStringLiteral("Služby"));
 }
 
+TEST_F(MacMenusTest, titlesPushedBeforeTheFirstTurnAreNotReplacedByTheDefaults)
+{
+    // The engine runs the app inside the window's constructor, so the app's titles can arrive
+    // before the turn that installs the first menu bar.
+    MainAppWindow& w = window();
+    w.menus().apply({{QStringLiteral("file.title"), QStringLiteral("File")}});
+    vrex::testing::drainEvents();
+    EXPECT_EQ(w.menus().menu(QStringLiteral("file"))->title(), QStringLiteral("File"));
+    EXPECT_EQ(w.menus().menu(QStringLiteral("edit"))->title(), QStringLiteral("Úpravy"));
+}
+
 TEST_F(MacMenusTest, itemsThatCarryIdsSendThemAndNoOthers)
 {
     const struct {

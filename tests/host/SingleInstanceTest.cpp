@@ -33,6 +33,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("VREX_APP_LIBRARY"), QStringLiteral(VREX_TEST_APP_LIBRARY));
+        // The programs' info lines, which these tests wait for, are off unless the rules ask for them.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vrex.host.instance.info=true"));
         return env;
     }
 

@@ -1,9 +1,12 @@
 #include "core/theme/ThemeMode.h"
 
 #include "core/theme/SystemUiStyle.h"
+#include "core/theme/ThemeLogging.h"
 #include "platform/preferences/PreferencesProvider.h"
 
 namespace vrex {
+
+Q_LOGGING_CATEGORY(lcTheme, "vrex.theme", QtWarningMsg)
 
 QString storedThemeMode(ThemeMode mode)
 {
@@ -28,7 +31,7 @@ ThemeMode ThemeModeNotifier::build()
         store_ = ref().read(preferences::preferencesProvider);
         mode = storedThemeModeOf(store_.get());
     } catch (const std::exception& e) {
-        qWarning() << "theme mode: no preferences store, starting light:" << e.what();
+        qCWarning(lcTheme) << "theme mode: no preferences store, starting light:" << e.what();
     }
     if (mode == ThemeMode::dark) applySystemUiStyle(systemOverlayFor(true));
     ready_.complete();

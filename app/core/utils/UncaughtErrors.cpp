@@ -1,8 +1,10 @@
 #include "core/utils/UncaughtErrors.h"
 
-#include <QDebug>
+#include "core/utils/UtilsLogging.h"
 
 namespace vrex {
+
+Q_LOGGING_CATEGORY(lcUtils, "vrex.utils", QtWarningMsg)
 
 namespace {
 UncaughtErrorHandler& installed()
@@ -35,9 +37,9 @@ void reportUncaughtError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        qWarning() << "an action nobody awaited failed:" << e.what();
+        qCWarning(lcUtils) << "an action nobody awaited failed:" << e.what();
     } catch (...) {
-        qWarning() << "an action nobody awaited failed";
+        qCWarning(lcUtils) << "an action nobody awaited failed";
     }
 }
 

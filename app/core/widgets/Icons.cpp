@@ -105,6 +105,41 @@ std::optional<GlyphShape> kitGlyphShape(Glyph glyph)
         p.cubicTo(14, 17, 15.5, 16, 15.5, 14);
         p.lineTo(20, 14);
         break;
+    case Glyph::wall:
+        addPolyline(p, {{5, 21}, {8, 3}, {19, 3}, {19, 21}}, true);
+        for (const QPointF hold : {QPointF(11, 7.5), QPointF(15.5, 11), QPointF(10, 14.5), QPointF(14.5, 17.5)}) {
+            shape.fill.addEllipse(hold, 1.6, 1.6);
+        }
+        break;
+    case Glyph::timer:
+        p.addEllipse(QPointF(12, 13.5), 7.5, 7.5);
+        addPolyline(p, {{9.5, 2.5}, {14.5, 2.5}});
+        addPolyline(p, {{12, 13.5}, {12, 9}});
+        addPolyline(p, {{18.2, 6.5}, {19.6, 5.1}});
+        break;
+    case Glyph::event:
+        p.addRoundedRect(QRectF(3.5, 5, 17, 15.5), 2.5, 2.5);
+        addPolyline(p, {{3.5, 9.5}, {20.5, 9.5}});
+        addPolyline(p, {{8, 3}, {8, 6.5}});
+        addPolyline(p, {{16, 3}, {16, 6.5}});
+        shape.fill.addRoundedRect(QRectF(13.5, 13.5, 4, 4), 0.8, 0.8);
+        break;
+    case Glyph::emojiEvents:
+        // The cup, its two handles, the stem and the base.
+        p.moveTo(7, 3.5);
+        p.lineTo(17, 3.5);
+        p.lineTo(17, 9);
+        p.cubicTo(17, 12.5, 14.8, 14.5, 12, 14.5);
+        p.cubicTo(9.2, 14.5, 7, 12.5, 7, 9);
+        p.closeSubpath();
+        p.arcMoveTo(QRectF(3, 5, 4.5, 5.5), 90);
+        p.arcTo(QRectF(3, 5, 4.5, 5.5), 90, 180);
+        p.arcMoveTo(QRectF(16.5, 5, 4.5, 5.5), 90);
+        p.arcTo(QRectF(16.5, 5, 4.5, 5.5), 90, -180);
+        addPolyline(p, {{12, 14.5}, {12, 18}});
+        addPolyline(p, {{8, 20.5}, {16, 20.5}});
+        addPolyline(p, {{9.5, 18}, {14.5, 18}});
+        break;
     default:
         return std::nullopt;
     }

@@ -22,6 +22,11 @@ enum class Glyph {
     inbox,
     exploreOff,
     searchOff,
+    // The main navigation (with home above and person below).
+    wall,         // a leaning spray wall with holds on it
+    timer,        // a stopwatch
+    event,        // a calendar page with one day marked
+    emojiEvents,  // a trophy, outlined
     // Controls: fields, sort bars, rule cards, the update page.
     info,            // a circled "i"
     search,          // a magnifier

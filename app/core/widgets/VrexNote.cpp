@@ -1,9 +1,12 @@
 #include "core/widgets/VrexNote.h"
 
+#include "core/utils/UncaughtErrors.h"
+
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "platform/router/Modals.h"
 
 #include <QHBoxLayout>
 
@@ -37,6 +40,14 @@ router::Note vrexNote(QString message, VrexNoteOptions options)
         return row;
     };
     return note;
+}
+
+void WindowErrorNotes::showErrorNote(const QString& text)
+{
+    runUnawaited([](QString message) -> QCoro::Task<> {
+        router::Note note = vrexNote(message, {.error = true});
+        co_await router::showNote(std::move(note));
+    }(text));
 }
 
 }  // namespace vrex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/OpenLink.h"
 #include "platform/router/NoteMessenger.h"
 
 #include <QIcon>
@@ -23,5 +24,11 @@ struct VrexNoteOptions {
 // without disappears after its duration. Hand it to the window's notes:
 //     router::showNote(vrexNote(userErrorText(this, error), {.error = true}));
 router::Note vrexNote(QString message, VrexNoteOptions options = {});
+
+// The window's notes as the place where a failure to open a link is reported (openWebLink).
+class WindowErrorNotes final : public ErrorNoteHost {
+public:
+    void showErrorNote(const QString& text) override;
+};
 
 }  // namespace vrex

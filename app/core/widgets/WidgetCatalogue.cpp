@@ -1,9 +1,13 @@
 #include "core/widgets/WidgetCatalogue.h"
 
+#include "core/widgets/WidgetsLogging.h"
+
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
 
 namespace vrex {
+
+Q_LOGGING_CATEGORY(lcWidgets, "vrex.widgets", QtWarningMsg)
 
 namespace {
 CatalogueLookup& installedLookup()
@@ -25,7 +29,7 @@ std::shared_ptr<const l10n::AppLocalizations> catalogueOf(const QWidget* widget)
     try {
         return lookup(widget);
     } catch (const std::exception& e) {
-        qWarning() << "catalogue lookup failed:" << e.what();
+        qCWarning(lcWidgets) << "catalogue lookup failed:" << e.what();
         return nullptr;
     }
 }

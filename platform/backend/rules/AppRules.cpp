@@ -87,8 +87,9 @@ void addFoundation(RuleTable& table)
          incomingFieldIsIfPresent(QStringLiteral("display.gradeScale"), Value::Type::String),
          incomingFieldIsIfPresent(QStringLiteral("updatedAt"), Value::Type::Timestamp)});
     table.match(QStringLiteral("userPrefs/{uid}")).get(isUser(QStringLiteral("uid"))).create(ownPrefs).update(ownPrefs);
-    // Published by the operators, read by everyone.
-    table.match(QStringLiteral("config/{configId}")).get(anyone());
+    // Published by the operators (the release state, switches): read by signed-in users, written
+    // by no client.
+    table.match(QStringLiteral("config/{configId}")).get(signedIn());
     // Short links: any signed-in user may write one for a route; anyone signed in resolves them.
     table.match(QStringLiteral("shortLinks/{slug}"))
         .get(signedIn())

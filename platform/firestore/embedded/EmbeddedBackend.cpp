@@ -3,15 +3,17 @@
 #include "platform/clock/Clock.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
+#include "platform/firestore/embedded/FirestoreLogging.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMetaObject>
 
 #include <exception>
 
 namespace vrex::firestore::embedded {
+
+Q_LOGGING_CATEGORY(lcFirestore, "vrex.firestore", QtWarningMsg)
 
 namespace {
 
@@ -193,7 +195,7 @@ void EmbeddedBackend::runTriggers(const CommitResult& result)
                     try {
                         handler(*this, event);
                     } catch (const std::exception& e) {
-                        qWarning().noquote() << "backend job for" << event.path << "failed:" << e.what();
+                        qCWarning(lcFirestore).noquote() << "backend job for" << event.path << "failed:" << e.what();
                     }
                 },
                 Qt::QueuedConnection);

@@ -1,7 +1,10 @@
+#include "main/ErrorHooks.h"
+#include "main/StartupLogging.h"
 #include "main/StartupSteps.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,6 +100,109 @@ TEST_F(StartupSequenceTest, AFailingBackendOrStoreEndsStartUpBeforeAnyView)
         EXPECT_EQ(steps.steps.back(), backendFails ? "backend" : "preferences");
         EXPECT_EQ(std::count(steps.steps.begin(), steps.steps.end(), "view tree"), 0);
     }
+}
+
+// The lines Qt's logging is given while it lives, with their category and level. Its filter rules
+// stand for QT_LOGGING_RULES; the defaults come back when it ends.
+class LogLines {
+public:
+    struct Line {
+        QtMsgType type;
+        std::string category;
+        std::string text;
+    };
+
+    explicit LogLines(const QString& rules)
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(rules);
+        previous_ = qInstallMessageHandler(&LogLines::handle);
+    }
+    ~LogLines()
+    {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    static std::vector<Line>& lines()
+    {
+        static std::vector<Line> all;
+        return all;
+    }
+    static std::vector<Line> linesOf(const std::string& category)
+    {
+        std::vector<Line> found;
+        for (const Line& line : lines()) {
+            if (line.category == category) found.push_back(line);
+        }
+        return found;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        lines().push_back({type, context.category ? context.category : "", message.toStdString()});
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+struct FirstFrameLogCase {
+    const char* name;
+    const char* rules;
+    bool shown;
+};
+
+class FirstFrameLogTest : public StartupSequenceTest, public ::testing::WithParamInterface<FirstFrameLogCase> {};
+
+// The time to the first frame is an info line of vrex.startup: silent by default, shown when the
+// rules ask for that category's info lines, once, after the first frame and not before.
+TEST_P(FirstFrameLogTest, TheTimeToTheFirstFrameIsAnInfoLineOfStartUp)
+{
+    LogLines log(QString::fromLatin1(GetParam().rules));
+    RecordingSteps steps(store());
+    testing::awaitTask(runStartup(steps));
+    EXPECT_TRUE(LogLines::linesOf("vrex.startup").empty());
+    steps.elapsed = 1234;
+    ASSERT_TRUE(steps.firstFrame);
+    steps.firstFrame();
+
+    const std::vector<LogLines::Line> shown = LogLines::linesOf("vrex.startup");
+    if (GetParam().shown) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].type, QtInfoMsg);
+        EXPECT_EQ(shown[0].text, "first frame after 1234 ms");
+    } else {
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(steps.steps.back(), "ready after 1234");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FirstFrameLogTest,
+                         ::testing::Values(FirstFrameLogCase{"byDefault", "", false},
+                                           FirstFrameLogCase{"startUpInfo", "vrex.startup.info=true", true},
+                                           FirstFrameLogCase{"everythingOfVrex", "vrex.*=true", true},
+                                           FirstFrameLogCase{"onlyDebug", "vrex.startup.debug=true", false},
+                                           FirstFrameLogCase{"otherArea", "vrex.router.info=true", false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The application's error hooks silence plain debug printing, but not a category's debug lines
+// that the rules switched on, nor warnings.
+TEST(StartupErrorHooksTest, SilenceOnlyUncategorisedDebugPrinting)
+{
+    LogLines log(QStringLiteral("vrex.startup.debug=true"));
+    installErrorHooks();
+    qDebug("plain chatter");
+    qCDebug(lcStartup, "asked-for detail");
+    qCWarning(lcStartup, "a warning");
+    removeErrorHooks();
+
+    std::vector<std::string> texts;
+    for (const LogLines::Line& line : LogLines::lines()) {
+        if (line.category == "default" || line.category == "vrex.startup") texts.push_back(line.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"asked-for detail", "a warning"}));
 }
 
 struct StoredThemeCase {

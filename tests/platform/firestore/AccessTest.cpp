@@ -103,8 +103,9 @@ TEST_F(AccessTest, readsFollowTheRulesToo)
     awaitTask(follows.doc(QStringLiteral("bob_alice")).remove());
     EXPECT_FALSE(stored(QStringLiteral("follows/bob_alice")));
 
+    // The release state is for signed-in users only.
     main_.signIn(std::nullopt);
-    EXPECT_EQ(awaitTask(db().doc(QStringLiteral("config/app_version")).get()).get("latestVersion"), Value("1.13.0"));
+    EXPECT_EQ(codeOf([&] { awaitTask(db().doc(QStringLiteral("config/app_version")).get()); }), ErrorCode::PermissionDenied);
 }
 
 TEST_F(AccessTest, aRefusedListenerGetsOneErrorAndEnds)

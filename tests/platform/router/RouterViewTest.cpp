@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,77 @@ TEST_F(RouterViewTest, aClickOnTheBarrierClosesADismissibleDialogWithoutAResult)
     EXPECT_TRUE(screen.topHost()->entry()->isModal());
     screen.router.rootNavigator().pop();
     EXPECT_EQ(awaitTask(std::move(kept)), std::nullopt);
+}
+
+TEST_F(RouterViewTest, theBarrierDimsThePageBelowWithTheDialogsOwnColour)
+{
+    struct Case {
+        std::optional<QColor> barrier;
+        QColor painted;
+    };
+    const Case cases[] = {
+        {std::nullopt, QColor::fromRgba(0x8A000000)},
+        {QColor(0, 0, 0, 66), QColor(0, 0, 0, 66)},
+        {QColor(0, 0, 0, 97), QColor(0, 0, 0, 97)},
+        {QColor(200, 0, 0, 128), QColor(200, 0, 0, 128)},
+    };
+    Screen screen;
+    const QPoint corner(5, 5);
+    const QColor page = screen.view.grab().toImage().pixelColor(corner);
+    for (const Case& c : cases) {
+        DialogOptions options;
+        options.barrierColor = c.barrier;
+        auto shown = showDialog<bool>(yesNoDialog, options);
+        const QColor seen = screen.view.grab().toImage().pixelColor(corner);
+        const double alpha = c.painted.alphaF();
+        const auto blend = [alpha](int over, int under) { return over * alpha + under * (1 - alpha); };
+        const std::string label = c.painted.name(QColor::HexArgb).toStdString();
+        EXPECT_NEAR(seen.red(), blend(c.painted.red(), page.red()), 2) << label;
+        EXPECT_NEAR(seen.green(), blend(c.painted.green(), page.green()), 2) << label;
+        EXPECT_NEAR(seen.blue(), blend(c.painted.blue(), page.blue()), 2) << label;
+        screen.router.rootNavigator().pop();
+        EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
+        flushDeletes();
+    }
+}
+
+TEST_F(RouterViewTest, aDialogWhoseContentChangesItsSizeIsPlacedAgainAroundIt)
+{
+    Screen screen;
+    QPointer<QWidget> extra;
+    QPointer<QWidget> content;
+    auto shown = showDialog<bool>([&] {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->addWidget(new QLabel("Always there"));
+        extra = new QLabel("Shown later");
+        extra->setFixedHeight(180);
+        extra->hide();
+        layout->addWidget(extra);
+        content = column;
+        return column;
+    });
+    ASSERT_TRUE(extra);
+    const auto frameOf = [&] { return content->parentWidget()->geometry(); };
+    const int closedHeight = frameOf().height();
+
+    // Grows to hold the new part, then shrinks back, centred in the 800 × 600 window both times.
+    for (const bool visible : {true, false}) {
+        extra->setVisible(visible);
+        vrex::testing::drainEvents();
+        const QRect frame = frameOf();
+        if (visible) {
+            EXPECT_GE(frame.height(), closedHeight + 180);
+            EXPECT_TRUE(frame.contains(extra->mapTo(content->parentWidget()->parentWidget(), extra->rect().bottomRight())));
+        } else {
+            EXPECT_EQ(frame.height(), closedHeight);
+        }
+        EXPECT_NEAR(frame.center().y(), 300, 1) << visible;
+        EXPECT_NEAR(frame.center().x(), 400, 1) << visible;
+        EXPECT_EQ(content->geometry().size(), frame.size()) << visible;
+    }
+    screen.router.rootNavigator().pop();
+    EXPECT_EQ(awaitTask(std::move(shown)), std::nullopt);
 }
 
 TEST_F(RouterViewTest, aSheetRisesAlongTheBottomAndReturnsItsValue)

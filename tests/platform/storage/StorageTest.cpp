@@ -141,6 +141,15 @@ TEST_F(StorageTest, DownloadUrlsHaveTheHostedShapeAndLeadBackToTheirObject)
                                 "https://example.com/photo.jpg", "not a url"}) {
         EXPECT_EQ(storageErrorCode([&] { storage->refFromURL(foreign); }), codes::kInvalidUrl) << foreign;
     }
+    // The error's text is shown and logged: it names the place, never the token.
+    try {
+        storage->refFromURL("http://127.0.0.1:45678/v0/b/another-bucket/o/a.jpg?alt=media&token=" + token);
+        ADD_FAILURE() << "a foreign bucket's URL was taken";
+    } catch (const StorageException& e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.contains("another-bucket/o/a.jpg")) << e.what();
+        EXPECT_FALSE(text.contains(token)) << e.what();
+    }
 
     // A new upload to the same place gets a new token; the old URL no longer opens it.
     put(path, bytes(20));

@@ -17,7 +17,22 @@ namespace vrex {
 namespace {
 const QString kTabPrefix = QStringLiteral("tab:");
 constexpr int kWallsTab = 1;
+constexpr int kTabCount = 5;
 }  // namespace
+
+std::optional<int> MacMenuCommands::tabIndexOf(const QString& id)
+{
+    if (!id.startsWith(kTabPrefix)) return std::nullopt;
+    const QStringView digits = QStringView(id).mid(kTabPrefix.size());
+    // Digits only: no sign, blanks or other notation, so nothing but a tab number gets through.
+    if (digits.isEmpty() || digits.size() > 2) return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+    }
+    const int index = digits.toInt();
+    if (index >= kTabCount) return std::nullopt;
+    return index;
+}
 
 MacMenuCommands::MacMenuCommands(MenuCommandEnvironment environment) : env_(std::move(environment))
 {
@@ -64,9 +79,7 @@ void MacMenuCommands::handle(const QString& id)
     } else if (id == QLatin1String("helpReport")) {
         env_.openExternal(helpReportUrl());
     } else if (id.startsWith(kTabPrefix)) {
-        bool isNumber = false;
-        const int index = id.mid(kTabPrefix.size()).toInt(&isNumber);
-        if (shell && isNumber && shell->tapTab) shell->tapTab(index);
+        if (const std::optional<int> index = tabIndexOf(id); shell && index && shell->tapTab) shell->tapTab(*index);
     }
 }
 

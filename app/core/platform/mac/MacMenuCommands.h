@@ -46,6 +46,10 @@ public:
 
     void handle(const QString& id);
 
+    // The tab of a "tab:" id: its text after "tab:" must be the decimal digits of a tab that exists
+    // (0 to 4); anything else (no number, a sign, blanks, a tab out of range) is none.
+    static std::optional<int> tabIndexOf(const QString& id);
+
     // The address of the product's web application, and of a problem report by mail.
     static QUrl helpWebUrl();
     static QUrl helpReportUrl();

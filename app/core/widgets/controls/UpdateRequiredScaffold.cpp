@@ -4,7 +4,6 @@
 #include "core/config/AppConfig.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
-#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/IconView.h"
@@ -19,22 +18,6 @@
 #include <QVBoxLayout>
 
 namespace vrex {
-
-namespace {
-
-// A failed opening goes to the window's notes.
-class UpdatePageNoteHost final : public ErrorNoteHost {
-public:
-    void showErrorNote(const QString& text) override
-    {
-        runUnawaited([](QString message) -> QCoro::Task<> {
-            router::Note note = vrexNote(message, {.error = true});
-            co_await router::showNote(std::move(note));
-        }(text));
-    }
-};
-
-}  // namespace
 
 UpdateRequiredScaffold::UpdateRequiredScaffold(QWidget* parent) : QWidget(parent)
 {
@@ -77,7 +60,7 @@ bool UpdateRequiredScaffold::openDownloadPage()
 {
     const auto l = catalogueOrFallback(this);
     const OpenLinkStringsOf<l10n::AppLocalizations> strings(*l);
-    UpdatePageNoteHost notes;
+    WindowErrorNotes notes;
     return openWebLink(strings, &notes, AppConfig::storeUrl());
 }
 

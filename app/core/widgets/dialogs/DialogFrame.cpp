@@ -56,6 +56,16 @@ public:
         return QSize(width, heightForWidth(width));
     }
     QSize minimumSizeHint() const override { return QSize(0, std::min(sizeHint().height(), 3 * fontMetrics().height())); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The content's size changed (an error line shown, a part hidden). Its layout stops at the
+        // viewport: tell the dialog's layout, so the dialog is placed again around it instead of
+        // scrolling its new part out of sight.
+        if (event->type() == QEvent::LayoutRequest) updateGeometry();
+        return FittedScrollArea::event(event);
+    }
 };
 
 VrexDialogFrame::VrexDialogFrame(DialogLayout layout, QWidget* parent) : QWidget(parent), layout_(layout)

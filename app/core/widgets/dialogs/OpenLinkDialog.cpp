@@ -140,8 +140,6 @@ void OpenLinkView::submit()
         error_->setText(catalogue_->openLinkNotVrex());
         error_->show();
         box_->setError(true);
-        bodyArea()->updateGeometry();
-        updateGeometry();
         return;
     }
     finish(*path);

@@ -1,5 +1,6 @@
 // The open-link dialog: what it shows first, what it accepts, and where it goes.
 #include "core/config/AppConfig.h"
+#include "core/widgets/StyledText.h"
 #include "core/widgets/dialogs/OpenLinkDialog.h"
 #include "tests/app/core/dialogs/DialogsFixture.h"
 
@@ -85,6 +86,36 @@ TEST_F(OpenLinkTest, submitsOnlyOwnLinksAndOpensTheirPage)
         awaitTask(std::move(shown));
         EXPECT_EQ(topPage(), QStringLiteral("home"));
     }
+}
+
+TEST_F(OpenLinkTest, theDialogGrowsAroundItsErrorLineAndStaysCentred)
+{
+    QGuiApplication::clipboard()->clear();
+    auto shown = showOpenLinkDialog(view);
+    settle();
+    const QRect before = dialog()->parentWidget()->geometry();
+    dialog()->field()->setText(QStringLiteral("hello"));
+    press("open");
+    settle();
+
+    const StyledText* error = nullptr;
+    for (const StyledText* text : dialog()->findChildren<StyledText*>()) {
+        if (text->text() == english->openLinkNotVrex()) error = text;
+    }
+    ASSERT_NE(error, nullptr);
+    const QRect frame = dialog()->parentWidget()->geometry();
+    EXPECT_GT(frame.height(), before.height());
+    // Nothing of the error, nor of the buttons under it, is cut by the body's scrolling or the
+    // dialog's edge.
+    for (const QWidget* part : {static_cast<const QWidget*>(error), static_cast<const QWidget*>(button("open"))}) {
+        ASSERT_TRUE(part->isVisible());
+        EXPECT_EQ(part->visibleRegion().boundingRect(), part->rect()) << part->objectName().toStdString();
+        EXPECT_TRUE(frame.contains(QRect(part->mapTo(topHost(), QPoint(0, 0)), part->size())));
+    }
+    EXPECT_NEAR(frame.center().y(), topHost()->rect().center().y(), 1);
+    EXPECT_NEAR(frame.center().x(), topHost()->rect().center().x(), 1);
+    pressEscape();
+    awaitTask(std::move(shown));
 }
 
 TEST_F(OpenLinkTest, enterSubmitsAsTheOpenButtonDoesAndCancelWaysNavigateNowhere)

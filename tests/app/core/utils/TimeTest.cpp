@@ -111,13 +111,30 @@ TEST_F(TimeTexts, serverClockLearnsOnlyPlausibleOffsets)
     EXPECT_EQ(ServerClock::offset(), 0ms);
 }
 
-TEST(AppVersion, parseVersionWeighsThreePieces)
+TEST(AppVersion, parseVersionReadsThreePiecesAndOrdersThemPieceByPiece)
 {
-    const std::pair<const char*, std::int64_t> cases[] = {
-        {"1.12.33", 11233}, {"1.13", 11300}, {"1.12.33+131", 11200}, {" 2.0.1 ", 20001},
-        {"1.2.3.4", 10203}, {"", 0},         {"x.5", 500},           {"99999999999999999999.1", 100},
+    using Pieces = std::array<std::int64_t, 3>;
+    const std::pair<const char*, Pieces> cases[] = {
+        {"1.12.33", {1, 12, 33}},     {"1.13", {1, 13, 0}}, {"1.12.33+131", {1, 12, 0}},
+        {" 2.0.1 ", {2, 0, 1}},       {"1.2.3.4", {1, 2, 3}}, {"", {0, 0, 0}},
+        {"x.5", {0, 5, 0}},           {"99999999999999999999.1", {0, 1, 0}},
+        {"1.100.0", {1, 100, 0}},
     };
-    for (const auto& [text, value] : cases) EXPECT_EQ(parseVersion(text), value) << text;
-    EXPECT_EQ(parseVersion(kAppVersion), 11233);
+    for (const auto& [text, pieces] : cases) EXPECT_EQ(parseVersion(text).pieces, pieces) << text;
+    EXPECT_TRUE(parseVersion("").isZero());
+    EXPECT_TRUE(parseVersion("0.0.0").isZero());
+    EXPECT_FALSE(parseVersion("0.0.1").isZero());
+
+    // Ordered pairs, lower first: a piece of 100 or more must not reach into the piece before it.
+    const std::pair<const char*, const char*> ordered[] = {
+        {"1.12.33", "1.12.34"}, {"1.99.0", "1.100.0"}, {"1.12.99", "1.12.100"}, {"1.12.150", "1.13.0"},
+        {"1.999.999", "2.0.0"}, {"0.0.0", "0.0.1"},    {"1.12.33", "1.13"},
+    };
+    for (const auto& [lower, higher] : ordered) {
+        EXPECT_LT(parseVersion(lower), parseVersion(higher)) << lower << " < " << higher;
+        EXPECT_GT(parseVersion(higher), parseVersion(lower)) << higher << " > " << lower;
+    }
+    EXPECT_EQ(parseVersion(kAppVersion), parseVersion("1.12.33"));
+    EXPECT_EQ(parseVersion("1.12.33.9"), parseVersion("1.12.33"));
     EXPECT_EQ(appVersionFull(), "1.12.33+131");
 }

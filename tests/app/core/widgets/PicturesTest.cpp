@@ -226,7 +226,8 @@ TEST_P(PicturesTest, theIconSetInTheTextColours)
         views.push_back(new IconView(glyphIcon(Glyph(i)), 24, [](const AppTheme& t) { return t.colors.textPrimary; }));
         grid->addWidget(views.back(), (i - int(Glyph::arrowBack)) / columns, (i - int(Glyph::arrowBack)) % columns);
     }
-    page.resize(16 * 2 + columns * 24 + (columns - 1) * 12, 16 * 2 + 4 * 24 + 3 * 12);
+    const int rows = (static_cast<int>(views.size()) + columns - 1) / columns;
+    page.resize(16 * 2 + columns * 24 + (columns - 1) * 12, 16 * 2 + rows * 24 + (rows - 1) * 12);
     const Picture picture = take(page, QStringLiteral("icons-") + mode());
     for (IconView* view : views) {
         EXPECT_TRUE(showsColour(picture.image, colors().textPrimary, vrex::testing::placeOf(view, &page), 24));

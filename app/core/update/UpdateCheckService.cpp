@@ -1,0 +1,47 @@
+#include "core/update/UpdateCheckService.h"
+
+#include "core/constants/AppVersion.h"
+#include "core/update/AppVersionDocument.h"
+#include "core/update/MacUpdateFlow.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/widgets/dialogs/OwnRoute.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/References.h"
+#include "platform/firestore/Snapshots.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vrex {
+
+namespace {
+
+// Whether the published minimum is above the running version; any failure of the read means no.
+QCoro::Task<bool> minimumVersionUnmet()
+{
+    try {
+        const firestore::DocumentReference document = firestore::Firestore::instance().doc(kAppVersionDocumentPath);
+        const firestore::DocumentSnapshot snapshot = co_await document.get();
+        co_return isBelowMinimumVersion(snapshot.get(firestore::FieldPath(QStringLiteral("minimumVersion"))),
+                                        QString::fromLatin1(kAppVersion));
+    } catch (...) {
+        co_return false;
+    }
+}
+
+}  // namespace
+
+QCoro::Task<> UpdateCheckService::checkAndPrompt(QWidget* rootContext)
+{
+    const QPointer<QWidget> context(rootContext);
+    const bool required = co_await minimumVersionUnmet();
+    if (!context || !isMounted(context)) co_return;
+    try {
+        co_await MacUpdateFlow::checkInBackground(context, required);
+    } catch (...) {
+        // Its callers do not await it: a fault of the panel goes to the crash reporter.
+        reportUncaughtError(std::current_exception());
+    }
+}
+
+}  // namespace vrex
