@@ -21,6 +21,8 @@ ActionButton::ActionButton(QString label, std::function<void()> onTap, StyleOf s
     setAttribute(Qt::WA_TranslucentBackground);
     setOnTap(std::move(onTap));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Screen readers announce the button by its label, unless the caller names it otherwise.
+    setAccessibleName(label_);
     watchTheme(this, [this](const AppTheme&) {
         updateGeometry();
         update();
@@ -44,6 +46,7 @@ void ActionButton::setFullWidth(bool fullWidth)
 
 void ActionButton::setLabel(const QString& label)
 {
+    if (accessibleName() == label_) setAccessibleName(label);
     label_ = label;
     updateGeometry();
     update();

@@ -302,3 +302,15 @@ TEST(VrexNote, anErrorNoteShowsTheRedIconAndGoesAfterFourSeconds)
     std::unique_ptr<QWidget> confirmContent(confirm.content());
     EXPECT_EQ(confirmContent->findChild<IconView*>()->colour(), brand::blue);
 }
+
+TEST(ActionButton, isAnnouncedByItsLabelUnlessTheCallerNamedItOtherwise)
+{
+    ActionButton save(QStringLiteral("Save"), [] {}, [](const AppTheme& t) { return t.filledButton; });
+    EXPECT_EQ(save.accessibleName(), QStringLiteral("Save"));
+    save.setLabel(QStringLiteral("Saved"));
+    EXPECT_EQ(save.accessibleName(), QStringLiteral("Saved"));
+
+    save.setAccessibleName(QStringLiteral("Save the route"));
+    save.setLabel(QStringLiteral("Save"));
+    EXPECT_EQ(save.accessibleName(), QStringLiteral("Save the route"));
+}
