@@ -18,6 +18,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/WindowDrag.h"
 #include "main/ErrorHooks.h"
+#include "main/FeatureScreens.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/scopes/PostFrame.h"
@@ -148,6 +149,7 @@ QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::Prefere
     SessionRootOptions options;
     options.store = store;
     options.makeApp = [] { return new VrexApp; };
+    options.sessionOverrides = featureSessionOverrides;
     options.coverHold = kCoverHold;
     options.coverFade = kCoverFade;
     options.presence = &PresenceService::instance();

@@ -4,6 +4,7 @@
 #include "core/router/CompPanelGuard.h"
 #include "core/router/RouterHooks.h"
 #include "core/router/RouterSession.h"
+#include "core/router/ScreenBuilders.h"
 #include "core/router/ScreenTracking.h"
 #include "core/router/StandInProviders.h"
 
@@ -34,7 +35,7 @@ std::shared_ptr<router::Router> makeAppRouter(providers::Ref& ref)
     session->addGuard(compPanelGuard(ref));
 
     router::RouterConfig config;
-    config.routes = appRoutes();
+    config.routes = appRoutes(*ref.watch(screenBuildersProvider));
     config.initialLocation = initialLocation();
     config.navigatorKey = &rootNavigatorKey;
     config.observers = RouterHooks::rootObservers();

@@ -13,8 +13,9 @@ namespace vrex {
 using router::rootNavigatorKey;
 
 // The router of the current provider container, made the first time it is watched and disposed
-// with the container: the application's route table, starting at "/home" (or at the platform's
-// start location when that is not "/"), every location passing the router session's redirect
+// with the container: the application's route table with the feature screens of
+// screenBuildersProvider, starting at "/home" (or at the platform's start location when that is
+// not "/"), every location passing the router session's redirect
 // (which re-runs when the session notifies and when the role changes), the competition-panel
 // guard, the error page, at most 5 redirects in a row. While it lives it is the navigation
 // recovery's way home, and it reports every location the user sees to ScreenTracking.

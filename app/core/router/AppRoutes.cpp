@@ -2,6 +2,7 @@
 
 #include "core/router/EditLoaders.h"
 #include "core/router/PlaceholderScreen.h"
+#include "core/router/ScreenBuilders.h"
 #include "core/router/RouteErrorScreen.h"
 #include "core/router/StandInProviders.h"
 #include "core/theme/SplashScreen.h"
@@ -202,26 +203,27 @@ router::ShellRoute mainShell()
     return shell;
 }
 
-}  // namespace
-
-int profileTabIndex(const std::optional<QString>& tab)
+// The node with every page of a registered screen built by its feature. Only pages are replaced:
+// a route's path, kind, navigator, redirect and children stay the table's.
+router::RouteNode withFeatureScreens(const router::RouteNode& node, const ScreenBuilders& screens)
 {
-    if (!tab) return 0;
-    static const std::pair<QStringList, int> words[] = {
-        {{QStringLiteral("moje-cesty"), QStringLiteral("cesty")}, 1},
-        {{QStringLiteral("prelezene"), QStringLiteral("statistiky")}, 2},
-        {{QStringLiteral("istic"), QStringLiteral("podpora")}, 3},
-        {{QStringLiteral("vrex"), QStringLiteral("nastavenia")}, 4},
-    };
-    for (const auto& [names, index] : words) {
-        if (names.contains(*tab)) return index;
+    if (const router::ShellRoute* shell = node.shell()) {
+        router::ShellRoute out = *shell;
+        for (router::ShellBranch& tab : out.branches) {
+            for (router::RouteNode& child : tab.routes) child = withFeatureScreens(child, screens);
+        }
+        return out;
     }
-    return 0;
+    Route out = *node.route();
+    if (out.builder) {
+        if (const router::PageBuilder* feature = screens.find(out.name)) out.builder = *feature;
+    }
+    for (router::RouteNode& child : out.routes) child = withFeatureScreens(child, screens);
+    return out;
 }
 
-QWidget* routeErrorPage(const RouteState&) { return new RouteErrorScreen; }
-
-RouteList appRoutes()
+// The table with a placeholder for every screen still to come.
+RouteList placeholderRoutes()
 {
     const PageKind fade = PageKind::Fade;
     const auto id = [](const char* name) {
@@ -276,6 +278,33 @@ RouteList appRoutes()
         standard(QStringLiteral("/competitions/:compId/live"), QStringLiteral("CompLiveScreen"), id("compId")),
         mainShell(),
     };
+}
+
+}  // namespace
+
+int profileTabIndex(const std::optional<QString>& tab)
+{
+    if (!tab) return 0;
+    static const std::pair<QStringList, int> words[] = {
+        {{QStringLiteral("moje-cesty"), QStringLiteral("cesty")}, 1},
+        {{QStringLiteral("prelezene"), QStringLiteral("statistiky")}, 2},
+        {{QStringLiteral("istic"), QStringLiteral("podpora")}, 3},
+        {{QStringLiteral("vrex"), QStringLiteral("nastavenia")}, 4},
+    };
+    for (const auto& [names, index] : words) {
+        if (names.contains(*tab)) return index;
+    }
+    return 0;
+}
+
+QWidget* routeErrorPage(const RouteState&) { return new RouteErrorScreen; }
+
+RouteList appRoutes(const ScreenBuilders& screens)
+{
+    RouteList table = placeholderRoutes();
+    if (screens.isEmpty()) return table;
+    for (router::RouteNode& node : table) node = withFeatureScreens(node, screens);
+    return table;
 }
 
 }  // namespace vrex

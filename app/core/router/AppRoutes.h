@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/router/ScreenBuilders.h"
 #include "platform/router/RouteTable.h"
 
 #include <QString>
@@ -10,8 +11,9 @@ namespace vrex {
 
 // The application's route table: top-level pages on the root navigator, then the tab shell with its
 // five branches (home, walls, training, meetups, profile) whose detail pages are pushed on the root
-// navigator. Screens of subsystems not built yet are PlaceholderScreen pages named after the screen.
-router::RouteList appRoutes();
+// navigator. Every page route is named after its screen; a screen registered in `screens` is built
+// by its feature, every other one is a PlaceholderScreen page named after the screen.
+router::RouteList appRoutes(const ScreenBuilders& screens = ScreenBuilders());
 
 // The profile's first tab from the "tab" query word: "moje-cesty"/"cesty" 1, "prelezene"/
 // "statistiky" 2, "istic"/"podpora" 3, "vrex"/"nastavenia" 4, anything else or none 0.

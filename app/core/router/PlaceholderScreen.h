@@ -13,8 +13,8 @@ class NavigationShell;
 namespace vrex {
 
 // The page of a screen that belongs to a subsystem not built yet: it shows the screen's name, says
-// that it is a placeholder, and lists the arguments the router built it with. Its subsystem's issue
-// replaces it in the route table with the real screen.
+// that it is a placeholder, and lists the arguments the router built it with. It gives way to the
+// real screen once the screen's feature registers it (ScreenBuilders).
 class PlaceholderScreen : public QWidget {
     Q_OBJECT
 public:

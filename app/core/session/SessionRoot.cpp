@@ -66,7 +66,11 @@ QColor SessionRoot::coverColourFor(const preferences::PreferencesStore* store)
 
 std::shared_ptr<providers::ProviderContainer> SessionRoot::newContainer() const
 {
-    return providers::ProviderContainer::create({preferences::preferencesProvider.overrideWithValue(options_.store)});
+    std::vector<providers::Override> overrides{preferences::preferencesProvider.overrideWithValue(options_.store)};
+    if (options_.sessionOverrides) {
+        for (providers::Override& extra : options_.sessionOverrides()) overrides.push_back(std::move(extra));
+    }
+    return providers::ProviderContainer::create(std::move(overrides));
 }
 
 void SessionRoot::showSession()

@@ -3,6 +3,7 @@
 #include "platform/async/ChangeNotifier.h"
 #include "platform/async/Stream.h"
 #include "platform/clock/Clock.h"
+#include "platform/providers/Override.h"
 
 #include <QPointer>
 #include <QString>
@@ -32,10 +33,13 @@ class PresenceLifecycleBridge;
 class SessionCover;
 
 struct SessionRootOptions {
-    // The store start-up opened; every session's container is given it, and nothing else.
+    // The store start-up opened; every session's container is given it.
     std::shared_ptr<preferences::PreferencesStore> store;
     // Builds the root application object of a new session (inside its provider scope).
     std::function<QWidget*()> makeApp;
+    // More overrides for every new session container (the composition root's: the screens the
+    // feature libraries register); asked afresh for each container.
+    std::function<std::vector<providers::Override>()> sessionOverrides;
     std::chrono::milliseconds coverHold{250};
     std::chrono::milliseconds coverFade{350};
     // The signed-in uid (none when signed out) at every sign-in change; by default the sign-in

@@ -79,6 +79,15 @@ protected:
         }
         return nullptr;
     }
+    // The visible widget of that object name, or nullptr.
+    QWidget* shownNamed(const QString& objectName) const
+    {
+        if (!scope_) return nullptr;
+        for (QWidget* widget : scope_->findChildren<QWidget*>(objectName)) {
+            if (widget->isVisible()) return widget;
+        }
+        return nullptr;
+    }
     template <typename T>
     T* shownWidget() const
     {

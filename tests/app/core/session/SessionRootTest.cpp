@@ -8,6 +8,7 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
+#include "platform/providers/Providers.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 
@@ -32,10 +33,11 @@ protected:
         AppRecovery::resetForTesting();
     }
 
-    SessionRoot* makeRoot()
+    SessionRoot* makeRoot(std::function<std::vector<providers::Override>()> sessionOverrides = {})
     {
         SessionRootOptions options;
         options.store = store;
+        options.sessionOverrides = std::move(sessionOverrides);
         options.makeApp = [this] {
             ++appsMade;
             return new QWidget;
@@ -93,6 +95,28 @@ TEST_F(SessionRootTest, AStartOverGivesANewContainerAndAppButKeepsThePresenceBri
     EXPECT_NE(root->app(), firstApp);
     EXPECT_NE(containerOf(root), first);
     // The new container is given the store again, and nothing else is carried over.
+    EXPECT_EQ(root->container().read(preferences::preferencesProvider), store);
+}
+
+// What the composition root gives every session, e.g. the screens of the feature libraries.
+const auto sessionFeatureProvider =
+    providers::Provider<QString>("sessionFeatureProvider", [](providers::Ref&) { return QStringLiteral("none"); });
+
+TEST_F(SessionRootTest, TheCompositionRootsOverridesReachEveryNewContainer)
+{
+    int asked = 0;
+    auto* root = makeRoot([&asked] {
+        ++asked;
+        return std::vector<providers::Override>{sessionFeatureProvider.overrideWithValue(QStringLiteral("walls"))};
+    });
+    EXPECT_EQ(root->container().read(sessionFeatureProvider), QStringLiteral("walls"));
+    AppRecovery::restart();
+    uids.add(QStringLiteral("anna"));
+    uids.add(QStringLiteral("boris"));
+    EXPECT_EQ(root->generation(), 2);
+    EXPECT_EQ(asked, 3);
+    // The store still reaches the new container beside them.
+    EXPECT_EQ(root->container().read(sessionFeatureProvider), QStringLiteral("walls"));
     EXPECT_EQ(root->container().read(preferences::preferencesProvider), store);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/providers/Providers.h"
+#include "platform/router/RouteTable.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace vrex {
+
+// The pages feature libraries build, keyed by the screen name the route table gives their routes
+// ("WallsScreen", "RouteDetailScreen"). A registered builder replaces the placeholder of every
+// route of that name, with the route's path, kind, navigator and redirect rules left as they are;
+// screens nobody registered keep their placeholder. The composition root fills it, so core never
+// includes a feature.
+class ScreenBuilders {
+public:
+    // Registers the page of that screen; registering a name again replaces its builder.
+    void registerScreen(const QString& screenName, router::PageBuilder builder);
+
+    // The builder registered for that screen, or nullptr.
+    const router::PageBuilder* find(const QString& screenName) const;
+    bool isEmpty() const { return builders_.isEmpty(); }
+
+private:
+    QHash<QString, router::PageBuilder> builders_;
+};
+
+// The session's registered screens, read once by the router when it is made. Empty by default;
+// the composition root overrides it in every session container.
+inline const auto screenBuildersProvider = providers::Provider<std::shared_ptr<const ScreenBuilders>>(
+    "screenBuildersProvider", [](providers::Ref&) { return std::make_shared<const ScreenBuilders>(); });
+
+}  // namespace vrex
