@@ -151,13 +151,13 @@ QCoro::Task<> UploadJobs::run(QString label, UploadJobTask task, QMap<QString, Q
     co_await keepAlive->execute(id, noCompletion);
 }
 
-QCoro::Task<> UploadJobs::runKept(QString label, UploadJobSpec spec, QMap<QString, QString> meta)
+QCoro::Task<> UploadJobs::runKept(QString label, KeptUploadRequest request, QMap<QString, QString> meta)
 {
     auto keepAlive = self();
     const QString id = nextId();
-    if (!meta.contains(QStringLiteral("kind"))) meta.insert(QStringLiteral("kind"), spec.kind);
+    if (!meta.contains(QStringLiteral("kind"))) meta.insert(QStringLiteral("kind"), request.kind);
     Kept entry;
-    entry.record = KeptUploadJob{.key = keptUploadJobs::newKey(), .kind = spec.kind, .inputs = spec.inputs,
+    entry.record = KeptUploadJob{.key = keptUploadJobs::newKey(), .kind = request.kind, .inputs = request.inputs,
                                  .label = label, .meta = meta, .failed = false};
     kept_.insert(id, entry);
     const bool runnable = taskFor(id);

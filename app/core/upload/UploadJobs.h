@@ -57,7 +57,7 @@ using UploadTaskFactory = std::function<UploadJobTask(const providers::Ref& ref,
 
 // What a caller passes for an upload that must not be lost when the session ends: its kind (a
 // factory is registered for it) and everything the factory needs, as JSON.
-struct UploadJobSpec {
+struct KeptUploadRequest {
     QString kind;
     QJsonObject inputs;
 };
@@ -80,8 +80,8 @@ public:
 
     // Adds a job and runs it; completes when its first attempt has ended.
     QCoro::Task<> run(QString label, UploadJobTask task, QMap<QString, QString> meta = {});
-    // As run, for a job that is kept until it finishes (meta "kind" defaults to the spec's kind).
-    QCoro::Task<> runKept(QString label, UploadJobSpec spec, QMap<QString, QString> meta = {});
+    // As run, for a job that is kept until it finishes (meta "kind" defaults to the request's kind).
+    QCoro::Task<> runKept(QString label, KeptUploadRequest request, QMap<QString, QString> meta = {});
     // Runs a job again when it still has its task (or, for a kept job, when its kind has a
     // factory); an unknown id does nothing.
     QCoro::Task<> retry(QString id, std::function<void()> onDone = {});

@@ -38,14 +38,14 @@ PrivateRouteBadge::PrivateRouteBadge(int iconSize, QWidget* parent)
 QCoro::Task<> PrivateRouteBadge::explain(const QWidget* context)
 {
     const auto l = l10nOf(context);
-    InfoDialogSpec spec;
-    spec.icon = glyphIcon(Glyph::visibilityOff);
-    spec.iconAbove = true;
-    spec.title = l->routePrivateTitle();
-    spec.paragraphs = QStringList{l->routePrivateBody()};
-    spec.buttonLabel = l->commonGotIt();
-    spec.filledButton = true;
-    co_await showInfoDialog(std::move(spec));
+    InfoDialogOptions dialog;
+    dialog.icon = glyphIcon(Glyph::visibilityOff);
+    dialog.iconAbove = true;
+    dialog.title = l->routePrivateTitle();
+    dialog.paragraphs = QStringList{l->routePrivateBody()};
+    dialog.buttonLabel = l->commonGotIt();
+    dialog.filledButton = true;
+    co_await showInfoDialog(std::move(dialog));
 }
 
 }  // namespace vrex

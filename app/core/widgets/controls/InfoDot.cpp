@@ -89,10 +89,10 @@ QCoro::Task<> InfoDot::showExplanation()
     if (open_) co_return;
     open_ = true;
     QPointer<InfoDot> self(this);
-    InfoDialogSpec spec;
-    spec.title = title();
-    spec.paragraphs = QStringList{text_};
-    co_await showInfoDialog(std::move(spec));
+    InfoDialogOptions dialog;
+    dialog.title = title();
+    dialog.paragraphs = QStringList{text_};
+    co_await showInfoDialog(std::move(dialog));
     if (self) self->open_ = false;
 }
 

@@ -12,24 +12,24 @@ namespace infoDialogMetrics {
 constexpr int preferredWidth = 400;
 }  // namespace infoDialogMetrics
 
-InfoDialogContent::InfoDialogContent(InfoDialogSpec spec, QWidget* parent)
-    : VrexDialogFrame(DialogLayout::standard, parent), spec_(std::move(spec))
+InfoDialogContent::InfoDialogContent(InfoDialogOptions options, QWidget* parent)
+    : VrexDialogFrame(DialogLayout::standard, parent), options_(std::move(options))
 {
     IconView* icon = nullptr;
-    if (!spec_.icon.isNull()) {
-        icon = new IconView(spec_.icon, spec_.iconSize, [](const AppTheme& t) { return t.colors.accent; });
+    if (!options_.icon.isNull()) {
+        icon = new IconView(options_.icon, options_.iconSize, [](const AppTheme& t) { return t.colors.accent; });
     }
-    if (icon && (spec_.iconAbove || spec_.title.isEmpty())) setHeader(icon, Qt::AlignHCenter);
-    if (!spec_.title.isEmpty()) {
-        StyledText* title = setTitle(spec_.title, spec_.iconAbove ? nullptr : icon);
-        if (spec_.iconAbove && icon) title->setAlignment(Qt::AlignHCenter);
+    if (icon && (options_.iconAbove || options_.title.isEmpty())) setHeader(icon, Qt::AlignHCenter);
+    if (!options_.title.isEmpty()) {
+        StyledText* title = setTitle(options_.title, options_.iconAbove ? nullptr : icon);
+        if (options_.iconAbove && icon) title->setAlignment(Qt::AlignHCenter);
     }
-    setBodySpacing(spec_.paragraphGap);
-    for (const QString& text : spec_.paragraphs) paragraphs_.push_back(addBodyText(text));
+    setBodySpacing(options_.paragraphGap);
+    for (const QString& text : options_.paragraphs) paragraphs_.push_back(addBodyText(text));
 
-    const QString label = spec_.buttonLabel.isEmpty() ? QStringLiteral("OK") : spec_.buttonLabel;
+    const QString label = options_.buttonLabel.isEmpty() ? QStringLiteral("OK") : options_.buttonLabel;
     button_ = addAction(label, [this] { finish(); },
-                        spec_.filledButton ? dialogFilledButtonStyle() : dialogTextButtonStyle());
+                        options_.filledButton ? dialogFilledButtonStyle() : dialogTextButtonStyle());
     button_->setObjectName(QStringLiteral("infoDialogButton"));
     button_->setAccessibleName(label);
     setDefaultAction(button_);
@@ -44,9 +44,9 @@ QSize InfoDialogContent::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QCoro::Task<> showInfoDialog(InfoDialogSpec spec)
+QCoro::Task<> showInfoDialog(InfoDialogOptions options)
 {
-    router::ModalBuilder builder = [spec = std::move(spec)]() -> QWidget* { return new InfoDialogContent(spec); };
+    router::ModalBuilder builder = [options = std::move(options)]() -> QWidget* { return new InfoDialogContent(options); };
     co_await router::showDialog<bool>(std::move(builder));
 }
 

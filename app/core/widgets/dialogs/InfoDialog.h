@@ -14,7 +14,7 @@ namespace vrex {
 // An explanation or a notice: an optional icon (centred above a centred title, or leading the
 // title's row), an optional title, paragraphs of text (scrolling when the window is short) and one
 // button that closes it.
-struct InfoDialogSpec {
+struct InfoDialogOptions {
     QIcon icon;
     int iconSize = 24;
     bool iconAbove = false;
@@ -32,9 +32,9 @@ struct InfoDialogSpec {
 class InfoDialogContent : public VrexDialogFrame {
     Q_OBJECT
 public:
-    explicit InfoDialogContent(InfoDialogSpec spec, QWidget* parent = nullptr);
+    explicit InfoDialogContent(InfoDialogOptions options, QWidget* parent = nullptr);
 
-    const InfoDialogSpec& spec() const { return spec_; }
+    const InfoDialogOptions& options() const { return options_; }
     // nullptr without a title.
     StyledText* titleText() const { return title(); }
     const std::vector<StyledText*>& paragraphTexts() const { return paragraphs_; }
@@ -44,13 +44,13 @@ public:
     QSize sizeHint() const override;
 
 private:
-    InfoDialogSpec spec_;
+    InfoDialogOptions options_;
     std::vector<StyledText*> paragraphs_;
     ActionButton* button_ = nullptr;
 };
 
 // Shows the explanation on the root navigator; completes when it is closed (at once when no router
-// is there to show it). Name the spec before awaiting.
-QCoro::Task<> showInfoDialog(InfoDialogSpec spec);
+// is there to show it). Name the options before awaiting.
+QCoro::Task<> showInfoDialog(InfoDialogOptions options);
 
 }  // namespace vrex

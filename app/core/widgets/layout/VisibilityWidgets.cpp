@@ -58,16 +58,16 @@ TextStyle hiddenBadgeText()
 QCoro::Task<> showVisibilityInfo(const QWidget* context)
 {
     const auto l = l10nOf(context);
-    InfoDialogSpec spec;
-    spec.icon = glyphIcon(Glyph::visibilityOff);
-    spec.iconSize = visibilityInfoMetrics::titleIconSize;
-    spec.iconAbove = false;
-    spec.title = l->visHiddenRoute();
-    spec.paragraphs = QStringList{l->visRouteDraft(), l->visRoutePublish(), l->visRoutesWithWall()};
-    spec.paragraphGap = visibilityInfoMetrics::paragraphGap;
-    spec.buttonLabel = l->commonGotIt();
-    spec.filledButton = false;
-    co_await showInfoDialog(std::move(spec));
+    InfoDialogOptions dialog;
+    dialog.icon = glyphIcon(Glyph::visibilityOff);
+    dialog.iconSize = visibilityInfoMetrics::titleIconSize;
+    dialog.iconAbove = false;
+    dialog.title = l->visHiddenRoute();
+    dialog.paragraphs = QStringList{l->visRouteDraft(), l->visRoutePublish(), l->visRoutesWithWall()};
+    dialog.paragraphGap = visibilityInfoMetrics::paragraphGap;
+    dialog.buttonLabel = l->commonGotIt();
+    dialog.filledButton = false;
+    co_await showInfoDialog(std::move(dialog));
 }
 
 VisibilityInfoButton::VisibilityInfoButton(QWidget* parent) : AccessibleTapTarget(QAccessible::Button, parent)

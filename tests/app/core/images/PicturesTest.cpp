@@ -2,7 +2,7 @@
 // for the colours that should be there (VREX_PICTURES_DIR=<folder> keeps them as PNG).
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/images/AdaptiveAspectRatioImage.h"
+#include "core/widgets/images/AdaptiveRatioImage.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageStates.h"
 #include "core/widgets/images/VrexCachedImage.h"

@@ -1,6 +1,6 @@
 // The image widgets against a loopback picture server that fails on purpose, with time on a
 // manual clock: one evict-and-retry, sticky candidates and dead URLs, the adaptive ratio, sources.
-#include "core/widgets/images/AdaptiveAspectRatioImage.h"
+#include "core/widgets/images/AdaptiveRatioImage.h"
 #include "core/widgets/images/DeadUrls.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageStates.h"

@@ -155,7 +155,7 @@ TEST_F(BadgesTest, thePrivateRouteBadgeIsAButtonThatExplainsItselfFromTheKeyboar
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(textsIn(dialog), (QStringList{l->routePrivateTitle(), l->routePrivateBody()}));
     EXPECT_EQ(dialog->button()->label(), l->commonGotIt());
-    EXPECT_TRUE(dialog->spec().filledButton);
+    EXPECT_TRUE(dialog->options().filledButton);
 
     QTest::mouseClick(dialog->button(), Qt::LeftButton);
     vrex::testing::drainEvents();
@@ -176,9 +176,9 @@ TEST_F(BadgesTest, theInformationButtonOpensTheHiddenItemsExplanationAndItsTaskE
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(textsIn(dialog),
               (QStringList{l->visHiddenRoute(), l->visRouteDraft(), l->visRoutePublish(), l->visRoutesWithWall()}));
-    EXPECT_EQ(dialog->spec().iconSize, 22);
-    EXPECT_EQ(dialog->spec().paragraphGap, 10);
-    EXPECT_FALSE(dialog->spec().filledButton);
+    EXPECT_EQ(dialog->options().iconSize, 22);
+    EXPECT_EQ(dialog->options().paragraphGap, 10);
+    EXPECT_FALSE(dialog->options().filledButton);
     EXPECT_EQ(dialog->button()->label(), l->commonGotIt());
     QTest::mouseClick(dialog->button(), Qt::LeftButton);
     vrex::testing::drainEvents();

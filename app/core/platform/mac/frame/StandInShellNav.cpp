@@ -75,7 +75,7 @@ void openCompetitionPanel(QWidget* context)
         return;
     }
     const std::shared_ptr<const l10n::AppLocalizations> l = l10nOf(context);
-    InfoDialogSpec sheet;
+    InfoDialogOptions sheet;
     sheet.title = l->compAccessTitle();
     sheet.paragraphs = {l->compAccessIntro(), l->compAccessFacts()};
     runUnawaited(showInfoDialog(std::move(sheet)));

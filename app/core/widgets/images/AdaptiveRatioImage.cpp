@@ -1,4 +1,4 @@
-#include "core/widgets/images/AdaptiveAspectRatioImage.h"
+#include "core/widgets/images/AdaptiveRatioImage.h"
 
 #include "core/widgets/images/ImageStates.h"
 
