@@ -196,18 +196,23 @@ void JobPillLine::paintEvent(QPaintEvent*)
     const double baseline = (height() - (ascent + descent)) / 2 + ascent;
     const double available = width();
 
-    const double labelWidth = labelMetrics.horizontalAdvance(label_);
+    // When both do not fit, the label gives way first, so that "failed" or the percent stays
+    // readable; it keeps at least a share of the line so the job stays recognisable.
+    const QString status = pillSeparator + status_;
+    const double statusWidth = statusMetrics.horizontalAdvance(status);
+    const double fullLabelWidth = labelMetrics.horizontalAdvance(label_);
+    const double labelRoom = fullLabelWidth + statusWidth <= available
+                                 ? fullLabelWidth
+                                 : std::max(available - statusWidth, available * jobPillMetrics::minLabelShare);
+    const QString label = labelMetrics.elidedText(label_, Qt::ElideRight, labelRoom);
+    const double labelWidth = labelMetrics.horizontalAdvance(label);
     painter.setFont(labelFont);
     painter.setPen(labelStyle.color);
-    if (labelWidth >= available) {
-        painter.drawText(QPointF(0, baseline), labelMetrics.elidedText(label_, Qt::ElideRight, available));
-        return;
-    }
-    painter.drawText(QPointF(0, baseline), label_);
+    painter.drawText(QPointF(0, baseline), label);
     painter.setFont(statusFont);
     painter.setPen(statusStyle.color);
     painter.drawText(QPointF(labelWidth, baseline),
-                     statusMetrics.elidedText(pillSeparator + status_, Qt::ElideRight, available - labelWidth));
+                     statusMetrics.elidedText(status, Qt::ElideRight, available - labelWidth));
 }
 
 // ---------------------------------------------------------------------------------------------

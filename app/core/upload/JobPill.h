@@ -54,6 +54,8 @@ inline constexpr double borderOpacityDark = 0.40;
 inline constexpr double borderOpacityLight = 0.80;
 inline constexpr std::chrono::milliseconds entryDuration{220};
 inline constexpr double entryRise = 10;  // the entry starts this far below the pill's place
+// The share of the text line the label keeps when label and status do not both fit.
+inline constexpr double minLabelShare = 0.4;
 }  // namespace jobPillMetrics
 
 QColor phaseColour(UploadPhase phase);
