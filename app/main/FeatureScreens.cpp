@@ -1,17 +1,24 @@
 #include "main/FeatureScreens.h"
 
+#include "features/accounts/data/AccountsProviders.h"
+#include "features/accounts/presentation/AccountScreens.h"
+#include "features/home/presentation/HomeScreens.h"
+
 namespace vrex {
 
 std::shared_ptr<const ScreenBuilders> featureScreens()
 {
     auto screens = std::make_shared<ScreenBuilders>();
-    // Each feature library registers its screens here, e.g. registerWallsScreens(*screens).
+    registerAccountScreens(*screens);
+    registerHomeScreens(*screens);
     return screens;
 }
 
 std::vector<providers::Override> featureSessionOverrides()
 {
-    return {screenBuildersProvider.overrideWithValue(featureScreens())};
+    std::vector<providers::Override> overrides{screenBuildersProvider.overrideWithValue(featureScreens())};
+    for (providers::Override& account : accountSessionOverrides()) overrides.push_back(std::move(account));
+    return overrides;
 }
 
 }  // namespace vrex

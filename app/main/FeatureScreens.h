@@ -16,7 +16,8 @@ namespace vrex {
 std::shared_ptr<const ScreenBuilders> featureScreens();
 
 // What every new session container is given: the features' screens, and the features' bodies
-// of providers core declares and reads (the stand-ins of core/router/StandInProviders.h).
+// of providers core declares and reads (core/account's sign-in state, user by id and role; the
+// stand-ins of core/router/StandInProviders.h as their features come).
 std::vector<providers::Override> featureSessionOverrides();
 
 }  // namespace vrex

@@ -67,7 +67,10 @@ struct EmbeddedBackend::Services {
 
     ~Services()
     {
-        if (databaseInstalled) firestore::Firestore::uninstall();
+        if (databaseInstalled) {
+            firestore::Firestore::uninstall();
+            ServiceEndpoints::setCurrent(std::nullopt);
+        }
         authToDatabase.cancel();
         // The server goes first, so no request reaches a service that is being taken down.
         server.reset();
@@ -219,6 +222,7 @@ void EmbeddedBackend::installAsDefault()
     functions::Functions::install(services_->functions.get());
     firestore::Firestore::install(services_->database->firestore);
     services_->databaseInstalled = true;
+    ServiceEndpoints::setCurrent(endpoints_);
 }
 
 quint16 EmbeddedBackend::port() const

@@ -66,4 +66,19 @@ ServiceEndpoints ServiceEndpoints::resolve(const ServiceSettings& settings, cons
     return e;
 }
 
+namespace {
+std::optional<ServiceEndpoints>& installedEndpoints()
+{
+    static std::optional<ServiceEndpoints> endpoints;
+    return endpoints;
+}
+}  // namespace
+
+std::optional<ServiceEndpoints> ServiceEndpoints::current() { return installedEndpoints(); }
+
+void ServiceEndpoints::setCurrent(std::optional<ServiceEndpoints> endpoints)
+{
+    installedEndpoints() = std::move(endpoints);
+}
+
 }  // namespace vrex::backend

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 namespace vrex::backend {
 
 // Where the cloud services are and who the app is to them. The defaults run everything on the
@@ -34,6 +36,12 @@ struct ServiceEndpoints {
     QString storageBucket;
 
     static ServiceEndpoints resolve(const ServiceSettings& settings, const QUrl& loopbackBase);
+
+    // The endpoints of the backend installed as the process's default (EmbeddedBackend::
+    // installAsDefault), or none before one is; the sign-in flow reads its client id and OAuth
+    // endpoints here.
+    static std::optional<ServiceEndpoints> current();
+    static void setCurrent(std::optional<ServiceEndpoints> endpoints);
 };
 
 }  // namespace vrex::backend

@@ -196,8 +196,11 @@ void PageHost::paintEvent(QPaintEvent*)
 
 void PageHost::mousePressEvent(QMouseEvent* event)
 {
-    // Reached only outside the content: the barrier. It never lets a click through to the routes below.
-    pressedOnBarrier_ = true;
+    // The barrier never lets a click through to the routes below. A press that bubbles up from
+    // inside the content (a disabled button, plain text) is no press on the barrier.
+    const bool onContent = content_ && content_->isVisible() &&
+                           content_->rect().contains(content_->mapFrom(this, event->position().toPoint()));
+    pressedOnBarrier_ = !onContent;
     event->accept();
 }
 

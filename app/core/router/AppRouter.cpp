@@ -6,7 +6,7 @@
 #include "core/router/RouterSession.h"
 #include "core/router/ScreenBuilders.h"
 #include "core/router/ScreenTracking.h"
-#include "core/router/StandInProviders.h"
+#include "core/account/AccountProviders.h"
 
 namespace vrex {
 

@@ -1,6 +1,6 @@
 #include "core/router/CompPanelGuard.h"
 
-#include "core/router/StandInProviders.h"
+#include "core/account/AccountProviders.h"
 
 namespace vrex {
 

@@ -3,13 +3,13 @@
 #include "core/config/SharedPrefsProvider.h"
 #include "core/router/AuthPages.h"
 #include "core/router/RouterHooks.h"
-#include "core/router/StandInProviders.h"
+#include "core/account/AccountProviders.h"
 
 namespace vrex {
 
 namespace {
 
-using AuthState = providers::AsyncValue<std::optional<auth::User>>;
+using AuthState = providers::AsyncValue<std::optional<AppUser>>;
 
 bool isLoading(const AuthState& state) { return state.isLoading() && !state.hasValue(); }
 
@@ -17,7 +17,7 @@ std::optional<QString> uidOf(const AuthState& state)
 {
     const auto* user = state.valueOrNull();
     if (!user || !*user) return std::nullopt;
-    return (*user)->uid();
+    return (*user)->uid;
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 // Stand-ins for what the router needs of subsystems that are not built yet. Each carries the name
 // and shape its subsystem will give it and answers that subsystem's stated empty value; the
 // subsystem's own issue replaces the declaration here with the real one (and deletes it from this
-// file). Until then: nobody is an organiser, nobody co-authors a competition, and walls and routes
-// are only known when a navigation hands them over as its extra.
-#include "platform/auth/Auth.h"
+// file). Until then: nobody co-authors a competition, and walls and routes are only known when a
+// navigation hands them over as its extra. (The signed-in user and the role are core/account's.)
 #include "platform/providers/Providers.h"
 
 #include <QString>
@@ -14,25 +13,6 @@
 #include <optional>
 
 namespace vrex {
-
-// Accounts: the signed-in user or none, straight from the sign-in service; repeated equal values
-// are not passed on. (The accounts subsystem turns it into its AppUser stream.)
-inline const auto authStateProvider = providers::StreamProvider<std::optional<auth::User>>(
-    "authStateProvider", [](providers::Ref&) { return auth::Auth::instance().authStateChanges().distinct(); });
-
-// Accounts: a user's role.
-enum class UserRole { climber, organizer, admin };
-
-// Accounts: the signed-in user's role; climber while no role document is read (stand-in: always).
-inline const auto currentRoleProvider = providers::StreamProvider<UserRole>(
-    "currentRoleProvider", [](providers::Ref&) { return Stream<UserRole>::value(UserRole::climber); });
-
-// Accounts: whether the role is organiser or administrator; false while it is unknown.
-inline const auto isOrganizerProvider = providers::Provider<bool>("isOrganizerProvider", [](providers::Ref& ref) {
-    const auto role = ref.watch(currentRoleProvider);
-    const UserRole* value = role.valueOrNull();
-    return value && (*value == UserRole::organizer || *value == UserRole::admin);
-});
 
 // Competitions: the competitions the signed-in user co-authors (stand-in: their ids, none).
 inline const auto coAuthoredCompetitionsProvider = providers::StreamProvider<QStringList>(

@@ -65,6 +65,11 @@ enum class Glyph {
     visibility,
     visibilityOff,
     person,
+    // The first-run pages and the language button.
+    language,      // a globe with its meridian and two parallels
+    route,         // a winding path from a start ring to a goal dot
+    groups,        // three people side by side
+    rocketLaunch,  // a rocket flying up to the right
     // What images show instead of a picture (filled).
     terrain,      // two peaks
     brokenImage,  // a picture frame torn across

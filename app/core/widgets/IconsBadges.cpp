@@ -3,6 +3,7 @@
 #include "core/widgets/GlyphShapes.h"
 
 #include <QPainterPathStroker>
+#include <QTransform>
 
 namespace vrex::glyphShapes {
 
@@ -125,6 +126,62 @@ std::optional<GlyphShape> displayGlyphShape(Glyph glyph)
         f.lineTo(20, 20);
         f.closeSubpath();
         break;
+    case Glyph::language:
+        // The ring, the meridian as a narrow ellipse and two parallels.
+        addRing(shape.stroke);
+        shape.stroke.addEllipse(QPointF(12, 12), 4, 9);
+        addPolyline(shape.stroke, {{3.6, 8.8}, {20.4, 8.8}});
+        addPolyline(shape.stroke, {{3.6, 15.2}, {20.4, 15.2}});
+        shape.strokeWidth = 1.7;
+        break;
+    case Glyph::route:
+        shape.stroke.addEllipse(QPointF(6, 18.5), 2.5, 2.5);
+        shape.stroke.moveTo(6, 16);
+        shape.stroke.lineTo(6, 14.5);
+        shape.stroke.cubicTo(6, 10.5, 18, 13.5, 18, 9.5);
+        shape.stroke.lineTo(18, 8);
+        f.addEllipse(QPointF(18, 5.2), 2.8, 2.8);
+        break;
+    case Glyph::groups:
+        // The one in front, larger; the two behind show their heads and shoulders beside it.
+        f.addEllipse(QPointF(12, 7.5), 3.2, 3.2);
+        f.addRoundedRect(QRectF(6.5, 12.5, 11, 7.5), 3.2, 3.2);
+        f.addEllipse(QPointF(4.8, 10.2), 2.3, 2.3);
+        f.addRoundedRect(QRectF(1, 14, 5, 6), 2, 2);
+        f.addEllipse(QPointF(19.2, 10.2), 2.3, 2.3);
+        f.addRoundedRect(QRectF(18, 14, 5, 6), 2, 2);
+        break;
+    case Glyph::rocketLaunch: {
+        // Drawn upright, then turned to fly up to the right: body with a window, two fins, a flame.
+        QPainterPath rocket;
+        rocket.setFillRule(Qt::OddEvenFill);
+        rocket.moveTo(12, 2.2);
+        rocket.cubicTo(15.4, 5, 16.1, 9, 15.9, 13.5);
+        rocket.lineTo(15.9, 16.5);
+        rocket.lineTo(8.1, 16.5);
+        rocket.lineTo(8.1, 13.5);
+        rocket.cubicTo(7.9, 9, 8.6, 5, 12, 2.2);
+        rocket.closeSubpath();
+        rocket.addEllipse(QPointF(12, 9.2), 2, 2);
+        QPainterPath fins;
+        addPolyline(fins, {{8.1, 11.8}, {5.2, 15.2}, {5.2, 18.8}, {8.1, 16.5}}, true);
+        addPolyline(fins, {{15.9, 11.8}, {18.8, 15.2}, {18.8, 18.8}, {15.9, 16.5}}, true);
+        QPainterPath flame;
+        flame.moveTo(10, 17.8);
+        flame.lineTo(14, 17.8);
+        flame.quadTo(13.6, 20.2, 12, 22);
+        flame.quadTo(10.4, 20.2, 10, 17.8);
+        flame.closeSubpath();
+        QTransform turn;
+        turn.translate(12, 12);
+        turn.rotate(45);
+        turn.scale(1.02, 1.02);
+        turn.translate(-12, -12);
+        f = turn.map(rocket);
+        f.addPath(turn.map(fins));
+        f.addPath(turn.map(flame));
+        break;
+    }
     case Glyph::terrain:
         // Two peaks: a large one on the right, a smaller one in front on the left.
         f.moveTo(14, 6);

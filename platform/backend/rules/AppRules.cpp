@@ -14,8 +14,11 @@ namespace {
 // owner's. Notifications are written by backend jobs only.
 void addUsers(RuleTable& table)
 {
-    // The presence fields are kept in their types: others read them to show who is online.
+    // The presence fields are kept in their types: others read them to show who is online. The
+    // search keys and the supporter fields are the backend's: no client sets or changes them.
     const Condition ownProfile = allOf({isUser(QStringLiteral("uid")),
+                                        fieldsUnchanged({"searchKeys", "supportTierId", "supportTierCents",
+                                                         "supportTierUpdatedAt", "supportBadgeIds"}),
                                         incomingFieldIsIfPresent(QStringLiteral("isOnline"), Value::Type::Boolean),
                                         incomingFieldIsIfPresent(QStringLiteral("lastSeenAt"), Value::Type::Timestamp)});
     table.match(QStringLiteral("users/{uid}"))
@@ -30,6 +33,8 @@ void addUsers(RuleTable& table)
         .read(isUser(QStringLiteral("uid")))
         .write(isUser(QStringLiteral("uid")));
     table.match(QStringLiteral("userCounters/{uid}")).read(signedIn()).write(isUser(QStringLiteral("uid")));
+    // Roles are granted by the backend; each user reads only their own.
+    table.match(QStringLiteral("roles/{uid}")).get(isUser(QStringLiteral("uid")));
 }
 
 // Records of other features that deleting an account removes: the owner may find and delete them.

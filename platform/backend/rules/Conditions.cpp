@@ -142,6 +142,21 @@ Condition incomingMapValuesAre(const firestore::FieldPath& field, firestore::Val
     };
 }
 
+Condition fieldsUnchanged(std::initializer_list<const char*> fields)
+{
+    std::vector<firestore::FieldPath> paths(fields.begin(), fields.end());
+    return [paths](const Request& request) {
+        if (!request.incoming) return false;
+        for (const auto& path : paths) {
+            const firestore::Value* before = request.existing ? firestore::lookupField(*request.existing, path) : nullptr;
+            const firestore::Value* after = firestore::lookupField(*request.incoming, path);
+            if (!before && !after) continue;
+            if (!before || !after || *before != *after) return false;
+        }
+        return true;
+    };
+}
+
 Condition allOf(std::initializer_list<Condition> conditions)
 {
     std::vector<Condition> all(conditions);

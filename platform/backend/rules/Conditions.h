@@ -33,6 +33,9 @@ Condition incomingMapKeysAmong(const firestore::FieldPath& field, std::initializ
 // Every value of the map in this field has this type (an absent field passes; one that is no map
 // fails); with an empty path, every top-level field of the document.
 Condition incomingMapValuesAre(const firestore::FieldPath& field, firestore::Value::Type type);
+// The write leaves these fields as they were: each holds the same value after it as before, or is
+// absent after it when it was absent before (fields only the backend writes).
+Condition fieldsUnchanged(std::initializer_list<const char*> fields);
 
 Condition allOf(std::initializer_list<Condition> conditions);
 Condition anyOf(std::initializer_list<Condition> conditions);

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -51,6 +53,7 @@ protected:
         EXPECT_TRUE(runUntil([&] { return visible(view, "OnboardingScreen") != nullptr; }, 30000));
         EXPECT_EQ(visible(view, "startupFailure"), nullptr);
         testing::drainEvents();
+        paletteWindow = QGuiApplication::palette().color(QPalette::Window);
         QImage picture = view.grab().toImage();
         if (const QString dir = qEnvironmentVariable("VREX_PICTURES_DIR"); !dir.isEmpty()) {
             picture.save(QDir(dir).filePath(QStringLiteral("app-onboarding-%1.png")
@@ -66,6 +69,8 @@ protected:
     }
 
     QTemporaryDir data;
+    // The window colour of the application's palette while the picture was taken.
+    QColor paletteWindow;
 };
 
 TEST_F(AppRunTest, ASignedOutPersonIsSentToOnboardingInTheLightTheme)
@@ -77,14 +82,15 @@ TEST_F(AppRunTest, ASignedOutPersonIsSentToOnboardingInTheLightTheme)
     EXPECT_TRUE(QDir(data.path()).exists(QStringLiteral("database")));
 }
 
-TEST_F(AppRunTest, TheSavedDarkThemeIsShownFromTheStart)
+TEST_F(AppRunTest, TheSavedDarkThemeIsInstalledFromTheStartWhileOnboardingStaysLight)
 {
     storeThemeMode(QStringLiteral("dark"));
     qputenv("VREX_THEME_SHOT", "dark");
     const QImage picture = runToOnboarding();
     qunsetenv("VREX_THEME_SHOT");
     ASSERT_FALSE(picture.isNull());
-    EXPECT_LT(brightnessAt(picture, QPoint(5, picture.height() - 5)), 60);
+    EXPECT_LT(paletteWindow.lightness(), 60);
+    EXPECT_GT(brightnessAt(picture, QPoint(5, picture.height() - 5)), 200);
 }
 
 TEST_F(AppRunTest, ARestartBuildsANewSessionUnderTheCoverAndKeepsThePresenceBridge)

@@ -189,6 +189,100 @@ TEST(AppRules, theFoundationsDocumentsKeepTheirShape)
     runCases(cases);
 }
 
+TEST(AppRules, rolesAndTheBackendsProfileFieldsAreOutOfClientsReach)
+{
+    const QString alice = QStringLiteral("alice");
+    const Timestamp at{1767225600, 0};
+    // What the backend keeps in a profile beside the user's own fields.
+    const ValueMap backendOwned{{"searchKeys", Value::list({"ali", "alic"})},
+                                {"supportTierId", "gold"},
+                                {"supportTierCents", 500},
+                                {"supportTierUpdatedAt", at},
+                                {"supportBadgeIds", Value::list({"heart"})}};
+    const auto with = [](ValueMap base, const ValueMap& more) {
+        for (const auto& [key, value] : more) base.insert(key, value);
+        return base;
+    };
+    const ValueMap bootstrap{{"uid", "alice"}, {"email", "alice@example.com"}, {"displayName", "Alice"},
+                             {"photoUrl", Value()}, {"createdAt", at}, {"lastLoginAt", at},
+                             {"appVersion", "1.12.33"}, {"appPlatform", "macos"}};
+    const std::vector<AppCase> cases{
+        {"a role is read by its own user", alice, Operation::Get, "roles/alice", ValueMap{{"role", "admin"}}, std::nullopt, {}, true},
+        {"another user's role is not", alice, Operation::Get, "roles/bob", ValueMap{{"role", "admin"}}, std::nullopt, {}, false},
+        {"nor by signed-out visitors", std::nullopt, Operation::Get, "roles/alice", ValueMap{}, std::nullopt, {}, false},
+        {"roles are not listed", alice, Operation::List, "roles", std::nullopt, std::nullopt, {}, false},
+        {"nor listed for oneself", alice, Operation::List, "roles", std::nullopt, std::nullopt,
+         {{FieldPath("role"), Value("admin")}}, false},
+        {"no user grants a role to themselves", alice, Operation::Create, "roles/alice", std::nullopt,
+         ValueMap{{"role", "admin"}}, {}, false},
+        {"nor raises one", alice, Operation::Update, "roles/alice", ValueMap{{"role", "organizer"}},
+         ValueMap{{"role", "admin"}}, {}, false},
+        {"nor grants one to another user", alice, Operation::Create, "roles/bob", std::nullopt, ValueMap{{"role", "admin"}}, {}, false},
+        {"nor removes one", alice, Operation::Delete, "roles/alice", ValueMap{{"role", "organizer"}}, std::nullopt, {}, false},
+        {"the first sign-in writes the profile", alice, Operation::Create, "users/alice", std::nullopt, bootstrap, {}, true},
+        {"a later sign-in merges into it, backend fields untouched", alice, Operation::Update, "users/alice",
+         with(bootstrap, backendOwned), with(with(bootstrap, backendOwned), ValueMap{{"displayName", "Alice B"}, {"bio", "hi"}}),
+         {}, true},
+        {"presence goes on beside the backend fields", alice, Operation::Update, "users/alice", backendOwned,
+         with(backendOwned, ValueMap{{"isOnline", true}, {"lastSeenAt", at}}), {}, true},
+        {"the bootstrap is refused for another user", alice, Operation::Create, "users/bob", std::nullopt, bootstrap, {}, false},
+        {"another user's profile stays closed with the backend fields kept", alice, Operation::Update, "users/bob",
+         backendOwned, with(backendOwned, ValueMap{{"displayName", "Bob"}}), {}, false},
+        {"a new profile may not bring search keys", alice, Operation::Create, "users/alice", std::nullopt,
+         with(bootstrap, ValueMap{{"searchKeys", Value::list({"x"})}}), {}, false},
+        {"nor a supporter tier", alice, Operation::Create, "users/alice", std::nullopt,
+         with(bootstrap, ValueMap{{"supportTierCents", 10000}}), {}, false},
+        {"search keys are not changed", alice, Operation::Update, "users/alice", backendOwned,
+         with(backendOwned, ValueMap{{"searchKeys", Value::list({"admin"})}}), {}, false},
+        {"the tier is not raised", alice, Operation::Update, "users/alice", backendOwned,
+         with(backendOwned, ValueMap{{"supportTierId", "platinum"}}), {}, false},
+        {"badges are not added", alice, Operation::Update, "users/alice", backendOwned,
+         with(backendOwned, ValueMap{{"supportBadgeIds", Value::list({"heart", "crown"})}}), {}, false},
+        {"nor reordered", alice, Operation::Update, "users/alice", with(backendOwned, ValueMap{{"supportBadgeIds", Value::list({"a", "b"})}}),
+         with(backendOwned, ValueMap{{"supportBadgeIds", Value::list({"b", "a"})}}), {}, false},
+        {"the tier's time is not moved", alice, Operation::Update, "users/alice", backendOwned,
+         with(backendOwned, ValueMap{{"supportTierUpdatedAt", Timestamp{1767225601, 0}}}), {}, false},
+        {"nor are backend fields removed by the client's write", alice, Operation::Update, "users/alice", backendOwned,
+         ValueMap{{"displayName", "Alice"}}, {}, false},
+        {"a field the backend has not set yet may not be added", alice, Operation::Update, "users/alice", bootstrap,
+         with(bootstrap, ValueMap{{"supportBadgeIds", Value::list({"heart"})}}), {}, false},
+        {"the whole profile is still deleted with the account", alice, Operation::Delete, "users/alice", backendOwned,
+         std::nullopt, {}, true},
+        {"counters are made by their own user", alice, Operation::Create, "userCounters/alice", std::nullopt,
+         ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, true},
+        {"and by nobody else", alice, Operation::Create, "userCounters/bob", std::nullopt,
+         ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, false},
+        {"another user's counters are not changed", alice, Operation::Update, "userCounters/bob",
+         ValueMap{{"wallsCount", 3}}, ValueMap{{"wallsCount", 0}}, {}, false},
+    };
+    runCases(cases);
+}
+
+TEST(AppRules, fieldsUnchangedComparesTheDocumentBeforeAndAfterTheWrite)
+{
+    const ValueMap before{{"kept", 1}, {"list", Value::list({"a", "b"})}};
+    const ValueMap same{{"kept", 1}, {"list", Value::list({"a", "b"})}, {"other", true}};
+    const ValueMap changedType{{"kept", 1.0}, {"list", Value::list({"a", "b"})}};
+    const ValueMap dropped{{"list", Value::list({"a", "b"})}};
+    const Condition unchanged = fieldsUnchanged({"kept", "list", "absent"});
+    Request request;
+    request.existing = &before;
+    request.incoming = &same;
+    EXPECT_TRUE(unchanged(request));
+    request.incoming = &changedType;  // 1 and 1.0 are different values
+    EXPECT_FALSE(unchanged(request));
+    request.incoming = &dropped;
+    EXPECT_FALSE(unchanged(request));
+    request.existing = nullptr;  // a new document: the fields must be absent
+    request.incoming = &dropped;
+    EXPECT_FALSE(unchanged(request));
+    const ValueMap fresh{{"other", 2}};
+    request.incoming = &fresh;
+    EXPECT_TRUE(unchanged(request));
+    request.incoming = nullptr;  // a delete has no document after it
+    EXPECT_FALSE(unchanged(request));
+}
+
 TEST(AppRules, shapeConditionsReadTheDocumentAfterTheWrite)
 {
     const ValueMap document{{"a", 1}, {"m", ValueMap{{"x", true}, {"y", false}}}, {"t", "text"}};

@@ -193,6 +193,23 @@ TEST_F(RouterViewTest, aClickOnTheBarrierClosesADismissibleDialogWithoutAResult)
     EXPECT_EQ(awaitTask(std::move(kept)), std::nullopt);
 }
 
+TEST_F(RouterViewTest, aPressThatBubblesUpFromInsideTheContentIsNoClickOnTheBarrier)
+{
+    Screen screen;
+    auto answer = showDialog<bool>(yesNoDialog);
+    PageHost* host = screen.topHost();
+    auto* no = findNamed<QPushButton>(*host, "no");
+    ASSERT_NE(no, nullptr);
+    // A disabled button ignores the press, which then reaches the page host through its parents.
+    no->setEnabled(false);
+    QTest::mouseClick(no, Qt::LeftButton);
+    QTest::mouseClick(no->parentWidget(), Qt::LeftButton, {}, QPoint(250, 100));
+    EXPECT_TRUE(screen.topHost()->entry()->isModal());
+
+    QTest::mouseClick(findNamed<QPushButton>(*host, "yes"), Qt::LeftButton);
+    EXPECT_EQ(awaitTask(std::move(answer)), true);
+}
+
 TEST_F(RouterViewTest, theBarrierDimsThePageBelowWithTheDialogsOwnColour)
 {
     struct Case {

@@ -22,24 +22,48 @@ WrapRow::WrapRow(std::vector<QWidget*> items, int spacing, int runSpacing, QWidg
     setSizePolicy(policy);
 }
 
+void WrapRow::setCentred(bool centred)
+{
+    if (centred_ == centred) return;
+    centred_ = centred;
+    arrange(width(), true);
+}
+
 int WrapRow::arrange(int width, bool place) const
 {
-    int x = 0;
-    int y = 0;
+    struct Placed {
+        QWidget* item;
+        QSize size;
+    };
+    std::vector<Placed> line;
+    int lineWidth = 0;
     int lineHeight = 0;
+    int y = 0;
+    const auto placeLine = [&] {
+        if (place) {
+            int x = centred_ ? std::max(0, (width - lineWidth) / 2) : 0;
+            for (const Placed& placed : line) {
+                placed.item->setGeometry(x, y, std::min(placed.size.width(), std::max(width, 1)), placed.size.height());
+                x += placed.size.width() + spacing_;
+            }
+        }
+        line.clear();
+        lineWidth = 0;
+    };
     for (QWidget* item : items_) {
         if (item->isHidden()) continue;
         // As a layout sizes it: its hint within its minimum and maximum size.
         const QSize size = QWidgetItem(item).sizeHint();
-        if (x > 0 && x + size.width() > width) {
-            x = 0;
+        if (!line.empty() && lineWidth + spacing_ + size.width() > width) {
+            placeLine();
             y += lineHeight + runSpacing_;
             lineHeight = 0;
         }
-        if (place) item->setGeometry(x, y, std::min(size.width(), std::max(width, 1)), size.height());
-        x += size.width() + spacing_;
+        lineWidth += (line.empty() ? 0 : spacing_) + size.width();
+        line.push_back({item, size});
         lineHeight = std::max(lineHeight, size.height());
     }
+    placeLine();
     return y + lineHeight;
 }
 

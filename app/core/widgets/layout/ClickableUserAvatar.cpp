@@ -2,7 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
-#include "core/providers/StandInUserProvider.h"
+#include "core/account/AccountProviders.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/TapGuard.h"
@@ -85,7 +85,7 @@ bool ClickableUserAvatar::showsPhoto() const
 
 void ClickableUserAvatar::showRecord(const std::optional<AppUser>& user)
 {
-    const QString url = user ? user->photoUrl : QString();
+    const QString url = user ? user->photoUrl.value_or(QString()) : QString();
     if (url != photoUrl_) {
         photoUrl_ = url;
         photoListener_.remove();

@@ -1,6 +1,7 @@
 // The desktop frame's layout at the window widths that matter, the side bar's rows and footer, and
 // the drag strip over the content.
 #include "core/platform/mac/MacDragArea.h"
+#include "core/account/AccountProviders.h"
 #include "core/router/StandInProviders.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/DesktopLayout.h"
@@ -191,13 +192,13 @@ TEST(MacSidebarTest, TheMeetupsRowCarriesTheUnseenCount)
     EXPECT_EQ(session.frame().sidebar()->rows()[0]->destination().semanticLabel(), QStringLiteral("Home"));
 }
 
-std::optional<auth::User> signedIn(QString name, QString email)
+std::optional<AppUser> signedIn(QString name, QString email)
 {
-    auth::UserRecord record;
-    record.uid = QStringLiteral("u1");
-    if (!name.isEmpty()) record.displayName = name;
-    if (!email.isEmpty()) record.email = email;
-    return auth::User(record, {});
+    AppUser user;
+    user.uid = QStringLiteral("u1");
+    user.displayName = name;
+    user.email = email;
+    return user;
 }
 
 TEST(MacSidebarTest, TheFooterShowsTheSignedInUser)
@@ -214,9 +215,9 @@ TEST(MacSidebarTest, TheFooterShowsTheSignedInUser)
     };
     for (const auto& c : cases) {
         FrameOptions options;
-        const std::optional<auth::User> user = signedIn(QString::fromUtf8(c.name), QString::fromUtf8(c.email));
+        const std::optional<AppUser> user = signedIn(QString::fromUtf8(c.name), QString::fromUtf8(c.email));
         options.overrides.push_back(authStateProvider.overrideWith(
-            [user](providers::Ref&) { return Stream<std::optional<auth::User>>::value(user); }));
+            [user](providers::Ref&) { return Stream<std::optional<AppUser>>::value(user); }));
         FrameSession session(options);
         ASSERT_TRUE(testing::runUntil([&] { return session.frame().sidebar()->footer() != nullptr; })) << c.name;
         const UserFooter* footer = session.frame().sidebar()->footer();

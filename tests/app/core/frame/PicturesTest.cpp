@@ -1,5 +1,6 @@
 // Pictures of the wide window with the side bar, in English and Slovak, light and dark, checked for
 // the colours the frame promises (no stored reference images).
+#include "core/account/AccountProviders.h"
 #include "core/router/StandInProviders.h"
 #include "tests/app/core/frame/FrameFixture.h"
 #include "tests/support/Pictures.h"
@@ -27,13 +28,13 @@ TEST_P(MacFramePicturesTest, TheWideWindowWithTheSideBar)
     options.locale = l10n::Locale(QString::fromLatin1(c.language));
     options.storedMode = QString::fromLatin1(c.mode);
     options.size = QSize(1240, 800);
-    auth::UserRecord record;
-    record.uid = QStringLiteral("u1");
-    record.displayName = QStringLiteral("Adam Ondra");
-    record.email = QStringLiteral("adam@example.com");
-    const std::optional<auth::User> user = auth::User(record, {});
+    AppUser signedIn;
+    signedIn.uid = QStringLiteral("u1");
+    signedIn.displayName = QStringLiteral("Adam Ondra");
+    signedIn.email = QStringLiteral("adam@example.com");
+    const std::optional<AppUser> user = signedIn;
     options.overrides.push_back(authStateProvider.overrideWith(
-        [user](providers::Ref&) { return Stream<std::optional<auth::User>>::value(user); }));
+        [user](providers::Ref&) { return Stream<std::optional<AppUser>>::value(user); }));
     options.overrides.push_back(unseenInvitesCountProvider.overrideWith([](providers::Ref&) { return 2; }));
     FrameSession session(options);
     ASSERT_TRUE(testing::runUntil([&] { return session.frame().sidebar() && session.frame().sidebar()->footer(); }));

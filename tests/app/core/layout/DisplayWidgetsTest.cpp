@@ -2,7 +2,7 @@
 // with the real router (and, for the avatar, a picture server on the loopback address).
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
-#include "core/providers/StandInUserProvider.h"
+#include "core/account/AccountProviders.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/badges/SupportTierBadge.h"
 #include "core/widgets/controls/ToggleSwitch.h"
@@ -30,6 +30,16 @@ using vrex::testing::nearColour;
 using vrex::testing::RoutedWindow;
 
 namespace {
+
+AppUser recordWith(std::optional<QString> photoUrl, std::optional<qint64> supportTierCents,
+                   std::optional<QString> supportTierId)
+{
+    AppUser user;
+    user.photoUrl = std::move(photoUrl);
+    user.supportTierCents = supportTierCents;
+    user.supportTierId = std::move(supportTierId);
+    return user;
+}
 
 class DisplayWidgetsTest : public ::testing::Test {
 protected:
@@ -212,14 +222,14 @@ TEST_F(DisplayWidgetsTest, anAvatarFollowsTheUsersRecordWithItsBadgeAndOpensTheP
     EXPECT_TRUE(avatar->showsPersonIcon());
     EXPECT_EQ(avatar->badge(), nullptr);
 
-    records.add(AppUser{.photoUrl = {}, .supportTierCents = 999, .supportTierId = QStringLiteral("toothbrush")});
+    records.add(recordWith({}, 999, QStringLiteral("toothbrush")));
     ASSERT_TRUE(vrex::testing::runUntil([&] { return avatar->badge() != nullptr; }));
     EXPECT_EQ(avatar->tier()->id, "quickdraw");
     EXPECT_DOUBLE_EQ(avatar->badge()->badgeSize(), 15.84);
     // Over the circle's top left, one pixel outside it.
     EXPECT_EQ(avatar->badge()->pos(), QPoint(0, 0));
 
-    records.add(AppUser{.photoUrl = {}, .supportTierCents = std::nullopt, .supportTierId = QStringLiteral("vrex")});
+    records.add(recordWith({}, std::nullopt, QStringLiteral("vrex")));
     ASSERT_TRUE(vrex::testing::runUntil([&] { return avatar->tier() && avatar->tier()->id == "vrex"; }));
     records.add(std::nullopt);
     ASSERT_TRUE(vrex::testing::runUntil([&] { return avatar->badge() == nullptr; }));
@@ -250,8 +260,8 @@ TEST_F(DisplayWidgetsTest, anAvatarShowsThePhotoAndAFailedPhotoLeavesTheTintedCi
     })});
     auto* withPhoto = window.place(new ClickableUserAvatar(QStringLiteral("good")));
     auto* withoutPhoto = window.place(new ClickableUserAvatar(QStringLiteral("broken")));
-    good.add(AppUser{.photoUrl = server.urlOf("/avatar.png"), .supportTierCents = {}, .supportTierId = {}});
-    broken.add(AppUser{.photoUrl = server.urlOf("/gone.png"), .supportTierCents = {}, .supportTierId = {}});
+    good.add(recordWith(server.urlOf("/avatar.png"), {}, {}));
+    broken.add(recordWith(server.urlOf("/gone.png"), {}, {}));
 
     ASSERT_TRUE(vrex::testing::runUntil([&] { return withPhoto->showsPhoto(); }));
     ASSERT_TRUE(vrex::testing::runUntil([&] { return server.requests() >= 2; }));

@@ -5,6 +5,7 @@
 #include "core/config/SharedPrefsProvider.h"
 #include "core/router/AppRouter.h"
 #include "core/router/PlaceholderScreen.h"
+#include "core/account/AccountProviders.h"
 #include "core/router/StandInProviders.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/providers/ProviderScope.h"
@@ -18,11 +19,11 @@
 
 namespace vrex::testing {
 
-inline auth::User userWithUid(const QString& uid)
+inline AppUser userWithUid(const QString& uid)
 {
-    auth::UserRecord record;
-    record.uid = uid;
-    return auth::User(record, {});
+    AppUser user;
+    user.uid = uid;
+    return user;
 }
 
 class AppRouterFixture : public ::testing::Test {
@@ -67,8 +68,8 @@ protected:
         return *routerPtr;
     }
 
-    void signIn(const QString& uid = QStringLiteral("u1")) { auth.add(std::optional<auth::User>(userWithUid(uid))); }
-    void signOut() { auth.add(std::optional<auth::User>()); }
+    void signIn(const QString& uid = QStringLiteral("u1")) { auth.add(std::optional<AppUser>(userWithUid(uid))); }
+    void signOut() { auth.add(std::optional<AppUser>()); }
 
     // The placeholder of that screen that is on screen, or nullptr.
     PlaceholderScreen* shown(const QString& screen) const
@@ -101,7 +102,7 @@ protected:
 
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<PreferencesStore> store;
-    StreamController<std::optional<auth::User>> auth;
+    StreamController<std::optional<AppUser>> auth;
     std::shared_ptr<providers::ProviderContainer> container;
     std::shared_ptr<router::Router> routerPtr;
 

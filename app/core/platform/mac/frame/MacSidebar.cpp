@@ -5,7 +5,7 @@
 #include "core/platform/mac/MacDragArea.h"
 #include "core/platform/mac/frame/StandInShellNav.h"
 #include "core/providers/StandInMeetupsProvider.h"
-#include "core/providers/StandInUserProvider.h"
+#include "core/account/AccountProviders.h"
 #include "core/router/AppRouter.h"
 #include "core/router/StandInProviders.h"
 #include "core/theme/AppLogo.h"
@@ -318,8 +318,8 @@ MacSidebar::MacSidebar(QWidget* parent) : QWidget(parent)
         followRouter();
         refresh();
     });
-    providers::watch(this, authStateProvider, [this](const providers::AsyncValue<std::optional<auth::User>>& user) {
-        const std::optional<auth::User>* signedIn = user.valueOrNull();
+    providers::watch(this, authStateProvider, [this](const providers::AsyncValue<std::optional<AppUser>>& user) {
+        const std::optional<AppUser>* signedIn = user.valueOrNull();
         showUser(signedIn ? *signedIn : std::nullopt);
     });
 }
@@ -361,10 +361,10 @@ void MacSidebar::refresh()
     }
 }
 
-void MacSidebar::showUser(const std::optional<auth::User>& user)
+void MacSidebar::showUser(const std::optional<AppUser>& user)
 {
-    const QString uid = user ? user->uid() : QString();
-    const QString before = user_ ? user_->uid() : QString();
+    const QString uid = user ? user->uid : QString();
+    const QString before = user_ ? user_->uid : QString();
     user_ = user;
     if (uid != before) {
         delete recordLink_;
@@ -375,7 +375,7 @@ void MacSidebar::showUser(const std::optional<auth::User>& user)
             recordLink_ = providers::watch(this, userByIdProvider(uid),
                                            [this](const providers::AsyncValue<std::optional<AppUser>>& record) {
                                                const std::optional<AppUser>* r = record.valueOrNull();
-                                               const QString photo = r && *r ? (*r)->photoUrl : QString();
+                                               const QString photo = r && *r ? (*r)->photoUrl.value_or(QString()) : QString();
                                                if (photo == recordPhoto_) return;
                                                recordPhoto_ = photo;
                                                placeFooter();
@@ -390,12 +390,12 @@ void MacSidebar::placeFooter()
     delete footer_;
     footer_ = nullptr;
     if (!user_) return;
-    const QString email = user_->email().value_or(QString()).trimmed();
-    QString name = user_->displayName().value_or(QString()).trimmed();
+    const QString email = user_->email.trimmed();
+    QString name = user_->displayName.trimmed();
     // Without a display name the address names the user (and is not repeated below).
     const bool nameFromEmail = name.isEmpty();
     if (nameFromEmail) name = email;
-    const QString photo = !recordPhoto_.isEmpty() ? recordPhoto_ : user_->photoURL().value_or(QString()).trimmed();
+    const QString photo = !recordPhoto_.isEmpty() ? recordPhoto_ : user_->photoUrl.value_or(QString()).trimmed();
     footer_ = new UserFooter(name, nameFromEmail ? QString() : email, photo);
     footerSlot_->addWidget(footer_);
 }

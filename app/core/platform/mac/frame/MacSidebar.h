@@ -3,7 +3,7 @@
 #include "core/platform/mac/frame/NavDestinations.h"
 #include "core/widgets/badges/AccessibleTapTarget.h"
 #include "platform/async/ChangeNotifier.h"
-#include "platform/auth/User.h"
+#include "core/account/AppUser.h"
 
 #include <QColor>
 #include <QPointer>
@@ -150,7 +150,7 @@ protected:
 private:
     void refresh();
     void followRouter();
-    void showUser(const std::optional<auth::User>& user);
+    void showUser(const std::optional<AppUser>& user);
     void placeFooter();
     void tapEntry(int entry);
 
@@ -165,7 +165,7 @@ private:
     int shellTab_ = 0;
     ListenerHandle routerListener_;
     std::weak_ptr<router::Router> followedRouter_;
-    std::optional<auth::User> user_;
+    std::optional<AppUser> user_;
     QObject* recordLink_ = nullptr;
     QString recordPhoto_;
 };

@@ -3,7 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/router/AppRouter.h"
-#include "core/router/StandInProviders.h"
+#include "core/account/AccountProviders.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/dialogs/InfoDialog.h"
 #include "platform/providers/WidgetRef.h"

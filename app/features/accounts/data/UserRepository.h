@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/account/AppUser.h"
+#include "platform/async/Stream.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace vrex {
+
+// What the user edits of their own profile; a field left empty (none) is not changed.
+struct ProfileChanges {
+    QString displayName;  // always written, trimmed
+    std::optional<QString> bio;
+    std::optional<QString> phoneNumber;
+    std::optional<QString> telegram;
+    std::optional<QString> instagram;
+    std::optional<QString> facebook;
+    std::optional<QString> website;
+    std::optional<QString> otherContact;
+    std::optional<QString> climbProfile1;
+    std::optional<QString> climbProfile2;
+    std::optional<QString> climbProfile3;
+};
+
+// The user documents users/{uid}.
+class UserRepository {
+public:
+    virtual ~UserRepository() = default;
+
+    // None first, then one value per snapshot (none while the document does not exist). An empty
+    // uid gives a stream that never emits.
+    virtual Stream<std::optional<AppUser>> watchUser(const QString& uid) = 0;
+
+    // Merges the changes into users/{uid}: blank texts delete their field, the bio keeps its first
+    // 200 characters. Waits at most 3 s for the server (offline the write is sent later).
+    virtual QCoro::Task<> updateProfile(QString uid, ProfileChanges changes) = 0;
+    // Uploads the picked photo as users/{uid}/avatar_<ms>.jpg, stores its download URL as photoUrl
+    // and deletes the previous avatar file when it was one of this user's; the new URL.
+    virtual QCoro::Task<QString> uploadAvatar(QString uid, QString pickedFilePath) = 0;
+    // Deletes photoUrl and clears the account's photo; the file stays in storage.
+    virtual QCoro::Task<> removeAvatar(QString uid) = 0;
+};
+
+}  // namespace vrex

@@ -1,0 +1,256 @@
+#include "features/accounts/data/UserRepositoryImpl.h"
+
+#include "core/io/StorageUpload.h"
+#include "core/network/ChaosMonkey.h"
+#include "core/network/WriteSoon.h"
+#include "platform/clock/Clock.h"
+#include "platform/firestore/ResourcePath.h"
+
+#include <QUrl>
+
+namespace vrex {
+
+using firestore::FieldValue;
+using firestore::Value;
+using firestore::ValueMap;
+
+struct UserRepositoryImpl::Core {
+    firestore::Firestore db;
+    auth::Auth* auth = nullptr;
+    storage::Storage* storage = nullptr;
+};
+
+namespace {
+
+using UserRepositoryCore = std::shared_ptr<const UserRepositoryImpl::Core>;
+
+// users/{uid}; a uid that is not one path segment names no user ("invalid-argument"), so an id
+// from a link can never reach another document.
+firestore::DocumentReference userRepoDocument(const UserRepositoryCore& core, const QString& uid)
+{
+    return core->db.collection(QStringLiteral("users")).doc(firestore::resource_path::requireSegment(uid));
+}
+
+// The signed-in account when it is the user `uid`.
+std::optional<auth::User> userRepoOwnAccount(const UserRepositoryCore& core, const QString& uid)
+{
+    std::optional<auth::User> user = core->auth->currentUser();
+    if (!user || user->uid() != uid) return std::nullopt;
+    return user;
+}
+
+storage::SettableMetadata userRepoSettable(const StorageUploadMetadata& metadata)
+{
+    storage::SettableMetadata settable;
+    settable.cacheControl = metadata.cacheControl;
+    settable.contentType = metadata.contentType;
+    settable.customMetadata = metadata.customMetadata;
+    return settable;
+}
+
+// One object of the file store as the picked-photo upload writes it.
+class UserAvatarObject final : public StorageObjectTarget {
+public:
+    explicit UserAvatarObject(storage::Reference reference) : reference_(std::move(reference)) {}
+
+    QCoro::Task<StorageUploadResult> putData(QByteArray bytes, StorageUploadMetadata metadata,
+                                             ProgressEvent onProgress) override
+    {
+        const storage::UploadTask task = reference_.putData(bytes, userRepoSettable(metadata));
+        return finish(task, std::move(onProgress));
+    }
+
+    QCoro::Task<StorageUploadResult> putFile(QString localPath, std::optional<StorageUploadMetadata> metadata,
+                                             ProgressEvent onProgress) override
+    {
+        const storage::UploadTask task =
+            reference_.putFile(localPath, metadata ? userRepoSettable(*metadata) : storage::SettableMetadata());
+        return finish(task, std::move(onProgress));
+    }
+
+private:
+    static QCoro::Task<StorageUploadResult> finish(storage::UploadTask task, ProgressEvent onProgress)
+    {
+        StreamSubscription progress;
+        if (onProgress) {
+            progress = task.snapshotEvents().listen(
+                [onProgress](const storage::TaskSnapshot& snapshot) {
+                    onProgress(snapshot.bytesTransferred, snapshot.totalBytes);
+                },
+                [](std::exception_ptr) {
+                    // The failure arrives through the result below.
+                });
+        }
+        const storage::TaskSnapshot done = co_await task.result();
+        co_return StorageUploadResult{done.ref.fullPath(), done.bytesTransferred, done.totalBytes};
+    }
+
+    storage::Reference reference_;
+};
+
+// The trimmed text, or a delete of the field when it is blank.
+Value userRepoTextOrDelete(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return FieldValue::deleteField();
+    return trimmed;
+}
+
+// The first `length` characters, never ending inside a character made of two UTF-16 units.
+QString userRepoCut(const QString& text, qsizetype length)
+{
+    if (text.size() <= length) return text;
+    qsizetype end = length;
+    if (end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+    return text.left(end);
+}
+
+QCoro::Task<> userRepoUpdateProfile(UserRepositoryCore core, QString uid, ProfileChanges changes)
+{
+    const firestore::DocumentReference profile = userRepoDocument(core, uid);
+    const ValueMap write = UserRepositoryImpl::profileWrite(changes);
+    // At most 3 s for the server; offline the merge stays queued and is sent later.
+    co_await writeSoon(profile.set(write, firestore::SetOptions::merge()));
+
+    const QString name = changes.displayName.trimmed();
+    const std::optional<auth::User> account = userRepoOwnAccount(core, uid);
+    if (!account || name.isEmpty() || account->displayName() == std::optional<QString>(name)) co_return;
+    try {
+        co_await writeSoon(account->updateDisplayName(name));
+    } catch (...) {
+        // The account's own name is a convenience copy; the profile above is what others see.
+    }
+}
+
+QCoro::Task<QString> userRepoUploadAvatar(UserRepositoryCore core, QString uid, QString pickedFilePath)
+{
+    const firestore::DocumentReference profile = userRepoDocument(core, uid);
+    const QString path = UserRepositoryImpl::avatarPath(uid, clock::Clock::current().now().toMSecsSinceEpoch());
+    const storage::Reference object = core->storage->ref(path);
+    UserAvatarObject target(object);
+    co_await putPicked(target, pickedFilePath, pickedPhotoMetadata());
+    const QString url = co_await object.getDownloadURL();
+
+    const firestore::DocumentSnapshot before = co_await profile.get();
+    const Value previous = before.get(QStringLiteral("photoUrl"));
+
+    const ValueMap write{{QStringLiteral("photoUrl"), url}};
+    co_await profile.set(write, firestore::SetOptions::merge());
+    if (const std::optional<auth::User> account = userRepoOwnAccount(core, uid)) co_await account->updatePhotoURL(url);
+
+    // Only this user's own earlier avatar file goes: a photo from elsewhere (the sign-in
+    // provider's picture) is never deleted, nor the file just written.
+    const QString* previousUrl = previous.getIf<QString>();
+    const QString folderMarker =
+        QStringLiteral("/users%2F") + QString::fromLatin1(QUrl::toPercentEncoding(uid)) + QStringLiteral("%2F");
+    if (previousUrl && previousUrl->contains(folderMarker)) {
+        try {
+            const storage::Reference old = core->storage->refFromURL(*previousUrl);
+            if (old.fullPath().startsWith(QStringLiteral("users/") + uid + QLatin1Char('/')) &&
+                old.fullPath() != object.fullPath())
+                co_await old.deleteObject();
+        } catch (...) {
+            // A file that is already gone, or cannot be deleted now, stays a leftover.
+        }
+    }
+    co_return QString(url);
+}
+
+QCoro::Task<> userRepoRemoveAvatar(UserRepositoryCore core, QString uid)
+{
+    const firestore::DocumentReference profile = userRepoDocument(core, uid);
+    const ValueMap write{{QStringLiteral("photoUrl"), FieldValue::deleteField()}};
+    co_await profile.set(write, firestore::SetOptions::merge());
+    if (const std::optional<auth::User> account = userRepoOwnAccount(core, uid))
+        co_await account->updatePhotoURL(std::nullopt);
+}
+
+// A stream that first gives none, then none again, and stays: what a user that cannot exist shows.
+Stream<std::optional<AppUser>> userRepoNobody()
+{
+    return Stream<std::optional<AppUser>>([](std::shared_ptr<StreamSink<std::optional<AppUser>>> sink) {
+        sink->add(std::nullopt);
+        sink->add(std::nullopt);
+        return std::function<void()>{};
+    });
+}
+
+}  // namespace
+
+UserRepositoryImpl::UserRepositoryImpl(firestore::Firestore db, auth::Auth& auth, storage::Storage& storage)
+    : core_(std::make_shared<const Core>(Core{std::move(db), &auth, &storage}))
+{
+}
+
+QString UserRepositoryImpl::avatarPath(const QString& uid, qint64 msSinceEpoch)
+{
+    return QStringLiteral("users/") + uid + QStringLiteral("/avatar_") + QString::number(msSinceEpoch) +
+           QStringLiteral(".jpg");
+}
+
+ValueMap UserRepositoryImpl::profileWrite(const ProfileChanges& changes)
+{
+    ValueMap write{{QStringLiteral("displayName"), changes.displayName.trimmed()}};
+    if (changes.bio) {
+        const QString bio = changes.bio->trimmed();
+        write.insert(QStringLiteral("bio"), bio.isEmpty() ? Value(FieldValue::deleteField())
+                                                          : Value(userRepoCut(bio, kMaxBioLength)));
+    }
+    const std::pair<const char*, const std::optional<QString>*> fields[] = {
+        {"phoneNumber", &changes.phoneNumber},     {"telegram", &changes.telegram},
+        {"instagram", &changes.instagram},         {"facebook", &changes.facebook},
+        {"website", &changes.website},             {"otherContact", &changes.otherContact},
+        {"climbProfile1", &changes.climbProfile1}, {"climbProfile2", &changes.climbProfile2},
+        {"climbProfile3", &changes.climbProfile3},
+    };
+    for (const auto& [key, value] : fields) {
+        if (*value) write.insert(QString::fromLatin1(key), userRepoTextOrDelete(**value));
+    }
+    return write;
+}
+
+Stream<std::optional<AppUser>> UserRepositoryImpl::watchUser(const QString& uid)
+{
+    if (uid.isEmpty()) return Stream<std::optional<AppUser>>::never();
+    firestore::DocumentReference profile;
+    try {
+        profile = userRepoDocument(core_, uid);
+    } catch (const firestore::FirestoreException&) {
+        return userRepoNobody();
+    }
+    std::function<Stream<std::optional<AppUser>>()> operation = [profile, uid] {
+        return profile.snapshots()
+            .map([uid](const firestore::DocumentSnapshot& snapshot) -> std::optional<AppUser> {
+                if (!snapshot.exists()) return std::nullopt;
+                ValueMap fields = snapshot.data();
+                fields.insert(QStringLiteral("uid"), uid);
+                return AppUser::fromMap(fields);
+            })
+            .startWith(std::nullopt);
+    };
+    return ChaosMonkey::instance().guardStream<std::optional<AppUser>>(std::move(operation));
+}
+
+QCoro::Task<> UserRepositoryImpl::updateProfile(QString uid, ProfileChanges changes)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, uid, changes] {
+        return userRepoUpdateProfile(core, uid, changes);
+    };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<QString> UserRepositoryImpl::uploadAvatar(QString uid, QString pickedFilePath)
+{
+    std::function<QCoro::Task<QString>()> operation = [core = core_, uid, pickedFilePath] {
+        return userRepoUploadAvatar(core, uid, pickedFilePath);
+    };
+    return ChaosMonkey::instance().guardFuture<QString>(std::move(operation));
+}
+
+QCoro::Task<> UserRepositoryImpl::removeAvatar(QString uid)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, uid] { return userRepoRemoveAvatar(core, uid); };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+}  // namespace vrex

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace vrex {
+
+class ScreenBuilders;
+
+// The home feature's pages in the session's route table (so far the first-run introduction).
+void registerHomeScreens(ScreenBuilders& screens);
+
+}  // namespace vrex
