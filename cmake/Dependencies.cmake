@@ -23,3 +23,17 @@ find_program(VREX_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT VREX_SYSTEM_PYTHON)
   set(VREX_SYSTEM_PYTHON ${Python3_EXECUTABLE})
 endif()
+
+# QR codes: libqrencode makes them (pkg-config only), zxing-cpp 1.4 reads them (its CMake package,
+# else pkg-config). Both reach our targets through one interface target each.
+pkg_check_modules(VREX_QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+add_library(vrex_qrencode INTERFACE)
+target_link_libraries(vrex_qrencode INTERFACE PkgConfig::VREX_QRENCODE)
+find_package(ZXing 1.4 QUIET)
+add_library(vrex_zxing INTERFACE)
+if(TARGET ZXing::ZXing)
+  target_link_libraries(vrex_zxing INTERFACE ZXing::ZXing)
+else()
+  pkg_check_modules(VREX_ZXING REQUIRED IMPORTED_TARGET zxing>=1.4)
+  target_link_libraries(vrex_zxing INTERFACE PkgConfig::VREX_ZXING)
+endif()

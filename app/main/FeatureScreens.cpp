@@ -3,6 +3,7 @@
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/home/presentation/HomeScreens.h"
+#include "features/social/presentation/SocialScreens.h"
 
 namespace vrex {
 
@@ -11,6 +12,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     auto screens = std::make_shared<ScreenBuilders>();
     registerAccountScreens(*screens);
     registerHomeScreens(*screens);
+    registerSocialScreens(*screens);
     return screens;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/backend/functions/StandardFunctions.h"
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/backend/jobs/SocialJobs.h"
 #include "platform/backend/storage/StorageDownloads.h"
 #include "platform/crypto/SecretKeyFile.h"
 #include "platform/firestore/FirestoreException.h"
@@ -181,6 +182,8 @@ bool EmbeddedBackend::start(QString* error)
         if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
         return fail();
     }
+    // The server's own work after changes (friend handshakes, search keys) runs on the same server.
+    jobs::registerSocialJobs(*s.database->backend);
     std::weak_ptr<firestore::embedded::EmbeddedEngine> databaseEngine = s.database->engine;
     s.authToDatabase = s.auth->authStateChanges().listen([databaseEngine](const std::optional<auth::User>&) {
         if (auto engine = databaseEngine.lock()) engine->authChanged();

@@ -19,7 +19,13 @@ QImage takePicture(QWidget& widget, const QString& name, const QRect& area)
 {
     widget.show();
     drainEvents();
-    const QPixmap grabbed = area.isNull() ? widget.grab() : widget.grab(area);
+    // Rendered onto a cleared picture: a widget that paints no background of its own must not show
+    // whatever the memory held before.
+    const QRect shown = area.isNull() ? widget.rect() : area;
+    QPixmap grabbed(shown.size() * widget.devicePixelRatioF());
+    grabbed.setDevicePixelRatio(widget.devicePixelRatioF());
+    grabbed.fill(Qt::transparent);
+    widget.render(&grabbed, QPoint(), QRegion(shown));
     const QImage image = grabbed.toImage().convertToFormat(QImage::Format_ARGB32);
     keepPicture(image, name);
     return image;

@@ -1,16 +1,31 @@
 #pragma once
 
-// Stand-ins for what the router needs of subsystems that are not built yet. Each carries the name
-// and shape its subsystem will give it and answers that subsystem's stated empty value; the
-// subsystem's own issue replaces the declaration here with the real one (and deletes it from this
-// file). Until then: nobody co-authors a competition, and walls and routes are only known when a
-// navigation hands them over as its extra. (The signed-in user and the role are core/account's.)
+// Stand-ins for what the router and the pages built so far need of subsystems that are not built
+// yet. Each carries the name and shape its subsystem will give it and answers that subsystem's
+// stated empty value, or reads the real documents where that is cheap; the subsystem's own issue
+// replaces the declaration here with the real one (and deletes it from this file). Until then:
+// nobody co-authors a competition, walls and routes are only known when a navigation hands them
+// over as its extra, and nobody may see outdoor content. (The signed-in user and the role are
+// core/account's.)
+#include "core/data/WallSpace.h"
+#include "core/utils/FsParse.h"
+#include "core/utils/MergeStreams.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/References.h"
+#include "platform/firestore/Snapshots.h"
 #include "platform/providers/Providers.h"
+#include "platform/providers/WidgetRef.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vrex {
 
@@ -45,5 +60,191 @@ inline const auto routeByIdProvider = providers::FutureProviderFamily<std::optio
     [](providers::Ref&, const QString&, const QString&) -> QCoro::Task<std::optional<ClimbingRoute>> {
         co_return std::optional<ClimbingRoute>();
     });
+
+// Walls: the climb scope, which part of the climbing world a list shows.
+enum class ClimbScope { all, indoor, outdoor };
+
+// Walls: whether a wall or route id belongs to the scope (all: every id; indoor: not an outdoor id;
+// outdoor: an outdoor id).
+inline bool climbScopeAllows(ClimbScope scope, const QString& id)
+{
+    switch (scope) {
+    case ClimbScope::all: return true;
+    case ClimbScope::indoor: return !isOutdoorId(id);
+    case ClimbScope::outdoor: return isOutdoorId(id);
+    }
+    return true;
+}
+
+// Walls: whether the signed-in user may see outdoor content (stand-in: nobody, until outdoor access
+// exists).
+inline const auto outdoorAllowedProvider =
+    providers::Provider<bool>("outdoorAllowedProvider", [](providers::Ref&) { return false; });
+
+// Walls: the climb scope the user chose (stand-in: all, not stored, until the scope setting exists).
+inline const auto climbScopeProvider =
+    providers::StateProvider<ClimbScope>("climbScopeProvider", [](providers::Ref&) { return ClimbScope::all; });
+
+// Walls: the chosen climb scope when outdoor content is allowed, else all.
+inline const auto effectiveClimbScopeProvider =
+    providers::Provider<ClimbScope>("effectiveClimbScopeProvider", [](providers::Ref& ref) {
+        return ref.watch(outdoorAllowedProvider) ? ref.watch(climbScopeProvider) : ClimbScope::all;
+    });
+
+// Walls: a person's ascent documents as maps, live: userRouteStats with `uid` equal to the uid (and
+// `sent` true when sent-only; none when the scope is outdoor), and, when outdoor content is allowed
+// and the scope is not indoor, the same query on outdoorStats after them (once both delivered).
+inline Stream<std::vector<firestore::ValueMap>> personStatMaps(const QString& uid, bool outdoorAllowed,
+                                                               ClimbScope scope, bool sentOnly)
+{
+    using Maps = std::vector<firestore::ValueMap>;
+    const auto query = [&](const QString& collection) {
+        firestore::Query q = firestore::Firestore::instance().collection(collection).where(
+            QStringLiteral("uid"), firestore::FilterOperator::Equal, uid);
+        if (sentOnly) q = q.where(QStringLiteral("sent"), firestore::FilterOperator::Equal, true);
+        return q.snapshots().map([](const firestore::QuerySnapshot& snapshot) {
+            Maps maps;
+            maps.reserve(snapshot.size());
+            for (const auto& document : snapshot.docs()) maps.push_back(document.data());
+            return maps;
+        });
+    };
+    Stream<Maps> indoor = scope == ClimbScope::outdoor ? Stream<Maps>::value(Maps()) : query(QStringLiteral("userRouteStats"));
+    if (!outdoorAllowed || scope == ClimbScope::indoor) return indoor;
+    return mergeListStreams(indoor, query(QStringLiteral("outdoorStats")));
+}
+
+// Route model: the route documents a user created or co-authors, live: the indoor routes (and the
+// outdoor problems when `outdoor`), merged by document path, newest `createdAt` first, at most
+// `limit`.
+inline Stream<std::vector<firestore::DocumentSnapshot>> watchMadeRoutes(const QString& uid, int limit = 100,
+                                                                        bool outdoor = false)
+{
+    using Docs = std::vector<firestore::DocumentSnapshot>;
+    const auto query = [&](const QString& group, const QString& field, firestore::FilterOperator op) {
+        return firestore::Firestore::instance()
+            .collectionGroup(group)
+            .where(field, op, uid)
+            .orderBy(QStringLiteral("createdAt"), true)
+            .limit(limit)
+            .snapshots()
+            .map([](const firestore::QuerySnapshot& snapshot) { return snapshot.docs(); });
+    };
+    const auto madeIn = [&](const QString& group) {
+        return mergeListStreams(query(group, QStringLiteral("creatorId"), firestore::FilterOperator::Equal),
+                                query(group, QStringLiteral("coAuthorIds"), firestore::FilterOperator::ArrayContains));
+    };
+    Stream<Docs> all = madeIn(QStringLiteral("routes"));
+    if (outdoor) all = mergeListStreams(all, madeIn(QStringLiteral("problems")));
+    return all.map([limit](const Docs& documents) {
+        Docs unique;
+        QHash<QString, bool> seen;
+        for (const auto& document : documents) {
+            if (seen.contains(document.reference().path())) continue;
+            seen.insert(document.reference().path(), true);
+            unique.push_back(document);
+        }
+        const auto createdAt = [](const firestore::DocumentSnapshot& document) {
+            return FsParse::dateOrNull(document.get(QStringLiteral("createdAt"))).value_or(QDateTime());
+        };
+        std::stable_sort(unique.begin(), unique.end(), [&](const auto& a, const auto& b) { return createdAt(a) > createdAt(b); });
+        if (static_cast<int>(unique.size()) > limit) unique.resize(static_cast<std::size_t>(limit));
+        return unique;
+    });
+}
+
+// Profile and ascents: the `source` that marks an ascent imported from ZaruvEv.
+inline const QString routeStatImportSource = QStringLiteral("zaruvev");
+
+// Profile and ascents: one user's ascent record of one route, as far as the pages built so far read
+// it.
+struct RouteStat {
+    QString uid;
+    QString routeId;
+    QString wallId;
+    std::int64_t attempts = 0;
+    bool sent = false;
+    std::optional<QString> userGrade;
+    std::optional<QString> routeName;
+    std::optional<QString> originalGrade;
+    std::optional<QString> userName;
+    std::optional<QDateTime> sentAt;
+    std::optional<QDateTime> lastTryAt;
+    bool projectHidden = false;
+    // The attempt count is not a real count (left out of attempt totals).
+    bool triesUnknown = false;
+
+    // Never fails: wrong types and missing fields take their defaults. Without a `triesUnknown`
+    // field, an imported record with attempts counts as unknown.
+    static RouteStat fromMap(const firestore::ValueMap& map)
+    {
+        RouteStat stat;
+        stat.uid = FsParse::string(map.value(QStringLiteral("uid")));
+        stat.routeId = FsParse::string(map.value(QStringLiteral("routeId")));
+        stat.wallId = FsParse::string(map.value(QStringLiteral("wallId")));
+        stat.attempts = FsParse::integer(map.value(QStringLiteral("attempts")));
+        stat.sent = FsParse::boolean(map.value(QStringLiteral("sent")));
+        stat.userGrade = FsParse::stringOrNull(map.value(QStringLiteral("userGrade")));
+        stat.routeName = FsParse::stringOrNull(map.value(QStringLiteral("routeName")));
+        stat.originalGrade = FsParse::stringOrNull(map.value(QStringLiteral("originalGrade")));
+        stat.userName = FsParse::personNameOrNull(map.value(QStringLiteral("userName")));
+        stat.sentAt = FsParse::dateOrNull(map.value(QStringLiteral("sentAt")));
+        stat.lastTryAt = FsParse::dateOrNull(map.value(QStringLiteral("lastTryAt")));
+        stat.projectHidden = FsParse::boolean(map.value(QStringLiteral("projectHidden")));
+        stat.triesUnknown = map.contains(QStringLiteral("triesUnknown"))
+                                ? FsParse::boolean(map.value(QStringLiteral("triesUnknown")))
+                                : FsParse::string(map.value(QStringLiteral("source"))) == routeStatImportSource &&
+                                      stat.attempts > 0;
+        return stat;
+    }
+
+    bool operator==(const RouteStat&) const = default;
+};
+
+// Profile and ascents: records with a send time first, newest first; the others after them by route
+// name.
+inline std::vector<RouteStat> sortSendsNewestFirst(std::vector<RouteStat> records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const RouteStat& a, const RouteStat& b) {
+        if (a.sentAt || b.sentAt) {
+            if (!a.sentAt) return false;
+            if (!b.sentAt) return true;
+            return *a.sentAt > *b.sentAt;
+        }
+        return a.routeName.value_or(QString()) < b.routeName.value_or(QString());
+    });
+    return records;
+}
+
+// Profile and ascents: how many indoor sends a user has (the server's count of userRouteStats with
+// `uid` equal to the uid and `sent` true; 0 when none).
+inline const auto userSendCountProvider = providers::FutureProviderFamily<int, QString>(
+    "userSendCountProvider", providers::AutoDispose, [](providers::Ref&, const QString& uid) -> QCoro::Task<int> {
+        const firestore::AggregateQuery count = firestore::Firestore::instance()
+                                                    .collection(QStringLiteral("userRouteStats"))
+                                                    .where(QStringLiteral("uid"), firestore::FilterOperator::Equal, uid)
+                                                    .where(QStringLiteral("sent"), firestore::FilterOperator::Equal, true)
+                                                    .count();
+        const firestore::AggregateQuerySnapshot snapshot = co_await count.get();
+        co_return static_cast<int>(snapshot.count());
+    });
+
+// Route model: the order of the routes of the list the user last opened a route from, as (route
+// id, wall id) pairs, for stepping between them on the route page (stand-in: kept, nothing reads it
+// yet).
+using RouteOrder = std::vector<std::pair<QString, QString>>;
+inline const auto routeOrderProvider =
+    providers::StateProvider<RouteOrder>("routeOrderProvider", [](providers::Ref&) { return RouteOrder(); });
+
+// Route model: publishes the pairs whose route and wall ids are both non-empty as the current route
+// order, in the session of the widget.
+inline void publishRouteOrder(const QWidget* context, const RouteOrder& pairs)
+{
+    RouteOrder kept;
+    for (const auto& pair : pairs) {
+        if (!pair.first.isEmpty() && !pair.second.isEmpty()) kept.push_back(pair);
+    }
+    providers::read(context, routeOrderProvider.notifier())->setState(kept);
+}
 
 }  // namespace vrex

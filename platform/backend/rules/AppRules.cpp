@@ -29,9 +29,6 @@ void addUsers(RuleTable& table)
     table.match(QStringLiteral("users/{uid}/notifications/{notificationId}"))
         .read(isUser(QStringLiteral("uid")))
         .remove(isUser(QStringLiteral("uid")));
-    table.match(QStringLiteral("users/{uid}/blocks/{blockedUid}"))
-        .read(isUser(QStringLiteral("uid")))
-        .write(isUser(QStringLiteral("uid")));
     table.match(QStringLiteral("userCounters/{uid}")).read(signedIn()).write(isUser(QStringLiteral("uid")));
     // Roles are granted by the backend; each user reads only their own.
     table.match(QStringLiteral("roles/{uid}")).get(isUser(QStringLiteral("uid")));
@@ -46,18 +43,105 @@ void addAccountOwnedRecords(RuleTable& table)
             .list(queryRestrictsToUser(QString::fromLatin1(ownerField)))
             .remove(existingFieldIsUser(QString::fromLatin1(ownerField)));
     };
-    ownedBy(QStringLiteral("userRouteStats/{statId}"), "uid");
+    // Ascents show on public profiles: any signed-in user reads one person's records at a time;
+    // only their owner deletes them.
+    for (const char* ascents : {"userRouteStats/{statId}", "outdoorStats/{statId}"}) {
+        table.match(QString::fromLatin1(ascents))
+            .get(signedIn())
+            .list(queryRestrictsToOneText(FieldPath(QStringLiteral("uid"))))
+            .remove(existingFieldIsUser(QStringLiteral("uid")));
+    }
     ownedBy(QStringLiteral("invites/{inviteId}"), "ownerId");
     ownedBy(QStringLiteral("favorites/{favoriteId}"), "userId");
     ownedBy(QStringLiteral("routeFavorites/{favoriteId}"), "userId");
-    // Either end of a follow may see and remove it.
-    table.match(QStringLiteral("follows/{followId}"))
-        .get(anyOf({existingFieldIsUser(QStringLiteral("followerId")), existingFieldIsUser(QStringLiteral("followedId"))}))
-        .list(anyOf({queryRestrictsToUser(QStringLiteral("followerId")), queryRestrictsToUser(QStringLiteral("followedId"))}))
-        .remove(anyOf({existingFieldIsUser(QStringLiteral("followerId")), existingFieldIsUser(QStringLiteral("followedId"))}));
     // The orphan cleanup checks which walls and routes still exist.
     table.match(QStringLiteral("walls/{wallId}")).read(signedIn());
     table.match(QStringLiteral("walls/{wallId}/routes/{routeId}")).read(signedIn());
+}
+
+// The social graph: blocks, follows, friend codes and their scans, reports. Ids that name users
+// are checked against the fields that name them, so nobody writes on another user's behalf.
+void addSocialGraph(RuleTable& table)
+{
+    const QString uid = QStringLiteral("uid");
+    const Condition createdAtIsTime = incomingFieldIs(QStringLiteral("createdAt"), Value::Type::Timestamp);
+
+    // Whom the owner blocked: the owner's alone, one time stamp each, never oneself.
+    const Condition ownBlock = allOf({isUser(uid), paramsDiffer(uid, QStringLiteral("blockedUid")),
+                                      incomingKeysExactly({"createdAt"}), createdAtIsTime});
+    table.match(QStringLiteral("users/{uid}/blocks/{blockedUid}"))
+        .read(isUser(uid))
+        .create(ownBlock)
+        .update(ownBlock)
+        .remove(isUser(uid));
+
+    // The reverse index "{blocked}__{blocker}": written and removed by the blocker only; the blocked
+    // user finds it by a query on `blocked`, either end may get it. A delete of an entry that is not
+    // there (unblocking twice) names the writer as blocker in its id.
+    const QString indexId = QStringLiteral("indexId");
+    const Condition ownIndexEntry =
+        allOf({incomingKeysExactly({"blocker", "blocked", "createdAt"}), incomingFieldIsUser(QStringLiteral("blocker")),
+               incomingFieldIsOtherUser(QStringLiteral("blocked")),
+               paramJoinsIncomingFields(indexId, QStringLiteral("blocked"), QStringLiteral("__"), QStringLiteral("blocker")),
+               createdAtIsTime});
+    const Condition storedByWriter =
+        anyOf({existingFieldIsUser(QStringLiteral("blocker")), noExistingDocument()});
+    table.match(QStringLiteral("blockIndex/{indexId}"))
+        .get(anyOf({existingFieldIsUser(QStringLiteral("blocker")), existingFieldIsUser(QStringLiteral("blocked")),
+                    allOf({noExistingDocument(), anyOf({paramStartsWithUser(indexId, QStringLiteral("__")),
+                                                        paramEndsWithUser(indexId, QStringLiteral("__"))})})}))
+        .list(queryRestrictsToUser(QStringLiteral("blocked")))
+        .create(ownIndexEntry)
+        .update(allOf({ownIndexEntry, existingFieldIsUser(QStringLiteral("blocker"))}))
+        .remove(allOf({paramEndsWithUser(indexId, QStringLiteral("__")), storedByWriter}));
+
+    // Follows "{followerId}_{followedId}": made by the follower (a repeated follow replaces the
+    // document), removed by either end; profiles list anyone's followers, so any signed-in user reads.
+    const QString followId = QStringLiteral("followId");
+    const Condition ownFollow =
+        allOf({incomingKeysExactly({"followerId", "followedId", "createdAt"}), incomingFieldIsUser(QStringLiteral("followerId")),
+               incomingFieldIsOtherUser(QStringLiteral("followedId")),
+               paramJoinsIncomingFields(followId, QStringLiteral("followerId"), QStringLiteral("_"), QStringLiteral("followedId")),
+               createdAtIsTime});
+    table.match(QStringLiteral("follows/{followId}"))
+        .read(signedIn())
+        .create(ownFollow)
+        .update(allOf({ownFollow, existingFieldIsUser(QStringLiteral("followerId"))}))
+        .remove(anyOf({existingFieldIsUser(QStringLiteral("followerId")), existingFieldIsUser(QStringLiteral("followedId")),
+                       allOf({noExistingDocument(), paramStartsWithUser(followId)})}));
+
+    // The owner's friend code. `lastFriend` is the backend's notice: a client never sets or alters
+    // it, but renewing the code replaces the whole document and so may drop it.
+    const Condition ownCode = allOf({isUser(uid), incomingKeysAmong({"code", "updatedAt", "lastFriend"}),
+                                     incomingFieldIsAlphanumeric(QStringLiteral("code"), 16, 64),
+                                     incomingFieldIs(QStringLiteral("updatedAt"), Value::Type::Timestamp),
+                                     fieldsUnchangedOrRemoved({"lastFriend"})});
+    table.match(QStringLiteral("friendCodes/{uid}")).get(isUser(uid)).create(ownCode).update(ownCode).remove(isUser(uid));
+
+    // A scan "{scannerId}_{ownerId}" asks the backend to make two users friends: the scanner writes
+    // the request (a new request replaces an old one and clears its answer), reads the answer and
+    // removes the document; the answer fields are the backend's.
+    const QString scanId = QStringLiteral("scanId");
+    const Condition ownRequest =
+        allOf({incomingKeysExactly({"scannerId", "ownerId", "code", "createdAt"}), incomingFieldIsUser(QStringLiteral("scannerId")),
+               incomingFieldIsNonEmptyText(QStringLiteral("ownerId")), incomingFieldIsAlphanumeric(QStringLiteral("code"), 16, 64),
+               paramJoinsIncomingFields(scanId, QStringLiteral("scannerId"), QStringLiteral("_"), QStringLiteral("ownerId")),
+               createdAtIsTime});
+    const Condition scannersOwn = anyOf({existingFieldIsUser(QStringLiteral("scannerId")),
+                                         allOf({noExistingDocument(), paramStartsWithUser(scanId)})});
+    table.match(QStringLiteral("friendScans/{scanId}"))
+        .get(scannersOwn)
+        .create(ownRequest)
+        .update(allOf({ownRequest, existingFieldIsUser(QStringLiteral("scannerId"))}))
+        .remove(scannersOwn);
+
+    // Reports go to the moderators: written once in their fixed shape, never read back by clients.
+    table.match(QStringLiteral("reports/{reportId}"))
+        .create(allOf({incomingKeysExactly({"reporterUid", "targetType", "targetPath", "reason", "createdAt"}),
+                       incomingFieldIsUser(QStringLiteral("reporterUid")),
+                       incomingFieldIsOneOf(QStringLiteral("targetType"), {"user", "wall", "route", "comment", "invite"}),
+                       incomingFieldIsNonEmptyText(QStringLiteral("targetPath")),
+                       incomingTextAtMost(QStringLiteral("reason"), 500), createdAtIsTime}));
 }
 
 // The foundation's own collections.
@@ -109,6 +193,7 @@ RuleTable appRules()
     RuleTable table;
     addUsers(table);
     addAccountOwnedRecords(table);
+    addSocialGraph(table);
     addFoundation(table);
     return table;
 }

@@ -1,5 +1,6 @@
 #include "platform/backend/rules/Conditions.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vrex::backend::rules::conditions {
@@ -26,6 +27,36 @@ bool holdsUser(const Request& request, const firestore::Value* value)
     return text && *text == *request.uid;
 }
 
+// The text in this field of the document after the write; nullptr when absent or no text.
+const QString* incomingText(const Request& request, const firestore::FieldPath& field)
+{
+    if (!request.incoming) return nullptr;
+    const firestore::Value* value = firestore::lookupField(*request.incoming, field);
+    return value ? value->getIf<QString>() : nullptr;
+}
+
+bool isAsciiAlphanumeric(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// Each field holds the same value after the write as before it; `mayDrop` also lets it vanish.
+Condition keptFields(std::initializer_list<const char*> fields, bool mayDrop)
+{
+    std::vector<firestore::FieldPath> paths(fields.begin(), fields.end());
+    return [paths, mayDrop](const Request& request) {
+        if (!request.incoming) return false;
+        for (const auto& path : paths) {
+            const firestore::Value* before = request.existing ? firestore::lookupField(*request.existing, path) : nullptr;
+            const firestore::Value* after = firestore::lookupField(*request.incoming, path);
+            if (!after && (mayDrop || !before)) continue;
+            if (!before || !after || *before != *after) return false;
+        }
+        return true;
+    };
+}
+
 }  // namespace
 
 Condition anyone()
@@ -45,11 +76,44 @@ Condition isUser(const QString& param)
     };
 }
 
-Condition paramStartsWithUser(const QString& param)
+Condition paramStartsWithUser(const QString& param, const QString& separator)
 {
-    return [param](const Request& request) {
-        return request.signedIn() && request.param(param).startsWith(*request.uid + QLatin1Char('_'));
+    return [param, separator](const Request& request) {
+        return request.signedIn() && request.param(param).startsWith(*request.uid + separator);
     };
+}
+
+Condition paramEndsWithUser(const QString& param, const QString& separator)
+{
+    return [param, separator](const Request& request) {
+        const QString value = request.param(param);
+        return request.signedIn() && value.size() > request.uid->size() + separator.size() &&
+               value.endsWith(separator + *request.uid);
+    };
+}
+
+Condition paramJoinsIncomingFields(const QString& param, const firestore::FieldPath& first, const QString& separator,
+                                   const firestore::FieldPath& second)
+{
+    return [param, first, separator, second](const Request& request) {
+        const QString* a = incomingText(request, first);
+        const QString* b = incomingText(request, second);
+        return a && b && !a->isEmpty() && !b->isEmpty() && request.params.contains(param) &&
+               request.param(param) == *a + separator + *b;
+    };
+}
+
+Condition paramsDiffer(const QString& first, const QString& second)
+{
+    return [first, second](const Request& request) {
+        return request.params.contains(first) && request.params.contains(second) &&
+               request.param(first) != request.param(second);
+    };
+}
+
+Condition noExistingDocument()
+{
+    return [](const Request& request) { return request.existing == nullptr; };
 }
 
 Condition incomingFieldIsUser(const firestore::FieldPath& field)
@@ -66,11 +130,31 @@ Condition existingFieldIsUser(const firestore::FieldPath& field)
     };
 }
 
+Condition incomingFieldIsOtherUser(const firestore::FieldPath& field)
+{
+    return [field](const Request& request) {
+        const QString* text = incomingText(request, field);
+        return request.signedIn() && text && !text->isEmpty() && *text != *request.uid;
+    };
+}
+
 Condition queryRestrictsToUser(const firestore::FieldPath& field)
 {
     return [field](const Request& request) {
         for (const auto& [f, value] : request.queryEqualities) {
             if (f == field && holdsUser(request, &value)) return true;
+        }
+        return false;
+    };
+}
+
+Condition queryRestrictsToOneText(const firestore::FieldPath& field)
+{
+    return [field](const Request& request) {
+        if (!request.uid) return false;
+        for (const auto& [f, value] : request.queryEqualities) {
+            const QString* text = value.getIf<QString>();
+            if (f == field && text && !text->isEmpty()) return true;
         }
         return false;
     };
@@ -86,6 +170,48 @@ Condition incomingFieldsAreTexts(std::initializer_list<const char*> fields)
             if (!value || !value->is<QString>()) return false;
         }
         return true;
+    };
+}
+
+Condition incomingFieldIsNonEmptyText(const firestore::FieldPath& field)
+{
+    return [field](const Request& request) {
+        const QString* text = incomingText(request, field);
+        return text && !text->isEmpty();
+    };
+}
+
+Condition incomingFieldIsOneOf(const firestore::FieldPath& field, std::initializer_list<const char*> texts)
+{
+    QStringList allowed;
+    for (const char* text : texts) allowed.append(QString::fromUtf8(text));
+    return [field, allowed](const Request& request) {
+        const QString* text = incomingText(request, field);
+        return text && allowed.contains(*text);
+    };
+}
+
+Condition incomingTextAtMost(const firestore::FieldPath& field, qsizetype maxCharacters)
+{
+    return [field, maxCharacters](const Request& request) {
+        const QString* text = incomingText(request, field);
+        if (!text) return false;
+        // Counting stops as soon as the bound is passed, so a huge text costs no more than a short one.
+        qsizetype characters = 0;
+        for (qsizetype i = 0; i < text->size(); ++i) {
+            if (text->at(i).isLowSurrogate() && i > 0 && text->at(i - 1).isHighSurrogate()) continue;
+            if (++characters > maxCharacters) return false;
+        }
+        return true;
+    };
+}
+
+Condition incomingFieldIsAlphanumeric(const firestore::FieldPath& field, qsizetype minLength, qsizetype maxLength)
+{
+    return [field, minLength, maxLength](const Request& request) {
+        const QString* text = incomingText(request, field);
+        if (!text || text->size() < minLength || text->size() > maxLength) return false;
+        return std::all_of(text->begin(), text->end(), isAsciiAlphanumeric);
     };
 }
 
@@ -110,6 +236,17 @@ Condition incomingFieldIsIfPresent(const firestore::FieldPath& field, firestore:
 Condition incomingKeysAmong(std::initializer_list<const char*> keys)
 {
     return incomingMapKeysAmong(firestore::FieldPath(), keys);
+}
+
+Condition incomingKeysExactly(std::initializer_list<const char*> keys)
+{
+    QStringList required;
+    for (const char* key : keys) required.append(QString::fromUtf8(key));
+    return [required](const Request& request) {
+        if (!request.incoming || request.incoming->size() != required.size()) return false;
+        return std::all_of(required.begin(), required.end(),
+                           [&request](const QString& key) { return request.incoming->contains(key); });
+    };
 }
 
 Condition incomingMapKeysAmong(const firestore::FieldPath& field, std::initializer_list<const char*> keys)
@@ -144,17 +281,12 @@ Condition incomingMapValuesAre(const firestore::FieldPath& field, firestore::Val
 
 Condition fieldsUnchanged(std::initializer_list<const char*> fields)
 {
-    std::vector<firestore::FieldPath> paths(fields.begin(), fields.end());
-    return [paths](const Request& request) {
-        if (!request.incoming) return false;
-        for (const auto& path : paths) {
-            const firestore::Value* before = request.existing ? firestore::lookupField(*request.existing, path) : nullptr;
-            const firestore::Value* after = firestore::lookupField(*request.incoming, path);
-            if (!before && !after) continue;
-            if (!before || !after || *before != *after) return false;
-        }
-        return true;
-    };
+    return keptFields(fields, false);
+}
+
+Condition fieldsUnchangedOrRemoved(std::initializer_list<const char*> fields)
+{
+    return keptFields(fields, true);
 }
 
 Condition allOf(std::initializer_list<Condition> conditions)

@@ -124,6 +124,12 @@ TEST(AppRules, eachCollectionAllowsWhatItsUsersNeedAndNothingMore)
         {"own ascents are listed by uid", alice, Operation::List, "userRouteStats", std::nullopt, std::nullopt,
          {{FieldPath("uid"), Value("alice")}}, true},
         {"all ascents are not", alice, Operation::List, "userRouteStats", std::nullopt, std::nullopt, {}, false},
+        {"another person's ascents are listed by uid, as profiles show them", alice, Operation::List, "userRouteStats",
+         std::nullopt, std::nullopt, {{FieldPath("uid"), Value("bob")}}, true},
+        {"but not while signed out", std::nullopt, Operation::List, "userRouteStats", std::nullopt, std::nullopt,
+         {{FieldPath("uid"), Value("bob")}}, false},
+        {"outdoor ascents likewise", alice, Operation::List, "outdoorStats", std::nullopt, std::nullopt,
+         {{FieldPath("uid"), Value("bob")}}, true},
         {"own ascents are deleted", alice, Operation::Delete, "userRouteStats/alice_r1", ValueMap{{"uid", "alice"}}, std::nullopt, {}, true},
         {"others' ascents are not", alice, Operation::Delete, "userRouteStats/bob_r1", ValueMap{{"uid", "bob"}}, std::nullopt, {}, false},
         {"own invites are listed", alice, Operation::List, "invites", std::nullopt, std::nullopt, {{FieldPath("ownerId"), Value("alice")}}, true},
@@ -254,6 +260,201 @@ TEST(AppRules, rolesAndTheBackendsProfileFieldsAreOutOfClientsReach)
          ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, false},
         {"another user's counters are not changed", alice, Operation::Update, "userCounters/bob",
          ValueMap{{"wallsCount", 3}}, ValueMap{{"wallsCount", 0}}, {}, false},
+    };
+    runCases(cases);
+}
+
+TEST(AppRules, blocksAreTheBlockersAndTheIndexNamesTheWriter)
+{
+    const QString alice = QStringLiteral("alice");
+    const Timestamp at{1767225600, 0};
+    const ValueMap entry{{"blocker", "alice"}, {"blocked", "bob"}, {"createdAt", at}};
+    const ValueMap bobsEntry{{"blocker", "bob"}, {"blocked", "alice"}, {"createdAt", at}};
+    const std::vector<AppCase> cases{
+        {"the owner blocks", alice, Operation::Create, "users/alice/blocks/bob", std::nullopt, ValueMap{{"createdAt", at}}, {}, true},
+        {"a repeated block replaces it", alice, Operation::Update, "users/alice/blocks/bob", ValueMap{{"createdAt", at}},
+         ValueMap{{"createdAt", at}}, {}, true},
+        {"nobody blocks for another user", alice, Operation::Create, "users/bob/blocks/carol", std::nullopt,
+         ValueMap{{"createdAt", at}}, {}, false},
+        {"nobody blocks themselves", alice, Operation::Create, "users/alice/blocks/alice", std::nullopt,
+         ValueMap{{"createdAt", at}}, {}, false},
+        {"a block holds its time only", alice, Operation::Create, "users/alice/blocks/bob", std::nullopt,
+         ValueMap{{"createdAt", at}, {"note", "x"}}, {}, false},
+        {"own blocks are listed", alice, Operation::List, "users/alice/blocks", std::nullopt, std::nullopt, {}, true},
+        {"others' blocks are not", alice, Operation::List, "users/bob/blocks", std::nullopt, std::nullopt, {}, false},
+        {"others' blocks are not removed", alice, Operation::Delete, "users/bob/blocks/alice", ValueMap{}, std::nullopt, {}, false},
+
+        {"the blocker writes the index entry", alice, Operation::Create, "blockIndex/bob__alice", std::nullopt, entry, {}, true},
+        {"and replaces it", alice, Operation::Update, "blockIndex/bob__alice", entry, entry, {}, true},
+        {"an entry naming another blocker is refused", alice, Operation::Create, "blockIndex/alice__bob", std::nullopt,
+         bobsEntry, {}, false},
+        {"an id that does not match the fields is refused", alice, Operation::Create, "blockIndex/carol__alice", std::nullopt,
+         entry, {}, false},
+        {"an id under the writer's name with another's fields", alice, Operation::Create, "blockIndex/bob__alice", std::nullopt,
+         ValueMap{{"blocker", "alice"}, {"blocked", "carol"}, {"createdAt", at}}, {}, false},
+        {"blocking oneself in the index is refused", alice, Operation::Create, "blockIndex/alice__alice", std::nullopt,
+         ValueMap{{"blocker", "alice"}, {"blocked", "alice"}, {"createdAt", at}}, {}, false},
+        {"an entry with extra fields is refused", alice, Operation::Create, "blockIndex/bob__alice", std::nullopt,
+         ValueMap{{"blocker", "alice"}, {"blocked", "bob"}, {"createdAt", at}, {"reason", "x"}}, {}, false},
+        {"an entry without its time is refused", alice, Operation::Create, "blockIndex/bob__alice", std::nullopt,
+         ValueMap{{"blocker", "alice"}, {"blocked", "bob"}}, {}, false},
+        {"the blocked user cannot delete it", alice, Operation::Delete, "blockIndex/alice__bob", bobsEntry, std::nullopt, {}, false},
+        {"nor rewrite it", alice, Operation::Update, "blockIndex/alice__bob", bobsEntry, bobsEntry, {}, false},
+        {"the blocker deletes it", alice, Operation::Delete, "blockIndex/bob__alice", entry, std::nullopt, {}, true},
+        {"also when it is already gone", alice, Operation::Delete, "blockIndex/bob__alice", std::nullopt, std::nullopt, {}, true},
+        {"but not a missing entry of another blocker", alice, Operation::Delete, "blockIndex/bob__carol", std::nullopt,
+         std::nullopt, {}, false},
+        {"who blocks me is found by a query on blocked", alice, Operation::List, "blockIndex", std::nullopt, std::nullopt,
+         {{FieldPath("blocked"), Value("alice")}}, true},
+        {"not by a query for someone else", alice, Operation::List, "blockIndex", std::nullopt, std::nullopt,
+         {{FieldPath("blocked"), Value("bob")}}, false},
+        {"nor by an open listing", alice, Operation::List, "blockIndex", std::nullopt, std::nullopt, {}, false},
+        {"nor by the blocker's side", alice, Operation::List, "blockIndex", std::nullopt, std::nullopt,
+         {{FieldPath("blocker"), Value("alice")}}, false},
+        {"either end gets the entry: the blocked", alice, Operation::Get, "blockIndex/alice__bob", bobsEntry, std::nullopt, {}, true},
+        {"either end gets the entry: the blocker", alice, Operation::Get, "blockIndex/bob__alice", entry, std::nullopt, {}, true},
+        {"a third user does not", QStringLiteral("carol"), Operation::Get, "blockIndex/bob__alice", entry, std::nullopt, {}, false},
+        {"nor signed-out visitors", std::nullopt, Operation::Get, "blockIndex/bob__alice", entry, std::nullopt, {}, false},
+    };
+    runCases(cases);
+}
+
+TEST(AppRules, followsAreMadeByTheFollowerAndEndedByEitherSide)
+{
+    const QString alice = QStringLiteral("alice");
+    const Timestamp at{1767225600, 0};
+    const ValueMap follow{{"followerId", "alice"}, {"followedId", "bob"}, {"createdAt", at}};
+    const ValueMap bobFollowsCarol{{"followerId", "bob"}, {"followedId", "carol"}, {"createdAt", at}};
+    const std::vector<AppCase> cases{
+        {"the follower follows", alice, Operation::Create, "follows/alice_bob", std::nullopt, follow, {}, true},
+        {"following again replaces it", alice, Operation::Update, "follows/alice_bob", follow, follow, {}, true},
+        {"nobody follows on another's behalf", alice, Operation::Create, "follows/bob_carol", std::nullopt, bobFollowsCarol, {}, false},
+        {"the id must name the follower and the followed", alice, Operation::Create, "follows/alice_carol", std::nullopt, follow,
+         {}, false},
+        {"nor may the id be the other way round", alice, Operation::Create, "follows/bob_alice", std::nullopt, follow, {}, false},
+        {"nobody follows themselves", alice, Operation::Create, "follows/alice_alice", std::nullopt,
+         ValueMap{{"followerId", "alice"}, {"followedId", "alice"}, {"createdAt", at}}, {}, false},
+        {"a follow holds its three fields only", alice, Operation::Create, "follows/alice_bob", std::nullopt,
+         ValueMap{{"followerId", "alice"}, {"followedId", "bob"}, {"createdAt", at}, {"friends", true}}, {}, false},
+        {"and all three of them", alice, Operation::Create, "follows/alice_bob", std::nullopt,
+         ValueMap{{"followerId", "alice"}, {"followedId", "bob"}}, {}, false},
+        {"its time is a time", alice, Operation::Create, "follows/alice_bob", std::nullopt,
+         ValueMap{{"followerId", "alice"}, {"followedId", "bob"}, {"createdAt", "now"}}, {}, false},
+        {"the followed user cannot rewrite it", QStringLiteral("bob"), Operation::Update, "follows/alice_bob", follow, follow, {}, false},
+        {"the follower unfollows", alice, Operation::Delete, "follows/alice_bob", follow, std::nullopt, {}, true},
+        {"the followed user removes a follower", QStringLiteral("bob"), Operation::Delete, "follows/alice_bob", follow, std::nullopt,
+         {}, true},
+        {"a third user does not", alice, Operation::Delete, "follows/bob_carol", bobFollowsCarol, std::nullopt, {}, false},
+        {"unfollowing what is already gone", alice, Operation::Delete, "follows/alice_bob", std::nullopt, std::nullopt, {}, true},
+        {"but not someone else's missing follow", alice, Operation::Delete, "follows/bob_carol", std::nullopt, std::nullopt, {},
+         false},
+        {"anyone's followers are listed", alice, Operation::List, "follows", std::nullopt, std::nullopt,
+         {{FieldPath("followedId"), Value("carol")}}, true},
+        {"a follow is read by any signed-in user", alice, Operation::Get, "follows/bob_carol", bobFollowsCarol, std::nullopt, {}, true},
+        {"not by signed-out visitors", std::nullopt, Operation::List, "follows", std::nullopt, std::nullopt, {}, false},
+    };
+    runCases(cases);
+}
+
+TEST(AppRules, friendCodesAndScansLeaveTheAnswersToTheBackend)
+{
+    const QString alice = QStringLiteral("alice");
+    const Timestamp at{1767225600, 0};
+    const QString code = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const ValueMap ownCode{{"code", code}, {"updatedAt", at}};
+    const ValueMap notice{{"uid", "bob"}, {"name", "Bob"}, {"photoUrl", Value()}, {"at", at}};
+    const ValueMap withNotice{{"code", code}, {"updatedAt", at}, {"lastFriend", notice}};
+    const ValueMap scan{{"scannerId", "alice"}, {"ownerId", "bob"}, {"code", code}, {"createdAt", at}};
+    ValueMap answered = scan;
+    answered.insert(QStringLiteral("status"), "ok");
+    answered.insert(QStringLiteral("ownerName"), "Bob");
+    ValueMap claimedOk = scan;
+    claimedOk.insert(QStringLiteral("status"), "ok");
+    ValueMap forged = withNotice;
+    forged.insert(QStringLiteral("lastFriend"), ValueMap{{"uid", "mallory"}, {"name", "Mallory"}, {"at", at}});
+    const std::vector<AppCase> cases{
+        {"the owner stores a code", alice, Operation::Create, "friendCodes/alice", std::nullopt, ownCode, {}, true},
+        {"and reads it", alice, Operation::Get, "friendCodes/alice", ownCode, std::nullopt, {}, true},
+        {"another user reads no code", alice, Operation::Get, "friendCodes/bob", ownCode, std::nullopt, {}, false},
+        {"codes are not listed", alice, Operation::List, "friendCodes", std::nullopt, std::nullopt, {}, false},
+        {"nor written for another user", alice, Operation::Create, "friendCodes/bob", std::nullopt, ownCode, {}, false},
+        {"a code is letters and digits", alice, Operation::Create, "friendCodes/alice", std::nullopt,
+         ValueMap{{"code", "short"}, {"updatedAt", at}}, {}, false},
+        {"a client does not set the last friend", alice, Operation::Create, "friendCodes/alice", std::nullopt, withNotice, {}, false},
+        {"nor changes it", alice, Operation::Update, "friendCodes/alice", withNotice, forged, {}, false},
+        {"but keeps it while writing the code", alice, Operation::Update, "friendCodes/alice", withNotice, withNotice, {}, true},
+        {"and a renewed code may replace the whole document", alice, Operation::Update, "friendCodes/alice", withNotice, ownCode,
+         {}, true},
+        {"other fields are refused", alice, Operation::Update, "friendCodes/alice", ownCode,
+         ValueMap{{"code", code}, {"updatedAt", at}, {"friends", 3}}, {}, false},
+
+        {"the scanner asks", alice, Operation::Create, "friendScans/alice_bob", std::nullopt, scan, {}, true},
+        {"and asks again over an old answer", alice, Operation::Update, "friendScans/alice_bob", answered, scan, {}, true},
+        {"nobody scans on another's behalf", alice, Operation::Create, "friendScans/carol_bob", std::nullopt,
+         ValueMap{{"scannerId", "carol"}, {"ownerId", "bob"}, {"code", code}, {"createdAt", at}}, {}, false},
+        {"the id must name scanner and owner", alice, Operation::Create, "friendScans/alice_carol", std::nullopt, scan, {}, false},
+        {"a client does not answer its own scan", alice, Operation::Create, "friendScans/alice_bob", std::nullopt, claimedOk, {},
+         false},
+        {"nor fills the answer in later", alice, Operation::Update, "friendScans/alice_bob", scan, answered, {}, false},
+        {"a request has all four fields", alice, Operation::Create, "friendScans/alice_bob", std::nullopt,
+         ValueMap{{"scannerId", "alice"}, {"ownerId", "bob"}, {"createdAt", at}}, {}, false},
+        {"the scanner reads the answer", alice, Operation::Get, "friendScans/alice_bob", answered, std::nullopt, {}, true},
+        {"and listens before it exists", alice, Operation::Get, "friendScans/alice_bob", std::nullopt, std::nullopt, {}, true},
+        {"the owner does not read the scan", QStringLiteral("bob"), Operation::Get, "friendScans/alice_bob", answered, std::nullopt,
+         {}, false},
+        {"nor does anyone list scans", alice, Operation::List, "friendScans", std::nullopt, std::nullopt,
+         {{FieldPath("scannerId"), Value("alice")}}, false},
+        {"the scanner removes it", alice, Operation::Delete, "friendScans/alice_bob", answered, std::nullopt, {}, true},
+        {"the owner does not", QStringLiteral("bob"), Operation::Delete, "friendScans/alice_bob", answered, std::nullopt, {}, false},
+        {"a scan of another user's is not touched", alice, Operation::Update, "friendScans/carol_bob",
+         ValueMap{{"scannerId", "carol"}, {"ownerId", "bob"}, {"code", code}, {"createdAt", at}}, scan, {}, false},
+    };
+    runCases(cases);
+}
+
+TEST(AppRules, reportsAreWrittenOnceInTheirShapeAndNeverReadBack)
+{
+    const QString alice = QStringLiteral("alice");
+    const Timestamp at{1767225600, 0};
+    const auto report = [&at](const char* reporter, Value type, Value reason) {
+        return ValueMap{{"reporterUid", reporter}, {"targetType", std::move(type)}, {"targetPath", "walls/w1/routes/r1"},
+                        {"reason", std::move(reason)}, {"createdAt", at}};
+    };
+    const QString longest(500, QLatin1Char('x'));
+    // 500 characters outside the basic plane are 1000 UTF-16 units: still 500 characters.
+    QString emoji;
+    for (int i = 0; i < 500; ++i) emoji += QString::fromUtf8("\xF0\x9F\xA7\x97");
+    ValueMap extra = report("alice", "route", "Spam");
+    extra.insert(QStringLiteral("status"), "closed");
+    ValueMap missing = report("alice", "route", "Spam");
+    missing.remove(QStringLiteral("targetPath"));
+    const std::vector<AppCase> cases{
+        {"a report of each kind is written", alice, Operation::Create, "reports/r1", std::nullopt, report("alice", "route", "Spam"), {},
+         true},
+        {"of a user", alice, Operation::Create, "reports/r2", std::nullopt, report("alice", "user", "Spam"), {}, true},
+        {"of a wall", alice, Operation::Create, "reports/r3", std::nullopt, report("alice", "wall", "Spam"), {}, true},
+        {"of a comment", alice, Operation::Create, "reports/r4", std::nullopt, report("alice", "comment", "Spam"), {}, true},
+        {"of an invite", alice, Operation::Create, "reports/r5", std::nullopt, report("alice", "invite", "Spam"), {}, true},
+        {"an unknown kind is refused", alice, Operation::Create, "reports/r6", std::nullopt, report("alice", "meetup", "Spam"), {},
+         false},
+        {"in another's name it is refused", alice, Operation::Create, "reports/r7", std::nullopt, report("bob", "route", "Spam"), {},
+         false},
+        {"signed out it is refused", std::nullopt, Operation::Create, "reports/r8", std::nullopt, report("alice", "route", "Spam"),
+         {}, false},
+        {"a reason of 500 characters passes", alice, Operation::Create, "reports/r9", std::nullopt, report("alice", "route", longest),
+         {}, true},
+        {"counted as characters", alice, Operation::Create, "reports/r10", std::nullopt, report("alice", "route", emoji), {}, true},
+        {"a longer one is refused", alice, Operation::Create, "reports/r11", std::nullopt,
+         report("alice", "route", QString(longest + QLatin1Char('x'))), {}, false},
+        {"a reason is text", alice, Operation::Create, "reports/r12", std::nullopt, report("alice", "route", 5), {}, false},
+        {"an extra field is refused", alice, Operation::Create, "reports/r13", std::nullopt, extra, {}, false},
+        {"a missing one too", alice, Operation::Create, "reports/r14", std::nullopt, missing, {}, false},
+        {"reports are not read back", alice, Operation::Get, "reports/r1", report("alice", "route", "Spam"), std::nullopt, {}, false},
+        {"nor listed", alice, Operation::List, "reports", std::nullopt, std::nullopt, {{FieldPath("reporterUid"), Value("alice")}},
+         false},
+        {"nor changed", alice, Operation::Update, "reports/r1", report("alice", "route", "Spam"), report("alice", "route", "Other"),
+         {}, false},
+        {"nor withdrawn", alice, Operation::Delete, "reports/r1", report("alice", "route", "Spam"), std::nullopt, {}, false},
     };
     runCases(cases);
 }

@@ -94,9 +94,9 @@ TEST_F(AccessTest, readsFollowTheRulesToo)
     const auto stats = db().collection(QStringLiteral("userRouteStats"));
     EXPECT_EQ(idsOf(awaitTask(stats.where("uid", Op::Equal, "alice").get())), (QStringList{"alice_r1"}));
     EXPECT_EQ(codeOf([&] { awaitTask(stats.get()); }), ErrorCode::PermissionDenied);
-    EXPECT_EQ(codeOf([&] { awaitTask(stats.where("uid", Op::Equal, "bob").get()); }), ErrorCode::PermissionDenied);
-    EXPECT_EQ(codeOf([&] { awaitTask(db().doc(QStringLiteral("userRouteStats/bob_r1")).get()); }),
-              ErrorCode::PermissionDenied);
+    // Another person's ascents show on their public profile, one person at a time.
+    EXPECT_EQ(idsOf(awaitTask(stats.where("uid", Op::Equal, "bob").get())), (QStringList{"bob_r1"}));
+    EXPECT_EQ(codeOf([&] { awaitTask(db().doc(QStringLiteral("userPrefs/bob")).get()); }), ErrorCode::PermissionDenied);
     const auto follows = db().collection(QStringLiteral("follows"));
     EXPECT_EQ(idsOf(awaitTask(follows.where("followedId", Op::Equal, "alice").get())), (QStringList{"bob_alice"}));
     // Either end of a follow may delete it; the account deletion relies on that.

@@ -68,7 +68,10 @@ TEST_F(AuthRepositoryTest, aNewUsersFirstSignInWritesTheProfileAndTheCounters)
     settle();
     const auto profile = stored("users/" + uid);
     ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->keys().size(), 8) << profile->keys().join(",").toStdString();
+    // The eight fields of the bootstrap; the backend adds the name's search keys beside them.
+    QStringList written = profile->keys();
+    written.removeAll(QStringLiteral("searchKeys"));
+    EXPECT_EQ(written.size(), 8) << profile->keys().join(",").toStdString();
     EXPECT_EQ(profile->value("uid"), Value(uid));
     EXPECT_EQ(profile->value("email"), Value("jana@example.com"));
     EXPECT_EQ(profile->value("displayName"), Value("Jana Nováková"));
@@ -138,8 +141,8 @@ TEST_F(AuthRepositoryTest, aReturningUserGetsOnlyWhatIsMissingOrPoorer)
         {"a stored creation time stays", {}, ValueMap{{"createdAt", Timestamp{5, 0}}}, {},
          ValueMap{{"createdAt", Timestamp{5, 0}}}},
         {"the user's own and the backend's fields are never touched", {},
-         ValueMap{{"bio", "hi"}, {"searchKeys", Value::list({"ja"})}, {"supportTierId", "gold"}}, {},
-         ValueMap{{"bio", "hi"}, {"searchKeys", Value::list({"ja"})}, {"supportTierId", "gold"}}},
+         ValueMap{{"bio", "hi"}, {"supportTierId", "gold"}, {"supportBadgeIds", Value::list({"heart"})}}, {},
+         ValueMap{{"bio", "hi"}, {"supportTierId", "gold"}, {"supportBadgeIds", Value::list({"heart"})}}},
     };
     int person = 0;
     for (const Case& c : cases) {

@@ -74,20 +74,22 @@ TEST_F(UserRepositoryTest, aWatchGivesNoneFirstThenEverySnapshot)
     awaitTask(db().doc("users/" + uid).set(ValueMap{{"uid", "someone-else"}, {"displayName", "jana  nová"},
                                                      {"createdAt", Timestamp{1735725600, 0}}}));
     settle();
-    ASSERT_EQ(watched.values.size(), 3u);
+    // The write, then the backend's search keys for the new name.
+    ASSERT_EQ(watched.values.size(), 4u);
     ASSERT_TRUE(watched.values[2]);
     EXPECT_EQ(watched.values[2]->uid, uid);
     EXPECT_EQ(watched.values[2]->displayName, "Jana Nová");
+    EXPECT_EQ(watched.values[3], watched.values[2]);
 
     awaitTask(db().doc("users/" + uid).update(ValueMap{{"bio", "Boulder"}}));
     settle();
-    ASSERT_EQ(watched.values.size(), 4u);
-    EXPECT_EQ(watched.values[3]->bio, QString("Boulder"));
+    ASSERT_EQ(watched.values.size(), 5u);
+    EXPECT_EQ(watched.values[4]->bio, QString("Boulder"));
 
     awaitTask(db().doc("users/" + uid).remove());
     settle();
-    ASSERT_EQ(watched.values.size(), 5u);
-    EXPECT_EQ(watched.values[4], std::nullopt);
+    ASSERT_EQ(watched.values.size(), 6u);
+    EXPECT_EQ(watched.values[5], std::nullopt);
     EXPECT_EQ(watched.errors, 0);
 
     // Signed out, the profile may not be read: the watch reports the refusal.
@@ -141,13 +143,15 @@ TEST_F(UserRepositoryTest, anUpdateChangesOnlyTheGivenFieldsAndTheAccountsName)
     auto repository = userRepository();
     const QString uid = signInDirectly().uid();
     seed("users/" + uid, ValueMap{{"uid", uid}, {"displayName", "Jana"}, {"bio", "old"}, {"telegram", "@old"},
-                                  {"website", "https://jana.sk"}, {"searchKeys", Value::list({"ja"})}});
+                                  {"website", "https://jana.sk"}, {"supportTierId", "gold"}});
 
     awaitTask(repository->updateProfile(uid, ProfileChanges{.displayName = "  Jana Nová ", .telegram = QString("@new")}));
     settle();
+    // The backend keeps the search keys of the new name beside the written fields.
     EXPECT_EQ(stored("users/" + uid),
               (ValueMap{{"uid", uid}, {"displayName", "Jana Nová"}, {"bio", "old"}, {"telegram", "@new"},
-                        {"website", "https://jana.sk"}, {"searchKeys", Value::list({"ja"})}}));
+                        {"website", "https://jana.sk"}, {"supportTierId", "gold"},
+                        {"searchKeys", Value::list({"ja", "jan", "jana", "no", "nov", "nova"})}}));
     EXPECT_EQ(accountName(), QString("Jana Nová"));
 
     awaitTask(repository->updateProfile(
@@ -171,7 +175,8 @@ TEST_F(UserRepositoryTest, anotherUsersProfileIsRefusedAndLeftAsItWas)
     const QString eva = signInAs("eva");
     signOut();
     const QString jana = signInDirectly().uid();
-    const ValueMap evas{{"uid", eva}, {"displayName", "Eva"}, {"photoUrl", "https://example.com/eva.jpg"}};
+    const ValueMap evas{{"uid", eva}, {"displayName", "Eva"}, {"photoUrl", "https://example.com/eva.jpg"},
+                        {"searchKeys", Value::list({"ev", "eva"})}};
     seed("users/" + eva, evas);
 
     const auto permissionDenied = [](auto task) {

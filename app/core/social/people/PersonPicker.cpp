@@ -1,0 +1,471 @@
+#include "core/social/people/PersonPicker.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/account/AccountProviders.h"
+#include "core/localization/Localization.h"
+#include "core/social/people/PeopleProviders.h"
+#include "core/social/people/PeopleQueries.h"
+#include "core/social/people/PersonAvatar.h"
+#include "core/social/shield/ShieldProviders.h"
+#include "core/support/SupportTiers.h"
+#include "core/theme/ThemeScope.h"
+#include "core/utils/AuthorNames.h"
+#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/badges/SupportTierBadge.h"
+#include "core/widgets/controls/SearchField.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/router/Modals.h"
+#include "platform/router/Navigator.h"
+
+#include <QHBoxLayout>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vrex {
+
+std::vector<AppUser> offeredPeople(const std::vector<AppUser>& found, const std::optional<QString>& signedInUid,
+                                   const QSet<QString>& excluded, const ContentShield& shield)
+{
+    std::vector<AppUser> offered;
+    for (const AppUser& person : found) {
+        if (signedInUid && person.uid == *signedInUid) continue;
+        if (excluded.contains(person.uid) || shield.hidesUser(person.uid)) continue;
+        offered.push_back(person);
+    }
+    return offered;
+}
+
+namespace {
+
+// The add-circle outline at the end of a row.
+void paintPickerAddIcon(QPainter& painter, const QRectF& box, const QColor& colour)
+{
+    const double stroke = box.width() / 12;
+    const QRectF ring = box.adjusted(box.width() / 12 + stroke / 2, box.height() / 12 + stroke / 2,
+                                     -box.width() / 12 - stroke / 2, -box.height() / 12 - stroke / 2);
+    painter.save();
+    painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring);
+    const double arm = ring.width() * 0.25;
+    const QPointF centre = ring.center();
+    painter.drawLine(QPointF(centre.x() - arm, centre.y()), QPointF(centre.x() + arm, centre.y()));
+    painter.drawLine(QPointF(centre.x(), centre.y() - arm), QPointF(centre.x(), centre.y() + arm));
+    painter.restore();
+}
+
+// The sheet's width once placed; before that, the width it will most likely get.
+int pickerLaidWidth(const QWidget* sheet)
+{
+    return sheet->width() > 0 ? sheet->width() : personPickerMetrics::assumedWidth;
+}
+
+std::optional<QString> pickerSignedInUid(const std::optional<AppUser>& user)
+{
+    if (!user || user->uid.isEmpty()) return std::nullopt;
+    return user->uid;
+}
+
+}  // namespace
+
+// ---- the row ----
+
+PersonPickerRow::PersonPickerRow(AppUser person, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), person_(std::move(person)), onTap_(std::move(onTap))
+{
+    namespace m = personPickerMetrics;
+    setAttribute(Qt::WA_Hover);
+    setFixedHeight(m::rowHeight);
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("personPickerRow"));
+    const QString name = shownName();
+    setAccessibleName(name);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(m::rowSide, 0, m::rowSide + m::addIconSize + m::rowGap, 0);
+    row->setSpacing(0);
+    avatar_ = new PersonAvatar(PersonAvatar::Look{.radius = m::avatarRadius,
+                                                  .tintOpacity = m::avatarTint,
+                                                  .initialSize = m::avatarInitialSize},
+                               this);
+    const SupportTier* tier = supportTierForUser(person_.supportTierCents, person_.supportTierId);
+    avatar_->setPerson(person_.photoUrl, personInitialOf(name), nullptr);
+    row->addWidget(avatar_, 0, Qt::AlignVCenter);
+    row->addSpacing(m::rowGap);
+    auto* title = new StyledText(name, [](const AppTheme& t) {
+        return TextStyle{.size = m::nameSize, .weight = m::nameWeight, .color = t.colors.textPrimary};
+    }, this);
+    title->setObjectName(QStringLiteral("personPickerName"));
+    title->setMaxLines(1);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addWidget(title, 0, Qt::AlignVCenter);
+    if (tier) {
+        row->addSpacing(m::badgeGap);
+        badge_ = new SupportTierBadge(*tier, m::badgeSize, this);
+        row->addWidget(badge_, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+QString PersonPickerRow::shownName() const
+{
+    return capitalizeName(person_.displayName);
+}
+
+void PersonPickerRow::setCurrent(bool current)
+{
+    if (current == current_) return;
+    current_ = current;
+    update();
+}
+
+void PersonPickerRow::paintEvent(QPaintEvent*)
+{
+    namespace m = personPickerMetrics;
+    const AppColors colours = colorsOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (current_ || hovered_ || pressed_) {
+        const double tint = current_ || pressed_ ? m::currentTint : m::hoverTint;
+        painter.fillRect(rect(), withOpacity(colours.accent, tint));
+    }
+    const QRectF icon(width() - m::rowSide - m::addIconSize, (height() - m::addIconSize) / 2.0, m::addIconSize,
+                      m::addIconSize);
+    paintPickerAddIcon(painter, icon, colours.accent);
+}
+
+void PersonPickerRow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+    }
+    event->accept();
+}
+
+void PersonPickerRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+        onTap_();
+}
+
+void PersonPickerRow::enterEvent(QEnterEvent*)
+{
+    hovered_ = true;
+    update();
+}
+
+void PersonPickerRow::leaveEvent(QEvent*)
+{
+    hovered_ = false;
+    update();
+}
+
+// ---- the sheet ----
+
+PersonPickerSheet::PersonPickerSheet(QSet<QString> excluded, QWidget* parent)
+    : QWidget(parent), excluded_(std::move(excluded)), settle_([this](const QString& query) { settled(query); })
+{
+    namespace m = personPickerMetrics;
+    setObjectName(QStringLiteral("PersonPickerSheet"));
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    // The layout lives on an inner widget: a layout on the sheet itself would answer the frame's
+    // height questions in place of heightForWidth, and so ignore the 85 % limit.
+    body_ = new QWidget(this);
+    body_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, m::handleTop + m::handleHeight, 0, 0);
+    column->setSpacing(0);
+
+    title_ = new StyledText(QString(), [](const AppTheme& t) {
+        return TextStyle{.size = m::titleSize, .weight = m::titleWeight, .color = t.colors.textPrimary};
+    }, this);
+    title_->setObjectName(QStringLiteral("personPickerTitle"));
+    // The title and the field: one block, so the sheet can ask how high it is at a width.
+    header_ = new QWidget(this);
+    header_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* headerColumn = new QVBoxLayout(header_);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(0);
+    auto* titleRow = new QVBoxLayout;
+    titleRow->setContentsMargins(m::titleSide, m::titleAbove, m::titleSide, m::titleBelow);
+    titleRow->addWidget(title_);
+    headerColumn->addLayout(titleRow);
+    column->addWidget(header_);
+
+    field_ = new VrexSearchField(QString(), this);
+    field_->setObjectName(QStringLiteral("personPickerField"));
+    field_->setOnChanged([this](const QString& text) { settle_.textChanged(text); });
+    field_->input()->installEventFilter(this);
+    // Whatever gives the sheet the focus gives it to the field.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(field_);
+    auto* fieldRow = new QVBoxLayout;
+    fieldRow->setContentsMargins(m::fieldSide, m::fieldAbove, m::fieldSide, m::fieldBelow);
+    fieldRow->addWidget(field_);
+    headerColumn->addLayout(fieldRow);
+
+    hintBox_ = new QWidget(this);
+    auto* hintLayout = new QVBoxLayout(hintBox_);
+    hintLayout->setContentsMargins(m::hintRoom, m::hintRoom, m::hintRoom, m::hintRoom);
+    hint_ = new StyledText(QString(), [](const AppTheme& t) {
+        return TextStyle{.size = m::hintSize, .lineHeight = 1.4, .color = t.colors.textSecondary};
+    }, hintBox_);
+    hint_->setObjectName(QStringLiteral("personPickerHint"));
+    hint_->setAlignment(Qt::AlignHCenter);
+    hintLayout->addWidget(hint_);
+    column->addWidget(hintBox_);
+
+    loaderBox_ = new QWidget(this);
+    auto* loaderLayout = new QVBoxLayout(loaderBox_);
+    loaderLayout->setContentsMargins(m::loaderRoom, m::loaderRoom, m::loaderRoom, m::loaderRoom);
+    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loaderBox_), 0, Qt::AlignCenter);
+    column->addWidget(loaderBox_);
+
+    list_ = new QScrollArea(this);
+    list_->setObjectName(QStringLiteral("personPickerList"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setWidgetResizable(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    rowsBox_ = new QWidget;
+    rowsBox_->setAutoFillBackground(false);
+    rowsLayout_ = new QVBoxLayout(rowsBox_);
+    rowsLayout_->setContentsMargins(0, 0, 0, m::listBelow);
+    rowsLayout_->setSpacing(0);
+    list_->setWidget(rowsBox_);
+    column->addWidget(list_, 1);
+    column->addStretch(0);
+
+    watchL10n(this, [this](const l10n::AppLocalizations& l) {
+        title_->setText(l.personPickTitle());
+        field_->setHint(l.personPickHint());
+        showResults(showing_, offered_);
+    });
+    watchTheme(this, [this](const AppTheme&) { update(); });
+    consumer_ = new providers::Consumer(this, [this](providers::WidgetRef& ref) { build(ref); });
+    showResults(Showing::typeMore);
+}
+
+PersonPickerSheet::~PersonPickerSheet() = default;
+
+void PersonPickerSheet::settled(const QString&)
+{
+    if (consumer_) consumer_->markNeedsBuild();
+}
+
+void PersonPickerSheet::build(providers::WidgetRef& ref)
+{
+    const QString query = settle_.settled();
+    if (query.size() < peopleReadLimits::minQueryLength) {
+        showResults(Showing::typeMore);
+        return;
+    }
+    const providers::AsyncValue<std::vector<AppUser>> found = ref.watch(peopleSearchProvider(query));
+    const std::optional<QString> me = ref.watch(currentUserProvider.select(pickerSignedInUid));
+    const ContentShield shield = ref.watch(contentShieldProvider);
+    if (found.hasError()) {
+        showResults(Showing::failed);
+    } else if (found.isLoading() || !found.hasValue()) {
+        showResults(Showing::loading);
+    } else {
+        std::vector<AppUser> offered = offeredPeople(*found.valueOrNull(), me, excluded_, shield);
+        const Showing showing = offered.empty() ? Showing::nobody : Showing::people;
+        showResults(showing, std::move(offered));
+    }
+}
+
+QString PersonPickerSheet::hintText() const
+{
+    return hintBox_->isVisibleTo(this) ? hint_->text() : QString();
+}
+
+void PersonPickerSheet::showResults(Showing showing, std::vector<AppUser> offered)
+{
+    const bool samePeople = showing == showing_ && offered == offered_ && !rows_.empty();
+    showing_ = showing;
+    const auto l = l10nOf(this);
+    switch (showing) {
+    case Showing::typeMore: hint_->setText(l->personPickTypeMore()); break;
+    case Showing::failed: hint_->setText(l->commonUnknownError()); break;
+    case Showing::nobody: hint_->setText(l->personPickNone()); break;
+    case Showing::loading:
+    case Showing::people: break;
+    }
+    hintBox_->setVisible(showing == Showing::typeMore || showing == Showing::failed || showing == Showing::nobody);
+    loaderBox_->setVisible(showing == Showing::loading);
+    list_->setVisible(showing == Showing::people);
+    if (!samePeople) {
+        offered_ = std::move(offered);
+        for (PersonPickerRow* row : rows_) delete row;
+        rows_.clear();
+        current_ = -1;
+        if (showing == Showing::people) {
+            for (const AppUser& person : offered_) {
+                auto* row = new PersonPickerRow(person, [this, person] { pick(person); }, rowsBox_);
+                rowsLayout_->addWidget(row);
+                rows_.push_back(row);
+            }
+        }
+    }
+    updateGeometry();
+    // The frame around the sheet has a layout of its own: the window that places the frame is
+    // asked directly, so the sheet grows with its results.
+    if (QWidget* frame = parentWidget()) {
+        frame->updateGeometry();
+    }
+}
+
+int PersonPickerSheet::heightAt(int width) const
+{
+    namespace m = personPickerMetrics;
+    int results = 0;
+    switch (showing_) {
+    case Showing::loading: results = m::loaderSize + 2 * m::loaderRoom; break;
+    case Showing::people: results = static_cast<int>(rows_.size()) * m::rowHeight + m::listBelow; break;
+    case Showing::typeMore:
+    case Showing::failed:
+    case Showing::nobody: results = hint_->heightForWidth(std::max(1, width - 2 * m::hintRoom)) + 2 * m::hintRoom; break;
+    }
+    const int header = m::handleTop + m::handleHeight + header_->layout()->totalHeightForWidth(std::max(1, width));
+    int wanted = header + results;
+    if (const QWidget* top = window(); top && top != this) {
+        wanted = std::min(wanted, static_cast<int>(top->height() * m::heightShare));
+    }
+    return wanted;
+}
+
+int PersonPickerSheet::heightForWidth(int width) const
+{
+    return heightAt(width);
+}
+
+QSize PersonPickerSheet::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), heightAt(pickerLaidWidth(this)));
+}
+
+QSize PersonPickerSheet::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void PersonPickerSheet::pick(const AppUser& person)
+{
+    router::Navigator* navigator = router::Navigator::maybeOf(this);
+    if (!navigator) return;
+    // The stored name, not the capitalised one the row shows.
+    navigator->pop(AuthorRef{person.uid, person.displayName});
+}
+
+void PersonPickerSheet::moveCurrent(int step)
+{
+    if (rows_.empty() || showing_ != Showing::people) return;
+    const int count = static_cast<int>(rows_.size());
+    int next = current_ < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(current_ + step, 0, count - 1);
+    if (current_ >= 0 && current_ < count) rows_[current_]->setCurrent(false);
+    current_ = next;
+    rows_[current_]->setCurrent(true);
+    list_->ensureWidgetVisible(rows_[current_], 0, 0);
+}
+
+bool PersonPickerSheet::handleKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down: moveCurrent(1); return true;
+    case Qt::Key_Up: moveCurrent(-1); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (showing_ == Showing::people && current_ >= 0 && current_ < static_cast<int>(offered_.size())) {
+            pick(offered_[static_cast<std::size_t>(current_)]);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool PersonPickerSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == field_->input() && event->type() == QEvent::KeyPress) {
+        if (handleKey(static_cast<QKeyEvent*>(event))) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PersonPickerSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (handleKey(event)) return;
+    QWidget::keyPressEvent(event);
+}
+
+void PersonPickerSheet::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    body_->setGeometry(rect());
+}
+
+void PersonPickerSheet::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void PersonPickerSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!focusedOnce_) {
+        focusedOnce_ = true;
+        field_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PersonPickerSheet::paintEvent(QPaintEvent*)
+{
+    namespace m = personPickerMetrics;
+    const AppColors colours = colorsOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    QPainterPath surface;
+    surface.addRoundedRect(r.adjusted(0, 0, 0, m::topRadius), m::topRadius, m::topRadius);
+    QPainterPath clip;
+    clip.addRect(r);
+    painter.fillPath(surface.intersected(clip), colours.background);
+    const QRectF handle((width() - m::handleWidth) / 2.0, m::handleTop, m::handleWidth, m::handleHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.border);
+    painter.drawRoundedRect(handle, std::min(m::handleRadius, m::handleHeight / 2.0), std::min(m::handleRadius, m::handleHeight / 2.0));
+}
+
+QCoro::Task<std::optional<AuthorRef>> showPersonPicker(QWidget* context, QSet<QString> excluded)
+{
+    Q_UNUSED(context);
+    router::ModalBuilder builder = [excluded] { return new PersonPickerSheet(excluded); };
+    router::SheetOptions options;
+    options.scrollControlled = true;
+    // The sheet paints its own background, corners and handle.
+    options.transparentBackground = true;
+    options.showDragHandle = false;
+    auto shown = router::showBottomSheet<AuthorRef>(std::move(builder), options);
+    const std::optional<AuthorRef> chosen = co_await shown;
+    co_return chosen;
+}
+
+}  // namespace vrex

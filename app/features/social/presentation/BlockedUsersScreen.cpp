@@ -1,0 +1,364 @@
+#include "features/social/presentation/BlockedUsersScreen.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/account/AccountProviders.h"
+#include "core/localization/Localization.h"
+#include "core/social/shield/ShieldGlyphs.h"
+#include "core/social/shield/ShieldProviders.h"
+#include "core/social/shield/ToggleBlockUser.h"
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/ActionButton.h"
+#include "core/widgets/AsyncErrorView.h"
+#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/EmptyState.h"
+#include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/images/ImageProviders.h"
+#include "core/widgets/images/ImageSource.h"
+#include "core/widgets/layout/Adaptive.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/router/RouteState.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vrex {
+
+namespace {
+
+// What a row shows before the user record has been read.
+const QString kBlockedNameLoading = QStringLiteral("\u2026");
+
+}  // namespace
+
+// ---- BlockedUserAvatar ----
+
+BlockedUserAvatar::BlockedUserAvatar(QWidget* parent) : QWidget(parent)
+{
+    namespace m = blockedUsersMetrics;
+    setFixedSize(2 * m::avatarRadius, 2 * m::avatarRadius);
+    setAttribute(Qt::WA_TranslucentBackground);
+    initial_ = QStringLiteral("?");
+    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+void BlockedUserAvatar::setUser(const QString& name, const std::optional<QString>& photoUrl)
+{
+    const QString trimmed = name.trimmed();
+    initial_ = trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(trimmed.at(0).isHighSurrogate() ? 2 : 1).toUpper();
+    const std::optional<QString> url =
+        photoUrl && !photoUrl->trimmed().isEmpty() ? std::optional<QString>(photoUrl->trimmed()) : std::nullopt;
+    if (url != photoUrl_) {
+        photoUrl_ = url;
+        listening_ = ListenerHandle();
+        photo_.reset();
+        if (url) {
+            photo_ = avatarImageProvider(*url);
+            listening_ = photo_->listen([this](const QImage&) { update(); }, ignoreImageError);
+        }
+    }
+    setAccessibleName(trimmed);
+    update();
+}
+
+bool BlockedUserAvatar::showsPhoto() const
+{
+    return photo_ && photo_->isReady();
+}
+
+void BlockedUserAvatar::paintEvent(QPaintEvent*)
+{
+    namespace m = blockedUsersMetrics;
+    const auto theme = themeOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF circle(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(theme->colors.accent, m::avatarTint));
+    painter.drawEllipse(circle);
+    if (showsPhoto()) {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter.setClipPath(clip);
+        // Cover the circle, cropping the longer side.
+        const QPixmap pixmap = photo_->pixmap();
+        const QSizeF source = pixmap.size();
+        const double scale = std::max(circle.width() / source.width(), circle.height() / source.height());
+        const QSizeF shown(circle.width() / scale, circle.height() / scale);
+        const QRectF from(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown);
+        painter.drawPixmap(circle, pixmap, from);
+        return;
+    }
+    const TextStyle text{.size = m::initialSize, .weight = 700, .color = theme->colors.accent};
+    painter.setFont(text.font());
+    painter.setPen(text.color);
+    painter.drawText(circle, Qt::AlignCenter, initial_);
+}
+
+// ---- BlockedUserTile ----
+
+BlockedUserTile::BlockedUserTile(QString uid, QWidget* parent) : QWidget(parent), uid_(std::move(uid))
+{
+    namespace m = blockedUsersMetrics;
+    setObjectName(QStringLiteral("blockedTile-") + uid_);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(m::tilePaddingH, m::tilePaddingV, m::tilePaddingH, m::tilePaddingV);
+    row->setSpacing(0);
+    avatar_ = new BlockedUserAvatar(this);
+    row->addWidget(avatar_, 0, Qt::AlignVCenter);
+    row->addSpacing(m::avatarGap);
+    name_ = new StyledText(kBlockedNameLoading, [](const AppTheme& t) {
+        return TextStyle{.size = m::nameSize, .weight = 600, .color = t.colors.textPrimary};
+    }, this);
+    name_->setMaxLines(1);
+    name_->setObjectName(QStringLiteral("blockedName"));
+    row->addWidget(name_, 1, Qt::AlignVCenter);
+    row->addSpacing(m::buttonGap);
+    unblock_ = new ActionButton(QString(), {}, [](const AppTheme& t) { return t.textButton; }, this);
+    unblock_->setObjectName(QStringLiteral("unblock"));
+    row->addWidget(unblock_, 0, Qt::AlignVCenter);
+    avatar_->setUser(QString(), std::nullopt);
+
+    const QPointer<BlockedUserTile> self(this);
+    unblock_->setOnTap(once_.wrap(
+        [self]() -> QCoro::Task<> {
+            if (!self) co_return;
+            // Unblocking asks nothing; the row goes once the block document is gone.
+            auto toggled = toggleBlockUser(self.data(), true, self->uid_);
+            co_await toggled;
+        },
+        [self] {
+            if (self) self->setBusy(self->once_.busy());
+        }));
+
+    watchL10n(this, [this](const l10n::AppLocalizations& l) { unblock_->setLabel(l.unblockAction()); });
+    watchTheme(this, [this](const AppTheme&) { update(); });
+    // The button never takes more than its share of the window.
+    Adaptive::watchViewWidth(this, [this](double width) {
+        unblock_->setMaximumWidth(std::max(1, static_cast<int>(width * m::buttonWidthShare)));
+    });
+    providers::watch(this, userByIdProvider(uid_),
+                     [this](const providers::AsyncValue<std::optional<AppUser>>& user) { showUser(user); });
+}
+
+BlockedUserTile::~BlockedUserTile() = default;
+
+QString BlockedUserTile::shownName() const
+{
+    return name_->text();
+}
+
+void BlockedUserTile::setBusy(bool busy)
+{
+    busy_ = busy;
+    unblock_->setEnabled(!busy);
+}
+
+void BlockedUserTile::showUser(const providers::AsyncValue<std::optional<AppUser>>& user)
+{
+    const std::optional<AppUser>* value = user.valueOrNull();
+    QString name;
+    std::optional<QString> photo;
+    if (value && *value) {
+        name = (*value)->displayName.trimmed();
+        photo = (*value)->photoUrl;
+    }
+    if (name.isEmpty()) {
+        // Read and not there: the account is gone. Not read yet (or failed before any value): "…".
+        name = value ? l10nOf(this)->blockedUserGone() : kBlockedNameLoading;
+    }
+    name_->setText(name);
+    avatar_->setUser(name == kBlockedNameLoading ? QString() : name, photo);
+}
+
+void BlockedUserTile::paintEvent(QPaintEvent*)
+{
+    namespace m = blockedUsersMetrics;
+    const AppColors colors = colorsOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colors.border, 1));
+    painter.setBrush(colors.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m::tileRadius, m::tileRadius);
+}
+
+// ---- BlockedUsersScreen ----
+
+BlockedUsersScreen::BlockedUsersScreen(QWidget* parent) : QWidget(parent)
+{
+    namespace m = blockedUsersMetrics;
+    setObjectName(QStringLiteral("BlockedUsersScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* barTitle = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
+    barTitle->setMaxLines(1);
+    barTitle->setObjectName(QStringLiteral("blockedUsersTitle"));
+    FrostedAppBar::Options bar;
+    bar.titleWidget = barTitle;
+    auto* appBar = new FrostedAppBar(bar, this);
+    layout->addWidget(appBar);
+
+    auto* body = new QWidget(this);
+    stack_ = new QStackedLayout(body);
+    layout->addWidget(body, 1);
+
+    loader_ = new QWidget(body);
+    auto* loaderLayout = new QVBoxLayout(loader_);
+    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
+    stack_->addWidget(loader_);
+
+    empty_ = new QWidget(body);
+    empty_->setObjectName(QStringLiteral("blockedEmpty"));
+    new QVBoxLayout(empty_);
+    stack_->addWidget(empty_);
+
+    errorSlot_ = new QWidget(body);
+    errorSlot_->setObjectName(QStringLiteral("blockedError"));
+    new QVBoxLayout(errorSlot_);
+    stack_->addWidget(errorSlot_);
+
+    scroll_ = new QScrollArea(body);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    listPage_ = new QWidget;
+    listPage_->setAutoFillBackground(false);
+    auto* centring = new QVBoxLayout(listPage_);
+    centring->setContentsMargins(0, m::listTop, 0, m::listBottom);
+    column_ = new QWidget(listPage_);
+    list_ = new QVBoxLayout(column_);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(m::tileGap);
+    centring->addWidget(column_);
+    centring->addStretch(1);
+    scroll_->setWidget(listPage_);
+    stack_->addWidget(scroll_);
+
+    // The content column: centred, at most 760 wide, at least 16 from the sides.
+    Adaptive::watchViewWidth(this, [this](double width) {
+        const int side = static_cast<int>(contentSidePaddingFor(width, m::maxContentWidth));
+        if (auto* centringLayout = qobject_cast<QVBoxLayout*>(listPage_->layout())) {
+            const QMargins margins = centringLayout->contentsMargins();
+            centringLayout->setContentsMargins(side, margins.top(), side, margins.bottom());
+        }
+    });
+
+    watchL10n(this, [this, barTitle](const l10n::AppLocalizations& l) {
+        barTitle->setText(l.blockedUsersTitle());
+        // The empty state takes its message when made: a new one per language.
+        auto* slot = static_cast<QVBoxLayout*>(empty_->layout());
+        while (QLayoutItem* item = slot->takeAt(0)) {
+            if (QWidget* old = item->widget()) old->deleteLater();
+            delete item;
+        }
+        slot->addWidget(new VrexEmptyState(shieldIcon(ShieldGlyph::block), l.blockedUsersEmpty(), std::nullopt, {},
+                                           VrexEmptyState::defaultPadding, empty_),
+                        0, Qt::AlignCenter);
+    });
+
+    stack_->setCurrentWidget(loader_);
+    providers::watch(this, blockedUidsProvider,
+                     [this](const providers::AsyncValue<QSet<QString>>& blocked) { showBlocked(blocked); });
+}
+
+void BlockedUsersScreen::showBlocked(const providers::AsyncValue<QSet<QString>>& blocked)
+{
+    if (const QSet<QString>* uids = blocked.valueOrNull()) {
+        // A later error keeps the last list in use.
+        showList(*uids);
+        return;
+    }
+    if (blocked.hasError()) {
+        // Nothing could be read: say so rather than claim nobody is blocked.
+        QLayout* slot = errorSlot_->layout();
+        while (QLayoutItem* item = slot->takeAt(0)) {
+            if (QWidget* old = item->widget()) old->deleteLater();
+            delete item;
+        }
+        slot->addWidget(new AsyncErrorView(blocked.error(), [this] { retry(); }, errorSlot_));
+        shown_ = Shown::error;
+        stack_->setCurrentWidget(errorSlot_);
+        return;
+    }
+    shown_ = Shown::loading;
+    stack_->setCurrentWidget(loader_);
+}
+
+void BlockedUsersScreen::showList(const QSet<QString>& uids)
+{
+    // Rows keep their place by uid; the order is the blocks' document order (their ids).
+    QStringList ordered(uids.begin(), uids.end());
+    ordered.removeAll(QString());
+    std::sort(ordered.begin(), ordered.end());
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (!uids.contains(it.key())) {
+            list_->removeWidget(it.value());
+            it.value()->deleteLater();
+            it = tiles_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < ordered.size(); ++i) {
+        BlockedUserTile* tile = tiles_.value(ordered.at(i));
+        if (!tile) {
+            tile = new BlockedUserTile(ordered.at(i), column_);
+            tiles_.insert(ordered.at(i), tile);
+        } else {
+            list_->removeWidget(tile);
+        }
+        list_->insertWidget(i, tile);
+    }
+    if (ordered.isEmpty()) {
+        shown_ = Shown::empty;
+        stack_->setCurrentWidget(empty_);
+    } else {
+        shown_ = Shown::list;
+        stack_->setCurrentWidget(scroll_);
+    }
+}
+
+void BlockedUsersScreen::retry()
+{
+    try {
+        providers::containerOf(this).invalidate(blockedUidsProvider);
+    } catch (...) {
+        // Without a session there is nothing to read again.
+    }
+    shown_ = Shown::loading;
+    stack_->setCurrentWidget(loader_);
+}
+
+QList<BlockedUserTile*> BlockedUsersScreen::tiles() const
+{
+    QList<BlockedUserTile*> rows;
+    for (int i = 0; i < list_->count(); ++i) {
+        if (auto* tile = qobject_cast<BlockedUserTile*>(list_->itemAt(i)->widget())) rows.append(tile);
+    }
+    return rows;
+}
+
+BlockedUserTile* BlockedUsersScreen::tile(const QString& uid) const
+{
+    return tiles_.value(uid);
+}
+
+QWidget* makeBlockedUsersScreen(const router::RouteState&)
+{
+    return new BlockedUsersScreen;
+}
+
+}  // namespace vrex

@@ -1,0 +1,159 @@
+#include "features/social/presentation/profile/CreatedTab.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/localization/Localization.h"
+#include "core/social/shield/ShieldProviders.h"
+#include "core/utils/FsParse.h"
+#include "core/widgets/AsyncErrorView.h"
+#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/layout/Adaptive.h"
+#include "features/social/presentation/profile/CreatedRoutes.h"
+#include "features/social/presentation/profile/StandInViews.h"
+#include "platform/providers/WidgetRef.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vrex::userProfile {
+
+namespace {
+
+void createdTabClear(QVBoxLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+}
+
+// The route card's parameters from a route document.
+RouteCardData createdRouteCardData(const firestore::DocumentSnapshot& route)
+{
+    const firestore::ValueMap data = route.data();
+    RouteCardData card;
+    card.wallId = FsParse::string(data.value(QStringLiteral("wallId")));
+    card.routeId = route.id();
+    card.name = FsParse::string(data.value(QStringLiteral("name")));
+    card.grade = FsParse::string(data.value(QStringLiteral("grade")));
+    card.creatorId = FsParse::string(data.value(QStringLiteral("creatorId")));
+    card.creatorName = FsParse::string(data.value(QStringLiteral("creatorName")));
+    card.coAuthorIds = FsParse::stringList(data.value(QStringLiteral("coAuthorIds")));
+    card.coAuthorNames = FsParse::stringList(data.value(QStringLiteral("coAuthorNames")));
+    if (const firestore::ValueList* tags = data.value(QStringLiteral("tags")).toList()) {
+        for (const firestore::Value& tag : *tags) {
+            if (!tag.isNull()) card.tags << FsParse::textOf(tag);
+        }
+    }
+    card.noMatching = data.value(QStringLiteral("noMatching")) == firestore::Value(true);
+    card.thumbnailPoints = safeThumbnailPoints(data.value(QStringLiteral("points")));
+    const QStringList images = FsParse::stringList(data.value(QStringLiteral("imageUrls")));
+    if (!images.isEmpty()) card.imageUrl = images.first();
+    card.gradeSetAt = FsParse::dateOrNull(data.value(QStringLiteral("gradeSetAt")));
+    return card;
+}
+
+}  // namespace
+
+CreatedTab::CreatedTab(QString userId, QWidget* parent) : QWidget(parent), userId_(std::move(userId))
+{
+    setObjectName(QStringLiteral("createdTab"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    providers::watch(this, outdoorAllowedProvider, [this](bool allowed) {
+        if (streamOutdoor_ != allowed) remakeStream(allowed);
+    });
+    providers::watch(this, effectiveClimbScopeProvider, [this](ClimbScope scope) {
+        if (scope == scope_) return;
+        scope_ = scope;
+        rebuild();
+    });
+    providers::watch(this, contentShieldProvider, [this](const ContentShield& shield) {
+        if (shield == shield_) return;
+        shield_ = shield;
+        rebuild();
+    });
+    Adaptive::watchViewWidth(this, [this](double width) {
+        const int side = static_cast<int>(std::lround(contentSidePaddingFor(width)));
+        if (side == side_) return;
+        side_ = side;
+        rebuild();
+    });
+    watchL10n(this, [this](const l10n::AppLocalizations&) { rebuild(); });
+    if (!streamOutdoor_) remakeStream(false);
+}
+
+std::optional<std::vector<firestore::DocumentSnapshot>> CreatedTab::listed() const
+{
+    if (!routes_) return std::nullopt;
+    return filterCreatedRoutes(*routes_, scope_, shield_);
+}
+
+void CreatedTab::remakeStream(bool outdoor)
+{
+    streamOutdoor_ = outdoor;
+    ++streamsMade_;
+    subscription_.cancel();
+    routes_.reset();
+    error_ = nullptr;
+    subscription_ = watchMadeRoutes(userId_, createdTabMetrics::madeRoutesLimit, outdoor)
+                        .listen(
+                            [this](const std::vector<firestore::DocumentSnapshot>& routes) {
+                                routes_ = routes;
+                                error_ = nullptr;
+                                rebuild();
+                            },
+                            [this](std::exception_ptr error) {
+                                error_ = error;
+                                rebuild();
+                            });
+    rebuild();
+}
+
+void CreatedTab::rebuild()
+{
+    createdTabClear(layout_);
+    if (error_ && !routes_) {
+        layout_->addStretch(1);
+        layout_->addWidget(new AsyncErrorView(error_, [this] { remakeStream(streamOutdoor_.value_or(false)); }, this), 0,
+                           Qt::AlignCenter);
+        layout_->addStretch(1);
+        return;
+    }
+    if (!routes_) {
+        layout_->addStretch(1);
+        layout_->addWidget(new ClimberLoader(ClimberLoader::defaultSize, std::nullopt, this), 0, Qt::AlignCenter);
+        layout_->addStretch(1);
+        return;
+    }
+    layout_->addWidget(new ClimbScopeBar(QMargins(side_, createdTabMetrics::topGap, side_, 0), this));
+    std::vector<firestore::DocumentSnapshot> shown = filterCreatedRoutes(*routes_, scope_, shield_);
+    if (shown.empty()) {
+        auto* empty = new StyledText(l10nOf(this)->userNoCreated(), [](const AppTheme& t) {
+            return t.text.bodyMedium.withColor(t.colors.textSecondary);
+        }, this);
+        empty->setObjectName(QStringLiteral("userNoCreated"));
+        empty->setAlignment(Qt::AlignHCenter);
+        layout_->addStretch(1);
+        layout_->addWidget(empty);
+        layout_->addStretch(1);
+        return;
+    }
+    QPointer<CreatedTab> self(this);
+    const auto builder = [self](const firestore::DocumentSnapshot& route,
+                                const std::vector<firestore::DocumentSnapshot>& all) -> QWidget* {
+        const RouteOrder order = createdRouteOrder(all);
+        return new RouteCard(createdRouteCardData(route), [self, order] {
+            if (self) publishRouteOrder(self, order);
+        });
+    };
+    layout_->addWidget(new FilteredCreatedList(std::move(shown),
+                                               QMargins(side_, createdTabMetrics::topGap, side_, createdTabMetrics::bottomGap),
+                                               builder, this),
+                       1);
+}
+
+}  // namespace vrex::userProfile

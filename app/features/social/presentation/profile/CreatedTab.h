@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/router/StandInProviders.h"
+#include "core/social/shield/ContentShield.h"
+#include "platform/async/Stream.h"
+#include "platform/firestore/Snapshots.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace vrex::userProfile {
+
+namespace createdTabMetrics {
+inline constexpr int topGap = 12;
+inline constexpr int bottomGap = 100;
+inline constexpr int madeRoutesLimit = 50;
+}  // namespace createdTabMetrics
+
+// The routes the user created or co-authors. One stream of them (at most 50, outdoor problems
+// included when outdoor content is allowed) is kept and made again only when outdoor access
+// changes; a change of the climb scope or of the shield only filters again. The loader until the
+// first list; then the scope bar over the route cards, or userNoCreated when none is left.
+class CreatedTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit CreatedTab(QString userId, QWidget* parent = nullptr);
+
+    // The documents listed now (after filtering); none while waiting.
+    std::optional<std::vector<firestore::DocumentSnapshot>> listed() const;
+    // How many streams were made so far, and the outdoor access the current one was made for.
+    int streamsMade() const { return streamsMade_; }
+    std::optional<bool> streamOutdoor() const { return streamOutdoor_; }
+
+private:
+    void remakeStream(bool outdoor);
+    void rebuild();
+
+    QString userId_;
+    QVBoxLayout* layout_;
+    std::optional<bool> streamOutdoor_;
+    int streamsMade_ = 0;
+    StreamSubscription subscription_;
+    std::optional<std::vector<firestore::DocumentSnapshot>> routes_;
+    std::exception_ptr error_;
+    ClimbScope scope_ = ClimbScope::all;
+    ContentShield shield_;
+    int side_ = 16;
+};
+
+}  // namespace vrex::userProfile

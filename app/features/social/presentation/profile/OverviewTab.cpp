@@ -1,0 +1,136 @@
+#include "features/social/presentation/profile/OverviewTab.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/localization/Localization.h"
+#include "core/router/StandInProviders.h"
+#include "core/social/follows/FollowButton.h"
+#include "core/social/follows/FollowProviders.h"
+#include "core/widgets/layout/Adaptive.h"
+#include "features/social/presentation/profile/PublicGradeChart.h"
+#include "features/social/presentation/profile/StandInViews.h"
+#include "features/social/presentation/profile/StatsSection.h"
+#include "features/social/presentation/profile/TrainingCard.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/router/Router.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vrex::userProfile {
+
+namespace {
+
+std::optional<int> overviewCountOf(const providers::AsyncValue<int>& value)
+{
+    if (value.hasError() || !value.hasValue()) return std::nullopt;
+    return *value.valueOrNull();
+}
+
+void overviewPush(QWidget* context, const QString& location)
+{
+    if (router::Router* router = router::Router::maybeOf(context)) router->push(location);
+}
+
+}  // namespace
+
+OverviewTab::OverviewTab(QString userId, AppUser user, std::function<void()> openSends, QWidget* parent)
+    : QWidget(parent), userId_(std::move(userId)), user_(std::move(user))
+{
+    namespace m = overviewTabMetrics;
+    setObjectName(QStringLiteral("overviewTab"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setAttribute(Qt::WA_TranslucentBackground);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
+
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    column_ = new QVBoxLayout(page);
+    column_->setSpacing(0);
+
+    follow_ = new FollowButton(userId_, false, page);
+    const QString followers = QStringLiteral("/users/") + userId_ + QStringLiteral("/followers");
+    const QString following = QStringLiteral("/users/") + userId_ + QStringLiteral("/following");
+    hero_ = new ProfileHero(user_, UserRole::climber, std::nullopt, std::nullopt, std::nullopt,
+                            [this, followers] { overviewPush(this, followers); }, openSends,
+                            [this, following] { overviewPush(this, following); }, follow_, page);
+    column_->addWidget(hero_);
+    contacts_ = new QWidget(page);
+    contacts_->setObjectName(QStringLiteral("overviewContacts"));
+    auto* contactsLayout = new QVBoxLayout(contacts_);
+    contactsLayout->setContentsMargins(0, 0, 0, 0);
+    contactsLayout->setSpacing(0);
+    column_->addWidget(contacts_);
+    column_->addWidget(new UserMeetupsSection(userId_, page));
+    column_->addSpacing(m::meetupsGap);
+    gradeChart_ = new PublicGradeChart(userId_, page);
+    column_->addWidget(gradeChart_);
+    stats_ = new StatsSection(userId_, std::move(openSends), page);
+    column_->addWidget(stats_);
+    training_ = new QWidget(page);
+    training_->setObjectName(QStringLiteral("overviewTraining"));
+    auto* trainingLayout = new QVBoxLayout(training_);
+    trainingLayout->setContentsMargins(0, 0, 0, 0);
+    trainingLayout->setSpacing(0);
+    column_->addWidget(training_);
+    column_->addStretch(1);
+    scroll_->setWidget(page);
+
+    Adaptive::watchViewWidth(this, [this](double width) {
+        const int side = static_cast<int>(std::lround(contentSidePaddingFor(width)));
+        column_->setContentsMargins(side, overviewTabMetrics::topGap, side, overviewTabMetrics::bottomGap);
+    });
+    providers::watch(this, userSendCountProvider(userId_),
+                     [this](const providers::AsyncValue<int>& count) { hero_->setSends(overviewCountOf(count)); },
+                     [this](std::exception_ptr) { hero_->setSends(std::nullopt); });
+    providers::watch(this, followerCountProvider(userId_),
+                     [this](const providers::AsyncValue<int>& count) { hero_->setFollowers(overviewCountOf(count)); },
+                     [this](std::exception_ptr) { hero_->setFollowers(std::nullopt); });
+    providers::watch(this, followingCountProvider(userId_),
+                     [this](const providers::AsyncValue<int>& count) { hero_->setFollowing(overviewCountOf(count)); },
+                     [this](std::exception_ptr) { hero_->setFollowing(std::nullopt); });
+    watchL10n(this, [this](const l10n::AppLocalizations&) { rebuildUserParts(); });
+}
+
+QWidget* OverviewTab::trainingCard() const { return trainingCard_; }
+
+void OverviewTab::setUser(const AppUser& user)
+{
+    if (user == user_) return;
+    user_ = user;
+    hero_->setUser(user_);
+    rebuildUserParts();
+}
+
+void OverviewTab::rebuildUserParts()
+{
+    const auto clear = [](QWidget* holder) {
+        while (QLayoutItem* item = holder->layout()->takeAt(0)) {
+            if (QWidget* widget = item->widget()) widget->deleteLater();
+            delete item;
+        }
+    };
+    clear(contacts_);
+    clear(training_);
+    trainingCard_ = nullptr;
+    const auto l = l10nOf(this);
+    std::vector<ProfileContact> contacts = ProfileContact::of(user_);
+    if (!contacts.empty()) {
+        contacts_->layout()->addWidget(new ProfileSectionTitle(l->profileContacts(), contacts_));
+        contacts_->layout()->addWidget(new ProfileContactsSection(std::move(contacts), contacts_));
+    }
+    if (showsTrainingCard(user_)) {
+        static_cast<QVBoxLayout*>(training_->layout())->addSpacing(overviewTabMetrics::trainingGap);
+        trainingCard_ = new TrainingCard(user_, training_);
+        training_->layout()->addWidget(trainingCard_);
+    }
+}
+
+}  // namespace vrex::userProfile

@@ -1,0 +1,92 @@
+#include "features/social/presentation/profile/ProfileStats.h"
+
+#include "core/router/StandInProviders.h"
+#include "core/utils/FsParse.h"
+#include "core/utils/GradeUtils.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vrex {
+
+namespace {
+
+// The grade a send counts at in the statistics: the route's grade first, the climber's own next.
+std::optional<QString> profileStatsGradeOf(const firestore::ValueMap& record)
+{
+    if (auto original = FsParse::stringOrNull(record.value(QStringLiteral("originalGrade")))) return original;
+    return FsParse::stringOrNull(record.value(QStringLiteral("userGrade")));
+}
+
+}  // namespace
+
+std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator)
+{
+    if (denominator == 0) return 0;
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const std::int64_t n = std::llabs(numerator);
+    const std::int64_t d = std::llabs(denominator);
+    const std::int64_t rounded = (2 * n + d) / (2 * d);
+    return negative ? -rounded : rounded;
+}
+
+ProfileStats computeProfileStats(const std::vector<firestore::ValueMap>& records)
+{
+    ProfileStats stats;
+    std::int64_t levelSum = 0;
+    int levelCount = 0;
+    for (const firestore::ValueMap& record : records) {
+        const RouteStat stat = RouteStat::fromMap(record);
+        if (!stat.triesUnknown) stats.totalAttempts += stat.attempts;
+        if (record.value(QStringLiteral("sent")) != firestore::Value(true)) continue;
+        ++stats.sends;
+        if (stat.attempts == 0) ++stats.flashes;
+        const std::optional<QString> grade = profileStatsGradeOf(record);
+        if (!grade || grade->trimmed() == QLatin1String("?")) continue;
+        const std::optional<int> level = GradeUtils::toLevel(grade);
+        if (!level) continue;
+        levelSum += *level;
+        ++levelCount;
+        stats.maxLevel = std::max(stats.maxLevel.value_or(*level), *level);
+        ++stats.histogram[*level];
+    }
+    if (stats.sends > 0) {
+        stats.flashRate = roundedQuotient(std::int64_t(stats.flashes) * 100, stats.sends);
+        const std::int64_t tenths = roundedQuotient(stats.totalAttempts * 10, stats.sends);
+        const QString sign = tenths < 0 ? QStringLiteral("-") : QString();
+        stats.avgAttempts = sign + QString::number(std::llabs(tenths) / 10) + QLatin1Char('.') +
+                            QString::number(std::llabs(tenths) % 10);
+    }
+    if (levelCount > 0) stats.avgLevel = static_cast<int>(roundedQuotient(levelSum, levelCount));
+    return stats;
+}
+
+std::map<QString, int> profileGradeCounts(const std::vector<firestore::ValueMap>& sends)
+{
+    std::map<QString, int> counts;
+    for (const firestore::ValueMap& send : sends) {
+        // A stored null counts as no grade of the climber's own (the send writes one).
+        std::optional<QString> grade = FsParse::stringOrNull(send.value(QStringLiteral("userGrade")));
+        if (!grade) grade = FsParse::stringOrNull(send.value(QStringLiteral("originalGrade")));
+        if (!grade || grade->isEmpty()) continue;
+        ++counts[*grade];
+    }
+    return counts;
+}
+
+QString profileTrainingTime(std::int64_t seconds)
+{
+    const std::int64_t total = std::max<std::int64_t>(seconds, 0);
+    const auto twoDigits = [](std::int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return twoDigits(total / 3600) + QLatin1Char(':') + twoDigits(total / 60 % 60) + QLatin1Char(':') +
+           twoDigits(total % 60);
+}
+
+double difficultyBarHeight(int count, int highestCount)
+{
+    namespace m = difficultyBarMetrics;
+    if (count <= 0 || highestCount <= 0) return m::emptyBarHeight;
+    return std::clamp(double(count) / highestCount * m::maxBarHeight, m::minBarHeight, m::maxBarHeight);
+}
+
+}  // namespace vrex

@@ -1,0 +1,61 @@
+#pragma once
+
+// The numbers of another user's profile, worked out from their ascent documents: the statistics of
+// the overview, the sends per grade of its chart, the training time and the heights of the
+// difficulty bars. No widgets here.
+#include "platform/firestore/Value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace vrex {
+
+struct ProfileStats {
+    // Documents whose `sent` is exactly true.
+    int sends = 0;
+    // `attempts` over every document, sent or not, except those whose tries are unknown.
+    std::int64_t totalAttempts = 0;
+    // Sends with 0 attempts.
+    int flashes = 0;
+    // Flashes per send in whole percent (halves away from zero); 0 without sends.
+    std::int64_t flashRate = 0;
+    // Attempts per send with one decimal (halves away from zero); "0" without sends.
+    QString avgAttempts = QStringLiteral("0");
+    // Of the sends whose grade has a level: their average (halves away from zero) and the highest.
+    std::optional<int> avgLevel;
+    std::optional<int> maxLevel;
+    // Sends per level, only levels with a send.
+    std::map<int, int> histogram;
+
+    bool operator==(const ProfileStats&) const = default;
+};
+
+// The statistics of a user's ascent documents. A send's grade is `originalGrade` when present, else
+// `userGrade`; "?" (trimmed) and grades without a level are left out of the levels.
+ProfileStats computeProfileStats(const std::vector<firestore::ValueMap>& records);
+
+// Sends per grade text for the grade chart: `userGrade` when the document holds one (even empty),
+// else `originalGrade`; other values as their text; empty grades are not counted.
+std::map<QString, int> profileGradeCounts(const std::vector<firestore::ValueMap>& sends);
+
+// numerator / denominator to the nearest whole number, halves away from zero; 0 for a denominator 0.
+std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator);
+
+// Hours (at least two digits, not capped), minutes and seconds joined by colons: 3725 → "01:02:05".
+QString profileTrainingTime(std::int64_t seconds);
+
+namespace difficultyBarMetrics {
+inline constexpr double areaHeight = 150;
+inline constexpr double maxBarHeight = 110;
+inline constexpr double minBarHeight = 3;
+inline constexpr double emptyBarHeight = 2;
+}  // namespace difficultyBarMetrics
+
+// The height of a level's bar: count / highest × 110 kept within 3..110 for a count above 0, else 2.
+double difficultyBarHeight(int count, int highestCount);
+
+}  // namespace vrex

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+
+namespace vrex::backend::jobs {
+
+// Registers the backend jobs of the social graph on the database server: the friend handshake
+// (answerFriendScan) and the people-search keys of user records (keepSearchKeys).
+void registerSocialJobs(firestore::embedded::EmbeddedBackend& backend);
+
+}  // namespace vrex::backend::jobs

@@ -1,0 +1,107 @@
+#pragma once
+
+// The friend views in a window: the real router (a home page, the friend-link page) inside a
+// provider scope whose signed-in user the test chooses, in English, in a theme mode, on the embedded
+// backend of FriendsBackendTest.
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
+#include "core/account/AccountProviders.h"
+#include "core/localization/Localization.h"
+#include "core/social/friends/FriendProviders.h"
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/WidgetCatalogue.h"
+#include "platform/motion/MotionSettings.h"
+#include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/router/Modals.h"
+#include "platform/router/NavigatorView.h"
+#include "platform/router/PageHost.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "tests/app/core/social/friends/FriendsFixture.h"
+
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace vrex::testing {
+
+class FriendsUiTest : public FriendsBackendTest {
+protected:
+    void TearDown() override
+    {
+        delete scope;
+        scope = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        router.reset();
+        if (container) container->dispose();
+        setCatalogueLookup({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FriendsBackendTest::TearDown();
+    }
+
+    // The window with `user` signed in (none: signed out), starting at /home.
+    void openWindow(std::optional<AppUser> user, ThemeMode mode = ThemeMode::light,
+                    std::vector<router::Route> extraRoutes = {}, std::vector<providers::Override> overrides = {})
+    {
+        english = l10n::lookupAppLocalizations(l10n::Locale(u"en"));
+        setCatalogueLookup([this](const QWidget*) { return english; });
+        router::RouterConfig config;
+        config.initialLocation = QStringLiteral("/home");
+        config.routes = {router::Route{.path = QStringLiteral("/home"), .builder = [](const router::RouteState&) -> QWidget* {
+                                           auto* page = new QWidget;
+                                           page->setObjectName(QStringLiteral("home"));
+                                           return page;
+                                       }}};
+        for (router::Route& route : extraRoutes) config.routes.push_back(std::move(route));
+        router = std::make_unique<router::Router>(config);
+
+        overrides.push_back(authStateProvider.overrideWith(
+            [user](providers::Ref&) { return Stream<std::optional<AppUser>>::value(user); }));
+        overrides.push_back(friendQrRepositoryProvider.overrideWithValue(repository));
+        container = providers::ProviderContainer::create(std::move(overrides));
+        scope = new providers::ProviderScope(container, nullptr);
+        root = new QWidget;
+        theme = new ThemeHost(root, false);
+        theme->setMode(mode);
+        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
+        auto* layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new router::RouterView(*router, root);
+        layout->addWidget(view);
+        scope->setChild(root);
+        scope->resize(980, 720);
+        scope->show();
+        // The signed-in user is known once the sign-in state has been read.
+        container->read(currentUserProvider);
+        settle();
+    }
+
+    static AppUser userWith(const QString& uid, const QString& name = QStringLiteral("Jana"))
+    {
+        AppUser user;
+        user.uid = uid;
+        user.displayName = name;
+        return user;
+    }
+
+    bool dark() const { return theme && theme->mode() == ThemeMode::dark; }
+    const AppColors& colors() const { return dark() ? darkColors() : lightColors(); }
+    QRect placeInWindow(const QWidget* widget) const { return QRect(widget->mapTo(scope, QPoint(0, 0)), widget->size()); }
+    const router::Note* note() const
+    {
+        router::NoteMessenger* messenger = router::noteMessenger();
+        return messenger ? messenger->current() : nullptr;
+    }
+
+    motion::ScopedDurationScale instant{0};
+    std::shared_ptr<const l10n::AppLocalizations> english;
+    std::unique_ptr<router::Router> router;
+    std::shared_ptr<providers::ProviderContainer> container;
+    providers::ProviderScope* scope = nullptr;
+    QWidget* root = nullptr;
+    ThemeHost* theme = nullptr;
+    router::RouterView* view = nullptr;
+};
+
+}  // namespace vrex::testing
