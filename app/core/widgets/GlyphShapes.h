@@ -33,5 +33,6 @@ void addPoint(QPainterPath& path, QPointF centre);
 std::optional<GlyphShape> kitGlyphShape(Glyph glyph);
 std::optional<GlyphShape> controlGlyphShape(Glyph glyph);
 std::optional<GlyphShape> badgeGlyphShape(Glyph glyph);
+std::optional<GlyphShape> socialGlyphShape(Glyph glyph);
 
 }  // namespace vrex::glyphShapes

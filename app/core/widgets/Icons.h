@@ -70,6 +70,21 @@ enum class Glyph {
     route,         // a winding path from a start ring to a goal dot
     groups,        // three people side by side
     rocketLaunch,  // a rocket flying up to the right
+    // Reporting, blocking and the content menu.
+    flag,       // an outlined flag on its pole
+    block,      // a circle struck through
+    moreVert,   // three dots one above the other
+    moreHoriz,  // three dots side by side
+    // Friends by link and QR code.
+    qrCode,        // three finder squares and a few data blocks
+    personAdd,     // a person with a plus beside it
+    autorenew,     // two arrows chasing each other round a circle
+    handshake,     // two hands clasped
+    chevronRight,  // a chevron pointing right
+    // A person's statistics.
+    lockOpen,  // an open padlock
+    repeat,    // two arrows round a loop
+    flash,     // a lightning bolt
     // What images show instead of a picture (filled).
     terrain,      // two peaks
     brokenImage,  // a picture frame torn across

@@ -2,12 +2,11 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
-#include "core/social/friends/FriendGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/friends/FriendQrSheet.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/IconView.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 
@@ -38,7 +37,7 @@ protected:
         painter.setBrush(brand::blue);
         painter.drawRoundedRect(QRectF(rect()), tileRadius, tileRadius);
         const QRectF icon((width() - tileIconSize) / 2.0, (height() - tileIconSize) / 2.0, tileIconSize, tileIconSize);
-        paintIcon(painter, icon, friendIcon(FriendGlyph::qrCode), brand::white);
+        paintIcon(painter, icon, glyphIcon(Glyph::qrCode), brand::white);
     }
 };
 
@@ -68,7 +67,7 @@ FriendQrCard::FriendQrCard(QWidget* parent) : QWidget(parent)
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     row->setAlignment(texts, Qt::AlignVCenter);
-    row->addWidget(new IconView(friendIcon(FriendGlyph::chevronRight), chevronSize,
+    row->addWidget(new IconView(glyphIcon(Glyph::chevronRight), chevronSize,
                                 [](const AppTheme& t) { return t.colors.textMuted; }, inner),
                    0, Qt::AlignVCenter);
 

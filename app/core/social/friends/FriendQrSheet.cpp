@@ -4,7 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/qr/QrCodeView.h"
-#include "core/social/friends/FriendGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/friends/FriendProviders.h"
 #include "core/social/friends/FriendQrRepository.h"
 #include "core/social/friends/FriendSheetButton.h"
@@ -14,7 +14,6 @@
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/ContextMenuRegion.h"
@@ -129,7 +128,7 @@ FriendQrSheet::FriendQrSheet(QWidget* parent) : QWidget(parent)
         return friendQrSheetParts::sheetButtonStyle(t.outlinedButton);
     }, content);
     copy_->setObjectName(QStringLiteral("friendCopyMyLink"));
-    paste_ = new FriendSheetButton(QString(), friendIcon(FriendGlyph::personAdd), [](const AppTheme& t) {
+    paste_ = new FriendSheetButton(QString(), glyphIcon(Glyph::personAdd), [](const AppTheme& t) {
         return friendQrSheetParts::sheetButtonStyle(t.filledButton);
     }, content);
     paste_->setObjectName(QStringLiteral("friendPasteLink"));
@@ -139,7 +138,7 @@ FriendQrSheet::FriendQrSheet(QWidget* parent) : QWidget(parent)
     buttons->addWidget(paste_, 1);
     column->addLayout(buttons);
     column->addSpacing(buttonsGap);
-    renew_ = new FriendSheetButton(QString(), friendIcon(FriendGlyph::autorenew), [](const AppTheme& t) {
+    renew_ = new FriendSheetButton(QString(), glyphIcon(Glyph::autorenew), [](const AppTheme& t) {
         return friendQrSheetParts::sheetButtonStyle(t.textButton);
     }, content);
     renew_->setObjectName(QStringLiteral("friendQrRenew"));

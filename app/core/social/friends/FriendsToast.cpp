@@ -2,12 +2,11 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
-#include "core/social/friends/FriendGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/friends/FriendsSurface.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "platform/motion/Curves.h"
@@ -67,7 +66,7 @@ protected:
         }
         const QRectF icon((width() - avatarIconSize) / 2.0, (height() - avatarIconSize) / 2.0, avatarIconSize,
                           avatarIconSize);
-        paintIcon(painter, icon, friendIcon(FriendGlyph::handshake), brand::white);
+        paintIcon(painter, icon, glyphIcon(Glyph::handshake), brand::white);
     }
 
 private:

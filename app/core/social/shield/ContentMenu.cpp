@@ -4,14 +4,13 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/social/shield/ReportSheet.h"
-#include "core/social/shield/ShieldGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/social/shield/ToggleBlockUser.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
-#include "core/widgets/Icons.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Navigator.h"
@@ -112,13 +111,13 @@ ContentMenuSheet::ContentMenuSheet(bool canBlock, QWidget* parent) : QWidget(par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(m::paddingH, m::paddingTop, m::paddingH, m::paddingBottom);
     column->setSpacing(0);
-    report_ = new ContentMenuRow(shieldIcon(ShieldGlyph::flag), contentMenuLook::reportRed, [this] {
+    report_ = new ContentMenuRow(glyphIcon(Glyph::flag), contentMenuLook::reportRed, [this] {
         if (auto* navigator = router::Navigator::maybeOf(this)) navigator->pop(kContentMenuReport);
     }, this);
     report_->setObjectName(QStringLiteral("contentMenuReport"));
     column->addWidget(report_);
     if (canBlock) {
-        block_ = new ContentMenuRow(shieldIcon(ShieldGlyph::block), std::nullopt, [this] {
+        block_ = new ContentMenuRow(glyphIcon(Glyph::block), std::nullopt, [this] {
             if (auto* navigator = router::Navigator::maybeOf(this)) navigator->pop(kContentMenuBlock);
         }, this);
         block_->setObjectName(QStringLiteral("contentMenuBlock"));
@@ -191,7 +190,7 @@ ContentMenuButton::ContentMenuButton(ReportTarget target, QString contentPath, Q
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const bool wide = options_.width && options_.size < *options_.width;
     const std::optional<QColor> colour = options_.colour;
-    auto* icon = new IconView(shieldIcon(wide ? ShieldGlyph::moreHoriz : ShieldGlyph::moreVert), options_.iconSize,
+    auto* icon = new IconView(glyphIcon(wide ? Glyph::moreHoriz : Glyph::moreVert), options_.iconSize,
                               [colour](const AppTheme& t) { return colour.value_or(t.colors.textMuted); });
     hit_ = new HitArea(icon, [this] { runUnawaited(openMenu()); }, QString(), options_.size, options_.width, this);
     auto* layout = new QHBoxLayout(this);

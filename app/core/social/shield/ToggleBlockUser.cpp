@@ -5,7 +5,7 @@
 #include "core/localization/Localization.h"
 #include "core/network/WriteSoon.h"
 #include "core/social/shield/ModerationRepository.h"
-#include "core/social/shield/ShieldGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/shield/ShieldNotes.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/widgets/ErrorTexts.h"
@@ -36,7 +36,7 @@ QCoro::Task<bool> toggleBlockUser(QWidget* context, bool blockedNow, QString oth
         VrexConfirmOptions options;
         options.body = texts->blockConfirm();
         options.destructive = true;
-        options.icon = shieldIcon(ShieldGlyph::block);
+        options.icon = glyphIcon(Glyph::block);
         const bool confirmed = co_await showVrexConfirm(context, texts->blockUser(), texts->blockUser(), options);
         if (!confirmed) co_return false;
     }

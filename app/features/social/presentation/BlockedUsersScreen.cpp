@@ -3,7 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
-#include "core/social/shield/ShieldGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/social/shield/ToggleBlockUser.h"
 #include "core/theme/ThemeScope.h"
@@ -264,7 +264,7 @@ BlockedUsersScreen::BlockedUsersScreen(QWidget* parent) : QWidget(parent)
             if (QWidget* old = item->widget()) old->deleteLater();
             delete item;
         }
-        slot->addWidget(new VrexEmptyState(shieldIcon(ShieldGlyph::block), l.blockedUsersEmpty(), std::nullopt, {},
+        slot->addWidget(new VrexEmptyState(glyphIcon(Glyph::block), l.blockedUsersEmpty(), std::nullopt, {},
                                            VrexEmptyState::defaultPadding, empty_),
                         0, Qt::AlignCenter);
     });

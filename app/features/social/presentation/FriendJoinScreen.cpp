@@ -3,7 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
-#include "core/social/friends/FriendGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/friends/FriendProviders.h"
 #include "core/social/friends/FriendQrRepository.h"
 #include "core/social/friends/FriendsSurface.h"
@@ -12,7 +12,6 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "platform/providers/WidgetRef.h"
@@ -97,9 +96,9 @@ FriendJoinSymbol symbolFor(FriendScanStatus status)
     case FriendScanStatus::ok:
         return {glyphIcon(Glyph::checkCircle), friendJoinColours::ok};
     case FriendScanStatus::invalid:
-        return {friendIcon(FriendGlyph::qrCode), friendJoinColours::failure};
+        return {glyphIcon(Glyph::qrCode), friendJoinColours::failure};
     case FriendScanStatus::self:
-        return {friendIcon(FriendGlyph::qrCode), friendJoinColours::self};
+        return {glyphIcon(Glyph::qrCode), friendJoinColours::self};
     case FriendScanStatus::banned:
     case FriendScanStatus::failed:
         break;

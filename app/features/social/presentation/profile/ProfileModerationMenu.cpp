@@ -8,7 +8,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/HitArea.h"
-#include "features/social/presentation/profile/ProfileGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "platform/providers/WidgetRef.h"
 
 #include <QKeyEvent>
@@ -23,7 +23,7 @@ namespace {
 // An icon painted at a fixed size in a colour.
 class ModerationIcon final : public QWidget {
 public:
-    ModerationIcon(ProfileGlyph glyph, std::function<QColor(const AppColors&)> colour, int size, QWidget* parent)
+    ModerationIcon(Glyph glyph, std::function<QColor(const AppColors&)> colour, int size, QWidget* parent)
         : QWidget(parent), glyph_(glyph), colour_(std::move(colour))
     {
         setFixedSize(size, size);
@@ -35,18 +35,18 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintProfileGlyph(painter, QRectF(rect()), glyph_, colour_(colorsOf(this)));
+        paintGlyph(painter, QRectF(rect()), glyph_, colour_(colorsOf(this)));
     }
 
 private:
-    ProfileGlyph glyph_;
+    Glyph glyph_;
     std::function<QColor(const AppColors&)> colour_;
 };
 
 // One item of the menu: icon and text, 48 high, highlighted under the pointer or the keyboard.
 class ModerationItem final : public KeyTapDetector {
 public:
-    ModerationItem(ProfileGlyph glyph, QColor iconColour, QString text, std::function<void()> onTap, QWidget* parent)
+    ModerationItem(Glyph glyph, QColor iconColour, QString text, std::function<void()> onTap, QWidget* parent)
         : KeyTapDetector(parent), glyph_(glyph), iconColour_(iconColour), text_(std::move(text))
     {
         namespace m = moderationMenuMetrics;
@@ -66,7 +66,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (isHovered() || hasFocus()) painter.fillRect(rect(), withOpacity(theme->colors.accent, 0.06));
         const QRectF icon(m::itemPadding, (height() - m::itemIcon) / 2.0, m::itemIcon, m::itemIcon);
-        paintProfileGlyph(painter, icon, glyph_, iconColour_.isValid() ? iconColour_ : theme->colors.textSecondary);
+        paintGlyph(painter, icon, glyph_, iconColour_.isValid() ? iconColour_ : theme->colors.textSecondary);
         painter.setFont(theme->text.bodyLarge.font());
         painter.setPen(theme->colors.textPrimary);
         painter.drawText(QRectF(icon.right() + m::itemGap, 0, width() - icon.right() - m::itemGap - m::itemPadding, height()),
@@ -76,7 +76,7 @@ protected:
     }
 
 private:
-    ProfileGlyph glyph_;
+    Glyph glyph_;
     QColor iconColour_;
     QString text_;
 };
@@ -97,12 +97,12 @@ public:
         layout->setContentsMargins(0, m::verticalPadding, 0, m::verticalPadding);
         layout->setSpacing(0);
         QPointer<ProfileModerationMenu> menu(owner);
-        auto* report = new ModerationItem(ProfileGlyph::flag, QColor(), l->reportAction(), [this, menu] {
+        auto* report = new ModerationItem(Glyph::flag, QColor(), l->reportAction(), [this, menu] {
             close();
             if (menu) runUnawaited(menu->report());
         }, this);
         report->setObjectName(QStringLiteral("moderationReport"));
-        auto* block = new ModerationItem(blocked ? ProfileGlyph::lockOpen : ProfileGlyph::block,
+        auto* block = new ModerationItem(blocked ? Glyph::lockOpen : Glyph::block,
                                          blocked ? QColor() : brand::errorRed, blocked ? l->unblockUser() : l->blockUser(),
                                          [this, menu] {
                                              close();
@@ -160,7 +160,7 @@ ProfileModerationMenu::ProfileModerationMenu(QString userId, QWidget* parent) : 
     setObjectName(QStringLiteral("profileModerationMenu"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new ModerationIcon(ProfileGlyph::moreVert, [](const AppColors& c) { return c.textPrimary; }, m::iconSize, nullptr);
+    auto* icon = new ModerationIcon(Glyph::moreVert, [](const AppColors& c) { return c.textPrimary; }, m::iconSize, nullptr);
     button_ = new HitArea(icon, [this] { openMenu(); }, QString(), m::buttonSize, std::nullopt, this);
     button_->setObjectName(QStringLiteral("moderationMenuButton"));
     layout->addWidget(button_);

@@ -13,7 +13,7 @@ namespace {
 // The tinted square with the icon.
 class StatTileIcon final : public QWidget {
 public:
-    StatTileIcon(ProfileGlyph glyph, QColor colour, QWidget* parent) : QWidget(parent), glyph_(glyph), colour_(colour)
+    StatTileIcon(Glyph glyph, QColor colour, QWidget* parent) : QWidget(parent), glyph_(glyph), colour_(colour)
     {
         setFixedSize(statTileMetrics::iconBox, statTileMetrics::iconBox);
     }
@@ -28,15 +28,15 @@ protected:
         painter.setBrush(withOpacity(colour_, m::iconTint));
         painter.drawRoundedRect(QRectF(rect()), m::iconBoxRadius, m::iconBoxRadius);
         const double inset = (m::iconBox - m::iconSize) / 2.0;
-        paintProfileGlyph(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), glyph_, colour_);
+        paintGlyph(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), glyph_, colour_);
     }
 
 private:
-    ProfileGlyph glyph_;
+    Glyph glyph_;
     QColor colour_;
 };
 
-QWidget* statTileContent(ProfileGlyph icon, QColor colour, QString valueText, QString labelText)
+QWidget* statTileContent(Glyph icon, QColor colour, QString valueText, QString labelText)
 {
     namespace m = statTileMetrics;
     auto* column = new QWidget;
@@ -61,7 +61,7 @@ QWidget* statTileContent(ProfileGlyph icon, QColor colour, QString valueText, QS
 
 }  // namespace
 
-StatTile::StatTile(QString value, QString label, ProfileGlyph icon, QColor colour, std::function<void()> onTap,
+StatTile::StatTile(QString value, QString label, Glyph icon, QColor colour, std::function<void()> onTap,
                    QWidget* parent)
     : VrexCard(statTileContent(icon, colour, std::move(value), std::move(label)),
                VrexCard::Options{.padding = statTileMetrics::padding, .onTap = std::move(onTap), .radius = statTileMetrics::radius},

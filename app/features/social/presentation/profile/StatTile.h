@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/VrexCard.h"
-#include "features/social/presentation/profile/ProfileGlyphs.h"
+#include "core/widgets/Icons.h"
 
 #include <functional>
 
@@ -29,7 +29,7 @@ inline constexpr double labelSize = 12;
 class StatTile : public VrexCard {
     Q_OBJECT
 public:
-    StatTile(QString value, QString label, ProfileGlyph icon, QColor colour, std::function<void()> onTap = {},
+    StatTile(QString value, QString label, Glyph icon, QColor colour, std::function<void()> onTap = {},
              QWidget* parent = nullptr);
 
     QString value() const;

@@ -65,13 +65,13 @@ void StatsSection::show(const PersonStatsWatch::State& state)
     content_->addSpacing(m::cardGap);
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(m::tileGap);
-    auto* sends = new StatTile(QString::number(stats.sends), l->profileSends(), ProfileGlyph::checkCircle, colours.success,
+    auto* sends = new StatTile(QString::number(stats.sends), l->profileSends(), Glyph::checkCircle, colours.success,
                                onSends_, this);
     sends->setObjectName(QStringLiteral("statSends"));
-    auto* attempts = new StatTile(QString::number(stats.totalAttempts), l->profileAttempts(), ProfileGlyph::repeat,
+    auto* attempts = new StatTile(QString::number(stats.totalAttempts), l->profileAttempts(), Glyph::repeat,
                                   colours.accent, {}, this);
     attempts->setObjectName(QStringLiteral("statAttempts"));
-    auto* flashes = new StatTile(QString::number(stats.flashes), l->profileFlashes(), ProfileGlyph::flash, colours.warning, {},
+    auto* flashes = new StatTile(QString::number(stats.flashes), l->profileFlashes(), Glyph::flash, colours.warning, {},
                                  this);
     flashes->setObjectName(QStringLiteral("statFlashes"));
     tiles->addWidget(sends, 1);

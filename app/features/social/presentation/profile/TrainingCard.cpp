@@ -6,7 +6,7 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "features/social/presentation/profile/MetricRow.h"
-#include "features/social/presentation/profile/ProfileGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "features/social/presentation/profile/ProfileStats.h"
 
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintProfileGlyph(painter, QRectF(rect()), ProfileGlyph::timer, colorsOf(this).accent);
+        paintGlyph(painter, QRectF(rect()), Glyph::timer, colorsOf(this).accent);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
-#include "core/social/shield/ShieldGlyphs.h"
+#include "core/widgets/Icons.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/social/shield/ToggleBlockUser.h"
 #include "core/theme/ThemeScope.h"
@@ -116,7 +116,7 @@ void UserProfileScreen::showGone(bool blockedByMe)
     if (view_ == View::gone && goneBlockedByMe_ == blockedByMe) return;
     const auto l = l10nOf(this);
     GoneScreen::Content content;
-    content.icon = shieldIcon(ShieldGlyph::block);
+    content.icon = glyphIcon(Glyph::block);
     content.title = l->contentUnavailableTitle();
     content.message = blockedByMe ? l->profileBlockedByMe() : l->profileUnavailable();
     content.primaryLabel = l->goneToHome();

@@ -3,6 +3,7 @@
 // there (no stored reference images). VREX_PICTURES_DIR=<folder> keeps them as PNG.
 #include "core/grade/GradeScaleProvider.h"
 #include "core/widgets/GoneScreen.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "features/social/presentation/profile/CreatedTab.h"
@@ -64,9 +65,9 @@ TEST_P(ProfilePicturesTest, theStatisticsShowTilesMetricsAndTheDifficultyBars)
     const AppColors& c = colors();
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(8);
-    tiles->addWidget(new userProfile::StatTile("12", english->profileSends(), userProfile::ProfileGlyph::checkCircle, c.success));
-    tiles->addWidget(new userProfile::StatTile("31", english->profileAttempts(), userProfile::ProfileGlyph::repeat, c.accent));
-    tiles->addWidget(new userProfile::StatTile("4", english->profileFlashes(), userProfile::ProfileGlyph::flash, c.warning));
+    tiles->addWidget(new userProfile::StatTile("12", english->profileSends(), Glyph::checkCircle, c.success));
+    tiles->addWidget(new userProfile::StatTile("31", english->profileAttempts(), Glyph::repeat, c.accent));
+    tiles->addWidget(new userProfile::StatTile("4", english->profileFlashes(), Glyph::flash, c.warning));
     column->addLayout(tiles);
     auto* rows = new QWidget;
     auto* rowsLayout = new QVBoxLayout(rows);

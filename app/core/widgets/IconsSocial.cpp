@@ -1,0 +1,146 @@
+#include "core/widgets/GlyphShapes.h"
+
+namespace vrex::glyphShapes {
+
+namespace {
+
+namespace socialGlyphMetrics {
+constexpr double dotRadius = 2;
+}  // namespace socialGlyphMetrics
+
+// A finder square of the QR glyph: an outlined square with a filled middle.
+void addSocialFinder(GlyphShape& shape, double x, double y)
+{
+    shape.fill.addRect(QRectF(x, y, 8, 8));
+    QPainterPath hole;
+    hole.addRect(QRectF(x + 1.6, y + 1.6, 4.8, 4.8));
+    shape.fill = shape.fill.subtracted(hole);
+    shape.fill.addRect(QRectF(x + 2.8, y + 2.8, 2.4, 2.4));
+}
+
+}  // namespace
+
+std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    switch (glyph) {
+    case Glyph::flag: {
+        QPainterPath& p = shape.stroke;
+        p.moveTo(5.5, 21);
+        p.lineTo(5.5, 3.5);
+        p.moveTo(5.5, 4);
+        p.lineTo(13.5, 4);
+        p.lineTo(14.3, 6.5);
+        p.lineTo(19.5, 6.5);
+        p.lineTo(19.5, 15);
+        p.lineTo(12.8, 15);
+        p.lineTo(12, 12.5);
+        p.lineTo(5.5, 12.5);
+        break;
+    }
+    case Glyph::block:
+        shape.stroke.addEllipse(QPointF(12, 12), 9, 9);
+        shape.stroke.moveTo(5.7, 5.7);
+        shape.stroke.lineTo(18.3, 18.3);
+        break;
+    case Glyph::moreVert:
+        for (const double y : {5.0, 12.0, 19.0}) shape.fill.addEllipse(QPointF(12, y), socialGlyphMetrics::dotRadius, socialGlyphMetrics::dotRadius);
+        break;
+    case Glyph::moreHoriz:
+        for (const double x : {5.0, 12.0, 19.0}) shape.fill.addEllipse(QPointF(x, 12), socialGlyphMetrics::dotRadius, socialGlyphMetrics::dotRadius);
+        break;
+    case Glyph::qrCode:
+        addSocialFinder(shape, 3, 3);
+        addSocialFinder(shape, 13, 3);
+        addSocialFinder(shape, 3, 13);
+        for (const QRectF& block : {QRectF(13, 13, 3, 3), QRectF(18, 13, 3, 3), QRectF(15.5, 15.5, 3, 3),
+                                    QRectF(13, 18, 3, 3), QRectF(18, 18, 3, 3)})
+            shape.fill.addRect(block);
+        break;
+    case Glyph::personAdd:
+        shape.stroke.addEllipse(QPointF(9, 8), 3.5, 3.5);
+        shape.stroke.moveTo(2.5, 19.5);
+        shape.stroke.cubicTo(2.5, 15.5, 5.5, 14, 9, 14);
+        shape.stroke.cubicTo(12.5, 14, 15.5, 15.5, 15.5, 19.5);
+        shape.stroke.closeSubpath();
+        shape.stroke.moveTo(19, 7.5);
+        shape.stroke.lineTo(19, 13.5);
+        shape.stroke.moveTo(16, 10.5);
+        shape.stroke.lineTo(22, 10.5);
+        break;
+    case Glyph::autorenew: {
+        const QRectF circle(5, 5, 14, 14);
+        shape.stroke.arcMoveTo(circle, 100);
+        shape.stroke.arcTo(circle, 100, 150);
+        shape.stroke.arcMoveTo(circle, 280);
+        shape.stroke.arcTo(circle, 280, 150);
+        // Arrow heads at the ends of the two arcs.
+        shape.stroke.moveTo(4.2, 13.8);
+        shape.stroke.lineTo(7.3, 17.9);
+        shape.stroke.lineTo(10.6, 15.2);
+        shape.stroke.moveTo(19.8, 10.2);
+        shape.stroke.lineTo(16.7, 6.1);
+        shape.stroke.lineTo(13.4, 8.8);
+        break;
+    }
+    case Glyph::handshake:
+        // The two forearms coming in from the sides and the clasped hands between them.
+        shape.stroke.moveTo(1.5, 9);
+        shape.stroke.lineTo(5.5, 8);
+        shape.stroke.lineTo(9.5, 11.5);
+        shape.stroke.lineTo(13, 8.5);
+        shape.stroke.cubicTo(14, 7.7, 15.3, 7.7, 16.3, 8.4);
+        shape.stroke.lineTo(18.5, 10);
+        shape.stroke.lineTo(22.5, 9);
+        shape.stroke.moveTo(5.5, 8);
+        shape.stroke.lineTo(4.5, 13.5);
+        shape.stroke.lineTo(10.5, 19);
+        shape.stroke.cubicTo(11.3, 19.7, 12.5, 19.6, 13.1, 18.8);
+        shape.stroke.lineTo(18.5, 13);
+        shape.stroke.lineTo(18.5, 10);
+        shape.stroke.moveTo(9.5, 15);
+        shape.stroke.lineTo(12, 17.2);
+        shape.stroke.moveTo(12, 13);
+        shape.stroke.lineTo(14.8, 15.5);
+        break;
+    case Glyph::chevronRight:
+        shape.stroke.moveTo(9.5, 6);
+        shape.stroke.lineTo(15.5, 12);
+        shape.stroke.lineTo(9.5, 18);
+        break;
+    case Glyph::lockOpen:
+        shape.fill.addRoundedRect(QRectF(5, 10.5, 14, 11), 2, 2);
+        shape.stroke.moveTo(8, 10.5);
+        shape.stroke.lineTo(8, 7);
+        shape.stroke.arcTo(QRectF(8, 3, 8, 8), 180, -180);
+        break;
+    case Glyph::repeat:
+        shape.stroke.moveTo(5, 11);
+        shape.stroke.lineTo(5, 7.5);
+        shape.stroke.lineTo(18, 7.5);
+        shape.stroke.moveTo(15, 4.5);
+        shape.stroke.lineTo(18, 7.5);
+        shape.stroke.lineTo(15, 10.5);
+        shape.stroke.moveTo(19, 13);
+        shape.stroke.lineTo(19, 16.5);
+        shape.stroke.lineTo(6, 16.5);
+        shape.stroke.moveTo(9, 13.5);
+        shape.stroke.lineTo(6, 16.5);
+        shape.stroke.lineTo(9, 19.5);
+        break;
+    case Glyph::flash:
+        shape.fill.moveTo(14, 2);
+        shape.fill.lineTo(5, 13.5);
+        shape.fill.lineTo(11.5, 13.5);
+        shape.fill.lineTo(10, 22);
+        shape.fill.lineTo(19, 10);
+        shape.fill.lineTo(12.5, 10);
+        shape.fill.closeSubpath();
+        break;
+    default:
+        return std::nullopt;
+    }
+    return shape;
+}
+
+}  // namespace vrex::glyphShapes
