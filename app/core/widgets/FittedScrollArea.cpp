@@ -2,7 +2,7 @@
 
 namespace vrex {
 
-FittedScrollArea::FittedScrollArea(QWidget* parent) : QScrollArea(parent)
+PlainScrollArea::PlainScrollArea(QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -10,6 +10,8 @@ FittedScrollArea::FittedScrollArea(QWidget* parent) : QScrollArea(parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
+
+FittedScrollArea::FittedScrollArea(QWidget* parent) : PlainScrollArea(parent) {}
 
 int FittedScrollArea::heightForWidth(int width) const
 {

@@ -4,10 +4,18 @@
 
 namespace vrex {
 
+// A scroll area that shows only its content: no frame, no horizontal scroll bar, the content as wide
+// as the area, and transparent, so the page under it shows through. Give it its content with
+// setWidget.
+class PlainScrollArea : public QScrollArea {
+public:
+    explicit PlainScrollArea(QWidget* parent = nullptr);
+};
+
 // A scroll area as high as its content at its width, that scrolls when its place is lower: no
 // frame, no horizontal scroll bar, the content as wide as the area, and transparent, so the surface
 // under it shows through. Give it its content with setWidget.
-class FittedScrollArea : public QScrollArea {
+class FittedScrollArea : public PlainScrollArea {
 public:
     explicit FittedScrollArea(QWidget* parent = nullptr);
 

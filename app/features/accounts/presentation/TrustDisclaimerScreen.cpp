@@ -12,6 +12,7 @@
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
@@ -169,12 +170,7 @@ TrustDisclaimerScreen::~TrustDisclaimerScreen() = default;
 QWidget* TrustDisclaimerScreen::buildContent()
 {
     namespace m = trustMetrics;
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new PlainScrollArea(this);
 
     auto* page = new QWidget;
     page->setAutoFillBackground(false);

@@ -9,6 +9,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/HitArea.h"
@@ -18,8 +19,8 @@
 #include "core/widgets/controls/TextLink.h"
 #include "core/widgets/controls/VrexCheckBox.h"
 #include "features/accounts/presentation/GuidePainter.h"
-#include "features/routes/domain/HoldType.h"
 #include "features/accounts/presentation/SignInStateWatch.h"
+#include "features/routes/domain/HoldType.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
@@ -293,12 +294,7 @@ QWidget* WelcomeGuideScreen::buildContent()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* scroll = new QScrollArea(content);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new PlainScrollArea(content);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     auto* centring = new QVBoxLayout(page);

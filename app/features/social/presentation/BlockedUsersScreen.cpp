@@ -3,7 +3,6 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
-#include "core/widgets/Icons.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/social/shield/ToggleBlockUser.h"
 #include "core/theme/ThemeScope.h"
@@ -11,7 +10,9 @@
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/EmptyState.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageSource.h"
@@ -228,12 +229,7 @@ BlockedUsersScreen::BlockedUsersScreen(QWidget* parent) : QWidget(parent)
     new QVBoxLayout(errorSlot_);
     stack_->addWidget(errorSlot_);
 
-    scroll_ = new QScrollArea(body);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = new PlainScrollArea(body);
     listPage_ = new QWidget;
     listPage_->setAutoFillBackground(false);
     auto* centring = new QVBoxLayout(listPage_);
