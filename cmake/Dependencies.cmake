@@ -1,5 +1,7 @@
 # Every third-party package is found once, here.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test HttpServer Svg DBus)
+# Camera preview and frames for the QR scanner.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia MultimediaWidgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)

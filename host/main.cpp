@@ -2,11 +2,14 @@
 #include "host/AppDelegate.h"
 #include "host/MainAppWindow.h"
 #include "host/SingleInstance.h"
+#include "platform/clock/Clock.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Before any thread exists: TZ is read by every thread's local-time conversions.
+    vrex::clock::settleLocalTimeZone();
     QApplication app(argc, argv);
     vrex::host::AppDelegate::configure();
 

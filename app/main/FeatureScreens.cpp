@@ -3,7 +3,10 @@
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/home/presentation/HomeScreens.h"
+#include "features/map/presentation/MapScreens.h"
 #include "features/social/presentation/SocialScreens.h"
+#include "features/walls/data/WallsProviders.h"
+#include "features/walls/presentation/WallsScreen.h"
 
 namespace vrex {
 
@@ -13,6 +16,8 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerAccountScreens(*screens);
     registerHomeScreens(*screens);
     registerSocialScreens(*screens);
+    registerWallsScreens(*screens);
+    registerMapScreens(*screens);
     return screens;
 }
 
@@ -20,6 +25,7 @@ std::vector<providers::Override> featureSessionOverrides()
 {
     std::vector<providers::Override> overrides{screenBuildersProvider.overrideWithValue(featureScreens())};
     for (providers::Override& account : accountSessionOverrides()) overrides.push_back(std::move(account));
+    for (providers::Override& walls : wallsSessionOverrides()) overrides.push_back(std::move(walls));
     return overrides;
 }
 

@@ -87,7 +87,7 @@ public:
     void complete(U value) const
     {
         if (state_->done()) return;
-        state_->value = std::move(value);
+        state_->value.emplace(std::move(value));  // emplace: a T that is itself an empty optional still completes
         state_->resumeWaiters();
     }
     template <typename U = T, typename = std::enable_if_t<std::is_void_v<U>>>

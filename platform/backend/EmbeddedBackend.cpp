@@ -12,6 +12,7 @@
 #include "platform/backend/storage/StorageDownloads.h"
 #include "platform/crypto/SecretKeyFile.h"
 #include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/AppDatabase.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
@@ -48,6 +49,24 @@ void rememberPort(const QString& file, quint16 port)
     if (!f.open(QIODevice::WriteOnly)) return;
     f.write(QJsonDocument(QJsonObject{{QStringLiteral("port"), port}}).toJson(QJsonDocument::Compact));
     f.commit();
+}
+
+// The texts and flags of a stored document, as the storage rules read them; none when it does not
+// exist (or the path names no document).
+storage::StorageDocumentLookup storageRuleDocuments(const std::weak_ptr<firestore::embedded::EmbeddedBackend>& database)
+{
+    return [database](const QString& path) -> std::optional<QVariantMap> {
+        const auto server = database.lock();
+        if (!server || !firestore::resource_path::isDocumentPath(path)) return std::nullopt;
+        const auto stored = server->document(path);
+        if (!stored) return std::nullopt;
+        QVariantMap fields;
+        for (const auto& [key, value] : *stored->data) {
+            if (const auto* text = value.getIf<QString>()) fields.insert(key, *text);
+            else if (const auto* flag = value.getIf<bool>()) fields.insert(key, *flag);
+        }
+        return fields;
+    };
 }
 
 }  // namespace
@@ -189,10 +208,11 @@ bool EmbeddedBackend::start(QString* error)
         if (auto engine = databaseEngine.lock()) engine->authChanged();
     });
 
-    s.storageEngine = storage::EmbeddedStorageEngine::open(
-        storage::EmbeddedStorageOptions{data.filePath(QStringLiteral("storage")), settings_.storageBucket,
-                                        settings_.storageQuotaMegabytes * 1024 * 1024, s.auth->uidSource()},
-        error);
+    storage::EmbeddedStorageOptions storageOptions{data.filePath(QStringLiteral("storage")), settings_.storageBucket,
+                                                   settings_.storageQuotaMegabytes * 1024 * 1024, s.auth->uidSource()};
+    // The storage rules ask the database who made a wall and who is an administrator.
+    storageOptions.documents = storageRuleDocuments(s.database->backend);
+    s.storageEngine = storage::EmbeddedStorageEngine::open(std::move(storageOptions), error);
     if (!s.storageEngine) return fail();
     s.storageEngine->setDownloadHost(base);
     s.storage = std::make_unique<storage::Storage>(s.storageEngine);

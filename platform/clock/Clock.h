@@ -116,4 +116,10 @@ public:
     ScopedClock& operator=(const ScopedClock&) = delete;
 };
 
+// Local time without a file check per conversion: the C library re-reads the system's time-zone
+// file on every local-time conversion unless TZ names it, which made reading thousands of dated
+// documents slow. When TZ is unset and /etc/localtime exists, points TZ at it once. (A change of the
+// system's zone while the app runs is then seen at the next start.) Call before any thread starts.
+void settleLocalTimeZone();
+
 }  // namespace vrex::clock

@@ -1,7 +1,11 @@
 #include "platform/clock/Clock.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
+#include <QtGlobal>
+
+#include <ctime>
 
 #include <atomic>
 
@@ -79,6 +83,14 @@ TimerHandle SystemClock::singleShot(std::chrono::milliseconds delay, Callback ca
 TimerHandle SystemClock::periodic(std::chrono::milliseconds interval, Callback callback)
 {
     return TimerHandle(std::make_shared<QtTimerControl>(interval, true, std::move(callback)));
+}
+
+void settleLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsEmpty("TZ")) return;
+    if (!QFileInfo::exists(QStringLiteral("/etc/localtime"))) return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 }  // namespace vrex::clock

@@ -1,5 +1,7 @@
 #include "platform/storage/StorageRules.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace vrex::storage {
@@ -65,17 +67,139 @@ bool permits(Who who, const Match& m, const std::optional<QString>& uid)
     return false;
 }
 
+
+// --- the picture files of a wall: walls/{wallId}/… -----------------------------------------------
+
+namespace wallFileLimits {
+// Photos are downscaled JPEGs; an original sent when downscaling fails may be larger.
+constexpr qint64 kMaxBytes = qint64(20) * 1024 * 1024;
+}  // namespace wallFileLimits
+
+enum class WallFileKind {
+    Cover,             // cover.jpg
+    Plan,              // map.jpg
+    PlanVersion,       // map_{ms}.jpg, a later plan of an existing wall
+    CreationPhoto,     // gallery/{ms}_{i}.jpg, uploaded while the wall is created
+    CommunityPhoto,    // gallery/{uid}_{ms}_{i}.jpg, added by any user under their own uid
+    Unknown,           // any other file at the wall's top level or in its gallery
+};
+
+struct WallFile {
+    QString wallId;
+    WallFileKind kind = WallFileKind::Unknown;
+    QString uploader;  // the uid in a community photo's name
+};
+
+// The wall file the path names; none for paths outside these places (a route's folder, say).
+std::optional<WallFile> wallFileOf(const QStringList& segments)
+{
+    if (segments.size() < 3 || segments[0] != QLatin1String("walls")) return std::nullopt;
+    static const QRegularExpression planVersion(QStringLiteral("^map_\\d+\\.jpg$"));
+    static const QRegularExpression creationPhoto(QStringLiteral("^\\d+_\\d+\\.jpg$"));
+    static const QRegularExpression communityPhoto(QStringLiteral("^(.+)_\\d+_\\d+\\.jpg$"));
+    WallFile file{segments[1], WallFileKind::Unknown, {}};
+    if (segments.size() == 3) {
+        const QString& name = segments[2];
+        if (name == QLatin1String("cover.jpg")) file.kind = WallFileKind::Cover;
+        else if (name == QLatin1String("map.jpg")) file.kind = WallFileKind::Plan;
+        else if (planVersion.match(name).hasMatch()) file.kind = WallFileKind::PlanVersion;
+        return file;
+    }
+    if (segments.size() == 4 && segments[2] == QLatin1String("gallery")) {
+        const QString& name = segments[3];
+        if (creationPhoto.match(name).hasMatch()) {
+            file.kind = WallFileKind::CreationPhoto;
+        } else if (const auto m = communityPhoto.match(name); m.hasMatch()) {
+            file.kind = WallFileKind::CommunityPhoto;
+            file.uploader = m.captured(1);
+        }
+        return file;
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> storageDocument(const StorageRequest& request, const QString& path)
+{
+    return request.documents(path);
+}
+
+// The wall document of an id: outdoor ids ("o-…", "sk-…") are outdoor areas.
+QString wallFileDocumentPath(const QString& wallId)
+{
+    static const QRegularExpression outdoor(QStringLiteral("^[a-z]{1,4}-"));
+    return (outdoor.match(wallId).hasMatch() ? QStringLiteral("outdoorAreas/") : QStringLiteral("walls/")) + wallId;
+}
+
+bool wallFileByAdmin(const StorageRequest& request)
+{
+    if (!request.uid || request.uid->contains(QLatin1Char('/'))) return false;
+    const auto role = storageDocument(request, QStringLiteral("roles/") + *request.uid);
+    return role && role->value(QStringLiteral("role")).toString() == QLatin1String("admin");
+}
+
+bool wallFileAllows(const StorageRequest& request, const WallFile& file)
+{
+    if (!request.uid || request.uid->isEmpty()) return false;
+    if (request.access == StorageAccess::Read) return true;
+
+    const auto wall = storageDocument(request, wallFileDocumentPath(file.wallId));
+    const bool byAuthor = wall && wall->value(QStringLiteral("creatorId")).toString() == *request.uid;
+    const bool byAuthorOrAdmin = byAuthor || wallFileByAdmin(request);
+    const bool ownCommunityPhoto = file.kind == WallFileKind::CommunityPhoto && file.uploader == *request.uid;
+
+    // The files of a creation may also go while its wall does not exist (a creation that failed
+    // cleans up after itself).
+    const bool creationFile = file.kind == WallFileKind::Cover || file.kind == WallFileKind::Plan ||
+                              file.kind == WallFileKind::CreationPhoto;
+    if (request.removes) return byAuthorOrAdmin || ownCommunityPhoto || (creationFile && !wall);
+
+    // Uploads are pictures of bounded size.
+    if (request.size && (*request.size <= 0 || *request.size > wallFileLimits::kMaxBytes)) return false;
+    if (request.contentType && !request.contentType->startsWith(QLatin1String("image/"))) return false;
+    if (creationFile) {
+        // Uploaded before the new wall's document is written, then the author's and administrators'.
+        return !wall || byAuthorOrAdmin;
+    }
+    switch (file.kind) {
+    case WallFileKind::Cover:
+    case WallFileKind::Plan:
+    case WallFileKind::CreationPhoto:
+        return false;  // decided above
+    case WallFileKind::PlanVersion:
+        return byAuthorOrAdmin;
+    case WallFileKind::CommunityPhoto:
+        return ownCommunityPhoto && wall.has_value();
+    case WallFileKind::Unknown:
+        return false;
+    }
+    return false;
+}
+
 }  // namespace
 
-bool storageAllows(StorageAccess access, const StoragePath& path, const std::optional<QString>& uid)
+bool storageAllows(const StorageRequest& request)
 {
-    const QStringList segments = path.segments();
+    const QStringList segments = request.path.segments();
+    // The walls' rules ask the database who made a wall; a store opened without one (the store's
+    // own tests, tools) keeps the generic rows for these folders.
+    if (request.documents) {
+        if (const auto wallFile = wallFileOf(segments)) return wallFileAllows(request, *wallFile);
+    }
     for (const Rule& rule : kRules) {
         const Match m = match(rule.pattern, segments);
         if (!m.matches) continue;
-        return permits(access == StorageAccess::Read ? rule.read : rule.write, m, uid);
+        return permits(request.access == StorageAccess::Read ? rule.read : rule.write, m, request.uid);
     }
     return false;
+}
+
+bool storageAllows(StorageAccess access, const StoragePath& path, const std::optional<QString>& uid)
+{
+    StorageRequest request;
+    request.access = access;
+    request.path = path;
+    request.uid = uid;
+    return storageAllows(request);
 }
 
 }  // namespace vrex::storage

@@ -1,5 +1,7 @@
 #include "core/config/AppConfig.h"
 
+#include <QtGlobal>
+
 namespace vrex {
 
 namespace {
@@ -29,5 +31,35 @@ QString AppConfig::storeUrl() { return QStringLiteral("https://") + kSiteHost + 
 QString AppConfig::webUrl() { return QStringLiteral("https://") + kSiteHost + QStringLiteral("/web/"); }
 
 QString AppConfig::contactEmail() { return kContactEmail; }
+
+namespace {
+// A setting from the environment, trimmed; the default when it is unset or blank.
+QString appConfigSetting(const char* name, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(name).trimmed();
+    return value.isEmpty() ? fallback : value;
+}
+}  // namespace
+
+QString AppConfig::tileUrlTemplate()
+{
+    return appConfigSetting("VREX_TILE_URL", QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png"));
+}
+
+QString AppConfig::mapCopyrightUrl() { return QStringLiteral("https://www.openstreetmap.org/copyright"); }
+
+QString AppConfig::geocoderUrl()
+{
+    return appConfigSetting("VREX_GEOCODER_URL", QStringLiteral("https://nominatim.openstreetmap.org"));
+}
+
+QString AppConfig::mapUserAgent() { return QStringLiteral("com.vrex.sk"); }
+
+QString AppConfig::placesApiKey() { return appConfigSetting("VREX_PLACES_API_KEY", QString()); }
+
+QString AppConfig::placesApiUrl()
+{
+    return appConfigSetting("VREX_PLACES_API_URL", QStringLiteral("https://places.googleapis.com"));
+}
 
 }  // namespace vrex

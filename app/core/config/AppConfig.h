@@ -26,6 +26,22 @@ public:
     static QString webUrl();
     // Where problem reports go.
     static QString contactEmail();
+
+    // Map tiles: the URL template of the raster tile server, with {z}, {x} and {y} in it
+    // (VREX_TILE_URL; the OpenStreetMap standard tiles by default).
+    static QString tileUrlTemplate();
+    // The map data's copyright page, opened from the map's attribution.
+    static QString mapCopyrightUrl();
+    // The Nominatim-compatible geocoder's base address; its search is "<base>/search"
+    // (VREX_GEOCODER_URL; OpenStreetMap's Nominatim by default).
+    static QString geocoderUrl();
+    // The User-Agent every request to the tile server and the geocoder carries.
+    static QString mapUserAgent();
+    // A Google Places API key for calling Google directly instead of the places proxy
+    // (VREX_PLACES_API_KEY; empty by default, so the proxy is used). Never logged.
+    static QString placesApiKey();
+    // The Google Places API the direct variant calls (VREX_PLACES_API_URL; Google's own by default).
+    static QString placesApiUrl();
 };
 
 }  // namespace vrex

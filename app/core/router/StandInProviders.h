@@ -4,12 +4,16 @@
 // yet. Each carries the name and shape its subsystem will give it and answers that subsystem's
 // stated empty value, or reads the real documents where that is cheap; the subsystem's own issue
 // replaces the declaration here with the real one (and deletes it from this file). Until then:
-// nobody co-authors a competition, walls and routes are only known when a navigation hands them
-// over as its extra, and nobody may see outdoor content. (The signed-in user and the role are
-// core/account's.)
+// nobody co-authors a competition and routes are only known when a navigation hands them over as
+// its extra. (The signed-in user and the role are core/account's; walls, the outdoor gate and the
+// climb scope are core/walls'.)
 #include "core/data/WallSpace.h"
 #include "core/utils/FsParse.h"
 #include "core/utils/MergeStreams.h"
+#include "core/walls/ClimbScope.h"
+#include "core/walls/OutdoorAccess.h"
+#include "core/walls/WallEntity.h"
+#include "core/walls/WallProviders.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/References.h"
 #include "platform/firestore/Snapshots.h"
@@ -33,13 +37,6 @@ namespace vrex {
 inline const auto coAuthoredCompetitionsProvider = providers::StreamProvider<QStringList>(
     "coAuthoredCompetitionsProvider", [](providers::Ref&) { return Stream<QStringList>::value(QStringList()); });
 
-// Walls: a wall or outdoor area, as far as the router looks at it.
-struct WallEntity {
-    QString id;
-    QString name;
-    bool operator==(const WallEntity&) const = default;
-};
-
 // Route model: a route, as far as the router looks at it.
 struct ClimbingRoute {
     QString id;
@@ -48,71 +45,12 @@ struct ClimbingRoute {
     bool operator==(const ClimbingRoute&) const = default;
 };
 
-// Walls: the wall read by id; none when it does not exist (stand-in: never found).
-inline const auto wallByIdProvider = providers::FutureProviderFamily<std::optional<WallEntity>, QString>(
-    "wallByIdProvider", [](providers::Ref&, const QString&) -> QCoro::Task<std::optional<WallEntity>> {
-        co_return std::optional<WallEntity>();
-    });
-
 // Route model: the route read by (wall id, route id); none when it does not exist (stand-in: never found).
 inline const auto routeByIdProvider = providers::FutureProviderFamily<std::optional<ClimbingRoute>, QString, QString>(
     "routeByIdProvider", providers::AutoDispose,
     [](providers::Ref&, const QString&, const QString&) -> QCoro::Task<std::optional<ClimbingRoute>> {
         co_return std::optional<ClimbingRoute>();
     });
-
-// Walls: the climb scope, which part of the climbing world a list shows.
-enum class ClimbScope { all, indoor, outdoor };
-
-// Walls: whether a wall or route id belongs to the scope (all: every id; indoor: not an outdoor id;
-// outdoor: an outdoor id).
-inline bool climbScopeAllows(ClimbScope scope, const QString& id)
-{
-    switch (scope) {
-    case ClimbScope::all: return true;
-    case ClimbScope::indoor: return !isOutdoorId(id);
-    case ClimbScope::outdoor: return isOutdoorId(id);
-    }
-    return true;
-}
-
-// Walls: whether the signed-in user may see outdoor content (stand-in: nobody, until outdoor access
-// exists).
-inline const auto outdoorAllowedProvider =
-    providers::Provider<bool>("outdoorAllowedProvider", [](providers::Ref&) { return false; });
-
-// Walls: the climb scope the user chose (stand-in: all, not stored, until the scope setting exists).
-inline const auto climbScopeProvider =
-    providers::StateProvider<ClimbScope>("climbScopeProvider", [](providers::Ref&) { return ClimbScope::all; });
-
-// Walls: the chosen climb scope when outdoor content is allowed, else all.
-inline const auto effectiveClimbScopeProvider =
-    providers::Provider<ClimbScope>("effectiveClimbScopeProvider", [](providers::Ref& ref) {
-        return ref.watch(outdoorAllowedProvider) ? ref.watch(climbScopeProvider) : ClimbScope::all;
-    });
-
-// Walls: a person's ascent documents as maps, live: userRouteStats with `uid` equal to the uid (and
-// `sent` true when sent-only; none when the scope is outdoor), and, when outdoor content is allowed
-// and the scope is not indoor, the same query on outdoorStats after them (once both delivered).
-inline Stream<std::vector<firestore::ValueMap>> personStatMaps(const QString& uid, bool outdoorAllowed,
-                                                               ClimbScope scope, bool sentOnly)
-{
-    using Maps = std::vector<firestore::ValueMap>;
-    const auto query = [&](const QString& collection) {
-        firestore::Query q = firestore::Firestore::instance().collection(collection).where(
-            QStringLiteral("uid"), firestore::FilterOperator::Equal, uid);
-        if (sentOnly) q = q.where(QStringLiteral("sent"), firestore::FilterOperator::Equal, true);
-        return q.snapshots().map([](const firestore::QuerySnapshot& snapshot) {
-            Maps maps;
-            maps.reserve(snapshot.size());
-            for (const auto& document : snapshot.docs()) maps.push_back(document.data());
-            return maps;
-        });
-    };
-    Stream<Maps> indoor = scope == ClimbScope::outdoor ? Stream<Maps>::value(Maps()) : query(QStringLiteral("userRouteStats"));
-    if (!outdoorAllowed || scope == ClimbScope::indoor) return indoor;
-    return mergeListStreams(indoor, query(QStringLiteral("outdoorStats")));
-}
 
 // Route model: the route documents a user created or co-authors, live: the indoor routes (and the
 // outdoor problems when `outdoor`), merged by document path, newest `createdAt` first, at most

@@ -61,6 +61,7 @@ enum class Glyph {
     backpack,
     allInclusive,
     landscape,
+    homeWork,  // a small house before a taller building (indoor walls)
     favorite,
     visibility,
     visibilityOff,

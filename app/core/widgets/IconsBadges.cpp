@@ -83,6 +83,17 @@ std::optional<GlyphShape> tierGlyphShape(Glyph glyph)
     case Glyph::landscape:
         addPolyline(f, {{2, 19.5}, {8.8, 8.5}, {13.2, 15}, {15.6, 11.6}, {22, 19.5}}, true);
         break;
+    case Glyph::homeWork:
+        // The building behind, its windows, then the house before it with its door.
+        addPolyline(s, {{9.5, 7.5}, {9.5, 3}, {21.5, 3}, {21.5, 21}, {14.5, 21}});
+        for (const QPointF window : {QPointF(14, 7), QPointF(17.5, 7), QPointF(17.5, 11), QPointF(17.5, 15)}) {
+            addPoint(s, window);
+        }
+        addPolyline(s, {{1.5, 13.5}, {8, 8.5}, {14.5, 13.5}});
+        addPolyline(s, {{3.5, 12}, {3.5, 21}, {12.5, 21}, {12.5, 12}});
+        addPolyline(s, {{6.5, 21}, {6.5, 17}, {9.5, 17}, {9.5, 21}});
+        shape.strokeWidth = 1.8;
+        break;
     case Glyph::favorite:
         f.moveTo(12, 20.8);
         f.cubicTo(5, 15.2, 2, 11.6, 2, 8);

@@ -9,13 +9,13 @@ bool isWildcard(const QString& segment)
     return segment.size() > 2 && segment.startsWith(QLatin1Char('{')) && segment.endsWith(QLatin1Char('}'));
 }
 
-const Condition& conditionFor(const Rule& rule, Operation operation)
+const Condition& conditionFor(const Rule& rule, const Request& request)
 {
-    switch (operation) {
+    switch (request.operation) {
     case Operation::Get:
         return rule.get;
     case Operation::List:
-        return rule.list;
+        return request.countOnly && rule.count ? rule.count : rule.list;
     case Operation::Create:
         return rule.create;
     case Operation::Update:
@@ -70,7 +70,7 @@ bool matchPattern(const QString& pattern, const QString& path, QHash<QString, QS
 
 RuleTable::Builder RuleTable::match(const QString& pattern)
 {
-    rules_.push_back(Rule{pattern, {}, {}, {}, {}, {}});
+    rules_.push_back(Rule{pattern, {}, {}, {}, {}, {}, {}});
     return Builder(*this, rules_.size() - 1);
 }
 
@@ -96,7 +96,7 @@ bool RuleTable::allows(Request& request) const
         QHash<QString, QString> params;
         if (!matchPattern(pattern, request.path, &params)) continue;
         request.params = std::move(params);
-        return evaluate(conditionFor(rule, request.operation), request);
+        return evaluate(conditionFor(rule, request), request);
     }
     return false;
 }
@@ -112,7 +112,7 @@ bool RuleTable::allowsGroupList(Request& request) const
             continue;
         matched = true;
         request.params.clear();
-        if (!evaluate(rule.list, request)) return false;
+        if (!evaluate(conditionFor(rule, request), request)) return false;
     }
     return matched;
 }

@@ -18,6 +18,21 @@ enum class Operation { Get, List, Create, Update, Delete };
 
 QString operationName(Operation operation);
 
+// The documents a rule may consult besides the one it guards. For a write they stand as before
+// the whole batch and as the whole batch leaves them, so a rule can demand that other documents
+// change together with its own (a new wall and its creator's counter). For a read both are the
+// stored documents.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    // The stored document at the path before the request; nullptr when there is none.
+    virtual const firestore::ValueMap* before(const QString& path) const = 0;
+    // The document at the path as the whole batch leaves it; nullptr when there is none.
+    virtual const firestore::ValueMap* after(const QString& path) const = 0;
+    // The documents the batch writes, each once, in the order first written (none for a read).
+    virtual QStringList writtenPaths() const = 0;
+};
+
 // One access the database is asked for, as the rules see it.
 struct Request {
     std::optional<QString> uid;  // the signed-in user; none when signed out
@@ -34,6 +49,13 @@ struct Request {
     const firestore::ValueMap* incoming = nullptr;
     // The query's equality filters (List), so a rule can demand "only your own documents".
     std::vector<std::pair<firestore::FieldPath, firestore::Value>> queryEqualities;
+    // A List that only counts the matching documents (an aggregation: no document is read).
+    bool countOnly = false;
+    // When the request is made (a write's commit time, which server time stamps take); none when
+    // the caller does not say, and then every rule that needs it refuses.
+    std::optional<firestore::Timestamp> time;
+    // Other documents; none when the caller offers no view, and then every rule that needs one refuses.
+    const DocumentView* documents = nullptr;
 
     bool signedIn() const { return uid.has_value() && !uid->isEmpty(); }
     QString param(const QString& name) const { return params.value(name); }
@@ -49,6 +71,8 @@ struct Rule {
     Condition create;
     Condition update;
     Condition remove;
+    // A count of a query's documents; without it a count needs what a list needs.
+    Condition count;
 };
 
 // The table of rules. A path that no pattern matches is refused (fail closed); the first
@@ -64,6 +88,7 @@ public:
         Builder& update(Condition c) { rule().update = std::move(c); return *this; }
         Builder& remove(Condition c) { rule().remove = std::move(c); return *this; }
         Builder& write(const Condition& c) { return create(c).update(c).remove(c); }
+        Builder& count(Condition c) { rule().count = std::move(c); return *this; }
 
     private:
         friend class RuleTable;

@@ -1,6 +1,7 @@
 #include "platform/backend/rules/AppRules.h"
 
 #include "platform/backend/rules/Conditions.h"
+#include "platform/backend/rules/WallRules.h"
 
 namespace vrex::backend::rules {
 
@@ -29,7 +30,7 @@ void addUsers(RuleTable& table)
     table.match(QStringLiteral("users/{uid}/notifications/{notificationId}"))
         .read(isUser(QStringLiteral("uid")))
         .remove(isUser(QStringLiteral("uid")));
-    table.match(QStringLiteral("userCounters/{uid}")).read(signedIn()).write(isUser(QStringLiteral("uid")));
+    // userCounters/{uid} holds the weekly wall limit: its row is with the walls (addWallRules).
     // Roles are granted by the backend; each user reads only their own.
     table.match(QStringLiteral("roles/{uid}")).get(isUser(QStringLiteral("uid")));
 }
@@ -52,11 +53,7 @@ void addAccountOwnedRecords(RuleTable& table)
             .remove(existingFieldIsUser(QStringLiteral("uid")));
     }
     ownedBy(QStringLiteral("invites/{inviteId}"), "ownerId");
-    ownedBy(QStringLiteral("favorites/{favoriteId}"), "userId");
-    ownedBy(QStringLiteral("routeFavorites/{favoriteId}"), "userId");
-    // The orphan cleanup checks which walls and routes still exist.
-    table.match(QStringLiteral("walls/{wallId}")).read(signedIn());
-    table.match(QStringLiteral("walls/{wallId}/routes/{routeId}")).read(signedIn());
+    // Favourites, walls and routes (which the orphan cleanup checks) are in addWallRules.
 }
 
 // The social graph: blocks, follows, friend codes and their scans, reports. Ids that name users
@@ -158,7 +155,8 @@ void addFoundation(RuleTable& table)
     const Condition rateStamps = allOf({isUser(QStringLiteral("uid")),
                                         incomingKeysAmong({"comment", "route", "wall", "report", "invite", "contactClick",
                                                            "feedback"}),
-                                        incomingMapValuesAre(FieldPath(), Value::Type::Timestamp)});
+                                        incomingMapValuesAre(FieldPath(), Value::Type::Timestamp),
+                                        wallStampRespectsCooldown()});
     table.match(QStringLiteral("rateLimits/{uid}")).get(isUser(QStringLiteral("uid"))).create(rateStamps).update(rateStamps);
     // A request for a test notification: the time it was asked, nothing else.
     const Condition pushTest = allOf({isUser(QStringLiteral("uid")), incomingKeysAmong({"createdAt"}),
@@ -192,6 +190,7 @@ RuleTable appRules()
 {
     RuleTable table;
     addUsers(table);
+    addWallRules(table);
     addAccountOwnedRecords(table);
     addSocialGraph(table);
     addFoundation(table);

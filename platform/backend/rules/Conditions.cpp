@@ -289,6 +289,37 @@ Condition fieldsUnchangedOrRemoved(std::initializer_list<const char*> fields)
     return keptFields(fields, true);
 }
 
+const firestore::ValueMap* storedUserDocument(const Request& request, const QString& collection)
+{
+    // A uid holding a slash would name some other document.
+    if (!request.signedIn() || !request.documents || request.uid->contains(QLatin1Char('/'))) return nullptr;
+    return request.documents->before(collection + QLatin1Char('/') + *request.uid);
+}
+
+Condition userHasRole(const QString& role)
+{
+    return [role](const Request& request) {
+        const firestore::ValueMap* stored = storedUserDocument(request, QStringLiteral("roles"));
+        const QString* text = stored ? stored->value(QStringLiteral("role")).getIf<QString>() : nullptr;
+        return text && *text == role;
+    };
+}
+
+Condition userDocumentExists(const QString& collection)
+{
+    return [collection](const Request& request) { return storedUserDocument(request, collection) != nullptr; };
+}
+
+Condition incomingFieldIsRequestTime(const firestore::FieldPath& field)
+{
+    return [field](const Request& request) {
+        if (!request.incoming || !request.time) return false;
+        const firestore::Value* value = firestore::lookupField(*request.incoming, field);
+        const auto* time = value ? value->getIf<firestore::Timestamp>() : nullptr;
+        return time && *time == *request.time;
+    };
+}
+
 Condition allOf(std::initializer_list<Condition> conditions)
 {
     std::vector<Condition> all(conditions);

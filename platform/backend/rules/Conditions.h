@@ -67,6 +67,16 @@ Condition fieldsUnchanged(std::initializer_list<const char*> fields);
 // document loses what the backend put there, yet can never set or alter it.
 Condition fieldsUnchangedOrRemoved(std::initializer_list<const char*> fields);
 
+// The signed-in user's own document in this collection ("roles" → roles/{uid}) as it stood before
+// the request; nullptr when there is none, nobody is signed in or the request offers no view.
+const firestore::ValueMap* storedUserDocument(const Request& request, const QString& collection);
+// The signed-in user's role document (roles/{uid}) names this role ("admin").
+Condition userHasRole(const QString& role);
+// The signed-in user's own document exists in this collection (outdoorAccess/{uid}).
+Condition userDocumentExists(const QString& collection);
+// The document after the write holds the request's time in this field (a server time stamp).
+Condition incomingFieldIsRequestTime(const firestore::FieldPath& field);
+
 Condition allOf(std::initializer_list<Condition> conditions);
 Condition anyOf(std::initializer_list<Condition> conditions);
 

@@ -27,6 +27,53 @@ using backend::rules::Request;
                                  .arg(backend::rules::operationName(operation), path));
 }
 
+// What rules see of other documents: the store as it stood when the request began and, for a
+// commit, the batch's own results on top of it.
+class BackendDocumentView final : public backend::rules::DocumentView {
+public:
+    explicit BackendDocumentView(DocumentStore& store) : store_(store) {}
+
+    // The batch leaves this document at the path (null data: deleted).
+    void setAfter(const QString& path, std::shared_ptr<const ValueMap> data)
+    {
+        if (!afterByPath_.contains(path)) written_.append(path);
+        afterByPath_.insert(path, std::move(data));
+    }
+
+    const ValueMap* before(const QString& path) const override
+    {
+        auto found = beforeByPath_.constFind(path);
+        if (found == beforeByPath_.constEnd()) {
+            std::shared_ptr<const ValueMap> data;
+            // A path that is no document path has no document; rules must not fail on it.
+            if (resource_path::isDocumentPath(path)) {
+                if (auto stored = store_.get(path)) data = stored->data;
+            }
+            found = beforeByPath_.insert(path, std::move(data));
+        }
+        return found->get();
+    }
+
+    const ValueMap* after(const QString& path) const override
+    {
+        auto found = afterByPath_.constFind(path);
+        return found == afterByPath_.constEnd() ? before(path) : found->get();
+    }
+
+    QStringList writtenPaths() const override { return written_; }
+
+private:
+    DocumentStore& store_;
+    mutable QHash<QString, std::shared_ptr<const ValueMap>> beforeByPath_;
+    QHash<QString, std::shared_ptr<const ValueMap>> afterByPath_;
+    QStringList written_;
+};
+
+std::optional<Timestamp> backendRequestTime()
+{
+    return Timestamp::fromDateTime(clock::Clock::current().now());
+}
+
 }  // namespace
 
 std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, backend::rules::RuleTable rules)
@@ -59,10 +106,23 @@ void EmbeddedBackend::authorizeGet(const QString& path, const Auth& auth, const 
     request.operation = Operation::Get;
     request.path = path;
     request.existing = existing;
+    request.time = backendRequestTime();
+    const BackendDocumentView view(store_);
+    request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::Get, path);
 }
 
 void EmbeddedBackend::authorizeList(const QueryDefinition& query, const Auth& auth) const
+{
+    authorizeQuery(query, auth, false);
+}
+
+void EmbeddedBackend::authorizeCount(const QueryDefinition& query, const Auth& auth) const
+{
+    authorizeQuery(query, auth, true);
+}
+
+void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
 {
     if (auth.privileged) return;
     Request request;
@@ -71,6 +131,10 @@ void EmbeddedBackend::authorizeList(const QueryDefinition& query, const Auth& au
     request.path = query.collectionPath;
     request.collectionGroup = query.collectionGroup;
     request.queryEqualities = query.equalities();
+    request.countOnly = countOnly;
+    request.time = backendRequestTime();
+    const BackendDocumentView view(store_);
+    request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
 }
 
@@ -102,8 +166,18 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
         std::optional<StoredDocument> before;
         std::optional<StoredDocument> current;
     };
+    // One write as applied on top of the batch's earlier writes.
+    struct Staged {
+        QString path;
+        Operation operation = Operation::Create;
+        std::shared_ptr<const ValueMap> base;   // the document before this write; null: none
+        std::optional<StoredDocument> document;  // after it; none: deleted
+    };
     QHash<QString, Entry> working;
     std::vector<QString> order;
+    std::vector<Staged> staged;
+    staged.reserve(writes.size());
+    BackendDocumentView view(store_);
     const ApplyContext context{result.commitTime, true, nullptr};
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const QString& path = paths[i];
@@ -114,17 +188,11 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
             order.push_back(path);
         }
         Entry& entry = *found;
-        const ValueMap* base = entry.current ? entry.current->data.get() : nullptr;
-        std::optional<ValueMap> after = applyWrite(base, writes[i], context);
-        if (!auth.privileged) {
-            Request request;
-            request.uid = auth.uid;
-            request.path = path;
-            request.operation = after ? (entry.current ? Operation::Update : Operation::Create) : Operation::Delete;
-            request.existing = base;
-            request.incoming = after ? &*after : nullptr;
-            if (!rules_.allows(request)) denied(request.operation, path);
-        }
+        Staged step;
+        step.path = path;
+        step.base = entry.current ? entry.current->data : nullptr;
+        std::optional<ValueMap> after = applyWrite(step.base.get(), writes[i], context);
+        step.operation = after ? (entry.current ? Operation::Update : Operation::Create) : Operation::Delete;
         if (after) {
             StoredDocument document;
             document.path = path;
@@ -132,11 +200,36 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
             document.createTime = entry.current ? entry.current->createTime : result.commitTime;
             document.updateTime = result.commitTime;
             document.version = result.version;
-            commit.put(document);
-            entry.current = std::move(document);
+            entry.current = document;
+            step.document = std::move(document);
         } else {
-            if (entry.current) commit.remove(path);
             entry.current.reset();
+        }
+        view.setAfter(path, entry.current ? entry.current->data : nullptr);
+        staged.push_back(std::move(step));
+    }
+
+    // Every write is checked against the batch's final result, so a rule may demand companions.
+    if (!auth.privileged) {
+        for (const Staged& step : staged) {
+            Request request;
+            request.uid = auth.uid;
+            request.path = step.path;
+            request.operation = step.operation;
+            request.existing = step.base.get();
+            request.incoming = step.document ? step.document->data.get() : nullptr;
+            request.time = result.commitTime;
+            request.documents = &view;
+            if (!rules_.allows(request)) denied(request.operation, step.path);
+        }
+    }
+
+    // Nothing is put before every write passed, so the rules' reads see the store as it stood.
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (staged[i].document) {
+            commit.put(*staged[i].document);
+        } else if (staged[i].base) {
+            commit.remove(staged[i].path);
         }
         if (commitProbe_) commitProbe_(i);
     }

@@ -78,6 +78,8 @@ public:
     // Throw "permission-denied" when the rules refuse the read.
     void authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const;
     void authorizeList(const QueryDefinition& query, const Auth& auth) const;
+    // A count of the query's documents (an aggregation: the rules may allow it where a list is not).
+    void authorizeCount(const QueryDefinition& query, const Auth& auth) const;
 
     // Applies the writes atomically at one commit time (the clock's now), after checking each
     // against the rules; with expected versions, first checks that those documents are unchanged
@@ -99,9 +101,11 @@ public:
     std::int64_t lastVersion() const { return store_.lastVersion(); }
 
 private:
+    void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
     void runTriggers(const CommitResult& result);
 
-    DocumentStore store_;
+    // Mutable: the rules' reads of other documents fill the store's decoded cache.
+    mutable DocumentStore store_;
     backend::rules::RuleTable rules_;
     std::vector<std::pair<std::size_t, Observer>> observers_;
     std::size_t nextObserverId_ = 1;

@@ -628,7 +628,7 @@ QCoro::Task<std::int64_t> EmbeddedEngine::count(QueryDefinition query)
 {
     if (!state_->online) throw offline(QStringLiteral("count the documents"));
     const Auth auth = this->auth();
-    state_->backend->authorizeList(query, auth);
+    state_->backend->authorizeCount(query, auth);
     const std::vector<StoredDocument> stored = state_->backend->documentsOf(query);
     std::vector<QueryCandidate> candidates;
     candidates.reserve(stored.size());

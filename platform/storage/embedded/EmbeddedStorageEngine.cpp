@@ -96,7 +96,11 @@ private:
     void begin(EmbeddedStorageEngine& engine)
     {
         engine.throwInjectedFailure();
-        path_ = engine.checked(path_, StorageAccess::Write).text();
+        StorageRequest upload;
+        upload.access = StorageAccess::Write;
+        upload.size = data_.size();
+        upload.contentType = metadata_.contentType.value_or(QStringLiteral("application/octet-stream"));
+        path_ = engine.checked(path_, std::move(upload)).text();
         if (path_.isEmpty()) throw failure(codes::kInvalidArgument, QStringLiteral("An upload needs an object path."));
         engine.checkQuota(path_, data_.size());
         file_ = std::make_unique<QFile>(
@@ -207,11 +211,20 @@ void EmbeddedStorageEngine::throwInjectedFailure()
 
 StoragePath EmbeddedStorageEngine::checked(const QString& path, StorageAccess access) const
 {
+    StorageRequest request;
+    request.access = access;
+    return checked(path, std::move(request));
+}
+
+StoragePath EmbeddedStorageEngine::checked(const QString& path, StorageRequest request) const
+{
     QString why;
     const auto parsed = StoragePath::parse(path, &why);
     if (!parsed) throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
-    const std::optional<QString> uid = options_.uidSource ? options_.uidSource() : std::nullopt;
-    if (!storageAllows(access, *parsed, uid)) {
+    request.path = *parsed;
+    request.uid = options_.uidSource ? options_.uidSource() : std::nullopt;
+    request.documents = options_.documents;
+    if (!storageAllows(request)) {
         throw failure(codes::kUnauthorized,
                       QStringLiteral("User does not have permission to access '%1'.").arg(parsed->text()));
     }
@@ -321,7 +334,10 @@ QCoro::Task<Listing> EmbeddedStorageEngine::list(QString folder)
 QCoro::Task<> EmbeddedStorageEngine::deleteObject(QString path)
 {
     throwInjectedFailure();
-    const ObjectIndex::Row row = existing(checked(path, StorageAccess::Write));
+    StorageRequest removal;
+    removal.access = StorageAccess::Write;
+    removal.removes = true;
+    const ObjectIndex::Row row = existing(checked(path, std::move(removal)));
     if (!index_->remove(row.path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
     QFile::remove(blobFile(row.blob));
     co_return;

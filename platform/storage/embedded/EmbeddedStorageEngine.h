@@ -21,6 +21,9 @@ struct EmbeddedStorageOptions {
     std::function<std::optional<QString>()> uidSource;
     // An upload writes this much per turn of the event loop and reports progress after each.
     qint64 uploadChunkBytes = 256 * 1024;
+    // The document database, for rules that ask who owns what (a wall's author, a role). The
+    // backend always installs it; without it the walls' folders follow only the generic rules.
+    StorageDocumentLookup documents;
 };
 
 // The file store that runs in the process: an index (SQLite) and blob files with random names in
@@ -70,6 +73,9 @@ private:
     void throwInjectedFailure();
     // The checked path; throws "invalid-argument" for a bad one and "unauthorized" when the rules refuse.
     StoragePath checked(const QString& path, StorageAccess access) const;
+    // The same for a write described by `request` (an upload's size and type, or a removal);
+    // its path, user and documents are filled in here.
+    StoragePath checked(const QString& path, StorageRequest request) const;
     ObjectIndex::Row existing(const StoragePath& path) const;
     FullMetadata metadataOf(const ObjectIndex::Row& row) const;
     QString blobFile(const QString& blob) const;

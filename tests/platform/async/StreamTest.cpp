@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <stdexcept>
 
 using vrex::combineLatest;
@@ -238,6 +240,17 @@ TEST(Completer, droppingEveryProducerBreaksThePromise)
         return completer.future();
     }();
     EXPECT_THROW(vrex::testing::awaitTask(std::move(future)), vrex::BrokenPromise);
+}
+
+TEST(Completer, anEmptyOptionalIsAResult)
+{
+    // "Nothing found" is an answer: completing with an empty optional completes, and later
+    // completions are ignored.
+    Completer<std::optional<QString>> completer;
+    completer.complete(std::nullopt);
+    EXPECT_TRUE(completer.isCompleted());
+    completer.complete(QStringLiteral("late"));
+    EXPECT_EQ(vrex::testing::awaitTask(completer.future()), std::optional<QString>());
 }
 
 TEST(Completer, keepsItsResultAfterBeingAwaited)

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/walls/ClimbScopeBar.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/StyledText.h"

@@ -5,7 +5,7 @@
 // data of its own. Each subsystem's issue replaces its stand-in here with the real view (and
 // deletes it from this file): the profile header, the contacts section, the sent and created lists
 // with their rows, the per-grade chart (profile, ascents); the route card (route detail); the
-// climb-scope bar (walls); the user's meetups (meetups).
+// user's meetups (meetups).
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/router/StandInProviders.h"
@@ -149,28 +149,6 @@ protected:
 
 private:
     std::map<QString, int> counts_;
-};
-
-namespace climbScopeBarMetrics {
-inline constexpr int chipGap = 8;
-inline constexpr int chipHeight = 32;
-}  // namespace climbScopeBarMetrics
-
-// Walls (stand-in): three chips all / indoor / outdoor bound to the chosen climb scope; nothing
-// (zero size) unless outdoor content is allowed.
-class ClimbScopeBar : public QWidget {
-    Q_OBJECT
-public:
-    explicit ClimbScopeBar(QMargins spacing = {}, QWidget* parent = nullptr);
-
-    // The chip of a scope; nullptr while the bar shows nothing.
-    QWidget* chip(ClimbScope scope) const;
-
-private:
-    void rebuild(bool allowed, ClimbScope scope);
-
-    QMargins spacing_;
-    std::vector<QWidget*> chips_;
 };
 
 // Route detail (stand-in): the parameters of a route card.

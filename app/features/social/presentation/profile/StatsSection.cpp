@@ -4,6 +4,7 @@
 #include "core/grade/GradeFormat.h"
 #include "core/grade/GradeScaleProvider.h"
 #include "core/localization/Localization.h"
+#include "core/walls/ClimbScopeBar.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/StyledText.h"

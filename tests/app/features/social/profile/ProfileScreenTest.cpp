@@ -189,7 +189,7 @@ TEST_F(ProfileTest, theCreatedTabListsVisibleRoutesAndRemakesItsStreamOnlyForOut
     EXPECT_EQ(created->streamsMade(), 1);
 
     // A scope change only filters; outdoor access makes a new stream.
-    container->read(climbScopeProvider.notifier())->setState(ClimbScope::indoor);
+    container->read(climbScopeProvider.notifier())->set(ClimbScope::indoor);
     settle();
     EXPECT_EQ(created->streamsMade(), 1);
     container->read(testOutdoor.notifier())->setState(true);

@@ -1,0 +1,552 @@
+#include "features/walls/data/WallRepositoryImpl.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/analytics/Analytics.h"
+#include "core/data/WallSpace.h"
+#include "core/data/WallSpaceRefs.h"
+#include "core/io/StorageUpload.h"
+#include "core/localization/AppStrings.h"
+#include "core/network/ChaosMonkey.h"
+#include "core/network/WriteSoon.h"
+#include "core/services/RateLimits.h"
+#include "core/utils/FsParse.h"
+#include "core/utils/NewId.h"
+#include "core/utils/StateError.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/utils/VisibilityWindow.h"
+#include "core/widgets/UserFacingException.h"
+#include "features/walls/data/WallPhotoObject.h"
+#include "platform/clock/Clock.h"
+#include "platform/firestore/ResourcePath.h"
+
+#include <QSet>
+#include <QUrl>
+
+namespace vrex {
+
+using firestore::DocumentReference;
+using firestore::DocumentSnapshot;
+using firestore::FieldValue;
+using firestore::FilterOperator;
+using firestore::QuerySnapshot;
+using firestore::Value;
+using firestore::ValueMap;
+
+struct WallRepositoryImpl::Core {
+    firestore::Firestore db;
+    auth::Auth* auth = nullptr;
+    storage::Storage* storage = nullptr;
+    // Documents whose country back-fill was already started: a refused write rolls the local view
+    // back and the listener sees the blank country again, which must not start the write again.
+    QSet<QString> backfilled;
+};
+
+namespace {
+
+using WallRepoCore = std::shared_ptr<WallRepositoryImpl::Core>;
+
+const QString kWallRepoCountry = QStringLiteral("country");
+const QString kWallRepoDefaultCountry = QStringLiteral("Slovensko");
+
+// The wall's document in its space. An id that is not one path segment names no wall
+// ("invalid-argument"), so an id from a link can never reach another document.
+DocumentReference wallRepoDocument(const WallRepoCore& core, const QString& wallId)
+{
+    return core->db.doc(WallSpaceRefs::wallDoc(firestore::resource_path::requireSegment(wallId)));
+}
+
+// Whether the id can name a wall at all.
+bool wallRepoIsWallId(const QString& wallId)
+{
+    try {
+        firestore::resource_path::requireSegment(wallId);
+        return true;
+    } catch (const firestore::FirestoreException&) {
+        return false;
+    }
+}
+
+// Lets the started work end by itself; its failure does not matter to anybody.
+QCoro::Task<> wallRepoQuietly(QCoro::Task<> task)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        // A leftover or a missing convenience; nothing to tell.
+    }
+}
+
+// Exactly the boolean true.
+bool wallRepoIsTrue(const Value& value)
+{
+    const bool* flag = value.getIf<bool>();
+    return flag && *flag;
+}
+
+// Documents written before the country existed get the default stored, once per document and
+// repository; the write is not waited for and its failure does not matter (the record reads the
+// default anyway).
+void wallRepoBackfillCountry(const WallRepoCore& core, const DocumentSnapshot& snapshot)
+{
+    const Value country = snapshot.get(kWallRepoCountry);
+    const QString* text = country.getIf<QString>();
+    if (text && !text->trimmed().isEmpty()) return;
+    const QString path = snapshot.reference().path();
+    if (core->backfilled.contains(path)) return;
+    core->backfilled.insert(path);
+    const ValueMap write{{kWallRepoCountry, kWallRepoDefaultCountry}};
+    (void)wallRepoQuietly(snapshot.reference().set(write, firestore::SetOptions::merge()));
+}
+
+std::vector<WallEntity> wallRepoList(const WallRepoCore& core, const QuerySnapshot& snapshot, bool backfill)
+{
+    std::vector<WallEntity> walls;
+    walls.reserve(snapshot.size());
+    for (const DocumentSnapshot& document : snapshot.docs()) {
+        if (backfill) wallRepoBackfillCountry(core, document);
+        walls.push_back(WallEntity::fromMap(document.id(), document.data()));
+    }
+    return walls;
+}
+
+Stream<std::vector<WallEntity>> wallRepoWatch(const WallRepoCore& core, const firestore::Query& query, bool backfill)
+{
+    std::function<Stream<std::vector<WallEntity>>()> operation = [core, query, backfill] {
+        return query.snapshots().map(
+            [core, backfill](const QuerySnapshot& snapshot) { return wallRepoList(core, snapshot, backfill); });
+    };
+    return ChaosMonkey::instance().guardStream<std::vector<WallEntity>>(std::move(operation));
+}
+
+// Deletes the objects without waiting; each failure is ignored (a leftover file costs only space).
+void wallRepoDiscardUploads(std::vector<storage::Reference> objects)
+{
+    // Already gone, or not deletable now: each failure stays its own.
+    for (const storage::Reference& ref : objects) (void)wallRepoQuietly(ref.deleteObject());
+}
+
+// Deletes the stored file behind a download URL, but only a file of this wall's own folder: a URL
+// pointing at any other object (another wall's, a person's avatar) is left alone. Any failure,
+// also of a URL that is no file of this store, is ignored.
+QCoro::Task<> wallRepoDeleteWallFile(WallRepoCore core, QString wallId, QString url)
+{
+    try {
+        const storage::Reference ref = core->storage->refFromURL(url);
+        if (!ref.fullPath().startsWith(QStringLiteral("walls/") + wallId + QLatin1Char('/'))) co_return;
+        co_await ref.deleteObject();
+    } catch (...) {
+        // Skipped: not a file of the store, already gone, or refused.
+    }
+}
+
+QString wallRepoPhotoPath(const QString& wallId, const QString& name)
+{
+    return QStringLiteral("walls/") + wallId + QLatin1Char('/') + name;
+}
+
+// Uploads one picked file to the path and answers its download URL; the object is added to
+// `uploaded` before the upload starts, so a half-written one is cleaned up too.
+QCoro::Task<QString> wallRepoUpload(WallRepoCore core, QString path, QString localFile,
+                                    std::vector<storage::Reference>* uploaded)
+{
+    const storage::Reference object = core->storage->ref(path);
+    uploaded->push_back(object);
+    WallPhotoObject target(object);
+    co_await putPicked(target, localFile, pickedPhotoMetadata());
+    const QString url = co_await object.getDownloadURL();
+    co_return url;
+}
+
+QCoro::Task<std::optional<WallEntity>> wallRepoGetById(WallRepoCore core, QString wallId)
+{
+    if (!wallRepoIsWallId(wallId)) co_return std::nullopt;
+    const DocumentSnapshot snapshot = co_await wallRepoDocument(core, wallId).get();
+    if (!snapshot.exists()) co_return std::nullopt;
+    wallRepoBackfillCountry(core, snapshot);
+    co_return std::optional<WallEntity>(WallEntity::fromMap(snapshot.id(), snapshot.data()));
+}
+
+// The record as create stores it: what the creator entered, the uploaded pictures, nothing of
+// what only the backend or later edits set.
+WallEntity wallRepoNewRecord(const WallEntity& given, const QString& id, const QStringList& uploadedUrls,
+                             const std::optional<QString>& mapUrl)
+{
+    WallEntity stored;
+    stored.id = id;
+    stored.name = given.name;
+    stored.description = given.description;
+    stored.photoUrls = uploadedUrls.isEmpty() ? given.photoUrls : uploadedUrls;
+    stored.imageUrl = uploadedUrls.isEmpty() ? given.coverPhotoUrl() : std::optional<QString>(uploadedUrls.first());
+    stored.mapImageUrl = mapUrl;
+    stored.openingHours = given.openingHours;
+    stored.location = given.location;
+    stored.country = given.country;
+    stored.creatorId = given.creatorId;
+    stored.creatorName = given.creatorName;
+    stored.createdAt = given.createdAt;
+    stored.routeCount = 0;
+    stored.hidden = false;
+    stored.lat = given.lat;
+    stored.lng = given.lng;
+    stored.sectors = given.sectors;
+    stored.rock = given.rock;
+    stored.district = given.district;
+    stored.tint = given.tint;
+    return stored;
+}
+
+QCoro::Task<QString> wallRepoCreate(WallRepoCore core, WallEntity wall, std::optional<QString> coverPhotoFile,
+                                    QStringList photoFiles, std::optional<QString> mapImageFile, bool isOutdoor)
+{
+    const QString creatorId = firestore::resource_path::requireSegment(wall.creatorId);
+    const DocumentReference document = isOutdoor
+                                           ? core->db.collection(QStringLiteral("outdoorAreas")).doc(newOutdoorId(newDocId()))
+                                           : core->db.collection(QStringLiteral("walls")).doc();
+    const QString id = document.id();
+
+    QStringList files;
+    if (coverPhotoFile) files.append(*coverPhotoFile);
+    files.append(photoFiles);
+
+    std::vector<storage::Reference> uploaded;
+    try {
+        QStringList urls;
+        if (!files.isEmpty()) {
+            const qint64 ms = clock::Clock::current().now().toMSecsSinceEpoch();
+            for (qsizetype i = 0; i < files.size(); ++i) {
+                const QString name = i == 0 ? QStringLiteral("cover.jpg")
+                                            : QStringLiteral("gallery/%1_%2.jpg").arg(QString::number(ms), QString::number(i));
+                const QString path = wallRepoPhotoPath(id, name);
+                const QString url = co_await wallRepoUpload(core, path, files.at(i), &uploaded);
+                urls.append(url);
+            }
+        }
+        std::optional<QString> mapUrl;
+        if (mapImageFile) {
+            const QString path = wallRepoPhotoPath(id, QStringLiteral("map.jpg"));
+            const QString url = co_await wallRepoUpload(core, path, *mapImageFile, &uploaded);
+            mapUrl = url;
+        }
+
+        const WallEntity stored = wallRepoNewRecord(wall, id, urls, mapUrl);
+        ValueMap data = stored.toMap();
+        data.insert(QStringLiteral("hidden"), wall.hidden);
+        if (!wall.hidden) data.insert(QStringLiteral("visibleSince"), FieldValue::serverTimestamp());
+
+        firestore::WriteBatch batch = core->db.batch();
+        batch.set(document, data);
+        const ValueMap counter{{QStringLiteral("wallsCount"), FieldValue::increment(std::int64_t{1})}};
+        batch.set(core->db.collection(QStringLiteral("userCounters")).doc(creatorId), counter,
+                  firestore::SetOptions::merge());
+        RateLimits::stamp(batch, core->db, creatorId, RateLimitedAction::wall);
+        co_await batch.commit();
+    } catch (...) {
+        // Nothing refers to the files of a wall that was not stored.
+        wallRepoDiscardUploads(std::move(uploaded));
+        throw;
+    }
+    RateLimits::markPerformed(RateLimitedAction::wall);
+    Analytics::instance().track(QStringLiteral("wall_create"));
+    co_return QString(id);
+}
+
+QCoro::Task<bool> wallRepoCanCreate(WallRepoCore core, QString uid)
+{
+    const DocumentReference counters =
+        core->db.collection(QStringLiteral("userCounters")).doc(firestore::resource_path::requireSegment(uid));
+    const DocumentSnapshot snapshot = co_await counters.get();
+    if (!snapshot.exists()) co_return true;
+    const std::int64_t count = FsParse::integer(snapshot.get(QStringLiteral("wallsCount")));
+    const std::optional<QDateTime> start = FsParse::dateOrNull(snapshot.get(QStringLiteral("wallsWeekStart")));
+    if (start) {
+        const std::int64_t elapsedMs = start->msecsTo(clock::Clock::current().now());
+        constexpr std::int64_t dayMs = 24LL * 60 * 60 * 1000;
+        if (elapsedMs / dayMs > 6) {
+            const ValueMap reset{{QStringLiteral("wallsCount"), std::int64_t{0}},
+                                 {QStringLiteral("wallsWeekStart"), FieldValue::serverTimestamp()}};
+            co_await counters.update(reset);
+            co_return true;
+        }
+    }
+    co_return count < WallRepositoryImpl::kWallsPerWindow;
+}
+
+QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall)
+{
+    const DocumentReference document = wallRepoDocument(core, wall.id);
+    const ValueMap fields = WallRepositoryImpl::updateMap(wall);
+    // A failure within the wait reaches the caller; after it the write goes on in the background
+    // and a later failure goes to the crash reporter.
+    co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait);
+}
+
+QCoro::Task<> wallRepoAddPhotos(WallRepoCore core, QString wallId, QStringList photoFiles)
+{
+    if (photoFiles.isEmpty()) co_return;
+    const DocumentReference document = wallRepoDocument(core, wallId);
+    const DocumentSnapshot snapshot = co_await document.get();
+    if (!snapshot.exists()) throw StateError(QStringLiteral("wall.notFound"));
+
+    const QString storedImage = FsParse::string(snapshot.get(QStringLiteral("imageUrl")));
+    const QStringList storedPhotos = FsParse::stringList(snapshot.get(QStringLiteral("photoUrls")));
+
+    const std::optional<auth::User> user = core->auth->currentUser();
+    const QString uid = user ? user->uid() : QStringLiteral("x");
+    // The download URL holds the object path in one encoded segment.
+    const QString marker =
+        QStringLiteral("gallery%2F") + QString::fromLatin1(QUrl::toPercentEncoding(uid)) + QLatin1Char('_');
+    qsizetype mine = 0;
+    for (const QString& url : storedPhotos) {
+        if (url.contains(marker)) ++mine;
+    }
+    const qsizetype room = WallRepositoryImpl::kPhotosPerPerson - mine;
+    if (room <= 0)
+        throw UserFacingException(AppStrings::current()->wallPhotosPersonLimit(WallRepositoryImpl::kPhotosPerPerson));
+    const QStringList files = photoFiles.mid(0, room);
+
+    const qint64 ms = clock::Clock::current().now().toMSecsSinceEpoch();
+    std::vector<storage::Reference> uploaded;
+    QStringList added;
+    try {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString path = wallRepoPhotoPath(wallId, QStringLiteral("gallery/%1_%2_%3.jpg").arg(uid, QString::number(ms), QString::number(i)));
+            const QString url = co_await wallRepoUpload(core, path, files.at(i), &uploaded);
+            added.append(url);
+        }
+    } catch (...) {
+        wallRepoDiscardUploads(std::move(uploaded));
+        throw;
+    }
+
+    QStringList kept = storedPhotos;
+    if (!storedImage.isEmpty() && !kept.contains(storedImage)) kept.append(storedImage);
+    for (const QString& url : added) {
+        if (!storedPhotos.contains(url) && url != storedImage) kept.append(url);
+    }
+    kept = kept.mid(0, WallRepositoryImpl::kMaxPhotoUrls);
+
+    firestore::ValueList keptValues;
+    for (const QString& url : kept) keptValues.emplace_back(url);
+    ValueMap write{{QStringLiteral("photoUrls"), keptValues}};
+    if (storedImage.isEmpty() && !kept.isEmpty()) write.insert(QStringLiteral("imageUrl"), kept.first());
+    co_await document.set(write, firestore::SetOptions::merge());
+}
+
+QCoro::Task<> wallRepoSetHidden(WallRepoCore core, QString wallId, bool hidden, QString authorId)
+{
+    const DocumentReference wallDocument = wallRepoDocument(core, wallId);
+    const firestore::CollectionReference routes = core->db.collection(WallSpaceRefs::routesOf(wallId));
+    if (hidden) {
+        const QuerySnapshot foreign =
+            co_await routes.where(QStringLiteral("creatorId"), FilterOperator::NotEqual, authorId).limit(1).get();
+        if (!foreign.empty()) throw StateError(QStringLiteral("wall.hide.foreignRoutes"));
+    }
+    const QuerySnapshot own = co_await routes.where(QStringLiteral("creatorId"), FilterOperator::Equal, authorId).get();
+
+    std::vector<DocumentReference> documents{wallDocument};
+    for (const DocumentSnapshot& route : own.docs()) {
+        if (wallRepoIsTrue(route.get(QStringLiteral("hidden"))) != hidden) documents.push_back(route.reference());
+    }
+
+    ValueMap change{{QStringLiteral("hidden"), hidden}};
+    if (!hidden) change.insert(QStringLiteral("visibleSince"), FieldValue::serverTimestamp());
+    for (std::size_t start = 0; start < documents.size(); start += WallRepositoryImpl::kHideBatchSize) {
+        firestore::WriteBatch batch = core->db.batch();
+        const std::size_t end = std::min(documents.size(), start + WallRepositoryImpl::kHideBatchSize);
+        for (std::size_t i = start; i < end; ++i) batch.update(documents[i], change);
+        co_await batch.commit();
+    }
+}
+
+QStringList wallRepoTexts(const Value& value)
+{
+    QStringList texts;
+    const firestore::ValueList* list = value.toList();
+    if (!list) return texts;
+    for (const Value& item : *list) {
+        if (const QString* text = item.getIf<QString>()) texts.append(*text);
+    }
+    return texts;
+}
+
+QCoro::Task<> wallRepoDelete(WallRepoCore core, QString wallId, bool force)
+{
+    const DocumentReference wallDocument = wallRepoDocument(core, wallId);
+    if (!force) {
+        const DocumentSnapshot before = co_await wallDocument.get();
+        if (before.exists()) {
+            const bool hidden = wallRepoIsTrue(before.get(QStringLiteral("hidden")));
+            const Value createdAt = before.get(QStringLiteral("createdAt"));
+            const firestore::Timestamp* created = createdAt.getIf<firestore::Timestamp>();
+            const bool allowed = hidden || (created && canAuthorDeleteWall(created->toDateTime(), false));
+            if (!allowed) throw StateError(QStringLiteral("wall.delete.window"));
+        }
+    }
+
+    const QuerySnapshot routes = co_await core->db.collection(WallSpaceRefs::routesOf(wallId)).get();
+    for (const DocumentSnapshot& route : routes.docs()) {
+        for (const QString& url : wallRepoTexts(route.get(QStringLiteral("imageUrls"))))
+            co_await wallRepoDeleteWallFile(core, wallId, url);
+        try {
+            const QuerySnapshot comments =
+                co_await route.reference().collection(WallSpace::comments(wallId)).get();
+            for (const DocumentSnapshot& comment : comments.docs()) co_await comment.reference().remove();
+        } catch (...) {
+            // The first comment that cannot go ends this route's comment clean-up; the route goes on.
+        }
+        co_await route.reference().remove();
+    }
+
+    const DocumentSnapshot wall = co_await wallDocument.get();
+    if (wall.exists()) {
+        QStringList files;
+        if (const QString* image = wall.get(QStringLiteral("imageUrl")).getIf<QString>()) files.append(*image);
+        files.append(wallRepoTexts(wall.get(QStringLiteral("photoUrls"))));
+        if (const QString* plan = wall.get(QStringLiteral("mapImageUrl")).getIf<QString>()) files.append(*plan);
+        for (const QString& url : files) co_await wallRepoDeleteWallFile(core, wallId, url);
+    }
+    co_await wallDocument.remove();
+}
+
+QCoro::Task<> wallRepoRequestDeletion(WallRepoCore core, WallEntity wall, QString reason, QString requesterName)
+{
+    const QString wallId = firestore::resource_path::requireSegment(wall.id);
+    const ValueMap request{
+        {QStringLiteral("wallId"), wallId},
+        {QStringLiteral("wallName"), wall.name},
+        {QStringLiteral("requesterId"), wall.creatorId},
+        {QStringLiteral("requesterName"), requesterName},
+        {QStringLiteral("reason"), WallRepositoryImpl::deletionReason(reason)},
+        {QStringLiteral("status"), QStringLiteral("pending")},
+        {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
+    };
+    co_await core->db.collection(QStringLiteral("deleteRequests")).doc(wallId).set(request);
+}
+
+}  // namespace
+
+WallRepositoryImpl::WallRepositoryImpl(firestore::Firestore db, auth::Auth& auth, storage::Storage& storage)
+    : core_(std::make_shared<Core>(Core{std::move(db), &auth, &storage, {}}))
+{
+}
+
+ValueMap WallRepositoryImpl::updateMap(const WallEntity& wall)
+{
+    ValueMap fields = wall.toMap();
+    fields.remove(QStringLiteral("routeCount"));
+    for (const char* legacy : {"wallType", "sectorName", "rockBio"})
+        fields.insert(QString::fromLatin1(legacy), FieldValue::deleteField());
+    return fields;
+}
+
+QString WallRepositoryImpl::deletionReason(const QString& reason)
+{
+    const QString trimmed = reason.trimmed();
+    if (trimmed.size() <= kMaxDeletionReason) return trimmed;
+    qsizetype end = kMaxDeletionReason;
+    if (trimmed.at(end - 1).isHighSurrogate()) --end;
+    return trimmed.left(end);
+}
+
+QCoro::Task<std::optional<WallEntity>> WallRepositoryImpl::getById(QString wallId)
+{
+    std::function<QCoro::Task<std::optional<WallEntity>>()> operation = [core = core_, wallId] {
+        return wallRepoGetById(core, wallId);
+    };
+    return ChaosMonkey::instance().guardFuture<std::optional<WallEntity>>(std::move(operation));
+}
+
+Stream<std::vector<WallEntity>> WallRepositoryImpl::watchAll()
+{
+    const firestore::Query query =
+        core_->db.collection(QStringLiteral("walls")).orderBy(QStringLiteral("routeCount"), true);
+    return wallRepoWatch(core_, query, true);
+}
+
+Stream<std::vector<WallEntity>> WallRepositoryImpl::watchOutdoorAreas()
+{
+    return wallRepoWatch(core_, core_->db.collection(QStringLiteral("outdoorAreas")), false);
+}
+
+Stream<std::vector<WallEntity>> WallRepositoryImpl::watchByCreator(QString uid)
+{
+    const firestore::Query query = core_->db.collection(QStringLiteral("walls"))
+                                       .where(QStringLiteral("creatorId"), FilterOperator::Equal, uid)
+                                       .orderBy(QStringLiteral("createdAt"), true);
+    return wallRepoWatch(core_, query, true);
+}
+
+QCoro::Task<QString> WallRepositoryImpl::create(WallEntity wall, std::optional<QString> coverPhotoFile,
+                                                QStringList photoFiles, std::optional<QString> mapImageFile,
+                                                bool isOutdoor)
+{
+    std::function<QCoro::Task<QString>()> operation = [core = core_, wall, coverPhotoFile, photoFiles, mapImageFile,
+                                                      isOutdoor] {
+        return wallRepoCreate(core, wall, coverPhotoFile, photoFiles, mapImageFile, isOutdoor);
+    };
+    return ChaosMonkey::instance().guardFuture<QString>(std::move(operation));
+}
+
+QCoro::Task<bool> WallRepositoryImpl::canCreateWall(QString uid)
+{
+    std::function<QCoro::Task<bool>()> operation = [core = core_, uid] { return wallRepoCanCreate(core, uid); };
+    return ChaosMonkey::instance().guardFuture<bool>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::update(WallEntity wall)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, wall] { return wallRepoUpdate(core, wall); };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::addPhotos(QString wallId, QStringList photoFiles)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, wallId, photoFiles] {
+        return wallRepoAddPhotos(core, wallId, photoFiles);
+    };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::setHidden(QString wallId, bool hidden, QString authorId)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, wallId, hidden, authorId] {
+        return wallRepoSetHidden(core, wallId, hidden, authorId);
+    };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::deleteWall(QString wallId, bool force)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, wallId, force] {
+        return wallRepoDelete(core, wallId, force);
+    };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::requestDeletion(WallEntity wall, QString reason, QString requesterName)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, wall, reason, requesterName] {
+        return wallRepoRequestDeletion(core, wall, reason, requesterName);
+    };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::clearDeletionRequest(QString wallId)
+{
+    const DocumentReference request =
+        core_->db.collection(QStringLiteral("deleteRequests")).doc(firestore::resource_path::requireSegment(wallId));
+    co_await request.remove();
+}
+
+Stream<std::optional<DeletionRequest>> WallRepositoryImpl::watchDeletionRequest(QString wallId)
+{
+    // An id that cannot name a wall has no request.
+    if (!wallRepoIsWallId(wallId)) return Stream<std::optional<DeletionRequest>>::value(std::nullopt);
+    const DocumentReference request = core_->db.collection(QStringLiteral("deleteRequests")).doc(wallId);
+    return request.snapshots().map([wallId](const DocumentSnapshot& snapshot) -> std::optional<DeletionRequest> {
+        if (!snapshot.exists()) return std::nullopt;
+        return DeletionRequest::fromMap(wallId, snapshot.data());
+    });
+}
+
+}  // namespace vrex

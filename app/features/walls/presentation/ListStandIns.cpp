@@ -1,0 +1,97 @@
+#include "features/walls/presentation/ListStandIns.h"
+
+#include "core/theme/AppColors.h"
+#include "core/theme/AppTheme.h"
+#include "core/theme/ThemeScope.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace vrex {
+
+namespace listStandInMetrics {
+inline constexpr double radius = 16;
+inline constexpr int padding = 16;
+inline constexpr double titleSize = 15;
+}  // namespace listStandInMetrics
+
+std::vector<Mixed> mixSponsored(int itemCount, const SponsoredListPlacement& placement)
+{
+    std::vector<Mixed> mixed;
+    mixed.reserve(static_cast<std::size_t>(std::max(0, itemCount)));
+    int ads = 0;
+    int nextAdAfter = placement.on ? std::max(1, placement.first) : -1;
+    for (int i = 0; i < itemCount; ++i) {
+        mixed.push_back(Mixed{i, -1});
+        const bool last = i == itemCount - 1;
+        if (nextAdAfter > 0 && i + 1 == nextAdAfter && !last && ads < placement.max) {
+            mixed.push_back(Mixed{-1, ads++});
+            nextAdAfter += std::max(1, placement.every);
+        }
+    }
+    return mixed;
+}
+
+PinnedCompCard::PinnedCompCard(CompetitionEntity competition, QWidget* parent)
+    : QWidget(parent), competition_(std::move(competition))
+{
+    setObjectName(QStringLiteral("pinnedCompCard"));
+    setAccessibleName(competition_.title);
+    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+void PinnedCompCard::paintEvent(QPaintEvent*)
+{
+    namespace m = listStandInMetrics;
+    const AppColors colors = colorsOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.surface);
+    painter.drawRoundedRect(QRectF(rect()), m::radius, m::radius);
+    QFont font = painter.font();
+    font.setPixelSize(static_cast<int>(m::titleSize));
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(competition_.status == CompetitionStatus::running ? colors.accent : colors.textPrimary);
+    painter.drawText(rect().adjusted(m::padding, 0, -m::padding, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(competition_.title, Qt::ElideRight, width() - 2 * m::padding));
+}
+
+SponsoredListCard::SponsoredListCard(SponsoredListPlan plan, int adIndex, int seed, bool, QWidget* parent)
+    : QWidget(parent), plan_(std::move(plan)), adIndex_(adIndex), seed_(seed)
+{
+    setObjectName(QStringLiteral("sponsoredListCard"));
+    if (const auto picked = campaign()) setAccessibleName(picked->title);
+    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+std::optional<SponsoredCampaign> SponsoredListCard::campaign() const
+{
+    if (plan_.campaigns.empty() || adIndex_ < 0) return std::nullopt;
+    const std::size_t pick = static_cast<std::size_t>(adIndex_ + seed_) % plan_.campaigns.size();
+    return plan_.campaigns[pick];
+}
+
+void SponsoredListCard::paintEvent(QPaintEvent*)
+{
+    namespace m = listStandInMetrics;
+    const auto picked = campaign();
+    if (!picked) return;
+    const AppColors colors = colorsOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.surface);
+    painter.drawRoundedRect(QRectF(rect()), m::radius, m::radius);
+    QFont font = painter.font();
+    font.setPixelSize(static_cast<int>(m::titleSize));
+    painter.setFont(font);
+    painter.setPen(colors.textPrimary);
+    painter.drawText(rect().adjusted(m::padding, 0, -m::padding, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(picked->title, Qt::ElideRight, width() - 2 * m::padding));
+}
+
+}  // namespace vrex

@@ -1,0 +1,659 @@
+#include "features/walls/presentation/WallsScreen.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/account/AccountProviders.h"
+#include "core/analytics/Analytics.h"
+#include "core/platform/mac/MacActions.h"
+#include "core/providers/AdminProviders.h"
+#include "core/router/ScreenBuilders.h"
+#include "core/theme/AppColors.h"
+#include "core/theme/AppTheme.h"
+#include "core/theme/ThemeScope.h"
+#include "core/walls/ClimbScope.h"
+#include "core/walls/Favorites.h"
+#include "core/walls/OutdoorColors.h"
+#include "core/walls/WallProviders.h"
+#include "core/widgets/ActionButton.h"
+#include "core/widgets/ErrorTexts.h"
+#include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/HitArea.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/Skeletons.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/VrexNote.h"
+#include "core/widgets/WidgetCatalogue.h"
+#include "core/widgets/controls/SearchField.h"
+#include "core/widgets/dialogs/ConfirmSteps.h"
+#include "core/widgets/dialogs/OpenLinkDialog.h"
+#include "core/widgets/layout/Adaptive.h"
+#include "features/walls/presentation/WallCard.h"
+#include "features/walls/presentation/WallsGlyphs.h"
+#include "features/walls/presentation/WallsSectionHeaders.h"
+#include "features/walls/presentation/WallsSidePill.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/router/Modals.h"
+#include "platform/router/PageHost.h"
+#include "platform/router/Router.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrex {
+
+namespace {
+
+// The refresh indicator: an arc (stroke 2.5) that grows with the pull and stays full while loading.
+class WallsRefreshIndicator final : public QWidget {
+public:
+    explicit WallsRefreshIndicator(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(wallsScreenMetrics::indicatorSize, wallsScreenMetrics::indicatorSize);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    void setProgress(double progress)
+    {
+        progress_ = std::clamp(progress, 0.0, 1.0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const AppColors colors = colorsOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.surface);
+        painter.drawEllipse(QRectF(rect()));
+        QPen pen(colors.accent, wallsScreenMetrics::indicatorStroke, Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF arc = QRectF(rect()).adjusted(7, 7, -7, -7);
+        painter.drawArc(arc, 90 * 16, -static_cast<int>(300 * 16 * progress_));
+    }
+
+private:
+    double progress_ = 0;
+};
+
+// The list's error view: the red error icon, "Something went wrong" and "Try again".
+QWidget* wallsErrorView(QWidget* parent, std::function<void()> retry)
+{
+    namespace m = wallsScreenMetrics;
+    const auto l = catalogueOrFallback(parent);
+    auto* view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("wallsErrorView"));
+    auto* column = new QVBoxLayout(view);
+    column->addStretch(1);
+    const QColor red = QColor::fromRgba(m::errorRed);
+    column->addWidget(new IconView(glyphIcon(Glyph::errorOutline), m::errorIconSize, [red](const AppTheme&) { return red; }),
+                      0, Qt::AlignHCenter);
+    auto* text = new StyledText(l->errorGeneric(), [](const AppTheme& t) { return t.text.bodyLarge; });
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    auto* button = new ActionButton(l->retry(), std::move(retry), [](const AppTheme& t) { return t.textButton; });
+    button->setIcon(glyphIcon(Glyph::refresh), 18);
+    button->setObjectName(QStringLiteral("wallsRetry"));
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return view;
+}
+
+// The favourite toggle of a card; a failed write is told in the user's words.
+QCoro::Task<> wallsScreenToggleFavorite(QPointer<WallsScreen> page, QString uid, QString wallId, bool favorite,
+                                        std::optional<QString> cover, QString name)
+{
+    try {
+        co_await toggleWallFavorite(uid, wallId, favorite, cover, name, page.data());
+    } catch (...) {
+        if (page) router::showNote(vrexNote(userErrorText(page, std::current_exception()), {.error = true}));
+    }
+}
+
+}  // namespace
+
+// ---- the pull list ----
+
+WallsPullList::WallsPullList(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void WallsPullList::wheelEvent(QWheelEvent* event)
+{
+    const int dy = event->pixelDelta().isNull() ? event->angleDelta().y() / 2 : event->pixelDelta().y();
+    if (verticalScrollBar()->value() == 0 && dy > 0) {
+        pull_ += dy;
+        if (onScrolled) onScrolled();
+        if (pull_ >= wallsScreenMetrics::pullThreshold) {
+            pull_ = 0;
+            if (onPulled) onPulled();
+            if (onScrolled) onScrolled();
+        }
+        event->accept();
+        return;
+    }
+    pull_ = 0;
+    QScrollArea::wheelEvent(event);
+}
+
+void WallsPullList::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    if (onScrolled) onScrolled();
+}
+
+// ---- the page ----
+
+WallsScreen::WallsScreen(Options options, QWidget* parent) : QWidget(parent), options_(options)
+{
+    namespace m = wallsScreenMetrics;
+    setObjectName(QStringLiteral("WallsScreen"));
+    setFocusPolicy(Qt::ClickFocus);
+    const auto l = catalogueOrFallback(this);
+
+    list_ = new WallsPullList(this);
+    list_->setObjectName(QStringLiteral("wallsList"));
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    list_->setWidget(content_);
+    list_->onScrolled = [this] {
+        placeItems();
+        if (indicator_ && !refreshing_) {
+            indicator_->setVisible(list_->pull() > 0);
+            static_cast<WallsRefreshIndicator*>(indicator_)->setProgress(double(list_->pull()) / m::pullThreshold);
+        }
+    };
+    list_->onPulled = [this] { refresh(); };
+
+    skeleton_ = new SkeletonWallList(this);
+    indicator_ = new WallsRefreshIndicator(this);
+    indicator_->hide();
+
+    // The bar: the title with three actions, the search field below.
+    auto* searchArea = new QWidget;
+    searchArea->setAttribute(Qt::WA_TranslucentBackground);
+    auto* searchLayout = new QVBoxLayout(searchArea);
+    searchLayout->setContentsMargins(16, 8, 16, 10);
+    field_ = new VrexSearchField(l->search(), searchArea);
+    field_->setObjectName(QStringLiteral("wallsSearchField"));
+    QFont fieldFont = field_->input()->font();
+    fieldFont.setPixelSize(m::searchTextSize);
+    field_->input()->setFont(fieldFont);
+    field_->setOnChanged([this](const QString& text) { fieldChanged(text); });
+    searchLayout->addWidget(field_);
+
+    auto action = [this](WallsGlyph glyph, QString tooltip, std::function<void()> onTap) {
+        auto* icon = new WallsGlyphView(glyph, m::actionIconSize, [](const AppTheme& t) { return t.colors.textPrimary; });
+        auto* button = new HitArea(icon, std::move(onTap), tooltip, m::actionSize);
+        button->setToolTip(tooltip);
+        actions_.push_back(button);
+        return button;
+    };
+    QPointer<WallsScreen> self(this);
+    auto* openLink = new HitArea(new IconView(glyphIcon(Glyph::link), m::actionIconSize,
+                                              [](const AppTheme& t) { return t.colors.textPrimary; }),
+                                 [self] {
+                                     if (self) showOpenLinkDialog(self);
+                                 },
+                                 l->commonOpenLink(), m::actionSize);
+    openLink->setToolTip(l->commonOpenLink());
+    actions_.push_back(openLink);
+    auto push = [self](const QString& path) {
+        return [self, path] {
+            if (!self) return;
+            if (auto* router = router::Router::maybeOf(self)) router->push(path);
+        };
+    };
+    action(WallsGlyph::map, l->mapTitle(), push(QStringLiteral("/walls/map")));
+    action(WallsGlyph::add, l->wallsCreate(), push(QStringLiteral("/walls/create")));
+    for (HitArea* button : actions_) button->setObjectName(QStringLiteral("wallsAction"));
+
+    // The title starts where the field below it does.
+    titleBox_ = new QWidget;
+    titleBox_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* titleLayout = new QHBoxLayout(titleBox_);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new StyledText(l->wallsTitle(), [](const AppTheme& t) { return t.appBar.title; });
+    title->setObjectName(QStringLiteral("wallsTitle"));
+    title->setMaxLines(1);
+    titleLayout->addWidget(title, 1, Qt::AlignVCenter);
+    FrostedAppBar::Options bar;
+    bar.titleWidget = titleBox_;
+    bar.actions = {actions_.begin(), actions_.end()};
+    bar.barHeight = wallsListMetrics::toolbarHeight;
+    bar.bottom = searchArea;
+    bar.bottomHeight = wallsListMetrics::searchBarHeight;
+    appBar_ = new FrostedAppBar(bar, this);
+
+    pill_ = new WallsSidePill(this);
+    pill_->hide();
+
+    findListener_ = MacActions::find().addListener([self] {
+        if (self) self->findRequested();
+    });
+    watchTheme(this, [this](const AppTheme&) { update(); });
+    consumer_ = new providers::Consumer(this, [this](providers::WidgetRef& ref) { build(ref); });
+    recompute();
+}
+
+WallsScreen::~WallsScreen() = default;
+
+void WallsScreen::fieldChanged(const QString& text)
+{
+    if (query_.isEmpty() && !text.isEmpty()) {
+        EventDetails details;
+        details.key = QStringLiteral("walls");
+        if (options_.track) options_.track(QStringLiteral("search"), details);
+        else Analytics::instance().track(QStringLiteral("search"), details);
+    }
+    query_ = text;
+    recompute();
+}
+
+void WallsScreen::findRequested()
+{
+    // Only the page on top (or one outside any navigator) takes the focus.
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* host = qobject_cast<router::PageHost*>(up)) {
+            if (!host->navigator() || host->navigator()->top() != host->entry()) return;
+            break;
+        }
+    }
+    field_->input()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void WallsScreen::build(providers::WidgetRef& ref)
+{
+    const auto walls = ref.watch(allWallsProvider);
+    side_ = ref.watch(wallsSideProvider);
+    const auto competitions = ref.watch(activeCompetitionProvider);
+    const std::optional<AppUser> user = ref.watch(currentUserProvider);
+    admin_ = ref.watch(adminModeEffectiveProvider);
+    ref.watch(outdoorRepairProvider);
+    plan_ = watchSponsoredListPlan(ref, SponsoredPlacement::walls);
+    uid_ = user ? std::optional<QString>(user->uid) : std::nullopt;
+    // The favourites of the cards made now: a change rebuilds them.
+    for (const Made& made : made_items_) {
+        if (auto* card = qobject_cast<WallCard*>(made.widget)) ref.watch(isWallFavoriteProvider(card->data().wallId));
+    }
+
+    if (walls.hasError() && !walls.isLoading()) {
+        error_ = walls.error();
+        walls_.reset();
+    } else if (const auto* list = walls.valueOrNull()) {
+        error_ = nullptr;
+        walls_ = *list;
+    }
+    running_.clear();
+    scheduled_.clear();
+    if (!competitions.isLoading() && !competitions.hasError()) {
+        if (const auto* list = competitions.valueOrNull()) {
+            for (const CompetitionEntity& competition : *list) {
+                if (competition.status == CompetitionStatus::running) running_.push_back(competition);
+                if (competition.status == CompetitionStatus::scheduled) scheduled_.push_back(competition);
+            }
+        }
+    }
+    if (refreshing_) {
+        if (!walls.isLoading()) wallsReloading_ = false;
+        if (!competitions.isLoading()) compsReloading_ = false;
+        if (!wallsReloading_ && !compsReloading_) finishRefresh();
+    }
+    recompute();
+}
+
+void WallsScreen::recompute()
+{
+    showing_ = error_ ? Showing::error : walls_ ? Showing::list : Showing::skeleton;
+    static const std::vector<WallEntity> none;
+    sections_ = wallsSections(walls_ ? *walls_ : none, query_, side_);
+    const bool noAds = !query_.isEmpty() || plan_.isEmpty();
+    tiles_ = noAds ? mixSponsored(static_cast<int>(sections_.indoor.size()), SponsoredListPlacement{})
+                   : mixSponsored(static_cast<int>(sections_.indoor.size()), plan_.list);
+    skeleton_->setVisible(showing_ == Showing::skeleton);
+    list_->setVisible(showing_ == Showing::list);
+    if (showing_ == Showing::error && !error_view_) {
+        QPointer<WallsScreen> self(this);
+        error_view_ = wallsErrorView(this, [self] {
+            if (self) providers::containerOf(self).invalidate(allWallsProvider);
+        });
+        error_view_->show();
+    } else if (showing_ != Showing::error && error_view_) {
+        error_view_->deleteLater();
+        error_view_->hide();
+        error_view_ = nullptr;
+    }
+    pill_->setVisible(showing_ == Showing::list && sections_.hasOutdoor);
+    if (field_->text() != query_) field_->setText(query_);
+    relayout();
+}
+
+double WallsScreen::textScale() const
+{
+    // The platform text scaler: the application font against the 14 px the styles are made for.
+    const QFont font = QApplication::font();
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    return pixels > 0 ? pixels / 13.0 : 1.0;
+}
+
+void WallsScreen::relayout()
+{
+    WallsListInput input;
+    input.sections = &sections_;
+    input.running = running_;
+    input.scheduled = scheduled_;
+    input.tiles = tiles_;
+    layout_ = layoutWallsList(input, list_->viewport()->width() > 0 ? list_->viewport()->width() : width(), textScale());
+    // A list shorter than the page still takes the pull (the wheel at the top), without a scroll bar.
+    content_->resize(list_->viewport()->width(), std::max(layout_.totalHeight, list_->viewport()->height()));
+    placeItems();
+}
+
+QString WallsScreen::idOf(const WallsListItem& item) const
+{
+    using Kind = WallsListItem::Kind;
+    switch (item.kind) {
+    case Kind::indoorCard: return sections_.indoor[static_cast<std::size_t>(item.index)].id;
+    case Kind::outdoorCard: return sections_.outdoor[static_cast<std::size_t>(item.index)].id;
+    case Kind::runningComp: return running_[static_cast<std::size_t>(item.index)].id;
+    case Kind::scheduledComp: return scheduled_[static_cast<std::size_t>(item.index)].id;
+    case Kind::sponsored: return QString::number(item.index);
+    case Kind::sprayHeader:
+    case Kind::outdoorHeader: return QString();
+    }
+    return QString();
+}
+
+const WallEntity* WallsScreen::wallOf(const WallsListItem& item) const
+{
+    if (item.kind == WallsListItem::Kind::indoorCard) return &sections_.indoor[static_cast<std::size_t>(item.index)];
+    if (item.kind == WallsListItem::Kind::outdoorCard) return &sections_.outdoor[static_cast<std::size_t>(item.index)];
+    return nullptr;
+}
+
+void WallsScreen::placeItems()
+{
+    if (showing_ != Showing::list) {
+        for (const Made& made : made_items_) made.widget->hide();
+        return;
+    }
+    const int top = list_->verticalScrollBar()->value();
+    const int bottom = top + list_->viewport()->height();
+    const int from = top - layout_.preparedMargin;
+    const int to = bottom + layout_.preparedMargin;
+
+    std::vector<Made> kept;
+    std::vector<Made> old = std::move(made_items_);
+    made_items_.clear();
+    auto takeOld = [&old](const ItemKey& key) -> QWidget* {
+        for (auto it = old.begin(); it != old.end(); ++it) {
+            if (it->key == key) {
+                QWidget* widget = it->widget;
+                old.erase(it);
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<std::pair<const WallsListItem*, ItemKey>> wanted;
+    for (const WallsListItem& item : layout_.items) {
+        if (item.rect.bottom() < from || item.rect.top() > to) continue;
+        wanted.push_back({&item, ItemKey{item.kind, idOf(item)}});
+    }
+    std::vector<std::pair<const WallsListItem*, QWidget*>> placed;
+    for (const auto& [item, key] : wanted) placed.push_back({item, takeOld(key)});
+    // What left the prepared area: cards wait for reuse, the rest goes.
+    for (const Made& gone : old) {
+        if (auto* card = qobject_cast<WallCard*>(gone.widget)) {
+            card->hide();
+            spareCards_.push_back(card);
+        } else {
+            gone.widget->hide();
+            gone.widget->deleteLater();
+        }
+    }
+    bool newCards = false;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const WallsListItem& item = *wanted[i].first;
+        QWidget* widget = placed[i].second;
+        if (!widget) {
+            widget = makeItem(item, wanted[i].second.id);
+            newCards = newCards || qobject_cast<WallCard*>(widget);
+        } else if (auto* card = qobject_cast<WallCard*>(widget)) {
+            updateCard(card, *wallOf(item), layout_.grid);
+        } else if (auto* header = qobject_cast<OutdoorSectionHeader*>(widget)) {
+            header->setCount(item.index);
+        }
+        widget->setGeometry(item.rect);
+        widget->show();
+        made_items_.push_back(Made{wanted[i].second, widget});
+    }
+    if (newCards && consumer_) consumer_->markNeedsBuild();
+    appBar_->raise();
+    indicator_->raise();
+    pill_->raise();
+}
+
+QWidget* WallsScreen::makeItem(const WallsListItem& item, const QString& id)
+{
+    using Kind = WallsListItem::Kind;
+    Q_UNUSED(id);
+    switch (item.kind) {
+    case Kind::runningComp:
+        ++made_;
+        return new PinnedCompCard(running_[static_cast<std::size_t>(item.index)], content_);
+    case Kind::scheduledComp:
+        ++made_;
+        return new PinnedCompCard(scheduled_[static_cast<std::size_t>(item.index)], content_);
+    case Kind::sponsored:
+        ++made_;
+        return new SponsoredListCard(plan_, item.index, 7, layout_.grid, content_);
+    case Kind::sprayHeader:
+        ++made_;
+        return new SprayWallSectionHeader(content_);
+    case Kind::outdoorHeader:
+        ++made_;
+        return new OutdoorSectionHeader(item.index, content_);
+    case Kind::indoorCard:
+    case Kind::outdoorCard: {
+        WallCard* card = nullptr;
+        if (!spareCards_.empty()) {
+            card = spareCards_.back();
+            spareCards_.pop_back();
+            card->setData(cardDataOf(*wallOf(item), layout_.grid));
+        } else {
+            card = new WallCard(cardDataOf(*wallOf(item), layout_.grid), content_);
+            ++made_;
+        }
+        return card;
+    }
+    }
+    return new QWidget(content_);
+}
+
+void WallsScreen::updateCard(WallCard* card, const WallEntity& wall, bool grid)
+{
+    card->setData(cardDataOf(wall, grid));
+}
+
+WallCardData WallsScreen::cardDataOf(const WallEntity& wall, bool grid)
+{
+    WallCardData data;
+    data.wallId = wall.id;
+    data.name = wall.name;
+    data.coverUrl = wall.ownCoverPhotoUrl();
+    data.photoCandidates = wall.ownPhotoCandidates();
+    data.location = wall.location;
+    data.routeCount = wall.routeCount;
+    data.hidden = wall.hidden;
+    if (wall.isOutdoor()) data.tint = outdoorTint(wall.tint);
+    if (wall.rock) data.rockLabel = rockLabel(this, *wall.rock);
+    data.placeQuery = wallCoverPlaceQuery(wall);
+    if (!wall.wikiPhotos.empty()) data.wikiPhoto = wall.wikiPhotos.front();
+    data.autoImageUrl = wall.autoImageUrl;
+    data.childCover = !wall.isOutdoor() && !wall.hidden;
+    data.favorite = read(this, isWallFavoriteProvider(wall.id));
+    QPointer<WallsScreen> self(this);
+    if (uid_) {
+        const QString uid = *uid_;
+        const bool favorite = data.favorite;
+        const std::optional<QString> cover = wall.coverPhotoUrl();
+        const QString id = wall.id;
+        const QString name = wall.name;
+        data.onToggleFavorite = [self, uid, id, favorite, cover, name] {
+            if (self) wallsScreenToggleFavorite(self, uid, id, favorite, cover, name);
+        };
+    }
+    if (admin_) {
+        const WallEntity copy = wall;
+        data.onDelete = [self, copy] {
+            if (self) self->deleteWall(copy);
+        };
+    }
+    if (grid) data.margin = QMargins();
+    return data;
+}
+
+QCoro::Task<> WallsScreen::deleteWall(WallEntity wall)
+{
+    QPointer<WallsScreen> self(this);
+    const auto l = catalogueOrFallback(this);
+    std::vector<ConfirmStep> steps = {
+        {l->woDeleteBody1(wall.name), l->woDeleteTitle(), l->delete_button()},
+        {l->woDeleteBody2(), l->woSureTitle(), l->commonYesContinue()},
+        {l->woCannotUndo(), l->woReallyTitle(), l->commonIUnderstand()},
+        {l->woDeleteBody3(wall.name), l->woLastConfirm(), l->woDeleteForGood()},
+    };
+    const bool confirmed = co_await confirmSteps(this, std::move(steps));
+    if (!confirmed || !self) co_return;
+    std::shared_ptr<WallRepository> repository = read(self, wallRepositoryProvider);
+    std::exception_ptr failure;
+    try {
+        co_await repository->deleteWall(wall.id, true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        router::showNote(vrexNote(userErrorText(self, failure), {.error = true}));
+        co_return;
+    }
+    providers::containerOf(self).invalidate(allWallsProvider);
+}
+
+void WallsScreen::refresh()
+{
+    if (refreshing_) return;
+    refreshing_ = true;
+    wallsReloading_ = true;
+    compsReloading_ = true;
+    indicator_->show();
+    static_cast<WallsRefreshIndicator*>(indicator_)->setProgress(1);
+    QPointer<WallsScreen> self(this);
+    // Failures and the time-out are swallowed: the indicator just stops.
+    refreshTimer_ = clock::Clock::current().singleShot(wallsScreenMetrics::refreshLimit, [self] {
+        if (self) self->finishRefresh();
+    });
+    auto& container = providers::containerOf(this);
+    container.invalidate(activeCompetitionProvider);
+    container.invalidate(allWallsProvider);
+    if (consumer_) consumer_->markNeedsBuild();
+}
+
+void WallsScreen::finishRefresh()
+{
+    refreshing_ = false;
+    refreshTimer_.cancel();
+    indicator_->hide();
+}
+
+std::vector<QWidget*> WallsScreen::itemWidgets() const
+{
+    std::vector<QWidget*> widgets;
+    for (const Made& made : made_items_) widgets.push_back(made.widget);
+    return widgets;
+}
+
+std::vector<WallCard*> WallsScreen::cards() const
+{
+    std::vector<WallCard*> result;
+    for (const Made& made : made_items_) {
+        if (auto* card = qobject_cast<WallCard*>(made.widget)) result.push_back(card);
+    }
+    return result;
+}
+
+WallCard* WallsScreen::cardOf(const QString& wallId) const
+{
+    for (WallCard* card : cards()) {
+        if (card->data().wallId == wallId) return card;
+    }
+    return nullptr;
+}
+
+void WallsScreen::resizeEvent(QResizeEvent* event)
+{
+    namespace m = wallsScreenMetrics;
+    QWidget::resizeEvent(event);
+    appBar_->setGeometry(0, 0, width(), appBar_->preferredHeight());
+    const int side = static_cast<int>(std::round(contentSidePaddingFor(width(), wallsListMetrics::maxContentWidth)));
+    if (titleBox_->layout()) {
+        const int barInset =
+            std::max(0, titleBox_->mapTo(appBar_, QPoint(0, 0)).x() - titleBox_->layout()->contentsMargins().left());
+        titleBox_->layout()->setContentsMargins(std::max(0, side - barInset), 0, 0, 0);
+    }
+    if (auto* area = field_->parentWidget(); area && area->layout()) area->layout()->setContentsMargins(side, 8, side, 10);
+    list_->setGeometry(rect());
+    const int top = wallsListMetrics::toolbarHeight + wallsListMetrics::searchBarHeight + wallsListMetrics::topGap;
+    skeleton_->setGeometry(0, top, width(), std::max(0, height() - top));
+    if (error_view_) error_view_->setGeometry(rect());
+    indicator_->move((width() - indicator_->width()) / 2, top);
+    const QSize pill = pill_->sizeHint();
+    pill_->setGeometry((width() - pill.width()) / 2, height() - m::sidePillBottom - pill.height(), pill.width(),
+                       pill.height());
+    relayout();
+}
+
+void WallsScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5 || (event->key() == Qt::Key_R && event->modifiers() & Qt::ControlModifier)) {
+        refresh();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WallsScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), colorsOf(this).background);
+}
+
+QWidget* makeWallsScreen(const router::RouteState&)
+{
+    return new WallsScreen;
+}
+
+void registerWallsScreens(ScreenBuilders& screens)
+{
+    screens.registerScreen(QStringLiteral("WallsScreen"), makeWallsScreen);
+}
+
+}  // namespace vrex

@@ -1,0 +1,544 @@
+#include "platform/backend/rules/WallRules.h"
+
+#include "platform/backend/rules/Conditions.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <cstdint>
+#include <optional>
+
+namespace vrex::backend::rules {
+
+namespace {
+
+using firestore::Timestamp;
+using firestore::Value;
+using firestore::ValueList;
+using firestore::ValueMap;
+
+namespace wallLimits {
+constexpr std::int64_t kWallsPerWindow = 30;
+constexpr std::int64_t kWindowSeconds = 7 * 24 * 3600;
+constexpr std::int64_t kAuthorDeleteSeconds = 72 * 3600;
+constexpr std::int64_t kCooldownSeconds = 60;
+// How far a new wall's createdAt may lie ahead of the server's clock (the device's clock may run fast).
+constexpr std::int64_t kClockSkewSeconds = 5 * 60;
+constexpr qsizetype kPhotosPerPerson = 5;
+constexpr qsizetype kPhotoUrlsKept = 250;
+constexpr qsizetype kReasonCharacters = 500;
+constexpr qsizetype kNameCharacters = 500;
+constexpr qsizetype kPlaceIdCharacters = 512;
+}  // namespace wallLimits
+
+// Fields of a wall that only the backend, the import and administrators write.
+const QStringList& wallBackendFields()
+{
+    static const QStringList fields{QStringLiteral("competitionId"),     QStringLiteral("autoImageUrl"),
+                                    QStringLiteral("communityImageUrl"), QStringLiteral("sectorCovers"),
+                                    QStringLiteral("sectorCommunity"),   QStringLiteral("wikiPhotos")};
+    return fields;
+}
+
+const QString& wallsCollection() { static const QString c = QStringLiteral("walls"); return c; }
+const QString& outdoorAreasCollection() { static const QString c = QStringLiteral("outdoorAreas"); return c; }
+
+// Outdoor ids start with one to four lower-case letters and "-" ("o-…", "sk-…"); indoor walls never do.
+bool wallIdIsOutdoor(const QString& id)
+{
+    static const QRegularExpression outdoor(QStringLiteral("^[a-z]{1,4}-"));
+    return outdoor.match(id).hasMatch();
+}
+
+// The wall document of an id: its collection follows from the id; empty for an id that is no segment.
+QString wallDocumentPathOf(const QString& wallId)
+{
+    if (wallId.isEmpty() || wallId.contains(QLatin1Char('/'))) return {};
+    return (wallIdIsOutdoor(wallId) ? outdoorAreasCollection() : wallsCollection()) + QLatin1Char('/') + wallId;
+}
+
+const Value* wallField(const ValueMap* map, const char* key)
+{
+    return map ? map->find(QString::fromLatin1(key)) : nullptr;
+}
+
+const QString* wallText(const ValueMap* map, const char* key)
+{
+    const Value* value = wallField(map, key);
+    return value ? value->getIf<QString>() : nullptr;
+}
+
+bool wallTextIsUser(const Request& request, const ValueMap* map, const char* key)
+{
+    const QString* text = wallText(map, key);
+    return request.signedIn() && text && *text == *request.uid;
+}
+
+// An integer field, `missing` when absent; none when it holds anything but an integer.
+std::optional<std::int64_t> wallInteger(const ValueMap* map, const char* key, std::int64_t missing)
+{
+    const Value* value = wallField(map, key);
+    if (!value) return missing;
+    if (const auto* number = value->getIf<std::int64_t>()) return *number;
+    return std::nullopt;
+}
+
+bool wallFieldIsFlagOrAbsent(const ValueMap* map, const char* key)
+{
+    const Value* value = wallField(map, key);
+    return !value || value->is<bool>();
+}
+
+bool wallSameField(const ValueMap* before, const ValueMap* after, const QString& key)
+{
+    const Value* a = before ? before->find(key) : nullptr;
+    const Value* b = after ? after->find(key) : nullptr;
+    if (!a || !b) return !a && !b;
+    return *a == *b;
+}
+
+// The top-level fields whose value the write changes, adds or removes.
+QStringList wallChangedFields(const ValueMap* before, const ValueMap* after)
+{
+    QStringList changed;
+    QSet<QString> seen;
+    for (const ValueMap* map : {before, after}) {
+        if (!map) continue;
+        for (const auto& [key, value] : *map) {
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            if (!wallSameField(before, after, key)) changed.append(key);
+        }
+    }
+    return changed;
+}
+
+std::int64_t wallSecondsBetween(const Timestamp& from, const Timestamp& to)
+{
+    return (to.toMicrosecondsSinceEpoch() - from.toMicrosecondsSinceEpoch()) / 1'000'000;
+}
+
+bool wallRequesterIsAdmin(const Request& request)
+{
+    return userHasRole(QStringLiteral("admin"))(request);
+}
+
+bool wallRequesterHasOutdoorAccess(const Request& request)
+{
+    return wallRequesterIsAdmin(request) || storedUserDocument(request, QStringLiteral("outdoorAccess")) != nullptr;
+}
+
+// The stored wall at the path, as it stood before the request.
+const ValueMap* wallStored(const Request& request, const QString& wallPath)
+{
+    if (!request.documents || wallPath.isEmpty()) return nullptr;
+    return request.documents->before(wallPath);
+}
+
+// The author may delete their wall while it is hidden, or within 72 hours of its createdAt.
+bool wallAuthorMayDelete(const Request& request, const ValueMap* wall)
+{
+    if (!wall || !wallTextIsUser(request, wall, "creatorId")) return false;
+    const Value* hidden = wallField(wall, "hidden");
+    if (hidden && *hidden == Value(true)) return true;
+    const Value* createdAt = wallField(wall, "createdAt");
+    const auto* created = createdAt ? createdAt->getIf<Timestamp>() : nullptr;
+    return created && request.time && wallSecondsBetween(*created, *request.time) < wallLimits::kAuthorDeleteSeconds;
+}
+
+// --- creation: the wall, its creator's counter and the cooldown stamp commit together ------------
+
+// The batch creates exactly one wall or outdoor area.
+bool wallBatchCreatesOneWall(const Request& request)
+{
+    if (!request.documents) return false;
+    int created = 0;
+    for (const QString& path : request.documents->writtenPaths()) {
+        const QStringList segments = path.split(QLatin1Char('/'));
+        if (segments.size() != 2 || (segments[0] != wallsCollection() && segments[0] != outdoorAreasCollection())) continue;
+        if (!request.documents->before(path) && request.documents->after(path)) ++created;
+    }
+    return created == 1;
+}
+
+// The creator's wallsCount goes up by exactly one over the whole batch, to at most 30.
+bool wallCounterRaisedByOne(const Request& request)
+{
+    const QString path = QStringLiteral("userCounters/") + *request.uid;
+    const auto before = wallInteger(request.documents->before(path), "wallsCount", 0);
+    const ValueMap* afterDoc = request.documents->after(path);
+    if (!before || !afterDoc) return false;
+    const auto after = wallInteger(afterDoc, "wallsCount", 0);
+    return after && *after == *before + 1 && *after <= wallLimits::kWallsPerWindow &&
+           wallSameField(request.documents->before(path), afterDoc, QStringLiteral("wallsWeekStart"));
+}
+
+// The batch stamps the creator's cooldown of `wall` with the request's time.
+bool wallStampedNow(const Request& request)
+{
+    const ValueMap* stamps = request.documents->after(QStringLiteral("rateLimits/") + *request.uid);
+    const Value* stamp = wallField(stamps, "wall");
+    const auto* time = stamp ? stamp->getIf<Timestamp>() : nullptr;
+    return time && request.time && *time == *request.time;
+}
+
+bool wallCreatedByAuthor(const Request& request, bool outdoor)
+{
+    if (!request.signedIn() || !request.incoming || !request.documents || !request.time ||
+        request.uid->contains(QLatin1Char('/')))
+        return false;
+    const ValueMap* wall = request.incoming;
+    if (!wallTextIsUser(request, wall, "creatorId")) return false;
+    if (wallIdIsOutdoor(request.param(QStringLiteral("wallId"))) != outdoor) return false;
+    if (outdoor && !wallRequesterHasOutdoorAccess(request)) return false;
+    // A new wall starts without routes, with its own creation time and no backend fields.
+    if (wallInteger(wall, "routeCount", -1) != std::optional<std::int64_t>(0)) return false;
+    const Value* createdAt = wallField(wall, "createdAt");
+    const auto* created = createdAt ? createdAt->getIf<Timestamp>() : nullptr;
+    if (!created || wallSecondsBetween(*request.time, *created) > wallLimits::kClockSkewSeconds) return false;
+    if (!wallFieldIsFlagOrAbsent(wall, "hidden")) return false;
+    if (wallField(wall, "visibleSince") && !incomingFieldIsRequestTime(QStringLiteral("visibleSince"))(request)) return false;
+    for (const QString& key : wallBackendFields()) {
+        if (wall->contains(key)) return false;
+    }
+    return wallBatchCreatesOneWall(request) && wallCounterRaisedByOne(request) && wallStampedNow(request);
+}
+
+// --- changes -------------------------------------------------------------------------------------
+
+bool wallRouteCountStepsByOne(const Request& request)
+{
+    const auto before = wallInteger(request.existing, "routeCount", 0);
+    const auto after = wallInteger(request.incoming, "routeCount", 0);
+    return before && after && *after >= 0 && (*after == *before + 1 || *after == *before - 1);
+}
+
+bool wallAuthorUpdate(const Request& request)
+{
+    if (!wallTextIsUser(request, request.existing, "creatorId") || !request.incoming) return false;
+    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
+        if (key == QLatin1String("creatorId") || key == QLatin1String("createdAt") || wallBackendFields().contains(key))
+            return false;
+        if (key == QLatin1String("routeCount") && !wallRouteCountStepsByOne(request)) return false;
+        if (key == QLatin1String("hidden") && !wallFieldIsFlagOrAbsent(request.incoming, "hidden")) return false;
+        if (key == QLatin1String("visibleSince") && !incomingFieldIsRequestTime(key)(request)) return false;
+    }
+    return true;
+}
+
+// The back-fill of a missing or blank country.
+bool wallCountryRepair(const Request& request)
+{
+    const QString* stored = wallText(request.existing, "country");
+    const QString* written = wallText(request.incoming, "country");
+    return (!stored || stored->trimmed().isEmpty()) && written && *written == QLatin1String("Slovensko");
+}
+
+// The automatic place link of a wall that has none; switching Google photos off stays the author's.
+bool wallPlaceIdRepair(const Request& request)
+{
+    if (wallIdIsOutdoor(request.param(QStringLiteral("wallId")))) return false;
+    const Value* stored = wallField(request.existing, "placeId");
+    const QString* storedText = stored ? stored->getIf<QString>() : nullptr;
+    if (stored && !stored->isNull() && !(storedText && storedText->trimmed().isEmpty())) return false;
+    static const QRegularExpression placeId(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    const QString* written = wallText(request.incoming, "placeId");
+    return written && written->size() <= wallLimits::kPlaceIdCharacters && *written != QLatin1String("none") &&
+           placeId.match(*written).hasMatch();
+}
+
+// Community photos: the stored list stays in front; what is added are the writer's own gallery
+// uploads of this wall (at most five of them on the wall) or the stored cover; 250 are kept; the
+// cover is set only when the wall had none, to the first kept photo.
+bool wallCommunityPhotos(const Request& request)
+{
+    const Value* storedValue = wallField(request.existing, "photoUrls");
+    const ValueList* storedList = storedValue ? storedValue->toList() : nullptr;
+    const ValueList stored = storedList ? *storedList : ValueList{};
+    const Value* writtenValue = wallField(request.incoming, "photoUrls");
+    const ValueList* written = writtenValue ? writtenValue->toList() : nullptr;
+    if (!written || static_cast<qsizetype>(written->size()) > wallLimits::kPhotoUrlsKept) return false;
+
+    const QString wallId = request.param(QStringLiteral("wallId"));
+    const QString ownPrefix = QStringLiteral("walls%2F") + QString::fromLatin1(QUrl::toPercentEncoding(wallId)) +
+                              QStringLiteral("%2Fgallery%2F") +
+                              QString::fromLatin1(QUrl::toPercentEncoding(*request.uid)) + QLatin1Char('_');
+    const QString* storedCover = wallText(request.existing, "imageUrl");
+    qsizetype own = 0;
+    for (std::size_t i = 0; i < written->size(); ++i) {
+        const QString* url = (*written)[i].getIf<QString>();
+        if (!url) return false;
+        const bool isOwn = url->contains(ownPrefix);
+        if (isOwn) ++own;
+        if (i < stored.size()) {
+            if ((*written)[i] != stored[i]) return false;
+        } else if (!isOwn && !(storedCover && !storedCover->isEmpty() && *url == *storedCover)) {
+            return false;
+        }
+    }
+    if (own > wallLimits::kPhotosPerPerson) return false;
+    if (!wallSameField(request.existing, request.incoming, QStringLiteral("imageUrl"))) {
+        const QString* cover = wallText(request.incoming, "imageUrl");
+        if ((storedCover && !storedCover->isEmpty()) || !cover || written->empty() || (*written)[0] != Value(*cover))
+            return false;
+    }
+    return true;
+}
+
+// A user who is not the author changes only what readers repair and route writers count.
+bool wallRepairByReader(const Request& request)
+{
+    if (!request.signedIn() || !request.existing || !request.incoming) return false;
+    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
+        if (key == QLatin1String("country")) {
+            if (!wallCountryRepair(request)) return false;
+        } else if (key == QLatin1String("placeId")) {
+            if (!wallPlaceIdRepair(request)) return false;
+        } else if (key == QLatin1String("routeCount")) {
+            if (!wallRouteCountStepsByOne(request)) return false;
+        } else if (key == QLatin1String("photoUrls") || key == QLatin1String("imageUrl")) {
+            if (!wallCommunityPhotos(request)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+Condition wallCreate(bool outdoor)
+{
+    return [outdoor](const Request& request) {
+        return wallRequesterIsAdmin(request) || wallCreatedByAuthor(request, outdoor);
+    };
+}
+
+Condition wallUpdate(bool outdoor)
+{
+    return [outdoor](const Request& request) {
+        if (wallRequesterIsAdmin(request)) return true;
+        if (outdoor && !wallRequesterHasOutdoorAccess(request)) return false;
+        return wallAuthorUpdate(request) || wallRepairByReader(request);
+    };
+}
+
+bool wallDelete(const Request& request)
+{
+    if (!request.signedIn()) return false;
+    // Deleting what is not there changes nothing (a repeated deletion).
+    if (!request.existing) return true;
+    return wallRequesterIsAdmin(request) || wallAuthorMayDelete(request, request.existing);
+}
+
+// --- routes and comments ---------------------------------------------------------------------------
+
+// The wall of a route or comment path ("walls/w1/routes/r1/…" → "walls/w1").
+QString wallPathOfNested(const QString& path)
+{
+    const QStringList segments = path.split(QLatin1Char('/'));
+    return segments.size() >= 2 ? segments[0] + QLatin1Char('/') + segments[1] : QString();
+}
+
+// Routes and their comments go with their wall: removed by an administrator, or by the wall's
+// author while the author may still delete the wall.
+bool wallNestedDelete(const Request& request)
+{
+    if (!request.signedIn()) return false;
+    if (!request.existing) return true;
+    return wallRequesterIsAdmin(request) || wallAuthorMayDelete(request, wallStored(request, wallPathOfNested(request.path)));
+}
+
+// Hiding or publishing a wall hides or publishes its author's routes with it.
+bool wallRouteVisibility(const Request& request)
+{
+    if (wallRequesterIsAdmin(request)) return true;
+    if (!wallTextIsUser(request, request.existing, "creatorId") ||
+        !wallTextIsUser(request, wallStored(request, wallPathOfNested(request.path)), "creatorId"))
+        return false;
+    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
+        if (key == QLatin1String("hidden")) {
+            if (!wallFieldIsFlagOrAbsent(request.incoming, "hidden")) return false;
+        } else if (key == QLatin1String("visibleSince")) {
+            if (!incomingFieldIsRequestTime(key)(request)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- counters ------------------------------------------------------------------------------------
+
+// A new window: wallsCount back to 0 and wallsWeekStart the request's time, once 7 whole days have
+// passed since the stored start.
+bool wallWindowRestarts(const Request& request)
+{
+    const Value* start = wallField(request.existing, "wallsWeekStart");
+    const auto* stored = start ? start->getIf<Timestamp>() : nullptr;
+    return stored && request.time && wallSecondsBetween(*stored, *request.time) >= wallLimits::kWindowSeconds &&
+           wallInteger(request.incoming, "wallsCount", -1) == std::optional<std::int64_t>(0) &&
+           incomingFieldIsRequestTime(QStringLiteral("wallsWeekStart"))(request);
+}
+
+// The wall count rises by one together with the creation of the user's wall in the same batch.
+bool wallCountRisesWithWall(const Request& request)
+{
+    if (!request.documents || !request.signedIn()) return false;
+    const auto before = wallInteger(request.existing, "wallsCount", 0);
+    const auto after = wallInteger(request.incoming, "wallsCount", 0);
+    if (!before || !after || *after != *before + 1 || *after > wallLimits::kWallsPerWindow) return false;
+    if (!wallSameField(request.existing, request.incoming, QStringLiteral("wallsWeekStart"))) return false;
+    if (!wallCounterRaisedByOne(request) || !wallBatchCreatesOneWall(request)) return false;
+    for (const QString& path : request.documents->writtenPaths()) {
+        const QStringList segments = path.split(QLatin1Char('/'));
+        if (segments.size() == 2 && (segments[0] == wallsCollection() || segments[0] == outdoorAreasCollection()) &&
+            !request.documents->before(path) && wallTextIsUser(request, request.documents->after(path), "creatorId"))
+            return true;
+    }
+    return false;
+}
+
+bool wallCounterFieldsKept(const Request& request)
+{
+    return wallSameField(request.existing, request.incoming, QStringLiteral("wallsCount")) &&
+           wallSameField(request.existing, request.incoming, QStringLiteral("wallsWeekStart"));
+}
+
+bool wallCounterCreate(const Request& request)
+{
+    const Value* start = wallField(request.incoming, "wallsWeekStart");
+    if (start && !start->is<Timestamp>()) return false;
+    const auto count = wallInteger(request.incoming, "wallsCount", 0);
+    return count == std::optional<std::int64_t>(0) || wallCountRisesWithWall(request);
+}
+
+bool wallCounterUpdate(const Request& request)
+{
+    return wallCounterFieldsKept(request) || wallCountRisesWithWall(request) || wallWindowRestarts(request);
+}
+
+// A counter at zero may go; a raised one only with the user's profile, as deleting the account
+// does, so that removing and re-making the counter cannot restart the window.
+bool wallCounterDelete(const Request& request)
+{
+    if (wallInteger(request.existing, "wallsCount", 0) == std::optional<std::int64_t>(0)) return true;
+    return request.documents && !request.documents->after(QStringLiteral("users/") + *request.uid);
+}
+
+// --- deletion requests ---------------------------------------------------------------------------
+
+bool wallRequesterIsAuthorOf(const Request& request, const QString& wallId)
+{
+    return wallTextIsUser(request, wallStored(request, wallDocumentPathOf(wallId)), "creatorId");
+}
+
+bool wallDeletionRequestCreate(const Request& request)
+{
+    const QString wallId = request.param(QStringLiteral("wallId"));
+    return incomingKeysExactly({"wallId", "wallName", "requesterId", "requesterName", "reason", "status", "createdAt"})(
+               request) &&
+           wallText(request.incoming, "wallId") && *wallText(request.incoming, "wallId") == wallId &&
+           incomingFieldIsUser(QStringLiteral("requesterId"))(request) && wallRequesterIsAuthorOf(request, wallId) &&
+           incomingFieldIsOneOf(QStringLiteral("status"), {"pending"})(request) &&
+           incomingTextAtMost(QStringLiteral("reason"), wallLimits::kReasonCharacters)(request) &&
+           incomingTextAtMost(QStringLiteral("wallName"), wallLimits::kNameCharacters)(request) &&
+           incomingTextAtMost(QStringLiteral("requesterName"), wallLimits::kNameCharacters)(request) &&
+           incomingFieldIsRequestTime(QStringLiteral("createdAt"))(request);
+}
+
+// The request's own author, or (for a request not made yet) the wall's author; administrators too.
+bool wallDeletionRequestOwner(const Request& request)
+{
+    if (wallRequesterIsAdmin(request)) return true;
+    if (request.existing) return wallTextIsUser(request, request.existing, "requesterId");
+    return wallRequesterIsAuthorOf(request, request.param(QStringLiteral("wallId")));
+}
+
+// --- favourites ----------------------------------------------------------------------------------
+
+void addFavoriteRows(RuleTable& table, const char* collection, const char* thingField, bool pinCounts,
+                     std::initializer_list<const char*> fields)
+{
+    const QString id = QStringLiteral("favoriteId");
+    const QString thing = QString::fromLatin1(thingField);
+    const Condition own = allOf(
+        {incomingKeysAmong(fields), incomingFieldIsUser(QStringLiteral("userId")), incomingFieldIsNonEmptyText(thing),
+         paramJoinsIncomingFields(id, QStringLiteral("userId"), QStringLiteral("_"), thing),
+         incomingFieldIsRequestTime(QStringLiteral("createdAt")),
+         [](const Request& request) {
+             // Names and pictures are shown as stored: texts of bounded length, or nothing.
+             for (const char* key : {"wallName", "routeName", "wallImageUrl", "wallId"}) {
+                 const Value* value = wallField(request.incoming, key);
+                 if (!value || value->isNull()) continue;
+                 const QString* text = value->getIf<QString>();
+                 if (!text || text->size() > 2048) return false;
+             }
+             return true;
+         }});
+    const Condition ownStored = anyOf({existingFieldIsUser(QStringLiteral("userId")),
+                                       allOf({noExistingDocument(), paramStartsWithUser(id)})});
+    auto rows = table.match(QString::fromLatin1(collection) + QStringLiteral("/{favoriteId}"));
+    rows.get(ownStored)
+        .list(queryRestrictsToUser(QStringLiteral("userId")))
+        .create(own)
+        .update(allOf({own, existingFieldIsUser(QStringLiteral("userId"))}))
+        .remove(ownStored);
+    // How many users pinned a wall: a count, which reveals nobody's favourites.
+    if (pinCounts) rows.count(anyOf({queryRestrictsToUser(QStringLiteral("userId")),
+                                     queryRestrictsToOneText(QStringLiteral("wallId"))}));
+}
+
+}  // namespace
+
+Condition wallStampRespectsCooldown()
+{
+    return [](const Request& request) {
+        if (wallSameField(request.existing, request.incoming, QStringLiteral("wall"))) return true;
+        const Value* written = wallField(request.incoming, "wall");
+        const auto* time = written ? written->getIf<Timestamp>() : nullptr;
+        if (!time || !request.time || *time != *request.time) return false;
+        const Value* stored = wallField(request.existing, "wall");
+        const auto* previous = stored ? stored->getIf<Timestamp>() : nullptr;
+        return !previous || wallSecondsBetween(*previous, *time) >= wallLimits::kCooldownSeconds;
+    };
+}
+
+void addWallRules(RuleTable& table)
+{
+    for (const bool outdoor : {false, true}) {
+        const QString base = outdoor ? outdoorAreasCollection() : wallsCollection();
+        const QString routes = base + (outdoor ? QStringLiteral("/{wallId}/problems/{routeId}") : QStringLiteral("/{wallId}/routes/{routeId}"));
+        const QString comments = routes + (outdoor ? QStringLiteral("/outdoorComments/{commentId}") : QStringLiteral("/comments/{commentId}"));
+        // Signed-in users read every wall; the app leaves out hidden walls and shielded authors.
+        table.match(base + QStringLiteral("/{wallId}"))
+            .read(signedIn())
+            .create(wallCreate(outdoor))
+            .update(wallUpdate(outdoor))
+            .remove(wallDelete);
+        table.match(routes).read(signedIn()).update(wallRouteVisibility).remove(wallNestedDelete);
+        table.match(comments).read(signedIn()).remove(wallNestedDelete);
+    }
+
+    table.match(QStringLiteral("userCounters/{uid}"))
+        .read(signedIn())
+        .create(allOf({isUser(QStringLiteral("uid")), wallCounterCreate}))
+        .update(allOf({isUser(QStringLiteral("uid")), wallCounterUpdate}))
+        .remove(allOf({isUser(QStringLiteral("uid")), wallCounterDelete}));
+
+    addFavoriteRows(table, "favorites", "wallId", true, {"userId", "wallId", "wallName", "wallImageUrl", "createdAt"});
+    addFavoriteRows(table, "outdoorFavorites", "wallId", true, {"userId", "wallId", "wallName", "wallImageUrl", "createdAt"});
+    addFavoriteRows(table, "routeFavorites", "routeId", false, {"userId", "routeId", "wallId", "routeName", "createdAt"});
+    addFavoriteRows(table, "outdoorRouteFavorites", "routeId", false,
+                    {"userId", "routeId", "wallId", "routeName", "createdAt"});
+
+    // The author's request to delete a wall; the backend decides on it (and alone writes "rejected").
+    table.match(QStringLiteral("deleteRequests/{wallId}"))
+        .get(wallDeletionRequestOwner)
+        .create(wallDeletionRequestCreate)
+        .remove(wallDeletionRequestOwner);
+
+    // Granted by the backend; each user reads only their own.
+    table.match(QStringLiteral("outdoorAccess/{uid}")).get(isUser(QStringLiteral("uid")));
+}
+
+}  // namespace vrex::backend::rules

@@ -1,0 +1,175 @@
+#include "core/io/DeviceFolders.h"
+#include "core/io/picker/ImagePicker.h"
+#include "core/io/picker/PreparedImage.h"
+#include "tests/support/AwaitTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+namespace vrex {
+namespace {
+
+class ImagePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sources.isValid());
+        ASSERT_TRUE(temporary.isValid());
+        folders.documents = sources.path();
+        folders.temporary = temporary.path();
+    }
+
+    // A noisy picture (so the JPEG quality shows in the file size).
+    QString picture(const QString& name, QSize size, const char* format = "PNG") const
+    {
+        QImage image(size, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                image.setPixel(x, y, qRgb(x % 256, y % 256, static_cast<int>(seed >> 24)));
+            }
+        }
+        const QString path = sources.filePath(name);
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+
+    QTemporaryDir sources;
+    QTemporaryDir temporary;
+    DeviceFolders folders;
+};
+
+TEST_F(ImagePickerTest, FitsInsideTheBoxKeepingProportionsAndNeverEnlarges)
+{
+    struct Case {
+        QSize size;
+        QSize box;
+        QSize fitted;
+    };
+    const std::vector<Case> cases{
+        {{3600, 2400}, {1800, 1800}, {1800, 1200}},
+        {{1000, 4000}, {1800, 1800}, {450, 1800}},
+        {{800, 600}, {1800, 1800}, {800, 600}},
+        {{1800, 1800}, {1800, 1800}, {1800, 1800}},
+        {{5000, 1}, {1800, 1800}, {1800, 1}},
+        {{800, 600}, {}, {800, 600}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fittedImageSize(c.size, c.box), c.fitted) << c.size.width() << "x" << c.size.height();
+}
+
+TEST_F(ImagePickerTest, PreparesFittedJpegsInTheTemporaryFolderAndLeavesOutUnreadableFiles)
+{
+    const ScopedDeviceFolders scoped(folders);
+    const QString big = picture(QStringLiteral("big.png"), {900, 300});
+    const QString small = picture(QStringLiteral("small.png"), {120, 80});
+    const QString broken = sources.filePath(QStringLiteral("broken.jpg"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is not a picture");
+    }
+    const QStringList prepared =
+        testing::awaitTask(prepareImageFiles({big, broken, small}, QSize(300, 300), 78));
+    ASSERT_EQ(prepared.size(), 2);
+    for (const QString& path : prepared) {
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    }
+    EXPECT_EQ(QImage(prepared.at(0)).size(), QSize(300, 100));
+    EXPECT_EQ(QImage(prepared.at(1)).size(), QSize(120, 80));
+    // The originals are untouched.
+    EXPECT_EQ(QImage(big).size(), QSize(900, 300));
+}
+
+TEST_F(ImagePickerTest, TheQualityIsTheOneAskedFor)
+{
+    const ScopedDeviceFolders scoped(folders);
+    const QString source = picture(QStringLiteral("noise.png"), {400, 400});
+    const QStringList low = testing::awaitTask(prepareImageFiles({source}, QSize(1800, 1800), 20));
+    const QStringList high = testing::awaitTask(prepareImageFiles({source}, QSize(1800, 1800), 95));
+    ASSERT_EQ(low.size(), 1);
+    ASSERT_EQ(high.size(), 1);
+    EXPECT_NE(low.first(), high.first());
+    EXPECT_LT(QFileInfo(low.first()).size() * 2, QFileInfo(high.first()).size());
+}
+
+TEST_F(ImagePickerTest, ExifOrientationIsApplied)
+{
+    const ScopedDeviceFolders scoped(folders);
+    // A 60 × 20 JPEG whose EXIF orientation 6 says "turn a quarter clockwise": upright 20 × 60.
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    // An EXIF segment right after the start marker: one IFD entry, orientation (0x0112) = 6.
+    const QByteArray exif = QByteArray::fromHex("FFE10022" "457869660000" "4D4D002A00000008" "0001"
+                                                "011200030000000100060000" "00000000");
+    QByteArray bytes = buffer.data();
+    bytes.insert(2, exif);
+    buffer.close();
+    buffer.setData(bytes);
+    const QString path = sources.filePath(QStringLiteral("turned.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buffer.data());
+    file.close();
+    QImageReader plain(path);
+    plain.setAutoTransform(false);
+    ASSERT_EQ(plain.size(), QSize(60, 20));
+    QImageReader upright(path);
+    upright.setAutoTransform(true);
+    ASSERT_EQ(upright.read().size(), QSize(20, 60));
+    const QStringList prepared = testing::awaitTask(prepareImageFiles({path}, QSize(1800, 1800), 78));
+    ASSERT_EQ(prepared.size(), 1);
+    EXPECT_EQ(QImage(prepared.first()).size(), QSize(20, 60));
+}
+
+TEST_F(ImagePickerTest, MoreChosenThanTheLimitKeepsTheFirstOnes)
+{
+    const QStringList chosen{"a.png", "b.png", "c.png"};
+    EXPECT_EQ(limitedImageChoice(chosen, 2), (QStringList{"a.png", "b.png"}));
+    EXPECT_EQ(limitedImageChoice(chosen, 5), chosen);
+    EXPECT_EQ(limitedImageChoice(chosen, 0), QStringList{"a.png"});
+    EXPECT_TRUE(limitedImageChoice({}, 3).isEmpty());
+}
+
+class ChosenFilesPicker final : public ImagePicker {
+public:
+    QStringList files;
+    ImagePickOptions seen;
+    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
+    {
+        seen = options;
+        co_return files;
+    }
+};
+
+TEST_F(ImagePickerTest, AnInstalledPickerAnswersUntilRemoved)
+{
+    auto fake = std::make_shared<ChosenFilesPicker>();
+    fake->files = {QStringLiteral("/tmp/one.jpg"), QStringLiteral("/tmp/two.jpg")};
+    ImagePicker::install(fake);
+    EXPECT_EQ(&ImagePicker::instance(), fake.get());
+    ImagePickOptions options;
+    options.limit = 4;
+    const std::optional<QString> one = testing::awaitTask(ImagePicker::instance().pickImage(nullptr, options));
+    EXPECT_EQ(one, QStringLiteral("/tmp/one.jpg"));
+    EXPECT_EQ(fake->seen.limit, 1);
+    fake->files.clear();
+    EXPECT_EQ(testing::awaitTask(ImagePicker::instance().pickImage(nullptr)), std::nullopt);
+    ImagePicker::install(nullptr);
+    EXPECT_NE(&ImagePicker::instance(), fake.get());
+}
+
+}  // namespace
+}  // namespace vrex

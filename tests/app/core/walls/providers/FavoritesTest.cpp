@@ -1,0 +1,190 @@
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
+#include "core/walls/Favorites.h"
+#include "core/localization/Localization.h"
+#include "core/widgets/WidgetCatalogue.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/router/NoteView.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "tests/app/core/walls/providers/WallProvidersFixture.h"
+
+#include <QVBoxLayout>
+
+namespace vrex::testing {
+namespace {
+
+class FavoritesTest : public WallProvidersTest {
+protected:
+    void SetUp() override
+    {
+        WallProvidersTest::SetUp();
+        english = l10n::lookupAppLocalizations(l10n::Locale(u"en"));
+        setCatalogueLookup([this](const QWidget*) { return english; });
+        setFavoriteEventRecorder([this](const QString& event) { events << event; });
+    }
+    void TearDown() override
+    {
+        setFavoriteEventRecorder({});
+        setCatalogueLookup({});
+        if (window) {
+            delete window;
+            window = nullptr;
+            router.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        WallProvidersTest::TearDown();
+    }
+
+    // A real window with the router's notes; the page is the context of the toggles.
+    QWidget* openWindow()
+    {
+        router::RouterConfig config;
+        config.initialLocation = QStringLiteral("/");
+        config.routes = {router::Route{.path = QStringLiteral("/"), .builder = [](const router::RouteState&) -> QWidget* {
+                                           auto* page = new QWidget;
+                                           page->setObjectName(QStringLiteral("page"));
+                                           return page;
+                                       }}};
+        router = std::make_unique<router::Router>(config);
+        window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new router::RouterView(*router, window));
+        window->resize(600, 500);
+        window->show();
+        settle();
+        return window->findChild<QWidget*>(QStringLiteral("page"));
+    }
+    router::NoteView* noteView() const { return window->findChild<router::NoteView*>(); }
+
+    std::shared_ptr<const l10n::AppLocalizations> english;
+    QStringList events;
+    std::unique_ptr<router::Router> router;
+    QWidget* window = nullptr;
+};
+
+TEST_F(FavoritesTest, removingOffersUndoAndUndoWritesTheSameFavouriteAgain)
+{
+    const QString me = signInAs(QStringLiteral("21"));
+    QWidget* page = openWindow();
+    ASSERT_NE(page, nullptr);
+    const QString path = "favorites/" + me + "_wallA";
+    const std::optional<QString> cover = QStringLiteral("https://img/a.jpg");
+    awaitTask(toggleWallFavorite(me, "wallA", false, cover, "Wall A", page));
+    ASSERT_TRUE(exists(path));
+    EXPECT_EQ(stored(path)->value("wallName"), Value("Wall A"));
+    EXPECT_EQ(events, QStringList{"favorite_wall"});
+    EXPECT_EQ(router->notes().current(), nullptr);  // adding says nothing
+
+    awaitTask(toggleWallFavorite(me, "wallA", true, cover, "Wall A", page));
+    settle();
+    EXPECT_FALSE(exists(path));
+    const router::Note* note = router->notes().current();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->message, "Removed from favourites");
+    ASSERT_TRUE(note->action);
+    EXPECT_EQ(note->action->label, "Undo");
+    EXPECT_TRUE(note->isPersistent());
+    EXPECT_TRUE(note->showCloseIcon);
+    EXPECT_EQ(note->duration, std::chrono::milliseconds(5000));
+
+    // Still there long after its five seconds.
+    clock.advance(std::chrono::seconds(30));
+    settle();
+    ASSERT_NE(noteView(), nullptr);
+    ASSERT_NE(noteView()->actionButton(), nullptr);
+    noteView()->actionButton()->click();
+    settle();
+    ASSERT_TRUE(exists(path));
+    EXPECT_EQ(stored(path)->value("wallName"), Value("Wall A"));
+    EXPECT_EQ(stored(path)->value("wallImageUrl"), Value("https://img/a.jpg"));
+    EXPECT_EQ(stored(path)->value("userId"), Value(me));
+    EXPECT_EQ(events, (QStringList{"favorite_wall", "favorite_wall"}));
+}
+
+TEST_F(FavoritesTest, aSecondRemovalReplacesTheFirstOfferAndOnlyItCanBeUndone)
+{
+    const QString me = signInAs(QStringLiteral("22"));
+    QWidget* page = openWindow();
+    for (const char* id : {"w1", "w2"}) awaitTask(toggleWallFavorite(me, id, false, std::nullopt, id, page));
+    awaitTask(toggleWallFavorite(me, "w1", true, std::nullopt, "w1", page));
+    settle();
+    const quint64 firstOffer = router->notes().currentId();
+    awaitTask(toggleWallFavorite(me, "w2", true, std::nullopt, "w2", page));
+    settle();
+    EXPECT_NE(router->notes().currentId(), firstOffer);
+    EXPECT_EQ(router->notes().waiting(), 0);
+    router->notes().pressAction(firstOffer);  // the first offer is gone: nothing happens
+    settle();
+    EXPECT_FALSE(exists("favorites/" + me + "_w1"));
+    noteView()->actionButton()->click();
+    settle();
+    EXPECT_FALSE(exists("favorites/" + me + "_w1"));
+    EXPECT_TRUE(exists("favorites/" + me + "_w2"));
+}
+
+TEST_F(FavoritesTest, withoutAWindowTheRemovalStillHappensSilently)
+{
+    const QString me = signInAs(QStringLiteral("23"));
+    awaitTask(toggleWallFavorite(me, "w9", false, std::nullopt, "w9", nullptr));
+    auto* loose = new QWidget;
+    awaitTask(toggleWallFavorite(me, "w9", true, std::nullopt, "w9", loose));
+    delete loose;
+    EXPECT_FALSE(exists("favorites/" + me + "_w9"));
+    // Ids that would point the write elsewhere are refused.
+    EXPECT_THROW(awaitTask(toggleWallFavorite(me, "a/b", false, std::nullopt, "x", nullptr)), firestore::FirestoreException);
+    EXPECT_THROW(awaitTask(toggleRouteFavorite(me, "", false, "x", "w", nullptr)), firestore::FirestoreException);
+}
+
+TEST_F(FavoritesTest, outdoorFavouritesLiveApartAndCountOnlyBehindTheGate)
+{
+    openSession();
+    const QString me = signInAs(QStringLiteral("24"));
+    awaitTask(toggleWallFavorite(me, "gym1", false, std::nullopt, "Gym", nullptr));
+    awaitTask(toggleWallFavorite(me, "o-crag", false, std::nullopt, "Crag", nullptr));
+    awaitTask(toggleRouteFavorite(me, "o-prob1", false, "Problem", "", nullptr));
+    awaitTask(toggleRouteFavorite(me, "route1", false, "Route", "gym1", nullptr));
+    EXPECT_TRUE(exists("outdoorFavorites/" + me + "_o-crag"));
+    EXPECT_TRUE(exists("outdoorRouteFavorites/" + me + "_o-prob1"));
+    EXPECT_TRUE(exists("routeFavorites/" + me + "_route1"));
+    EXPECT_EQ(events, (QStringList{"favorite_wall", "favorite_wall", "favorite_route", "favorite_route"}));
+    seed("favorites/" + me + "_blank", ValueMap{{"userId", me}, {"wallId", ""}});
+
+    auto keepWalls = container->listen(wallFavoriteIdsProvider, [](const auto&, const auto&) {});
+    auto keepRoutes = container->listen(routeFavoriteIdsProvider, [](const auto&, const auto&) {});
+    auto keepDocs = container->listen(pinnedWallDocsProvider, [](const auto&, const auto&) {});
+    auto keepIs = container->listen(isWallFavoriteProvider("o-crag"), [](const auto&, const auto&) {});
+    settle();
+    ASSERT_TRUE(container->read(wallFavoriteIdsProvider).valueOrNull());
+    EXPECT_EQ(*container->read(wallFavoriteIdsProvider).valueOrNull(), QSet<QString>{"gym1"});
+    EXPECT_EQ(*container->read(routeFavoriteIdsProvider).valueOrNull(), QSet<QString>{"route1"});
+    EXPECT_EQ(container->read(pinnedWallDocsProvider).valueOrNull()->size(), 2u);
+    EXPECT_FALSE(container->read(isWallFavoriteProvider("o-crag")));
+    EXPECT_TRUE(container->read(isWallFavoriteProvider("gym1")));
+
+    setOutdoor(true);
+    settle();
+    EXPECT_EQ(*container->read(wallFavoriteIdsProvider).valueOrNull(), (QSet<QString>{"gym1", "o-crag"}));
+    EXPECT_EQ(*container->read(routeFavoriteIdsProvider).valueOrNull(), (QSet<QString>{"route1", "o-prob1"}));
+    EXPECT_EQ(container->read(pinnedWallDocsProvider).valueOrNull()->size(), 3u);
+    EXPECT_TRUE(container->read(isWallFavoriteProvider("o-crag")));
+
+    // The removal reaches the sets through the listeners.
+    awaitTask(toggleWallFavorite(me, "gym1", true, std::nullopt, "Gym", nullptr));
+    settle();
+    EXPECT_FALSE(container->read(isWallFavoriteProvider("gym1")));
+}
+
+TEST_F(FavoritesTest, thePinCountOfAWallNobodyPinnedIsZero)
+{
+    openSession();
+    const QString me = signInAs(QStringLiteral("25"));
+    EXPECT_EQ(awaitTask(container->read(wallPinCountProvider("lonely").future())), 0);
+    awaitTask(toggleWallFavorite(me, "pinned", false, std::nullopt, "P", nullptr));
+    seed("favorites/other_pinned", ValueMap{{"userId", "other"}, {"wallId", "pinned"}});
+    EXPECT_EQ(awaitTask(container->read(wallPinCountProvider("pinned").future())), 2);
+}
+
+}  // namespace
+}  // namespace vrex::testing

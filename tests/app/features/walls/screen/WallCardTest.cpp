@@ -1,0 +1,214 @@
+// The wall card's pure rules and the automatic cover: the order of its candidates, the generated
+// picture (a fixed hash and generator, the number of shapes), waiting for a Google lookup that
+// never answers, and the retries after 3, 6 and 9 seconds on the app clock.
+#include "core/places/GooglePhotoCredit.h"
+#include "core/walls/WallAutoCover.h"
+#include "core/walls/WallCoverArt.h"
+#include "core/walls/WikiPhotoCredit.h"
+#include "features/walls/presentation/WallCard.h"
+#include "tests/app/features/walls/screen/WallsScreenFixture.h"
+#include "tests/support/Pictures.h"
+
+#include <QPainter>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace std::chrono_literals;
+
+namespace vrex::testing {
+namespace {
+
+TEST(WallCardRules, theLocationLineJoinsLocationAndRock)
+{
+    EXPECT_EQ(wallLocationLine(QStringLiteral("Súľov"), QStringLiteral("Conglomerate")),
+              QStringLiteral("Súľov · Conglomerate"));
+    EXPECT_EQ(wallLocationLine(std::nullopt, QStringLiteral("Limestone")), QStringLiteral("Limestone"));
+    EXPECT_EQ(wallLocationLine(QString(), QStringLiteral("Limestone")), QStringLiteral("Limestone"));
+    EXPECT_EQ(wallLocationLine(std::nullopt, std::nullopt), QString());
+}
+
+TEST(WallCoverArt, theSeedIsFixedForeverAndTheSameIdGivesTheSameShapes)
+{
+    // FNV-1a of the UTF-16 code units: a stored wall keeps its picture across versions.
+    EXPECT_EQ(wallCoverSeed(QStringLiteral("wall-42")), 3193635600u);
+    EXPECT_NE(wallCoverSeed(QStringLiteral("wall-43")), wallCoverSeed(QStringLiteral("wall-42")));
+    const auto first = holdShapes(wallCoverSeed(QStringLiteral("abc")), QSizeF(400, 160));
+    const auto again = holdShapes(wallCoverSeed(QStringLiteral("abc")), QSizeF(400, 160));
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].centre, again[i].centre);
+        EXPECT_EQ(first[i].angle, again[i].angle);
+    }
+    for (const HoldShape& shape : first) {
+        EXPECT_GE(shape.length, 5);
+        EXPECT_LT(shape.length, 14);
+        EXPECT_GE(shape.halfThickness, 0.3 * shape.length - 1e-9);
+        EXPECT_LE(shape.halfThickness, 0.55 * shape.length + 1e-9);
+        EXPECT_TRUE(QRectF(0, 0, 400, 160).contains(shape.centre));
+    }
+    const auto other = holdShapes(wallCoverSeed(QStringLiteral("abd")), QSizeF(400, 160));
+    EXPECT_NE(other.front().centre, first.front().centre);
+}
+
+TEST(WallCoverArt, theNumberOfShapesFollowsTheArea)
+{
+    struct Case {
+        QSizeF size;
+        int shapes;
+    } cases[] = {{{400, 160}, 25}, {{200, 100}, 12}, {{1000, 400}, 70}, {{0, 0}, 12}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(holdShapeCount(c.size.width(), c.size.height()), c.shapes);
+        EXPECT_EQ(static_cast<int>(holdShapes(7, c.size).size()), c.shapes);
+    }
+    const HoldDotsPainter a(Qt::red, 1);
+    EXPECT_FALSE(a.shouldRepaint(HoldDotsPainter(Qt::red, 1)));
+    EXPECT_TRUE(a.shouldRepaint(HoldDotsPainter(Qt::blue, 1)));
+    EXPECT_TRUE(a.shouldRepaint(HoldDotsPainter(Qt::red, 2)));
+}
+
+TEST(WallCoverCandidates, googleThenWikiThenTheAutomaticImageOrTheChildCover)
+{
+    const WikiPhoto wiki{QStringLiteral("https://upload.example/a.jpg"), QStringLiteral(" Eva "),
+                         QStringLiteral("CC BY-SA"), std::nullopt};
+    const std::vector<GooglePlacePhoto> google = {{QStringLiteral("https://g/1"), QStringLiteral("Ján")}};
+    auto all = wallCoverCandidates(google, wiki, QStringLiteral("  https://auto  "), QStringLiteral("https://child"));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].credit, WallCoverCandidate::Credit::google);
+    EXPECT_EQ(all[1].creditText, QStringLiteral("Eva · CC BY-SA"));
+    EXPECT_EQ(all[2].url, QStringLiteral("https://auto"));
+    auto child = wallCoverCandidates({{QStringLiteral("  "), QStringLiteral("x")}}, std::nullopt, QStringLiteral(" "),
+                                     QStringLiteral(" https://child "));
+    ASSERT_EQ(child.size(), 1u);
+    EXPECT_EQ(child[0].url, QStringLiteral("https://child"));
+    EXPECT_TRUE(wallCoverCandidates({}, std::nullopt, std::nullopt, std::nullopt).empty());
+    EXPECT_EQ(wikiPhotoCreditText(QString()), QStringLiteral("Wikimedia Commons"));
+    EXPECT_EQ(GooglePhotoCredit::creditText(QStringLiteral("Google")), QStringLiteral("Google Maps"));
+}
+
+class WallAutoCoverTest : public WallsScreenTest {
+protected:
+    WallAutoCover* show(const WallEntity& wall)
+    {
+        if (!container) makeContainer();
+        scope = new providers::ProviderScope(container, nullptr);
+        host = new QWidget;
+        theme = new ThemeHost(host, false);
+        theme->setMode(ThemeMode::light);
+        scope->setChild(host);
+        scope->resize(400, 160);
+        WallAutoCover* cover = new WallAutoCover(WallAutoCover::optionsForWall(wall, Qt::darkGreen), host);
+        cover->setGeometry(0, 0, 400, 160);
+        scope->show();
+        settle();
+        return cover;
+    }
+    QWidget* host = nullptr;
+};
+
+TEST_F(WallAutoCoverTest, aHiddenIndoorWallShowsTheGeneratedPictureAtOnce)
+{
+    WallEntity wall = screenWall(QStringLiteral("hid"), QStringLiteral("Hidden"), 1);
+    wall.hidden = true;
+    wall.placeId.reset();
+    WallAutoCover* cover = show(wall);
+    EXPECT_FALSE(cover->options().placeQuery.has_value());
+    EXPECT_FALSE(cover->options().childCoverWallId.has_value());
+    EXPECT_FALSE(cover->isWaiting());
+    EXPECT_TRUE(cover->candidates().empty());
+    auto* art = qobject_cast<NoPhotoArt*>(cover->shown());
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->seed(), wallCoverSeed(QStringLiteral("hid")));
+    EXPECT_EQ(placeLookups, 0);
+    const QImage picture = takePicture(*scope, QStringLiteral("wall_cover_art_light"));
+    // The art colour (brand blue) washes the background at 0.07 over the surface.
+    EXPECT_TRUE(showsColour(picture, over(withOpacity(QColor(0xFF1769CC), 0.07), colorsOf(host).background),
+                            QRect(0, 0, 20, 20), 8));
+}
+
+TEST_F(WallAutoCoverTest, anAreaWithoutALinkedPlaceShowsItsWikiPhotoWithTheCredit)
+{
+    WallEntity area = screenArea(QStringLiteral("o-wiki"), QStringLiteral("Súľov"), 3);
+    area.wikiPhotos = {WikiPhoto{QStringLiteral("https://127.0.0.1:9/a.jpg"), QStringLiteral("Eva"),
+                                 QStringLiteral("CC BY-SA 4.0"), std::nullopt}};
+    WallAutoCover* cover = show(area);
+    EXPECT_FALSE(cover->options().placeQuery.has_value());
+    ASSERT_EQ(cover->candidates().size(), 1u);
+    EXPECT_EQ(cover->candidates()[0].credit, WallCoverCandidate::Credit::wiki);
+    auto* credit = cover->findChild<WikiPhotoCredit*>();
+    ASSERT_NE(credit, nullptr);
+    EXPECT_EQ(credit->text(), QStringLiteral("Wikimedia Commons · Eva · CC BY-SA 4.0"));
+    EXPECT_EQ(placeLookups, 0);
+}
+
+TEST_F(WallAutoCoverTest, aLookupThatNeverAnswersShowsTheArtForNineSecondsThenTheNextCandidate)
+{
+    QTimer never;
+    placeLookup = [&never](const WallPlaceQuery&) -> QCoro::Task<std::vector<GooglePlacePhoto>> {
+        co_await qCoro(&never, &QTimer::timeout);
+        co_return std::vector<GooglePlacePhoto>();
+    };
+    WallEntity wall = screenWall(QStringLiteral("slow"), QStringLiteral("Slow"), 1);
+    wall.placeId = QStringLiteral("ChIJ_slow_place_1");
+    wall.autoImageUrl = QStringLiteral("https://127.0.0.1:9/auto.jpg");
+    WallAutoCover* cover = show(wall);
+    EXPECT_TRUE(cover->isWaiting());
+    EXPECT_NE(qobject_cast<NoPhotoArt*>(cover->shown()), nullptr);
+    clock.advance(8900ms);
+    settle();
+    EXPECT_TRUE(cover->isWaiting());
+    clock.advance(100ms);
+    settle();
+    EXPECT_TRUE(cover->timedOut());
+    EXPECT_FALSE(cover->isWaiting());
+    ASSERT_EQ(cover->candidates().size(), 1u);
+    EXPECT_EQ(cover->candidates()[0].url, QStringLiteral("https://127.0.0.1:9/auto.jpg"));
+    EXPECT_EQ(cover->retries(), 0);  // nothing failed, nothing retried
+}
+
+TEST_F(WallAutoCoverTest, aFailingLookupIsRetriedAfterThreeSixAndNineSeconds)
+{
+    placeLookup = [](const WallPlaceQuery&) -> QCoro::Task<std::vector<GooglePlacePhoto>> {
+        throw std::runtime_error("places down");
+        co_return std::vector<GooglePlacePhoto>();
+    };
+    WallEntity wall = screenWall(QStringLiteral("flaky"), QStringLiteral("Flaky"), 1);
+    wall.placeId = QStringLiteral("ChIJ_flaky_place");
+    WallAutoCover* cover = show(wall);
+    EXPECT_EQ(placeLookups, 1);
+    EXPECT_TRUE(cover->retryPending());
+    EXPECT_TRUE(cover->isWaiting());
+    const std::pair<std::chrono::milliseconds, int> steps[] = {{3s, 1}, {6s, 2}, {9s, 3}};
+    for (const auto& [after, retries] : steps) {
+        clock.advance(after - 1ms);
+        settle();
+        EXPECT_EQ(cover->retries(), retries - 1);
+        clock.advance(1ms);
+        settle();
+        EXPECT_EQ(cover->retries(), retries);
+        EXPECT_EQ(placeLookups, retries + 1);
+    }
+    // The third retry ends the waiting; no fourth one comes.
+    EXPECT_FALSE(cover->isWaiting());
+    EXPECT_FALSE(cover->retryPending());
+    clock.advance(60s);
+    settle();
+    EXPECT_EQ(placeLookups, 4);
+}
+
+TEST_F(WallAutoCoverTest, aGooglePhotoComesFirstWithItsCredit)
+{
+    placeLookup = [](const WallPlaceQuery&) -> QCoro::Task<std::vector<GooglePlacePhoto>> {
+        co_return std::vector<GooglePlacePhoto>{{QStringLiteral("https://127.0.0.1:9/g.jpg"), QStringLiteral("Ján")}};
+    };
+    WallEntity wall = screenWall(QStringLiteral("g"), QStringLiteral("Gym"), 1);
+    wall.placeId = QStringLiteral("ChIJ_google_place");
+    wall.autoImageUrl = QStringLiteral("https://127.0.0.1:9/auto.jpg");
+    WallAutoCover* cover = show(wall);
+    ASSERT_TRUE(runUntil([&] { return !cover->isWaiting(); }));
+    ASSERT_EQ(cover->candidates().size(), 2u);
+    EXPECT_EQ(cover->candidates()[0].credit, WallCoverCandidate::Credit::google);
+    EXPECT_EQ(cover->candidates()[0].creditText, QStringLiteral("Ján"));
+}
+
+}  // namespace
+}  // namespace vrex::testing

@@ -1,0 +1,221 @@
+// Changing and deleting walls, their routes and comments; favourites and deletion requests.
+#include "tests/platform/backend/walls/WallRulesFixture.h"
+
+#include "platform/firestore/References.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/Printers.h"
+
+using namespace std::chrono_literals;
+
+namespace vrex::testing {
+namespace {
+
+const QString kGallery = QStringLiteral("http://127.0.0.1:5000/v0/b/vrex.appspot.com/o/walls%2Fw1%2Fgallery%2F");
+
+QString galleryUrl(const QString& name)
+{
+    return kGallery + name + QStringLiteral("?alt=media&token=t");
+}
+
+class WallChangeRules : public WallRulesTest {
+protected:
+    void SetUp() override
+    {
+        ValueMap wall = newWall("alice");
+        wall.insert("photoUrls", ValueList{galleryUrl("1_1.jpg")});
+        wall.insert("imageUrl", galleryUrl("1_1.jpg"));
+        wall.remove("country");
+        seed("walls/w1", wall);
+        seed("roles/root", {{"role", "admin"}});
+    }
+
+    bool mergeAs(const QString& uid, const ValueMap& fields)
+    {
+        return commitAs(uid, {Write::set("walls/w1", fields, SetOptions::merge())});
+    }
+};
+
+TEST_F(WallChangeRules, theAuthorEditsAndOthersOnlyRepairAndCount)
+{
+    const ValueList ownTwo{galleryUrl("1_1.jpg"), galleryUrl("bob_1700_0.jpg"), galleryUrl("bob_1700_1.jpg")};
+    struct Case {
+        const char* name;
+        const char* uid;
+        ValueMap fields;
+        bool allowed;
+    };
+    const std::vector<Case> cases{
+        {"the author renames", "alice", {{"name", "Boulder Bar 2"}, {"lat", 48.1}, {"lng", 17.1}}, true},
+        {"another user does not", "bob", {{"name", "Mine"}}, false},
+        {"another user moves it on the map", "bob", {{"lat", 48.1}, {"lng", 17.1}}, false},
+        {"a missing country is filled in", "bob", {{"country", "Slovensko"}}, true},
+        {"but only with the default", "bob", {{"country", "Austria"}}, false},
+        {"the missing place is linked automatically", "bob", {{"placeId", "ChIJ-abc_123"}}, true},
+        {"switching Google photos off is the author's", "bob", {{"placeId", "none"}}, false},
+        {"a place id is a plain token", "bob", {{"placeId", "a b/c"}}, false},
+        {"the author switches them off", "alice", {{"placeId", "none"}}, true},
+        {"a route adds one", "bob", {{"routeCount", 1}}, true},
+        {"a route adds no more", "bob", {{"routeCount", 2}}, false},
+        {"the author cannot jump the count either", "alice", {{"routeCount", 7}}, false},
+        {"the author hides the wall", "alice", {{"hidden", true}}, true},
+        {"a hidden flag is a flag", "alice", {{"hidden", "yes"}}, false},
+        {"others do not hide it", "bob", {{"hidden", true}}, false},
+        {"publishing dates it by the server", "alice", {{"hidden", false}, {"visibleSince", FieldValue::serverTimestamp()}}, true},
+        {"not by the device", "alice", {{"visibleSince", Timestamp{1, 0}}}, false},
+        {"the creation time stays", "alice", {{"createdAt", Timestamp{1767229200, 0}}}, false},
+        {"the author stays", "alice", {{"creatorId", "bob"}}, false},
+        {"backend covers are not the author's", "alice", {{"autoImageUrl", "https://x/y.jpg"}}, false},
+        {"they are an administrator's", "root", {{"autoImageUrl", "https://x/y.jpg"}, {"name", "Renamed"}}, true},
+        {"others add their own photos", "bob", {{"photoUrls", ownTwo}}, true},
+        {"not someone else's", "bob", {{"photoUrls", ValueList{galleryUrl("1_1.jpg"), galleryUrl("carol_1700_0.jpg")}}}, false},
+        {"nor drop stored ones", "bob", {{"photoUrls", ValueList{galleryUrl("bob_1700_0.jpg")}}}, false},
+        {"nor replace the cover", "bob", {{"photoUrls", ownTwo}, {"imageUrl", galleryUrl("bob_1700_0.jpg")}}, false},
+        {"signed out nobody writes", "", {{"routeCount", 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = stored("walls/w1");
+        EXPECT_EQ(mergeAs(QString::fromLatin1(c.uid), c.fields), c.allowed);
+        if (!c.allowed) {
+            EXPECT_EQ(stored("walls/w1"), before);
+        }
+        // Each case starts from the seeded wall.
+        SetUp();
+    }
+}
+
+TEST_F(WallChangeRules, repairsAreOneTimeAndPhotosAreFivePerPerson)
+{
+    ASSERT_TRUE(mergeAs("bob", {{"country", "Slovensko"}, {"placeId", "ChIJ1"}}));
+    EXPECT_FALSE(mergeAs("carol", {{"country", "Slovensko "}})) << "a set country stays";
+    EXPECT_FALSE(mergeAs("carol", {{"placeId", "ChIJ2"}})) << "a linked place stays";
+
+    ValueList urls{galleryUrl("1_1.jpg")};
+    for (int i = 0; i < 5; ++i) urls.push_back(galleryUrl(QStringLiteral("bob_1700_%1.jpg").arg(i)));
+    EXPECT_TRUE(mergeAs("bob", {{"photoUrls", urls}}));
+    urls.push_back(galleryUrl("bob_1800_0.jpg"));
+    EXPECT_FALSE(mergeAs("bob", {{"photoUrls", urls}})) << "a sixth photo";
+    urls.back() = galleryUrl("carol_1800_0.jpg");
+    EXPECT_TRUE(mergeAs("carol", {{"photoUrls", urls}}));
+
+    // A wall without a cover takes the first kept photo as its cover, from anyone adding photos.
+    seed("walls/w2", newWall("alice"));
+    const QString first = QStringLiteral("http://h/v0/b/b/o/walls%2Fw2%2Fgallery%2Fbob_1_0.jpg?alt=media");
+    EXPECT_FALSE(commitAs("bob", {Write::set("walls/w2", {{"photoUrls", ValueList{first}}, {"imageUrl", "http://elsewhere/x.jpg"}},
+                                             SetOptions::merge())}));
+    EXPECT_TRUE(commitAs("bob", {Write::set("walls/w2", {{"photoUrls", ValueList{first}}, {"imageUrl", first}},
+                                            SetOptions::merge())}));
+}
+
+TEST_F(WallChangeRules, theAuthorDeletesWithinThreeDaysOrWhileHiddenAndAdministratorsAlways)
+{
+    seed("walls/w1/routes/r1", {{"creatorId", "bob"}, {"name", "Crimp"}});
+    seed("walls/w1/routes/r1/comments/c1", {{"userId", "carol"}, {"text", "nice"}});
+    advance(71h);
+    EXPECT_FALSE(commitAs("bob", {Write::remove("walls/w1/routes/r1/comments/c1")}));
+    EXPECT_FALSE(commitAs("bob", {Write::remove("walls/w1")}));
+    EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1/routes/r1/comments/c1")}));
+    EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1/routes/r1")}));
+
+    seed("walls/w1/routes/r2", {{"creatorId", "bob"}});
+    advance(2h);  // 73 hours after creation
+    EXPECT_FALSE(commitAs("alice", {Write::remove("walls/w1/routes/r2")}));
+    EXPECT_FALSE(commitAs("alice", {Write::remove("walls/w1")}));
+    ASSERT_TRUE(mergeAs("alice", {{"hidden", true}}));
+    EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1/routes/r2")}));
+    EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1")}));
+    EXPECT_FALSE(stored("walls/w1"));
+
+    seed("walls/w3", newWall("alice"));
+    seed("walls/w3/routes/r1", {{"creatorId", "bob"}});
+    advance(100h);
+    EXPECT_FALSE(commitAs("alice", {Write::remove("walls/w3")}));
+    EXPECT_TRUE(commitAs("root", {Write::remove("walls/w3/routes/r1")}));
+    EXPECT_TRUE(commitAs("root", {Write::remove("walls/w3")}));
+}
+
+TEST_F(WallChangeRules, hidingAWallHidesItsAuthorsRoutesAndNothingElse)
+{
+    seed("walls/w1/routes/mine", {{"creatorId", "alice"}, {"hidden", false}});
+    seed("walls/w1/routes/theirs", {{"creatorId", "bob"}});
+    EXPECT_TRUE(commitAs("alice", {Write::update("walls/w1", {{"hidden", true}}),
+                                   Write::update("walls/w1/routes/mine", {{"hidden", true}})}));
+    EXPECT_TRUE(commitAs("alice", {Write::update("walls/w1/routes/mine",
+                                                 {{"hidden", false}, {"visibleSince", FieldValue::serverTimestamp()}})}));
+    EXPECT_FALSE(commitAs("alice", {Write::update("walls/w1/routes/mine", {{"name", "Renamed"}})}));
+    EXPECT_FALSE(commitAs("alice", {Write::update("walls/w1/routes/theirs", {{"hidden", true}})}));
+    EXPECT_FALSE(commitAs("bob", {Write::update("walls/w1/routes/theirs", {{"hidden", true}})}));
+    EXPECT_FALSE(commitAs("bob", {Write::set("walls/w1/routes/new", {{"creatorId", "bob"}})}));
+    EXPECT_TRUE(getAs("carol", "walls/w1/routes/theirs"));
+}
+
+TEST_F(WallChangeRules, favouritesAreTheirOwnersAndPinCountsAreForEveryone)
+{
+    const auto favorite = [](const char* user, const char* wall) {
+        return ValueMap{{"userId", user}, {"wallId", wall}, {"wallName", "Boulder Bar"}, {"wallImageUrl", Value()},
+                        {"createdAt", FieldValue::serverTimestamp()}};
+    };
+    EXPECT_TRUE(commitAs("alice", {Write::set("favorites/alice_w1", favorite("alice", "w1"))}));
+    EXPECT_TRUE(commitAs("bob", {Write::set("favorites/bob_w1", favorite("bob", "w1"))}));
+    EXPECT_TRUE(commitAs("bob", {Write::set("outdoorFavorites/bob_o-abc", favorite("bob", "o-abc"))}));
+    EXPECT_FALSE(commitAs("alice", {Write::set("favorites/bob_w2", favorite("bob", "w2"))})) << "for another user";
+    EXPECT_FALSE(commitAs("alice", {Write::set("favorites/alice_w2", favorite("alice", "w1"))})) << "an id naming another wall";
+    ValueMap extra = favorite("alice", "w2");
+    extra.insert("admin", true);
+    EXPECT_FALSE(commitAs("alice", {Write::set("favorites/alice_w2", extra)})) << "an unknown field";
+    EXPECT_FALSE(commitAs("alice", {Write::set("favorites/alice_w2",
+                                               {{"userId", "alice"}, {"wallId", "w2"}, {"createdAt", Timestamp{1, 0}}})}))
+        << "a time of the device's";
+    EXPECT_TRUE(commitAs("alice", {Write::set("routeFavorites/alice_r1", {{"userId", "alice"}, {"routeId", "r1"}, {"wallId", "w1"},
+                                                                        {"routeName", "Crimp"},
+                                                                        {"createdAt", FieldValue::serverTimestamp()}})}));
+    EXPECT_FALSE(commitAs("alice", {Write::set("outdoorRouteFavorites/alice_p1", {{"userId", "alice"}, {"routeId", "p2"},
+                                                                                {"createdAt", FieldValue::serverTimestamp()}})}));
+    EXPECT_TRUE(getAs("alice", "favorites/alice_w1"));
+    EXPECT_TRUE(getAs("alice", "favorites/alice_w9")) << "an own favourite not made yet";
+    EXPECT_FALSE(getAs("alice", "favorites/bob_w1"));
+    EXPECT_FALSE(commitAs("alice", {Write::remove("favorites/bob_w1")}));
+    EXPECT_TRUE(commitAs("bob", {Write::remove("favorites/bob_w1")}));
+
+    // Through the client: the own list, everybody's count, nobody else's list.
+    signInClient(QStringLiteral("carol"));
+    EXPECT_TRUE(commitAs("carol", {Write::set("favorites/carol_w1", favorite("carol", "w1"))}));
+    const auto pins = db().collection("favorites").where("wallId", firestore::FilterOperator::Equal, "w1");
+    EXPECT_EQ(awaitTask(pins.count().get()).count(), 2);
+    EXPECT_EQ(awaitTask(db().collection("outdoorFavorites").where("wallId", firestore::FilterOperator::Equal, "o-abc").count().get())
+                  .count(),
+              1);
+    EXPECT_THROW(awaitTask(pins.get()), firestore::FirestoreException) << "the count reveals no favourite";
+    const auto own = db().collection("favorites").where("userId", firestore::FilterOperator::Equal, "carol");
+    EXPECT_EQ(awaitTask(own.get()).size(), 1);
+    EXPECT_THROW(awaitTask(db().collection("routeFavorites").where("wallId", firestore::FilterOperator::Equal, "w1").count().get()),
+                 firestore::FirestoreException);
+}
+
+TEST_F(WallChangeRules, onlyTheAuthorAsksForDeletionAndTheBackendDecides)
+{
+    const auto requestBy = [](const char* requester, QString reason) {
+        return ValueMap{{"wallId", "w1"},          {"wallName", "Boulder Bar"}, {"requesterId", requester},
+                        {"requesterName", "Alice"}, {"reason", std::move(reason)}, {"status", "pending"},
+                        {"createdAt", FieldValue::serverTimestamp()}};
+    };
+    EXPECT_TRUE(getAs("alice", "deleteRequests/w1")) << "the author watches a request not made yet";
+    EXPECT_FALSE(getAs("bob", "deleteRequests/w1"));
+    EXPECT_FALSE(commitAs("bob", {Write::set("deleteRequests/w1", requestBy("bob", "mine now"))}));
+    EXPECT_FALSE(commitAs("alice", {Write::set("deleteRequests/w1", requestBy("alice", QString(501, QLatin1Char('x'))))}));
+    ValueMap rejected = requestBy("alice", "closed");
+    rejected.insert("status", "rejected");
+    EXPECT_FALSE(commitAs("alice", {Write::set("deleteRequests/w1", rejected)}));
+    EXPECT_FALSE(commitAs("alice", {Write::set("deleteRequests/w2", requestBy("alice", "gone"))})) << "no such wall";
+
+    EXPECT_TRUE(commitAs("alice", {Write::set("deleteRequests/w1", requestBy("alice", QString(500, QLatin1Char('x'))))}));
+    EXPECT_TRUE(getAs("alice", "deleteRequests/w1"));
+    EXPECT_FALSE(getAs("bob", "deleteRequests/w1"));
+    // The backend's answer is not the author's to change.
+    EXPECT_FALSE(commitAs("alice", {Write::update("deleteRequests/w1", {{"status", "approved"}})}));
+    EXPECT_FALSE(commitAs("bob", {Write::remove("deleteRequests/w1")}));
+    EXPECT_TRUE(commitAs("alice", {Write::remove("deleteRequests/w1")}));
+}
+
+}  // namespace
+}  // namespace vrex::testing

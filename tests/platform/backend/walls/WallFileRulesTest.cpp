@@ -1,0 +1,164 @@
+// The picture files of walls: who uploads and removes the cover, plan and gallery photos.
+#include "tests/platform/backend/walls/WallRulesFixture.h"
+
+#include "platform/storage/Storage.h"
+#include "platform/storage/StorageException.h"
+#include "platform/storage/StorageRules.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
+#include "tests/support/AwaitTask.h"
+
+namespace vrex::testing {
+namespace {
+
+using storage::StorageAccess;
+using storage::StorageRequest;
+
+// The rules alone, over a table of documents.
+TEST(WallFileRules, eachWallFileHasItsWriters)
+{
+    const QHash<QString, QVariantMap> documents{
+        {"walls/w1", {{"creatorId", "alice"}}},
+        {"outdoorAreas/o-abc", {{"creatorId", "alice"}}},
+        {"roles/root", {{"role", "admin"}}},
+        {"roles/org", {{"role", "organizer"}}},
+    };
+    const storage::StorageDocumentLookup lookup = [&documents](const QString& path) -> std::optional<QVariantMap> {
+        const auto found = documents.constFind(path);
+        return found == documents.constEnd() ? std::nullopt : std::optional<QVariantMap>(*found);
+    };
+    enum class Act { Read, Upload, Remove };
+    struct Case {
+        const char* path;
+        const char* uid;  // "" signed out
+        Act act;
+        bool allowed;
+        qint64 size = 400'000;
+        const char* type = "image/jpeg";
+    };
+    const std::vector<Case> cases{
+        {"walls/w1/cover.jpg", "bob", Act::Read, true},
+        {"walls/w1/cover.jpg", "", Act::Read, false},
+        {"walls/new/cover.jpg", "bob", Act::Upload, true},          // the wall is being created
+        {"walls/new/gallery/1700_1.jpg", "bob", Act::Upload, true},
+        {"walls/new/map.jpg", "bob", Act::Upload, true},
+        {"walls/w1/cover.jpg", "alice", Act::Upload, true},
+        {"walls/w1/cover.jpg", "bob", Act::Upload, false},
+        {"walls/w1/cover.jpg", "root", Act::Upload, true},
+        {"walls/w1/cover.jpg", "org", Act::Upload, false},
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, false},
+        {"walls/w1/map.jpg", "bob", Act::Upload, false},
+        {"walls/w1/map_1700.jpg", "alice", Act::Upload, true},
+        {"walls/w1/map_1700.jpg", "bob", Act::Upload, false},
+        {"walls/new/map_1700.jpg", "bob", Act::Upload, false},      // a later plan needs the wall
+        {"walls/o-abc/cover.jpg", "bob", Act::Upload, false},        // the area's folder, its author's
+        {"walls/o-abc/cover.jpg", "alice", Act::Upload, true},
+        {"walls/w1/gallery/bob_1700_0.jpg", "bob", Act::Upload, true},
+        {"walls/w1/gallery/bob_1700_0.jpg", "carol", Act::Upload, false},
+        {"walls/gone/gallery/bob_1700_0.jpg", "bob", Act::Upload, false},
+        {"walls/w1/gallery/bob_1700_0.jpg", "bob", Act::Upload, false, 30 * 1024 * 1024},
+        {"walls/w1/gallery/bob_1700_0.jpg", "bob", Act::Upload, false, 0},
+        {"walls/w1/gallery/bob_1700_0.jpg", "bob", Act::Upload, false, 1000, "text/html"},
+        {"walls/w1/gallery/bob_1700_0.jpg", "bob", Act::Upload, true, 1000, "image/png"},
+        {"walls/w1/gallery/notes.txt", "alice", Act::Upload, false},
+        {"walls/w1/evil.html", "alice", Act::Upload, false},
+        {"walls/w1/cover.jpg", "", Act::Upload, false},
+        {"walls/w1/cover.jpg", "alice", Act::Remove, true},
+        {"walls/w1/cover.jpg", "bob", Act::Remove, false},
+        {"walls/w1/cover.jpg", "root", Act::Remove, true},
+        {"walls/w1/gallery/bob_1700_0.jpg", "bob", Act::Remove, true},
+        {"walls/w1/gallery/bob_1700_0.jpg", "carol", Act::Remove, false},
+        {"walls/w1/gallery/bob_1700_0.jpg", "alice", Act::Remove, true},
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Remove, false},
+        {"walls/new/gallery/1700_1.jpg", "bob", Act::Remove, true},  // a failed creation cleans up
+        {"walls/new/map.jpg", "bob", Act::Remove, true},
+        {"walls/new/map_1700.jpg", "bob", Act::Remove, false},
+        // Route photos live in their own folders and keep their own rules.
+        {"walls/w1/routes/r1/photo_1700_0.jpg", "bob", Act::Upload, true},
+    };
+    for (const Case& c : cases) {
+        StorageRequest request;
+        request.path = *storage::StoragePath::parse(QString::fromLatin1(c.path));
+        if (*c.uid) request.uid = QString::fromLatin1(c.uid);
+        request.access = c.act == Act::Read ? StorageAccess::Read : StorageAccess::Write;
+        request.removes = c.act == Act::Remove;
+        if (c.act == Act::Upload) {
+            request.size = c.size;
+            request.contentType = QString::fromLatin1(c.type);
+        }
+        request.documents = lookup;
+        EXPECT_EQ(storage::storageAllows(request), c.allowed)
+            << c.path << " by '" << c.uid << "' act " << static_cast<int>(c.act) << " size " << c.size << " " << c.type;
+    }
+}
+
+// The file store asks the real database: the wall written by its creator decides who replaces its cover.
+class WallFileStoreTest : public WallRulesTest {
+protected:
+    void SetUp() override
+    {
+        storage::EmbeddedStorageOptions options;
+        options.folder = dir_.filePath(QStringLiteral("storage"));
+        options.bucket = QStringLiteral("vrex-test.appspot.com");
+        options.uidSource = [this] { return uploader_; };
+        options.documents = [this](const QString& path) -> std::optional<QVariantMap> {
+            const auto document = server().document(path);
+            if (!document) return std::nullopt;
+            QVariantMap fields;
+            for (const auto& [key, value] : *document->data) {
+                if (const auto* text = value.getIf<QString>()) fields.insert(key, *text);
+            }
+            return fields;
+        };
+        QString error;
+        engine_ = storage::EmbeddedStorageEngine::open(options, &error);
+        ASSERT_TRUE(engine_) << error.toStdString();
+        engine_->setDownloadHost(QUrl(QStringLiteral("http://127.0.0.1:45678")));
+        files_ = std::make_unique<storage::Storage>(engine_);
+    }
+
+    // The storage error code of the upload, empty when it succeeded.
+    std::string upload(const QString& uid, const QString& path, const QByteArray& data, const QString& type)
+    {
+        uploader_ = uid;
+        storage::SettableMetadata metadata;
+        metadata.contentType = type;
+        try {
+            awaitTask(files_->ref(path).putData(data, metadata).result());
+            return {};
+        } catch (const storage::StorageException& e) {
+            return e.code().toStdString();
+        }
+    }
+
+    std::string remove(const QString& uid, const QString& path)
+    {
+        uploader_ = uid;
+        try {
+            awaitTask(files_->ref(path).deleteObject());
+            return {};
+        } catch (const storage::StorageException& e) {
+            return e.code().toStdString();
+        }
+    }
+
+    std::optional<QString> uploader_;
+    std::shared_ptr<storage::EmbeddedStorageEngine> engine_;
+    std::unique_ptr<storage::Storage> files_;
+};
+
+TEST_F(WallFileStoreTest, theCoverIsUploadedBeforeTheWallAndThenOnlyItsAuthorReplacesIt)
+{
+    const QByteArray jpeg(2048, 'j');
+    EXPECT_EQ(upload("alice", "walls/w1/cover.jpg", jpeg, "image/jpeg"), "");
+    ASSERT_TRUE(commitAs("alice", createBatch("walls/w1", "alice")));
+    EXPECT_EQ(upload("bob", "walls/w1/cover.jpg", jpeg, "image/jpeg"), "unauthorized");
+    EXPECT_EQ(upload("alice", "walls/w1/cover.jpg", jpeg, "image/jpeg"), "");
+    EXPECT_EQ(upload("bob", "walls/w1/gallery/bob_1700_0.jpg", jpeg, "image/jpeg"), "");
+    EXPECT_EQ(upload("bob", "walls/w1/gallery/bob_1700_1.jpg", "<html>", "text/html"), "unauthorized");
+    EXPECT_EQ(remove("bob", "walls/w1/cover.jpg"), "unauthorized");
+    EXPECT_EQ(remove("bob", "walls/w1/gallery/bob_1700_0.jpg"), "");
+    EXPECT_EQ(remove("alice", "walls/w1/cover.jpg"), "");
+}
+
+}  // namespace
+}  // namespace vrex::testing
