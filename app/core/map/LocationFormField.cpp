@@ -1,7 +1,6 @@
 #include "core/map/LocationFormField.h"
 
 #include "app/l10n/AppLocalizations.h"
-#include "core/map/LocationPinIcon.h"
 #include "core/map/PickLocationScreen.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
@@ -135,7 +134,7 @@ void LocationFormField::rebuild()
     }
     previewSlot_->setVisible(value_.has_value());
     button_->setLabel(value_ ? strings->mapChangeLocation() : strings->mapSetLocation());
-    button_->setIcon(value_ ? glyphIcon(Glyph::editNote) : locationPinGlyph(), m::iconSize);
+    button_->setIcon(value_ ? glyphIcon(Glyph::editNote) : glyphIcon(Glyph::locationOn), m::iconSize);
 }
 
 void LocationFormField::pick()

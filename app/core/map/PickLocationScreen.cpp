@@ -1,7 +1,6 @@
 #include "core/map/PickLocationScreen.h"
 
 #include "app/l10n/AppLocalizations.h"
-#include "core/map/LocationPinIcon.h"
 #include "core/map/MapPins.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ProgressRing.h"
@@ -307,8 +306,9 @@ void PickLocationScreen::refreshResults()
             auto* row = new QHBoxLayout(content);
             row->setContentsMargins(m::hitRowPadding, m::hitRowPadding, m::hitRowPadding, m::hitRowPadding);
             row->setSpacing(m::hitGap);
-            row->addWidget(new LocationPinIcon(m::hitIconSize, [](const AppTheme& t) { return t.colors.accent; }), 0,
-                           Qt::AlignTop);
+            row->addWidget(new IconView(glyphIcon(Glyph::locationOn), m::hitIconSize,
+                                        [](const AppTheme& t) { return t.colors.accent; }),
+                           0, Qt::AlignTop);
             TextStyle nameStyle;
             nameStyle.size = 14;
             auto* name = new StyledText(hit.displayName, [nameStyle](const AppTheme& t) { return nameStyle.withColor(t.colors.textPrimary); });

@@ -34,5 +34,6 @@ std::optional<GlyphShape> kitGlyphShape(Glyph glyph);
 std::optional<GlyphShape> controlGlyphShape(Glyph glyph);
 std::optional<GlyphShape> badgeGlyphShape(Glyph glyph);
 std::optional<GlyphShape> socialGlyphShape(Glyph glyph);
+std::optional<GlyphShape> placesGlyphShape(Glyph glyph);
 
 }  // namespace vrex::glyphShapes

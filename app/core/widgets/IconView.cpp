@@ -4,6 +4,7 @@
 #include "core/widgets/Icons.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace vrex {
 
@@ -27,6 +28,12 @@ void IconView::setColourOf(ColourOf colour)
     update();
 }
 
+void IconView::setAngle(double radians)
+{
+    angle_ = radians;
+    update();
+}
+
 QColor IconView::colour() const
 {
     const auto theme = themeOf(this);
@@ -37,6 +44,12 @@ void IconView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (angle_ != 0) {
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.rotate(qRadiansToDegrees(angle_));
+        painter.translate(-centre);
+    }
     paintIcon(painter, QRectF(rect()), icon_, colour());
 }
 

@@ -22,6 +22,9 @@ public:
     void setIcon(QIcon icon);
     void setColourOf(ColourOf colour);
     QColor colour() const;
+    // Turns the icon about its centre, clockwise, by the angle in radians (a tilted push pin).
+    void setAngle(double radians);
+    double angle() const { return angle_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +32,7 @@ protected:
 private:
     QIcon icon_;
     ColourOf colourOf_;
+    double angle_ = 0;
 };
 
 }  // namespace vrex

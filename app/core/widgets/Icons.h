@@ -89,6 +89,14 @@ enum class Glyph {
     // What images show instead of a picture (filled).
     terrain,      // two peaks
     brokenImage,  // a picture frame torn across
+    // Walls, places and maps.
+    pushPin,       // a push pin, upright (turn it with IconView::setAngle)
+    locationOn,    // a map pin with a round hole in its head (filled)
+    map,           // a map folded in three panels
+    add,           // a plus
+    fileImport,    // an arrow down into an open tray
+    linkOff,       // two halves of a chain link apart, struck through
+    contentPaste,  // a clipboard with two lines on it
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -9,6 +9,8 @@
 #include "core/walls/OutdoorColors.h"
 #include "core/walls/WallCoverArt.h"
 #include "core/widgets/HitArea.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
@@ -16,7 +18,6 @@
 #include "core/widgets/dialogs/ContextMenuRegion.h"
 #include "core/widgets/images/StickyPhoto.h"
 #include "core/widgets/layout/VisibilityWidgets.h"
-#include "features/walls/presentation/WallsGlyphs.h"
 #include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
@@ -149,8 +150,7 @@ protected:
         painter.setBrush(QColor::fromRgba(m::deleteRed));
         painter.drawEllipse(QRectF(rect()));
         const double inset = (m::deleteSize - m::deleteIconSize) / 2.0;
-        paintWallsGlyph(painter, QRectF(inset, inset, m::deleteIconSize, m::deleteIconSize), WallsGlyph::closeCross,
-                        Qt::white);
+        paintGlyph(painter, QRectF(inset, inset, m::deleteIconSize, m::deleteIconSize), Glyph::close, Qt::white);
     }
 };
 
@@ -275,12 +275,10 @@ void WallCard::build()
     if (data_.onToggleFavorite) {
         const bool favorite = data_.favorite;
         const QColor accent = accentColour();
-        auto* icon = new WallsGlyphView(
-            WallsGlyph::pushPin, m::pinSize,
-            [favorite, accent](const AppTheme& t) {
-                return favorite ? accent : withOpacity(t.colors.textMuted, m::pinIdleOpacity);
-            },
-            nullptr, m::pinAngle);
+        auto* icon = new IconView(glyphIcon(Glyph::pushPin), m::pinSize, [favorite, accent](const AppTheme& t) {
+            return favorite ? accent : withOpacity(t.colors.textMuted, m::pinIdleOpacity);
+        });
+        icon->setAngle(m::pinAngle);
         const auto toggle = data_.onToggleFavorite;
         pin_ = new HitArea(icon, [toggle] { toggle(); }, favorite ? l->wallRemoveFavourite() : l->wallPinTooltip(),
                            m::pinHitSize);
@@ -296,8 +294,8 @@ void WallCard::build()
     const QString line = wallLocationLine(data_.location, data_.rockLabel);
     location_ = nullptr;
     if (!line.isEmpty()) {
-        secondRow->addWidget(new WallsGlyphView(WallsGlyph::locationOn, m::locationIconSize,
-                                                [](const AppTheme& t) { return t.colors.textMuted; }),
+        secondRow->addWidget(new IconView(glyphIcon(Glyph::locationOn), m::locationIconSize,
+                                          [](const AppTheme& t) { return t.colors.textMuted; }),
                              0, Qt::AlignVCenter);
         secondRow->addSpacing(m::locationIconGap);
         location_ = new StyledText(line, [](const AppTheme& t) { return t.text.bodySmall; });

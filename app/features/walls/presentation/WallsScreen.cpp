@@ -28,9 +28,9 @@
 #include "core/widgets/dialogs/OpenLinkDialog.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "features/walls/presentation/WallCard.h"
-#include "features/walls/presentation/WallsGlyphs.h"
 #include "features/walls/presentation/WallsSectionHeaders.h"
 #include "features/walls/presentation/WallsSidePill.h"
+#include "platform/motion/RepeatingAnimation.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
@@ -56,17 +56,30 @@ namespace {
 // The refresh indicator: an arc (stroke 2.5) that grows with the pull and stays full while loading.
 class WallsRefreshIndicator final : public QWidget {
 public:
-    explicit WallsRefreshIndicator(QWidget* parent) : QWidget(parent)
+    explicit WallsRefreshIndicator(QWidget* parent) : QWidget(parent), spin_(wallsScreenMetrics::indicatorTurn)
     {
         setFixedSize(wallsScreenMetrics::indicatorSize, wallsScreenMetrics::indicatorSize);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
+        spinListener_ = spin_.addListener([this] { update(); });
     }
+    // How far the pull has gone (0..1): the arc grows with it.
     void setProgress(double progress)
     {
         progress_ = std::clamp(progress, 0.0, 1.0);
         update();
     }
+    // While a reload runs the arc turns, on the app's clock.
+    void setSpinning(bool spinning)
+    {
+        if (spinning) {
+            spin_.start();
+        } else {
+            spin_.stop();
+        }
+        update();
+    }
+    bool isSpinning() const { return spin_.isAnimating(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -80,11 +93,14 @@ protected:
         QPen pen(colors.accent, wallsScreenMetrics::indicatorStroke, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);
         const QRectF arc = QRectF(rect()).adjusted(7, 7, -7, -7);
-        painter.drawArc(arc, 90 * 16, -static_cast<int>(300 * 16 * progress_));
+        const int start = 90 * 16 - static_cast<int>(spin_.value() * 360 * 16);
+        painter.drawArc(arc, start, -static_cast<int>(300 * 16 * progress_));
     }
 
 private:
     double progress_ = 0;
+    motion::RepeatingAnimation spin_;
+    ListenerHandle spinListener_;
 };
 
 // The list's error view: the red error icon, "Something went wrong" and "Try again".
@@ -199,8 +215,8 @@ WallsScreen::WallsScreen(Options options, QWidget* parent) : QWidget(parent), op
     field_->setOnChanged([this](const QString& text) { fieldChanged(text); });
     searchLayout->addWidget(field_);
 
-    auto action = [this](WallsGlyph glyph, QString tooltip, std::function<void()> onTap) {
-        auto* icon = new WallsGlyphView(glyph, m::actionIconSize, [](const AppTheme& t) { return t.colors.textPrimary; });
+    auto action = [this](Glyph glyph, QString tooltip, std::function<void()> onTap) {
+        auto* icon = new IconView(glyphIcon(glyph), m::actionIconSize, [](const AppTheme& t) { return t.colors.textPrimary; });
         auto* button = new HitArea(icon, std::move(onTap), tooltip, m::actionSize);
         button->setToolTip(tooltip);
         actions_.push_back(button);
@@ -221,8 +237,8 @@ WallsScreen::WallsScreen(Options options, QWidget* parent) : QWidget(parent), op
             if (auto* router = router::Router::maybeOf(self)) router->push(path);
         };
     };
-    action(WallsGlyph::map, l->mapTitle(), push(QStringLiteral("/walls/map")));
-    action(WallsGlyph::add, l->wallsCreate(), push(QStringLiteral("/walls/create")));
+    action(Glyph::map, l->mapTitle(), push(QStringLiteral("/walls/map")));
+    action(Glyph::add, l->wallsCreate(), push(QStringLiteral("/walls/create")));
     for (HitArea* button : actions_) button->setObjectName(QStringLiteral("wallsAction"));
 
     // The title starts where the field below it does.
@@ -566,6 +582,7 @@ void WallsScreen::refresh()
     compsReloading_ = true;
     indicator_->show();
     static_cast<WallsRefreshIndicator*>(indicator_)->setProgress(1);
+    static_cast<WallsRefreshIndicator*>(indicator_)->setSpinning(true);
     QPointer<WallsScreen> self(this);
     // Failures and the time-out are swallowed: the indicator just stops.
     refreshTimer_ = clock::Clock::current().singleShot(wallsScreenMetrics::refreshLimit, [self] {
@@ -581,6 +598,7 @@ void WallsScreen::finishRefresh()
 {
     refreshing_ = false;
     refreshTimer_.cancel();
+    static_cast<WallsRefreshIndicator*>(indicator_)->setSpinning(false);
     indicator_->hide();
 }
 

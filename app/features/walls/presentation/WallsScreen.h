@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -49,6 +50,7 @@ inline constexpr int actionIconSize = 24;
 inline constexpr int pullThreshold = 80;
 inline constexpr double indicatorStroke = 2.5;
 inline constexpr int indicatorSize = 28;
+inline constexpr std::chrono::milliseconds indicatorTurn{1000};  // one turn of the arc while reloading
 inline constexpr std::chrono::seconds refreshLimit{8};
 inline constexpr int errorIconSize = 48;
 inline constexpr QRgb errorRed = 0xFFEF4444;

@@ -10,7 +10,6 @@
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/WidgetCatalogue.h"
-#include "features/walls/presentation/WallsGlyphs.h"
 #include "platform/router/Router.h"
 
 #include <QHBoxLayout>
@@ -50,7 +49,7 @@ SprayWallSectionHeader::SprayWallSectionHeader(QWidget* parent) : QWidget(parent
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(m::iconGap);
-    row->addWidget(new WallsGlyphView(WallsGlyph::homeWork, m::iconSize, [](const AppTheme& t) { return t.colors.accent; }));
+    row->addWidget(new IconView(glyphIcon(Glyph::homeWork), m::iconSize, [](const AppTheme& t) { return t.colors.accent; }));
     title_ = new StyledText(catalogueOrFallback(this)->wallsSpraywallSection(), [](const AppTheme& t) {
         return t.text.titleMedium.withSize(m::titleSize).withWeight(m::titleWeight);
     });
@@ -104,8 +103,8 @@ OutdoorSectionHeader::OutdoorSectionHeader(int count, QWidget* parent) : QWidget
     auto* buttonLayout = new QHBoxLayout(buttonBox);
     buttonLayout->setContentsMargins(m::tagPaddingH + 2, 0, m::tagPaddingH + 2, 0);
     buttonLayout->setSpacing(4);
-    buttonLayout->addWidget(new WallsGlyphView(WallsGlyph::fileImport, m::buttonIconSize,
-                                               [green](const AppTheme&) { return green; }));
+    buttonLayout->addWidget(
+        new IconView(glyphIcon(Glyph::fileImport), m::buttonIconSize, [green](const AppTheme&) { return green; }));
     buttonLayout->addWidget(new StyledText(l->outdoorSectionLabel(), TextStyle{.size = m::buttonTextSize,
                                                                                .weight = m::countWeight,
                                                                                .color = green}));

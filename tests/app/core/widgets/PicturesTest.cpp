@@ -177,7 +177,7 @@ TEST(GlyphSet, everyGlyphDrawsItsOwnShapeInsideItsBoxAndTheCutShowsWhatIsUnder)
 {
     constexpr int side = 48;
     std::set<QByteArray> drawn;
-    for (int i = int(Glyph::arrowBack); i <= int(Glyph::brokenImage); ++i) {
+    for (int i = int(Glyph::arrowBack); i <= int(Glyph::contentPaste); ++i) {
         SCOPED_TRACE(i);
         QImage image(side + 8, side + 8, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -222,7 +222,7 @@ TEST_P(PicturesTest, theIconSetInTheTextColours)
     grid->setSpacing(12);
     constexpr int columns = 12;
     std::vector<IconView*> views;
-    for (int i = int(Glyph::arrowBack); i <= int(Glyph::brokenImage); ++i) {
+    for (int i = int(Glyph::arrowBack); i <= int(Glyph::contentPaste); ++i) {
         views.push_back(new IconView(glyphIcon(Glyph(i)), 24, [](const AppTheme& t) { return t.colors.textPrimary; }));
         grid->addWidget(views.back(), (i - int(Glyph::arrowBack)) / columns, (i - int(Glyph::arrowBack)) % columns);
     }

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 using namespace std::chrono_literals;
 using namespace vrex;
 using vrex::testing::drainEvents;
@@ -313,4 +315,27 @@ TEST(ActionButton, isAnnouncedByItsLabelUnlessTheCallerNamedItOtherwise)
     save.setAccessibleName(QStringLiteral("Save the route"));
     save.setLabel(QStringLiteral("Save"));
     EXPECT_EQ(save.accessibleName(), QStringLiteral("Save the route"));
+}
+
+// A turned icon view turns its drawing about the centre: a plus turned by an eighth of a turn is a
+// cross, so the end of its upright bar is bare and the diagonals are inked.
+TEST(IconViewAngle, aTurnedPlusIsDrawnAsACross)
+{
+    constexpr int side = 48;
+    auto inkAt = [](IconView& view, QPoint point) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return qAlpha(image.pixel(point));
+    };
+    IconView view(glyphIcon(Glyph::add), side, [](const AppTheme&) { return QColor(Qt::black); });
+    const QPoint barEnd(side / 2, qRound(6.5 / 24 * side));
+    const QPoint diagonal(qRound(16.5 / 24 * side), qRound(7.5 / 24 * side));
+    EXPECT_GT(inkAt(view, barEnd), 200);
+    EXPECT_EQ(inkAt(view, diagonal), 0);
+
+    view.setAngle(std::numbers::pi / 4);
+    EXPECT_DOUBLE_EQ(view.angle(), std::numbers::pi / 4);
+    EXPECT_EQ(inkAt(view, barEnd), 0);
+    EXPECT_GT(inkAt(view, diagonal), 200);
 }

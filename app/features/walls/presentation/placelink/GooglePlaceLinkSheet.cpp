@@ -13,7 +13,6 @@
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/VrexConfirm.h"
 #include "features/walls/presentation/placelink/PlaceLinkErrors.h"
-#include "features/walls/presentation/placelink/PlaceLinkGlyphs.h"
 #include "platform/async/Timeout.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/providers/ProviderScope.h"
@@ -135,8 +134,7 @@ protected:
         painter.setBrush(withOpacity(look::accent, look::headerTint));
         painter.drawRoundedRect(QRectF(rect()), m::headerIconRadius, m::headerIconRadius);
         const double inset = (m::headerIconBox - m::headerIconSize) / 2.0;
-        paintPlaceLinkGlyph(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), PlaceLinkGlyph::map,
-                            look::accent);
+        paintGlyph(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), Glyph::map, look::accent);
     }
 };
 
@@ -193,7 +191,7 @@ void PlaceCandidateRow::paintEvent(QPaintEvent*)
     const QColor iconColour = selected_ ? look::accent : colors.textSecondary;
     const double left = 14;
     const QRectF icon(left, (height() - m::candidateIconSize) / 2.0, m::candidateIconSize, m::candidateIconSize);
-    paintPlaceLinkGlyph(painter, icon, PlaceLinkGlyph::place, iconColour);
+    paintGlyph(painter, icon, Glyph::locationOn, iconColour);
     double right = width() - 14;
     if (selected_) {
         const QRectF check(right - m::candidateIconSize, (height() - m::candidateIconSize) / 2.0, m::candidateIconSize,
@@ -441,7 +439,7 @@ GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent) : Q
         field_->setFocus();
     });
     pasteButton_ = new PlaceFieldIconButton(
-        [](QPainter& p, const QRectF& r, const QColor& c) { paintPlaceLinkGlyph(p, r, PlaceLinkGlyph::paste, c); }, box);
+        [](QPainter& p, const QRectF& r, const QColor& c) { paintGlyph(p, r, Glyph::contentPaste, c); }, box);
     pasteButton_->setObjectName(QStringLiteral("placeLinkPaste"));
     pasteButton_->setOnTap([this] { runUnawaited(paste()); });
     boxRow->addWidget(clearButton_);
@@ -552,7 +550,7 @@ void GooglePlaceLinkSheet::rebuildRemoveButton(const QString& label)
         delete removeButton_;
     }
     removeButton_ = new VrexSoftButton(label, [this]() -> QCoro::Task<> { co_await remove(); },
-                                       placeLinkIcon(PlaceLinkGlyph::linkOff),
+                                       glyphIcon(Glyph::linkOff),
                                        VrexSoftButtonOptions{.colour = placeLinkSheetLook::errorRed,
                                                              .minHeight = m::removeHeight},
                                        body);
