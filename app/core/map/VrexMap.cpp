@@ -1,5 +1,6 @@
 #include "core/map/VrexMap.h"
 
+#include "core/map/MapAccessible.h"
 #include "core/map/MapAttribution.h"
 #include "core/map/MapPins.h"
 #include "core/map/MapProjection.h"
@@ -328,6 +329,15 @@ struct VrexMap::Private {
         setCamera(next, true);
     }
 
+    // The keyboard is now on `index`: it is brought into view and assistive technology told.
+    void focusPin(int index)
+    {
+        focusedPin = index;
+        ensurePinShown(index);
+        announceMapPinFocus(q, index);
+        q->update();
+    }
+
     void updateFocusPolicy()
     {
         q->setFocusPolicy(options.interactive || anyTappable() ? Qt::StrongFocus : Qt::NoFocus);
@@ -374,6 +384,7 @@ VrexMap::VrexMap(Options options, QWidget* parent) : QWidget(parent), d(std::mak
         connect(d->controller, &MapController::moveRequested, this,
                 [this](LatLng center, double zoom) { moveTo(center, zoom); });
     }
+    installVrexMapAccessibility();
     d->attribution = new MapAttribution(this);
     setMarkers(std::move(d->options.markers));
     d->updateFocusPolicy();
@@ -397,6 +408,7 @@ void VrexMap::setMarkers(std::vector<MapMarker> markers)
     d->pressedPin = -1;
     d->updateFocusPolicy();
     update();
+    Q_EMIT markersChanged();
 }
 
 LatLng VrexMap::center() const { return mapProjection::unproject(d->camera.center); }
@@ -431,6 +443,15 @@ QRectF VrexMap::pinRect(int index) const
     return d->pinBox(index);
 }
 int VrexMap::focusedPin() const { return d->focusedPin; }
+int VrexMap::pinAt(QPointF point) const { return d->pinAt(point); }
+
+void VrexMap::tapPin(int index)
+{
+    if (!d->tappable(index)) return;
+    // A copy: the tap may replace the markers.
+    const auto onTap = d->markers[index].onTap;
+    onTap();
+}
 MapAttribution* VrexMap::attribution() const { return d->attribution; }
 
 QSize VrexMap::sizeHint() const
@@ -661,10 +682,7 @@ void VrexMap::keyPressEvent(QKeyEvent* event)
     namespace m = vrexMapMetrics;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && d->tappable(d->focusedPin)) {
-        if (!event->isAutoRepeat()) {
-            const auto onTap = d->markers[d->focusedPin].onTap;
-            onTap();
-        }
+        if (!event->isAutoRepeat()) tapPin(d->focusedPin);
         event->accept();
         return;
     }
@@ -698,11 +716,10 @@ void VrexMap::focusInEvent(QFocusEvent* event)
         for (int step = 0; step < n; ++step) {
             const int index = forward ? step : n - 1 - step;
             if (d->tappable(index)) {
-                d->focusedPin = index;
+                d->focusPin(index);
                 break;
             }
         }
-        d->ensurePinShown(d->focusedPin);
     } else if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         // A click or a program: no pin is picked until Tab; back from another window, the pin stays.
         d->focusedPin = -1;
@@ -724,9 +741,7 @@ bool VrexMap::focusNextPrevChild(bool next)
         for (int step = 0; step < n; ++step) {
             const int index = next ? step : n - 1 - step;
             if (d->tappable(index)) {
-                d->focusedPin = index;
-                d->ensurePinShown(index);
-                update();
+                d->focusPin(index);
                 return true;
             }
         }
@@ -735,9 +750,7 @@ bool VrexMap::focusNextPrevChild(bool next)
         const int n = int(d->markers.size());
         for (int index = d->focusedPin + (next ? 1 : -1); index >= 0 && index < n; index += next ? 1 : -1) {
             if (d->tappable(index)) {
-                d->focusedPin = index;
-                d->ensurePinShown(index);
-                update();
+                d->focusPin(index);
                 return true;
             }
         }

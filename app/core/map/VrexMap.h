@@ -97,9 +97,17 @@ public:
     QRectF pinRect(int index) const;
     // The pin with the keyboard focus, or -1.
     int focusedPin() const;
+    // The topmost pin taking taps under a widget point, or -1.
+    int pinAt(QPointF point) const;
+    // Taps the pin at `index` as Enter does when it has the focus (nothing for a pin without onTap).
+    void tapPin(int index);
     MapAttribution* attribution() const;
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The markers were replaced (indexes given out before no longer hold).
+    void markersChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
