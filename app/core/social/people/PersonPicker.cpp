@@ -11,6 +11,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/AuthorNames.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/SheetSurface.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/badges/SupportTierBadge.h"
 #include "core/widgets/controls/SearchField.h"
@@ -24,7 +25,6 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -442,16 +442,8 @@ void PersonPickerSheet::paintEvent(QPaintEvent*)
     const AppColors colours = colorsOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath surface;
-    surface.addRoundedRect(r.adjusted(0, 0, 0, m::topRadius), m::topRadius, m::topRadius);
-    QPainterPath clip;
-    clip.addRect(r);
-    painter.fillPath(surface.intersected(clip), colours.background);
-    const QRectF handle((width() - m::handleWidth) / 2.0, m::handleTop, m::handleWidth, m::handleHeight);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colours.border);
-    painter.drawRoundedRect(handle, std::min(m::handleRadius, m::handleHeight / 2.0), std::min(m::handleRadius, m::handleHeight / 2.0));
+    paintSheetSurface(painter, QRectF(rect()), colours.background, m::topRadius);
+    paintSheetHandle(painter, width(), m::handleTop, QSizeF(m::handleWidth, m::handleHeight), colours.border);
 }
 
 QCoro::Task<std::optional<AuthorRef>> showPersonPicker(QWidget* context, QSet<QString> excluded)

@@ -38,7 +38,6 @@ inline constexpr double topRadius = 24;
 inline constexpr int handleTop = 10;
 inline constexpr int handleWidth = 40;
 inline constexpr int handleHeight = 4;
-inline constexpr double handleRadius = 8;
 inline constexpr int titleSide = 20;
 inline constexpr int titleAbove = 16;
 inline constexpr int titleBelow = 4;

@@ -14,6 +14,8 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/FittedScrollArea.h"
+#include "core/widgets/InputFieldBox.h"
+#include "core/widgets/SheetSurface.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "platform/providers/WidgetRef.h"
@@ -25,7 +27,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -53,55 +54,6 @@ constexpr std::array<ReportReasonText, 5> kReportReasonTexts{
     &l10n::AppLocalizations::reportReasonSpam, &l10n::AppLocalizations::reportReasonOffensive,
     &l10n::AppLocalizations::reportReasonInappropriate, &l10n::AppLocalizations::reportReasonWrong,
     &l10n::AppLocalizations::reportReasonOther};
-
-// The filled box around the details field, in the theme's input look: a border that turns the
-// accent with the focus.
-class ReportDetailsBox : public QWidget {
-public:
-    ReportDetailsBox(QPlainTextEdit* field, QWidget* parent) : QWidget(parent), field_(field)
-    {
-        namespace m = reportSheetMetrics;
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(m::detailsPaddingH, m::detailsPaddingV, m::detailsPaddingH, m::detailsPaddingV);
-        layout->addWidget(field_);
-        field_->installEventFilter(this);
-        watchTheme(this, [this](const AppTheme& theme) {
-            QPalette palette = field_->palette();
-            palette.setColor(QPalette::Base, Qt::transparent);
-            palette.setColor(QPalette::Text, theme.colors.textPrimary);
-            palette.setColor(QPalette::PlaceholderText, theme.input.hint.color);
-            palette.setColor(QPalette::Highlight, withOpacity(brand::blue, 0.3));
-            palette.setColor(QPalette::HighlightedText, theme.colors.textPrimary);
-            field_->setPalette(palette);
-            field_->setFont(theme.input.hint.font());
-            update();
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
-        return QWidget::eventFilter(watched, event);
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        const InputStyle s = themeOf(this)->input;
-        const bool focused = field_->hasFocus();
-        const QColor border = focused ? s.focusedBorder : s.border;
-        const double width = focused ? s.focusedBorderWidth : s.borderWidth;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(border, width));
-        painter.setBrush(s.fill);
-        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.drawRoundedRect(box, s.radius, s.radius);
-    }
-
-private:
-    QPlainTextEdit* field_;
-};
 
 }  // namespace
 
@@ -310,7 +262,10 @@ ReportSheet::ReportSheet(ReportTarget target, QString targetPath, QWidget* paren
     details_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     details_->document()->setDocumentMargin(0);
     details_->viewport()->setAutoFillBackground(false);
-    auto* box = new ReportDetailsBox(details_, body);
+    auto* box = new InputFieldBox(details_, body);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(m::detailsPaddingH, m::detailsPaddingV, m::detailsPaddingH, m::detailsPaddingV);
+    boxLayout->addWidget(details_);
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(box);
     column->addSpacing(m::counterGap);
@@ -495,17 +450,9 @@ void ReportSheet::paintEvent(QPaintEvent*)
     const AppColors colors = colorsOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // Rounded at the top, square where it meets the window's bottom edge.
-    QPainterPath surface;
-    const QRectF box(rect());
-    surface.addRoundedRect(box.adjusted(0, 0, 0, m::topRadius), m::topRadius, m::topRadius);
-    QPainterPath clip;
-    clip.addRect(box);
-    painter.fillPath(surface.intersected(clip), colors.surface);
-    painter.setBrush(withOpacity(colors.textMuted, reportSheetLook::handleOpacity));
-    painter.drawRoundedRect(QRectF((width() - m::handleWidth) / 2.0, m::paddingTop, m::handleWidth, m::handleHeight),
-                            m::handleHeight / 2.0, m::handleHeight / 2.0);
+    paintSheetSurface(painter, QRectF(rect()), colors.surface, m::topRadius);
+    paintSheetHandle(painter, width(), m::paddingTop, QSizeF(m::handleWidth, m::handleHeight),
+                     withOpacity(colors.textMuted, reportSheetLook::handleOpacity));
 }
 
 QCoro::Task<bool> showReportSheet(QWidget* context, ReportTarget target, QString targetPath)

@@ -4,6 +4,7 @@
 #include "core/config/AppConfig.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/VrexLink.h"
+#include "core/widgets/InputFieldBox.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/router/Modals.h"
@@ -26,69 +27,6 @@ constexpr int errorGap = 6;
 constexpr int errorSize = 12;
 }  // namespace openLinkMetrics
 
-// The text field's box in the theme's input look: its fill, a border that turns the brand blue
-// with the focus and red with an error.
-class LinkFieldBox : public QWidget {
-public:
-    explicit LinkFieldBox(QLineEdit* field, QWidget* parent = nullptr) : QWidget(parent), field_(field)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(openLinkMetrics::fieldPaddingH, openLinkMetrics::fieldPaddingV,
-                                   openLinkMetrics::fieldPaddingH, openLinkMetrics::fieldPaddingV);
-        layout->addWidget(field_);
-        field_->installEventFilter(this);
-        watchTheme(this, [this](const AppTheme& theme) {
-            QPalette palette = field_->palette();
-            palette.setColor(QPalette::Base, Qt::transparent);
-            palette.setColor(QPalette::Text, theme.colors.textPrimary);
-            palette.setColor(QPalette::PlaceholderText, theme.input.hint.color);
-            palette.setColor(QPalette::Highlight, withOpacity(brand::blue, 0.3));
-            palette.setColor(QPalette::HighlightedText, theme.colors.textPrimary);
-            field_->setPalette(palette);
-            field_->setFont(theme.input.hint.font());
-            update();
-        });
-    }
-
-    void setError(bool error)
-    {
-        error_ = error;
-        update();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
-        return QWidget::eventFilter(watched, event);
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        const InputStyle s = themeOf(this)->input;
-        QColor border = s.border;
-        double width = s.borderWidth;
-        if (error_) {
-            border = s.errorBorder;
-            width = s.errorBorderWidth;
-        } else if (field_->hasFocus()) {
-            border = s.focusedBorder;
-            width = s.focusedBorderWidth;
-        }
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(border, width));
-        painter.setBrush(s.fill);
-        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.drawRoundedRect(box, s.radius, s.radius);
-    }
-
-private:
-    QLineEdit* field_;
-    bool error_ = false;
-};
-
 OpenLinkView::OpenLinkView(QString prefill, std::shared_ptr<const l10n::AppLocalizations> texts, QWidget* parent)
     : VrexDialogFrame(DialogLayout::standard, parent), catalogue_(std::move(texts))
 {
@@ -108,7 +46,10 @@ OpenLinkView::OpenLinkView(QString prefill, std::shared_ptr<const l10n::AppLocal
     field_->setFrame(false);
     field_->setObjectName(QStringLiteral("linkField"));
     field_->setPlaceholderText(QStringLiteral("https://") + AppConfig::siteHost() + QStringLiteral("/…"));
-    box_ = new LinkFieldBox(field_);
+    box_ = new InputFieldBox(field_);
+    auto* boxLayout = new QVBoxLayout(box_);
+    boxLayout->setContentsMargins(fieldPaddingH, fieldPaddingV, fieldPaddingH, fieldPaddingV);
+    boxLayout->addWidget(field_);
     column->addWidget(box_);
     error_ = new StyledText(QString(), [](const AppTheme& t) {
         TextStyle s = t.text.bodySmall;

@@ -18,7 +18,7 @@ class AppLocalizations;
 namespace vrex {
 
 class StyledText;
-class LinkFieldBox;
+class InputFieldBox;
 
 // The dialog in which the user pastes one of the application's own links (a wall, a route, a friend
 // code, a competition) and is taken to its page. The field starts with the clipboard's text when
@@ -45,7 +45,7 @@ public:
 
 private:
     QLineEdit* field_;
-    LinkFieldBox* box_;
+    InputFieldBox* box_;
     StyledText* error_;
     std::shared_ptr<const l10n::AppLocalizations> catalogue_;
 };

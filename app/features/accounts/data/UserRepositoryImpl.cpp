@@ -1,5 +1,6 @@
 #include "features/accounts/data/UserRepositoryImpl.h"
 
+#include "core/io/StorageReferenceTarget.h"
 #include "core/io/StorageUpload.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/network/WriteSoon.h"
@@ -38,55 +39,6 @@ std::optional<auth::User> userRepoOwnAccount(const UserRepositoryCore& core, con
     if (!user || user->uid() != uid) return std::nullopt;
     return user;
 }
-
-storage::SettableMetadata userRepoSettable(const StorageUploadMetadata& metadata)
-{
-    storage::SettableMetadata settable;
-    settable.cacheControl = metadata.cacheControl;
-    settable.contentType = metadata.contentType;
-    settable.customMetadata = metadata.customMetadata;
-    return settable;
-}
-
-// One object of the file store as the picked-photo upload writes it.
-class UserAvatarObject final : public StorageObjectTarget {
-public:
-    explicit UserAvatarObject(storage::Reference reference) : reference_(std::move(reference)) {}
-
-    QCoro::Task<StorageUploadResult> putData(QByteArray bytes, StorageUploadMetadata metadata,
-                                             ProgressEvent onProgress) override
-    {
-        const storage::UploadTask task = reference_.putData(bytes, userRepoSettable(metadata));
-        return finish(task, std::move(onProgress));
-    }
-
-    QCoro::Task<StorageUploadResult> putFile(QString localPath, std::optional<StorageUploadMetadata> metadata,
-                                             ProgressEvent onProgress) override
-    {
-        const storage::UploadTask task =
-            reference_.putFile(localPath, metadata ? userRepoSettable(*metadata) : storage::SettableMetadata());
-        return finish(task, std::move(onProgress));
-    }
-
-private:
-    static QCoro::Task<StorageUploadResult> finish(storage::UploadTask task, ProgressEvent onProgress)
-    {
-        StreamSubscription progress;
-        if (onProgress) {
-            progress = task.snapshotEvents().listen(
-                [onProgress](const storage::TaskSnapshot& snapshot) {
-                    onProgress(snapshot.bytesTransferred, snapshot.totalBytes);
-                },
-                [](std::exception_ptr) {
-                    // The failure arrives through the result below.
-                });
-        }
-        const storage::TaskSnapshot done = co_await task.result();
-        co_return StorageUploadResult{done.ref.fullPath(), done.bytesTransferred, done.totalBytes};
-    }
-
-    storage::Reference reference_;
-};
 
 // The trimmed text, or a delete of the field when it is blank.
 Value userRepoTextOrDelete(const QString& text)
@@ -127,7 +79,7 @@ QCoro::Task<QString> userRepoUploadAvatar(UserRepositoryCore core, QString uid, 
     const firestore::DocumentReference profile = userRepoDocument(core, uid);
     const QString path = UserRepositoryImpl::avatarPath(uid, clock::Clock::current().now().toMSecsSinceEpoch());
     const storage::Reference object = core->storage->ref(path);
-    UserAvatarObject target(object);
+    StorageReferenceTarget target(object);
     co_await putPicked(target, pickedFilePath, pickedPhotoMetadata());
     const QString url = co_await object.getDownloadURL();
 

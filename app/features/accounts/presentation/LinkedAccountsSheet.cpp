@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/SheetSurface.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "features/accounts/data/AccountsProviders.h"
@@ -15,7 +16,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -151,17 +151,9 @@ void LinkedAccountsSheet::paintEvent(QPaintEvent*)
     const AppColors colors = colorsOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // Rounded at the top, square at the bottom edge of the window.
-    QPainterPath surface;
-    const QRectF box(rect());
-    surface.addRoundedRect(box.adjusted(0, 0, 0, topRadius), topRadius, topRadius);
-    QPainterPath clip;
-    clip.addRect(box);
-    painter.fillPath(surface.intersected(clip), colors.surface);
-    painter.setBrush(withOpacity(colors.textMuted, linkedSheetLook::handleOpacity));
-    painter.drawRoundedRect(QRectF((width() - handleWidth) / 2.0, paddingTop, handleWidth, handleHeight),
-                            handleHeight / 2.0, handleHeight / 2.0);
+    paintSheetSurface(painter, QRectF(rect()), colors.surface, topRadius);
+    paintSheetHandle(painter, width(), paddingTop, QSizeF(handleWidth, handleHeight),
+                     withOpacity(colors.textMuted, linkedSheetLook::handleOpacity));
 }
 
 }  // namespace vrex

@@ -4,6 +4,7 @@
 #include "core/analytics/Analytics.h"
 #include "core/data/WallSpace.h"
 #include "core/data/WallSpaceRefs.h"
+#include "core/io/StorageReferenceTarget.h"
 #include "core/io/StorageUpload.h"
 #include "core/localization/AppStrings.h"
 #include "core/network/ChaosMonkey.h"
@@ -15,7 +16,6 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/VisibilityWindow.h"
 #include "core/widgets/UserFacingException.h"
-#include "features/walls/data/WallPhotoObject.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
 
@@ -151,7 +151,7 @@ QCoro::Task<QString> wallRepoUpload(WallRepoCore core, QString path, QString loc
 {
     const storage::Reference object = core->storage->ref(path);
     uploaded->push_back(object);
-    WallPhotoObject target(object);
+    StorageReferenceTarget target(object);
     co_await putPicked(target, localFile, pickedPhotoMetadata());
     const QString url = co_await object.getDownloadURL();
     co_return url;

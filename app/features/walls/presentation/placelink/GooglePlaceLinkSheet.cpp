@@ -8,6 +8,8 @@
 #include "core/walls/WallProviders.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
+#include "core/widgets/InputFieldBox.h"
+#include "core/widgets/SheetSurface.h"
 #include "core/widgets/SoftButton.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
@@ -27,7 +29,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -81,38 +82,6 @@ protected:
 
 private:
     std::function<void(QPainter&, const QRectF&, const QColor&)> paintIcon_;
-};
-
-// The field's box in the theme's input look: a border that turns the accent with the focus.
-class PlaceFieldBox : public QWidget {
-public:
-    PlaceFieldBox(QLineEdit* field, QWidget* parent) : QWidget(parent), field_(field)
-    {
-        field_->installEventFilter(this);
-        watchTheme(this, [this](const AppTheme&) { update(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        const InputStyle s = themeOf(this)->input;
-        const bool focused = field_->hasFocus();
-        const double width = focused ? s.focusedBorderWidth : s.borderWidth;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(focused ? s.focusedBorder : s.border, width));
-        painter.setBrush(s.fill);
-        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.drawRoundedRect(box, s.radius, s.radius);
-    }
-
-private:
-    QLineEdit* field_;
 };
 
 // The header's map icon in a rounded square tinted with the accent.
@@ -424,7 +393,7 @@ GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent) : Q
     field_->setFrame(false);
     field_->setClearButtonEnabled(false);
     field_->setText(wall_.linkedPlaceId().value_or(QString()));
-    auto* box = new PlaceFieldBox(field_, body);
+    auto* box = new InputFieldBox(field_, body);
     box->setFixedHeight(m::fieldHeight);
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(14, 0, 6, 0);
@@ -524,17 +493,7 @@ GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent) : Q
         saveButton_->setTexts(l.googlePlaceSaveAction(), l.googlePlaceSaving());
         if (removable_) rebuildRemoveButton(l.googlePlaceRemoveAction());
     });
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = field_->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, theme.colors.textPrimary);
-        palette.setColor(QPalette::PlaceholderText, theme.input.hint.color);
-        palette.setColor(QPalette::Highlight, withOpacity(brand::blue, 0.3));
-        palette.setColor(QPalette::HighlightedText, theme.colors.textPrimary);
-        field_->setPalette(palette);
-        field_->setFont(theme.input.hint.withColor(theme.colors.textPrimary).font());
-        update();
-    });
+    watchTheme(this, [this](const AppTheme&) { update(); });
     refresh();
 }
 
@@ -787,16 +746,9 @@ void GooglePlaceLinkSheet::paintEvent(QPaintEvent*)
     const AppColors colors = colorsOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QPainterPath surface;
-    const QRectF box(rect());
-    surface.addRoundedRect(box.adjusted(0, 0, 0, m::topRadius), m::topRadius, m::topRadius);
-    QPainterPath clip;
-    clip.addRect(box);
-    painter.fillPath(surface.intersected(clip), colors.surface);
-    painter.setBrush(withOpacity(colors.textMuted, look::handleOpacity));
-    painter.drawRoundedRect(QRectF((width() - m::handleWidth) / 2.0, m::paddingTop, m::handleWidth, m::handleHeight),
-                            m::handleHeight / 2.0, m::handleHeight / 2.0);
+    paintSheetSurface(painter, QRectF(rect()), colors.surface, m::topRadius);
+    paintSheetHandle(painter, width(), m::paddingTop, QSizeF(m::handleWidth, m::handleHeight),
+                     withOpacity(colors.textMuted, look::handleOpacity));
 }
 
 QCoro::Task<> showGooglePlaceLinkSheet(QWidget* context, const WallEntity& wall)

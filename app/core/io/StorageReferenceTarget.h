@@ -5,11 +5,10 @@
 
 namespace vrex {
 
-// One object of the file store as the picked-photo upload writes it: a wall's cover, gallery
-// photo or plan.
-class WallPhotoObject final : public StorageObjectTarget {
+// An object of the file store as a picked-photo upload writes it: a wall's photo, an avatar.
+class StorageReferenceTarget final : public StorageObjectTarget {
 public:
-    explicit WallPhotoObject(storage::Reference reference) : reference_(std::move(reference)) {}
+    explicit StorageReferenceTarget(storage::Reference reference) : reference_(std::move(reference)) {}
 
     QCoro::Task<StorageUploadResult> putData(QByteArray bytes, StorageUploadMetadata metadata,
                                              ProgressEvent onProgress) override;

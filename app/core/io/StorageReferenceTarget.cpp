@@ -1,4 +1,4 @@
-#include "features/walls/data/WallPhotoObject.h"
+#include "core/io/StorageReferenceTarget.h"
 
 #include "platform/storage/UploadTask.h"
 
@@ -6,7 +6,7 @@ namespace vrex {
 
 namespace {
 
-storage::SettableMetadata wallPhotoSettable(const StorageUploadMetadata& metadata)
+storage::SettableMetadata storageTargetSettable(const StorageUploadMetadata& metadata)
 {
     storage::SettableMetadata settable;
     settable.cacheControl = metadata.cacheControl;
@@ -15,7 +15,7 @@ storage::SettableMetadata wallPhotoSettable(const StorageUploadMetadata& metadat
     return settable;
 }
 
-QCoro::Task<StorageUploadResult> wallPhotoFinish(storage::UploadTask task, StorageObjectTarget::ProgressEvent onProgress)
+QCoro::Task<StorageUploadResult> storageTargetFinish(storage::UploadTask task, StorageObjectTarget::ProgressEvent onProgress)
 {
     StreamSubscription progress;
     if (onProgress) {
@@ -33,20 +33,20 @@ QCoro::Task<StorageUploadResult> wallPhotoFinish(storage::UploadTask task, Stora
 
 }  // namespace
 
-QCoro::Task<StorageUploadResult> WallPhotoObject::putData(QByteArray bytes, StorageUploadMetadata metadata,
+QCoro::Task<StorageUploadResult> StorageReferenceTarget::putData(QByteArray bytes, StorageUploadMetadata metadata,
                                                           ProgressEvent onProgress)
 {
-    const storage::UploadTask task = reference_.putData(bytes, wallPhotoSettable(metadata));
-    return wallPhotoFinish(task, std::move(onProgress));
+    const storage::UploadTask task = reference_.putData(bytes, storageTargetSettable(metadata));
+    return storageTargetFinish(task, std::move(onProgress));
 }
 
-QCoro::Task<StorageUploadResult> WallPhotoObject::putFile(QString localPath,
+QCoro::Task<StorageUploadResult> StorageReferenceTarget::putFile(QString localPath,
                                                           std::optional<StorageUploadMetadata> metadata,
                                                           ProgressEvent onProgress)
 {
     const storage::UploadTask task =
-        reference_.putFile(localPath, metadata ? wallPhotoSettable(*metadata) : storage::SettableMetadata());
-    return wallPhotoFinish(task, std::move(onProgress));
+        reference_.putFile(localPath, metadata ? storageTargetSettable(*metadata) : storage::SettableMetadata());
+    return storageTargetFinish(task, std::move(onProgress));
 }
 
 }  // namespace vrex
