@@ -128,7 +128,11 @@ function(vrex_test name)
   # The environment is not given through PROPERTIES above: that list is split at every ";" on its
   # way to CTest, so only the first setting of several would arrive. A script CTest reads after
   # the discovered tests gives the whole list to each of them instead.
-  set(environment QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  # No test reaches the internet: the outside services (the logbook the backend's import reads,
+  # map tiles, the geocoder) default to a closed loopback port; tests that use one start their own
+  # fake and name it.
+  set(environment QT_QPA_PLATFORM=offscreen VREX_ZARUVEV_URL=http://127.0.0.1:9
+      VREX_TILE_URL=http://127.0.0.1:9/{z}/{x}/{y}.png VREX_GEOCODER_URL=http://127.0.0.1:9 ${ARG_ENVIRONMENT})
   if(environment MATCHES "]==]")
     message(FATAL_ERROR "vrex_test(${name}): an ENVIRONMENT setting may not contain \"]==]\"")
   endif()

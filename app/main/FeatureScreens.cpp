@@ -6,7 +6,8 @@
 #include "features/map/presentation/MapScreens.h"
 #include "features/social/presentation/SocialScreens.h"
 #include "features/walls/data/WallsProviders.h"
-#include "features/walls/presentation/WallsScreen.h"
+#include "features/walls/presentation/WallsScreens.h"
+#include "features/zaruvev_import/presentation/ZaruvEvImportScreens.h"
 
 namespace vrex {
 
@@ -18,6 +19,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerSocialScreens(*screens);
     registerWallsScreens(*screens);
     registerMapScreens(*screens);
+    registerZaruvEvImportScreens(*screens);
     return screens;
 }
 

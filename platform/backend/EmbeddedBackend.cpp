@@ -1,6 +1,7 @@
 #include "platform/backend/EmbeddedBackend.h"
 
 #include "platform/auth/Auth.h"
+#include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/embedded/EmbeddedAuthEngine.h"
 #include "platform/backend/functions/FunctionRegistry.h"
 #include "platform/backend/functions/FunctionsRoute.h"
@@ -8,7 +9,9 @@
 #include "platform/backend/functions/StandardFunctions.h"
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/SocialJobs.h"
+#include "platform/backend/jobs/zaruvev/ZaruvEvImportJob.h"
 #include "platform/backend/storage/StorageDownloads.h"
 #include "platform/crypto/SecretKeyFile.h"
 #include "platform/firestore/FirestoreException.h"
@@ -201,8 +204,21 @@ bool EmbeddedBackend::start(QString* error)
         if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
         return fail();
     }
-    // The server's own work after changes (friend handshakes, search keys) runs on the same server.
+    // The server's own work after changes (friend handshakes, search keys, the covers kept from
+    // community photos, logbook imports) runs on the same server.
     jobs::registerSocialJobs(*s.database->backend);
+    s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
+                                           jobs::keepOutdoorCommunityCovers);
+    jobs::registerZaruvEvImportJob(*s.database->backend, jobs::ZaruvEvImportOptions::fromEnvironment());
+    // Owner accounts are known by their verified e-mail address, which only the sign-in service holds.
+    s.database->backend->setOwnerAccountCheck(
+        [authEngine = std::weak_ptr<auth::EmbeddedAuthEngine>(s.authEngine),
+         owners = settings_.ownerAccountEmails](const QString& uid) {
+            const auto engine = authEngine.lock();
+            const auto record = engine ? engine->user(uid) : std::nullopt;
+            return record && record->email && record->emailVerified &&
+                   auth::OwnerAccounts::isOwner(*record->email, owners);
+        });
     std::weak_ptr<firestore::embedded::EmbeddedEngine> databaseEngine = s.database->engine;
     s.authToDatabase = s.auth->authStateChanges().listen([databaseEngine](const std::optional<auth::User>&) {
         if (auto engine = databaseEngine.lock()) engine->authChanged();

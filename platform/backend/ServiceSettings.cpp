@@ -1,5 +1,6 @@
 #include "platform/backend/ServiceSettings.h"
 
+#include "platform/auth/OwnerAccounts.h"
 #include "platform/backend/identity/IdentityProvider.h"
 
 namespace vrex::backend {
@@ -46,6 +47,7 @@ ServiceSettings ServiceSettings::fromEnvironment()
     readUrl("VREX_FUNCTIONS_HOST", s.functionsHost);
     const qint64 quota = qEnvironmentVariable("VREX_STORAGE_QUOTA_MB").toLongLong(&ok);
     if (ok && quota > 0) s.storageQuotaMegabytes = quota;
+    s.ownerAccountEmails = auth::OwnerAccounts::emails();
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -21,6 +22,9 @@ struct ServiceSettings {
     QUrl tokenHost;          // VREX_OAUTH_TOKEN_HOST; empty: the loopback server
     QUrl functionsHost;      // VREX_FUNCTIONS_HOST; empty: <loopback server>/<project>/<region>
     qint64 storageQuotaMegabytes = 10 * 1024;  // VREX_STORAGE_QUOTA_MB
+    // The owner accounts' e-mail addresses (VREX_OWNER_ACCOUNT_EMAILS, as the app reads them): the
+    // rules let them complete imported documents.
+    QStringList ownerAccountEmails;
 
     // The defaults with the environment's overrides; a value that does not parse is ignored.
     static ServiceSettings fromEnvironment();

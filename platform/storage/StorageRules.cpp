@@ -81,6 +81,7 @@ enum class WallFileKind {
     PlanVersion,       // map_{ms}.jpg, a later plan of an existing wall
     CreationPhoto,     // gallery/{ms}_{i}.jpg, uploaded while the wall is created
     CommunityPhoto,    // gallery/{uid}_{ms}_{i}.jpg, added by any user under their own uid
+    OutdoorPhoto,      // community/{uid}/{kind}-{id}-{slot}.jpg, a climber's photo of an outdoor place
     Unknown,           // any other file at the wall's top level or in its gallery
 };
 
@@ -103,6 +104,14 @@ std::optional<WallFile> wallFileOf(const QStringList& segments)
         if (name == QLatin1String("cover.jpg")) file.kind = WallFileKind::Cover;
         else if (name == QLatin1String("map.jpg")) file.kind = WallFileKind::Plan;
         else if (planVersion.match(name).hasMatch()) file.kind = WallFileKind::PlanVersion;
+        return file;
+    }
+    if (segments.size() == 5 && segments[2] == QLatin1String("community")) {
+        static const QRegularExpression outdoorPhoto(QStringLiteral("^(area|sector|route)-[^/]+-[0-4]\\.jpg$"));
+        if (outdoorPhoto.match(segments[4]).hasMatch()) {
+            file.kind = WallFileKind::OutdoorPhoto;
+            file.uploader = segments[3];
+        }
         return file;
     }
     if (segments.size() == 4 && segments[2] == QLatin1String("gallery")) {
@@ -145,20 +154,29 @@ bool wallFileAllows(const StorageRequest& request, const WallFile& file)
     const auto wall = storageDocument(request, wallFileDocumentPath(file.wallId));
     const bool byAuthor = wall && wall->value(QStringLiteral("creatorId")).toString() == *request.uid;
     const bool byAuthorOrAdmin = byAuthor || wallFileByAdmin(request);
-    const bool ownCommunityPhoto = file.kind == WallFileKind::CommunityPhoto && file.uploader == *request.uid;
+    const bool ownCommunityPhoto = (file.kind == WallFileKind::CommunityPhoto || file.kind == WallFileKind::OutdoorPhoto) &&
+                                   file.uploader == *request.uid;
+    // Anyone editing a wall adds new photos and, while it has none, a situation map: as new
+    // objects only, which their uploader alone may take back (a failed save cleans up).
+    const bool ownUpload = request.objectExists && request.existingUploader == *request.uid;
+    const bool storedPlan = wall && !wall->value(QStringLiteral("mapImageUrl")).toString().isEmpty();
 
     // The files of a creation may also go while its wall does not exist (a creation that failed
     // cleans up after itself).
     const bool creationFile = file.kind == WallFileKind::Cover || file.kind == WallFileKind::Plan ||
                               file.kind == WallFileKind::CreationPhoto;
-    if (request.removes) return byAuthorOrAdmin || ownCommunityPhoto || (creationFile && !wall);
+    if (request.removes) {
+        const bool editUpload = (file.kind == WallFileKind::CreationPhoto || file.kind == WallFileKind::PlanVersion) && ownUpload;
+        return byAuthorOrAdmin || ownCommunityPhoto || editUpload || (creationFile && !wall);
+    }
 
     // Uploads are pictures of bounded size.
     if (request.size && (*request.size <= 0 || *request.size > wallFileLimits::kMaxBytes)) return false;
     if (request.contentType && !request.contentType->startsWith(QLatin1String("image/"))) return false;
     if (creationFile) {
         // Uploaded before the new wall's document is written, then the author's and administrators'.
-        return !wall || byAuthorOrAdmin;
+        if (!wall || byAuthorOrAdmin) return true;
+        return file.kind == WallFileKind::CreationPhoto && !request.objectExists;
     }
     switch (file.kind) {
     case WallFileKind::Cover:
@@ -166,8 +184,9 @@ bool wallFileAllows(const StorageRequest& request, const WallFile& file)
     case WallFileKind::CreationPhoto:
         return false;  // decided above
     case WallFileKind::PlanVersion:
-        return byAuthorOrAdmin;
+        return byAuthorOrAdmin || (wall && !storedPlan && !request.objectExists);
     case WallFileKind::CommunityPhoto:
+    case WallFileKind::OutdoorPhoto:
         return ownCommunityPhoto && wall.has_value();
     case WallFileKind::Unknown:
         return false;

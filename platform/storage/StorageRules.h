@@ -26,6 +26,10 @@ struct StorageRequest {
     // An upload's size and content type; limits apply to what is given.
     std::optional<qint64> size;
     std::optional<QString> contentType;
+    // For a write, whether an object is stored at the path and who stored it (none when unknown);
+    // the store fills them in.
+    bool objectExists = false;
+    std::optional<QString> existingUploader;
     // The database. The walls' folders need it; without one they follow only the generic rows
     // (a store on its own, as the store's own tests open it).
     StorageDocumentLookup documents;

@@ -1,6 +1,6 @@
 #include "core/account/AccountProviders.h"
 
-#include "core/account/OwnerAccounts.h"
+#include "platform/auth/OwnerAccounts.h"
 
 namespace vrex {
 
@@ -54,11 +54,11 @@ const Provider<bool> isAdminProvider("isAdminProvider",
 const Provider<bool> adminSessionActiveProvider("adminSessionActiveProvider", [](Ref&) { return false; });
 
 const Provider<QStringList> ownerAccountEmailsProvider("ownerAccountEmailsProvider",
-                                                       [](Ref&) { return OwnerAccounts::emails(); });
+                                                       [](Ref&) { return auth::OwnerAccounts::emails(); });
 
 const Provider<bool> isOwnerAccountProvider("isOwnerAccountProvider", [](Ref& ref) {
     const std::optional<AppUser> user = ref.watch(currentUserProvider);
-    return user && OwnerAccounts::isOwner(user->email, ref.watch(ownerAccountEmailsProvider));
+    return user && auth::OwnerAccounts::isOwner(user->email, ref.watch(ownerAccountEmailsProvider));
 });
 
 }  // namespace vrex

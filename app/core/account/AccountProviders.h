@@ -35,7 +35,7 @@ extern const providers::Provider<bool> isOrganizerProvider;
 extern const providers::Provider<bool> isAdminProvider;
 // No administrator session is ever active in this build, so every feature behind one stays off.
 extern const providers::Provider<bool> adminSessionActiveProvider;
-// The owner accounts of this installation (OwnerAccounts::emails(); tests give their own).
+// The owner accounts of this installation (auth::OwnerAccounts::emails(); tests give their own).
 extern const providers::Provider<QStringList> ownerAccountEmailsProvider;
 // The signed-in e-mail, trimmed and lower-cased, is one of the owner accounts.
 extern const providers::Provider<bool> isOwnerAccountProvider;

@@ -5,14 +5,16 @@
 
 namespace vrex {
 
-QCoro::Task<bool> writeSoon(QCoro::Task<> write, std::chrono::milliseconds wait)
+QCoro::Task<bool> writeSoon(QCoro::Task<> write, std::chrono::milliseconds wait,
+                            std::function<void(std::exception_ptr)> onLateFailure)
 {
-    const LateErrorHandler reportLateFailure = [wait](std::exception_ptr error) {
+    const LateErrorHandler reportLateFailure = [wait, onLateFailure](std::exception_ptr error) {
         CrashReporter::ErrorOptions options;
         options.library = QStringLiteral("firestore");
         options.context = QStringLiteral("A write that went on in the background after a wait of %1 ms failed later")
                               .arg(wait.count());
         CrashReporter::instance().recordError(error, std::nullopt, QStringLiteral("uncaught_error"), options);
+        if (onLateFailure) onLateFailure(error);
     };
     bool timedOut = false;
     try {

@@ -49,4 +49,17 @@ bool openWebLink(const OpenLinkStrings& strings, ErrorNoteHost* noteHost, const 
     return opened;
 }
 
+bool isMailLink(const QUrl& url)
+{
+    return url.isValid() && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 &&
+           !url.path().isEmpty() && url.host().isEmpty();
+}
+
+bool openMailLink(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!isMailLink(url)) return false;
+    return tryLaunch(url, LinkLauncher::Mode::ExternalApplication);
+}
+
 }  // namespace vrex

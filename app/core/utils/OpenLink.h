@@ -65,4 +65,12 @@ bool isWebLink(const QUrl& url);
 // was opened.
 bool openWebLink(const OpenLinkStrings& strings, ErrorNoteHost* noteHost, const QString& address);
 
+// True for a "mailto:" address with a recipient: the only other kind of link handed to the system
+// (to the mail client).
+bool isMailLink(const QUrl& url);
+
+// Hands a mailto address to the mail client (outside the application). Anything that is not a mailto
+// address is never handed over. Returns whether it was opened; the caller tells the user otherwise.
+bool openMailLink(const QString& address);
+
 }  // namespace vrex

@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +38,14 @@ public:
     // Fewer than 30 walls in the user's current 7-day window.
     virtual QCoro::Task<bool> canCreateWall(QString uid) = 0;
     virtual QCoro::Task<void> update(WallEntity wall) = 0;
+    // As update; when the write goes on in the background after the wait and fails later, that
+    // failure is also handed to onLateFailure (a repository without background writes never calls it).
+    virtual QCoro::Task<void> updateReportingLateFailure(WallEntity wall,
+                                                         std::function<void(std::exception_ptr)> onLateFailure)
+    {
+        (void)onLateFailure;
+        return update(std::move(wall));
+    }
     virtual QCoro::Task<void> addPhotos(QString wallId, QStringList photoFiles) = 0;
     virtual QCoro::Task<void> setHidden(QString wallId, bool hidden, QString authorId) = 0;
     virtual QCoro::Task<void> deleteWall(QString wallId, bool force = false) = 0;

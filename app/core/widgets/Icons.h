@@ -94,9 +94,14 @@ enum class Glyph {
     locationOn,    // a map pin with a round hole in its head (filled)
     map,           // a map folded in three panels
     add,           // a plus
+    addPhotoAlternate,  // a picture frame with a plus at its top right corner
+    photoLibrary,       // a picture in front of the corner of another
+    star,               // a five-pointed star (filled)
     fileImport,    // an arrow down into an open tray
     linkOff,       // two halves of a chain link apart, struck through
     contentPaste,  // a clipboard with two lines on it
+    addAPhoto,     // a camera with a plus at its top left
+    list,          // three dots, each before a line (a list of named items)
 };
 
 QIcon glyphIcon(Glyph glyph);

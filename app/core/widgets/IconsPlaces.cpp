@@ -1,5 +1,7 @@
 #include "core/widgets/GlyphShapes.h"
 
+#include <cmath>
+
 namespace vrex::glyphShapes {
 
 namespace {
@@ -49,6 +51,48 @@ std::optional<GlyphShape> placesGlyphShape(Glyph glyph)
         addPolyline(s, {{12, 5}, {12, 19}});
         addPolyline(s, {{5, 12}, {19, 12}});
         break;
+    case Glyph::addPhotoAlternate:
+        // The frame stays open at its top right corner, where the plus sits.
+        s.moveTo(12, 4);
+        s.lineTo(6, 4);
+        s.quadTo(4, 4, 4, 6);
+        s.lineTo(4, 18);
+        s.quadTo(4, 20, 6, 20);
+        s.lineTo(18, 20);
+        s.quadTo(20, 20, 20, 18);
+        s.lineTo(20, 12);
+        addPolyline(s, {{7.5, 16.5}, {10.5, 12.5}, {13, 15.5}, {14.5, 13.5}, {16.5, 16.5}});
+        addPolyline(s, {{18, 2}, {18, 8}});
+        addPolyline(s, {{15, 5}, {21, 5}});
+        break;
+    case Glyph::photoLibrary:
+        s.addRoundedRect(QRectF(7, 3, 14, 14), 2, 2);
+        addPolyline(s, {{10, 14}, {12.5, 10.5}, {14.5, 12.5}, {15.5, 11.5}, {18, 14}});
+        s.moveTo(3, 7);
+        s.lineTo(3, 19);
+        s.quadTo(3, 21, 5, 21);
+        s.lineTo(17, 21);
+        break;
+    case Glyph::star: {
+        // Five outer points on a circle of 10, the inner corners on one of 4.2.
+        constexpr double pi = 3.14159265358979323846;
+        for (int i = 0; i < 10; ++i) {
+            const double radius = i % 2 == 0 ? 10.0 : 4.2;
+            const double angle = -pi / 2 + i * pi / 5;
+            const QPointF point(12 + radius * std::cos(angle), 12.8 + radius * std::sin(angle));
+            if (i == 0) f.moveTo(point);
+            else f.lineTo(point);
+        }
+        f.closeSubpath();
+        break;
+    }
+    case Glyph::addAPhoto:
+        // The camera body, open at its top left corner where the plus sits, and its lens.
+        addPolyline(s, {{11, 8}, {12.5, 6}, {16.5, 6}, {18, 8}, {21, 8}, {21, 20}, {3, 20}, {3, 11}});
+        s.addEllipse(QPointF(12.5, 14), 3.25, 3.25);
+        addPolyline(s, {{5, 2.5}, {5, 8.5}});
+        addPolyline(s, {{2, 5.5}, {8, 5.5}});
+        break;
     case Glyph::fileImport:
         addPolyline(s, {{12, 3}, {12, 15}});
         addPolyline(s, {{7, 10}, {12, 15}, {17, 10}});
@@ -72,6 +116,12 @@ std::optional<GlyphShape> placesGlyphShape(Glyph glyph)
         s.addRoundedRect(QRectF(9, 2.5, 6, 3.5), 1, 1);
         addPolyline(s, {{8.5, 11}, {15.5, 11}});
         addPolyline(s, {{8.5, 15}, {13.5, 15}});
+        break;
+    case Glyph::list:
+        for (const double y : {6.5, 12.0, 17.5}) {
+            addPoint(s, {4.5, y});
+            addPolyline(s, {{9, y}, {20, y}});
+        }
         break;
     default:
         return std::nullopt;

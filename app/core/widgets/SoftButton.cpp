@@ -27,6 +27,8 @@ VrexSoftButton::VrexSoftButton(QString label, QIcon icon, Options options, QWidg
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(options_.fullWidth ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The label is painted, so assistive technology would otherwise read an unnamed button.
+    setAccessibleName(label_);
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 

@@ -36,6 +36,8 @@ public:
 // One access the database is asked for, as the rules see it.
 struct Request {
     std::optional<QString> uid;  // the signed-in user; none when signed out
+    // The signed-in user is one of the installation's owner accounts (the backend's setting).
+    bool ownerAccount = false;
     Operation operation = Operation::Get;
     // The document (Get, Create, Update, Delete) or the collection (List) asked for.
     QString path;

@@ -1,6 +1,7 @@
 #include "platform/backend/rules/AppRules.h"
 
 #include "platform/backend/rules/Conditions.h"
+#include "platform/backend/rules/OutdoorRules.h"
 #include "platform/backend/rules/WallRules.h"
 
 namespace vrex::backend::rules {
@@ -191,6 +192,7 @@ RuleTable appRules()
     RuleTable table;
     addUsers(table);
     addWallRules(table);
+    addOutdoorRules(table);
     addAccountOwnedRecords(table);
     addSocialGraph(table);
     addFoundation(table);

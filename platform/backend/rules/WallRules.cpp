@@ -25,12 +25,22 @@ constexpr std::int64_t kAuthorDeleteSeconds = 72 * 3600;
 constexpr std::int64_t kCooldownSeconds = 60;
 // How far a new wall's createdAt may lie ahead of the server's clock (the device's clock may run fast).
 constexpr std::int64_t kClockSkewSeconds = 5 * 60;
-constexpr qsizetype kPhotosPerPerson = 5;
 constexpr qsizetype kPhotoUrlsKept = 250;
 constexpr qsizetype kReasonCharacters = 500;
 constexpr qsizetype kNameCharacters = 500;
 constexpr qsizetype kPlaceIdCharacters = 512;
+constexpr qsizetype kTextCharacters = 5000;
+constexpr qsizetype kShortTextCharacters = 200;
+constexpr qsizetype kSectorsKept = 500;
+constexpr qsizetype kOpeningDays = 14;
 }  // namespace wallLimits
+
+// What an imported problem's completion names as its creator.
+const QString& wallImportCreator()
+{
+    static const QString creator = QStringLiteral("vrex-import");
+    return creator;
+}
 
 // Fields of a wall that only the backend, the import and administrators write.
 const QStringList& wallBackendFields()
@@ -126,7 +136,8 @@ bool wallRequesterIsAdmin(const Request& request)
 
 bool wallRequesterHasOutdoorAccess(const Request& request)
 {
-    return wallRequesterIsAdmin(request) || storedUserDocument(request, QStringLiteral("outdoorAccess")) != nullptr;
+    return wallRequesterIsAdmin(request) || request.ownerAccount ||
+           storedUserDocument(request, QStringLiteral("outdoorAccess")) != nullptr;
 }
 
 // The stored wall at the path, as it stood before the request.
@@ -214,6 +225,8 @@ bool wallRouteCountStepsByOne(const Request& request)
     return before && after && *after >= 0 && (*after == *before + 1 || *after == *before - 1);
 }
 
+bool wallPhotoListAndCover(const Request& request);
+
 bool wallAuthorUpdate(const Request& request)
 {
     if (!wallTextIsUser(request, request.existing, "creatorId") || !request.incoming) return false;
@@ -223,16 +236,10 @@ bool wallAuthorUpdate(const Request& request)
         if (key == QLatin1String("routeCount") && !wallRouteCountStepsByOne(request)) return false;
         if (key == QLatin1String("hidden") && !wallFieldIsFlagOrAbsent(request.incoming, "hidden")) return false;
         if (key == QLatin1String("visibleSince") && !incomingFieldIsRequestTime(key)(request)) return false;
+        if ((key == QLatin1String("photoUrls") || key == QLatin1String("imageUrl")) && !wallPhotoListAndCover(request))
+            return false;
     }
     return true;
-}
-
-// The back-fill of a missing or blank country.
-bool wallCountryRepair(const Request& request)
-{
-    const QString* stored = wallText(request.existing, "country");
-    const QString* written = wallText(request.incoming, "country");
-    return (!stored || stored->trimmed().isEmpty()) && written && *written == QLatin1String("Slovensko");
 }
 
 // The automatic place link of a wall that has none; switching Google photos off stays the author's.
@@ -248,62 +255,128 @@ bool wallPlaceIdRepair(const Request& request)
            placeId.match(*written).hasMatch();
 }
 
-// Community photos: the stored list stays in front; what is added are the writer's own gallery
-// uploads of this wall (at most five of them on the wall) or the stored cover; 250 are kept; the
-// cover is set only when the wall had none, to the first kept photo.
-bool wallCommunityPhotos(const Request& request)
+bool wallTextOrNullAtMost(const ValueMap* map, const char* key, qsizetype characters)
 {
-    const Value* storedValue = wallField(request.existing, "photoUrls");
-    const ValueList* storedList = storedValue ? storedValue->toList() : nullptr;
-    const ValueList stored = storedList ? *storedList : ValueList{};
-    const Value* writtenValue = wallField(request.incoming, "photoUrls");
-    const ValueList* written = writtenValue ? writtenValue->toList() : nullptr;
-    if (!written || static_cast<qsizetype>(written->size()) > wallLimits::kPhotoUrlsKept) return false;
+    const Value* value = wallField(map, key);
+    if (!value || value->isNull()) return true;
+    const QString* text = value->getIf<QString>();
+    return text && text->size() <= characters;
+}
 
-    const QString wallId = request.param(QStringLiteral("wallId"));
-    const QString ownPrefix = QStringLiteral("walls%2F") + QString::fromLatin1(QUrl::toPercentEncoding(wallId)) +
-                              QStringLiteral("%2Fgallery%2F") +
-                              QString::fromLatin1(QUrl::toPercentEncoding(*request.uid)) + QLatin1Char('_');
-    const QString* storedCover = wallText(request.existing, "imageUrl");
-    qsizetype own = 0;
-    for (std::size_t i = 0; i < written->size(); ++i) {
-        const QString* url = (*written)[i].getIf<QString>();
-        if (!url) return false;
-        const bool isOwn = url->contains(ownPrefix);
-        if (isOwn) ++own;
-        if (i < stored.size()) {
-            if ((*written)[i] != stored[i]) return false;
-        } else if (!isOwn && !(storedCover && !storedCover->isEmpty() && *url == *storedCover)) {
-            return false;
+bool wallCoordinateOrAbsent(const ValueMap* map, const char* key, double limit)
+{
+    const Value* value = wallField(map, key);
+    if (!value || value->isNull()) return true;
+    double number = 0;
+    if (const auto* d = value->getIf<double>()) number = *d;
+    else if (const auto* i = value->getIf<std::int64_t>()) number = static_cast<double>(*i);
+    else return false;
+    return number >= -limit && number <= limit;
+}
+
+// The photo list: texts, at most 250; the cover is none without photos, else the first photo.
+bool wallPhotoListAndCover(const Request& request)
+{
+    const Value* listValue = wallField(request.incoming, "photoUrls");
+    const ValueList* list = listValue ? listValue->toList() : nullptr;
+    if (listValue && !list) return false;
+    if (list) {
+        if (static_cast<qsizetype>(list->size()) > wallLimits::kPhotoUrlsKept) return false;
+        for (const Value& url : *list) {
+            const QString* text = url.getIf<QString>();
+            if (!text || text->size() > 2048) return false;
         }
     }
-    if (own > wallLimits::kPhotosPerPerson) return false;
-    if (!wallSameField(request.existing, request.incoming, QStringLiteral("imageUrl"))) {
-        const QString* cover = wallText(request.incoming, "imageUrl");
-        if ((storedCover && !storedCover->isEmpty()) || !cover || written->empty() || (*written)[0] != Value(*cover))
+    if (wallSameField(request.existing, request.incoming, QStringLiteral("imageUrl"))) return true;
+    const Value* cover = wallField(request.incoming, "imageUrl");
+    if (!cover || cover->isNull()) return !list || list->empty();
+    return list && !list->empty() && (*list)[0] == *cover;
+}
+
+// The fields of the edit form every signed-in user may change, each checked for its shape.
+bool wallCommunityFieldAccepted(const Request& request, const QString& key)
+{
+    const ValueMap* in = request.incoming;
+    if (key == QLatin1String("name")) {
+        const QString* name = wallText(in, "name");
+        return name && !name->trimmed().isEmpty() && name->size() <= wallLimits::kNameCharacters;
+    }
+    if (key == QLatin1String("description")) return wallTextOrNullAtMost(in, "description", wallLimits::kTextCharacters);
+    if (key == QLatin1String("location")) return wallTextOrNullAtMost(in, "location", wallLimits::kNameCharacters);
+    if (key == QLatin1String("country")) {
+        const QString* country = wallText(in, "country");
+        return country && country->size() <= wallLimits::kShortTextCharacters;
+    }
+    if (key == QLatin1String("rock")) return wallTextOrNullAtMost(in, "rock", wallLimits::kShortTextCharacters);
+    if (key == QLatin1String("lat")) return wallCoordinateOrAbsent(in, "lat", 90);
+    if (key == QLatin1String("lng")) return wallCoordinateOrAbsent(in, "lng", 180);
+    if (key == QLatin1String("photoUrls") || key == QLatin1String("imageUrl")) return wallPhotoListAndCover(request);
+    if (key == QLatin1String("openingHours")) {
+        const Value* value = wallField(in, "openingHours");
+        const ValueMap* days = value ? value->toMap() : nullptr;
+        if (!days || static_cast<qsizetype>(days->size()) > wallLimits::kOpeningDays) return false;
+        for (const auto& [day, hours] : *days) {
+            const QString* text = hours.getIf<QString>();
+            if (day.size() > 40 || !text || text->size() > wallLimits::kShortTextCharacters) return false;
+        }
+        return true;
+    }
+    if (key == QLatin1String("sectors")) {
+        const Value* value = wallField(in, "sectors");
+        const ValueList* sectors = value ? value->toList() : nullptr;
+        return sectors && static_cast<qsizetype>(sectors->size()) <= wallLimits::kSectorsKept;
+    }
+    // Legacy keys the edit removes.
+    if (key == QLatin1String("wallType") || key == QLatin1String("sectorName") || key == QLatin1String("rockBio"))
+        return !wallField(in, key.toLatin1().constData());
+    return false;
+}
+
+// A situation map is added by anyone while the wall has none; a stored one is replaced or removed
+// only by its author and administrators.
+bool wallMapAdded(const Request& request)
+{
+    const Value* stored = wallField(request.existing, "mapImageUrl");
+    const QString* storedText = stored ? stored->getIf<QString>() : nullptr;
+    if (stored && !stored->isNull() && !(storedText && storedText->isEmpty())) return false;
+    const QString* written = wallText(request.incoming, "mapImageUrl");
+    return written && !written->isEmpty() && written->size() <= 2048;
+}
+
+// A user who is not the author edits the form's fields, adds a missing map, links a missing
+// place, and route writers count.
+bool wallCommunityEdit(const Request& request)
+{
+    if (!request.signedIn() || !request.existing || !request.incoming) return false;
+    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
+        if (key == QLatin1String("placeId")) {
+            if (!wallPlaceIdRepair(request)) return false;
+        } else if (key == QLatin1String("routeCount")) {
+            if (!wallRouteCountStepsByOne(request)) return false;
+        } else if (key == QLatin1String("mapImageUrl")) {
+            if (!wallMapAdded(request)) return false;
+        } else if (!wallCommunityFieldAccepted(request, key)) {
             return false;
+        }
     }
     return true;
 }
 
-// A user who is not the author changes only what readers repair and route writers count.
-bool wallRepairByReader(const Request& request)
+// An imported area (no creatorId at all) is completed by an owner account, which becomes its
+// creator; the owner account also corrects the rock of any area.
+bool wallImportCompletion(const Request& request)
 {
-    if (!request.signedIn() || !request.existing || !request.incoming) return false;
-    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
-        if (key == QLatin1String("country")) {
-            if (!wallCountryRepair(request)) return false;
-        } else if (key == QLatin1String("placeId")) {
-            if (!wallPlaceIdRepair(request)) return false;
-        } else if (key == QLatin1String("routeCount")) {
-            if (!wallRouteCountStepsByOne(request)) return false;
-        } else if (key == QLatin1String("photoUrls") || key == QLatin1String("imageUrl")) {
-            if (!wallCommunityPhotos(request)) return false;
-        } else {
-            return false;
+    if (!request.ownerAccount || !request.existing || !request.incoming) return false;
+    if (!wallIdIsOutdoor(request.param(QStringLiteral("wallId")))) return false;
+    if (!request.existing->contains(QStringLiteral("creatorId"))) {
+        for (const QString& key : wallBackendFields()) {
+            if (!wallSameField(request.existing, request.incoming, key)) return false;
         }
+        return wallTextIsUser(request, request.incoming, "creatorId");
     }
-    return true;
+    const QStringList changed = wallChangedFields(request.existing, request.incoming);
+    return changed == QStringList{QStringLiteral("rock")} &&
+           wallTextOrNullAtMost(request.incoming, "rock", wallLimits::kShortTextCharacters);
 }
 
 Condition wallCreate(bool outdoor)
@@ -318,7 +391,7 @@ Condition wallUpdate(bool outdoor)
     return [outdoor](const Request& request) {
         if (wallRequesterIsAdmin(request)) return true;
         if (outdoor && !wallRequesterHasOutdoorAccess(request)) return false;
-        return wallAuthorUpdate(request) || wallRepairByReader(request);
+        return wallAuthorUpdate(request) || wallCommunityEdit(request) || wallImportCompletion(request);
     };
 }
 
@@ -348,10 +421,22 @@ bool wallNestedDelete(const Request& request)
     return wallRequesterIsAdmin(request) || wallAuthorMayDelete(request, wallStored(request, wallPathOfNested(request.path)));
 }
 
+// An imported problem (no creatorId at all) is completed by an owner account, naming the import
+// as its creator.
+bool wallImportedProblemCompletion(const Request& request)
+{
+    if (!request.ownerAccount || !request.existing || !request.incoming) return false;
+    if (!request.path.startsWith(outdoorAreasCollection() + QLatin1Char('/'))) return false;
+    if (request.existing->contains(QStringLiteral("creatorId"))) return false;
+    const QString* creator = wallText(request.incoming, "creatorId");
+    return creator && *creator == wallImportCreator();
+}
+
 // Hiding or publishing a wall hides or publishes its author's routes with it.
 bool wallRouteVisibility(const Request& request)
 {
     if (wallRequesterIsAdmin(request)) return true;
+    if (wallImportedProblemCompletion(request)) return true;
     if (!wallTextIsUser(request, request.existing, "creatorId") ||
         !wallTextIsUser(request, wallStored(request, wallPathOfNested(request.path)), "creatorId"))
         return false;

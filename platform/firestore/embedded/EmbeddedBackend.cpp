@@ -98,11 +98,22 @@ std::vector<StoredDocument> EmbeddedBackend::documentsOf(const QueryDefinition& 
     return query.isCollectionGroup() ? store_.listGroup(query.collectionGroup) : store_.listCollection(query.collectionPath);
 }
 
+void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)
+{
+    ownerAccountCheck_ = std::move(check);
+}
+
+void EmbeddedBackend::setRequester(Request& request, const Auth& auth) const
+{
+    request.uid = auth.uid;
+    request.ownerAccount = auth.uid && !auth.uid->isEmpty() && ownerAccountCheck_ && ownerAccountCheck_(*auth.uid);
+}
+
 void EmbeddedBackend::authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const
 {
     if (auth.privileged) return;
     Request request;
-    request.uid = auth.uid;
+    setRequester(request, auth);
     request.operation = Operation::Get;
     request.path = path;
     request.existing = existing;
@@ -126,7 +137,7 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
 {
     if (auth.privileged) return;
     Request request;
-    request.uid = auth.uid;
+    setRequester(request, auth);
     request.operation = Operation::List;
     request.path = query.collectionPath;
     request.collectionGroup = query.collectionGroup;
@@ -213,7 +224,7 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
     if (!auth.privileged) {
         for (const Staged& step : staged) {
             Request request;
-            request.uid = auth.uid;
+            setRequester(request, auth);
             request.path = step.path;
             request.operation = step.operation;
             request.existing = step.base.get();

@@ -95,6 +95,10 @@ public:
     // It runs after every committed change of such a document and may write with server privileges.
     void onDocumentWritten(const QString& pattern, TriggerHandler handler);
 
+    // Tells the rules which signed-in users are owner accounts (none without a check).
+    using OwnerAccountCheck = std::function<bool(const QString& uid)>;
+    void setOwnerAccountCheck(OwnerAccountCheck check);
+
     // For tests: called after each write of a commit is staged, before the commit is final.
     void setCommitProbe(std::function<void(std::size_t writeIndex)> probe);
 
@@ -103,6 +107,7 @@ public:
 private:
     void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
     void runTriggers(const CommitResult& result);
+    void setRequester(backend::rules::Request& request, const Auth& auth) const;
 
     // Mutable: the rules' reads of other documents fill the store's decoded cache.
     mutable DocumentStore store_;
@@ -111,6 +116,7 @@ private:
     std::size_t nextObserverId_ = 1;
     std::vector<std::pair<QString, TriggerHandler>> triggers_;
     std::function<void(std::size_t)> commitProbe_;
+    OwnerAccountCheck ownerAccountCheck_;
     std::shared_ptr<bool> alive_;
 };
 

@@ -101,6 +101,7 @@ private:
         upload.size = data_.size();
         upload.contentType = metadata_.contentType.value_or(QStringLiteral("application/octet-stream"));
         path_ = engine.checked(path_, std::move(upload)).text();
+        uploader_ = engine.options_.uidSource ? engine.options_.uidSource() : std::nullopt;
         if (path_.isEmpty()) throw failure(codes::kInvalidArgument, QStringLiteral("An upload needs an object path."));
         engine.checkQuota(path_, data_.size());
         file_ = std::make_unique<QFile>(
@@ -136,6 +137,7 @@ private:
         row.generation = time * 1000;
         row.createdMs = time;
         row.updatedMs = time;
+        row.uploader = uploader_;
         if (!engine.index_->put(row)) {
             QFile::remove(engine.blobFile(row.blob));
             throw failure(codes::kUnknown, QStringLiteral("The upload could not be recorded."));
@@ -161,6 +163,7 @@ private:
 
     std::weak_ptr<EmbeddedStorageEngine> engine_;
     QString path_;
+    std::optional<QString> uploader_;
     QByteArray data_;
     SettableMetadata metadata_;
     UploadObserver observer_;
@@ -224,6 +227,11 @@ StoragePath EmbeddedStorageEngine::checked(const QString& path, StorageRequest r
     request.path = *parsed;
     request.uid = options_.uidSource ? options_.uidSource() : std::nullopt;
     request.documents = options_.documents;
+    if (request.access == StorageAccess::Write) {
+        const auto stored = index_->find(parsed->text());
+        request.objectExists = stored.has_value();
+        if (stored) request.existingUploader = stored->uploader;
+    }
     if (!storageAllows(request)) {
         throw failure(codes::kUnauthorized,
                       QStringLiteral("User does not have permission to access '%1'.").arg(parsed->text()));

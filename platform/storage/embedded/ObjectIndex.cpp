@@ -75,7 +75,10 @@ const char* const kSchema =
     " token TEXT NOT NULL,"
     " generation INTEGER NOT NULL,"
     " created_ms INTEGER NOT NULL,"
-    " updated_ms INTEGER NOT NULL)";
+    " updated_ms INTEGER NOT NULL,"
+    " uploader TEXT)";
+// Index files made before objects recorded their uploader gain the column (a failure means it is there).
+const char* const kUploaderColumn = "ALTER TABLE objects ADD COLUMN uploader TEXT";
 
 }  // namespace
 
@@ -89,6 +92,7 @@ std::unique_ptr<ObjectIndex> ObjectIndex::open(const QString& file, QString* err
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_exec(db, kUploaderColumn, nullptr, nullptr, nullptr);
     return std::unique_ptr<ObjectIndex>(new ObjectIndex(db));
 }
 
@@ -101,7 +105,7 @@ std::optional<ObjectIndex::Row> ObjectIndex::find(const QString& path) const
 {
     Statement s(db_,
                 "SELECT blob, size, content_type, cache_control, custom_metadata, md5, token, generation, created_ms,"
-                " updated_ms FROM objects WHERE path = ?1");
+                " updated_ms, uploader FROM objects WHERE path = ?1");
     s.bind(1, path);
     if (s.step() != SQLITE_ROW) return std::nullopt;
     Row row;
@@ -116,6 +120,7 @@ std::optional<ObjectIndex::Row> ObjectIndex::find(const QString& path) const
     row.generation = s.integer(7);
     row.createdMs = s.integer(8);
     row.updatedMs = s.integer(9);
+    if (!s.isNull(10)) row.uploader = s.text(10);
     return row;
 }
 
@@ -123,7 +128,8 @@ bool ObjectIndex::put(const Row& row)
 {
     Statement s(db_,
                 "INSERT OR REPLACE INTO objects (path, blob, size, content_type, cache_control, custom_metadata, md5,"
-                " token, generation, created_ms, updated_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+                " token, generation, created_ms, updated_ms, uploader)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     s.bind(1, row.path);
     s.bind(2, row.blob);
     s.bind(3, row.size);
@@ -135,6 +141,7 @@ bool ObjectIndex::put(const Row& row)
     s.bind(9, row.generation);
     s.bind(10, row.createdMs);
     s.bind(11, row.updatedMs);
+    s.bind(12, row.uploader);
     return s.step() == SQLITE_DONE;
 }
 

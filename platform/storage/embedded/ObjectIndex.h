@@ -28,6 +28,7 @@ public:
         qint64 generation = 0;
         qint64 createdMs = 0;
         qint64 updatedMs = 0;
+        std::optional<QString> uploader;  // the signed-in user who stored it; none for older objects
     };
 
     static std::unique_ptr<ObjectIndex> open(const QString& file, QString* error);

@@ -1,6 +1,7 @@
 #include "platform/auth/Auth.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
 #include "tests/platform/backend/BackendFixture.h"
@@ -175,4 +176,32 @@ TEST_F(EmbeddedBackendTest, TheDatabaseChecksItsRulesAgainstTheSignedInUser)
     }
     const auto stored = awaitTask(db.doc("users/" + user.uid()).get());
     EXPECT_EQ(stored.get("displayName"), firestore::Value("Jana"));
+}
+
+// The owner accounts are the verified e-mail addresses of the setting: the rules let only them
+// complete an imported outdoor area.
+TEST_F(EmbeddedBackendTest, OwnerAccountsAreKnownByTheirVerifiedAddress)
+{
+    backend::ServiceSettings settings;
+    settings.ownerAccountEmails = {QStringLiteral("owner@example.com")};
+    start(settings);
+    firestore::Firestore db = backend->firestore();
+    backend->firestoreEngine().backend()->commit(
+        {firestore::Write::set(QStringLiteral("outdoorAreas/sk-borova"), firestore::ValueMap{{"name", "Borová"}})},
+        firestore::embedded::Auth::server());
+    const auto complete = [&](const QString& uid) {
+        return awaitTask(db.doc(QStringLiteral("outdoorAreas/sk-borova"))
+                             .set(firestore::ValueMap{{"creatorId", uid}}, firestore::SetOptions::merge()));
+    };
+
+    const auth::User jana = signInDirectly();
+    vrex::testing::drainEvents();
+    EXPECT_THROW(complete(jana.uid()), firestore::FirestoreException) << "jana@example.com is no owner";
+    awaitTask(backend->auth().signOut());
+
+    const auth::User owner = awaitTask(backend->auth().signInWithCredential(auth::GoogleAuthProvider::credential(
+                                           providerToken({{"sub", "100000000000000000002"}, {"email", "Owner@Example.com"}, {"email_verified", true}}))))
+                                 .user;
+    vrex::testing::drainEvents();
+    EXPECT_NO_THROW(complete(owner.uid()));
 }

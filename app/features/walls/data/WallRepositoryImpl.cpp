@@ -271,13 +271,13 @@ QCoro::Task<bool> wallRepoCanCreate(WallRepoCore core, QString uid)
     co_return count < WallRepositoryImpl::kWallsPerWindow;
 }
 
-QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall)
+QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall, std::function<void(std::exception_ptr)> onLateFailure)
 {
     const DocumentReference document = wallRepoDocument(core, wall.id);
     const ValueMap fields = WallRepositoryImpl::updateMap(wall);
     // A failure within the wait reaches the caller; after it the write goes on in the background
     // and a later failure goes to the crash reporter.
-    co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait);
+    co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait, std::move(onLateFailure));
 }
 
 QCoro::Task<> wallRepoAddPhotos(WallRepoCore core, QString wallId, QStringList photoFiles)
@@ -495,7 +495,15 @@ QCoro::Task<bool> WallRepositoryImpl::canCreateWall(QString uid)
 
 QCoro::Task<void> WallRepositoryImpl::update(WallEntity wall)
 {
-    std::function<QCoro::Task<>()> operation = [core = core_, wall] { return wallRepoUpdate(core, wall); };
+    return updateReportingLateFailure(std::move(wall), {});
+}
+
+QCoro::Task<void> WallRepositoryImpl::updateReportingLateFailure(WallEntity wall,
+                                                                 std::function<void(std::exception_ptr)> onLateFailure)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, wall, onLateFailure] {
+        return wallRepoUpdate(core, wall, onLateFailure);
+    };
     return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
 }
 

@@ -41,6 +41,8 @@ public:
                                 std::optional<QString> mapImageFile, bool isOutdoor) override;
     QCoro::Task<bool> canCreateWall(QString uid) override;
     QCoro::Task<void> update(WallEntity wall) override;
+    QCoro::Task<void> updateReportingLateFailure(WallEntity wall,
+                                                 std::function<void(std::exception_ptr)> onLateFailure) override;
     QCoro::Task<void> addPhotos(QString wallId, QStringList photoFiles) override;
     QCoro::Task<void> setHidden(QString wallId, bool hidden, QString authorId) override;
     QCoro::Task<void> deleteWall(QString wallId, bool force = false) override;

@@ -1,9 +1,9 @@
 #pragma once
 
 // STAND-INS for services of features not built yet (competitions, competing, sponsored cards): the
-// walls list needs their shapes now. They give nothing (no competitions, the empty sponsored plan,
-// no outdoor repair) and move to core/router's stand-ins when the pieces come together; tests
-// override the providers to fill the list's slots.
+// walls list needs their shapes now. They give nothing (no competitions, the empty sponsored plan)
+// and move to core/router's stand-ins when the pieces come together; tests override the providers
+// to fill the list's slots.
 #include "platform/async/Stream.h"
 #include "platform/providers/Providers.h"
 #include "platform/providers/WidgetRef.h"
@@ -75,10 +75,6 @@ struct Mixed {
 // The items in order with sponsored slots after `first` items, then after every `every` further
 // items, at most `max`; never after the last item.
 std::vector<Mixed> mixSponsored(int itemCount, const SponsoredListPlacement& placement);
-
-// The outdoor repair job of the owner account (stand-in: nothing to repair).
-inline const auto outdoorRepairProvider =
-    providers::Provider<int>("outdoorRepairProvider", [](providers::Ref&) { return 0; });
 
 // Stand-in of the pinned card of an active competition: its title and whether it runs.
 class PinnedCompCard : public QWidget {

@@ -5,7 +5,6 @@
 #include "core/analytics/Analytics.h"
 #include "core/platform/mac/MacActions.h"
 #include "core/providers/AdminProviders.h"
-#include "core/router/ScreenBuilders.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/ThemeScope.h"
@@ -27,6 +26,7 @@
 #include "core/widgets/dialogs/ConfirmSteps.h"
 #include "core/widgets/dialogs/OpenLinkDialog.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "features/walls/data/repair/OutdoorRepairProvider.h"
 #include "features/walls/presentation/WallCard.h"
 #include "features/walls/presentation/WallsSectionHeaders.h"
 #include "features/walls/presentation/WallsSidePill.h"
@@ -667,11 +667,6 @@ void WallsScreen::paintEvent(QPaintEvent*)
 QWidget* makeWallsScreen(const router::RouteState&)
 {
     return new WallsScreen;
-}
-
-void registerWallsScreens(ScreenBuilders& screens)
-{
-    screens.registerScreen(QStringLiteral("WallsScreen"), makeWallsScreen);
 }
 
 }  // namespace vrex

@@ -37,7 +37,6 @@ namespace vrex {
 
 class FrostedAppBar;
 class HitArea;
-class ScreenBuilders;
 class VrexSearchField;
 class WallCard;
 class WallsSidePill;
@@ -179,6 +178,5 @@ private:
 };
 
 QWidget* makeWallsScreen(const router::RouteState& state);
-void registerWallsScreens(ScreenBuilders& screens);
 
 }  // namespace vrex

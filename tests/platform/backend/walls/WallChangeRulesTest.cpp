@@ -35,9 +35,9 @@ protected:
     }
 };
 
-TEST_F(WallChangeRules, theAuthorEditsAndOthersOnlyRepairAndCount)
+TEST_F(WallChangeRules, everyoneEditsTheFormsFieldsAndTheRestStaysTheAuthors)
 {
-    const ValueList ownTwo{galleryUrl("1_1.jpg"), galleryUrl("bob_1700_0.jpg"), galleryUrl("bob_1700_1.jpg")};
+    const ValueList two{galleryUrl("1_1.jpg"), galleryUrl("1800_0.jpg")};
     struct Case {
         const char* name;
         const char* uid;
@@ -46,30 +46,43 @@ TEST_F(WallChangeRules, theAuthorEditsAndOthersOnlyRepairAndCount)
     };
     const std::vector<Case> cases{
         {"the author renames", "alice", {{"name", "Boulder Bar 2"}, {"lat", 48.1}, {"lng", 17.1}}, true},
-        {"another user does not", "bob", {{"name", "Mine"}}, false},
-        {"another user moves it on the map", "bob", {{"lat", 48.1}, {"lng", 17.1}}, false},
-        {"a missing country is filled in", "bob", {{"country", "Slovensko"}}, true},
-        {"but only with the default", "bob", {{"country", "Austria"}}, false},
+        {"another user renames too", "bob", {{"name", "Bar of Boulders"}}, true},
+        {"but not to nothing", "bob", {{"name", "  "}}, false},
+        {"a name is a text", "bob", {{"name", 5}}, false},
+        {"another user moves it on the map", "bob", {{"lat", 48.1}, {"lng", 17.1}}, true},
+        {"within the globe", "bob", {{"lat", 91.0}}, false},
+        {"another user changes the country", "bob", {{"country", "Austria"}}, true},
+        {"and the opening hours", "bob", {{"openingHours", ValueMap{{"Pondelok", "16:00-22:00"}}}}, true},
+        {"which are texts", "bob", {{"openingHours", ValueMap{{"Pondelok", 16}}}}, false},
+        {"the legacy keys go", "bob", {{"wallType", FieldValue::deleteField()}}, true},
         {"the missing place is linked automatically", "bob", {{"placeId", "ChIJ-abc_123"}}, true},
         {"switching Google photos off is the author's", "bob", {{"placeId", "none"}}, false},
         {"a place id is a plain token", "bob", {{"placeId", "a b/c"}}, false},
         {"the author switches them off", "alice", {{"placeId", "none"}}, true},
+        {"another user adds a situation map", "bob", {{"mapImageUrl", "https://x/map.jpg"}}, true},
         {"a route adds one", "bob", {{"routeCount", 1}}, true},
         {"a route adds no more", "bob", {{"routeCount", 2}}, false},
         {"the author cannot jump the count either", "alice", {{"routeCount", 7}}, false},
         {"the author hides the wall", "alice", {{"hidden", true}}, true},
         {"a hidden flag is a flag", "alice", {{"hidden", "yes"}}, false},
         {"others do not hide it", "bob", {{"hidden", true}}, false},
+        {"nor date its publication", "bob", {{"visibleSince", Timestamp{1, 0}}}, false},
         {"publishing dates it by the server", "alice", {{"hidden", false}, {"visibleSince", FieldValue::serverTimestamp()}}, true},
         {"not by the device", "alice", {{"visibleSince", Timestamp{1, 0}}}, false},
         {"the creation time stays", "alice", {{"createdAt", Timestamp{1767229200, 0}}}, false},
+        {"for everyone", "bob", {{"createdAt", Timestamp{1767229200, 0}}}, false},
         {"the author stays", "alice", {{"creatorId", "bob"}}, false},
+        {"nobody else claims it", "bob", {{"creatorId", "bob"}, {"creatorName", "Bob"}}, false},
+        {"nor renames its author", "bob", {{"creatorName", "Bob"}}, false},
+        {"the tint is not the form's", "bob", {{"tint", 0.5}}, false},
         {"backend covers are not the author's", "alice", {{"autoImageUrl", "https://x/y.jpg"}}, false},
         {"they are an administrator's", "root", {{"autoImageUrl", "https://x/y.jpg"}, {"name", "Renamed"}}, true},
-        {"others add their own photos", "bob", {{"photoUrls", ownTwo}}, true},
-        {"not someone else's", "bob", {{"photoUrls", ValueList{galleryUrl("1_1.jpg"), galleryUrl("carol_1700_0.jpg")}}}, false},
-        {"nor drop stored ones", "bob", {{"photoUrls", ValueList{galleryUrl("bob_1700_0.jpg")}}}, false},
-        {"nor replace the cover", "bob", {{"photoUrls", ownTwo}, {"imageUrl", galleryUrl("bob_1700_0.jpg")}}, false},
+        {"others reorder and add photos", "bob", {{"photoUrls", two}, {"imageUrl", galleryUrl("1_1.jpg")}}, true},
+        {"a new cover is the first photo", "bob",
+         {{"photoUrls", ValueList{galleryUrl("1800_0.jpg"), galleryUrl("1_1.jpg")}}, {"imageUrl", galleryUrl("1800_0.jpg")}}, true},
+        {"never another one", "bob", {{"photoUrls", two}, {"imageUrl", galleryUrl("1800_0.jpg")}}, false},
+        {"all photos removed leave no cover", "bob", {{"photoUrls", ValueList{}}, {"imageUrl", Value()}}, true},
+        {"photos are texts", "bob", {{"photoUrls", ValueList{Value(1)}}}, false},
         {"signed out nobody writes", "", {{"routeCount", 1}}, false},
     };
     for (const Case& c : cases) {
@@ -84,27 +97,56 @@ TEST_F(WallChangeRules, theAuthorEditsAndOthersOnlyRepairAndCount)
     }
 }
 
-TEST_F(WallChangeRules, repairsAreOneTimeAndPhotosAreFivePerPerson)
+TEST_F(WallChangeRules, aStoredSituationMapIsReplacedOrRemovedByItsAuthorOnly)
 {
-    ASSERT_TRUE(mergeAs("bob", {{"country", "Slovensko"}, {"placeId", "ChIJ1"}}));
-    EXPECT_FALSE(mergeAs("carol", {{"country", "Slovensko "}})) << "a set country stays";
-    EXPECT_FALSE(mergeAs("carol", {{"placeId", "ChIJ2"}})) << "a linked place stays";
+    ValueMap wall = newWall("alice");
+    wall.insert("mapImageUrl", "https://x/map_1.jpg");
+    seed("walls/w2", wall);
+    const auto mapOf = [this](const QString& uid, const Value& url) {
+        return commitAs(uid, {Write::set("walls/w2", {{"mapImageUrl", url}}, SetOptions::merge())});
+    };
+    EXPECT_FALSE(mapOf("bob", "https://x/map_2.jpg")) << "replaced by another user";
+    EXPECT_FALSE(mapOf("bob", Value())) << "removed by another user";
+    EXPECT_TRUE(commitAs("bob", {Write::set("walls/w2", {{"name", "Renamed"}, {"mapImageUrl", "https://x/map_1.jpg"}},
+                                            SetOptions::merge())}))
+        << "an edit that keeps the map";
+    EXPECT_TRUE(mapOf("root", "https://x/map_3.jpg"));
+    EXPECT_TRUE(mapOf("alice", Value()));
+    EXPECT_TRUE(mapOf("bob", "https://x/map_4.jpg")) << "once removed, anyone adds one again";
+}
 
-    ValueList urls{galleryUrl("1_1.jpg")};
-    for (int i = 0; i < 5; ++i) urls.push_back(galleryUrl(QStringLiteral("bob_1700_%1.jpg").arg(i)));
-    EXPECT_TRUE(mergeAs("bob", {{"photoUrls", urls}}));
-    urls.push_back(galleryUrl("bob_1800_0.jpg"));
-    EXPECT_FALSE(mergeAs("bob", {{"photoUrls", urls}})) << "a sixth photo";
-    urls.back() = galleryUrl("carol_1800_0.jpg");
-    EXPECT_TRUE(mergeAs("carol", {{"photoUrls", urls}}));
+TEST_F(WallChangeRules, importedAreasAndProblemsAreCompletedByAnOwnerAccount)
+{
+    server().setOwnerAccountCheck([](const QString& uid) { return uid == QLatin1String("owner"); });
+    seed("outdoorAccess/bob", {{"granted", true}});
+    seed("outdoorAreas/sk-borova", {{"name", "Borová"}, {"routeCount", 0}, {"region", "Záhorie"}});
+    seed("outdoorAreas/sk-borova/problems/p1", {{"name", "Hrana"}, {"grade", "6a+"}});
+    seed("outdoorAreas/o-mine", newWall("bob"));
 
-    // A wall without a cover takes the first kept photo as its cover, from anyone adding photos.
-    seed("walls/w2", newWall("alice"));
-    const QString first = QStringLiteral("http://h/v0/b/b/o/walls%2Fw2%2Fgallery%2Fbob_1_0.jpg?alt=media");
-    EXPECT_FALSE(commitAs("bob", {Write::set("walls/w2", {{"photoUrls", ValueList{first}}, {"imageUrl", "http://elsewhere/x.jpg"}},
-                                             SetOptions::merge())}));
-    EXPECT_TRUE(commitAs("bob", {Write::set("walls/w2", {{"photoUrls", ValueList{first}}, {"imageUrl", first}},
-                                            SetOptions::merge())}));
+    const auto completion = [](const QString& creator) {
+        return ValueMap{{"creatorId", creator}, {"creatorName", "Owner"}, {"createdAt", FieldValue::serverTimestamp()},
+                        {"hidden", false}, {"region", FieldValue::deleteField()}};
+    };
+    EXPECT_FALSE(commitAs("bob", {Write::set("outdoorAreas/sk-borova", completion("bob"), SetOptions::merge())}))
+        << "a climber with outdoor access claims an imported area";
+    EXPECT_FALSE(commitAs("owner", {Write::set("outdoorAreas/sk-borova", completion("bob"), SetOptions::merge())}))
+        << "the owner names someone else";
+    EXPECT_TRUE(commitAs("owner", {Write::set("outdoorAreas/sk-borova", completion("owner"), SetOptions::merge())}));
+    EXPECT_FALSE(commitAs("owner", {Write::set("outdoorAreas/sk-borova", completion("owner2"), SetOptions::merge())}))
+        << "once completed, the area has its creator";
+
+    EXPECT_TRUE(commitAs("owner", {Write::set("outdoorAreas/o-mine", {{"rock", "Vápenec"}}, SetOptions::merge())}))
+        << "the owner corrects the rock of any area";
+    EXPECT_FALSE(commitAs("owner", {Write::set("outdoorAreas/o-mine", {{"tint", 0.3}}, SetOptions::merge())}));
+
+    const auto problem = [](const QString& creator) {
+        return ValueMap{{"creatorId", creator}, {"grade", "6A+"}, {"wallId", "sk-borova"}};
+    };
+    EXPECT_FALSE(commitAs("bob", {Write::set("outdoorAreas/sk-borova/problems/p1", problem("vrex-import"), SetOptions::merge())}));
+    EXPECT_FALSE(commitAs("owner", {Write::set("outdoorAreas/sk-borova/problems/p1", problem("owner"), SetOptions::merge())}));
+    EXPECT_TRUE(commitAs("owner", {Write::set("outdoorAreas/sk-borova/problems/p1", problem("vrex-import"), SetOptions::merge())}));
+    EXPECT_FALSE(commitAs("owner", {Write::set("outdoorAreas/sk-borova/problems/p1", {{"grade", "7A"}}, SetOptions::merge())}))
+        << "a completed problem is its creator's";
 }
 
 TEST_F(WallChangeRules, theAuthorDeletesWithinThreeDaysOrWhileHiddenAndAdministratorsAlways)

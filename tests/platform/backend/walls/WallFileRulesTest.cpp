@@ -19,6 +19,7 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
     const QHash<QString, QVariantMap> documents{
         {"walls/w1", {{"creatorId", "alice"}}},
         {"outdoorAreas/o-abc", {{"creatorId", "alice"}}},
+        {"walls/w2", {{"creatorId", "alice"}, {"mapImageUrl", "https://x/map_1.jpg"}}},
         {"roles/root", {{"role", "admin"}}},
         {"roles/org", {{"role", "organizer"}}},
     };
@@ -34,6 +35,7 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
         bool allowed;
         qint64 size = 400'000;
         const char* type = "image/jpeg";
+        const char* storedBy = nullptr;  // an object is stored at the path, by this uploader ("" unknown)
     };
     const std::vector<Case> cases{
         {"walls/w1/cover.jpg", "bob", Act::Read, true},
@@ -45,10 +47,29 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
         {"walls/w1/cover.jpg", "bob", Act::Upload, false},
         {"walls/w1/cover.jpg", "root", Act::Upload, true},
         {"walls/w1/cover.jpg", "org", Act::Upload, false},
-        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, false},
+        // Anyone editing a wall adds new photos and, while it has none, a situation map.
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, true},
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, false, 400'000, "image/jpeg", "alice"},  // no overwrite
+        {"walls/w1/gallery/1700_1.jpg", "alice", Act::Upload, true, 400'000, "image/jpeg", "bob"},
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Remove, true, 400'000, "image/jpeg", "bob"},     // its clean-up
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Remove, false, 400'000, "image/jpeg", ""},
         {"walls/w1/map.jpg", "bob", Act::Upload, false},
         {"walls/w1/map_1700.jpg", "alice", Act::Upload, true},
-        {"walls/w1/map_1700.jpg", "bob", Act::Upload, false},
+        {"walls/w1/map_1700.jpg", "bob", Act::Upload, true},
+        {"walls/w1/map_1700.jpg", "bob", Act::Upload, false, 400'000, "image/jpeg", "alice"},
+        {"walls/w2/map_1700.jpg", "bob", Act::Upload, false},       // a stored map is its author's
+        {"walls/w2/map_1700.jpg", "alice", Act::Upload, true},
+        {"walls/w2/map_1700.jpg", "bob", Act::Remove, false, 400'000, "image/jpeg", "alice"},
+        // Climbers' photos of outdoor places, each in the uploader's own folder.
+        {"walls/o-abc/community/bob/area-area-0.jpg", "bob", Act::Upload, true},
+        {"walls/o-abc/community/bob/route-p9-4.jpg", "bob", Act::Upload, true},
+        {"walls/o-abc/community/bob/route-p9-5.jpg", "bob", Act::Upload, false},
+        {"walls/o-abc/community/bob/notes.txt", "bob", Act::Upload, false},
+        {"walls/o-abc/community/bob/area-area-0.jpg", "carol", Act::Upload, false},
+        {"walls/o-gone/community/bob/area-area-0.jpg", "bob", Act::Upload, false},
+        {"walls/o-abc/community/bob/area-area-0.jpg", "bob", Act::Remove, true},
+        {"walls/o-abc/community/bob/area-area-0.jpg", "carol", Act::Remove, false},
+        {"walls/o-abc/community/bob/area-area-0.jpg", "carol", Act::Read, true},
         {"walls/new/map_1700.jpg", "bob", Act::Upload, false},      // a later plan needs the wall
         {"walls/o-abc/cover.jpg", "bob", Act::Upload, false},        // the area's folder, its author's
         {"walls/o-abc/cover.jpg", "alice", Act::Upload, true},
@@ -86,6 +107,10 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
             request.contentType = QString::fromLatin1(c.type);
         }
         request.documents = lookup;
+        if (c.storedBy) {
+            request.objectExists = true;
+            if (*c.storedBy) request.existingUploader = QString::fromLatin1(c.storedBy);
+        }
         EXPECT_EQ(storage::storageAllows(request), c.allowed)
             << c.path << " by '" << c.uid << "' act " << static_cast<int>(c.act) << " size " << c.size << " " << c.type;
     }
@@ -158,6 +183,19 @@ TEST_F(WallFileStoreTest, theCoverIsUploadedBeforeTheWallAndThenOnlyItsAuthorRep
     EXPECT_EQ(remove("bob", "walls/w1/cover.jpg"), "unauthorized");
     EXPECT_EQ(remove("bob", "walls/w1/gallery/bob_1700_0.jpg"), "");
     EXPECT_EQ(remove("alice", "walls/w1/cover.jpg"), "");
+}
+
+TEST_F(WallFileStoreTest, anEditorsNewPhotoIsNeverAnOverwriteAndOnlyItsUploaderTakesItBack)
+{
+    const QByteArray jpeg(2048, 'j');
+    ASSERT_TRUE(commitAs("alice", createBatch("walls/w1", "alice")));
+    EXPECT_EQ(upload("alice", "walls/w1/gallery/1700_0.jpg", jpeg, "image/jpeg"), "");
+    EXPECT_EQ(upload("bob", "walls/w1/gallery/1700_0.jpg", jpeg, "image/jpeg"), "unauthorized") << "the author's photo";
+    EXPECT_EQ(upload("bob", "walls/w1/gallery/1800_0.jpg", jpeg, "image/jpeg"), "");
+    EXPECT_EQ(upload("bob", "walls/w1/gallery/1800_0.jpg", jpeg, "image/jpeg"), "unauthorized") << "not even his own";
+    EXPECT_EQ(remove("carol", "walls/w1/gallery/1800_0.jpg"), "unauthorized");
+    EXPECT_EQ(remove("bob", "walls/w1/gallery/1700_0.jpg"), "unauthorized");
+    EXPECT_EQ(remove("bob", "walls/w1/gallery/1800_0.jpg"), "");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "core/account/OwnerAccounts.h"
+#include "platform/auth/OwnerAccounts.h"
 
 #include <QRegularExpression>
 
-namespace vrex {
+namespace vrex::auth {
 
 QStringList OwnerAccounts::emails()
 {
@@ -26,4 +26,4 @@ bool OwnerAccounts::isOwner(const QString& email, const QStringList& owners)
     return !key.isEmpty() && owners.contains(key);
 }
 
-}  // namespace vrex
+}  // namespace vrex::auth

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace vrex {
+namespace vrex::auth {
 
 // The e-mail addresses of the owner accounts, a setting of the installation: the environment value
 // VREX_OWNER_ACCOUNT_EMAILS, addresses separated by commas, semicolons or white space. Each is kept
@@ -16,4 +16,4 @@ public:
     static bool isOwner(const QString& email, const QStringList& owners);
 };
 
-}  // namespace vrex
+}  // namespace vrex::auth

@@ -1,0 +1,522 @@
+#include "features/walls/presentation/create/CreateWallScreen.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/account/AccountProviders.h"
+#include "core/localization/Localization.h"
+#include "core/map/LocationFormField.h"
+#include "core/services/RateLimits.h"
+#include "core/theme/ThemeScope.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/walls/OutdoorAccess.h"
+#include "core/walls/WallProviders.h"
+#include "core/walls/photos/WallPhotoPicking.h"
+#include "core/walls/photos/WallPhotosEditor.h"
+#include "core/walls/sectors/SectorsEditor.h"
+#include "core/widgets/ErrorTexts.h"
+#include "core/widgets/GradientButton.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/VrexNote.h"
+#include "core/widgets/dialogs/LeaveGuard.h"
+#include "core/widgets/dialogs/OwnRoute.h"
+#include "features/walls/presentation/form/MapPickerCard.h"
+#include "features/walls/presentation/form/OpeningHoursSection.h"
+#include "features/walls/presentation/form/WallFormField.h"
+#include "features/walls/presentation/form/WallPhotoList.h"
+#include "platform/clock/Clock.h"
+#include "platform/router/Modals.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/providers/WidgetRef.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vrex {
+
+namespace {
+
+WallFormField::PaintIcon createWallGlyph(Glyph glyph)
+{
+    return [glyph](QPainter& painter, const QRectF& rect, const QColor& colour) { paintGlyph(painter, rect, glyph, colour); };
+}
+
+void showCreateWallNote(const QString& text)
+{
+    VrexNoteOptions options;
+    options.error = true;
+    runUnawaited([](QCoro::Task<router::NoteClosedReason> shown) -> QCoro::Task<> { co_await shown; }(
+        router::showNote(vrexNote(text, options))));
+}
+
+// One segment of the kind selector: icon and label, filled with the accent while selected.
+class CreateWallKindSegment final : public KeyTapDetector {
+public:
+    CreateWallKindSegment(Glyph glyph, QWidget* parent) : KeyTapDetector(parent), glyph_(glyph)
+    {
+        setFixedHeight(createWallMetrics::kindHeight - 2 * createWallMetrics::kindInset);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setRingRadius(createWallMetrics::kindRadius - createWallMetrics::kindInset);
+        setCursor(Qt::PointingHandCursor);
+        watchTheme(this, [this](const AppTheme&) { update(); });
+    }
+    void setText(const QString& text)
+    {
+        text_ = text;
+        setAccessibleName(text);
+        update();
+    }
+    const QString& text() const { return text_; }
+    void setSelected(bool selected)
+    {
+        selected_ = selected;
+        update();
+    }
+    bool selected() const { return selected_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        namespace m = createWallMetrics;
+        const auto theme = themeOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radius = m::kindRadius - m::kindInset;
+        QColor content = theme->colors.textSecondary;
+        if (selected_) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(theme->scheme.primary);
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+            content = theme->scheme.onPrimary;
+        } else if (isHovered()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(theme->colors.textPrimary, m::kindTrackOpacity));
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        const TextStyle style{.size = m::kindTextSize, .weight = m::kindTextWeight, .color = content};
+        const QFontMetricsF metrics(style.font());
+        const double available = width() - m::kindIconSize - m::kindIconGap - 16;
+        const QString text = metrics.elidedText(text_, Qt::ElideRight, std::max(0.0, available));
+        const double block = m::kindIconSize + m::kindIconGap + metrics.horizontalAdvance(text);
+        const double left = (width() - block) / 2;
+        paintGlyph(painter, QRectF(left, (height() - m::kindIconSize) / 2.0, m::kindIconSize, m::kindIconSize), glyph_,
+                   content);
+        painter.setFont(style.font());
+        painter.setPen(content);
+        painter.drawText(QRectF(left + m::kindIconSize + m::kindIconGap, 0, width(), height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+
+private:
+    Glyph glyph_;
+    QString text_;
+    bool selected_ = false;
+};
+
+// The track behind the two segments.
+class CreateWallKindTrack final : public QWidget {
+public:
+    explicit CreateWallKindTrack(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(createWallMetrics::kindHeight);
+        watchTheme(this, [this](const AppTheme&) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(colorsOf(this).textPrimary, createWallMetrics::kindTrackOpacity));
+        painter.drawRoundedRect(QRectF(rect()), createWallMetrics::kindRadius, createWallMetrics::kindRadius);
+    }
+};
+
+CreateWallKindSegment* createWallSegment(KeyTapDetector* detector)
+{
+    return static_cast<CreateWallKindSegment*>(detector);
+}
+
+}  // namespace
+
+CreateWallScreen::CreateWallScreen(QWidget* parent)
+    : WallFormPage({.title = QStringLiteral("createWallTitle"), .scroll = QStringLiteral("createWallScroll"),
+                    .body = QStringLiteral("createWallBody")},
+                   parent)
+{
+    namespace m = createWallMetrics;
+    setObjectName(QStringLiteral("createWallScreen"));
+    title_ = titleText();
+    column_ = formColumn();
+    QWidget* body = formBody();
+
+    // 1. The kind: only where outdoor content is allowed.
+    auto* track = new CreateWallKindTrack(body);
+    kindSelector_ = track;
+    kindSelector_->setObjectName(QStringLiteral("createWallKind"));
+    auto* segments = new QHBoxLayout(track);
+    segments->setContentsMargins(m::kindInset, m::kindInset, m::kindInset, m::kindInset);
+    segments->setSpacing(m::kindInset);
+    wallSegment_ = new CreateWallKindSegment(Glyph::home, track);
+    wallSegment_->setObjectName(QStringLiteral("createWallKindWall"));
+    wallSegment_->setOnTap([this] { setOutdoor(false); });
+    areaSegment_ = new CreateWallKindSegment(Glyph::landscape, track);
+    areaSegment_->setObjectName(QStringLiteral("createWallKindArea"));
+    areaSegment_->setOnTap([this] { setOutdoor(true); });
+    segments->addWidget(wallSegment_, 1);
+    segments->addWidget(areaSegment_, 1);
+    column_->addWidget(kindSelector_);
+
+    // 2. Photos.
+    WallPhotosEditor::Actions actions;
+    actions.onAdd = [this] { runUnawaited(pickWallPhotos()); };
+    actions.onRemove = [this](int index) { removePhotoAt(index); };
+    actions.onMakeCover = [this](int index) { makeCoverAt(index); };
+    photosEditor_ = new WallPhotosEditor(QString(), photos_, actions, kWallPhotosLimit, body);
+    photosEditor_->setObjectName(QStringLiteral("createWallPhotos"));
+    column_->addWidget(photosEditor_);
+
+    // 3. Name, 4. location text.
+    nameField_ = new WallFormField({.leadingIcon = createWallGlyph(Glyph::wall), .objectName = QStringLiteral("createWallName")}, body);
+    column_->addWidget(nameField_);
+    locationField_ = new WallFormField(
+        {.leadingIcon = createWallGlyph(Glyph::locationOn), .objectName = QStringLiteral("createWallLocation")}, body);
+    column_->addWidget(locationField_);
+
+    // 5. The map position (required; every pick is kept by the field itself).
+    LocationFormField::Options position;
+    position.required = true;
+    positionField_ = new LocationFormField(std::move(position), body);
+    positionField_->setObjectName(QStringLiteral("createWallPosition"));
+    column_->addWidget(positionField_);
+
+    // 6. Country.
+    countryField_ = new WallFormField(
+        {.leadingIcon = createWallGlyph(Glyph::language), .objectName = QStringLiteral("createWallCountry")}, body);
+    countryField_->setText(QStringLiteral("Slovensko"));
+    column_->addWidget(countryField_);
+
+    // 7. Rock and sectors (areas).
+    outdoorSection_ = new QWidget(body);
+    outdoorSection_->setObjectName(QStringLiteral("createWallOutdoor"));
+    auto* outdoorColumn = new QVBoxLayout(outdoorSection_);
+    outdoorColumn->setContentsMargins(0, 0, 0, 0);
+    outdoorColumn->setSpacing(wallFormMetrics::fieldGap);
+    rockField_ = new WallFormField(
+        {.leadingIcon = createWallGlyph(Glyph::terrain), .objectName = QStringLiteral("createWallRock")}, outdoorSection_);
+    outdoorColumn->addWidget(rockField_);
+    sectorsEditor_ = new SectorsEditor(
+        sectors_, [this](std::vector<WallSector> next) { setSectors(std::move(next)); }, std::nullopt, outdoorSection_);
+    sectorsEditor_->setObjectName(QStringLiteral("createWallSectors"));
+    outdoorColumn->addWidget(sectorsEditor_);
+    column_->addWidget(outdoorSection_);
+
+    // 8. Description.
+    descriptionField_ = new WallFormField({.lines = 3, .objectName = QStringLiteral("createWallDescription")}, body);
+    column_->addWidget(descriptionField_);
+
+    // 9. The situation map.
+    auto* mapHeading = wallFormHeading(body);
+    mapHeading->setObjectName(QStringLiteral("createWallMapHeading"));
+    auto* mapHint = wallFormHint(body);
+    mapHint->setObjectName(QStringLiteral("createWallMapHint"));
+    mapPicker_ = new MapPickerCard([this] { runUnawaited(showImagePicker()); }, [this] { clearMapImage(); }, body);
+    addSectionGap();
+    auto* mapBlock = new QVBoxLayout;
+    mapBlock->setSpacing(0);
+    mapBlock->addWidget(mapHeading);
+    mapBlock->addSpacing(wallFormMetrics::headingGap);
+    mapBlock->addWidget(mapHint);
+    mapBlock->addSpacing(wallFormMetrics::hintGap);
+    mapBlock->addWidget(mapPicker_);
+    column_->addLayout(mapBlock);
+
+    // 10. Opening hours (walls). Kept while an area is chosen, so that nothing typed is lost.
+    openingHours_ = new OpeningHoursSection({}, body);
+    openingHours_->setObjectName(QStringLiteral("createWallOpeningHours"));
+    addSectionGap();
+    column_->addWidget(openingHours_);
+
+    // 11. Create.
+    addSectionGap();
+    column_->addStretch(1);
+    createButton_ = new GradientButton(QString(), {}, {.icon = glyphIcon(Glyph::check)}, body);
+    column_->addWidget(createButton_);
+
+    watchL10n(this, [this, mapHeading, mapHint](const l10n::AppLocalizations& l) {
+        title_->setText(l.wallsCreate());
+        createWallSegment(wallSegment_)->setText(l.outdoorKindWall());
+        createWallSegment(areaSegment_)->setText(l.outdoorKindArea());
+        nameField_->setLabel(l.wallName());
+        nameField_->setHint(l.wallNameHint());
+        locationField_->setLabel(l.wallLocation());
+        locationField_->setHint(l.wallLocationHint());
+        countryField_->setLabel(l.wallCountry());
+        countryField_->setHint(l.example_country());
+        rockField_->setLabel(l.outdoorRock());
+        rockField_->setHint(l.outdoorRockHint());
+        descriptionField_->setLabel(l.wallDescription());
+        descriptionField_->setHint(l.wallDescriptionHint());
+        mapHeading->setText(l.wallMap());
+        mapHint->setText(l.wallMapHint());
+        applyKind();
+    });
+    // Outdoor content may be switched off while the page is open: the page then creates a wall.
+    providers::watch(this, outdoorAllowedProvider, [this](bool allowed) {
+        outdoorAllowed_ = allowed;
+        if (!allowed) outdoor_ = false;
+        applyKind();
+    });
+    // Kept listened to, so that a new area's tint is chosen against the areas known now.
+    providers::listen(this, allWallsProvider, [](const auto&...) {});
+    applyKind();
+}
+
+CreateWallScreen::~CreateWallScreen() = default;
+
+NewWallForm CreateWallScreen::form() const
+{
+    NewWallForm form;
+    form.name = nameField_->text();
+    form.description = descriptionField_->text();
+    form.location = locationField_->text();
+    form.country = countryField_->text();
+    form.rock = rockField_->text();
+    form.openingHours = openingHours_->openingHours();
+    if (const std::optional<LatLng> point = positionField_->value()) {
+        form.lat = point->latitude;
+        form.lng = point->longitude;
+    }
+    form.outdoor = outdoor_;
+    form.sectors = sectors_;
+    form.photos = photos_;
+    form.mapImage = mapImage_;
+    return form;
+}
+
+bool CreateWallScreen::isDirty() const
+{
+    if (saving_) return false;
+    return newWallFormDirty(form());
+}
+
+void CreateWallScreen::setOutdoor(bool outdoor)
+{
+    if (outdoor && !outdoorAllowed_) return;
+    if (outdoor == outdoor_) return;
+    outdoor_ = outdoor;
+    applyKind();
+}
+
+void CreateWallScreen::applyKind()
+{
+    const auto l = l10nOf(this);
+    kindSelector_->setVisible(outdoorAllowed_);
+    createWallSegment(wallSegment_)->setSelected(!outdoor_);
+    createWallSegment(areaSegment_)->setSelected(outdoor_);
+    photosEditor_->setTitle(outdoor_ ? l->areaPhoto() : l->wallPhotosTitle());
+    outdoorSection_->setVisible(outdoor_);
+    openingHours_->setVisible(!outdoor_);
+    refreshCreateButton();
+}
+
+void CreateWallScreen::refreshCreateButton()
+{
+    // The button's label is fixed at construction: a new one replaces it when the kind changes.
+    // Never while saving: the busy look (which ignores taps) is switched on the button in place,
+    // since the save starts inside the button's own click.
+    const auto l = l10nOf(this);
+    const QString label = outdoor_ ? l->outdoorCreateArea() : l->wallCreate();
+    if (createButton_->accessibleName() == label) return;
+    const int index = column_->indexOf(createButton_);
+    QWidget* parent = createButton_->parentWidget();
+    const bool focused = createButton_->hasFocus();
+    delete createButton_;
+    std::function<void()> action = [this] {
+        runUnawaited([](QPointer<CreateWallScreen> self) -> QCoro::Task<> {
+            co_await saveIn(self, true);
+        }(QPointer<CreateWallScreen>(this)));
+    };
+    createButton_ = new GradientButton(label, action, {.icon = glyphIcon(Glyph::check), .busy = saving_}, parent);
+    createButton_->setObjectName(QStringLiteral("createWallCreate"));
+    createButton_->setAccessibleName(label);
+    column_->insertWidget(index, createButton_);
+    if (focused) createButton_->setFocus();
+}
+
+QCoro::Task<> CreateWallScreen::pickWallPhotos()
+{
+    const int room = wallPhotoRoom(photos_, kWallPhotosLimit);
+    if (room <= 0) co_return;
+    const QPointer<CreateWallScreen> self(this);
+    auto picking = pickWallPhotoFiles(this, room);
+    const QStringList files = co_await picking;
+    if (files.isEmpty() || !self || !self->stillShown()) co_return;
+    if (appendPickedWallPhotos(self->photos_, files, kWallPhotosLimit)) self->photosEditor_->setPhotos(self->photos_);
+}
+
+void CreateWallScreen::removePhotoAt(int index)
+{
+    if (removeWallPhotoAt(photos_, index)) photosEditor_->setPhotos(photos_);
+}
+
+void CreateWallScreen::makeCoverAt(int index)
+{
+    if (makeWallPhotoCoverAt(photos_, index)) photosEditor_->setPhotos(photos_);
+}
+
+QCoro::Task<> CreateWallScreen::showImagePicker()
+{
+    const QPointer<CreateWallScreen> self(this);
+    std::optional<QString> picked;
+    std::exception_ptr failure;
+    try {
+        auto picking = pickSituationMapImage(this);
+        picked = co_await picking;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        showImagePickFailure(self && self->stillShown() ? self.data() : nullptr, failure);
+        co_return;
+    }
+    if (!picked || !self || !self->stillShown()) co_return;
+    self->mapImage_ = picked;
+    self->mapPicker_->setImage(picked);
+}
+
+void CreateWallScreen::clearMapImage()
+{
+    mapImage_.reset();
+    mapPicker_->setImage(std::nullopt);
+}
+
+void CreateWallScreen::setSectors(std::vector<WallSector> sectors)
+{
+    sectors_ = std::move(sectors);
+    if (sectorsEditor_->sectors() != sectors_) sectorsEditor_->setSectors(sectors_);
+}
+
+bool CreateWallScreen::validate()
+{
+    const bool nameOk = !nameField_->text().trimmed().isEmpty();
+    nameField_->setError(nameOk ? std::nullopt : std::optional<QString>(l10nOf(this)->commonEnterName()));
+    const bool positionOk = positionField_->validate();
+    return nameOk && positionOk;
+}
+
+bool CreateWallScreen::stillShown() const
+{
+    return isMounted(this);
+}
+
+QCoro::Task<bool> CreateWallScreen::save(bool close)
+{
+    auto saving = saveIn(QPointer<CreateWallScreen>(this), close);
+    const bool saved = co_await saving;
+    co_return saved;
+}
+
+QCoro::Task<bool> CreateWallScreen::saveIn(QPointer<CreateWallScreen> self, bool close)
+{
+    if (!self || self->saving_) co_return false;
+    // 1. The form.
+    if (!self->validate()) co_return false;
+    // 2. The signed-in user.
+    const std::optional<AppUser> user = providers::read(self.data(), currentUserProvider);
+    if (!user) co_return false;
+    // 3. Saving.
+    self->saving_ = true;
+    self->createButton_->setBusy(true);
+
+    // The rest reaches the session even if the page goes meanwhile.
+    providers::ProviderContainer& container = providers::containerOf(self.data());
+    const std::weak_ptr<providers::ProviderContainer> session = container.weakHandle();
+    const std::shared_ptr<WallRepository> repository = container.read(wallRepositoryProvider);
+    const NewWallForm form = self->form();
+
+    bool created = false;
+    bool refused = false;
+    // The backend spaces wall creations a minute apart; within it, say so instead of letting the
+    // write be refused as a missing permission.
+    const bool coolingDown = RateLimits::remaining(RateLimitedAction::wall) > std::chrono::milliseconds::zero();
+    std::exception_ptr failure;
+    try {
+        // 4. The weekly limit (nothing is asked or sent while cooling down).
+        bool allowed = false;
+        if (!coolingDown) {
+            auto asking = repository->canCreateWall(user->uid);
+            allowed = co_await asking;
+        }
+        if (coolingDown) {
+            // Told below.
+        } else if (!allowed) {
+            refused = true;
+        } else {
+            // 5–8. The record and its files.
+            std::vector<WallEntity> known;
+            if (form.outdoor) {
+                if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
+                    const auto walls = alive->read(allWallsProvider);
+                    known = walls.valueOr({});
+                }
+            }
+            const WallEntity record = newWallRecord(form, *user, clock::Clock::current().now(), known);
+            const NewWallFiles files = newWallFiles(form.photos);
+            // 9. Create.
+            auto creating = repository->create(record, files.cover, files.gallery, form.mapImage, form.outdoor);
+            co_await creating;
+            created = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (created) {
+        // 10. Lists and the limit follow.
+        if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
+            alive->invalidate(allWallsProvider);
+            alive->invalidate(canCreateWallProvider);
+        }
+    }
+    if (!self || !self->stillShown()) co_return created;
+    self->saving_ = false;
+    self->createButton_->setBusy(false);
+    if (created) {
+        // 11. Close (no unsaved changes are left to ask about).
+        if (close) popOwnRoute(self.data(), true);
+        co_return true;
+    }
+    // 12. The refusal or the failure.
+    if (coolingDown) showCreateWallNote(l10nOf(self.data())->errorTooManyRequests());
+    else if (refused) showCreateWallNote(l10nOf(self.data())->wallLimitReached());
+    else if (failure) showCreateWallNote(userErrorText(self.data(), failure));
+    co_return false;
+}
+
+namespace {
+QCoro::Task<bool> createWallGuardSave(QPointer<CreateWallScreen> form)
+{
+    if (!form) co_return false;
+    auto saving = form->save(false);
+    const bool saved = co_await saving;
+    co_return saved;
+}
+}  // namespace
+
+QWidget* createWallScreen()
+{
+    auto* screen = new CreateWallScreen;
+    QPointer<CreateWallScreen> form(screen);
+    LeaveGuardOptions options;
+    options.isDirty = [form] { return form && form->isDirty(); };
+    options.onSave = [form] { return createWallGuardSave(form); };
+    auto* guard = new LeaveGuard(screen, std::move(options));
+    guard->setObjectName(QStringLiteral("createWallPage"));
+    return guard;
+}
+
+}  // namespace vrex

@@ -1,0 +1,779 @@
+#include "features/walls/presentation/edit/EditWallScreen.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/account/AccountProviders.h"
+#include "core/config/AppConfig.h"
+#include "core/data/WallSpace.h"
+#include "core/io/picker/ImagePicker.h"
+#include "core/localization/Localization.h"
+#include "core/map/LocationFormField.h"
+#include "core/places/GooglePlacesService.h"
+#include "core/providers/AdminProviders.h"
+#include "core/theme/ProgressRing.h"
+#include "core/theme/ThemeScope.h"
+#include "core/utils/OpenLink.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/walls/WallProviders.h"
+#include "core/walls/photos/WallPhotoPicking.h"
+#include "core/walls/photos/WallPhotosEditor.h"
+#include "core/walls/sectors/SectorsEditor.h"
+#include "core/widgets/ActionButton.h"
+#include "core/widgets/ErrorTexts.h"
+#include "core/widgets/GradientButton.h"
+#include "core/widgets/HitArea.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/InputFieldBox.h"
+#include "core/widgets/SoftButton.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/VrexNote.h"
+#include "core/widgets/dialogs/LeaveGuard.h"
+#include "core/widgets/dialogs/OwnRoute.h"
+#include "core/widgets/images/AdaptiveRatioImage.h"
+#include "core/widgets/images/ImageProviders.h"
+#include "core/widgets/images/ImageView.h"
+#include "features/walls/presentation/edit/EditWallSave.h"
+#include "features/walls/presentation/edit/PlaceMatchSheet.h"
+#include "features/walls/presentation/form/OpeningHoursSection.h"
+#include "features/walls/presentation/form/MapPickerCard.h"
+#include "features/walls/presentation/form/WallFormField.h"
+#include "features/walls/presentation/form/WallPhotoList.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/router/Modals.h"
+#include "platform/router/Router.h"
+#include "platform/storage/Storage.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vrex {
+
+namespace editWallLook {
+inline constexpr QColor warningAmber = argb(0xFFF59E0B);
+inline constexpr QColor errorRed = argb(0xFFEF4444);
+}  // namespace editWallLook
+
+namespace {
+
+WallFormField::PaintIcon editWallGlyph(Glyph glyph)
+{
+    return [glyph](QPainter& painter, const QRectF& rect, const QColor& colour) { paintGlyph(painter, rect, glyph, colour); };
+}
+
+QString editWallTrimmed(const std::optional<QString>& text)
+{
+    return text.value_or(QString()).trimmed();
+}
+
+// A picked map file, cropped to fill a box of ratio 1.6.
+class EditMapPickedPreview : public QWidget {
+public:
+    EditMapPickedPreview(const QString& file, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("editWallMapPicked"));
+        ImageViewOptions options;
+        options.fit = BoxFit::cover;
+        options.cornerRadius = mapPickerMetrics::radius;
+        image_ = new ImageView(fileImageProvider(file), options, this);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return static_cast<int>(std::lround(width / editWallMetrics::pickedMapRatio));
+    }
+    QSize sizeHint() const override { return {480, heightForWidth(480)}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        image_->setGeometry(rect());
+    }
+
+private:
+    ImageView* image_;
+};
+
+// The spray-wall report: a full-width outlined button with an amber warning icon.
+class SpraywallReportButton : public KeyTapDetector {
+public:
+    explicit SpraywallReportButton(QWidget* parent) : KeyTapDetector(parent)
+    {
+        setObjectName(QStringLiteral("editWallReport"));
+        setFixedHeight(editWallMetrics::reportHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        setRingRadius(editWallMetrics::reportRadius);
+        watchTheme(this, [this](const AppTheme&) { update(); });
+    }
+    void setText(const QString& text)
+    {
+        text_ = text;
+        setAccessibleName(text);
+        update();
+    }
+    const QString& text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        namespace m = editWallMetrics;
+        const AppColors colors = colorsOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(colors.border, 1));
+        painter.setBrush(isHovered() || isPressed() ? withOpacity(colors.textPrimary, isPressed() ? 0.1 : 0.05)
+                                                    : QColor(Qt::transparent));
+        painter.drawRoundedRect(box, m::reportRadius, m::reportRadius);
+        const TextStyle style{.size = m::reportTextSize, .weight = 700, .color = colors.textPrimary};
+        const QFontMetricsF metrics(style.font());
+        const double available = width() - 32 - m::reportIconSize - 8;
+        const QString shown = metrics.elidedText(text_, Qt::ElideRight, available);
+        const double content = m::reportIconSize + 8 + metrics.horizontalAdvance(shown);
+        const double left = (width() - content) / 2.0;
+        paintGlyph(painter, QRectF(left, (height() - m::reportIconSize) / 2.0, m::reportIconSize, m::reportIconSize),
+                   Glyph::warningAmber, editWallLook::warningAmber);
+        painter.setFont(style.font());
+        painter.setPen(style.color);
+        painter.drawText(QRectF(left + m::reportIconSize + 8, 0, available, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         shown);
+    }
+
+private:
+    QString text_;
+};
+
+}  // namespace
+
+EditWallScreen::EditWallScreen(WallEntity wall, QWidget* parent)
+    : WallFormPage({.title = QStringLiteral("editWallTitle"), .scroll = QStringLiteral("editWallScroll"),
+                    .body = QStringLiteral("editWallBody")},
+                   parent),
+      wall_(std::move(wall)),
+      outdoor_(isOutdoorId(wall_.id))
+{
+    setObjectName(QStringLiteral("editWallScreen"));
+    initialPhotoUrls_ = openingPhotoUrls(wall_);
+    for (const QString& url : initialPhotoUrls_) photoDrafts_.push_back(WallPhotoDraft::ofUrl(url));
+    sectors_ = wall_.sectors;
+    if (wall_.lat && wall_.lng) {
+        lat_ = wall_.lat;
+        lng_ = wall_.lng;
+    }
+    buildScreen();
+}
+
+EditWallScreen::~EditWallScreen() = default;
+
+void EditWallScreen::buildScreen()
+{
+    namespace m = editWallMetrics;
+    StyledText* title = titleText();
+    column_ = formColumn();
+    QWidget* body = formBody();
+
+    // 1. Photos.
+    WallPhotosEditor::Actions actions;
+    actions.onAdd = [this] { runUnawaited(pickWallPhotos()); };
+    actions.onRemove = [this](int index) { removePhotoAt(index); };
+    actions.onMakeCover = [this](int index) { makeCoverAt(index); };
+    photosEditor_ = new WallPhotosEditor(QString(), photoDrafts_, actions, kWallPhotosLimit, body);
+    photosEditor_->setObjectName(QStringLiteral("editWallPhotos"));
+    column_->addWidget(photosEditor_);
+
+    // 2. Name, 3. location text.
+    nameField_ = new WallFormField({.leadingIcon = editWallGlyph(Glyph::terrain), .objectName = QStringLiteral("editWallName")}, body);
+    nameField_->setText(wall_.name);
+    column_->addWidget(nameField_);
+    locationField_ = new WallFormField(
+        {.leadingIcon = editWallGlyph(Glyph::locationOn), .objectName = QStringLiteral("editWallLocation")}, body);
+    locationField_->setText(wall_.location.value_or(QString()));
+    column_->addWidget(locationField_);
+
+    // 4. Map position: not required; every pick replaces the position.
+    LocationFormField::Options position;
+    position.required = false;
+    if (lat_ && lng_) position.initialValue = LatLng{*lat_, *lng_};
+    position.onChanged = [this](LatLng point) {
+        lat_ = point.latitude;
+        lng_ = point.longitude;
+    };
+    positionField_ = new LocationFormField(position, body);
+    positionField_->setObjectName(QStringLiteral("editWallPosition"));
+    column_->addWidget(positionField_);
+
+    // 5. Country.
+    countryField_ = new WallFormField(
+        {.leadingIcon = editWallGlyph(Glyph::language), .objectName = QStringLiteral("editWallCountry")}, body);
+    countryField_->setText(wall_.country);
+    column_->addWidget(countryField_);
+
+    // 6. The place field, for indoor walls and place managers (decided once, when the form is first
+    // under its session).
+    placeSection_ = new QWidget(body);
+    placeSection_->setObjectName(QStringLiteral("editWallPlaceSection"));
+    {
+        auto* placeColumn = new QVBoxLayout(placeSection_);
+        placeColumn->setContentsMargins(0, 0, 0, 0);
+        placeColumn->setSpacing(6);
+        placeLabel_ = new StyledText(QString(), [](const AppTheme& t) {
+            return TextStyle{.size = editWallMetrics::labelSize, .weight = editWallMetrics::labelWeight,
+                             .color = t.colors.textPrimary};
+        }, placeSection_);
+        placeColumn->addWidget(placeLabel_);
+        placeEdit_ = new QLineEdit;
+        placeEdit_->setObjectName(QStringLiteral("editWallPlace"));
+        placeEdit_->setFrame(false);
+        placeEdit_->setText(wall_.linkedPlaceId().value_or(QString()));
+        placeBox_ = new InputFieldBox(placeEdit_, placeSection_);
+        placeBox_->setMinimumHeight(m::fieldHeight);
+        auto* boxRow = new QHBoxLayout(placeBox_);
+        boxRow->setContentsMargins(m::fieldPaddingH, 0, 6, 0);
+        boxRow->setSpacing(8);
+        auto* mapIcon = new IconView(glyphIcon(Glyph::map), static_cast<int>(m::fieldIconSize),
+                                     [](const AppTheme& t) { return t.colors.textSecondary; }, placeBox_);
+        boxRow->addWidget(mapIcon);
+        boxRow->addWidget(placeEdit_, 1);
+        auto* searchIcon = new IconView(glyphIcon(Glyph::search), static_cast<int>(m::fieldIconSize),
+                                        [](const AppTheme& t) { return t.colors.textSecondary; });
+        placeSearch_ = new HitArea(searchIcon, [this] { runUnawaited(autoFindGooglePlace()); }, QString(),
+                                   m::searchButtonSize, std::nullopt, placeBox_);
+        placeSearch_->setObjectName(QStringLiteral("editWallPlaceSearch"));
+        boxRow->addWidget(placeSearch_);
+        placeSpinner_ = new ProgressRing(m::searchSpinnerSize, 2, std::nullopt, placeBox_);
+        placeSpinner_->setObjectName(QStringLiteral("editWallPlaceSpinner"));
+        boxRow->addWidget(placeSpinner_);
+        placeColumn->addWidget(placeBox_);
+        placeErrorText_ = new StyledText(QString(), [](const AppTheme&) {
+            return TextStyle{.size = editWallMetrics::errorSize, .weight = 600, .color = editWallLook::errorRed};
+        }, placeSection_);
+        placeErrorText_->setObjectName(QStringLiteral("editWallPlaceError"));
+        placeErrorText_->hide();
+        placeColumn->addWidget(placeErrorText_);
+        placeFindButton_ = new ActionButton(QString(), [this] { runUnawaited(autoFindGooglePlace()); },
+                                            [](const AppTheme& t) { return t.textButton; }, placeSection_);
+        placeFindButton_->setObjectName(QStringLiteral("editWallPlaceFind"));
+        placeFindButton_->setIcon(glyphIcon(Glyph::star), 18);
+        placeColumn->addWidget(placeFindButton_, 0, Qt::AlignLeft);
+        connect(placeEdit_, &QLineEdit::textChanged, this, [this] {
+            // Validation runs on save; an edit takes the old verdict away.
+            placeErrorText_->hide();
+            placeBox_->setError(false);
+        });
+    }
+    placeSection_->hide();
+    column_->addWidget(placeSection_);
+
+    // 7. Rock and sectors (areas).
+    rockField_ = new WallFormField({.objectName = QStringLiteral("editWallRock")}, body);
+    rockField_->setText(wall_.rock.value_or(QString()));
+    rockField_->setVisible(outdoor_);
+    column_->addWidget(rockField_);
+    if (outdoor_) {
+        sectorsEditor_ = new SectorsEditor(
+            sectors_, [this](std::vector<WallSector> next) { sectors_ = std::move(next); }, wall_, body);
+        sectorsEditor_->setObjectName(QStringLiteral("editWallSectors"));
+        column_->addWidget(sectorsEditor_);
+    }
+
+    // 8. Description.
+    descriptionField_ = new WallFormField({.lines = 3, .objectName = QStringLiteral("editWallDescription")}, body);
+    descriptionField_->setText(wall_.description.value_or(QString()));
+    column_->addWidget(descriptionField_);
+
+    // 9. Opening hours (walls); kept for areas too so that nothing typed is lost.
+    openingHours_ = new OpeningHoursSection(wall_.openingHours, body);
+    openingHours_->setObjectName(QStringLiteral("editWallOpeningHours"));
+    openingHours_->setVisible(!outdoor_);
+    addSectionGap();
+    column_->addWidget(openingHours_);
+
+    // 10. The map.
+    auto* mapHeading = wallFormHeading(body);
+    mapHeading->setObjectName(QStringLiteral("editWallMapHeading"));
+    addSectionGap();
+    column_->addWidget(mapHeading);
+    mapSection_ = new QWidget(body);
+    mapSection_->setObjectName(QStringLiteral("editWallMapSection"));
+    auto* mapColumn = new QVBoxLayout(mapSection_);
+    mapColumn->setContentsMargins(0, 0, 0, 0);
+    mapColumn->setSpacing(m::mapButtonGap);
+    column_->addWidget(mapSection_);
+
+    // 11. The spray-wall report (walls).
+    SpraywallReportButton* report = nullptr;
+    StyledText* reportHelp = nullptr;
+    if (!outdoor_) {
+        addSectionGap();
+        report = new SpraywallReportButton(body);
+        report->setOnTap([this] { runUnawaited(reportSpraywallChanged()); });
+        column_->addWidget(report);
+        reportHelp = wallFormHint(body);
+        reportHelp->setObjectName(QStringLiteral("editWallReportHelp"));
+        column_->addWidget(reportHelp);
+    }
+
+    // 12. Save.
+    addSectionGap();
+    saveButton_ = new GradientButton(QString(), [this] { runUnawaited(saveFromButton()); }, {.icon = glyphIcon(Glyph::check)}, body);
+    column_->addStretch(1);
+    column_->addWidget(saveButton_);
+
+    watchL10n(this, [this, title, mapHeading, report, reportHelp](const l10n::AppLocalizations& l) {
+        title->setText(outdoor_ ? l.areaEdit() : l.wallEdit());
+        photosEditor_->setTitle(outdoor_ ? l.areaPhoto() : l.wallPhotosTitle());
+        nameField_->setLabel(outdoor_ ? l.areaName() : l.wallName());
+        nameField_->setHint(outdoor_ ? l.areaNameHint() : l.wallNameHint());
+        locationField_->setLabel(l.wallLocation());
+        locationField_->setHint(l.wallLocationHint());
+        countryField_->setLabel(l.wallCountry());
+        countryField_->setHint(l.example_country());
+        placeLabel_->setText(l.googlePlaceFieldLabel());
+        placeEdit_->setPlaceholderText(l.googlePlaceFieldHint());
+        placeEdit_->setAccessibleName(l.googlePlaceFieldLabel());
+        placeSearch_->setToolTip(l.googlePlaceAutoFindTooltip());
+        placeSearch_->setAccessibleName(l.googlePlaceAutoFindTooltip());
+        placeFindButton_->setLabel(l.googlePlaceAutoFindButton());
+        rockField_->setLabel(l.outdoorRock());
+        rockField_->setHint(l.outdoorRockHint());
+        descriptionField_->setLabel(l.wallDescription());
+        descriptionField_->setHint(outdoor_ ? l.areaDescriptionHint() : l.wallDescriptionHint());
+        mapHeading->setText(l.wallMap());
+        if (report) report->setText(l.editWallReportChanged());
+        if (reportHelp) reportHelp->setText(l.editWallReportHelp());
+        rebuildMapSection();
+        refreshSaveButton();
+    });
+
+    // Map managers follow role changes.
+    const auto followMapManager = [this](const auto&) {
+        if (!placeDecided_) {
+            placeDecided_ = true;
+            placeShown_ = !outdoor_ && mayManagePlace();
+            placeSection_->setVisible(placeShown_);
+        }
+        const std::optional<QString> uid = currentUid();
+        const bool manager = providers::read(this, adminModeEffectiveProvider) || providers::read(this, isAdminProvider) ||
+                             (uid && !uid->isEmpty() && *uid == wall_.creatorId);
+        if (manager == mapManager_) return;
+        mapManager_ = manager;
+        rebuildMapSection();
+    };
+    providers::watch(this, adminModeEffectiveProvider, followMapManager);
+    providers::watch(this, isAdminProvider, followMapManager);
+    providers::watch(this, currentUserProvider, followMapManager);
+
+    refreshPlaceControls();
+    rebuildMapSection();
+}
+
+std::optional<QString> EditWallScreen::currentUid() const
+{
+    const std::optional<AppUser> user = providers::read(this, currentUserProvider);
+    if (!user) return std::nullopt;
+    return user->uid;
+}
+
+bool EditWallScreen::mayManagePlace() const
+{
+    const std::optional<QString> uid = currentUid();
+    if (uid && !uid->isEmpty() && *uid == wall_.creatorId) return true;
+    return providers::read(this, adminAccessAllowedProvider);
+}
+
+bool EditWallScreen::stillShown() const
+{
+    return isMounted(this);
+}
+
+void EditWallScreen::refreshPhotos()
+{
+    photosEditor_->setPhotos(photoDrafts_);
+}
+
+void EditWallScreen::refreshPlaceControls()
+{
+    placeSearch_->setVisible(!findingPlace_);
+    placeSearch_->setEnabled(!findingPlace_);
+    placeSpinner_->setVisible(findingPlace_);
+    placeFindButton_->setEnabled(!findingPlace_);
+}
+
+void EditWallScreen::refreshSaveButton()
+{
+    const auto l = l10nOf(this);
+    const QString label = outdoor_ ? l->areaSave() : l->wallSave();
+    const int index = column_->indexOf(saveButton_);
+    QWidget* parent = saveButton_->parentWidget();
+    const bool focused = saveButton_->hasFocus();
+    delete saveButton_;
+    std::function<void()> action;
+    if (!saving_) action = [this] { runUnawaited(saveFromButton()); };
+    saveButton_ = new GradientButton(label, action, {.icon = glyphIcon(Glyph::check), .busy = saving_}, parent);
+    saveButton_->setObjectName(QStringLiteral("editWallSave"));
+    column_->insertWidget(index, saveButton_);
+    if (focused) saveButton_->setFocus();
+}
+
+void EditWallScreen::rebuildMapSection()
+{
+    namespace m = editWallMetrics;
+    auto* layout = static_cast<QVBoxLayout*>(mapSection_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) delete widget;
+        if (QLayout* inner = item->layout()) {
+            while (QLayoutItem* innerItem = inner->takeAt(0)) {
+                delete innerItem->widget();
+                delete innerItem;
+            }
+        }
+        delete item;
+    }
+    const auto l = l10nOf(this);
+    const bool stored = wall_.mapImageUrl && !wall_.mapImageUrl->isEmpty();
+    const bool picked = mapFile_.has_value();
+    const bool shown = picked || (stored && !mapRemoved_);
+
+    if (picked) {
+        layout->addWidget(new EditMapPickedPreview(*mapFile_, mapSection_));
+    } else if (shown) {
+        AdaptiveAspectRatioImageOptions options;
+        options.image = cachedImageProvider(*wall_.mapImageUrl);
+        options.cornerRadius = mapPickerMetrics::radius;
+        auto* image = new AdaptiveAspectRatioImage(options, mapSection_);
+        image->setObjectName(QStringLiteral("editWallMapStored"));
+        layout->addWidget(image);
+    } else {
+        auto* empty = new SituationMapEmptyPanel(mapSection_);
+        empty->setObjectName(QStringLiteral("editWallMapEmpty"));
+        layout->addWidget(empty);
+    }
+
+    if (mapManager_ || !stored) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(m::mapButtonGap);
+        auto* pick = new VrexSoftButton(shown ? l->editMapImage() : l->addMapImage(),
+                                        [this]() -> QCoro::Task<> { co_await pickMapImage(); }, glyphIcon(Glyph::fileImport),
+                                        VrexSoftButtonOptions{}, mapSection_);
+        pick->setObjectName(QStringLiteral("editWallMapPick"));
+        row->addWidget(pick, 1);
+        if (shown && (mapManager_ || picked)) {
+            auto* remove = new VrexSoftButton(l->removeMapImage(), [this] { removeMap(); },
+                                              glyphIcon(Glyph::deleteOutline),
+                                              VrexSoftButtonOptions{.colour = editWallLook::errorRed}, mapSection_);
+            remove->setObjectName(QStringLiteral("editWallMapRemove"));
+            row->addWidget(remove, 1);
+        }
+        layout->addLayout(row);
+    } else {
+        auto* note = wallFormHint(mapSection_);
+        note->setObjectName(QStringLiteral("editWallMapOwnerOnly"));
+        note->setText(outdoor_ ? l->areaMapOwnerOnly() : l->editWallMapOwnerOnly());
+        layout->addWidget(note);
+    }
+}
+
+QCoro::Task<> EditWallScreen::pickWallPhotos()
+{
+    const int room = wallPhotoRoom(photoDrafts_, kWallPhotosLimit);
+    if (room <= 0) co_return;
+    const QPointer<EditWallScreen> self(this);
+    auto picking = pickWallPhotoFiles(this, room);
+    const QStringList files = co_await picking;
+    if (files.isEmpty() || !self || !self->stillShown()) co_return;
+    if (appendPickedWallPhotos(self->photoDrafts_, files, kWallPhotosLimit)) self->refreshPhotos();
+}
+
+void EditWallScreen::removePhotoAt(int index)
+{
+    if (removeWallPhotoAt(photoDrafts_, index)) refreshPhotos();
+}
+
+void EditWallScreen::makeCoverAt(int index)
+{
+    if (makeWallPhotoCoverAt(photoDrafts_, index)) refreshPhotos();
+}
+
+QCoro::Task<> EditWallScreen::pickMapImage()
+{
+    const QPointer<EditWallScreen> self(this);
+    ImagePickOptions options;
+    options.maxSize = QSize(editWallMetrics::mapPickMaxSide, editWallMetrics::mapPickMaxSide);
+    options.jpegQuality = editWallMetrics::mapPickQuality;
+    options.limit = 1;
+    try {
+        auto picking = ImagePicker::instance().pickImage(window(), options);
+        const std::optional<QString> file = co_await picking;
+        if (!file || !self || !self->stillShown()) co_return;
+        self->mapFile_ = *file;
+        self->mapRemoved_ = false;
+        self->rebuildMapSection();
+    } catch (...) {
+        showImagePickFailure(self && self->stillShown() ? self.data() : nullptr, std::current_exception());
+    }
+}
+
+void EditWallScreen::removeMap()
+{
+    if (mapFile_ && !mapManager_) {
+        mapFile_.reset();
+        rebuildMapSection();
+        return;
+    }
+    clearMap();
+}
+
+void EditWallScreen::clearMap()
+{
+    mapFile_.reset();
+    mapRemoved_ = true;
+    rebuildMapSection();
+}
+
+QCoro::Task<> EditWallScreen::autoFindGooglePlace()
+{
+    if (findingPlace_) co_return;
+    const QPointer<EditWallScreen> self(this);
+    const auto texts = l10nOf(this);
+    const QString language = localeOf(this).languageCode();
+    findingPlace_ = true;
+    refreshPlaceControls();
+    const QString name = nameField_->text().trimmed();
+    const QString locationText = locationField_->text().trimmed();
+    const std::optional<QString> location = locationText.isEmpty() ? std::nullopt : std::optional<QString>(locationText);
+    const std::optional<double> lat = lat_;
+    const std::optional<double> lng = lng_;
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<GooglePlacesService> places = providers::read(this, googlePlacesServiceProvider);
+        auto searching = places->searchPlaces(name, location, lat, lng, language);
+        const std::vector<GooglePlaceCandidate> found = co_await searching;
+        if (!self || !self->stillShown()) co_return;
+        self->findingPlace_ = false;
+        self->refreshPlaceControls();
+        if (found.empty()) {
+            router::showNote(vrexNote(texts->googlePlaceNotFound(), {.error = true}));
+            co_return;
+        }
+        auto choosing = choosePlaceMatch(found);
+        const std::optional<GooglePlaceCandidate> chosen = co_await choosing;
+        if (!chosen || !self || !self->stillShown()) co_return;
+        self->placeEdit_->setText(chosen->id);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->stillShown()) co_return;
+    self->findingPlace_ = false;
+    self->refreshPlaceControls();
+    QString text;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const GooglePlacesException& places) {
+        text = places.statusCode() == 429 ? texts->errorTooManyRequests() : texts->googlePlaceSearchFailed();
+    } catch (...) {
+        text = userErrorText(self, failure);
+    }
+    router::showNote(vrexNote(text, {.error = true}));
+}
+
+QCoro::Task<> EditWallScreen::reportSpraywallChanged()
+{
+    const std::optional<AppUser> user = providers::read(this, currentUserProvider);
+    std::optional<QString> reporter;
+    if (user) reporter = user->displayName;
+    const QString address = spraywallReportAddress(AppConfig::contactEmail(), reporter, wall_.name);
+    if (!openMailLink(address) && stillShown())
+        router::showNote(vrexNote(l10nOf(this)->editWallMailFailed(), {.error = true}));
+    co_return;
+}
+
+std::optional<QString> EditWallScreen::placeError() const
+{
+    if (placeErrorText_->isHidden()) return std::nullopt;
+    return placeErrorText_->text();
+}
+
+bool EditWallScreen::validate()
+{
+    const auto l = l10nOf(this);
+    bool valid = true;
+    if (nameField_->text().trimmed().isEmpty()) {
+        nameField_->setError(l->commonEnterName());
+        valid = false;
+    } else {
+        nameField_->setError(std::nullopt);
+    }
+    if (placeShown_) {
+        const QString text = placeEdit_->text().trimmed();
+        const bool placeValid = text.isEmpty() || GooglePlacesService::extractPlaceId(text).has_value();
+        placeErrorText_->setText(l->googlePlaceInvalidInput());
+        placeErrorText_->setVisible(!placeValid);
+        placeBox_->setError(!placeValid);
+        if (!placeValid) valid = false;
+    }
+    return valid;
+}
+
+bool EditWallScreen::photosDirty() const
+{
+    if (photoDrafts_.size() != static_cast<std::size_t>(initialPhotoUrls_.size())) return true;
+    for (std::size_t i = 0; i < photoDrafts_.size(); ++i) {
+        const WallPhotoDraft& draft = photoDrafts_[i];
+        if (draft.isPicked() || draft.url.value_or(QString()) != initialPhotoUrls_[static_cast<qsizetype>(i)]) return true;
+    }
+    return false;
+}
+
+bool EditWallScreen::isDirty() const
+{
+    if (saving_) return false;
+    if (photosDirty() || mapFile_ || mapRemoved_) return true;
+    if (nameField_->text().trimmed() != wall_.name.trimmed()) return true;
+    if (descriptionField_->text().trimmed() != editWallTrimmed(wall_.description)) return true;
+    if (locationField_->text().trimmed() != editWallTrimmed(wall_.location)) return true;
+    if (countryField_->text().trimmed() != wall_.country.trimmed()) return true;
+    if (placeEdit_->text().trimmed() != editWallTrimmed(wall_.linkedPlaceId())) return true;
+    if (rockField_->text().trimmed() != editWallTrimmed(wall_.rock)) return true;
+    for (const QString& day : openingHoursDayKeys()) {
+        if (openingHours_->text(day).trimmed() != wall_.openingHours.value(day).trimmed()) return true;
+    }
+    const bool hadPosition = wall_.lat && wall_.lng;
+    const bool hasPosition = lat_ && lng_;
+    if (hadPosition != hasPosition) return true;
+    if (hasPosition && (*lat_ != *wall_.lat || *lng_ != *wall_.lng)) return true;
+    return false;
+}
+
+QCoro::Task<> EditWallScreen::saveFromButton()
+{
+    auto saving = save(true);
+    co_await saving;
+}
+
+QCoro::Task<bool> EditWallScreen::save(bool close)
+{
+    if (saving_) co_return false;
+    if (!validate()) co_return false;
+    const QPointer<EditWallScreen> self(this);
+    const auto texts = l10nOf(this);
+    const QString language = localeOf(this).languageCode();
+
+    // The place: only a place manager's field counts.
+    const QString placeText = mayManagePlace() ? placeEdit_->text().trimmed() : QString();
+    std::optional<QString> placeId;
+    if (!placeText.isEmpty()) {
+        placeId = GooglePlacesService::extractPlaceId(placeText);
+        if (!placeId) {
+            std::optional<GooglePlaceCandidate> resolved;
+            try {
+                const std::shared_ptr<GooglePlacesService> places = providers::read(this, googlePlacesServiceProvider);
+                auto resolving = places->resolveInput(placeText, language);
+                resolved = co_await resolving;
+            } catch (...) {
+                resolved.reset();
+            }
+            if (!self || !self->stillShown()) co_return false;
+            if (resolved) {
+                placeId = resolved->id;
+                self->placeEdit_->setText(resolved->id);
+            }
+        }
+        if (!placeId) {
+            router::showNote(vrexNote(texts->googlePlaceInvalidInput(), {.error = true}));
+            co_return false;
+        }
+    }
+
+    saving_ = true;
+    refreshSaveButton();
+
+    EditWallSaveRequest request;
+    request.wall = wall_;
+    request.form.name = nameField_->text();
+    request.form.description = descriptionField_->text();
+    request.form.location = locationField_->text();
+    request.form.country = countryField_->text();
+    request.form.rock = rockField_->text();
+    for (const QString& day : openingHoursDayKeys()) request.form.openingHours.insert(day, openingHours_->text(day));
+    request.form.lat = lat_;
+    request.form.lng = lng_;
+    request.form.sectors = sectors_;
+    request.photos = photoDrafts_;
+    request.mapFile = mapFile_;
+    request.mapRemoved = mapRemoved_;
+    request.placeId = placeId;
+
+    // The rest reaches the session even if the page goes meanwhile.
+    providers::ProviderContainer& container = providers::containerOf(this);
+    const std::weak_ptr<providers::ProviderContainer> session = container.weakHandle();
+    const std::shared_ptr<WallRepository> repository = container.read(wallRepositoryProvider);
+    const QString wallId = wall_.id;
+    // A write that went on in the background and failed later is still told, in the window's notes
+    // (they outlive the page).
+    LateWriteFailure onLateFailure = [texts](std::exception_ptr error) {
+        const ErrorTextsOf<l10n::AppLocalizations> strings(*texts);
+        router::showNote(vrexNote(userErrorText(strings, error), {.error = true}));
+    };
+    bool saved = false;
+    std::exception_ptr failure;
+    try {
+        auto saving = saveEditedWall(repository, &storage::Storage::instance(), request, std::move(onLateFailure));
+        co_await saving;
+        saved = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (saved) {
+        if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
+            alive->invalidate(wallByIdProvider(wallId));
+            alive->invalidate(wallResolvedPlacePhotosProvider);
+            alive->invalidate(allWallsProvider);
+        }
+    }
+    if (!self || !self->stillShown()) co_return saved;
+    self->saving_ = false;
+    self->refreshSaveButton();
+    if (!saved) {
+        router::showNote(vrexNote(userErrorText(self, failure), {.error = true}));
+        co_return false;
+    }
+    if (close) router::Router::of(self).pop(true);
+    co_return true;
+}
+
+namespace {
+QCoro::Task<bool> editWallGuardSave(QPointer<EditWallScreen> form)
+{
+    if (!form) co_return false;
+    auto saving = form->save(false);
+    const bool saved = co_await saving;
+    co_return saved;
+}
+}  // namespace
+
+QWidget* editWallScreen(const WallEntity& wall)
+{
+    auto* screen = new EditWallScreen(wall);
+    QPointer<EditWallScreen> form(screen);
+    LeaveGuardOptions options;
+    options.isDirty = [form] { return form && form->isDirty(); };
+    options.onSave = [form] { return editWallGuardSave(form); };
+    auto* guard = new LeaveGuard(screen, std::move(options));
+    guard->setObjectName(QStringLiteral("editWallPage"));
+    return guard;
+}
+
+}  // namespace vrex
