@@ -10,6 +10,7 @@
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
+#include "platform/backend/jobs/RouteCommentsJob.h"
 #include "platform/backend/jobs/SocialJobs.h"
 #include "platform/backend/jobs/zaruvev/ZaruvEvImportJob.h"
 #include "platform/backend/storage/StorageDownloads.h"
@@ -207,6 +208,7 @@ bool EmbeddedBackend::start(QString* error)
     // The server's own work after changes (friend handshakes, search keys, the covers kept from
     // community photos, logbook imports) runs on the same server.
     jobs::registerSocialJobs(*s.database->backend);
+    jobs::registerRouteJobs(*s.database->backend);
     s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
                                            jobs::keepOutdoorCommunityCovers);
     jobs::registerZaruvEvImportJob(*s.database->backend, jobs::ZaruvEvImportOptions::fromEnvironment());

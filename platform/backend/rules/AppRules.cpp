@@ -2,6 +2,7 @@
 
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/OutdoorRules.h"
+#include "platform/backend/rules/RouteRules.h"
 #include "platform/backend/rules/WallRules.h"
 
 namespace vrex::backend::rules {
@@ -45,12 +46,14 @@ void addAccountOwnedRecords(RuleTable& table)
             .list(queryRestrictsToUser(QString::fromLatin1(ownerField)))
             .remove(existingFieldIsUser(QString::fromLatin1(ownerField)));
     };
-    // Ascents show on public profiles: any signed-in user reads one person's records at a time;
-    // only their owner deletes them.
+    // Ascents show on public profiles: any signed-in user reads one person's records at a time, or
+    // one route's (whether anybody climbed it); only their owner deletes them.
     for (const char* ascents : {"userRouteStats/{statId}", "outdoorStats/{statId}"}) {
         table.match(QString::fromLatin1(ascents))
             .get(signedIn())
-            .list(queryRestrictsToOneText(FieldPath(QStringLiteral("uid"))))
+            .list(anyOf({queryRestrictsToOneText(FieldPath(QStringLiteral("uid"))),
+                         allOf({queryRestrictsToOneText(FieldPath(QStringLiteral("wallId"))),
+                                queryRestrictsToOneText(FieldPath(QStringLiteral("routeId")))})}))
             .remove(existingFieldIsUser(QStringLiteral("uid")));
     }
     ownedBy(QStringLiteral("invites/{inviteId}"), "ownerId");
@@ -192,6 +195,7 @@ RuleTable appRules()
     RuleTable table;
     addUsers(table);
     addWallRules(table);
+    addRouteRules(table);
     addOutdoorRules(table);
     addAccountOwnedRecords(table);
     addSocialGraph(table);

@@ -1,6 +1,7 @@
 #include "platform/backend/rules/WallRules.h"
 
 #include "platform/backend/rules/Conditions.h"
+#include "platform/backend/rules/RouteRules.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -34,13 +35,6 @@ constexpr qsizetype kShortTextCharacters = 200;
 constexpr qsizetype kSectorsKept = 500;
 constexpr qsizetype kOpeningDays = 14;
 }  // namespace wallLimits
-
-// What an imported problem's completion names as its creator.
-const QString& wallImportCreator()
-{
-    static const QString creator = QStringLiteral("vrex-import");
-    return creator;
-}
 
 // Fields of a wall that only the backend, the import and administrators write.
 const QStringList& wallBackendFields()
@@ -421,37 +415,6 @@ bool wallNestedDelete(const Request& request)
     return wallRequesterIsAdmin(request) || wallAuthorMayDelete(request, wallStored(request, wallPathOfNested(request.path)));
 }
 
-// An imported problem (no creatorId at all) is completed by an owner account, naming the import
-// as its creator.
-bool wallImportedProblemCompletion(const Request& request)
-{
-    if (!request.ownerAccount || !request.existing || !request.incoming) return false;
-    if (!request.path.startsWith(outdoorAreasCollection() + QLatin1Char('/'))) return false;
-    if (request.existing->contains(QStringLiteral("creatorId"))) return false;
-    const QString* creator = wallText(request.incoming, "creatorId");
-    return creator && *creator == wallImportCreator();
-}
-
-// Hiding or publishing a wall hides or publishes its author's routes with it.
-bool wallRouteVisibility(const Request& request)
-{
-    if (wallRequesterIsAdmin(request)) return true;
-    if (wallImportedProblemCompletion(request)) return true;
-    if (!wallTextIsUser(request, request.existing, "creatorId") ||
-        !wallTextIsUser(request, wallStored(request, wallPathOfNested(request.path)), "creatorId"))
-        return false;
-    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
-        if (key == QLatin1String("hidden")) {
-            if (!wallFieldIsFlagOrAbsent(request.incoming, "hidden")) return false;
-        } else if (key == QLatin1String("visibleSince")) {
-            if (!incomingFieldIsRequestTime(key)(request)) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // --- counters ------------------------------------------------------------------------------------
 
 // A new window: wallsCount back to 0 and wallsWeekStart the request's time, once 7 whole days have
@@ -494,19 +457,22 @@ bool wallCounterCreate(const Request& request)
     const Value* start = wallField(request.incoming, "wallsWeekStart");
     if (start && !start->is<Timestamp>()) return false;
     const auto count = wallInteger(request.incoming, "wallsCount", 0);
-    return count == std::optional<std::int64_t>(0) || wallCountRisesWithWall(request);
+    return (count == std::optional<std::int64_t>(0) || wallCountRisesWithWall(request)) &&
+           routeCounterCreateAccepted(request);
 }
 
 bool wallCounterUpdate(const Request& request)
 {
-    return wallCounterFieldsKept(request) || wallCountRisesWithWall(request) || wallWindowRestarts(request);
+    return (wallCounterFieldsKept(request) || wallCountRisesWithWall(request) || wallWindowRestarts(request)) &&
+           routeCounterUpdateAccepted(request);
 }
 
 // A counter at zero may go; a raised one only with the user's profile, as deleting the account
 // does, so that removing and re-making the counter cannot restart the window.
 bool wallCounterDelete(const Request& request)
 {
-    if (wallInteger(request.existing, "wallsCount", 0) == std::optional<std::int64_t>(0)) return true;
+    if (wallInteger(request.existing, "wallsCount", 0) == std::optional<std::int64_t>(0) && routeCounterAtZero(request))
+        return true;
     return request.documents && !request.documents->after(QStringLiteral("users/") + *request.uid);
 }
 
@@ -575,6 +541,11 @@ void addFavoriteRows(RuleTable& table, const char* collection, const char* thing
 
 }  // namespace
 
+bool removedWithWall(const Request& request)
+{
+    return wallNestedDelete(request);
+}
+
 Condition wallStampRespectsCooldown()
 {
     return [](const Request& request) {
@@ -600,7 +571,7 @@ void addWallRules(RuleTable& table)
             .create(wallCreate(outdoor))
             .update(wallUpdate(outdoor))
             .remove(wallDelete);
-        table.match(routes).read(signedIn()).update(wallRouteVisibility).remove(wallNestedDelete);
+        // The route documents themselves are in addRouteRules.
         table.match(comments).read(signedIn()).remove(wallNestedDelete);
     }
 

@@ -4,12 +4,17 @@
 
 namespace vrex::backend::rules {
 
-// The rows of walls and outdoor areas and what hangs off them: their routes and comments, the
-// creators' wall counter, favourites, deletion requests and the outdoor access documents.
+// The rows of walls and outdoor areas and what hangs off them: their comments (the route documents
+// are in RouteRules), the creators' counters, favourites, deletion requests and the outdoor access
+// documents.
 void addWallRules(RuleTable& table);
 
 // A write of rateLimits/{uid} keeps the wall stamp, or sets it to the request's time at least the
 // wall cooldown after the stored one.
 Condition wallStampRespectsCooldown();
+
+// A route or comment of a wall goes with the wall: deleted by an administrator, or by the wall's
+// author while the author may still delete the wall (a missing document always may go).
+bool removedWithWall(const Request& request);
 
 }  // namespace vrex::backend::rules

@@ -184,9 +184,11 @@ TEST_F(WallChangeRules, hidingAWallHidesItsAuthorsRoutesAndNothingElse)
                                    Write::update("walls/w1/routes/mine", {{"hidden", true}})}));
     EXPECT_TRUE(commitAs("alice", {Write::update("walls/w1/routes/mine",
                                                  {{"hidden", false}, {"visibleSince", FieldValue::serverTimestamp()}})}));
-    EXPECT_FALSE(commitAs("alice", {Write::update("walls/w1/routes/mine", {{"name", "Renamed"}})}));
+    EXPECT_TRUE(commitAs("alice", {Write::update("walls/w1/routes/mine", {{"name", "Renamed"}})}))
+        << "a route's author edits it (the route rules)";
     EXPECT_FALSE(commitAs("alice", {Write::update("walls/w1/routes/theirs", {{"hidden", true}})}));
-    EXPECT_FALSE(commitAs("bob", {Write::update("walls/w1/routes/theirs", {{"hidden", true}})}));
+    EXPECT_TRUE(commitAs("bob", {Write::update("walls/w1/routes/theirs", {{"hidden", true}})}))
+        << "so does bob with his own";
     EXPECT_FALSE(commitAs("bob", {Write::set("walls/w1/routes/new", {{"creatorId", "bob"}})}));
     EXPECT_TRUE(getAs("carol", "walls/w1/routes/theirs"));
 }

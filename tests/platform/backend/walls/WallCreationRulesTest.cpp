@@ -130,8 +130,8 @@ TEST_F(WallCreationRules, countersAreTheirOwnersAndMoveOnlyWithWalls)
     EXPECT_FALSE(commitAs("alice", {down})) << "a count lowered inside the window";
     EXPECT_FALSE(commitAs("bob", createBatch("walls/w1", "alice")));
     EXPECT_FALSE(commitAs("bob", {Write::set("userCounters/alice", {{"routesCount", 0}}, SetOptions::merge())}));
-    // The route counters stay the owner's to write.
-    EXPECT_TRUE(commitAs("alice", {Write::set("userCounters/alice", {{"routesCount", 3}}, SetOptions::merge())}));
+    // The route counters move only with routes (the route rules).
+    EXPECT_FALSE(commitAs("alice", {Write::set("userCounters/alice", {{"routesCount", 3}}, SetOptions::merge())}));
     // A raised counter goes only with the account's profile (deleting the account); one at zero alone.
     seed("users/alice", {{"uid", "alice"}});
     EXPECT_FALSE(commitAs("alice", {Write::remove("userCounters/alice")}));
