@@ -4,6 +4,8 @@
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/map/presentation/MapScreens.h"
+#include "features/routes/data/RoutesSessionOverrides.h"
+#include "features/routes/presentation/RoutesScreens.h"
 #include "features/social/presentation/SocialScreens.h"
 #include "features/walls/data/WallsProviders.h"
 #include "features/walls/presentation/WallsScreens.h"
@@ -18,6 +20,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerHomeScreens(*screens);
     registerSocialScreens(*screens);
     registerWallsScreens(*screens);
+    registerRoutesScreens(*screens);
     registerMapScreens(*screens);
     registerZaruvEvImportScreens(*screens);
     return screens;
@@ -28,6 +31,7 @@ std::vector<providers::Override> featureSessionOverrides()
     std::vector<providers::Override> overrides{screenBuildersProvider.overrideWithValue(featureScreens())};
     for (providers::Override& account : accountSessionOverrides()) overrides.push_back(std::move(account));
     for (providers::Override& walls : wallsSessionOverrides()) overrides.push_back(std::move(walls));
+    for (providers::Override& routes : routesSessionOverrides()) overrides.push_back(std::move(routes));
     return overrides;
 }
 

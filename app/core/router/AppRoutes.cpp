@@ -105,11 +105,6 @@ QWidget* editWallScreen(const WallEntity& wall)
     return new PlaceholderScreen(QStringLiteral("EditWallScreen"), args({{"wall", wall.id}}));
 }
 
-QWidget* editRouteScreen(const ClimbingRoute& route)
-{
-    return new PlaceholderScreen(QStringLiteral("EditRouteScreen"), args({{"route", route.id}}));
-}
-
 QWidget* editWallPage(const RouteState& state)
 {
     // The wall handed over is used only when it is the wall of the path.
@@ -117,15 +112,6 @@ QWidget* editWallPage(const RouteState& state)
     const auto* wall = state.extra.as<WallEntity>();
     if (wall && wall->id == wallId) return editWallScreen(*wall);
     return new EditWallLoader(wallId, editWallScreen);
-}
-
-QWidget* editRoutePage(const RouteState& state)
-{
-    const QString wallId = state.param(QStringLiteral("wallId"));
-    const QString routeId = state.param(QStringLiteral("routeId"));
-    const auto* route = state.extra.as<ClimbingRoute>();
-    if (route && route->id == routeId) return editRouteScreen(*route);
-    return new EditRouteLoader(wallId, routeId, editRouteScreen);
 }
 
 QWidget* profilePage(const RouteState& state)
@@ -184,8 +170,9 @@ router::ShellRoute mainShell()
                                        return args({{"wallId", param(s, "wallId")}, {"templateId", param(s, "templateId")}});
                                    })),
                    onRoot(standard(QStringLiteral(":wallId/route/:routeId"), QStringLiteral("RouteDetailScreen"), wallAndRoute)),
-                   onRoot(withBuilder(standard(QStringLiteral(":wallId/route/:routeId/edit"), QStringLiteral("EditRouteScreen")),
-                                      editRoutePage)),
+                   // The routes feature registers the page that loads the route for its editor.
+                   onRoot(standard(QStringLiteral(":wallId/route/:routeId/edit"), QStringLiteral("EditRouteScreen"),
+                                   wallAndRoute)),
                    onRoot(standard(QStringLiteral(":wallId/route/:routeId/sends"), QStringLiteral("RouteSendsScreen"), wallAndRoute)),
                }),
         branch(standard(QStringLiteral("/training"), QStringLiteral("TrainingScreen"))),

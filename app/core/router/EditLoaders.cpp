@@ -2,7 +2,7 @@
 
 #include "core/router/RouteErrorScreen.h"
 #include "core/router/RoutePagesStyle.h"
-#include "core/router/StandInProviders.h"
+#include "core/walls/WallProviders.h"
 #include "core/widgets/ClimberLoader.h"
 #include "platform/providers/WidgetRef.h"
 
@@ -28,21 +28,6 @@ QWidget* centredLoader()
 }
 
 }  // namespace
-
-struct EntityFollower {
-    // Shows what the entity's state calls for; build makes the editor of a loaded entity.
-    template <typename Entity, typename Build>
-    static void follow(EditLoaderPage& page, const providers::AsyncValue<std::optional<Entity>>& state,
-                       const Build& build)
-    {
-        state.when(
-            [&](const std::optional<Entity>& entity) {
-                if (entity) page.showEditor(build(*entity));
-                else page.showNotAvailable();
-            },
-            [&](std::exception_ptr) { page.showNotAvailable(); }, [&] { page.showLoading(); });
-    }
-};
 
 EditLoaderPage::EditLoaderPage(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this))
 {
@@ -79,17 +64,7 @@ EditWallLoader::EditWallLoader(QString wallId, EditorBuilder editor, QWidget* pa
     setObjectName(QStringLiteral("EditWallLoader"));
     providers::watch(this, wallByIdProvider(wallId),
                      [this, editor = std::move(editor)](const providers::AsyncValue<std::optional<WallEntity>>& wall) {
-                         EntityFollower::follow(*this, wall, editor);
-                     });
-}
-
-EditRouteLoader::EditRouteLoader(QString wallId, QString routeId, EditorBuilder editor, QWidget* parent)
-    : EditLoaderPage(parent)
-{
-    setObjectName(QStringLiteral("EditRouteLoader"));
-    providers::watch(this, routeByIdProvider(wallId, routeId),
-                     [this, editor = std::move(editor)](const providers::AsyncValue<std::optional<ClimbingRoute>>& route) {
-                         EntityFollower::follow(*this, route, editor);
+                         followEntity(wall, editor);
                      });
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "platform/providers/AsyncValue.h"
+
 #include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
+#include <optional>
 
 class QStackedLayout;
 
 namespace vrex {
 
 struct WallEntity;
-struct ClimbingRoute;
 
 // A page that loads an entity before its edit screen opens: a centred loader while loading, the
 // edit screen once the entity is there, NotAvailableScaffold when it does not exist or the load
@@ -29,10 +32,19 @@ protected:
     void showEditor(QWidget* editor);
     void showNotAvailable();
 
-private:
-    // Turns the state of the entity read into what the page shows (defined with the loaders).
-    friend struct EntityFollower;
+    // Shows what the state of the entity read calls for; build makes the editor of a loaded entity.
+    template <typename Entity, typename Build>
+    void followEntity(const providers::AsyncValue<std::optional<Entity>>& state, const Build& build)
+    {
+        state.when(
+            [&](const std::optional<Entity>& entity) {
+                if (entity) showEditor(build(*entity));
+                else showNotAvailable();
+            },
+            [&](std::exception_ptr) { showNotAvailable(); }, [&] { showLoading(); });
+    }
 
+private:
     void replace(QWidget* next, Showing showing);
 
     QStackedLayout* stack_;
@@ -46,14 +58,6 @@ class EditWallLoader : public EditLoaderPage {
 public:
     using EditorBuilder = std::function<QWidget*(const WallEntity&)>;
     EditWallLoader(QString wallId, EditorBuilder editor, QWidget* parent = nullptr);
-};
-
-// Loads the route of the path (routeByIdProvider) for its editor.
-class EditRouteLoader : public EditLoaderPage {
-    Q_OBJECT
-public:
-    using EditorBuilder = std::function<QWidget*(const ClimbingRoute&)>;
-    EditRouteLoader(QString wallId, QString routeId, EditorBuilder editor, QWidget* parent = nullptr);
 };
 
 }  // namespace vrex

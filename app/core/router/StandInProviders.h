@@ -4,8 +4,7 @@
 // yet. Each carries the name and shape its subsystem will give it and answers that subsystem's
 // stated empty value, or reads the real documents where that is cheap; the subsystem's own issue
 // replaces the declaration here with the real one (and deletes it from this file). Until then:
-// nobody co-authors a competition and routes are only known when a navigation hands them over as
-// its extra. (The signed-in user and the role are core/account's; walls, the outdoor gate and the
+// nobody co-authors a competition. (The signed-in user and the role are core/account's; walls, the outdoor gate and the
 // climb scope are core/walls'.)
 #include "core/data/WallSpace.h"
 #include "core/utils/FsParse.h"
@@ -36,60 +35,6 @@ namespace vrex {
 // Competitions: the competitions the signed-in user co-authors (stand-in: their ids, none).
 inline const auto coAuthoredCompetitionsProvider = providers::StreamProvider<QStringList>(
     "coAuthoredCompetitionsProvider", [](providers::Ref&) { return Stream<QStringList>::value(QStringList()); });
-
-// Route model: a route, as far as the router looks at it.
-struct ClimbingRoute {
-    QString id;
-    QString wallId;
-    QString name;
-    bool operator==(const ClimbingRoute&) const = default;
-};
-
-// Route model: the route read by (wall id, route id); none when it does not exist (stand-in: never found).
-inline const auto routeByIdProvider = providers::FutureProviderFamily<std::optional<ClimbingRoute>, QString, QString>(
-    "routeByIdProvider", providers::AutoDispose,
-    [](providers::Ref&, const QString&, const QString&) -> QCoro::Task<std::optional<ClimbingRoute>> {
-        co_return std::optional<ClimbingRoute>();
-    });
-
-// Route model: the route documents a user created or co-authors, live: the indoor routes (and the
-// outdoor problems when `outdoor`), merged by document path, newest `createdAt` first, at most
-// `limit`.
-inline Stream<std::vector<firestore::DocumentSnapshot>> watchMadeRoutes(const QString& uid, int limit = 100,
-                                                                        bool outdoor = false)
-{
-    using Docs = std::vector<firestore::DocumentSnapshot>;
-    const auto query = [&](const QString& group, const QString& field, firestore::FilterOperator op) {
-        return firestore::Firestore::instance()
-            .collectionGroup(group)
-            .where(field, op, uid)
-            .orderBy(QStringLiteral("createdAt"), true)
-            .limit(limit)
-            .snapshots()
-            .map([](const firestore::QuerySnapshot& snapshot) { return snapshot.docs(); });
-    };
-    const auto madeIn = [&](const QString& group) {
-        return mergeListStreams(query(group, QStringLiteral("creatorId"), firestore::FilterOperator::Equal),
-                                query(group, QStringLiteral("coAuthorIds"), firestore::FilterOperator::ArrayContains));
-    };
-    Stream<Docs> all = madeIn(QStringLiteral("routes"));
-    if (outdoor) all = mergeListStreams(all, madeIn(QStringLiteral("problems")));
-    return all.map([limit](const Docs& documents) {
-        Docs unique;
-        QHash<QString, bool> seen;
-        for (const auto& document : documents) {
-            if (seen.contains(document.reference().path())) continue;
-            seen.insert(document.reference().path(), true);
-            unique.push_back(document);
-        }
-        const auto createdAt = [](const firestore::DocumentSnapshot& document) {
-            return FsParse::dateOrNull(document.get(QStringLiteral("createdAt"))).value_or(QDateTime());
-        };
-        std::stable_sort(unique.begin(), unique.end(), [&](const auto& a, const auto& b) { return createdAt(a) > createdAt(b); });
-        if (static_cast<int>(unique.size()) > limit) unique.resize(static_cast<std::size_t>(limit));
-        return unique;
-    });
-}
 
 // Profile and ascents: the `source` that marks an ascent imported from ZaruvEv.
 inline const QString routeStatImportSource = QStringLiteral("zaruvev");
@@ -166,23 +111,5 @@ inline const auto userSendCountProvider = providers::FutureProviderFamily<int, Q
         const firestore::AggregateQuerySnapshot snapshot = co_await count.get();
         co_return static_cast<int>(snapshot.count());
     });
-
-// Route model: the order of the routes of the list the user last opened a route from, as (route
-// id, wall id) pairs, for stepping between them on the route page (stand-in: kept, nothing reads it
-// yet).
-using RouteOrder = std::vector<std::pair<QString, QString>>;
-inline const auto routeOrderProvider =
-    providers::StateProvider<RouteOrder>("routeOrderProvider", [](providers::Ref&) { return RouteOrder(); });
-
-// Route model: publishes the pairs whose route and wall ids are both non-empty as the current route
-// order, in the session of the widget.
-inline void publishRouteOrder(const QWidget* context, const RouteOrder& pairs)
-{
-    RouteOrder kept;
-    for (const auto& pair : pairs) {
-        if (!pair.first.isEmpty() && !pair.second.isEmpty()) kept.push_back(pair);
-    }
-    providers::read(context, routeOrderProvider.notifier())->setState(kept);
-}
 
 }  // namespace vrex

@@ -119,20 +119,12 @@ TEST_F(RouteTableTest, theWallEditorTakesTheHandedWallOnlyWhenItIsThePathsWall)
     ASSERT_TRUE(runUntil([&] { return shownWidget<NotAvailableScaffold>() != nullptr; }));
 }
 
-TEST_F(RouteTableTest, theRouteEditorLoadsWhatItWasNotHandedAndFailsToMissingContent)
+TEST_F(RouteTableTest, theRouteEditorIsAPlaceholderUntilTheRoutesFeatureRegistersIt)
 {
-    router::Router& r = signedInAtHome({routeByIdProvider.overrideWith(
-        [](providers::Ref&, const QString& wallId, const QString& routeId) -> QCoro::Task<std::optional<ClimbingRoute>> {
-            if (routeId == QLatin1String("broken")) throw std::runtime_error("read failed");
-            co_return std::optional<ClimbingRoute>(ClimbingRoute{routeId, wallId, QStringLiteral("Loaded")});
-        })});
-    r.go(QStringLiteral("/walls/w1/route/r1/edit"), ClimbingRoute{"r1", "w1", "Handed"});
-    EXPECT_NE(shown("EditRouteScreen"), nullptr);
+    router::Router& r = signedInAtHome();
     r.go(QStringLiteral("/walls/w1/route/r2/edit"));
-    ASSERT_TRUE(runUntil([&] { return shown("EditRouteScreen") != nullptr; }));
-    EXPECT_EQ(shown("EditRouteScreen")->argument("route"), std::optional<QString>("r2"));
-    r.go(QStringLiteral("/walls/w1/route/broken/edit"));
-    ASSERT_TRUE(runUntil([&] { return shownWidget<NotAvailableScaffold>() != nullptr; }));
+    ASSERT_NE(shown("EditRouteScreen"), nullptr);
+    EXPECT_EQ(shown("EditRouteScreen")->arguments(), (QMap<QString, QString>{{"wallId", "w1"}, {"routeId", "r2"}}));
 }
 
 TEST_F(RouteTableTest, theProfileTabWordSelectsTheFirstTab)

@@ -42,12 +42,12 @@ std::vector<firestore::DocumentSnapshot> filterCreatedRoutes(const std::vector<f
     return kept;
 }
 
-RouteOrder createdRouteOrder(const std::vector<firestore::DocumentSnapshot>& routes)
+std::vector<RouteOrderEntry> createdRouteOrder(const std::vector<firestore::DocumentSnapshot>& routes)
 {
-    RouteOrder order;
+    std::vector<RouteOrderEntry> order;
     order.reserve(routes.size());
     for (const firestore::DocumentSnapshot& route : routes)
-        order.emplace_back(route.id(), FsParse::string(route.get(QStringLiteral("wallId"))));
+        order.push_back(RouteOrderEntry{route.id(), FsParse::string(route.get(QStringLiteral("wallId")))});
     return order;
 }
 

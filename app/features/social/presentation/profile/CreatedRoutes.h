@@ -3,7 +3,8 @@
 // What the created-routes tab of a public profile does with the route documents it is given: which
 // it lists, the hold markers of their thumbnails and the order it publishes. No widgets here.
 #include "core/router/StandInProviders.h"
-#include "features/social/presentation/profile/StandInRoutePoint.h"
+#include "features/routes/domain/RouteOrder.h"
+#include "features/routes/domain/RoutePoint.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/Value.h"
 
@@ -24,6 +25,6 @@ std::vector<firestore::DocumentSnapshot> filterCreatedRoutes(const std::vector<f
                                                              ClimbScope scope, const ContentShield& shield);
 
 // (route id, wall id) of each document, the wall id empty when missing.
-RouteOrder createdRouteOrder(const std::vector<firestore::DocumentSnapshot>& routes);
+std::vector<RouteOrderEntry> createdRouteOrder(const std::vector<firestore::DocumentSnapshot>& routes);
 
 }  // namespace vrex

@@ -9,6 +9,8 @@
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "features/routes/domain/MadeRoutes.h"
+#include "features/routes/domain/RouteOrder.h"
 #include "features/social/presentation/profile/CreatedRoutes.h"
 #include "features/social/presentation/profile/StandInViews.h"
 #include "platform/providers/WidgetRef.h"
@@ -146,7 +148,7 @@ void CreatedTab::rebuild()
     QPointer<CreatedTab> self(this);
     const auto builder = [self](const firestore::DocumentSnapshot& route,
                                 const std::vector<firestore::DocumentSnapshot>& all) -> QWidget* {
-        const RouteOrder order = createdRouteOrder(all);
+        const std::vector<RouteOrderEntry> order = createdRouteOrder(all);
         return new RouteCard(createdRouteCardData(route), [self, order] {
             if (self) publishRouteOrder(self, order);
         });

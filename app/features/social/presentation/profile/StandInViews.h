@@ -10,7 +10,7 @@
 #include "core/account/UserRole.h"
 #include "core/router/StandInProviders.h"
 #include "core/widgets/VrexCard.h"
-#include "features/social/presentation/profile/StandInRoutePoint.h"
+#include "features/routes/domain/RoutePoint.h"
 #include "platform/firestore/Snapshots.h"
 
 #include <QDateTime>

@@ -178,7 +178,7 @@ TEST(CreatedRoutesTest, hiddenRoutesOtherScopesAndShieldedAuthorsOrPathsAreLeftO
 TEST(CreatedRoutesTest, theOrderNamesEveryListedRouteWithItsWall)
 {
     const auto order = createdRouteOrder({routeDoc("w1", "r1", {}), routeDoc("o-crag", "p1", {})});
-    EXPECT_EQ(order, (RouteOrder{{"r1", "w1"}, {"p1", "o-crag"}}));
+    EXPECT_EQ(order, (std::vector<RouteOrderEntry>{{"r1", "w1"}, {"p1", "o-crag"}}));
 }
 
 TEST(CreatedRoutesTest, thumbnailPointsSurviveMalformedHoldsAndKeepTheFirstPhoto)

@@ -5,6 +5,7 @@
 #include "core/social/shield/ReportSheet.h"
 #include "core/widgets/GoneScreen.h"
 #include "core/widgets/StyledText.h"
+#include "features/routes/domain/RouteOrder.h"
 #include "features/social/presentation/profile/CreatedTab.h"
 #include "features/social/presentation/profile/MetricRow.h"
 #include "features/social/presentation/profile/OverviewTab.h"
@@ -181,7 +182,11 @@ TEST_F(ProfileTest, theCreatedTabListsVisibleRoutesAndRemakesItsStreamOnlyForOut
     profile->showTab(2);
     userProfile::CreatedTab* created = profile->createdTab();
     ASSERT_NE(created, nullptr);
-    ASSERT_TRUE(runUntil([&] { return created->listed().has_value() && created->listed()->size() == 2; }));
+    // Cards of an earlier list are deleted in a later turn: wait until only the list's remain.
+    ASSERT_TRUE(runUntil([&] {
+        return created->listed().has_value() && created->listed()->size() == 2 &&
+               created->findChildren<RouteCard*>().size() == 2;
+    }));
     QStringList names;
     for (auto* card : created->findChildren<RouteCard*>()) names << card->data().name;
     names.sort();
@@ -202,8 +207,11 @@ TEST_F(ProfileTest, theCreatedTabListsVisibleRoutesAndRemakesItsStreamOnlyForOut
     RouteCard* card = created->findChildren<RouteCard*>().front();
     card->activate();
     settle();
-    const RouteOrder order = container->read(routeOrderProvider);
-    EXPECT_EQ(order.size(), 2u);
+    const std::optional<RouteOrder> order = container->read(routeOrderProvider);
+    ASSERT_TRUE(order.has_value());
+    EXPECT_EQ(order->wallId, QString());
+    EXPECT_EQ(order->routeIds.size(), 2);
+    EXPECT_EQ(order->wallIds.value_or(QStringList()).size(), 2);
 }
 
 }  // namespace

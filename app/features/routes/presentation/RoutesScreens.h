@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vrex {
+
+class ScreenBuilders;
+
+// Registers the routes feature's pages: "EditRouteScreen" (the route of the path loaded for its
+// editor; the editor itself is still the placeholder page).
+void registerRoutesScreens(ScreenBuilders& screens);
+
+}  // namespace vrex

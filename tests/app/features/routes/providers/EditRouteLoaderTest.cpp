@@ -1,0 +1,78 @@
+#include "core/router/EditLoaders.h"
+#include "core/router/RouteErrorScreen.h"
+#include "core/router/ScreenBuilders.h"
+#include "features/routes/domain/RouteProviders.h"
+#include "features/routes/presentation/EditRouteLoader.h"
+#include "features/routes/presentation/RoutesScreens.h"
+#include "tests/app/core/router/AppRouterFixture.h"
+#include "tests/app/features/routes/providers/FakeRouteRepository.h"
+
+#include <stdexcept>
+
+namespace vrex::testing {
+namespace {
+
+class EditRouteLoaderTest : public AppRouterFixture {
+protected:
+    router::Router& signedInAtHome()
+    {
+        auto screens = std::make_shared<ScreenBuilders>();
+        registerRoutesScreens(*screens);
+        finishedFirstSteps();
+        router::Router& r = start({
+            screenBuildersProvider.overrideWithValue(std::shared_ptr<const ScreenBuilders>(screens)),
+            routeRepositoryProvider.overrideWithValue(std::shared_ptr<RouteRepository>(routes)),
+        });
+        signIn();
+        EXPECT_TRUE(runUntil([&] { return r.location() == QLatin1String("/home"); })) << r.location().toStdString();
+        return r;
+    }
+    static ClimbingRoute route(const QString& wallId, const QString& id, const QString& name)
+    {
+        ClimbingRoute r;
+        r.wallId = wallId;
+        r.id = id;
+        r.name = name;
+        return r;
+    }
+
+    std::shared_ptr<FakeRouteRepository> routes = std::make_shared<FakeRouteRepository>();
+};
+
+TEST_F(EditRouteLoaderTest, theEditorTakesTheHandedRouteOnlyWhenItIsThePathsRouteAndOtherwiseReadsIt)
+{
+    routes->setWallRoutes(QStringLiteral("w1"), {route("w1", "r2", "Stored")});
+    router::Router& r = signedInAtHome();
+
+    r.go(QStringLiteral("/walls/w1/route/r1/edit"), route("w1", "r1", "Handed"));
+    ASSERT_NE(shown("EditRouteScreen"), nullptr);
+    EXPECT_EQ(shown("EditRouteScreen")->argument("route"), std::optional<QString>("r1"));
+    EXPECT_EQ(shownWidget<EditRouteLoader>(), nullptr);
+    EXPECT_EQ(routes->getByIdCalls, 0);
+
+    // Another route handed over (or the same id on another wall): the route of the path is read.
+    for (const ClimbingRoute& handed : {route("w1", "r9", "Other"), route("w7", "r2", "Elsewhere")}) {
+        r.go(QStringLiteral("/walls/w1/route/r2/edit"), handed);
+        ASSERT_NE(shownWidget<EditRouteLoader>(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return shown("EditRouteScreen") != nullptr; }));
+        EXPECT_EQ(shown("EditRouteScreen")->argument("route"), std::optional<QString>("r2"));
+        EXPECT_EQ(shown("EditRouteScreen")->argument("wallId"), std::optional<QString>("w1"));
+    }
+}
+
+TEST_F(EditRouteLoaderTest, aMissingRouteOrAFailedReadShowsTheNotAvailablePage)
+{
+    router::Router& r = signedInAtHome();
+    r.go(QStringLiteral("/walls/w1/route/gone/edit"));
+    ASSERT_TRUE(runUntil([&] { return shownWidget<NotAvailableScaffold>() != nullptr; }));
+
+    routes->failGetById(std::make_exception_ptr(std::runtime_error("unavailable")));
+    r.go(QStringLiteral("/walls/w2/route/r1/edit"));
+    ASSERT_TRUE(runUntil([&] {
+        auto* loader = shownWidget<EditRouteLoader>();
+        return loader && loader->showing() == EditLoaderPage::Showing::NotAvailable;
+    }));
+}
+
+}  // namespace
+}  // namespace vrex::testing
