@@ -18,7 +18,6 @@
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
-#include "core/widgets/dialogs/LeaveGuard.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "features/walls/presentation/form/MapPickerCard.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
@@ -497,26 +496,9 @@ QCoro::Task<bool> CreateWallScreen::saveIn(QPointer<CreateWallScreen> self, bool
     co_return false;
 }
 
-namespace {
-QCoro::Task<bool> createWallGuardSave(QPointer<CreateWallScreen> form)
-{
-    if (!form) co_return false;
-    auto saving = form->save(false);
-    const bool saved = co_await saving;
-    co_return saved;
-}
-}  // namespace
-
 QWidget* createWallScreen()
 {
-    auto* screen = new CreateWallScreen;
-    QPointer<CreateWallScreen> form(screen);
-    LeaveGuardOptions options;
-    options.isDirty = [form] { return form && form->isDirty(); };
-    options.onSave = [form] { return createWallGuardSave(form); };
-    auto* guard = new LeaveGuard(screen, std::move(options));
-    guard->setObjectName(QStringLiteral("createWallPage"));
-    return guard;
+    return guardedWallForm(new CreateWallScreen, QStringLiteral("createWallPage"));
 }
 
 }  // namespace vrex

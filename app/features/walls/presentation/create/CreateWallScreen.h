@@ -57,7 +57,7 @@ public:
     const std::vector<WallPhotoDraft>& photos() const { return photos_; }
     const std::vector<WallSector>& sectors() const { return sectors_; }
     const std::optional<QString>& mapImage() const { return mapImage_; }
-    bool isDirty() const;
+    bool isDirty() const override;
 
     // The actions of the form (its controls run them; tests call them too).
     void setOutdoor(bool outdoor);
@@ -69,7 +69,7 @@ public:
     void setSectors(std::vector<WallSector> sectors);
     // Validates and creates; true once created. `close`: pop the page on success (the leave guard
     // closes it itself).
-    QCoro::Task<bool> save(bool close = true);
+    QCoro::Task<bool> save(bool close = true) override;
 
     QWidget* kindSelector() const { return kindSelector_; }
     KeyTapDetector* kindSegment(bool outdoor) const { return outdoor ? areaSegment_ : wallSegment_; }

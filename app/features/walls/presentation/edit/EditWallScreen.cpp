@@ -26,8 +26,8 @@
 #include "core/widgets/InputFieldBox.h"
 #include "core/widgets/SoftButton.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextRoot.h"
 #include "core/widgets/VrexNote.h"
-#include "core/widgets/dialogs/LeaveGuard.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "core/widgets/images/AdaptiveRatioImage.h"
 #include "core/widgets/images/ImageProviders.h"
@@ -227,10 +227,7 @@ void EditWallScreen::buildScreen()
         auto* placeColumn = new QVBoxLayout(placeSection_);
         placeColumn->setContentsMargins(0, 0, 0, 0);
         placeColumn->setSpacing(6);
-        placeLabel_ = new StyledText(QString(), [](const AppTheme& t) {
-            return TextStyle{.size = editWallMetrics::labelSize, .weight = editWallMetrics::labelWeight,
-                             .color = t.colors.textPrimary};
-        }, placeSection_);
+        placeLabel_ = new StyledText(QString(), [](const AppTheme& t) { return fieldLabelStyle(t); }, placeSection_);
         placeColumn->addWidget(placeLabel_);
         placeEdit_ = new QLineEdit;
         placeEdit_->setObjectName(QStringLiteral("editWallPlace"));
@@ -754,26 +751,9 @@ QCoro::Task<bool> EditWallScreen::save(bool close)
     co_return true;
 }
 
-namespace {
-QCoro::Task<bool> editWallGuardSave(QPointer<EditWallScreen> form)
-{
-    if (!form) co_return false;
-    auto saving = form->save(false);
-    const bool saved = co_await saving;
-    co_return saved;
-}
-}  // namespace
-
 QWidget* editWallScreen(const WallEntity& wall)
 {
-    auto* screen = new EditWallScreen(wall);
-    QPointer<EditWallScreen> form(screen);
-    LeaveGuardOptions options;
-    options.isDirty = [form] { return form && form->isDirty(); };
-    options.onSave = [form] { return editWallGuardSave(form); };
-    auto* guard = new LeaveGuard(screen, std::move(options));
-    guard->setObjectName(QStringLiteral("editWallPage"));
-    return guard;
+    return guardedWallForm(new EditWallScreen(wall), QStringLiteral("editWallPage"));
 }
 
 }  // namespace vrex

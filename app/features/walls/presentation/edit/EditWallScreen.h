@@ -42,8 +42,6 @@ inline constexpr int fieldHeight = 48;
 inline constexpr int searchButtonSize = 36;
 inline constexpr int searchSpinnerSize = 18;
 inline constexpr int fieldPaddingH = 12;
-inline constexpr double labelSize = 13;
-inline constexpr int labelWeight = 700;
 inline constexpr double errorSize = 12.5;
 inline constexpr double pickedMapRatio = 1.6;
 inline constexpr int mapButtonGap = 10;
@@ -85,14 +83,14 @@ public:
     QCoro::Task<> reportSpraywallChanged();
     // Validates, settles the place, uploads and writes; true once saved. `close`: pop the page on
     // success (the leave guard closes it itself).
-    QCoro::Task<bool> save(bool close = true);
+    QCoro::Task<bool> save(bool close = true) override;
     QCoro::Task<> saveFromButton();
 
     // The signed-in user created the wall or may use the administrator tools (read now).
     bool mayManagePlace() const;
     // The signed-in user may replace or remove a stored situation map (followed as roles change).
     bool isMapManager() const { return mapManager_; }
-    bool isDirty() const;
+    bool isDirty() const override;
     bool photosDirty() const;
 
     WallFormField* nameField() const { return nameField_; }

@@ -5,8 +5,10 @@
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TextRoot.h"
+#include "core/widgets/dialogs/LeaveGuard.h"
 #include "core/widgets/layout/Adaptive.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -64,6 +66,29 @@ StyledText* wallFormHint(QWidget* parent)
 {
     return new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyMedium.withColor(t.colors.textMuted); },
                           parent);
+}
+
+namespace {
+
+QCoro::Task<bool> wallFormGuardSave(QPointer<WallFormPage> form)
+{
+    if (!form) co_return false;
+    auto saving = form->save(false);
+    const bool saved = co_await saving;
+    co_return saved;
+}
+
+}  // namespace
+
+QWidget* guardedWallForm(WallFormPage* form, const QString& objectName)
+{
+    const QPointer<WallFormPage> page(form);
+    LeaveGuardOptions options;
+    options.isDirty = [page] { return page && page->isDirty(); };
+    options.onSave = [page] { return wallFormGuardSave(page); };
+    auto* guard = new LeaveGuard(form, std::move(options));
+    guard->setObjectName(objectName);
+    return guard;
 }
 
 }  // namespace vrex

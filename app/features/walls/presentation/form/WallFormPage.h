@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 class QScrollArea;
 class QVBoxLayout;
 
@@ -47,12 +49,21 @@ public:
     // Adds the extra room that sets a new section apart from the field above it.
     void addSectionGap();
 
+    // What the unsaved-changes guard asks of the form.
+    virtual bool isDirty() const = 0;
+    // Validates and saves; true when saved. Closes the page after a success when `close` is set.
+    virtual QCoro::Task<bool> save(bool close = true) = 0;
+
 private:
     StyledText* title_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
 };
+
+// The form inside the unsaved-changes guard: leaving a dirty form asks to save (the form's save,
+// without closing twice), discard or stay. The guard is the page the route shows.
+QWidget* guardedWallForm(WallFormPage* form, const QString& objectName);
 
 // A form section's heading (as the photos' and opening hours' sections read).
 StyledText* wallFormHeading(QWidget* parent);
