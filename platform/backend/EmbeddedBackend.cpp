@@ -3,6 +3,7 @@
 #include "platform/auth/Auth.h"
 #include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/embedded/EmbeddedAuthEngine.h"
+#include "platform/backend/DataFolder.h"
 #include "platform/backend/functions/FunctionRegistry.h"
 #include "platform/backend/functions/FunctionsRoute.h"
 #include "platform/backend/functions/SecurityEventRecorder.h"
@@ -11,6 +12,7 @@
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/RouteCommentsJob.h"
+#include "platform/backend/jobs/holdmodule/HoldModuleSeed.h"
 #include "platform/backend/jobs/SocialJobs.h"
 #include "platform/backend/jobs/zaruvev/ZaruvEvImportJob.h"
 #include "platform/backend/storage/StorageDownloads.h"
@@ -18,6 +20,7 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/AppDatabase.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
@@ -26,7 +29,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vrex::backend {
@@ -34,8 +36,6 @@ namespace vrex::backend {
 namespace {
 
 constexpr int kKeyBytes = 32;
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 const char* const kPortFile = "backend.json";
 
 std::optional<quint16> rememberedPort(const QString& file)
@@ -49,10 +49,9 @@ std::optional<quint16> rememberedPort(const QString& file)
 
 void rememberPort(const QString& file, quint16 port)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("port"), port}}).toJson(QJsonDocument::Compact));
-    f.commit();
+    // Best effort: without the file the next run picks a free port.
+    fs::writeOwnerOnlyFileAtomically(file,
+                                     QJsonDocument(QJsonObject{{QStringLiteral("port"), port}}).toJson(QJsonDocument::Compact));
 }
 
 // The texts and flags of a stored document, as the storage rules read them; none when it does not
@@ -118,20 +117,7 @@ bool EmbeddedBackend::openDataFolder(QString* error)
 {
     dataDir_ = settings_.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                            : settings_.dataDir;
-    if (dataDir_.isEmpty() || !QDir().mkpath(dataDir_)) {
-        if (error) *error = QStringLiteral("cannot create the data folder ") + dataDir_;
-        return false;
-    }
-    QFile::setPermissions(dataDir_, kOwnerOnlyFolder);
-    for (const char* sub : {"identity", "auth", "storage", "functions"}) {
-        const QString path = QDir(dataDir_).filePath(QLatin1String(sub));
-        if (!QDir().mkpath(path)) {
-            if (error) *error = QStringLiteral("cannot create ") + path;
-            return false;
-        }
-        QFile::setPermissions(path, kOwnerOnlyFolder);
-    }
-    return true;
+    return prepareDataFolder(dataDir_, error);
 }
 
 bool EmbeddedBackend::listen(QString* error)
@@ -234,6 +220,8 @@ bool EmbeddedBackend::start(QString* error)
     if (!s.storageEngine) return fail();
     s.storageEngine->setDownloadHost(base);
     s.storage = std::make_unique<storage::Storage>(s.storageEngine);
+    // The hold-detection module users download; a failed write is logged and retried next start.
+    jobs::seedHoldModule(*s.storageEngine);
 
     s.functionRegistry = std::make_shared<FunctionRegistry>();
     s.securityEvents =

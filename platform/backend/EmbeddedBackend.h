@@ -44,7 +44,8 @@ class SecurityEventRecorder;
 //   storage/       the file store's index and blob files
 //   functions/     what embedded functions keep (security events)
 //
-// Everything in it is readable by its owner only.
+// Everything the backend keeps there is its owner's only (files 0600, folders 0700) from the moment
+// it is created; a data folder that already exists keeps its mode (DataFolder.h).
 class EmbeddedBackend {
 public:
     explicit EmbeddedBackend(ServiceSettings settings = ServiceSettings::fromEnvironment());

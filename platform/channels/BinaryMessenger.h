@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/channels/MessageLimit.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,10 @@ public:
 
     // Sets or, with an empty handler, removes this side's handler for the channel.
     virtual void setMessageHandler(const QString& channel, Handler handler) = 0;
+
+    // The most a message arriving here may take once decoded; the channels over this messenger
+    // refuse a larger one.
+    virtual std::size_t decodedMessageLimit() const { return kDefaultDecodedMessageLimit; }
 };
 
 }  // namespace vrex::channels

@@ -6,7 +6,10 @@ namespace vrex::channels {
 
 class ChannelHub::Endpoint final : public BinaryMessenger {
 public:
-    explicit Endpoint(ChannelHub& hub) : hub_(&hub) {}
+    Endpoint(ChannelHub& hub, std::size_t decodedMessageLimit)
+        : hub_(&hub), decodedMessageLimit_(decodedMessageLimit)
+    {
+    }
 
     void connectTo(Endpoint* peer) { peer_ = peer; }
 
@@ -23,6 +26,8 @@ public:
             },
             Qt::QueuedConnection);
     }
+
+    std::size_t decodedMessageLimit() const override { return decodedMessageLimit_; }
 
     void setMessageHandler(const QString& channel, Handler handler) override
     {
@@ -66,12 +71,17 @@ private:
     }
 
     ChannelHub* hub_;
+    std::size_t decodedMessageLimit_;
     Endpoint* peer_ = nullptr;
     QHash<QString, std::shared_ptr<Handler>> handlers_;
 };
 
-ChannelHub::ChannelHub(QObject* parent)
-    : QObject(parent), host_(std::make_unique<Endpoint>(*this)), app_(std::make_unique<Endpoint>(*this))
+ChannelHub::ChannelHub(QObject* parent) : ChannelHub(decodedMessageLimitSetting(), parent) {}
+
+ChannelHub::ChannelHub(std::size_t decodedMessageLimit, QObject* parent)
+    : QObject(parent),
+      host_(std::make_unique<Endpoint>(*this, decodedMessageLimit)),
+      app_(std::make_unique<Endpoint>(*this, decodedMessageLimit))
 {
     host_->connectTo(app_.get());
     app_->connectTo(host_.get());

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace vrex::channels {
 
 namespace {
@@ -27,7 +29,64 @@ QString describeList(const char* kind, const std::vector<T>& data)
     return QStringLiteral("%1[%2]").arg(QLatin1String(kind), parts.join(QLatin1Char(',')));
 }
 
+template <typename T>
+int compareOrdered(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// NaN is not ordered by <: it equals every NaN here and comes before every number.
+template <typename F>
+int compareFloating(F a, F b)
+{
+    const bool nanA = std::isnan(a);
+    const bool nanB = std::isnan(b);
+    if (nanA || nanB) return nanA == nanB ? 0 : (nanA ? -1 : 1);
+    return compareOrdered(a, b);
+}
+
+template <typename T, typename Compare>
+int compareSequences(const T& a, const T& b, Compare compareItems)
+{
+    auto x = a.begin();
+    auto y = b.begin();
+    for (; x != a.end() && y != b.end(); ++x, ++y) {
+        if (const int c = compareItems(*x, *y); c != 0) return c;
+    }
+    return compareOrdered(a.size(), b.size());
+}
+
 }  // namespace
+
+int compareValues(const EncodableValue& a, const EncodableValue& b)
+{
+    if (a.index() != b.index()) return compareOrdered(a.index(), b.index());
+    return std::visit(
+        [&b](const auto& x) -> int {
+            using T = std::decay_t<decltype(x)>;
+            const T& y = *b.getIf<T>();
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return 0;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return compareFloating(x, y);
+            } else if constexpr (std::is_same_v<T, std::vector<float>> || std::is_same_v<T, std::vector<double>>) {
+                return compareSequences(x, y, [](auto p, auto q) { return compareFloating(p, q); });
+            } else if constexpr (std::is_same_v<T, EncodableList>) {
+                return compareSequences(x, y, compareValues);
+            } else if constexpr (std::is_same_v<T, EncodableMap>) {
+                return compareSequences(x, y, [](const auto& p, const auto& q) {
+                    const int c = compareValues(p.first, q.first);
+                    return c != 0 ? c : compareValues(p.second, q.second);
+                });
+            } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> ||
+                                 std::is_same_v<T, QString>) {
+                return compareOrdered(x, y);
+            } else {
+                return compareSequences(x, y, [](auto p, auto q) { return compareOrdered(p, q); });
+            }
+        },
+        static_cast<const EncodableVariant&>(a));
+}
 
 std::optional<bool> EncodableValue::toBool() const
 {

@@ -14,11 +14,19 @@ namespace vrex::channels {
 
 class EncodableValue;
 
+// The total order of values: by kind first (in the order of EncodableVariant's alternatives), then by
+// content; lists, typed data and maps element by element (maps entry by entry, key then value), a
+// prefix first. Doubles and floats compare by value, with every NaN equal to every other and before
+// every number, as the document values order them; -0.0 equals 0.0. Returns a negative number, zero
+// or a positive number.
+int compareValues(const EncodableValue& a, const EncodableValue& b);
+
 using EncodableList = std::vector<EncodableValue>;
 using EncodableMap = std::map<EncodableValue, EncodableValue>;
 
 // The values a method channel carries: null, booleans, 64-bit integers, doubles, texts, typed data,
-// and lists and maps of these. Maps are ordered by the variant's total order, so equal maps compare equal.
+// and lists and maps of these. Maps are ordered by compareValues, so equal maps compare equal and a
+// NaN key is a key like any other.
 using EncodableVariant = std::variant<std::monostate, bool, std::int64_t, double, QString,
                                       std::vector<std::uint8_t>, std::vector<std::int32_t>,
                                       std::vector<std::int64_t>, std::vector<float>,
@@ -69,6 +77,15 @@ public:
     // The entry of a map under a text key, or null when this is not a map or has no such key.
     const EncodableValue& operator[](const QString& key) const;
     const EncodableValue& operator[](const char* key) const { return (*this)[QString::fromUtf8(key)]; }
+
+    // Comparisons follow compareValues (not the variant's own, for which NaN is unordered), so equality
+    // is the order's equivalence and a value holding NaN equals its copy.
+    friend bool operator==(const EncodableValue& a, const EncodableValue& b) { return compareValues(a, b) == 0; }
+    friend bool operator!=(const EncodableValue& a, const EncodableValue& b) { return compareValues(a, b) != 0; }
+    friend bool operator<(const EncodableValue& a, const EncodableValue& b) { return compareValues(a, b) < 0; }
+    friend bool operator>(const EncodableValue& a, const EncodableValue& b) { return compareValues(a, b) > 0; }
+    friend bool operator<=(const EncodableValue& a, const EncodableValue& b) { return compareValues(a, b) <= 0; }
+    friend bool operator>=(const EncodableValue& a, const EncodableValue& b) { return compareValues(a, b) >= 0; }
 };
 
 // Readable description of a value, for test failures and logs.

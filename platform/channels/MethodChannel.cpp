@@ -1,5 +1,7 @@
 #include "platform/channels/MethodChannel.h"
 
+#include "platform/channels/ChannelsLogging.h"
+
 namespace vrex::channels {
 
 struct MethodResult::State {
@@ -50,7 +52,7 @@ bool MethodResult::answered() const
 }
 
 MethodChannel::MethodChannel(BinaryMessenger& messenger, QString name)
-    : messenger_(messenger), name_(std::move(name))
+    : messenger_(messenger), name_(std::move(name)), codec_(messenger.decodedMessageLimit())
 {
 }
 
@@ -62,10 +64,10 @@ void MethodChannel::invokeMethod(const QString& method, const EncodableValue& ar
         messenger_.send(name_, message);
         return;
     }
-    messenger_.send(name_, message, [onResponse = std::move(onResponse)](const QByteArray& reply) {
+    messenger_.send(name_, message, [codec = codec_, onResponse = std::move(onResponse)](const QByteArray& reply) {
         MethodResponse response;
         try {
-            response = StandardMethodCodec::instance().decodeResponse(reply);
+            response = codec.decodeResponse(reply);
         } catch (const CodecError& e) {
             response = MethodResponse::error(QStringLiteral("malformed-reply"),
                                              EncodableValue(QString::fromUtf8(e.what())));
@@ -81,12 +83,14 @@ void MethodChannel::setMethodCallHandler(Handler handler) const
         return;
     }
     messenger_.setMessageHandler(
-        name_, [handler = std::move(handler)](const QByteArray& message, BinaryMessenger::Reply reply) {
+        name_, [codec = codec_, name = name_, handler = std::move(handler)](const QByteArray& message,
+                                                                          BinaryMessenger::Reply reply) {
             MethodResult result(std::move(reply));
             MethodCall call;
             try {
-                call = StandardMethodCodec::instance().decodeMethodCall(message);
+                call = codec.decodeMethodCall(message);
             } catch (const CodecError& e) {
+                qCWarning(lcChannels) << "refused a call on" << name << "of" << message.size() << "bytes:" << e.what();
                 result.error(QStringLiteral("malformed-call"), QString::fromUtf8(e.what()));
                 return;
             }

@@ -26,7 +26,8 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// A named channel that speaks the standard method codec over one side's messenger.
+// A named channel that speaks the standard method codec over one side's messenger, refusing calls and
+// replies over the messenger's decoded-size limit.
 class MethodChannel {
 public:
     using Handler = std::function<void(const MethodCall& call, MethodResult result)>;
@@ -42,12 +43,14 @@ public:
                       ResponseCallback onResponse = {}) const;
 
     // Sets or, with an empty handler, removes the handler of this side. A call that cannot be
-    // decoded is answered with the error "malformed-call" without reaching the handler.
+    // decoded (or is over the limit) is answered with the error "malformed-call" without reaching
+    // the handler.
     void setMethodCallHandler(Handler handler) const;
 
 private:
     BinaryMessenger& messenger_;
     QString name_;
+    StandardMethodCodec codec_;
 };
 
 }  // namespace vrex::channels

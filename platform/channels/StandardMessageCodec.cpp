@@ -1,5 +1,7 @@
 #include "platform/channels/StandardMessageCodec.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace vrex::channels {
@@ -35,18 +37,65 @@ void writeTypedList(ByteWriter& writer, Tag tag, const std::vector<T>& data)
     writer.writeBytes(data.data(), data.size() * sizeof(T));
 }
 
+// What decoded values occupy, charged before each is made. A heap block costs its bytes and the
+// allocator's bookkeeping beside them; a value's own slot is charged by whatever holds it.
+constexpr std::size_t kHeapBlockOverhead = 2 * sizeof(void*);
+constexpr std::size_t kValueSlotBytes = sizeof(EncodableValue);
+// A map entry is a tree node of its own: colour and three links, then the key and the value.
+constexpr std::size_t kMapEntryBytes = 4 * sizeof(void*) + 2 * kValueSlotBytes + kHeapBlockOverhead;
+
+std::size_t heapBlockBytes(std::size_t payload)
+{
+    return payload == 0 ? 0 : payload + kHeapBlockOverhead;
+}
+
+// UTF-8 becomes UTF-16 of at most one unit per byte, with a terminator, behind Qt's array header.
+std::size_t decodedTextBytes(std::size_t utf8Length)
+{
+    return utf8Length == 0 ? 0 : heapBlockBytes(sizeof(QArrayData) + (utf8Length + 1) * sizeof(char16_t));
+}
+
 template <typename T>
-std::vector<T> readTypedList(ByteReader& reader)
+std::vector<T> readTypedList(ByteReader& reader, DecodeBudget& budget)
 {
     const std::size_t count = reader.readSize();
     reader.readAlignment(sizeof(T));
     if (count > reader.remaining() / sizeof(T)) throw CodecError("typed data longer than the message");
+    budget.spend(heapBlockBytes(count * sizeof(T)));
     std::vector<T> data(count);
     reader.readBytes(data.data(), count * sizeof(T));
     return data;
 }
 
+QString readText(ByteReader& reader, DecodeBudget& budget)
+{
+    const std::size_t length = reader.readSize();
+    if (length > reader.remaining()) throw CodecError("text longer than the message");
+    budget.spend(decodedTextBytes(length));
+    // Decoded straight from the message, without a copy. Overlong forms, surrogates and code points
+    // past U+10FFFF are errors; a leading U+FEFF is part of the text, as it was when encoded.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(reader.readView(length));
+    if (decoder.hasError()) throw CodecError("text is not valid UTF-8");
+    return text;
+}
+
 }  // namespace
+
+void DecodeBudget::spend(std::size_t bytes)
+{
+    if (bytes > left_) throw CodecError("the message would take more memory than its limit allows once decoded");
+    left_ -= bytes;
+}
+
+void DecodeBudget::spendEach(std::size_t count, std::size_t bytesEach)
+{
+    if (bytesEach != 0 && count > left_ / bytesEach) {
+        throw CodecError("the message would take more memory than its limit allows once decoded");
+    }
+    left_ -= count * bytesEach;
+}
 
 void ByteWriter::writeByte(std::uint8_t byte)
 {
@@ -82,6 +131,20 @@ std::uint8_t ByteReader::readByte()
 {
     if (atEnd()) throw CodecError("message ended early");
     return static_cast<std::uint8_t>(in_.at(static_cast<qsizetype>(position_++)));
+}
+
+std::uint8_t ByteReader::peekByte() const
+{
+    if (atEnd()) throw CodecError("message ended early");
+    return static_cast<std::uint8_t>(in_.at(static_cast<qsizetype>(position_)));
+}
+
+QByteArrayView ByteReader::readView(std::size_t length)
+{
+    if (length > remaining()) throw CodecError("message ended early");
+    const QByteArrayView view(in_.constData() + position_, static_cast<qsizetype>(length));
+    position_ += length;
+    return view;
 }
 
 void ByteReader::readBytes(void* out, std::size_t length)
@@ -126,7 +189,8 @@ EncodableValue StandardMessageCodec::decodeMessage(const QByteArray& message) co
 {
     if (message.isEmpty()) return {};
     ByteReader reader(message);
-    EncodableValue value = readValue(reader);
+    DecodeBudget budget(decodedByteLimit_);
+    EncodableValue value = readValue(reader, budget);
     if (!reader.atEnd()) throw CodecError("bytes left after the value");
     return value;
 }
@@ -183,12 +247,24 @@ void StandardMessageCodec::writeValue(ByteWriter& writer, const EncodableValue& 
         static_cast<const EncodableVariant&>(value));
 }
 
-EncodableValue StandardMessageCodec::readValue(ByteReader& reader) const
+EncodableValue StandardMessageCodec::readValue(ByteReader& reader, DecodeBudget& budget) const
 {
-    return readValueAtDepth(reader, 0);
+    budget.spend(kValueSlotBytes);
+    return readValueAtDepth(reader, budget, 0);
 }
 
-EncodableValue StandardMessageCodec::readValueAtDepth(ByteReader& reader, int depth) const
+bool StandardMessageCodec::nextIsText(const ByteReader& reader)
+{
+    return reader.peekByte() == kString;
+}
+
+bool StandardMessageCodec::nextIsNull(const ByteReader& reader)
+{
+    return reader.peekByte() == kNull;
+}
+
+// Charges what the value holds beyond its own slot (texts, typed data, elements, entries).
+EncodableValue StandardMessageCodec::readValueAtDepth(ByteReader& reader, DecodeBudget& budget, int depth) const
 {
     if (depth > kMaxDepth) throw CodecError("values nested too deeply");
     const std::uint8_t tag = reader.readByte();
@@ -206,41 +282,37 @@ EncodableValue StandardMessageCodec::readValueAtDepth(ByteReader& reader, int de
     case kFloat64:
         reader.readAlignment(8);
         return reader.readNumber<double>();
-    case kString: {
-        const std::size_t length = reader.readSize();
-        if (length > reader.remaining()) throw CodecError("text longer than the message");
-        QByteArray utf8(static_cast<qsizetype>(length), Qt::Uninitialized);
-        reader.readBytes(utf8.data(), length);
-        QString text = QString::fromUtf8(utf8);
-        if (text.toUtf8() != utf8) throw CodecError("text is not valid UTF-8");
-        return text;
-    }
+    case kString:
+        return readText(reader, budget);
     case kUInt8List:
-        return readTypedList<std::uint8_t>(reader);
+        return readTypedList<std::uint8_t>(reader, budget);
     case kInt32List:
-        return readTypedList<std::int32_t>(reader);
+        return readTypedList<std::int32_t>(reader, budget);
     case kInt64List:
-        return readTypedList<std::int64_t>(reader);
+        return readTypedList<std::int64_t>(reader, budget);
     case kFloat32List:
-        return readTypedList<float>(reader);
+        return readTypedList<float>(reader, budget);
     case kFloat64List:
-        return readTypedList<double>(reader);
+        return readTypedList<double>(reader, budget);
     case kList: {
         const std::size_t count = reader.readSize();
         // Every element takes at least one byte: a larger count cannot be honest.
         if (count > reader.remaining()) throw CodecError("list longer than the message");
+        budget.spendEach(count, kValueSlotBytes);
+        if (count != 0) budget.spend(kHeapBlockOverhead);
         EncodableList list;
         list.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) list.push_back(readValueAtDepth(reader, depth + 1));
+        for (std::size_t i = 0; i < count; ++i) list.push_back(readValueAtDepth(reader, budget, depth + 1));
         return list;
     }
     case kMap: {
         const std::size_t count = reader.readSize();
         if (count > reader.remaining() / 2) throw CodecError("map longer than the message");
+        budget.spendEach(count, kMapEntryBytes);
         EncodableMap map;
         for (std::size_t i = 0; i < count; ++i) {
-            EncodableValue key = readValueAtDepth(reader, depth + 1);
-            EncodableValue item = readValueAtDepth(reader, depth + 1);
+            EncodableValue key = readValueAtDepth(reader, budget, depth + 1);
+            EncodableValue item = readValueAtDepth(reader, budget, depth + 1);
             map.insert_or_assign(std::move(key), std::move(item));
         }
         return map;

@@ -51,12 +51,12 @@ QByteArray StandardMethodCodec::encodeMethodCall(const MethodCall& call) const
 MethodCall StandardMethodCodec::decodeMethodCall(const QByteArray& message) const
 {
     ByteReader reader(message);
-    const EncodableValue name = codec_.readValue(reader);
-    const auto method = name.toText();
-    if (!method) throw CodecError("a method call must start with the method name");
-    EncodableValue arguments = codec_.readValue(reader);
+    DecodeBudget budget(codec_.decodedByteLimit());
+    if (!StandardMessageCodec::nextIsText(reader)) throw CodecError("a method call must start with the method name");
+    QString method = *codec_.readValue(reader, budget).toText();
+    EncodableValue arguments = codec_.readValue(reader, budget);
     if (!reader.atEnd()) throw CodecError("bytes left after the method call");
-    return MethodCall{*method, std::move(arguments)};
+    return MethodCall{std::move(method), std::move(arguments)};
 }
 
 QByteArray StandardMethodCodec::encodeResponse(const MethodResponse& response) const
@@ -80,17 +80,21 @@ MethodResponse StandardMethodCodec::decodeResponse(const QByteArray& reply) cons
 {
     if (reply.isEmpty()) return MethodResponse::notImplemented();
     ByteReader reader(reply);
+    DecodeBudget budget(codec_.decodedByteLimit());
     const std::uint8_t envelope = reader.readByte();
     MethodResponse response;
     if (envelope == kSuccessEnvelope) {
-        response = MethodResponse::success(codec_.readValue(reader));
+        response = MethodResponse::success(codec_.readValue(reader, budget));
     } else if (envelope == kErrorEnvelope) {
-        const EncodableValue code = codec_.readValue(reader);
-        EncodableValue message = codec_.readValue(reader);
-        EncodableValue details = codec_.readValue(reader);
-        if (!code.toText()) throw CodecError("an error envelope needs a text code");
-        if (!message.isNull() && !message.toText()) throw CodecError("an error message must be text or null");
-        response = MethodResponse::error(*code.toText(), std::move(message), std::move(details));
+        // Each field is checked for its kind before it is read.
+        if (!StandardMessageCodec::nextIsText(reader)) throw CodecError("an error envelope needs a text code");
+        QString code = *codec_.readValue(reader, budget).toText();
+        if (!StandardMessageCodec::nextIsText(reader) && !StandardMessageCodec::nextIsNull(reader)) {
+            throw CodecError("an error message must be text or null");
+        }
+        EncodableValue message = codec_.readValue(reader, budget);
+        EncodableValue details = codec_.readValue(reader, budget);
+        response = MethodResponse::error(std::move(code), std::move(message), std::move(details));
     } else {
         throw CodecError("unknown reply envelope");
     }

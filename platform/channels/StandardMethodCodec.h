@@ -44,16 +44,26 @@ private:
 // an error envelope is byte 1, code, message and details; not-implemented is the empty reply.
 class StandardMethodCodec {
 public:
+    StandardMethodCodec() = default;
+    // Refuses a call or reply that would take more than decodedByteLimit bytes once decoded, all its
+    // values together.
+    explicit StandardMethodCodec(std::size_t decodedByteLimit) : codec_(decodedByteLimit) {}
+
+    // The codec with the default limit.
     static const StandardMethodCodec& instance();
 
+    std::size_t decodedByteLimit() const { return codec_.decodedByteLimit(); }
+
     QByteArray encodeMethodCall(const MethodCall& call) const;
-    MethodCall decodeMethodCall(const QByteArray& message) const;  // throws CodecError
+    // Throws CodecError; a call that does not start with its name is refused before anything else
+    // of it is read.
+    MethodCall decodeMethodCall(const QByteArray& message) const;
 
     QByteArray encodeResponse(const MethodResponse& response) const;
     MethodResponse decodeResponse(const QByteArray& reply) const;  // throws CodecError
 
 private:
-    const StandardMessageCodec& codec_ = StandardMessageCodec::instance();
+    StandardMessageCodec codec_;
 };
 
 }  // namespace vrex::channels

@@ -1,6 +1,7 @@
 #include "platform/preferences/PreferencesStore.h"
 
 #include "platform/async/Completer.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 #include "platform/preferences/PreferencesFile.h"
 #include "platform/preferences/PreferencesLogging.h"
 
@@ -10,7 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStandardPaths>
 
 namespace vrex::preferences {
@@ -22,6 +24,28 @@ std::shared_ptr<PreferencesStore>& processInstance()
 {
     static std::shared_ptr<PreferencesStore> instance;
     return instance;
+}
+
+// Encodes the entries and hands them to the writer; the failure, if any, as the writers of the
+// write should see it. The one encoded copy lives only as long as this call.
+std::exception_ptr writePreferencesFile(const QString& path, const PreferencesStore::Writer& writer,
+                                        const std::vector<PreferenceEntry>& entries)
+{
+    try {
+        writer(path, detail::encodeEntries(entries));
+        return nullptr;
+    } catch (const PreferencesWriteError&) {
+        return std::current_exception();
+    } catch (const std::exception& e) {
+        return std::make_exception_ptr(PreferencesWriteError(QString::fromUtf8(e.what())));
+    } catch (...) {
+        return std::make_exception_ptr(PreferencesWriteError(QStringLiteral("the write failed")));
+    }
+}
+
+QString corruptCopyName(const QString& path, int age)
+{
+    return path + QStringLiteral(".corrupt") + (age == 0 ? QString() : QStringLiteral(".%1").arg(age));
 }
 }  // namespace
 
@@ -74,16 +98,11 @@ QString PreferencesStore::defaultPath()
 void PreferencesStore::atomicWrite(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!fs::makeOwnerOnlyPath(info.absolutePath())) {
         throw PreferencesWriteError(QStringLiteral("cannot create the folder of ") + path);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw PreferencesWriteError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        throw PreferencesWriteError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    }
+    QString error;
+    if (!fs::writeOwnerOnlyFileAtomically(path, bytes, &error)) throw PreferencesWriteError(error);
 }
 
 PreferencesStore::PreferencesStore(QString path, Writer writer)
@@ -94,7 +113,7 @@ PreferencesStore::PreferencesStore(QString path, Writer writer)
 PreferencesStore::~PreferencesStore()
 {
     // Writes still waiting for their turn go to disk now rather than being lost.
-    if (pending_) flush();
+    flush();
     changes_.close();
 }
 
@@ -113,13 +132,26 @@ void PreferencesStore::load()
     auto entries = detail::decodeEntries(bytes);
     if (!entries) {
         qCWarning(lcPreferences) << path_ << "is not a preferences file - starting empty, kept as .corrupt";
-        const QString aside = path_ + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        QFile::rename(path_, aside);
+        keepCorruptFileAside();
         return;
     }
+    // A file written before the store made its files owner-only.
+    fs::restrictToOwner(path_);
     entries_ = std::move(*entries);
     for (std::size_t i = 0; i < entries_.size(); ++i) index_.insert(entries_[i].key, i);
+}
+
+void PreferencesStore::keepCorruptFileAside()
+{
+    // The newest copy is <file>.corrupt; the ones before it move one place older and the oldest goes,
+    // so a second bad file never takes away the first.
+    QFile::remove(corruptCopyName(path_, kKeptCorruptCopies - 1));
+    for (int age = kKeptCorruptCopies - 2; age >= 0; --age) {
+        const QString copy = corruptCopyName(path_, age);
+        if (QFile::exists(copy)) QFile::rename(copy, corruptCopyName(path_, age + 1));
+    }
+    QFile::rename(path_, corruptCopyName(path_, 0));
+    for (int age = 0; age < kKeptCorruptCopies; ++age) fs::restrictToOwner(corruptCopyName(path_, age));
 }
 
 const PreferenceEntry* PreferencesStore::find(const QString& key) const
@@ -177,29 +209,72 @@ QCoro::Task<> PreferencesStore::scheduleFlush()
 {
     if (!pending_) {
         pending_ = std::make_shared<PendingFlush>();
-        std::weak_ptr<PreferencesStore> weak = weak_from_this();
-        QMetaObject::invokeMethod(
-            eventContext_.get(),
-            [weak] {
-                if (auto self = weak.lock()) self->flush();
-            },
-            Qt::QueuedConnection);
+        // While a file write runs, its end starts the next one.
+        if (!inFlight_) postWriteStart();
     }
     return pending_->done.future();
 }
 
+void PreferencesStore::postWriteStart()
+{
+    // In a later turn, so that the writes of this turn go to disk together.
+    std::weak_ptr<PreferencesStore> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        eventContext_.get(),
+        [weak] {
+            if (auto self = weak.lock()) self->startWrite();
+        },
+        Qt::QueuedConnection);
+}
+
+void PreferencesStore::startWrite()
+{
+    if (inFlight_ || !pending_) return;
+    inFlight_ = std::exchange(pending_, nullptr);
+    // The copy shares every key and value with the store (Qt's implicit sharing): the worker reads
+    // the entries as they are now while the store goes on changing its own.
+    running_ = QtConcurrent::run([path = path_, writer = writer_, entries = entries_] {
+        return writePreferencesFile(path, writer, entries);
+    });
+    // The watcher belongs to the event context: once the store is gone it is too, and reports nothing.
+    auto* watcher = new QFutureWatcher<std::exception_ptr>(eventContext_.get());
+    std::weak_ptr<PreferencesStore> weak = weak_from_this();
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [weak, watcher, write = inFlight_] {
+        watcher->deleteLater();
+        if (auto self = weak.lock()) self->finishWrite(write, watcher->result());
+    });
+    watcher->setFuture(running_);
+}
+
+void PreferencesStore::finishWrite(const std::shared_ptr<PendingFlush>& write, std::exception_ptr error)
+{
+    // flush() may have finished this write already.
+    if (inFlight_ != write) return;
+    inFlight_.reset();
+    running_ = {};
+    // What was asked while this write ran goes next, with everything set since.
+    startWrite();
+    completeWrite(*write, error);
+}
+
+void PreferencesStore::completeWrite(PendingFlush& write, std::exception_ptr error)
+{
+    if (!error) {
+        write.done.complete();
+        return;
+    }
+    qCWarning(lcPreferences) << "a write of" << path_ << "failed";
+    write.done.completeError(error);
+}
+
 void PreferencesStore::flush()
 {
-    auto pending = std::exchange(pending_, nullptr);
-    if (!pending) return;
-    try {
-        writer_(path_, detail::encodeEntries(entries_));
-        pending->done.complete();
-    } catch (const PreferencesWriteError&) {
-        qCWarning(lcPreferences) << "a write of" << path_ << "failed";
-        pending->done.completeError(std::current_exception());
-    } catch (const std::exception& e) {
-        pending->done.completeError(std::make_exception_ptr(PreferencesWriteError(QString::fromUtf8(e.what()))));
+    if (auto write = std::exchange(inFlight_, nullptr)) {
+        const std::exception_ptr error = std::exchange(running_, QFuture<std::exception_ptr>()).result();
+        completeWrite(*write, error);
+    }
+    if (auto pending = std::exchange(pending_, nullptr)) {
+        completeWrite(*pending, writePreferencesFile(path_, writer_, entries_));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/preferences/PreferenceValue.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,18 +33,25 @@ public:
 //
 // Reads are immediate, from memory. A write changes memory at once (later reads see it) and
 // returns a task that completes when the file holding it has been written — or throws
-// PreferencesWriteError. Writes made in one event-loop turn go to disk together, in order; each
-// file write replaces the file atomically, so a process killed mid-write leaves the previous file
-// intact. A file that cannot be read as a store gives an empty store and a warning (the file is
-// kept aside as <file>.corrupt). Reading a key as the wrong type gives none, as an absent key does.
-// Keys are listed in the order they were first written.
+// PreferencesWriteError. The file is encoded and written on a worker thread, one file write at a
+// time: writes made in one event-loop turn, or while a file write runs, go to disk together in the
+// next one, in order, so a large store is never held encoded more than once. Each file write
+// replaces the file atomically, so a process killed mid-write leaves the previous file intact, and
+// the file and the folders the store creates are its owner's only (0600 / 0700). A file that cannot
+// be read as a store gives an empty store and a warning; the file is kept aside as <file>.corrupt,
+// the copies kept before it move to <file>.corrupt.1 and .2, and older ones go. Reading a key as
+// the wrong type gives none, as an absent key does. Keys are listed in the order they were first
+// written.
 //
 // One store per process: getInstance() opens it once; every caller shares that instance.
 class PreferencesStore : public std::enable_shared_from_this<PreferencesStore> {
 public:
     using Value = PreferenceValue;
-    // Writes the bytes to the path atomically, or throws PreferencesWriteError.
+    // Writes the bytes to the path atomically, or throws PreferencesWriteError. Called on a worker
+    // thread, never for two writes at once.
     using Writer = std::function<void(const QString& path, const QByteArray& bytes)>;
+    // Corrupt files kept aside, the newest first.
+    static constexpr int kKeptCorruptCopies = 3;
 
     static std::shared_ptr<PreferencesStore> open(const QString& path, Writer writer = atomicWrite);
     // The process's store ("preferences.json" in the application data folder), opened on first use.
@@ -93,15 +102,24 @@ private:
     const PreferenceEntry* find(const QString& key) const;
     QCoro::Task<> set(const QString& key, Value value);
     QCoro::Task<> scheduleFlush();
+    void postWriteStart();
+    void startWrite();
+    void finishWrite(const std::shared_ptr<PendingFlush>& write, std::exception_ptr error);
+    void completeWrite(PendingFlush& write, std::exception_ptr error);
+    // Waits for the file write that runs and writes what is still waiting, on this thread.
     void flush();
     void flushWhenQuitting();
     void load();
+    void keepCorruptFileAside();
 
     QString path_;
     Writer writer_;
     std::vector<PreferenceEntry> entries_;
     QHash<QString, std::size_t> index_;
+    // The writers waiting for the next file write, and those of the file write that runs.
     std::shared_ptr<PendingFlush> pending_;
+    std::shared_ptr<PendingFlush> inFlight_;
+    QFuture<std::exception_ptr> running_;
     std::unique_ptr<QObject> eventContext_;
     StreamController<QString> changes_;
 };

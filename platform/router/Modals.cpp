@@ -9,6 +9,23 @@ Navigator* rootNavigator()
     return rootNavigatorKey.currentState();
 }
 
+QCoro::Task<std::any> pushFullWindowPage(QWidget* context, ModalBuilder builder)
+{
+    Navigator* root = rootNavigator();
+    if (!root && context) {
+        if (Router* router = Router::maybeOf(context)) root = &router->rootNavigator();
+    }
+    if (!root) co_return std::any{};
+    ModalRoute page;
+    page.kind = ModalKind::Dialog;
+    page.dialog.fullScreen = true;
+    page.dialog.barrierDismissible = false;
+    page.dialog.transparentBackground = true;
+    page.builder = std::move(builder);
+    std::any result = co_await root->pushModal(std::move(page));
+    co_return result;
+}
+
 NoteMessenger* noteMessenger()
 {
     Navigator* root = rootNavigator();

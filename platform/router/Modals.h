@@ -49,6 +49,16 @@ QCoro::Task<std::optional<T>> showBottomSheet(ModalBuilder builder, SheetOptions
     co_return resultAs<T>(co_await root->pushModal(std::move(route)));
 }
 
+// Opens a page over the whole window (no dimmed area to click away) on the root navigator, or on
+// the root navigator of the router `context` is in while no router holds the root key; completes
+// with the value it was popped with, as a T; none when closed without one or with no router.
+QCoro::Task<std::any> pushFullWindowPage(QWidget* context, ModalBuilder builder);
+template <typename T>
+QCoro::Task<std::optional<T>> openFullWindowPage(QWidget* context, ModalBuilder builder)
+{
+    co_return resultAs<T>(co_await pushFullWindowPage(context, std::move(builder)));
+}
+
 // The window's note messenger, or nullptr while no router holds the root key.
 NoteMessenger* noteMessenger();
 // Shows a note at the bottom of the window (after the ones already waiting); completes when it

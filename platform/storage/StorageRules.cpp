@@ -24,6 +24,8 @@ struct Rule {
 constexpr std::array kRules{
     Rule{"users/{uid}/**", Who::SignedIn, Who::Owner},
     Rule{"users/**", Who::SignedIn, Who::Nobody},
+    // Downloadable app modules (the hold-detection model): published by the backend only.
+    Rule{"modules/**", Who::SignedIn, Who::Nobody},
     Rule{"**", Who::SignedIn, Who::SignedIn},
 };
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -26,6 +27,17 @@ inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = 500
 inline void drainEvents()
 {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Delivers everything already queued, and lets work already handed to the worker pool (a
+// preferences file write, a decode) finish and deliver its answer, and what that starts in turn.
+inline void drainEventsAndWorkers()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThreadPool::globalInstance()->waitForDone(5000);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 }  // namespace vrex::testing

@@ -1,17 +1,17 @@
 #include "platform/auth/embedded/AccountStore.h"
 
+#include "platform/fs/OwnerOnlyFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace vrex::auth {
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const char* const kAccountsFile = "accounts.json";
 const char* const kSessionFile = "session.json";
 
@@ -85,11 +85,8 @@ std::optional<AccountStore::Account> fromJson(const QJsonObject& o)
 
 bool writeJson(const QString& path, const QJsonDocument& document)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(document.toJson(QJsonDocument::Indented));
-    // The folder is owner-only already; the file is made so too in case it is ever moved out.
-    return file.commit() && QFile::setPermissions(path, kOwnerOnly);
+    // Owner-only from its first byte, not only through its folder: a copy of the file stays private.
+    return fs::writeOwnerOnlyFileAtomically(path, document.toJson(QJsonDocument::Indented));
 }
 
 // Missing is fine (an empty store); present but unreadable or not a JSON object is not.
@@ -116,11 +113,11 @@ AccountStore::AccountStore(QString folder) : folder_(std::move(folder)) {}
 
 bool AccountStore::load(QString* error)
 {
-    if (!QDir().mkpath(folder_)) {
+    if (!fs::makeOwnerOnlyPath(folder_)) {
         if (error) *error = QStringLiteral("cannot create ") + folder_;
         return false;
     }
-    QFile::setPermissions(folder_, kOwnerOnly | QFileDevice::ExeOwner);
+    fs::restrictToOwner(folder_);
 
     bool ok = true;
     const QString accountsPath = QDir(folder_).filePath(QLatin1String(kAccountsFile));

@@ -31,6 +31,11 @@ bool FunctionsRoute::accepts(const HttpRequest& request) const
     return request.encodedPath.startsWith(prefix_);
 }
 
+qint64 FunctionsRoute::maxBodyBytes(const HttpRequest&) const
+{
+    return kMaxBodyBytes;
+}
+
 QCoro::Task<HttpResponse> FunctionsRoute::respond(HttpRequest request)
 {
     const QString encodedName = request.encodedPath.mid(prefix_.size());

@@ -16,11 +16,17 @@ namespace vrex::backend {
 // for one that needs the internet.
 class FunctionsRoute final : public RouteHandler {
 public:
+    // The largest body a function takes. What the app sends is a small JSON object: a security
+    // event (a type and a line of details, kept to 1000 characters) or a place search, each well
+    // under a kibibyte; a longer body is refused (413) unread.
+    static constexpr qint64 kMaxBodyBytes = 16 * 1024;
+
     using TokenVerifier = std::function<std::optional<QString>(const QString& idToken)>;
 
     FunctionsRoute(QString projectId, QString region, std::shared_ptr<FunctionRegistry> registry, TokenVerifier verifier);
 
     bool accepts(const HttpRequest& request) const override;
+    qint64 maxBodyBytes(const HttpRequest& head) const override;
     QCoro::Task<HttpResponse> respond(HttpRequest request) override;
 
 private:

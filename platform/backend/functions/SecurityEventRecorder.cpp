@@ -1,6 +1,7 @@
 #include "platform/backend/functions/SecurityEventRecorder.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -54,7 +55,7 @@ QCoro::Task<FunctionReply> SecurityEventRecorder::record(FunctionCall call)
         QFile::remove(old);
         QFile::rename(file_, old);
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, fs::kOwnerOnlyFile) ||
         file.write(QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n') < 0) {
         co_return FunctionReply{500, QJsonObject{{QStringLiteral("error"),
                                                   QJsonObject{{QStringLiteral("status"), QStringLiteral("INTERNAL")},

@@ -1,36 +1,16 @@
 #include "platform/backend/http/LoopbackServer.h"
 
-#include <QHttpServerRequest>
-#include <QMetaEnum>
-#include <QPointer>
+#include "platform/backend/http/HttpConnection.h"
+#include "platform/backend/http/HttpLogging.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
 namespace vrex::backend {
 
-namespace {
+Q_LOGGING_CATEGORY(lcBackendHttp, "vrex.backend.http", QtWarningMsg)
 
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "UNKNOWN";
-    }
-}
+namespace {
 
 const char* reasonPhrase(int status)
 {
@@ -51,82 +31,84 @@ const char* reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
     case 415:
         return "Unsupported Media Type";
     case 416:
         return "Range Not Satisfiable";
     case 421:
         return "Misdirected Request";
+    case 431:
+        return "Request Header Fields Too Large";
     case 500:
         return "Internal Server Error";
     case 503:
         return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
     default:
         return "Status";
     }
 }
 
-HttpRequest copyOf(const QHttpServerRequest& request)
+// What a browser sends to another origin without asking first (a form, or fetch in no-cors
+// mode); anything else it asks about first, and this server never says yes.
+bool isBodyTypeAnyPageMaySend(const QByteArray& mediaType)
 {
-    HttpRequest copy;
-    copy.method = methodName(request.method());
-    copy.encodedPath = request.url().path(QUrl::FullyEncoded);
-    copy.encodedQuery = request.url().query(QUrl::FullyEncoded).toLatin1();
-    copy.headers = request.headers();
-    copy.body = request.body();
-    return copy;
-}
-
-void send(const QPointer<QTcpSocket>& socket, const HttpResponse& response, bool headRequest)
-{
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
-    socket->write(serializeResponse(response, headRequest));
-}
-
-QCoro::Task<> answer(std::shared_ptr<RouteHandler> handler, HttpRequest request, QPointer<QTcpSocket> socket)
-{
-    const bool head = request.method == "HEAD";
-    HttpResponse response;
-    try {
-        response = co_await handler->respond(std::move(request));
-    } catch (...) {
-        response = HttpResponse::text(500, "internal error");
-    }
-    send(socket, response, head);
+    return mediaType.isEmpty() || mediaType == "application/x-www-form-urlencoded" ||
+           mediaType == "multipart/form-data" || mediaType == "text/plain";
 }
 
 }  // namespace
 
-QByteArray serializeResponse(const HttpResponse& response, bool headRequest)
+QByteArray serializeResponseHead(const HttpResponse& response)
 {
     HttpResponse r = response;
     // What every answer of ours carries: no guessing of types, no caching unless the handler
-    // says so, no referrer leaking a code or token onward.
+    // says so, no referrer leaking a code or token onward unless the handler says otherwise.
     r.setHeader("X-Content-Type-Options", "nosniff");
-    r.setHeader("Referrer-Policy", "no-referrer");
+    if (r.header("Referrer-Policy").isEmpty()) r.setHeader("Referrer-Policy", "no-referrer");
     if (r.header("Cache-Control").isEmpty()) r.setHeader("Cache-Control", "no-store");
     r.setHeader("Content-Length", QByteArray::number(r.body.size()));
 
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) + "\r\n";
     for (const auto& [name, value] : r.headers) bytes += name + ": " + value + "\r\n";
     bytes += "\r\n";
-    if (!headRequest) bytes += r.body;
     return bytes;
 }
 
-LoopbackServer::LoopbackServer(QObject* parent) : QAbstractHttpServer(parent) {}
+QByteArray serializeResponse(const HttpResponse& response, bool headRequest)
+{
+    QByteArray bytes = serializeResponseHead(response);
+    if (!headRequest) bytes += response.body;
+    return bytes;
+}
 
-LoopbackServer::~LoopbackServer() = default;
+LoopbackServer::LoopbackServer(QObject* parent) : QObject(parent) {}
+
+LoopbackServer::~LoopbackServer()
+{
+    // Connections go while the handlers they may reach are still here.
+    delete tcp_;
+}
 
 bool LoopbackServer::listenOn(quint16 port)
 {
-    auto* tcp = new QTcpServer(this);
-    if (!tcp->listen(QHostAddress::LocalHost, port)) {
-        delete tcp;
-        return false;
-    }
-    port_ = tcp->serverPort();
-    bind(tcp);
+    auto tcp = std::make_unique<QTcpServer>();
+    if (!tcp->listen(QHostAddress::LocalHost, port)) return false;
+    delete tcp_;
+    tcp_ = tcp.release();
+    tcp_->setParent(this);
+    port_ = tcp_->serverPort();
+    connect(tcp_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
+            auto* connection = new HttpConnection(socket, *this);
+            connection->readRequests();
+        }
+    });
     return true;
 }
 
@@ -144,34 +126,47 @@ void LoopbackServer::addHandler(std::shared_ptr<RouteHandler> handler)
     handlers_.push_back(std::move(handler));
 }
 
+LoopbackServer::Route LoopbackServer::routeFor(const HttpRequest& head, qint64 contentLength) const
+{
+    if (!hostIsOurs(head.header("Host"))) return Route{nullptr, HttpResponse::text(421, "unknown host")};
+    if (isPlainPostFromElsewhere(head)) {
+        return Route{nullptr, HttpResponse::text(403, "posts from another origin are not taken")};
+    }
+    for (const auto& handler : handlers_) {
+        if (!handler->accepts(head)) continue;
+        if (contentLength > handler->maxBodyBytes(head)) return Route{nullptr, HttpResponse::text(413, "body too large")};
+        return Route{handler, std::nullopt};
+    }
+    return Route{nullptr, HttpResponse::text(404, "not found")};
+}
+
+void LoopbackServer::noteHeldBytes(qint64 bytes)
+{
+    peakRequestBytes_ = std::max(peakRequestBytes_, bytes);
+}
+
 bool LoopbackServer::hostIsOurs(const QByteArray& host) const
 {
     const QByteArray port = ':' + QByteArray::number(port_);
     return host == "127.0.0.1" + port || host.toLower() == "localhost" + port;
 }
 
-bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+bool LoopbackServer::originIsOurs(const QByteArray& origin) const
 {
-    HttpRequest copy = copyOf(request);
-    const bool head = copy.method == "HEAD";
-    const QPointer<QTcpSocket> target = socket;
-    if (!hostIsOurs(copy.header("Host"))) {
-        send(target, HttpResponse::text(421, "unknown host"), head);
-        return true;
-    }
-    for (const auto& handler : handlers_) {
-        if (handler->accepts(copy)) {
-            answer(handler, std::move(copy), target);
-            return true;
-        }
-    }
-    send(target, HttpResponse::text(404, "not found"), head);
-    return true;
+    const QByteArray port = ':' + QByteArray::number(port_);
+    const QByteArray lower = origin.toLower();
+    return lower == "http://127.0.0.1" + port || lower == "http://localhost" + port;
 }
 
-void LoopbackServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+bool LoopbackServer::isPlainPostFromElsewhere(const HttpRequest& head) const
 {
-    send(socket, HttpResponse::text(404, "not found"), request.method() == QHttpServerRequest::Method::Head);
+    if (head.method != "POST" || !isBodyTypeAnyPageMaySend(head.mediaType())) return false;
+    // A client that is no browser sends no Origin; a browser sends the page's, or "null" for a
+    // page that keeps its origin to itself (which none of ours does).
+    for (const auto& [name, value] : head.headers) {
+        if (name.compare("Origin", Qt::CaseInsensitive) == 0 && !originIsOurs(value)) return true;
+    }
+    return false;
 }
 
 }  // namespace vrex::backend

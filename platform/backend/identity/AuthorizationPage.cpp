@@ -85,6 +85,9 @@ void addPageHeaders(HttpResponse& response)
                        "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; base-uri 'none'");
     response.setHeader("X-Frame-Options", "DENY");
     response.setHeader("Cache-Control", "no-store");
+    // The page's forms post to the page itself, and the server takes a plain post only with its
+    // own origin: under "no-referrer" a browser would send the origin "null" instead.
+    response.setHeader("Referrer-Policy", "same-origin");
 }
 
 }  // namespace vrex::backend

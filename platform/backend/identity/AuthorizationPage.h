@@ -25,7 +25,8 @@ QByteArray renderAuthorizationPage(const AuthorizationPageModel& model);
 // A page that only says what went wrong, for requests that cannot be sent back to the app.
 QByteArray renderErrorPage(const QString& message);
 
-// The headers both pages are sent with: no script, no framing, no caching.
+// The headers both pages are sent with: no script, no framing, no caching, a referrer (and so
+// the page's origin) only for the page's own forms.
 void addPageHeaders(class HttpResponse& response);
 
 }  // namespace vrex::backend

@@ -7,6 +7,7 @@
 #include "platform/crypto/ConstantTime.h"
 #include "platform/crypto/Jwt.h"
 #include "platform/crypto/SecureRandom.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -88,7 +89,7 @@ bool isPlausibleEmail(const QString& email)
 std::shared_ptr<IdentityProvider> IdentityProvider::open(IdentityProviderOptions options, QString* error)
 {
     std::shared_ptr<IdentityProvider> provider(new IdentityProvider(std::move(options)));
-    if (!QDir().mkpath(provider->options_.folder)) {
+    if (!fs::makeOwnerOnlyPath(provider->options_.folder)) {
         if (error) *error = QStringLiteral("cannot create ") + provider->options_.folder;
         return nullptr;
     }

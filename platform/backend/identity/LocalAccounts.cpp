@@ -2,19 +2,18 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/crypto/SecureRandom.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace vrex::backend {
 
 namespace {
 
 constexpr int kSubjectLength = 21;
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 }  // namespace
 
@@ -75,10 +74,9 @@ std::optional<LocalAccounts::Account> LocalAccounts::create(const QString& name,
                                 {QStringLiteral("email"), a.email},
                                 {QStringLiteral("createdAt"), static_cast<double>(a.createdAt.toMSecsSinceEpoch())}});
     }
-    QSaveFile file(file_);
-    if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("accounts"), list}}).toJson());
-    if (!file.commit() || !QFile::setPermissions(file_, kOwnerOnly)) return std::nullopt;
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("accounts"), list}}).toJson();
+    if (!fs::writeOwnerOnlyFileAtomically(file_, bytes)) return std::nullopt;
     accounts_ = std::move(next);
     return account;
 }

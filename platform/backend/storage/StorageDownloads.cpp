@@ -38,9 +38,11 @@ QCoro::Task<HttpResponse> StorageDownloads::respond(HttpRequest request)
     }
 
     const auto download = engine_->download(location->path, query->value(QStringLiteral("token")));
-    using Status = storage::EmbeddedStorageEngine::Download::Status;
-    if (download.status == Status::NotFound) co_return storageError(404, "Not Found.");
-    if (download.status == Status::Forbidden) co_return storageError(403, "Permission denied.");
+    // Without the object's token, a stored object is answered like a missing one: the answer
+    // must not tell whether something is stored under a path.
+    if (download.status != storage::EmbeddedStorageEngine::Download::Status::Found) {
+        co_return storageError(404, "Not Found.");
+    }
 
     QFile file(download.blobFile);
     if (!file.open(QIODevice::ReadOnly)) co_return storageError(500, "The object could not be read.");

@@ -12,9 +12,10 @@ namespace vrex::backend {
 
 // Serves the embedded store's download URLs (GET and HEAD of /v0/b/<bucket>/o/<encoded path>
 // ?alt=media&token=…): the object's bytes with its content type and cache control, or the part a
-// Range header asks for (206 with Content-Range; 416 when nothing of it exists). A missing or
-// wrong token is refused (403); an unknown object is 404. Objects are sandboxed so an uploaded
-// page cannot run as this server's origin.
+// Range header asks for (206 with Content-Range; 416 when nothing of it exists). An unknown
+// object and a missing or wrong token get the same 404, so that only the token's holder learns
+// that an object exists. Objects are sandboxed so an uploaded page cannot run as this server's
+// origin.
 class StorageDownloads final : public RouteHandler {
 public:
     explicit StorageDownloads(std::shared_ptr<storage::EmbeddedStorageEngine> engine);

@@ -1,6 +1,7 @@
 #include "platform/firestore/embedded/AppDatabase.h"
 
 #include "platform/backend/rules/AppRules.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QDir>
 
@@ -8,7 +9,7 @@ namespace vrex::firestore::embedded {
 
 AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource uid)
 {
-    QDir().mkpath(dataFolder);
+    fs::makeOwnerOnlyPath(dataFolder);
     AppDatabase database;
     database.backend =
         EmbeddedBackend::open(QDir(dataFolder).filePath(QStringLiteral("documents.sqlite")), backend::rules::appRules());

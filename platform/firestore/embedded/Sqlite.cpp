@@ -1,6 +1,7 @@
 #include "platform/firestore/embedded/Sqlite.h"
 
 #include "platform/firestore/FirestoreException.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <sqlite3.h>
 
@@ -105,6 +106,11 @@ bool SqliteStatement::isNull(int column) const
 
 SqliteDatabase::SqliteDatabase(const QString& file) : cache_(std::make_unique<Cache>())
 {
+    // SQLite gives its journal, WAL and shared-memory files the database file's mode: creating that
+    // file owner-only keeps all of them so.
+    if (!fs::createOwnerOnlyFile(file)) {
+        throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("Cannot create the database %1").arg(file));
+    }
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

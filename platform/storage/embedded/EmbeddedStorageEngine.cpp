@@ -3,15 +3,19 @@
 #include "platform/clock/Clock.h"
 #include "platform/crypto/ConstantTime.h"
 #include "platform/crypto/SecureRandom.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 #include "platform/storage/DownloadUrl.h"
 #include "platform/storage/StorageException.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSet>
+#include <QThreadPool>
 
 #include <unistd.h>
 
@@ -31,6 +35,18 @@ StorageException failure(const char* code, const QString& message)
 qint64 nowMs()
 {
     return clock::Clock::current().now().toMSecsSinceEpoch();
+}
+
+// Blob files kept before they were created owner-only are tightened on a worker thread: a store
+// may hold thousands, and start-up must not walk them. The folder goes last, so a pass cut short
+// by the end of the process leaves it open to others and is run again by the next start.
+void restrictEarlierBlobsInBackground(const QString& folder)
+{
+    QThreadPool::globalInstance()->start([folder] {
+        QDirIterator blobs(folder, QDir::Files | QDir::Hidden);
+        while (blobs.hasNext()) fs::restrictToOwner(blobs.next());
+        fs::restrictToOwner(folder);
+    });
 }
 
 bool isLoopback(const QString& host)
@@ -106,7 +122,7 @@ private:
         engine.checkQuota(path_, data_.size());
         file_ = std::make_unique<QFile>(
             engine.blobFile(QLatin1String(kUploadPrefix) + crypto::randomToken(16)));
-        if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly, fs::kOwnerOnlyFile)) {
             throw failure(codes::kUnknown, QStringLiteral("The upload could not be started."));
         }
     }
@@ -175,13 +191,21 @@ private:
 std::shared_ptr<EmbeddedStorageEngine> EmbeddedStorageEngine::open(EmbeddedStorageOptions options, QString* error)
 {
     std::shared_ptr<EmbeddedStorageEngine> engine(new EmbeddedStorageEngine(std::move(options)));
-    if (!QDir().mkpath(engine->blobFolder())) {
-        if (error) *error = QStringLiteral("cannot create ") + engine->blobFolder();
+    const QString blobs = engine->blobFolder();
+    const bool earlierBlobsMayBeOpen = QFileInfo(blobs).isDir() && !fs::isOwnerOnly(blobs);
+    if (!fs::makeOwnerOnlyPath(blobs)) {
+        if (error) *error = QStringLiteral("cannot create ") + blobs;
         return nullptr;
     }
-    engine->index_ = ObjectIndex::open(QDir(engine->options_.folder).filePath(QLatin1String(kIndexFile)), error);
+    fs::restrictToOwner(engine->options_.folder);
+    const QString indexFile = QDir(engine->options_.folder).filePath(QLatin1String(kIndexFile));
+    // Two files, tightened at once; the blobs are many and are left to the worker.
+    fs::restrictToOwner(indexFile);
+    fs::restrictToOwner(indexFile + QStringLiteral("-journal"));
+    engine->index_ = ObjectIndex::open(indexFile, error);
     if (!engine->index_) return nullptr;
     engine->removeOrphanBlobs();
+    if (earlierBlobsMayBeOpen) restrictEarlierBlobsInBackground(blobs);
     return engine;
 }
 
@@ -376,6 +400,53 @@ EmbeddedStorageEngine::Download EmbeddedStorageEngine::download(const QString& p
     result.blobFile = blobFile(row->blob);
     result.metadata = metadataOf(*row);
     return result;
+}
+
+}  // namespace vrex::storage
+
+namespace vrex::storage {
+
+void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& data, const QString& contentType)
+{
+    QString why;
+    const auto parsed = StoragePath::parse(path, &why);
+    if (!parsed || parsed->text().isEmpty()) {
+        throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
+    }
+    ObjectIndex::Row row;
+    row.path = parsed->text();
+    row.blob = crypto::randomToken(24);
+    QFile file(blobFile(QLatin1String(kUploadPrefix) + crypto::randomToken(16)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, fs::kOwnerOnlyFile) || file.write(data) != data.size() ||
+        !file.flush() || ::fsync(file.handle()) != 0) {
+        file.remove();
+        throw failure(codes::kUnknown, QStringLiteral("The object could not be written."));
+    }
+    file.close();
+    if (!file.rename(blobFile(row.blob))) {
+        file.remove();
+        throw failure(codes::kUnknown, QStringLiteral("The object could not be stored."));
+    }
+    const auto previous = index_->find(row.path);
+    const qint64 time = nowMs();
+    row.size = data.size();
+    row.contentType = contentType;
+    row.md5Hash = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
+    row.token = crypto::randomToken(24);
+    row.generation = time * 1000;
+    row.createdMs = time;
+    row.updatedMs = time;
+    if (!index_->put(row)) {
+        QFile::remove(blobFile(row.blob));
+        throw failure(codes::kUnknown, QStringLiteral("The object could not be recorded."));
+    }
+    if (previous) QFile::remove(blobFile(previous->blob));
+}
+
+bool EmbeddedStorageEngine::holdsObject(const QString& path) const
+{
+    const auto parsed = StoragePath::parse(path, nullptr);
+    return parsed && index_->find(parsed->text()).has_value();
 }
 
 }  // namespace vrex::storage

@@ -61,6 +61,12 @@ public:
     };
     Download download(const QString& path, const QString& token) const;
 
+    // The backend's own writes, past the rules (what it publishes, such as app modules): stores
+    // the bytes at the path at once; throws StorageException for a bad path or a failed write.
+    void putAsServer(const QString& path, const QByteArray& data, const QString& contentType);
+    // Whether an object is stored at the path, whoever may read it.
+    bool holdsObject(const QString& path) const;
+
     // The next call (or upload) fails with this code ("unknown", "retry-limit-exceeded" …), so the
     // app's handling of such failures can be tried.
     void failNextCall(const QString& code);

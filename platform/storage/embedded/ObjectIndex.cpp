@@ -1,5 +1,7 @@
 #include "platform/storage/embedded/ObjectIndex.h"
 
+#include "platform/fs/OwnerOnlyFiles.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -84,6 +86,12 @@ const char* const kUploaderColumn = "ALTER TABLE objects ADD COLUMN uploader TEX
 
 std::unique_ptr<ObjectIndex> ObjectIndex::open(const QString& file, QString* error)
 {
+    // The index holds every download token. SQLite gives its journal the index file's mode, so
+    // creating that file owner-only keeps both private.
+    if (!fs::createOwnerOnlyFile(file)) {
+        if (error) *error = QStringLiteral("cannot create the storage index ") + file;
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     const QByteArray name = file.toUtf8();
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||

@@ -1,5 +1,6 @@
 #include "platform/async/Completer.h"
 #include "platform/backend/functions/FunctionRegistry.h"
+#include "platform/backend/functions/FunctionsRoute.h"
 #include "platform/backend/functions/SecurityEventRecorder.h"
 #include "platform/functions/Functions.h"
 #include "tests/platform/backend/BackendFixture.h"
@@ -105,6 +106,29 @@ TEST_F(FunctionsTest, TheCallersHeadersAndUserReachTheFunction)
     EXPECT_EQ(form.status, 415);
     EXPECT_EQ(http.post(client().urlOf("echo"), "[1]", "application/json").status, 400);
     EXPECT_EQ(http.get(client().urlOf("echo")).status, 405);
+}
+
+// What the app sends a function is a small JSON object; a larger body is refused from its length
+// before it is read.
+TEST_F(FunctionsTest, ABodyOverTheFunctionsLimitIsRefused)
+{
+    backend->functionRegistry().add("size", [](backend::FunctionCall call) -> QCoro::Task<backend::FunctionReply> {
+        co_return backend::FunctionReply{200, {{"size", call.body.value("text").toString().size()}}};
+    });
+    const auto bodyOf = [](qint64 size) -> QByteArray {
+        const QByteArray frame = R"({"text":""})";
+        return QByteArray(R"({"text":")") + QByteArray(size - frame.size(), 'x') + R"("})";
+    };
+    const qint64 limit = backend::FunctionsRoute::kMaxBodyBytes;
+    const HttpReply within = http.post(client().urlOf("size"), bodyOf(limit), "application/json");
+    EXPECT_EQ(within.status, 200);
+    EXPECT_EQ(within.json().value("size").toInt(), limit - 11);
+    EXPECT_EQ(http.post(client().urlOf("size"), bodyOf(limit + 1), "application/json").status, 413);
+
+    // The security event the app reports fits with room to spare, even all escaped.
+    const QJsonObject event{{"type", "app.login_suspicious"},
+                            {"details", QString(backend::SecurityEventRecorder::kMaxDetailsLength, QChar(0x1))}};
+    EXPECT_LT(QJsonDocument(event).toJson(QJsonDocument::Compact).size(), limit / 2);
 }
 
 TEST_F(FunctionsTest, AFunctionThatDoesNotAnswerInTimeFailsWithDeadlineExceeded)

@@ -311,3 +311,32 @@ TEST_F(SignInFlowTest, SignOutReauthenticationAndDeletionThroughTheFlow)
     awaitTask(backend->auth().signOut());
     EXPECT_FALSE(backend->auth().currentUser());
 }
+
+// The sign-in page's forms post to the page itself. A browser sends the page's origin with them
+// only when the page's referrer policy allows it ("no-referrer" makes the origin "null"), and a
+// post from any other origin, "null" among them, is refused before the form is read.
+TEST_F(SignInFlowTest, ThePagesFormsCarryItsOriginAndNoOtherOriginsPostIsTaken)
+{
+    BrowserSignIn run;
+    const HttpReply page = http.get(run.authorizationUrl(endpoints()));
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.header("Referrer-Policy"), "same-origin");
+    const QByteArray requestId = requestIdOf(page.body).toLatin1();
+    const QByteArray form = "request=" + requestId + "&action=create&name=Jana&email=jana%40example.com";
+    const QByteArray port = QByteArray::number(backend->port());
+
+    for (const QByteArray& foreign : {QByteArray("null"), QByteArray("https://evil.example"),
+                                      QByteArray("http://127.0.0.1:" + QByteArray::number(backend->port() + 1))}) {
+        const HttpReply refused = http.post(endpoints().authorizationEndpoint, form, "application/x-www-form-urlencoded",
+                                            {{"Origin", foreign}});
+        EXPECT_EQ(refused.status, 403) << foreign.toStdString();
+    }
+    EXPECT_TRUE(backend->identityProvider().accounts().all().isEmpty());
+
+    const HttpReply sent = http.post(endpoints().authorizationEndpoint, form, "application/x-www-form-urlencoded",
+                                     {{"Origin", "http://127.0.0.1:" + port}});
+    ASSERT_EQ(sent.status, 303) << sent.body.toStdString();
+    EXPECT_TRUE(sent.location().toString().startsWith(run.redirectUri + "?code="));
+    // The answers that leave the page keep nothing for the next site.
+    EXPECT_EQ(sent.header("Referrer-Policy"), "no-referrer");
+}

@@ -102,11 +102,11 @@ TEST_F(StorageDownloadsTest, RangeRequestsGetTheirPart)
 TEST_F(StorageDownloadsTest, OnlyTheObjectsCurrentTokenOpensIt)
 {
     const QString token = queryValue(url, "token");
-    EXPECT_EQ(http.get(withToken("wrong")).status, 403);
-    EXPECT_EQ(http.get(withToken("")).status, 403);
+    EXPECT_EQ(http.get(withToken("wrong")).status, 404);
+    EXPECT_EQ(http.get(withToken("")).status, 404);
     QUrl noToken = url;
     noToken.setQuery("alt=media");
-    EXPECT_EQ(http.get(noToken).status, 403);
+    EXPECT_EQ(http.get(noToken).status, 404);
     QUrl metadataRequest = url;
     metadataRequest.setQuery("token=" + token);
     EXPECT_EQ(http.get(metadataRequest).status, 400);
@@ -122,11 +122,30 @@ TEST_F(StorageDownloadsTest, OnlyTheObjectsCurrentTokenOpensIt)
 
     // A new upload to the place gets a new token: the old URL stops working.
     awaitTask(backend->storage().ref(path).putData("new").result());
-    EXPECT_EQ(http.get(url).status, 403);
+    EXPECT_EQ(http.get(url).status, 404);
     const QUrl fresh(awaitTask(backend->storage().ref(path).getDownloadURL()), QUrl::StrictMode);
     EXPECT_EQ(http.get(fresh).body, "new");
     // And the reference of the URL is the object's.
     EXPECT_EQ(backend->storage().refFromURL(fresh.toString()).fullPath(), path);
+}
+
+// Without the object's token nobody learns whether the object exists: a stored object asked for
+// with no token or a wrong one is answered exactly like one that was never stored.
+TEST_F(StorageDownloadsTest, AnObjectWithoutItsTokenLooksLikeAMissingOne)
+{
+    const QString base = backend->baseUrl().toString() + "/v0/b/vrex-local.appspot.com/o/users%2F" + uid;
+    const QUrl missing(base + "%2Fnever_stored.jpg?alt=media&token=" + queryValue(url, "token"), QUrl::StrictMode);
+    const HttpReply absent = http.get(missing);
+    EXPECT_EQ(absent.status, 404);
+    for (const QUrl& hidden : {withToken("wrong"), withToken(""), QUrl(base + "%2Favatar_1.jpg?alt=media", QUrl::StrictMode)}) {
+        const HttpReply reply = http.get(hidden);
+        EXPECT_EQ(reply.status, absent.status) << hidden.toString().toStdString();
+        EXPECT_EQ(reply.body, absent.body) << hidden.toString().toStdString();
+        EXPECT_EQ(reply.header("Content-Type"), absent.header("Content-Type"));
+        EXPECT_EQ(reply.header("Content-Length"), absent.header("Content-Length"));
+        const HttpReply head = http.head(hidden);
+        EXPECT_EQ(head.status, http.head(missing).status);
+    }
 }
 
 TEST_F(StorageDownloadsTest, AnUploadedPageCannotRunAsTheServersOrigin)

@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"emptyText", EncodableValue(QString())},
         RoundTripCase{"nonAsciiText", EncodableValue(QStringLiteral("Nová cesta – Ľúbka 🧗 «привет»"))},
         RoundTripCase{"longText", EncodableValue(QString(70000, QLatin1Char('x')))},
+        RoundTripCase{"textStartingWithByteOrderMark", EncodableValue(QStringLiteral("\uFEFFrest"))},
         RoundTripCase{"bytes", EncodableValue(std::vector<std::uint8_t>{0, 1, 254, 255})},
         RoundTripCase{"emptyBytes", EncodableValue(std::vector<std::uint8_t>{})},
         RoundTripCase{"int32List", EncodableValue(std::vector<std::int32_t>{INT32_MIN, -1, 0, INT32_MAX})},

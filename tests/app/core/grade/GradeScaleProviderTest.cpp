@@ -52,7 +52,7 @@ TEST_F(GradeScaleProviderTest, SetStoresTheIdAndANewSessionStartsFromIt)
     auto first = containerOver(store);
     first->read(gradeScaleProvider.notifier())->set(GradeScale::v);
     EXPECT_EQ(first->read(gradeScaleProvider), GradeScale::v);
-    testing::drainEvents();
+    testing::drainEventsAndWorkers();
     EXPECT_EQ(PreferencesStore::open(path())->getString("grade_scale_v1"), QStringLiteral("v"));
     EXPECT_EQ(containerOver(store)->read(gradeScaleProvider), GradeScale::v);
 }

@@ -35,7 +35,7 @@ TEST(ProfanityFilterProviderTest, SetStoresTheSwitch)
     auto container = ProviderContainer::create({preferencesProvider.overrideWithValue(store)});
     container->read(profanityFilterProvider.notifier())->set(false);
     EXPECT_FALSE(container->read(profanityFilterProvider));
-    testing::drainEvents();
+    testing::drainEventsAndWorkers();
     EXPECT_EQ(PreferencesStore::open(dir.filePath("preferences.json"))->getBool("profanity_filter_v1"), false);
 }
 

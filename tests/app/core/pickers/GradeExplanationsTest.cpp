@@ -107,7 +107,7 @@ TEST_F(GradeExplanationsTest, theToggleSetsTheAppWideScaleAndStoresItOnlyWhenItC
     auto counting = window.store()->changes().listen([&](const QString& key) { writes += key == "grade_scale_v1"; });
 
     QTest::mouseClick(toggle->segment(GradeScale::v), Qt::LeftButton);
-    testing::drainEvents();
+    testing::drainEventsAndWorkers();
     EXPECT_EQ(window.container().read(gradeScaleProvider), GradeScale::v);
     EXPECT_TRUE(toggle->segment(GradeScale::v)->isSelected());
     EXPECT_FALSE(toggle->segment(GradeScale::font)->isSelected());
@@ -122,7 +122,7 @@ TEST_F(GradeExplanationsTest, theToggleSetsTheAppWideScaleAndStoresItOnlyWhenItC
     // From the keyboard: Space on the focused segment.
     toggle->segment(GradeScale::font)->setFocus();
     QTest::keyClick(toggle->segment(GradeScale::font), Qt::Key_Space);
-    testing::drainEvents();
+    testing::drainEventsAndWorkers();
     EXPECT_EQ(window.container().read(gradeScaleProvider), GradeScale::font);
     EXPECT_EQ(writes, 2);
     EXPECT_EQ(preferences::PreferencesStore::open(window.preferencesPath())->getString("grade_scale_v1"), "font");

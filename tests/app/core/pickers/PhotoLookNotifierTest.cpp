@@ -43,7 +43,7 @@ TEST_P(PhotoLookChangeTest, theChangeAppliesAtOnceAndTheNextSessionStartsFromIt)
     EXPECT_EQ(session->read(photoLookProvider), PhotoLook{});
     c.change(*session->read(photoLookProvider.notifier()));
     EXPECT_EQ(session->read(photoLookProvider), c.expected());
-    testing::drainEvents();
+    testing::drainEventsAndWorkers();
 
     // The file on disk, read by a new store and a new session.
     auto reopened = PreferencesStore::open(path());

@@ -71,7 +71,7 @@ TEST_F(StoredChoiceTest, ChoicesAreStoredAndANewSessionStartsFromThem)
     first->read(climbScopeProvider.notifier())->set(ClimbScope::indoor);
     EXPECT_EQ(first->read(wallsSideProvider), WallsSide::outdoor);
     EXPECT_EQ(first->read(climbScopeProvider), ClimbScope::indoor);
-    testing::drainEvents();
+    testing::drainEventsAndWorkers();
     auto reopened = PreferencesStore::open(path());
     EXPECT_EQ(reopened->getString("walls_side_v1"), QStringLiteral("outdoor"));
     EXPECT_EQ(reopened->getString("climb_scope_v1"), QStringLiteral("indoor"));

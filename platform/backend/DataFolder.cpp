@@ -1,0 +1,61 @@
+#include "platform/backend/DataFolder.h"
+
+#include "platform/backend/BackendLogging.h"
+#include "platform/fs/OwnerOnlyFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace vrex::backend {
+
+Q_LOGGING_CATEGORY(lcBackend, "vrex.backend", QtWarningMsg)
+
+namespace {
+
+// The backend's own folders in the data folder (EmbeddedBackend.h describes what each holds).
+constexpr const char* kBackendFolders[] = {"identity", "auth", "database", "storage", "functions"};
+const char* const kBackendPortFile = "backend.json";
+
+// The folder and the handful of files directly in it; folders below it belong to whoever made them.
+// True when the folder itself is owner-only afterwards.
+bool restrictFolderAndItsFiles(const QString& folder)
+{
+    if (!fs::restrictToOwner(folder)) return false;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!file.isSymLink()) fs::restrictToOwner(file.filePath());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool prepareDataFolder(const QString& folder, QString* error)
+{
+    if (folder.isEmpty() || !fs::makeOwnerOnlyPath(folder)) {
+        if (error) *error = QStringLiteral("cannot create the data folder ") + folder;
+        return false;
+    }
+    if (fs::othersMayRead(folder)) {
+        qCWarning(lcBackend) << "the data folder" << folder
+                             << "can be read by other users; the backend keeps its own files in it owner-only";
+    }
+    const QDir data(folder);
+    for (const char* name : kBackendFolders) {
+        const QString path = data.filePath(QLatin1String(name));
+        if (!fs::makeOwnerOnlyPath(path)) {
+            if (error) *error = QStringLiteral("cannot create ") + path;
+            return false;
+        }
+        // In a folder others may write to (/tmp), someone else could have made it first.
+        if (QFileInfo(path).ownerId() != ::geteuid() || !restrictFolderAndItsFiles(path)) {
+            if (error) *error = QStringLiteral("%1 cannot be made owner-only: it may belong to another user").arg(path);
+            return false;
+        }
+    }
+    fs::restrictToOwner(data.filePath(QLatin1String(kBackendPortFile)));
+    return true;
+}
+
+}  // namespace vrex::backend

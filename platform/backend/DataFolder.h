@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace vrex::backend {
+
+// Opens the backend's data folder at start-up. A folder that does not exist is created owner-only
+// (0700), with any missing folder above it. A folder that exists keeps its mode: it may be one the
+// user named on purpose (a shared or temporary folder), so it is not the backend's to change; a
+// warning is logged when others can read it. Either way the backend's own entries in it (its
+// sub-folders, the files directly in them, backend.json) are created or tightened owner-only, so
+// they stay private whatever the folder above allows. The storage's blob files are the storage
+// engine's to tighten. False with the reason in `error` when a folder cannot be created, or when
+// one of the backend's folders belongs to another user (who could have made it first in a folder
+// everyone may write to, such as /tmp).
+bool prepareDataFolder(const QString& folder, QString* error);
+
+}  // namespace vrex::backend
