@@ -3,6 +3,7 @@
 #include "app/VrexApp.h"
 #include "core/analytics/Analytics.h"
 #include "core/diagnostics/CrashReporter.h"
+#include "core/holds/detect/HoldDetectNative.h"
 #include "core/localization/AppStrings.h"
 #include "core/localization/Localization.h"
 #include "core/network/presence/FirestoreResilienceService.h"
@@ -59,6 +60,7 @@ AppStartupSteps::~AppStartupSteps()
         setWindowDragInstaller({});
     }
     MacNative::detach();
+    HoldDetectNative::detach();
     if (hooksInstalled_) removeErrorHooks();
     if (backend_) preferences::PreferencesStore::setInstance(nullptr);
 }
@@ -82,6 +84,7 @@ void AppStartupSteps::installErrorHooks()
 void AppStartupSteps::attachHostChannel()
 {
     MacNative::init(messenger_);
+    HoldDetectNative::init(messenger_);
 }
 
 QCoro::Task<> AppStartupSteps::openBackend()

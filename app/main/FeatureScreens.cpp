@@ -1,5 +1,6 @@
 #include "main/FeatureScreens.h"
 
+#include "core/holds/scan_ui/HoldModuleScreens.h"
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/home/presentation/HomeScreens.h"
@@ -23,6 +24,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerRoutesScreens(*screens);
     registerMapScreens(*screens);
     registerZaruvEvImportScreens(*screens);
+    registerHoldModuleScreens(*screens);
     return screens;
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/theme/AppColors.h"
+#include "features/routes/domain/HoldMarkerSize.h"
+#include "features/routes/domain/HoldType.h"
+
+#include <QColor>
+
+namespace vrex {
+
+// The drawing values every hold painter shares: the colour of each hold type, the radius factor of
+// each marker size and the factor its lines and blurs follow. Both themes draw holds alike.
+// (Translucent colours: `withOpacity` of the theme.)
+
+// The marker colour of the type (the same in light and dark).
+QColor holdTypeColour(HoldType type);
+
+// The factor a marker's radius is scaled by: small 0.45, medium 0.75, large 1.5.
+double holdSizeFactor(HoldMarkerSize size);
+
+// The size factor clamped to 0.85..1.2: line widths and blurs follow it, so small and medium holds
+// get the same lines.
+double holdLineFactor(HoldMarkerSize size);
+
+namespace holdDrawingColours {
+// The outline of feet holds.
+inline constexpr QRgb darkSlate = 0xFF263238;
+// Holds flagged as overlapping in the editor.
+inline constexpr QRgb overlapRed = 0xFFE53935;
+}  // namespace holdDrawingColours
+
+}  // namespace vrex
