@@ -1,5 +1,7 @@
 #include "platform/backend/rules/Conditions.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <vector>
 
@@ -287,6 +289,29 @@ Condition fieldsUnchanged(std::initializer_list<const char*> fields)
 Condition fieldsUnchangedOrRemoved(std::initializer_list<const char*> fields)
 {
     return keptFields(fields, true);
+}
+
+bool sameTopLevelField(const firestore::ValueMap* before, const firestore::ValueMap* after, const QString& key)
+{
+    const firestore::Value* a = before ? before->find(key) : nullptr;
+    const firestore::Value* b = after ? after->find(key) : nullptr;
+    if (!a || !b) return !a && !b;
+    return *a == *b;
+}
+
+QStringList changedTopLevelFields(const firestore::ValueMap* before, const firestore::ValueMap* after)
+{
+    QStringList changed;
+    QSet<QString> seen;
+    for (const firestore::ValueMap* map : {before, after}) {
+        if (!map) continue;
+        for (const auto& [key, value] : *map) {
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            if (!sameTopLevelField(before, after, key)) changed.append(key);
+        }
+    }
+    return changed;
 }
 
 const firestore::ValueMap* storedUserDocument(const Request& request, const QString& collection)

@@ -67,6 +67,11 @@ Condition fieldsUnchanged(std::initializer_list<const char*> fields);
 // document loses what the backend put there, yet can never set or alter it.
 Condition fieldsUnchangedOrRemoved(std::initializer_list<const char*> fields);
 
+// Whether a top-level field is the same (or absent on both sides) before and after a write.
+bool sameTopLevelField(const firestore::ValueMap* before, const firestore::ValueMap* after, const QString& key);
+// The top-level fields whose value a write changes, adds or removes.
+QStringList changedTopLevelFields(const firestore::ValueMap* before, const firestore::ValueMap* after);
+
 // The signed-in user's own document in this collection ("roles" → roles/{uid}) as it stood before
 // the request; nullptr when there is none, nobody is signed in or the request offers no view.
 const firestore::ValueMap* storedUserDocument(const Request& request, const QString& collection);

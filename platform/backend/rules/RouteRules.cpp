@@ -97,30 +97,6 @@ bool routeIsRequestTime(const Request& request, const ValueMap* map, const QStri
     return time && request.time && *time == *request.time;
 }
 
-bool routeSameField(const ValueMap* before, const ValueMap* after, const QString& key)
-{
-    const Value* a = routeField(before, key);
-    const Value* b = routeField(after, key);
-    if (!a || !b) return !a && !b;
-    return *a == *b;
-}
-
-// The top-level fields whose value the write changes, adds or removes.
-QStringList routeChangedFields(const ValueMap* before, const ValueMap* after)
-{
-    QStringList changed;
-    QSet<QString> seen;
-    for (const ValueMap* map : {before, after}) {
-        if (!map) continue;
-        for (const auto& [key, value] : *map) {
-            if (seen.contains(key)) continue;
-            seen.insert(key);
-            if (!routeSameField(before, after, key)) changed.append(key);
-        }
-    }
-    return changed;
-}
-
 std::int64_t routeMicrosBetween(const Timestamp& from, const Timestamp& to)
 {
     return to.toMicrosecondsSinceEpoch() - from.toMicrosecondsSinceEpoch();
@@ -185,7 +161,7 @@ bool routeCountRisesWithRoute(const Request& request, const ValueMap* before, co
     const auto was = routeInteger(before, QStringLiteral("routesCount"), 0);
     const auto now = routeInteger(after, QStringLiteral("routesCount"), 0);
     if (!was || !now) return false;
-    const bool sameWindow = routeSameField(before, after, QStringLiteral("routesDayStart")) && *now == *was + 1;
+    const bool sameWindow = sameTopLevelField(before, after, QStringLiteral("routesDayStart")) && *now == *was + 1;
     const bool newWindow = routeWindowOver(request, before) && *now == 1 &&
                            routeIsRequestTime(request, after, QStringLiteral("routesDayStart"));
     return (sameWindow || newWindow) && *now <= routeLimits::kRoutesPerWindow && routeBatchCreatesOneOwnRoute(request);
@@ -201,8 +177,8 @@ bool routeWindowRestarts(const Request& request)
 
 bool routeCounterFieldsKept(const Request& request)
 {
-    return routeSameField(request.existing, request.incoming, QStringLiteral("routesCount")) &&
-           routeSameField(request.existing, request.incoming, QStringLiteral("routesDayStart"));
+    return sameTopLevelField(request.existing, request.incoming, QStringLiteral("routesCount")) &&
+           sameTopLevelField(request.existing, request.incoming, QStringLiteral("routesDayStart"));
 }
 
 // --- creation -----------------------------------------------------------------------------------
@@ -399,7 +375,7 @@ bool routeAuthorOrCoAuthorUpdate(const Request& request)
 {
     const bool author = routeTextIsUser(request, request.existing, QStringLiteral("creatorId"));
     if (!author && !routeWriterIsCoAuthor(request)) return false;
-    const QStringList changed = routeChangedFields(request.existing, request.incoming);
+    const QStringList changed = changedTopLevelFields(request.existing, request.incoming);
     const bool listsChanged = changed.contains(QStringLiteral("coAuthorIds")) || changed.contains(QStringLiteral("coAuthorNames"));
     if (listsChanged) {
         if (author) {
@@ -419,7 +395,7 @@ bool routeAuthorOrCoAuthorUpdate(const Request& request)
 bool routeCommunityUpdate(const Request& request)
 {
     if (!request.signedIn()) return false;
-    const QStringList changed = routeChangedFields(request.existing, request.incoming);
+    const QStringList changed = changedTopLevelFields(request.existing, request.incoming);
     const bool publishes = changed.contains(QStringLiteral("hidden"));
     for (const QString& key : changed) {
         if (key == QLatin1String("hidden")) {

@@ -94,30 +94,6 @@ bool wallFieldIsFlagOrAbsent(const ValueMap* map, const char* key)
     return !value || value->is<bool>();
 }
 
-bool wallSameField(const ValueMap* before, const ValueMap* after, const QString& key)
-{
-    const Value* a = before ? before->find(key) : nullptr;
-    const Value* b = after ? after->find(key) : nullptr;
-    if (!a || !b) return !a && !b;
-    return *a == *b;
-}
-
-// The top-level fields whose value the write changes, adds or removes.
-QStringList wallChangedFields(const ValueMap* before, const ValueMap* after)
-{
-    QStringList changed;
-    QSet<QString> seen;
-    for (const ValueMap* map : {before, after}) {
-        if (!map) continue;
-        for (const auto& [key, value] : *map) {
-            if (seen.contains(key)) continue;
-            seen.insert(key);
-            if (!wallSameField(before, after, key)) changed.append(key);
-        }
-    }
-    return changed;
-}
-
 std::int64_t wallSecondsBetween(const Timestamp& from, const Timestamp& to)
 {
     return (to.toMicrosecondsSinceEpoch() - from.toMicrosecondsSinceEpoch()) / 1'000'000;
@@ -176,7 +152,7 @@ bool wallCounterRaisedByOne(const Request& request)
     if (!before || !afterDoc) return false;
     const auto after = wallInteger(afterDoc, "wallsCount", 0);
     return after && *after == *before + 1 && *after <= wallLimits::kWallsPerWindow &&
-           wallSameField(request.documents->before(path), afterDoc, QStringLiteral("wallsWeekStart"));
+           conditions::sameTopLevelField(request.documents->before(path), afterDoc, QStringLiteral("wallsWeekStart"));
 }
 
 // The batch stamps the creator's cooldown of `wall` with the request's time.
@@ -224,7 +200,7 @@ bool wallPhotoListAndCover(const Request& request);
 bool wallAuthorUpdate(const Request& request)
 {
     if (!wallTextIsUser(request, request.existing, "creatorId") || !request.incoming) return false;
-    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
+    for (const QString& key : conditions::changedTopLevelFields(request.existing, request.incoming)) {
         if (key == QLatin1String("creatorId") || key == QLatin1String("createdAt") || wallBackendFields().contains(key))
             return false;
         if (key == QLatin1String("routeCount") && !wallRouteCountStepsByOne(request)) return false;
@@ -281,7 +257,7 @@ bool wallPhotoListAndCover(const Request& request)
             if (!text || text->size() > 2048) return false;
         }
     }
-    if (wallSameField(request.existing, request.incoming, QStringLiteral("imageUrl"))) return true;
+    if (conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("imageUrl"))) return true;
     const Value* cover = wallField(request.incoming, "imageUrl");
     if (!cover || cover->isNull()) return !list || list->empty();
     return list && !list->empty() && (*list)[0] == *cover;
@@ -342,7 +318,7 @@ bool wallMapAdded(const Request& request)
 bool wallCommunityEdit(const Request& request)
 {
     if (!request.signedIn() || !request.existing || !request.incoming) return false;
-    for (const QString& key : wallChangedFields(request.existing, request.incoming)) {
+    for (const QString& key : conditions::changedTopLevelFields(request.existing, request.incoming)) {
         if (key == QLatin1String("placeId")) {
             if (!wallPlaceIdRepair(request)) return false;
         } else if (key == QLatin1String("routeCount")) {
@@ -364,11 +340,11 @@ bool wallImportCompletion(const Request& request)
     if (!wallIdIsOutdoor(request.param(QStringLiteral("wallId")))) return false;
     if (!request.existing->contains(QStringLiteral("creatorId"))) {
         for (const QString& key : wallBackendFields()) {
-            if (!wallSameField(request.existing, request.incoming, key)) return false;
+            if (!conditions::sameTopLevelField(request.existing, request.incoming, key)) return false;
         }
         return wallTextIsUser(request, request.incoming, "creatorId");
     }
-    const QStringList changed = wallChangedFields(request.existing, request.incoming);
+    const QStringList changed = conditions::changedTopLevelFields(request.existing, request.incoming);
     return changed == QStringList{QStringLiteral("rock")} &&
            wallTextOrNullAtMost(request.incoming, "rock", wallLimits::kShortTextCharacters);
 }
@@ -435,7 +411,7 @@ bool wallCountRisesWithWall(const Request& request)
     const auto before = wallInteger(request.existing, "wallsCount", 0);
     const auto after = wallInteger(request.incoming, "wallsCount", 0);
     if (!before || !after || *after != *before + 1 || *after > wallLimits::kWallsPerWindow) return false;
-    if (!wallSameField(request.existing, request.incoming, QStringLiteral("wallsWeekStart"))) return false;
+    if (!conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("wallsWeekStart"))) return false;
     if (!wallCounterRaisedByOne(request) || !wallBatchCreatesOneWall(request)) return false;
     for (const QString& path : request.documents->writtenPaths()) {
         const QStringList segments = path.split(QLatin1Char('/'));
@@ -448,8 +424,8 @@ bool wallCountRisesWithWall(const Request& request)
 
 bool wallCounterFieldsKept(const Request& request)
 {
-    return wallSameField(request.existing, request.incoming, QStringLiteral("wallsCount")) &&
-           wallSameField(request.existing, request.incoming, QStringLiteral("wallsWeekStart"));
+    return conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("wallsCount")) &&
+           conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("wallsWeekStart"));
 }
 
 bool wallCounterCreate(const Request& request)
@@ -549,7 +525,7 @@ bool removedWithWall(const Request& request)
 Condition wallStampRespectsCooldown()
 {
     return [](const Request& request) {
-        if (wallSameField(request.existing, request.incoming, QStringLiteral("wall"))) return true;
+        if (conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("wall"))) return true;
         const Value* written = wallField(request.incoming, "wall");
         const auto* time = written ? written->getIf<Timestamp>() : nullptr;
         if (!time || !request.time || *time != *request.time) return false;

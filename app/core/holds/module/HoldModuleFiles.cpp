@@ -1,6 +1,7 @@
 #include "core/holds/module/HoldModuleFiles.h"
 
 #include "core/holds/module/HoldModuleState.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -17,9 +17,6 @@ namespace vrex::holdModuleFiles {
 
 namespace {
 
-constexpr QFileDevice::Permissions kHoldModuleOwnerFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kHoldModuleOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // The install record is a few dozen bytes; anything far larger is not one.
 constexpr qint64 kHoldModuleRecordLimit = 4096;
 constexpr qint64 kHoldModuleDigestChunk = 1024 * 1024;
@@ -38,12 +35,8 @@ QString defaultFolder()
 
 bool ensureFolder(const QString& folder)
 {
-    if (!QDir().mkpath(folder)) return false;
-    QFile::setPermissions(folder, kHoldModuleOwnerFolder);
-    // "modules" holds nothing else of the user's; keep it as private as its content.
-    const QFileInfo parent(QFileInfo(folder).absolutePath());
-    if (parent.fileName() == QLatin1String("modules")) QFile::setPermissions(parent.absoluteFilePath(), kHoldModuleOwnerFolder);
-    return true;
+    // The module folder is the app's own: kept owner-only even when an older build made it wider.
+    return fs::makeOwnerOnlyPath(folder) && fs::restrictToOwner(folder);
 }
 
 std::optional<InstallRecord> readInstallRecord(const QString& folder)
@@ -67,10 +60,8 @@ void writeInstallRecord(const QString& folder, const InstallRecord& record)
     QByteArray text = "{\"version\":" + QByteArray::number(record.version) + ",\"file\":";
     text += QJsonDocument(QJsonObject{{QStringLiteral("f"), record.file}}).toJson(QJsonDocument::Compact).mid(5).chopped(1);
     text += ",\"size\":" + QByteArray::number(record.size) + "}";
-    QSaveFile file(holdModuleRecordPath(folder));
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the install record");
-    file.setPermissions(kHoldModuleOwnerFile);
-    if (file.write(text) != text.size() || !file.commit()) throw std::runtime_error("cannot write the install record");
+    if (!fs::writeOwnerOnlyFileAtomically(holdModuleRecordPath(folder), text))
+        throw std::runtime_error("cannot write the install record");
 }
 
 std::optional<QString> installedModel(const QString& folder, bool checkSize)
@@ -107,7 +98,7 @@ void installPart(const QString& folder, const QString& part, const QString& targ
 {
     if (QFileInfo::exists(target)) QFile::remove(target);
     if (!QFile::rename(part, target)) throw std::runtime_error("cannot install the downloaded model");
-    QFile::setPermissions(target, kHoldModuleOwnerFile);
+    QFile::setPermissions(target, fs::kOwnerOnlyFile);
     QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
         if (name.endsWith(QLatin1String(".onnx")) && name != keep) dir.remove(name);
