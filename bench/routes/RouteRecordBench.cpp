@@ -1,7 +1,7 @@
 // The route record on its hot paths: one merged update of a route with 200 holds on both sides
 // (budget 50 µs), and the reading of a wall's 1,000 route documents with 10 holds each, half of
 // them outlined (budget 16 ms, one frame).
-#include "features/routes/domain/ClimbingRoute.h"
+#include "core/routes/ClimbingRoute.h"
 #include "features/routes/domain/RouteMerge.h"
 
 #include <benchmark/benchmark.h>

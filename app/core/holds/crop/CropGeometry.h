@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/routes/domain/CropRect.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/CropRect.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QList>
 

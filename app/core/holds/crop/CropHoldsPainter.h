@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/holds/painters/ReadOnlyHoldOverlayPainter.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QList>
 #include <QSizeF>

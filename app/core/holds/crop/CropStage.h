@@ -2,7 +2,7 @@
 
 #include "core/holds/crop/CropDrag.h"
 #include "core/holds/crop/CropHoldsPainter.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QImage>
 #include <QPointer>

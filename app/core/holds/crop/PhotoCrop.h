@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/routes/domain/CropRect.h"
+#include "core/routes/CropRect.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/holds/crop/CropDrag.h"
-#include "features/routes/domain/CropRect.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/CropRect.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "core/holds/detect/ScannedHold.h"
 #include "core/holds/painters/EditorLayers.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QImage>
 #include <QList>

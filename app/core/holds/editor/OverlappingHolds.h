@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QList>
 #include <QSizeF>

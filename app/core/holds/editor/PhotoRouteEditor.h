@@ -2,7 +2,7 @@
 
 #include "core/holds/editor/EditorFrame.h"
 #include "core/holds/editor/HoldEditing.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/RoutePoint.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/clock/Clock.h"
 

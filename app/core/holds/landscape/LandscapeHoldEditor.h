@@ -2,8 +2,8 @@
 
 #include "core/holds/landscape/LandscapePhoto.h"
 #include "core/holds/tools/HoldToolChoice.h"
-#include "features/routes/domain/HoldType.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/HoldType.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QList>
 #include <QPointer>

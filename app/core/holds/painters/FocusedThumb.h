@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/holds/painters/HoldOverlayPainter.h"
+#include "core/routes/RoutePoint.h"
 #include "core/widgets/images/ImageView.h"
 #include "core/widgets/images/VrexNetworkImage.h"
-#include "features/routes/domain/RoutePoint.h"
 #include "platform/async/ChangeNotifier.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/routes/HoldMarkerSize.h"
+#include "core/routes/HoldType.h"
 #include "core/theme/AppColors.h"
-#include "features/routes/domain/HoldMarkerSize.h"
-#include "features/routes/domain/HoldType.h"
 
 #include <QColor>
 

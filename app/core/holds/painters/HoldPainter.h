@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/holds/painters/EditorLayers.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/RoutePoint.h"
 
 #include <QList>
 #include <QSet>

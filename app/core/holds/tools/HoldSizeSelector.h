@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/routes/domain/HoldMarkerSize.h"
+#include "core/routes/HoldMarkerSize.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/holds/tools/HoldToolChoice.h"
-#include "features/routes/domain/HoldMarkerSize.h"
+#include "core/routes/HoldMarkerSize.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/controls/WrapRow.h"
-#include "features/routes/domain/HoldTypeLabel.h"
+#include "core/routes/HoldTypeLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

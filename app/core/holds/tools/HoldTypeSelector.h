@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/routes/domain/HoldType.h"
+#include "core/routes/HoldType.h"
 
 #include <QWidget>
 

@@ -12,6 +12,7 @@
 #include "core/utils/FsParse.h"
 #include "core/utils/NewId.h"
 #include "core/widgets/UserFacingException.h"
+#include "features/routes/data/MadeRoutesQuery.h"
 #include "features/routes/data/RouteRepositoryCore.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
@@ -294,6 +295,11 @@ QCoro::Task<bool> RouteRepositoryImpl::canCreateRoute(QString uid)
 {
     std::function<QCoro::Task<bool>()> operation = [core = core_, uid] { return routeRepoCanCreate(core, uid); };
     return ChaosMonkey::instance().guardFuture<bool>(std::move(operation));
+}
+
+Stream<RouteDocuments> RouteRepositoryImpl::watchMadeRoutes(QString uid, int limit, bool outdoor)
+{
+    return vrex::watchMadeRoutes(core_->db, uid, limit, outdoor);
 }
 
 }  // namespace vrex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/routes/domain/RouteRepository.h"
+#include "core/routes/RouteRepository.h"
 #include "platform/auth/Auth.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/storage/Storage.h"
@@ -47,6 +47,7 @@ public:
     QCoro::Task<void> leaveCoAuthorship(QString wallId, QString routeId, bool refuse, QString uid) override;
     QCoro::Task<bool> refusesCoAuthorship(QString blockerUid, QString blockedUid) override;
     Stream<bool> watchClimbed(QString wallId, QString routeId) override;
+    Stream<RouteDocuments> watchMadeRoutes(QString uid, int limit, bool outdoor) override;
 
     // The file-store path of a route's photo: "walls/{wallId}/routes/{routeId}/{name}".
     static QString photoPath(const QString& wallId, const QString& routeId, const QString& name);

@@ -1,7 +1,7 @@
 #include "features/routes/data/RoutesSessionOverrides.h"
 
+#include "core/routes/RouteProviders.h"
 #include "features/routes/data/RouteRepositoryImpl.h"
-#include "features/routes/domain/RouteProviders.h"
 #include "platform/auth/Auth.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/storage/Storage.h"

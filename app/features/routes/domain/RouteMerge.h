@@ -5,7 +5,7 @@
 // side changed takes that side's value; a field both sides changed to different values is a
 // conflict, won by the later client clock and then by the larger editor id, and named in the
 // conflict list the update records. Pure: no state, no I/O.
-#include "features/routes/domain/ClimbingRoute.h"
+#include "core/routes/ClimbingRoute.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/routes/presentation/EditRouteLoader.h"
 
-#include "features/routes/domain/RouteProviders.h"
+#include "core/routes/RouteProviders.h"
 #include "platform/providers/WidgetRef.h"
 
 namespace vrex {

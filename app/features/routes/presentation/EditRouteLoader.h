@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/router/EditLoaders.h"
-#include "features/routes/domain/ClimbingRoute.h"
+#include "core/routes/ClimbingRoute.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "core/router/PlaceholderScreen.h"
 #include "core/router/ScreenBuilders.h"
-#include "features/routes/domain/ClimbingRoute.h"
+#include "core/routes/ClimbingRoute.h"
 #include "features/routes/presentation/EditRouteLoader.h"
 #include "platform/router/RouteState.h"
 

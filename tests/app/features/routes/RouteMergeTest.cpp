@@ -1,6 +1,6 @@
 // The three-way merge of a route update (base, local edit, stored document), its tie-breaks and
 // conflict list, holds following their photos, and the crop backups of an update.
-#include "features/routes/domain/PhotoBackupDraft.h"
+#include "features/routes/domain/PhotoBackupEntries.h"
 #include "features/routes/domain/RouteMerge.h"
 
 #include <gtest/gtest.h>

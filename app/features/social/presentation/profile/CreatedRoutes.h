@@ -3,8 +3,8 @@
 // What the created-routes tab of a public profile does with the route documents it is given: which
 // it lists, the hold markers of their thumbnails and the order it publishes. No widgets here.
 #include "core/router/StandInProviders.h"
-#include "features/routes/domain/RouteOrder.h"
-#include "features/routes/domain/RoutePoint.h"
+#include "core/routes/RouteOrder.h"
+#include "core/routes/RoutePoint.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/Value.h"
 

@@ -9,8 +9,8 @@
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/Adaptive.h"
-#include "features/routes/domain/MadeRoutes.h"
-#include "features/routes/domain/RouteOrder.h"
+#include "core/routes/RouteOrder.h"
+#include "core/routes/RouteProviders.h"
 #include "features/social/presentation/profile/CreatedRoutes.h"
 #include "features/social/presentation/profile/StandInViews.h"
 #include "platform/providers/WidgetRef.h"
@@ -102,7 +102,8 @@ void CreatedTab::remakeStream(bool outdoor)
     subscription_.cancel();
     routes_.reset();
     error_ = nullptr;
-    subscription_ = watchMadeRoutes(userId_, createdTabMetrics::madeRoutesLimit, outdoor)
+    subscription_ = providers::read(this, routeRepositoryProvider)
+                        ->watchMadeRoutes(userId_, createdTabMetrics::madeRoutesLimit, outdoor)
                         .listen(
                             [this](const std::vector<firestore::DocumentSnapshot>& routes) {
                                 routes_ = routes;

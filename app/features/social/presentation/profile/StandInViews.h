@@ -9,8 +9,8 @@
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/router/StandInProviders.h"
+#include "core/routes/RoutePoint.h"
 #include "core/widgets/VrexCard.h"
-#include "features/routes/domain/RoutePoint.h"
 #include "platform/firestore/Snapshots.h"
 
 #include <QDateTime>

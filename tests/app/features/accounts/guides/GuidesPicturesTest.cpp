@@ -1,7 +1,7 @@
 // Rendered pictures of the trust notice and of the welcome guide (routed and reopened) in both
 // modes, and of each guide picture, checked for the colours and shapes that should be there.
+#include "core/routes/HoldType.h"
 #include "features/accounts/presentation/GuidePainter.h"
-#include "features/routes/domain/HoldType.h"
 #include "tests/app/features/accounts/guides/GuidesFixture.h"
 #include "tests/support/Pictures.h"
 

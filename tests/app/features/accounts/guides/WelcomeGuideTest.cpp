@@ -1,8 +1,8 @@
 // The welcome guide: routed (the answer stored, the router told, Back refused, the account check)
 // and reopened from the profile (nothing stored, nothing read, Back closes it), and the setter
 // card's link.
+#include "core/routes/HoldType.h"
 #include "features/accounts/presentation/GuidePainter.h"
-#include "features/routes/domain/HoldType.h"
 #include "tests/app/features/accounts/guides/GuidesFixture.h"
 
 #include "core/widgets/FrostedAppBar.h"

@@ -1,11 +1,11 @@
 #include "core/router/EditLoaders.h"
 #include "core/router/RouteErrorScreen.h"
 #include "core/router/ScreenBuilders.h"
-#include "features/routes/domain/RouteProviders.h"
+#include "core/routes/RouteProviders.h"
 #include "features/routes/presentation/EditRouteLoader.h"
 #include "features/routes/presentation/RoutesScreens.h"
 #include "tests/app/core/router/AppRouterFixture.h"
-#include "tests/app/features/routes/providers/FakeRouteRepository.h"
+#include "tests/app/core/routes/providers/FakeRouteRepository.h"
 
 #include <stdexcept>
 

@@ -8,6 +8,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/config/SharedPrefsProvider.h"
 #include "core/router/StandInProviders.h"
+#include "features/routes/data/RoutesSessionOverrides.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
@@ -91,6 +92,7 @@ protected:
                 });
         }));
         overrides.push_back(preferencesProvider.overrideWithValue(store));
+        for (providers::Override& routes : routesSessionOverrides()) overrides.push_back(std::move(routes));
         overrides.push_back(outdoorAllowedProvider.overrideWith([this](providers::Ref& ref) { return ref.watch(testOutdoor); }));
         return providers::ProviderContainer::create(std::move(overrides));
     }

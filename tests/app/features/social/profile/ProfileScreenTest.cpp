@@ -2,10 +2,10 @@
 // a blocked user in both directions and unblocking from it, the loader, the missing user, the
 // loaded profile with its tabs and training card, the created tab's list and stream, and the
 // report-and-block menu.
+#include "core/routes/RouteOrder.h"
 #include "core/social/shield/ReportSheet.h"
 #include "core/widgets/GoneScreen.h"
 #include "core/widgets/StyledText.h"
-#include "features/routes/domain/RouteOrder.h"
 #include "features/social/presentation/profile/CreatedTab.h"
 #include "features/social/presentation/profile/MetricRow.h"
 #include "features/social/presentation/profile/OverviewTab.h"
