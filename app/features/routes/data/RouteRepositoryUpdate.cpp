@@ -7,6 +7,7 @@
 #include "core/utils/FsParse.h"
 #include "core/widgets/UserFacingException.h"
 #include "features/routes/data/RouteRepositoryCore.h"
+#include "features/routes/domain/PhotoBackupEntries.h"
 #include "features/routes/domain/RouteMerge.h"
 #include "platform/firestore/Snapshots.h"
 
