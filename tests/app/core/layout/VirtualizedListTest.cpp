@@ -176,6 +176,7 @@ TEST_P(VirtualizedListPicturesTest, aScrolledListOfCardsShowsThePageBetweenThem)
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
     auto* list = new VirtualizedList;
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(list);
     int made = 0;
     VirtualizedList::Delegate delegate;
@@ -187,14 +188,15 @@ TEST_P(VirtualizedListPicturesTest, aScrolledListOfCardsShowsThePageBetweenThem)
         }
         ++made;
         auto* label = new StyledText(text, [](const AppTheme& t) { return t.text.bodyLarge; });
-        return new VrexCard(label, {.padding = QMargins(16, 12, 16, 12), .shadow = false}, list->content());
+        return new VrexCard(label, {.padding = QMargins(16, 20, 16, 20), .shadow = false}, list->content());
     };
     list->setDelegate(delegate);
     page.resize(360, 300);
     page.show();
     vrex::testing::drainEvents();
     std::vector<VirtualizedItem> items;
-    for (int i = 0; i < 200; ++i) items.push_back(VirtualizedItem{QString::number(i), 1, QRect(16, 16 + i * 72, 328, 64)});
+    const int cardWidth = list->viewport()->width() - 32;
+    for (int i = 0; i < 200; ++i) items.push_back(VirtualizedItem{QString::number(i), 1, QRect(16, 16 + i * 72, cardWidth, 64)});
     list->setItems(items, 16 + 200 * 72, 72);
     list->verticalScrollBar()->setValue(72 * 120);
     vrex::testing::drainEvents();
