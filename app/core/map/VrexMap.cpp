@@ -2,13 +2,11 @@
 
 #include "core/map/MapAccessible.h"
 #include "core/map/MapAttribution.h"
-#include "core/map/MapPins.h"
+#include "core/map/MapCameraMotion.h"
+#include "core/map/MapPinLayer.h"
 #include "core/map/MapProjection.h"
 #include "core/map/MapTiles.h"
 #include "core/theme/ThemeScope.h"
-#include "platform/clock/Clock.h"
-#include "platform/motion/Curves.h"
-#include "platform/motion/MotionSettings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,7 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <optional>
 
 namespace vrex {
 
@@ -38,17 +36,6 @@ inline constexpr double wheelZoomPerNotch = 0.5;
 inline constexpr double doubleClickZoom = 1;
 // Double-click and drag: 1 level per this many pixels moved up or down.
 inline constexpr double dragZoomPixels = 120;
-inline constexpr std::chrono::milliseconds zoomAnimation{250};
-// Fling: the release speed must exceed this (pixels per millisecond); the speed decays with this
-// time constant and the fling stops below the stop speed.
-inline constexpr double flingMinSpeed = 0.25;
-inline constexpr double flingMaxSpeed = 8;
-inline constexpr double flingTimeConstantMs = 325;
-inline constexpr double flingStopSpeed = 0.02;
-inline constexpr std::int64_t velocityWindowMs = 100;
-inline constexpr std::chrono::milliseconds frame{16};
-// Pins further outside the view than this are not painted.
-inline constexpr double pinCullMargin = 8;
 }  // namespace vrexMapMetrics
 
 // ---- MapController ----
@@ -80,13 +67,16 @@ MapMarker vrexPin(LatLng point, QColor color, QString label, std::function<void(
 // ---- VrexMap ----
 
 struct VrexMap::Private {
+    explicit Private(VrexMap* map, mapProjection::Camera start)
+        : q(map), motion(start, [map] { return QSizeF(map->size()); }, [this](bool byGesture) { cameraChanged(byGesture); })
+    {
+    }
+
     VrexMap* q = nullptr;
     Options options;
     QPointer<MapController> controller;
-    mapProjection::Camera camera;
-    std::vector<MapMarker> markers;
-    std::vector<QPointF> markerWorld;  // each marker's world point
-    int focusedPin = -1;
+    MapCameraMotion motion;
+    MapPinLayer pins;
     std::shared_ptr<MapTileLoader> loader;
     std::vector<MapTileKey> lastWanted;
     bool lastWantedDark = false;
@@ -100,154 +90,32 @@ struct VrexMap::Private {
     QPointF lastPos;
     int pressedPin = -1;
     double gestureStartZoom = 0;
-    struct Sample {
-        std::int64_t ms;
-        QPointF pos;
-    };
-    std::deque<Sample> samples;
 
-    // Touch pinch.
+    // Touch.
     bool pinching = false;
-    mapProjection::Camera pinchStart;
-    QPointF pinchWorld;
-    double pinchStartDistance = 0;
     bool touchPanning = false;
     QPointF touchLast;
     QPointF touchStart;
 
-    // Motion on the app's clock.
-    clock::TimerHandle fling;
-    clock::TimerHandle zoomTicker;
-
+    const mapProjection::Camera& camera() const { return motion.camera(); }
     QSizeF viewSize() const { return QSizeF(q->size()); }
-    bool tappable(int index) const { return index >= 0 && index < int(markers.size()) && bool(markers[index].onTap); }
-    bool anyTappable() const
-    {
-        return std::any_of(markers.begin(), markers.end(), [](const MapMarker& m) { return bool(m.onTap); });
-    }
-    bool takesTaps() const { return bool(options.onTap) || anyTappable(); }
+    bool takesTaps() const { return bool(options.onTap) || pins.anyTappable(); }
+    int pinAt(QPointF point) const { return pins.pinAt(point, camera(), viewSize()); }
+    QRectF pinBox(int index) const { return pins.boxOf(index, camera(), viewSize()); }
 
-    QPointF pinPoint(int index) const
+    void cameraChanged(bool byGesture)
     {
-        QPointF world = markerWorld[index];
-        // The copy of the pin nearest the centre, so pins show across the antimeridian.
-        world.rx() -= std::round(world.x() - camera.center.x());
-        return camera.pointOf(world, viewSize());
-    }
-    QRectF pinBox(int index) const
-    {
-        const QPointF tip = pinPoint(index);
-        const double size = markers[index].size;
-        return QRectF(tip.x() - size / 2, tip.y() - size, size, size);
-    }
-    // The topmost tappable pin under the point, or -1.
-    int pinAt(QPointF point) const
-    {
-        for (const bool raisedPass : {true, false}) {
-            for (int i = int(markers.size()) - 1; i >= 0; --i) {
-                if (markers[i].raised == raisedPass && tappable(i) && pinBox(i).contains(point)) return i;
-            }
-        }
-        return -1;
-    }
-
-    void setCamera(mapProjection::Camera next, bool byGesture)
-    {
-        next = next.clamped(viewSize());
-        if (next.center == camera.center && next.zoom == camera.zoom) return;
-        camera = next;
         q->update();
-        const LatLng center = mapProjection::unproject(camera.center);
-        if (controller) controller->track(center, camera.zoom);
-        if (options.onPositionChanged) options.onPositionChanged(center, camera.zoom, byGesture);
-    }
-
-    void stopMotion()
-    {
-        fling.cancel();
-        zoomTicker.cancel();
-    }
-
-    void panBy(QPointF delta, bool byGesture)
-    {
-        mapProjection::Camera next = camera;
-        const double scale = mapProjection::worldPixels(camera.zoom);
-        next.center -= QPointF(delta.x() / scale, delta.y() / scale);
-        setCamera(next, byGesture);
-    }
-
-    void zoomAbout(double zoom, QPointF anchor, bool byGesture)
-    {
-        setCamera(camera.zoomedAbout(zoom, anchor, viewSize()), byGesture);
-    }
-
-    // Zooms to `target` about the anchor over a short ease-out (at once when animations are off).
-    void animateZoom(double target, QPointF anchor)
-    {
-        stopMotion();
-        target = mapProjection::clampZoom(target);
-        const auto duration = motion::scaled(vrexMapMetrics::zoomAnimation);
-        if (duration.count() <= 0 || motion::reducedMotion()) {
-            zoomAbout(target, anchor, true);
-            return;
-        }
-        const mapProjection::Camera start = camera;
-        const std::int64_t began = clock::Clock::current().monotonicMs();
-        zoomTicker = clock::Clock::current().periodic(vrexMapMetrics::frame, [this, start, target, anchor, began, duration] {
-            const double t = std::min(1.0, double(clock::Clock::current().monotonicMs() - began) / double(duration.count()));
-            const double eased = motion::curves::easeOutCubic(t);
-            setCamera(start.zoomedAbout(start.zoom + (target - start.zoom) * eased, anchor, viewSize()), true);
-            if (t >= 1.0) zoomTicker.cancel();
-        });
-    }
-
-    void startFling(QPointF velocity)
-    {
-        namespace m = vrexMapMetrics;
-        const double speed = std::hypot(velocity.x(), velocity.y());
-        if (speed < m::flingMinSpeed || motion::reducedMotion()) return;
-        if (speed > m::flingMaxSpeed) velocity *= m::flingMaxSpeed / speed;
-        const QPointF total = velocity * m::flingTimeConstantMs;
-        if (motion::durationScale() <= 0) {
-            // Animations off: the map lands where the fling would have taken it.
-            panBy(total, true);
-            return;
-        }
-        const std::int64_t began = clock::Clock::current().monotonicMs();
-        auto travelled = std::make_shared<QPointF>(0, 0);
-        fling = clock::Clock::current().periodic(m::frame, [this, total, began, travelled, speed] {
-            const double t = double(clock::Clock::current().monotonicMs() - began);
-            const double decay = std::exp(-t / m::flingTimeConstantMs);
-            const QPointF now = total * (1.0 - decay);
-            const QPointF step = now - *travelled;
-            *travelled = now;
-            panBy(step, true);
-            if (speed * decay < m::flingStopSpeed) fling.cancel();
-        });
-    }
-
-    QPointF releaseVelocity() const
-    {
-        if (samples.size() < 2) return {};
-        const Sample& first = samples.front();
-        const Sample& last = samples.back();
-        const double ms = double(last.ms - first.ms);
-        if (ms <= 0) return {};
-        return (last.pos - first.pos) / ms;
-    }
-
-    void addSample(QPointF pos)
-    {
-        const std::int64_t now = clock::Clock::current().monotonicMs();
-        samples.push_back({now, pos});
-        while (samples.size() > 2 && now - samples.front().ms > vrexMapMetrics::velocityWindowMs) samples.pop_front();
+        const LatLng center = mapProjection::unproject(camera().center);
+        if (controller) controller->track(center, camera().zoom);
+        if (options.onPositionChanged) options.onPositionChanged(center, camera().zoom, byGesture);
     }
 
     void tapAt(QPointF point)
     {
         const int pin = pinAt(point);
         if (pin >= 0) {
-            const auto onTap = markers[pin].onTap;
+            const auto onTap = pins.markers()[pin].onTap;
             onTap();
             return;
         }
@@ -263,8 +131,8 @@ struct VrexMap::Private {
     {
         constexpr double inside = 1e-6;
         const QSizeF view = viewSize();
-        const QPointF topLeft = camera.worldAt(QPointF(0, 0), view);
-        const QPointF bottomRight = camera.worldAt(QPointF(view.width(), view.height()), view);
+        const QPointF topLeft = camera().worldAt(QPointF(0, 0), view);
+        const QPointF bottomRight = camera().worldAt(QPointF(view.width(), view.height()), view);
         const int x0 = int(std::floor(topLeft.x() * count + inside));
         const int x1 = int(std::ceil(bottomRight.x() * count - inside)) - 1;
         const int y0 = std::max(0, int(std::floor(topLeft.y() * count + inside)));
@@ -280,7 +148,7 @@ struct VrexMap::Private {
         const int x0 = range.left(), x1 = range.right(), y0 = range.top(), y1 = range.bottom();
         std::vector<MapTileKey> keys;
         if (x1 - x0 > 64 || y1 - y0 > 64) return keys;
-        const QPointF middle = camera.center * count;
+        const QPointF middle = camera().center * count;
         std::vector<std::pair<double, MapTileKey>> ordered;
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
@@ -300,7 +168,7 @@ struct VrexMap::Private {
     void requestTiles(bool dark)
     {
         if (!q->isVisible() || q->width() <= 0 || q->height() <= 0) return;
-        std::vector<MapTileKey> keys = visibleTiles(mapProjection::tileLevel(camera.zoom));
+        std::vector<MapTileKey> keys = visibleTiles(mapProjection::tileLevel(camera().zoom));
         // The same tiles all drawn: nothing to ask. One still missing is asked again (after its
         // retry pause, the loader decides).
         if (keys == lastWanted && dark == lastWantedDark && !tilesMissing) return;
@@ -319,20 +187,13 @@ struct VrexMap::Private {
 
     void ensurePinShown(int index)
     {
-        if (index < 0) return;
-        const QRectF box = pinBox(index);
-        if (QRectF(q->rect()).contains(box)) return;
-        mapProjection::Camera next = camera;
-        QPointF world = markerWorld[index];
-        world.rx() -= std::round(world.x() - camera.center.x());
-        next.center = world;
-        setCamera(next, true);
+        if (const auto next = pins.cameraShowing(index, camera(), viewSize())) motion.setCamera(*next, true);
     }
 
     // The keyboard is now on `index`: it is brought into view and assistive technology told.
     void focusPin(int index)
     {
-        focusedPin = index;
+        pins.setFocused(index);
         ensurePinShown(index);
         announceMapPinFocus(q, index);
         q->update();
@@ -340,7 +201,7 @@ struct VrexMap::Private {
 
     void updateFocusPolicy()
     {
-        q->setFocusPolicy(options.interactive || anyTappable() ? Qt::StrongFocus : Qt::NoFocus);
+        q->setFocusPolicy(options.interactive || pins.anyTappable() ? Qt::StrongFocus : Qt::NoFocus);
     }
 
     void updateCursor(QPointF point)
@@ -357,17 +218,20 @@ struct VrexMap::Private {
     }
 };
 
-VrexMap::VrexMap(Options options, QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
+VrexMap::VrexMap(Options options, QWidget* parent)
+    : QWidget(parent), d(std::make_unique<Private>(this, [&options] {
+          mapProjection::Camera start;
+          start.center = mapProjection::project(options.center);
+          start.zoom = mapProjection::clampZoom(options.zoom);
+          if (options.controller && options.controller->moved_) {
+              // Moved before this map was made: the map starts where it was told to.
+              start.center = mapProjection::project(options.controller->center_);
+              start.zoom = mapProjection::clampZoom(options.controller->zoom_);
+          }
+          return start;
+      }()))
 {
-    d->q = this;
     d->controller = options.controller;
-    d->camera.center = mapProjection::project(options.center);
-    d->camera.zoom = mapProjection::clampZoom(options.zoom);
-    if (d->controller && d->controller->moved_) {
-        // Moved before this map was made: the map starts where it was told to.
-        d->camera.center = mapProjection::project(d->controller->center_);
-        d->camera.zoom = mapProjection::clampZoom(d->controller->zoom_);
-    }
     d->options = std::move(options);
     d->loader = MapTileLoader::shared();
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -375,12 +239,12 @@ VrexMap::VrexMap(Options options, QWidget* parent) : QWidget(parent), d(std::mak
     setMouseTracking(true);
 
     connect(d->loader.get(), &MapTileLoader::tileReady, this, [this](const MapTileKey& key) {
-        const int level = mapProjection::tileLevel(d->camera.zoom);
+        const int level = mapProjection::tileLevel(d->camera().zoom);
         if (key.z <= level && key.z >= level - 3) update();
     });
     if (d->controller) {
         d->controller->attached_ = true;
-        d->controller->track(mapProjection::unproject(d->camera.center), d->camera.zoom);
+        d->controller->track(mapProjection::unproject(d->camera().center), d->camera().zoom);
         connect(d->controller, &MapController::moveRequested, this,
                 [this](LatLng center, double zoom) { moveTo(center, zoom); });
     }
@@ -393,63 +257,59 @@ VrexMap::VrexMap(Options options, QWidget* parent) : QWidget(parent), d(std::mak
 
 VrexMap::~VrexMap()
 {
-    d->stopMotion();
+    d->motion.stop();
     d->loader->forget(this);
     if (d->controller) d->controller->attached_ = false;
 }
 
 void VrexMap::setMarkers(std::vector<MapMarker> markers)
 {
-    d->markers = std::move(markers);
-    d->markerWorld.clear();
-    d->markerWorld.reserve(d->markers.size());
-    for (const MapMarker& marker : d->markers) d->markerWorld.push_back(mapProjection::project(marker.point));
-    if (!d->tappable(d->focusedPin)) d->focusedPin = -1;
+    d->pins.setMarkers(std::move(markers));
     d->pressedPin = -1;
     d->updateFocusPolicy();
     update();
     Q_EMIT markersChanged();
 }
 
-LatLng VrexMap::center() const { return mapProjection::unproject(d->camera.center); }
-double VrexMap::zoom() const { return d->camera.zoom; }
+LatLng VrexMap::center() const { return mapProjection::unproject(d->camera().center); }
+double VrexMap::zoom() const { return d->camera().zoom; }
 
 QPointF VrexMap::pointOf(LatLng position) const
 {
     QPointF world = mapProjection::project(position);
-    world.rx() -= std::round(world.x() - d->camera.center.x());
-    return d->camera.pointOf(world, d->viewSize());
+    world.rx() -= std::round(world.x() - d->camera().center.x());
+    return d->camera().pointOf(world, d->viewSize());
 }
 
 LatLng VrexMap::positionAt(QPointF point) const
 {
-    return mapProjection::unproject(d->camera.worldAt(point, d->viewSize()));
+    return mapProjection::unproject(d->camera().worldAt(point, d->viewSize()));
 }
 
 void VrexMap::moveTo(LatLng center, double zoom)
 {
-    d->stopMotion();
+    d->motion.stop();
     mapProjection::Camera next;
     next.center = mapProjection::project(center);
     next.zoom = mapProjection::clampZoom(zoom);
-    d->setCamera(next, false);
+    d->motion.setCamera(next, false);
 }
 
 bool VrexMap::isInteractive() const { return d->options.interactive; }
-const std::vector<MapMarker>& VrexMap::markers() const { return d->markers; }
+const std::vector<MapMarker>& VrexMap::markers() const { return d->pins.markers(); }
 QRectF VrexMap::pinRect(int index) const
 {
-    if (index < 0 || index >= int(d->markers.size())) return {};
+    if (index < 0 || index >= int(d->pins.markers().size())) return {};
     return d->pinBox(index);
 }
-int VrexMap::focusedPin() const { return d->focusedPin; }
+int VrexMap::focusedPin() const { return d->pins.focused(); }
 int VrexMap::pinAt(QPointF point) const { return d->pinAt(point); }
 
 void VrexMap::tapPin(int index)
 {
-    if (!d->tappable(index)) return;
+    if (!d->pins.tappable(index)) return;
     // A copy: the tap may replace the markers.
-    const auto onTap = d->markers[index].onTap;
+    const auto onTap = d->pins.markers()[index].onTap;
     onTap();
 }
 MapAttribution* VrexMap::attribution() const { return d->attribution; }
@@ -470,10 +330,10 @@ void VrexMap::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), QColor::fromRgba(m::background));
 
     const QSizeF view = d->viewSize();
-    const int level = mapProjection::tileLevel(d->camera.zoom);
+    const int level = mapProjection::tileLevel(d->camera().zoom);
     const int count = 1 << level;
-    const double tilePixels = mapProjection::worldPixels(d->camera.zoom) / count;
-    const QPointF origin = d->camera.pointOf(QPointF(0, 0), view);
+    const double tilePixels = mapProjection::worldPixels(d->camera().zoom) / count;
+    const QPointF origin = d->camera().pointOf(QPointF(0, 0), view);
     const auto edge = [](double start, double size, int i) { return int(std::lround(start + size * i)); };
     const QRect range = d->tileRange(count);
     const int x0 = range.left(), x1 = range.right(), y0 = range.top(), y1 = range.bottom();
@@ -520,38 +380,16 @@ void VrexMap::paintEvent(QPaintEvent* event)
 
     if (event->rect() == rect()) d->tilesMissing = missing;
 
-    // Pins above the tiles, later ones over earlier ones.
-    if (!d->markers.empty()) {
-        const double ratio = devicePixelRatioF();
-        const QRectF visible = QRectF(event->rect()).adjusted(-m::pinCullMargin, -m::pinCullMargin, m::pinCullMargin, m::pinCullMargin);
-        for (const bool raisedPass : {false, true}) {
-            for (int i = 0; i < int(d->markers.size()); ++i) {
-                const MapMarker& marker = d->markers[i];
-                if (marker.raised != raisedPass) continue;
-                const QRectF box = d->pinBox(i);
-                if (!visible.intersects(box)) continue;
-                const MapPinPicture& picture = mapPinPicture(marker.color, marker.size, ratio);
-                const QPointF anchor(box.center().x(), box.bottom());
-                painter.drawPixmap(anchor - picture.anchor, picture.pixmap);
-            }
-        }
-        if (hasFocus() && d->tappable(d->focusedPin)) {
-            namespace pm = mapPinMetrics;
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(colorsOf(this).accent, pm::focusRingWidth));
-            painter.setBrush(Qt::NoBrush);
-            const double grow = pm::focusRingGap + pm::focusRingWidth / 2;
-            const QRectF ring = d->pinBox(d->focusedPin).adjusted(-grow, -grow, grow, grow);
-            painter.drawRoundedRect(ring, ring.width() / 4, ring.width() / 4);
-        }
-    }
+    // Pins above the tiles.
+    const std::optional<QColor> ring = hasFocus() ? std::optional<QColor>(colorsOf(this).accent) : std::nullopt;
+    d->pins.paint(painter, d->camera(), view, QRectF(event->rect()), devicePixelRatioF(), ring);
 }
 
 void VrexMap::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // A new size can leave space beyond the poles: clamp again.
-    d->setCamera(d->camera, false);
+    d->motion.setCamera(d->camera(), false);
     d->placeAttribution();
 }
 
@@ -564,7 +402,7 @@ void VrexMap::showEvent(QShowEvent* event)
 void VrexMap::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    d->stopMotion();
+    d->motion.stop();
     d->lastWanted.clear();
     d->loader->forget(this);
 }
@@ -576,12 +414,11 @@ void VrexMap::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    d->stopMotion();
+    d->motion.stop();
     d->gesture = Private::Gesture::pressed;
     d->pressPos = d->lastPos = event->position();
     d->pressedPin = d->pinAt(event->position());
-    d->samples.clear();
-    d->addSample(event->position());
+    d->motion.startTracking(event->position());
     event->accept();
 }
 
@@ -609,12 +446,12 @@ void VrexMap::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (d->gesture == Gesture::dragging) {
-        d->panBy(pos - d->lastPos, true);
-        d->addSample(pos);
+        d->motion.panBy(pos - d->lastPos, true);
+        d->motion.track(pos);
     } else if (d->gesture == Gesture::doubleTapZoom) {
         // Up zooms out and down zooms in, about the place of the double tap.
         const double zoom = d->gestureStartZoom + (pos.y() - d->pressPos.y()) / vrexMapMetrics::dragZoomPixels;
-        d->zoomAbout(zoom, d->pressPos, true);
+        d->motion.zoomAbout(zoom, d->pressPos, true);
     }
     d->lastPos = pos;
     event->accept();
@@ -633,10 +470,10 @@ void VrexMap::mouseReleaseEvent(QMouseEvent* event)
     d->pressedPin = -1;
     const QPointF pos = event->position();
     if (gesture == Gesture::dragging) {
-        d->addSample(pos);
-        d->startFling(d->releaseVelocity());
+        d->motion.track(pos);
+        d->motion.flingAt(d->motion.releaseVelocity());
     } else if (gesture == Gesture::doubleTap) {
-        d->animateZoom(d->camera.zoom + vrexMapMetrics::doubleClickZoom, pos);
+        d->motion.animateZoom(d->camera().zoom + vrexMapMetrics::doubleClickZoom, pos);
     } else if (gesture == Gesture::pressed) {
         // A pin takes the tap only when the pointer is let go over the pin it pressed.
         if (pressedPin >= 0 && d->pinAt(pos) != pressedPin) {
@@ -656,10 +493,10 @@ void VrexMap::mouseDoubleClickEvent(QMouseEvent* event)
         mousePressEvent(event);
         return;
     }
-    d->stopMotion();
+    d->motion.stop();
     d->gesture = Private::Gesture::doubleTap;
     d->pressPos = d->lastPos = event->position();
-    d->gestureStartZoom = d->camera.zoom;
+    d->gestureStartZoom = d->camera().zoom;
     event->accept();
 }
 
@@ -670,10 +507,10 @@ void VrexMap::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    d->stopMotion();
+    d->motion.stop();
     double notches = event->angleDelta().y() / 120.0;
     if (notches == 0 && !event->pixelDelta().isNull()) notches = event->pixelDelta().y() / 50.0;
-    if (notches != 0) d->zoomAbout(d->camera.zoom + notches * vrexMapMetrics::wheelZoomPerNotch, event->position(), true);
+    if (notches != 0) d->motion.zoomAbout(d->camera().zoom + notches * vrexMapMetrics::wheelZoomPerNotch, event->position(), true);
     event->accept();
 }
 
@@ -681,8 +518,8 @@ void VrexMap::keyPressEvent(QKeyEvent* event)
 {
     namespace m = vrexMapMetrics;
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && d->tappable(d->focusedPin)) {
-        if (!event->isAutoRepeat()) tapPin(d->focusedPin);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && d->pins.tappable(d->pins.focused())) {
+        if (!event->isAutoRepeat()) tapPin(d->pins.focused());
         event->accept();
         return;
     }
@@ -692,14 +529,14 @@ void VrexMap::keyPressEvent(QKeyEvent* event)
     }
     const QPointF middle(width() / 2.0, height() / 2.0);
     switch (key) {
-    case Qt::Key_Left: d->stopMotion(); d->panBy(QPointF(m::keyPan, 0), true); break;
-    case Qt::Key_Right: d->stopMotion(); d->panBy(QPointF(-m::keyPan, 0), true); break;
-    case Qt::Key_Up: d->stopMotion(); d->panBy(QPointF(0, m::keyPan), true); break;
-    case Qt::Key_Down: d->stopMotion(); d->panBy(QPointF(0, -m::keyPan), true); break;
+    case Qt::Key_Left: d->motion.stop(); d->motion.panBy(QPointF(m::keyPan, 0), true); break;
+    case Qt::Key_Right: d->motion.stop(); d->motion.panBy(QPointF(-m::keyPan, 0), true); break;
+    case Qt::Key_Up: d->motion.stop(); d->motion.panBy(QPointF(0, m::keyPan), true); break;
+    case Qt::Key_Down: d->motion.stop(); d->motion.panBy(QPointF(0, -m::keyPan), true); break;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: d->animateZoom(d->camera.zoom + m::keyZoom, middle); break;
+    case Qt::Key_Equal: d->motion.animateZoom(d->camera().zoom + m::keyZoom, middle); break;
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: d->animateZoom(d->camera.zoom - m::keyZoom, middle); break;
+    case Qt::Key_Underscore: d->motion.animateZoom(d->camera().zoom - m::keyZoom, middle); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
@@ -711,18 +548,11 @@ void VrexMap::focusInEvent(QFocusEvent* event)
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
         // Tab walks the pins: in from before starts at the first, in from after at the last.
         const bool forward = event->reason() == Qt::TabFocusReason;
-        const int n = int(d->markers.size());
-        d->focusedPin = -1;
-        for (int step = 0; step < n; ++step) {
-            const int index = forward ? step : n - 1 - step;
-            if (d->tappable(index)) {
-                d->focusPin(index);
-                break;
-            }
-        }
+        d->pins.setFocused(-1);
+        if (const int first = d->pins.firstTappable(forward); first >= 0) d->focusPin(first);
     } else if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         // A click or a program: no pin is picked until Tab; back from another window, the pin stays.
-        d->focusedPin = -1;
+        d->pins.setFocused(-1);
     }
     update();
 }
@@ -735,26 +565,17 @@ void VrexMap::focusOutEvent(QFocusEvent* event)
 
 bool VrexMap::focusNextPrevChild(bool next)
 {
-    if (hasFocus() && d->focusedPin < 0 && d->anyTappable()) {
+    if (hasFocus() && d->pins.focused() < 0 && d->pins.anyTappable()) {
         // Focused by a click or the window: Tab goes to the pins first.
-        const int n = int(d->markers.size());
-        for (int step = 0; step < n; ++step) {
-            const int index = next ? step : n - 1 - step;
-            if (d->tappable(index)) {
-                d->focusPin(index);
-                return true;
-            }
-        }
+        d->focusPin(d->pins.firstTappable(next));
+        return true;
     }
-    if (hasFocus() && d->focusedPin >= 0) {
-        const int n = int(d->markers.size());
-        for (int index = d->focusedPin + (next ? 1 : -1); index >= 0 && index < n; index += next ? 1 : -1) {
-            if (d->tappable(index)) {
-                d->focusPin(index);
-                return true;
-            }
+    if (hasFocus() && d->pins.focused() >= 0) {
+        if (const int following = d->pins.nextTappable(d->pins.focused(), next); following >= 0) {
+            d->focusPin(following);
+            return true;
         }
-        d->focusedPin = -1;
+        d->pins.setFocused(-1);
     }
     return QWidget::focusNextPrevChild(next);
 }
@@ -766,10 +587,10 @@ bool VrexMap::event(QEvent* event)
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (!d->options.interactive) return QWidget::event(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            d->stopMotion();
-            d->zoomAbout(d->camera.zoom + std::log2(std::max(0.01, 1.0 + gesture->value())), gesture->position(), true);
+            d->motion.stop();
+            d->motion.zoomAbout(d->camera().zoom + std::log2(std::max(0.01, 1.0 + gesture->value())), gesture->position(), true);
         } else if (gesture->gestureType() == Qt::SmartZoomNativeGesture) {
-            d->animateZoom(d->camera.zoom + vrexMapMetrics::doubleClickZoom, gesture->position());
+            d->motion.animateZoom(d->camera().zoom + vrexMapMetrics::doubleClickZoom, gesture->position());
         }
         // Rotation gestures are taken and ignored: the map never turns.
         event->accept();
@@ -791,30 +612,23 @@ bool VrexMap::event(QEvent* event)
             event->accept();
             return true;
         }
-        if (event->type() == QEvent::TouchBegin) d->stopMotion();
+        if (event->type() == QEvent::TouchBegin) d->motion.stop();
         if (points.size() >= 2) {
             const QPointF a = points[0].position(), b = points[1].position();
             const QPointF centroid = (a + b) / 2;
             const double distance = std::max(1.0, std::hypot(a.x() - b.x(), a.y() - b.y()));
             if (!d->pinching) {
                 d->pinching = true;
-                d->pinchStart = d->camera;
-                d->pinchWorld = d->camera.worldAt(centroid, d->viewSize());
-                d->pinchStartDistance = distance;
+                d->motion.pinchStart(centroid, distance);
             }
-            // The place first under the fingers stays under them while they spread and move.
-            mapProjection::Camera next = d->pinchStart;
-            next.zoom = mapProjection::clampZoom(d->pinchStart.zoom + std::log2(distance / d->pinchStartDistance));
-            const double scale = mapProjection::worldPixels(next.zoom);
-            next.center = d->pinchWorld - QPointF((centroid.x() - width() / 2.0) / scale, (centroid.y() - height() / 2.0) / scale);
-            d->setCamera(next, true);
+            d->motion.pinchTo(centroid, distance);
         } else if (points.size() == 1 && !d->pinching) {
             const QPointF pos = points.first().position();
             if (event->type() == QEvent::TouchBegin) {
                 d->touchStart = d->touchLast = pos;
             } else {
                 if ((pos - d->touchStart).manhattanLength() >= QApplication::startDragDistance()) d->touchPanning = true;
-                if (d->touchPanning) d->panBy(pos - d->touchLast, true);
+                if (d->touchPanning) d->motion.panBy(pos - d->touchLast, true);
                 d->touchLast = pos;
             }
         }

@@ -22,13 +22,10 @@
 #include "platform/router/PopScope.h"
 #include "platform/scopes/Haptics.h"
 
-#include <QAbstractScrollArea>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -61,18 +58,18 @@ protected:
     {
         if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
         editor_->setFocus(Qt::MouseFocusReason);
-        editor_->stagePress(event->position());
+        editor_->gestures_.press(event->position());
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        editor_->stageMove(event->position());
+        editor_->gestures_.move(event->position());
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-        editor_->stageRelease(event->position());
+        editor_->gestures_.release(event->position());
         event->accept();
     }
     void wheelEvent(QWheelEvent* event) override { editor_->stageWheel(event); }
@@ -154,11 +151,8 @@ PhotoRouteEditor::PhotoRouteEditor(PhotoRouteEditorParams params, QWidget* paren
 
 PhotoRouteEditor::~PhotoRouteEditor()
 {
-    watchdog_.cancel();
-    longPressTimer_.cancel();
     settleTimer_.cancel();
     spinnerTicker_.cancel();
-    releasePage();
     sourceListening_.remove();
     transformListening_.remove();
     detachController();
@@ -471,7 +465,7 @@ void PhotoRouteEditor::toggleOverlaps()
 
 bool PhotoRouteEditor::stepBack()
 {
-    if (stroke_.value() || strokeDrawing_) {
+    if (stroke_.value() || gestures_.drawing()) {
         abandonStroke();
         return true;
     }
@@ -480,7 +474,7 @@ bool PhotoRouteEditor::stepBack()
         dragIndex_.reset();
         dragPoint_.reset();
         magnifierAt_.reset();
-        longPressFired_ = pressActive_;
+        gestures_.holdDropped();
         refresh();
         return true;
     }
@@ -693,161 +687,50 @@ std::optional<QPointF> PhotoRouteEditor::normalizedClamped(QPointF stagePos) con
 // ---------------------------------------------------------------------------------------------
 // Pointer input
 
-void PhotoRouteEditor::stagePress(QPointF pos)
+EditorGestures::Hooks PhotoRouteEditor::gestureHooks()
 {
-    pressActive_ = true;
-    pressMoved_ = false;
-    longPressFired_ = false;
-    pressPos_ = pos;
-    lastPos_ = pos;
-    onPointerDown(pos);
-    longPressTimer_.cancel();
-    if (params_.editable) {
-        longPressTimer_ = clock::Clock::current().singleShot(photoRouteEditorMetrics::longPressDelay, [this] {
-            if (!pressActive_ || pressMoved_) return;
-            longPressFired_ = true;
-            onLongPressStart(pressPos_);
-        });
-    }
-}
-
-void PhotoRouteEditor::stageMove(QPointF pos)
-{
-    if (!pressActive_) return;
-    onPointerMove(pos);
-    if (longPressFired_) {
-        onLongPressMove(pos);
-        lastPos_ = pos;
-        return;
-    }
-    if (!pressMoved_ && QLineF(pos, pressPos_).length() > QApplication::startDragDistance()) {
-        pressMoved_ = true;
-        longPressTimer_.cancel();
-    }
-    // A drag pans a zoomed photo, unless it draws a lasso.
-    if (pressMoved_ && !lassoOn() && !dragIndex_) {
-        transform_.setValue(panBy(transform_.value(), pos - lastPos_, stage_->size()));
-    }
-    lastPos_ = pos;
-}
-
-void PhotoRouteEditor::stageRelease(QPointF pos)
-{
-    if (!pressActive_) return;
-    pressActive_ = false;
-    longPressTimer_.cancel();
-    onPointerEnd();
-    if (longPressFired_) {
-        longPressFired_ = false;
-        onLongPressEnd();
-    } else if (!pressMoved_) {
-        handleTapUp(pos);
-    }
+    EditorGestures::Hooks hooks;
+    hooks.editable = [this] { return params_.editable; };
+    hooks.lasso = [this] { return lassoOn(); };
+    hooks.moving = [this] { return dragIndex_.has_value(); };
+    hooks.tap = [this](QPointF pos) { handleTapUp(pos); };
+    hooks.holdStart = [this](QPointF pos) { onLongPressStart(pos); };
+    hooks.holdMove = [this](QPointF pos) { onLongPressMove(pos); };
+    hooks.holdEnd = [this] { onLongPressEnd(); };
+    hooks.pan = [this](QPointF delta) { transform_.setValue(panBy(transform_.value(), delta, stage_->size())); };
+    hooks.zoom = [this](double factor, QPointF focus) {
+        transform_.setValue(zoomAbout(transform_.value(), factor, focus, stage_->size()));
+    };
+    hooks.strokeStart = [this](QPointF pos) { return strokeStart(pos); };
+    hooks.strokePoint = [this](QPointF pos) { strokePoint(pos); };
+    hooks.strokeEnd = [this] { strokeEnd(); };
+    hooks.strokeDropped = [this] {
+        if (stroke_.value()) {
+            stroke_.setValue(std::nullopt);
+            stage_->update();
+        }
+    };
+    return hooks;
 }
 
 void PhotoRouteEditor::stageWheel(QWheelEvent* event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier) || dragIndex_) {
-        // The page scrolls on (unless a press holds it, see eventFilter).
+    if (gestures_.wheel(event->position(), event->angleDelta(), event->modifiers().testFlag(Qt::ControlModifier))) {
+        event->accept();
+    } else {
         event->ignore();
-        return;
     }
-    const double notches = event->angleDelta().y() / 120.0;
-    if (notches != 0) {
-        transform_.setValue(zoomAbout(transform_.value(), std::pow(photoRouteEditorMetrics::wheelNotchZoom, notches),
-                                      event->position(), stage_->size()));
-    }
-    event->accept();
 }
 
 void PhotoRouteEditor::stageGesture(QNativeGestureEvent* event)
 {
     switch (event->gestureType()) {
-    case Qt::BeginNativeGesture:
-        // A second finger: the stroke is abandoned, the fingers zoom instead.
-        pinching_ = true;
-        abandonStroke();
-        break;
-    case Qt::ZoomNativeGesture:
-        if (!dragIndex_) {
-            transform_.setValue(zoomAbout(transform_.value(), 1 + event->value(), event->position(), stage_->size()));
-        }
-        break;
-    case Qt::EndNativeGesture:
-        pinching_ = false;
-        break;
-    default:
-        break;
+    case Qt::BeginNativeGesture: gestures_.pinchBegin(); break;
+    case Qt::ZoomNativeGesture: gestures_.pinchZoom(event->value(), event->position()); break;
+    case Qt::EndNativeGesture: gestures_.pinchEnd(); break;
+    default: break;
     }
     event->accept();
-}
-
-void PhotoRouteEditor::onPointerDown(QPointF pos)
-{
-    if (pointers_.isEmpty()) lockPage();
-    pointers_.insert(0);
-    armWatchdog();
-    lassoDown(pos);
-}
-
-void PhotoRouteEditor::onPointerMove(QPointF pos)
-{
-    if (!pointers_.isEmpty()) armWatchdog();
-    lassoMove(pos);
-}
-
-void PhotoRouteEditor::onPointerEnd()
-{
-    lassoUp();
-    pointers_.remove(0);
-    if (pointers_.isEmpty()) {
-        watchdog_.cancel();
-        releasePage();
-    }
-}
-
-void PhotoRouteEditor::armWatchdog()
-{
-    watchdog_ = clock::Clock::current().singleShot(photoRouteEditorMetrics::pointerWatchdog, [this] {
-        if (pointers_.isEmpty()) return;
-        // The release was lost: the page scrolls again and the press is forgotten.
-        pointers_.clear();
-        releasePage();
-        pressActive_ = false;
-        longPressTimer_.cancel();
-    });
-}
-
-void PhotoRouteEditor::lockPage()
-{
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
-            lockedPage_ = area;
-            area->viewport()->installEventFilter(this);
-            area->installEventFilter(this);
-            return;
-        }
-    }
-}
-
-void PhotoRouteEditor::releasePage()
-{
-    if (!lockedPage_) return;
-    QAbstractScrollArea* area = lockedPage_;
-    lockedPage_.clear();
-    area->removeEventFilter(this);
-    if (area->viewport()) area->viewport()->removeEventFilter(this);
-}
-
-bool PhotoRouteEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    // While a press holds the page, its wheel does not scroll it.
-    if (lockedPage_ && event->type() == QEvent::Wheel
-        && (watched == lockedPage_.data() || watched == lockedPage_->viewport())) {
-        event->accept();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void PhotoRouteEditor::handleTapUp(QPointF pos)
@@ -938,23 +821,18 @@ void PhotoRouteEditor::undo()
 // ---------------------------------------------------------------------------------------------
 // Lasso
 
-void PhotoRouteEditor::lassoDown(QPointF pos)
+bool PhotoRouteEditor::strokeStart(QPointF pos)
 {
-    if (!lassoOn()) return;
-    if (pointers_.size() > 1 || pinching_) {
-        abandonStroke();
-        return;
-    }
     const auto q = normalizedClamped(pos);
-    if (!q) return;
-    strokeDrawing_ = true;
+    if (!q) return false;
     stroke_.setValue(QList<double>{q->x(), q->y()});
     stage_->update();
+    return true;
 }
 
-void PhotoRouteEditor::lassoMove(QPointF pos)
+void PhotoRouteEditor::strokePoint(QPointF pos)
 {
-    if (!strokeDrawing_ || !stroke_.value() || pointers_.size() != 1) return;
+    if (!stroke_.value()) return;
     const auto q = normalizedClamped(pos);
     if (!q || !strokeTakesPoint(*stroke_.value(), *q)) return;
     QList<double> next = *stroke_.value();
@@ -963,10 +841,8 @@ void PhotoRouteEditor::lassoMove(QPointF pos)
     stage_->update();
 }
 
-void PhotoRouteEditor::lassoUp()
+void PhotoRouteEditor::strokeEnd()
 {
-    if (!strokeDrawing_) return;
-    strokeDrawing_ = false;
     const std::optional<QList<double>> taken = stroke_.value();
     stroke_.setValue(std::nullopt);
     stage_->update();
@@ -979,11 +855,7 @@ void PhotoRouteEditor::lassoUp()
 
 void PhotoRouteEditor::abandonStroke()
 {
-    strokeDrawing_ = false;
-    if (stroke_.value()) {
-        stroke_.setValue(std::nullopt);
-        stage_->update();
-    }
+    gestures_.dropStroke();
 }
 
 }  // namespace vrex

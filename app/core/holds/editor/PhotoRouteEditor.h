@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/holds/editor/EditorFrame.h"
+#include "core/holds/editor/EditorGestures.h"
 #include "core/holds/editor/HoldEditing.h"
+#include "core/holds/editor/PageLock.h"
 #include "core/routes/RoutePoint.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/clock/Clock.h"
 
-#include <QAbstractScrollArea>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -45,14 +45,14 @@ inline constexpr int photoLookSize = 36;
 inline constexpr int ringRoom = 4;
 inline constexpr double ringGap = 2;
 inline constexpr double ringWidth = 2;
-// Press and hold this long to pick a hold up.
-inline constexpr std::chrono::milliseconds longPressDelay{500};
-// A pointer whose release never came is forgotten this long after its last event.
-inline constexpr std::chrono::milliseconds pointerWatchdog{2500};
+// Press and hold this long to pick a hold up (the gestures' rule).
+using editorGestureMetrics::longPressDelay;
+// A pointer whose release never came is forgotten this long after its last event (the page lock's).
+using pageLockMetrics::pointerWatchdog;
 // The layers are drawn sharp again once the zoom has been still this long.
 inline constexpr std::chrono::milliseconds settleDelay{150};
-// Ctrl + one wheel notch (120 units) zooms by this factor.
-inline constexpr double wheelNotchZoom = 1.25;
+// Ctrl + one wheel notch (120 units) zooms by this factor (the gestures' rule).
+using editorGestureMetrics::wheelNotchZoom;
 // An arrow key pans a zoomed photo this far.
 inline constexpr double keyPan = 40;
 inline constexpr std::chrono::milliseconds spinnerFrame{50};
@@ -116,8 +116,8 @@ public:
     std::optional<int> dragIndex() const { return dragIndex_; }
     std::optional<QPointF> magnifierAt() const { return magnifierAt_; }
     const std::optional<QList<double>>& stroke() const { return stroke_.value(); }
-    bool pageLocked() const { return lockedPage_ != nullptr; }
-    int pointersDown() const { return int(pointers_.size()); }
+    bool pageLocked() const { return pageLock_.holdsPage(); }
+    int pointersDown() const { return pageLock_.pointersDown(); }
     // The holds as drawn now (the moved one in place).
     const QList<RoutePoint>& displayPoints() const { return displayPoints_; }
     const EditorFrame& frame() const { return frame_; }
@@ -149,7 +149,6 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -182,27 +181,19 @@ private:
     std::optional<QPointF> normalized(QPointF stagePos) const;
     std::optional<QPointF> normalizedClamped(QPointF stagePos) const;
 
-    // Input (the stage's events).
-    void stagePress(QPointF pos);
-    void stageMove(QPointF pos);
-    void stageRelease(QPointF pos);
+    // Input (the stage's events, told apart by the gestures).
+    EditorGestures::Hooks gestureHooks();
     void stageWheel(QWheelEvent* event);
     void stageGesture(QNativeGestureEvent* event);
-    void onPointerDown(QPointF pos);
-    void onPointerMove(QPointF pos);
-    void onPointerEnd();
     void handleTapUp(QPointF pos);
     void zoomIntoTap(QPointF pos);
     void onLongPressStart(QPointF pos);
     void onLongPressMove(QPointF pos);
     void onLongPressEnd();
     void commit(QList<RoutePoint> next);
-    void armWatchdog();
-    void lockPage();
-    void releasePage();
-    void lassoDown(QPointF pos);
-    void lassoMove(QPointF pos);
-    void lassoUp();
+    bool strokeStart(QPointF pos);
+    void strokePoint(QPointF pos);
+    void strokeEnd();
     void abandonStroke();
     bool lassoOn() const { return params_.lasso && params_.editable; }
 
@@ -248,23 +239,14 @@ private:
 
     // Editing.
     HoldUndoStack undoStack_;
-    QSet<int> pointers_;
-    QPointer<QAbstractScrollArea> lockedPage_;
-    clock::TimerHandle watchdog_;
     std::optional<int> dragIndex_;
     std::optional<RoutePoint> dragPoint_;
     std::optional<QPointF> magnifierAt_;
     LassoStroke stroke_{std::nullopt};
-    bool strokeDrawing_ = false;
 
-    // The press under way.
-    bool pressActive_ = false;
-    bool pressMoved_ = false;
-    bool longPressFired_ = false;
-    QPointF pressPos_;
-    QPointF lastPos_;
-    clock::TimerHandle longPressTimer_;
-    bool pinching_ = false;
+    // The pointer: the page held while it is down, and the gestures it makes.
+    PageLock pageLock_{this};
+    EditorGestures gestures_{pageLock_, gestureHooks()};
 
     bool ringShown_ = false;
     ListenerHandle highlightListening_;

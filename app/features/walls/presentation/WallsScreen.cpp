@@ -141,13 +141,8 @@ QCoro::Task<> wallsScreenToggleFavorite(QPointer<WallsScreen> page, QString uid,
 
 // ---- the pull list ----
 
-WallsPullList::WallsPullList(QWidget* parent) : QScrollArea(parent)
+WallsPullList::WallsPullList(QWidget* parent) : VirtualizedList(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(false);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -166,12 +161,12 @@ void WallsPullList::wheelEvent(QWheelEvent* event)
         return;
     }
     pull_ = 0;
-    QScrollArea::wheelEvent(event);
+    VirtualizedList::wheelEvent(event);
 }
 
 void WallsPullList::scrollContentsBy(int dx, int dy)
 {
-    QScrollArea::scrollContentsBy(dx, dy);
+    VirtualizedList::scrollContentsBy(dx, dy);
     if (onScrolled) onScrolled();
 }
 
@@ -186,11 +181,8 @@ WallsScreen::WallsScreen(Options options, QWidget* parent) : QWidget(parent), op
 
     list_ = new WallsPullList(this);
     list_->setObjectName(QStringLiteral("wallsList"));
-    content_ = new QWidget;
-    content_->setAutoFillBackground(false);
-    list_->setWidget(content_);
+    list_->setDelegate(listDelegate());
     list_->onScrolled = [this] {
-        placeItems();
         if (indicator_ && !refreshing_) {
             indicator_->setVisible(list_->pull() > 0);
             static_cast<WallsRefreshIndicator*>(indicator_)->setProgress(double(list_->pull()) / m::pullThreshold);
@@ -306,8 +298,8 @@ void WallsScreen::build(providers::WidgetRef& ref)
     plan_ = watchSponsoredListPlan(ref, SponsoredPlacement::walls);
     uid_ = user ? std::optional<QString>(user->uid) : std::nullopt;
     // The favourites of the cards made now: a change rebuilds them.
-    for (const Made& made : made_items_) {
-        if (auto* card = qobject_cast<WallCard*>(made.widget)) ref.watch(isWallFavoriteProvider(card->data().wallId));
+    for (QWidget* widget : list_->itemWidgets()) {
+        if (auto* card = qobject_cast<WallCard*>(widget)) ref.watch(isWallFavoriteProvider(card->data().wallId));
     }
 
     if (walls.hasError() && !walls.isLoading()) {
@@ -358,6 +350,7 @@ void WallsScreen::recompute()
     }
     pill_->setVisible(showing_ == Showing::list && sections_.hasOutdoor);
     if (field_->text() != query_) field_->setText(query_);
+    list_->setActive(showing_ == Showing::list);
     relayout();
 }
 
@@ -377,9 +370,16 @@ void WallsScreen::relayout()
     input.scheduled = scheduled_;
     input.tiles = tiles_;
     layout_ = layoutWallsList(input, list_->viewport()->width() > 0 ? list_->viewport()->width() : width(), textScale());
+    std::vector<VirtualizedItem> items;
+    items.reserve(layout_.items.size());
+    for (const WallsListItem& item : layout_.items) {
+        const bool card = item.kind == WallsListItem::Kind::indoorCard || item.kind == WallsListItem::Kind::outdoorCard;
+        // Indoor and outdoor cards are one kind of widget, filled again as the list scrolls.
+        items.push_back(VirtualizedItem{QString::number(int(item.kind)) + QLatin1Char(':') + idOf(item), card ? 1 : 0,
+                                        item.rect});
+    }
     // A list shorter than the page still takes the pull (the wheel at the top), without a scroll bar.
-    content_->resize(list_->viewport()->width(), std::max(layout_.totalHeight, list_->viewport()->height()));
-    placeItems();
+    list_->setItems(std::move(items), layout_.totalHeight, layout_.preparedMargin);
 }
 
 QString WallsScreen::idOf(const WallsListItem& item) const
@@ -404,104 +404,62 @@ const WallEntity* WallsScreen::wallOf(const WallsListItem& item) const
     return nullptr;
 }
 
-void WallsScreen::placeItems()
+VirtualizedList::Delegate WallsScreen::listDelegate()
 {
-    if (showing_ != Showing::list) {
-        for (const Made& made : made_items_) made.widget->hide();
-        return;
-    }
-    const int top = list_->verticalScrollBar()->value();
-    const int bottom = top + list_->viewport()->height();
-    const int from = top - layout_.preparedMargin;
-    const int to = bottom + layout_.preparedMargin;
-
-    std::vector<Made> kept;
-    std::vector<Made> old = std::move(made_items_);
-    made_items_.clear();
-    auto takeOld = [&old](const ItemKey& key) -> QWidget* {
-        for (auto it = old.begin(); it != old.end(); ++it) {
-            if (it->key == key) {
-                QWidget* widget = it->widget;
-                old.erase(it);
-                return widget;
-            }
-        }
-        return nullptr;
+    VirtualizedList::Delegate delegate;
+    delegate.make = [this](int index, QWidget* spare) {
+        return makeItem(layout_.items[static_cast<std::size_t>(index)], spare);
     };
-    std::vector<std::pair<const WallsListItem*, ItemKey>> wanted;
-    for (const WallsListItem& item : layout_.items) {
-        if (item.rect.bottom() < from || item.rect.top() > to) continue;
-        wanted.push_back({&item, ItemKey{item.kind, idOf(item)}});
-    }
-    std::vector<std::pair<const WallsListItem*, QWidget*>> placed;
-    for (const auto& [item, key] : wanted) placed.push_back({item, takeOld(key)});
-    // What left the prepared area: cards wait for reuse, the rest goes.
-    for (const Made& gone : old) {
-        if (auto* card = qobject_cast<WallCard*>(gone.widget)) {
-            card->hide();
-            spareCards_.push_back(card);
-        } else {
-            gone.widget->hide();
-            gone.widget->deleteLater();
-        }
-    }
-    bool newCards = false;
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const WallsListItem& item = *wanted[i].first;
-        QWidget* widget = placed[i].second;
-        if (!widget) {
-            widget = makeItem(item, wanted[i].second.id);
-            newCards = newCards || qobject_cast<WallCard*>(widget);
-        } else if (auto* card = qobject_cast<WallCard*>(widget)) {
+    delegate.refresh = [this](QWidget* widget, int index) {
+        const WallsListItem& item = layout_.items[static_cast<std::size_t>(index)];
+        if (auto* card = qobject_cast<WallCard*>(widget)) {
             updateCard(card, *wallOf(item), layout_.grid);
         } else if (auto* header = qobject_cast<OutdoorSectionHeader*>(widget)) {
             header->setCount(item.index);
         }
-        widget->setGeometry(item.rect);
-        widget->show();
-        made_items_.push_back(Made{wanted[i].second, widget});
-    }
-    if (newCards && consumer_) consumer_->markNeedsBuild();
-    appBar_->raise();
-    indicator_->raise();
-    pill_->raise();
+    };
+    delegate.placed = [this] {
+        if (newCards_ && consumer_) consumer_->markNeedsBuild();
+        newCards_ = false;
+        appBar_->raise();
+        indicator_->raise();
+        pill_->raise();
+    };
+    return delegate;
 }
 
-QWidget* WallsScreen::makeItem(const WallsListItem& item, const QString& id)
+QWidget* WallsScreen::makeItem(const WallsListItem& item, QWidget* spare)
 {
     using Kind = WallsListItem::Kind;
-    Q_UNUSED(id);
+    QWidget* content = list_->content();
     switch (item.kind) {
     case Kind::runningComp:
         ++made_;
-        return new PinnedCompCard(running_[static_cast<std::size_t>(item.index)], content_);
+        return new PinnedCompCard(running_[static_cast<std::size_t>(item.index)], content);
     case Kind::scheduledComp:
         ++made_;
-        return new PinnedCompCard(scheduled_[static_cast<std::size_t>(item.index)], content_);
+        return new PinnedCompCard(scheduled_[static_cast<std::size_t>(item.index)], content);
     case Kind::sponsored:
         ++made_;
-        return new SponsoredListCard(plan_, item.index, 7, layout_.grid, content_);
+        return new SponsoredListCard(plan_, item.index, 7, layout_.grid, content);
     case Kind::sprayHeader:
         ++made_;
-        return new SprayWallSectionHeader(content_);
+        return new SprayWallSectionHeader(content);
     case Kind::outdoorHeader:
         ++made_;
-        return new OutdoorSectionHeader(item.index, content_);
+        return new OutdoorSectionHeader(item.index, content);
     case Kind::indoorCard:
     case Kind::outdoorCard: {
-        WallCard* card = nullptr;
-        if (!spareCards_.empty()) {
-            card = spareCards_.back();
-            spareCards_.pop_back();
+        newCards_ = true;
+        if (auto* card = qobject_cast<WallCard*>(spare)) {
             card->setData(cardDataOf(*wallOf(item), layout_.grid));
-        } else {
-            card = new WallCard(cardDataOf(*wallOf(item), layout_.grid), content_);
-            ++made_;
+            return card;
         }
-        return card;
+        ++made_;
+        return new WallCard(cardDataOf(*wallOf(item), layout_.grid), content);
     }
     }
-    return new QWidget(content_);
+    return new QWidget(content);
 }
 
 void WallsScreen::updateCard(WallCard* card, const WallEntity& wall, bool grid)
@@ -602,18 +560,11 @@ void WallsScreen::finishRefresh()
     indicator_->hide();
 }
 
-std::vector<QWidget*> WallsScreen::itemWidgets() const
-{
-    std::vector<QWidget*> widgets;
-    for (const Made& made : made_items_) widgets.push_back(made.widget);
-    return widgets;
-}
-
 std::vector<WallCard*> WallsScreen::cards() const
 {
     std::vector<WallCard*> result;
-    for (const Made& made : made_items_) {
-        if (auto* card = qobject_cast<WallCard*>(made.widget)) result.push_back(card);
+    for (QWidget* widget : list_->itemWidgets()) {
+        if (auto* card = qobject_cast<WallCard*>(widget)) result.push_back(card);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 // and a prepared margin are widgets: they are made and reused as the list scrolls.
 #include "core/analytics/Analytics.h"
 #include "core/walls/WallEntity.h"
+#include "core/widgets/layout/VirtualizedList.h"
 #include "features/walls/presentation/ListStandIns.h"
 #include "features/walls/presentation/WallCard.h"
 #include "features/walls/presentation/WallsListModel.h"
@@ -15,7 +16,6 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -55,9 +55,9 @@ inline constexpr int errorIconSize = 48;
 inline constexpr QRgb errorRed = 0xFFEF4444;
 }  // namespace wallsScreenMetrics
 
-// The scroll area of the list: scrolling up past the top (wheel, touchpad) pulls it down, and a
-// pull beyond the threshold asks for a refresh.
-class WallsPullList : public QScrollArea {
+// The virtualised list of the walls: scrolling up past the top (wheel, touchpad) pulls it down, and
+// a pull beyond the threshold asks for a refresh.
+class WallsPullList : public VirtualizedList {
     Q_OBJECT
 public:
     explicit WallsPullList(QWidget* parent = nullptr);
@@ -99,7 +99,7 @@ public:
     bool isRefreshing() const { return refreshing_; }
 
     // The widgets made now for items of the list, in list order.
-    std::vector<QWidget*> itemWidgets() const;
+    std::vector<QWidget*> itemWidgets() const { return list_->itemWidgets(); }
     std::vector<WallCard*> cards() const;
     WallCard* cardOf(const QString& wallId) const;
     // How many item widgets were made in all (reused ones count once).
@@ -116,17 +116,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct ItemKey {
-        WallsListItem::Kind kind;
-        QString id;
-        bool operator==(const ItemKey&) const = default;
-    };
     void build(providers::WidgetRef& ref);
     void fieldChanged(const QString& text);
     void recompute();
     void relayout();
-    void placeItems();
-    QWidget* makeItem(const WallsListItem& item, const QString& id);
+    VirtualizedList::Delegate listDelegate();
+    QWidget* makeItem(const WallsListItem& item, QWidget* spare);
     void updateCard(WallCard* card, const WallEntity& wall, bool grid);
     WallCardData cardDataOf(const WallEntity& wall, bool grid);
     void findRequested();
@@ -150,13 +145,9 @@ private:
     std::vector<Mixed> tiles_;
     WallsListLayout layout_;
 
-    struct Made {
-        ItemKey key;
-        QWidget* widget;
-    };
-    std::vector<Made> made_items_;
-    std::vector<WallCard*> spareCards_;
     int made_ = 0;
+    // A placing made or filled a card (whose favourite is then watched).
+    bool newCards_ = false;
 
     bool refreshing_ = false;
     bool wallsReloading_ = false;
@@ -168,7 +159,6 @@ private:
     VrexSearchField* field_ = nullptr;
     std::vector<HitArea*> actions_;
     WallsPullList* list_ = nullptr;
-    QWidget* content_ = nullptr;
     QWidget* skeleton_ = nullptr;
     QWidget* error_view_ = nullptr;
     QWidget* indicator_ = nullptr;
