@@ -77,7 +77,8 @@ QCoro::Task<QString> userRepoUploadAvatar(UserRepositoryCore core, QString uid, 
 {
     const firestore::DocumentReference profile = userRepoDocument(core, uid);
     const QString path = UserRepositoryImpl::avatarPath(uid, clock::Clock::current().now().toMSecsSinceEpoch());
-    const QString url = co_await uploadPickedPhoto(core->storage->ref(path), pickedFilePath);
+    const storage::Reference object = core->storage->ref(path);
+    const QString url = co_await uploadPickedPhoto(object, pickedFilePath);
 
     const firestore::DocumentSnapshot before = co_await profile.get();
     const Value previous = before.get(QStringLiteral("photoUrl"));

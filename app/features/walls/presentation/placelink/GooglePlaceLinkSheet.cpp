@@ -34,7 +34,6 @@ namespace vrex {
 GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent) : QWidget(parent), wall_(std::move(wall))
 {
     namespace m = placeLinkSheetMetrics;
-    namespace look = placeLinkSheetLook;
     setObjectName(QStringLiteral("GooglePlaceLinkSheet"));
     scroll_ = new FittedScrollArea(this);
     // The sheet paints its own surface; the scroll area shows it through.
@@ -74,17 +73,8 @@ GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent) : Q
     searchButton_->setObjectName(QStringLiteral("placeLinkSearch"));
     column->addWidget(searchButton_);
 
-    // The error keeps its gap above it only while shown.
-    errorBox_ = new QWidget(body);
-    auto* errorColumn = new QVBoxLayout(errorBox_);
-    errorColumn->setContentsMargins(0, m::errorGap, 0, 0);
-    errorLabel_ = new StyledText(QString(), [](const AppTheme&) {
-        return TextStyle{.size = m::errorSize, .weight = m::errorWeight, .color = look::errorRed};
-    }, errorBox_);
-    errorLabel_->setObjectName(QStringLiteral("placeLinkError"));
-    errorColumn->addWidget(errorLabel_);
-    errorBox_->hide();
-    column->addWidget(errorBox_);
+    errorLine_ = new PlaceLinkErrorLine(body);
+    column->addWidget(errorLine_);
 
     candidateList_ = new PlaceCandidateList([this](const QString& id) { chooseCandidate(id); }, body);
     column->addWidget(candidateList_);
@@ -158,8 +148,7 @@ void GooglePlaceLinkSheet::setError(std::optional<QString> error)
 {
     if (error_ == error) return;
     error_ = std::move(error);
-    errorLabel_->setText(error_.value_or(QString()));
-    errorBox_->setVisible(error_.has_value());
+    errorLine_->setText(error_);
     updateGeometry();
 }
 
@@ -252,14 +241,8 @@ QCoro::Task<> GooglePlaceLinkSheet::save()
             co_return;
         }
 
-        clearWallPlaceCache(wallId);
         const std::shared_ptr<providers::ProviderContainer> alive = session.lock();
-        providers::ProviderContainer* target = alive ? alive.get() : (self ? &providers::containerOf(self) : nullptr);
-        if (target) {
-            target->invalidate(wallByIdProvider(wallId));
-            target->invalidate(wallResolvedPlacePhotosProvider);
-            if (outcome.placeId) target->invalidate(wallPlacePhotosProvider(*outcome.placeId));
-        }
+        forgetWallPlaceReads(alive ? alive.get() : (self ? &providers::containerOf(self) : nullptr), wallId, outcome.placeId);
         if (!self || !self->stillOpen()) co_return;
         self->saving_ = false;
         router::Navigator::of(self).pop();

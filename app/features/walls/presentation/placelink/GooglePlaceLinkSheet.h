@@ -73,8 +73,7 @@ private:
     StyledText* label_ = nullptr;
     PlaceLinkField* field_ = nullptr;
     PlaceSearchButton* searchButton_ = nullptr;
-    QWidget* errorBox_ = nullptr;
-    StyledText* errorLabel_ = nullptr;
+    PlaceLinkErrorLine* errorLine_ = nullptr;
     PlaceCandidateList* candidateList_ = nullptr;
     PlaceSaveButton* saveButton_ = nullptr;
     VrexSoftButton* removeButton_ = nullptr;

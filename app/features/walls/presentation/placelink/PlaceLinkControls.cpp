@@ -372,6 +372,27 @@ void PlaceLinkField::refresh()
     clear_->setVisible(!edit_->text().isEmpty());
 }
 
+// ---- PlaceLinkErrorLine ----
+
+PlaceLinkErrorLine::PlaceLinkErrorLine(QWidget* parent) : QWidget(parent)
+{
+    namespace m = placeLinkSheetMetrics;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, m::errorGap, 0, 0);
+    label_ = new StyledText(QString(), [](const AppTheme&) {
+        return TextStyle{.size = m::errorSize, .weight = m::errorWeight, .color = placeLinkSheetLook::errorRed};
+    }, this);
+    label_->setObjectName(QStringLiteral("placeLinkError"));
+    column->addWidget(label_);
+    hide();
+}
+
+void PlaceLinkErrorLine::setText(const std::optional<QString>& text)
+{
+    label_->setText(text.value_or(QString()));
+    setVisible(text.has_value());
+}
+
 // ---- PlaceCandidateList ----
 
 PlaceCandidateList::PlaceCandidateList(std::function<void(const QString&)> onChoose, QWidget* parent)

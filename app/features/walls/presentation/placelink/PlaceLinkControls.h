@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -123,6 +124,16 @@ private:
     QLineEdit* edit_ = nullptr;
     KeyTapDetector* clear_ = nullptr;
     KeyTapDetector* paste_ = nullptr;
+};
+
+// The red line under the search button, with its gap above it only while shown.
+class PlaceLinkErrorLine : public QWidget {
+public:
+    explicit PlaceLinkErrorLine(QWidget* parent);
+    void setText(const std::optional<QString>& text);
+
+private:
+    StyledText* label_ = nullptr;
 };
 
 // The places found under their title, at most 220 high (the rest scrolls); hidden while empty.

@@ -1,6 +1,8 @@
 #include "features/walls/presentation/placelink/PlaceLinkSave.h"
 
+#include "core/walls/WallProviders.h"
 #include "platform/async/Timeout.h"
+#include "platform/providers/ProviderContainer.h"
 
 namespace vrex {
 
@@ -17,6 +19,16 @@ QCoro::Task<PlaceLinkSaveOutcome> savePlaceLink(std::shared_ptr<GooglePlacesServ
     QCoro::Task<void> write = walls->setPlaceId(request.wallId, placeId);
     co_await withTimeout(std::move(write), request.writeWait);
     co_return PlaceLinkSaveOutcome{PlaceLinkSaveOutcome::Kind::stored, placeId};
+}
+
+void forgetWallPlaceReads(providers::ProviderContainer* session, const QString& wallId,
+                          const std::optional<QString>& placeId)
+{
+    clearWallPlaceCache(wallId);
+    if (!session) return;
+    session->invalidate(wallByIdProvider(wallId));
+    session->invalidate(wallResolvedPlacePhotosProvider);
+    if (placeId) session->invalidate(wallPlacePhotosProvider(*placeId));
 }
 
 }  // namespace vrex

@@ -17,6 +17,10 @@
 
 namespace vrex {
 
+namespace providers {
+class ProviderContainer;
+}
+
 struct PlaceLinkSaveRequest {
     QString wallId;
     QString text;      // trimmed
@@ -37,5 +41,10 @@ struct PlaceLinkSaveOutcome {
 // are thrown.
 QCoro::Task<PlaceLinkSaveOutcome> savePlaceLink(std::shared_ptr<GooglePlacesService> places,
                                                 std::shared_ptr<WallRepository> walls, PlaceLinkSaveRequest request);
+
+// After a stored link: the wall's automatic place forgotten, and in the session (when there is
+// one) the wall, its resolved place photos and the new place's photos read again.
+void forgetWallPlaceReads(providers::ProviderContainer* session, const QString& wallId,
+                          const std::optional<QString>& placeId);
 
 }  // namespace vrex
