@@ -60,6 +60,7 @@ public:
     int canCreateCalls = 0;
     std::vector<WallEntity> updated;
     std::vector<std::pair<QString, bool>> hiddenChanges;
+    std::vector<std::pair<QString, std::optional<QString>>> placeIdChanges;
     std::vector<QString> deleted;
 
     const std::vector<WallEntity>& walls() const { return walls_; }
@@ -119,6 +120,27 @@ public:
     {
         if (std::optional<WallEntity> wall = find(wallId)) {
             wall->photoUrls.append(photoFiles);
+            replace(*wall);
+        }
+        co_return;
+    }
+    // Picked files keep their local path as their address; the record replaces the wall as update does.
+    QCoro::Task<WallEntity> saveEdit(WallEdit edit, std::function<void(std::exception_ptr)>) override
+    {
+        WallEntity record = edit.record;
+        record.photoUrls.clear();
+        for (const WallPhotoDraft& photo : edit.photos) record.photoUrls.append(photo.url ? *photo.url : *photo.file);
+        record.imageUrl = record.photoUrls.isEmpty() ? std::nullopt : std::optional<QString>(record.photoUrls.first());
+        record.mapImageUrl = edit.mapRemoved ? std::nullopt : edit.mapFile ? edit.mapFile : edit.opened.mapImageUrl;
+        updated.push_back(record);
+        replace(record);
+        co_return WallEntity(record);
+    }
+    QCoro::Task<void> setPlaceId(QString wallId, std::optional<QString> placeId) override
+    {
+        placeIdChanges.emplace_back(wallId, placeId);
+        if (std::optional<WallEntity> wall = find(wallId)) {
+            wall->placeId = placeId.value_or(QStringLiteral("none"));
             replace(*wall);
         }
         co_return;

@@ -9,6 +9,12 @@
 
 namespace vrex {
 
+const QString& defaultWallCountry()
+{
+    static const QString country = QStringLiteral("Slovensko");
+    return country;
+}
+
 namespace {
 
 using firestore::Value;
@@ -257,7 +263,7 @@ ValueMap WallEntity::toMap() const
     map.insert(QStringLiteral("openingHours"), std::move(hours));
     map.insert(QStringLiteral("location"), orNull(location));
     const QString trimmedCountry = country.trimmed();
-    map.insert(QStringLiteral("country"), trimmedCountry.isEmpty() ? QStringLiteral("Slovensko") : trimmedCountry);
+    map.insert(QStringLiteral("country"), trimmedCountry.isEmpty() ? defaultWallCountry() : trimmedCountry);
     map.insert(QStringLiteral("creatorId"), creatorId);
     map.insert(QStringLiteral("creatorName"), creatorName);
     map.insert(QStringLiteral("createdAt"), firestore::Timestamp::fromDateTime(createdAt));

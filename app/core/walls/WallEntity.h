@@ -60,6 +60,9 @@ struct DeletionRequest {
     bool operator==(const DeletionRequest&) const = default;
 };
 
+// The country of a wall or area whose creator named none.
+const QString& defaultWallCountry();
+
 struct WallEntity {
     QString id;
     QString name;
@@ -70,7 +73,7 @@ struct WallEntity {
     std::optional<QString> mapImageUrl;
     QMap<QString, QString> openingHours;
     std::optional<QString> location;
-    QString country = QStringLiteral("Slovensko");
+    QString country = defaultWallCountry();
     QString creatorId;
     QString creatorName;
     QDateTime createdAt;

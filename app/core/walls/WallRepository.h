@@ -4,6 +4,7 @@
 // the file store sit behind it (WallRepositoryImpl in the walls feature); every area reaches it
 // through wallRepositoryProvider.
 #include "core/walls/WallEntity.h"
+#include "core/walls/photos/WallPhotoDraft.h"
 #include "platform/async/Stream.h"
 
 #include <QString>
@@ -17,6 +18,15 @@
 #include <vector>
 
 namespace vrex {
+
+// One save of the edit form: the record the form made and the pictures still to settle.
+struct WallEdit {
+    WallEntity opened;  // the wall as the form opened it
+    WallEntity record;  // the form's record; its photos, cover and map are settled by the save
+    std::vector<WallPhotoDraft> photos;  // display order, the first the cover; picked files are uploaded
+    std::optional<QString> mapFile;      // a newly picked situation map, uploaded
+    bool mapRemoved = false;             // else, without a picked map, the opened wall's map stays
+};
 
 class WallRepository {
 public:
@@ -46,6 +56,14 @@ public:
         (void)onLateFailure;
         return update(std::move(wall));
     }
+    // Stores an edit: uploads its picked photos (one after another) and map, keeps the photos and
+    // sectors others added since the form opened, writes the record as update does and answers it.
+    // On failure what this attempt uploaded is removed again. `onLateFailure` as in
+    // updateReportingLateFailure.
+    virtual QCoro::Task<WallEntity> saveEdit(WallEdit edit,
+                                             std::function<void(std::exception_ptr)> onLateFailure = {}) = 0;
+    // Links the wall to its Google place, or with none switches Google photos off for it.
+    virtual QCoro::Task<void> setPlaceId(QString wallId, std::optional<QString> placeId) = 0;
     virtual QCoro::Task<void> addPhotos(QString wallId, QStringList photoFiles) = 0;
     virtual QCoro::Task<void> setHidden(QString wallId, bool hidden, QString authorId) = 0;
     virtual QCoro::Task<void> deleteWall(QString wallId, bool force = false) = 0;

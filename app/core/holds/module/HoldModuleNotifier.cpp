@@ -1,6 +1,6 @@
 #include "core/holds/module/HoldModuleNotifier.h"
 
-#include "core/holds/module/HoldModelTransfer.h"
+#include "core/io/CheckedDownload.h"
 #include "core/holds/module/HoldModuleFiles.h"
 #include "core/providers/SignedInUidProvider.h"
 #include "platform/async/Timeout.h"
@@ -21,9 +21,46 @@ namespace holdModuleLimits {
 constexpr qint64 kManifestBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kManifestTimeout{12'000};
 constexpr double kProgressStep = 0.005;
+// A server that says nothing, or stops sending, for this long has failed.
+constexpr std::chrono::milliseconds kStallTimeout{30'000};
 const QString kManifestPath = QStringLiteral("modules/hold-detect/manifest.json");
 const QString kModelFolder = QStringLiteral("modules/hold-detect/");
 }  // namespace holdModuleLimits
+
+namespace {
+
+// A failure of the module download with its kind: "manifest", "http", "size", "hash", "cancelled"
+// or "network". Any other exception counts as "network".
+class HoldModuleFailure : public std::runtime_error {
+public:
+    explicit HoldModuleFailure(QString kind) : std::runtime_error(kind.toStdString()), kind_(std::move(kind)) {}
+    const QString& kind() const { return kind_; }
+
+private:
+    QString kind_;
+};
+
+// The kind the state reports for a failed download; a failure of the network or the file is
+// "network" (thrown on as it is).
+QString holdModuleFailureKind(const CheckedDownloadFailure& failure)
+{
+    using Kind = CheckedDownloadFailure::Kind;
+    switch (failure.kind()) {
+    case Kind::status:
+    case Kind::badRange: return QStringLiteral("http");
+    case Kind::tooBig:
+    case Kind::tooShort: return QStringLiteral("size");
+    case Kind::digest: return QStringLiteral("hash");
+    case Kind::cancelled: return QStringLiteral("cancelled");
+    case Kind::noAnswer:
+    case Kind::offline:
+    case Kind::noConnection:
+    case Kind::interrupted: break;
+    }
+    return QStringLiteral("network");
+}
+
+}  // namespace
 
 const providers::Provider<QString> holdModuleFolderProvider(
     "holdModuleFolderProvider", [](providers::Ref&) { return holdModuleFiles::defaultFolder(); });
@@ -49,13 +86,13 @@ struct HoldModuleNotifier::Private {
     QString folder;
     std::shared_ptr<const HoldModuleAddressLookup> addressOf;
     bool cancelled = false;
-    std::shared_ptr<HoldModelTransfer> transfer;
+    std::shared_ptr<DownloadStopper> stopper;
     std::unique_ptr<QNetworkAccessManager> network;
 
     void stop()
     {
         cancelled = true;
-        if (transfer) transfer->close();
+        if (stopper) stopper->stop();
     }
 };
 
@@ -188,52 +225,51 @@ QCoro::Task<> HoldModuleNotifier::download(HoldModuleManifest manifest)
     qint64 have = co_await runOnWorker(std::move(prepare));
     if (d->cancelled) throw HoldModuleFailure(QStringLiteral("cancelled"));
 
+    // A complete partial file is only checked: it needs no address.
+    QString url;
     if (have < size) {
         QCoro::Task<QString> lookup = (*d->addressOf)(holdModuleLimits::kModelFolder + manifest.file);
-        const QString url = co_await std::move(lookup);
+        url = co_await std::move(lookup);
         if (d->cancelled) throw HoldModuleFailure(QStringLiteral("cancelled"));
-        auto lastReported = std::make_shared<double>(-1);
-        const std::weak_ptr<HoldModuleNotifier> weak = self;
-        HoldModelTransfer::Request request;
-        request.url = QUrl(url);
-        request.partPath = part;
-        request.have = have;
-        request.size = size;
-        request.cancelled = [d] { return d->cancelled; };
-        request.onBytes = [weak, lastReported, size](qint64 received) {
-            const double p = std::clamp(static_cast<double>(received) / static_cast<double>(size), 0.0, 1.0);
-            if (p - *lastReported < holdModuleLimits::kProgressStep) return;
-            *lastReported = p;
-            const auto notifier = weak.lock();
-            if (notifier && notifier->mounted()) notifier->setState(notifier->state().copyWith({.progress = p}));
-        };
-        d->network = std::make_unique<QNetworkAccessManager>();
-        d->transfer = std::make_shared<HoldModelTransfer>(std::move(request));
-        const std::shared_ptr<HoldModelTransfer> transfer = d->transfer;
-        transfer->start(*d->network);
-        std::exception_ptr transferError;
-        try {
-            co_await transfer->done.future();
-        } catch (...) {
-            transferError = std::current_exception();
-        }
-        if (d->transfer == transfer) d->transfer.reset();
-        if (transferError) std::rethrow_exception(transferError);
     }
+    auto lastReported = std::make_shared<double>(-1);
+    const std::weak_ptr<HoldModuleNotifier> weak = self;
+    CheckedDownloadRequest request;
+    request.url = QUrl(url);
+    request.filePath = part;
+    request.expectedSize = size;
+    request.expectedSha256 = manifest.sha256;
+    request.resumeFrom = have;
+    request.answerTimeout = holdModuleLimits::kStallTimeout;
+    request.stallTimeout = holdModuleLimits::kStallTimeout;
+    request.onBytes = [weak, lastReported, size](qint64 received) {
+        const double p = std::clamp(static_cast<double>(received) / static_cast<double>(size), 0.0, 1.0);
+        if (p - *lastReported < holdModuleLimits::kProgressStep) return;
+        *lastReported = p;
+        const auto notifier = weak.lock();
+        if (notifier && notifier->mounted()) notifier->setState(notifier->state().copyWith({.progress = p}));
+    };
+    d->network = std::make_unique<QNetworkAccessManager>();
+    const auto stopper = std::make_shared<DownloadStopper>();
+    d->stopper = stopper;
+    request.stopper = stopper;
+    std::optional<QString> failure;
+    try {
+        co_await downloadChecked(*d->network, std::move(request));
+    } catch (const CheckedDownloadFailure& error) {
+        failure = holdModuleFailureKind(error);
+    }
+    if (d->stopper == stopper) d->stopper.reset();
+    if (failure == QLatin1String("hash")) QFile::remove(part);
+    if (failure) throw HoldModuleFailure(*failure);
 
-    const QString expected = manifest.sha256;
     const QString file = manifest.file;
     const int version = manifest.version;
-    auto verifyAndInstall = [folder, part, target, size, expected, file, version] {
-        if (holdModuleFiles::fileLength(part).value_or(-1) != size) throw HoldModuleFailure(QStringLiteral("size"));
-        if (holdModuleFiles::sha256Of(part) != expected) {
-            QFile::remove(part);
-            throw HoldModuleFailure(QStringLiteral("hash"));
-        }
+    auto install = [folder, part, target, size, file, version] {
         holdModuleFiles::installPart(folder, part, target, file);
         holdModuleFiles::writeInstallRecord(folder, holdModuleFiles::InstallRecord{version, file, size});
     };
-    co_await runOnWorker(std::move(verifyAndInstall));
+    co_await runOnWorker(std::move(install));
 }
 
 void HoldModuleNotifier::cancel()

@@ -1,7 +1,6 @@
 #include "core/walls/outdoor_photos/OutdoorPhotoRepository.h"
 
-#include "core/io/StorageReferenceTarget.h"
-#include "core/io/StorageUpload.h"
+#include "core/io/PickedPhotoUpload.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/storage/Storage.h"
 
@@ -57,15 +56,10 @@ QCoro::Task<> OutdoorPhotoRepository::add(std::function<void(double)> onProgress
     const QString path = place.storagePath(uid, slot);
     const QString documentPath = kOutdoorPhotosCollection + QLatin1Char('/') + place.documentId(uid, slot);
 
-    const storage::Reference object = storage->ref(path);
-    StorageReferenceTarget target(object);
-    std::function<void(double)> uploadProgress;
-    if (onProgress) uploadProgress = [onProgress](double fraction) { onProgress(fraction * kUploadShare); };
-    const StorageUploadMetadata metadata = pickedPhotoMetadata();
-    co_await putPicked(target, localFile, metadata, uploadProgress);
+    PickedPhotoUploadOptions upload;
+    if (onProgress) upload.onProgress = [onProgress](double fraction) { onProgress(fraction * kUploadShare); };
+    const QString url = co_await uploadPickedPhoto(storage->ref(path), localFile, std::move(upload));
     if (onProgress) onProgress(kUploadShare);
-
-    const QString url = co_await object.getDownloadURL();
     const firestore::ValueMap data = outdoorPhotoDocument(place, uid, userName, url, path);
     co_await db.doc(documentPath).set(data);
     if (onProgress) onProgress(1.0);

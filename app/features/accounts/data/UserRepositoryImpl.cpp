@@ -1,7 +1,6 @@
 #include "features/accounts/data/UserRepositoryImpl.h"
 
-#include "core/io/StorageReferenceTarget.h"
-#include "core/io/StorageUpload.h"
+#include "core/io/PickedPhotoUpload.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/network/WriteSoon.h"
 #include "platform/clock/Clock.h"
@@ -79,9 +78,7 @@ QCoro::Task<QString> userRepoUploadAvatar(UserRepositoryCore core, QString uid, 
     const firestore::DocumentReference profile = userRepoDocument(core, uid);
     const QString path = UserRepositoryImpl::avatarPath(uid, clock::Clock::current().now().toMSecsSinceEpoch());
     const storage::Reference object = core->storage->ref(path);
-    StorageReferenceTarget target(object);
-    co_await putPicked(target, pickedFilePath, pickedPhotoMetadata());
-    const QString url = co_await object.getDownloadURL();
+    const QString url = co_await uploadPickedPhoto(object, pickedFilePath);
 
     const firestore::DocumentSnapshot before = co_await profile.get();
     const Value previous = before.get(QStringLiteral("photoUrl"));

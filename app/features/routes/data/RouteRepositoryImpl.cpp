@@ -4,8 +4,7 @@
 #include "core/analytics/Analytics.h"
 #include "core/data/WallSpace.h"
 #include "core/data/WallSpaceRefs.h"
-#include "core/io/StorageReferenceTarget.h"
-#include "core/io/StorageUpload.h"
+#include "core/io/PickedPhotoUpload.h"
 #include "core/localization/AppStrings.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/services/RateLimits.h"
@@ -73,13 +72,12 @@ QCoro::Task<QStringList> uploadPhotos(CorePtr core, QString wallId, QString rout
         const QString name = uniqueMs ? QStringLiteral("photo_%1_%2.jpg").arg(QString::number(*uniqueMs), QString::number(i))
                                       : QStringLiteral("photo_%1.jpg").arg(offset + i);
         const storage::Reference object = core->storage->ref(RouteRepositoryImpl::photoPath(wallId, routeId, name));
-        uploaded->push_back(object);
-        StorageReferenceTarget target(object);
         const int index = offset + static_cast<int>(i);
-        std::function<void(double)> onFraction;
-        if (onPart) onFraction = [onPart, index](double fraction) { onPart(index, fraction); };
-        co_await putPicked(target, files.at(i), std::nullopt, std::move(onFraction));
-        const QString url = co_await object.getDownloadURL();
+        PickedPhotoUploadOptions options;
+        options.fallbackMetadata = std::nullopt;
+        options.uploaded = uploaded.get();
+        if (onPart) options.onProgress = [onPart, index](double fraction) { onPart(index, fraction); };
+        const QString url = co_await uploadPickedPhoto(object, files.at(i), std::move(options));
         urls.append(url);
     }
     co_return urls;

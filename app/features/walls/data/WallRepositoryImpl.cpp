@@ -4,8 +4,8 @@
 #include "core/analytics/Analytics.h"
 #include "core/data/WallSpace.h"
 #include "core/data/WallSpaceRefs.h"
-#include "core/io/StorageReferenceTarget.h"
-#include "core/io/StorageUpload.h"
+#include "core/diagnostics/CrashReporter.h"
+#include "core/io/PickedPhotoUpload.h"
 #include "core/localization/AppStrings.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/network/WriteSoon.h"
@@ -16,6 +16,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/VisibilityWindow.h"
 #include "core/widgets/UserFacingException.h"
+#include "features/walls/domain/EditedWallRecord.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
 
@@ -46,7 +47,6 @@ namespace {
 using WallRepoCore = std::shared_ptr<WallRepositoryImpl::Core>;
 
 const QString kWallRepoCountry = QStringLiteral("country");
-const QString kWallRepoDefaultCountry = QStringLiteral("Slovensko");
 
 // The wall's document in its space. An id that is not one path segment names no wall
 // ("invalid-argument"), so an id from a link can never reach another document.
@@ -94,7 +94,7 @@ void wallRepoBackfillCountry(const WallRepoCore& core, const DocumentSnapshot& s
     const QString path = snapshot.reference().path();
     if (core->backfilled.contains(path)) return;
     core->backfilled.insert(path);
-    const ValueMap write{{kWallRepoCountry, kWallRepoDefaultCountry}};
+    const ValueMap write{{kWallRepoCountry, defaultWallCountry()}};
     (void)wallRepoQuietly(snapshot.reference().set(write, firestore::SetOptions::merge()));
 }
 
@@ -118,13 +118,6 @@ Stream<std::vector<WallEntity>> wallRepoWatch(const WallRepoCore& core, const fi
     return ChaosMonkey::instance().guardStream<std::vector<WallEntity>>(std::move(operation));
 }
 
-// Deletes the objects without waiting; each failure is ignored (a leftover file costs only space).
-void wallRepoDiscardUploads(std::vector<storage::Reference> objects)
-{
-    // Already gone, or not deletable now: each failure stays its own.
-    for (const storage::Reference& ref : objects) (void)wallRepoQuietly(ref.deleteObject());
-}
-
 // Deletes the stored file behind a download URL, but only a file of this wall's own folder: a URL
 // pointing at any other object (another wall's, a person's avatar) is left alone. Any failure,
 // also of a URL that is no file of this store, is ignored.
@@ -144,17 +137,14 @@ QString wallRepoPhotoPath(const QString& wallId, const QString& name)
     return QStringLiteral("walls/") + wallId + QLatin1Char('/') + name;
 }
 
-// Uploads one picked file to the path and answers its download URL; the object is added to
-// `uploaded` before the upload starts, so a half-written one is cleaned up too.
+// Uploads one picked file to the path and answers its download URL; the object joins `uploaded`
+// before the upload starts, so a half-written one is cleaned up too.
 QCoro::Task<QString> wallRepoUpload(WallRepoCore core, QString path, QString localFile,
                                     std::vector<storage::Reference>* uploaded)
 {
-    const storage::Reference object = core->storage->ref(path);
-    uploaded->push_back(object);
-    StorageReferenceTarget target(object);
-    co_await putPicked(target, localFile, pickedPhotoMetadata());
-    const QString url = co_await object.getDownloadURL();
-    co_return url;
+    PickedPhotoUploadOptions options;
+    options.uploaded = uploaded;
+    return uploadPickedPhoto(core->storage->ref(path), std::move(localFile), std::move(options));
 }
 
 QCoro::Task<std::optional<WallEntity>> wallRepoGetById(WallRepoCore core, QString wallId)
@@ -242,7 +232,7 @@ QCoro::Task<QString> wallRepoCreate(WallRepoCore core, WallEntity wall, std::opt
         co_await batch.commit();
     } catch (...) {
         // Nothing refers to the files of a wall that was not stored.
-        wallRepoDiscardUploads(std::move(uploaded));
+        discardUploadedObjects(std::move(uploaded));
         throw;
     }
     RateLimits::markPerformed(RateLimitedAction::wall);
@@ -280,6 +270,75 @@ QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall, std::function<v
     co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait, std::move(onLateFailure));
 }
 
+// The edit's uploads, then the record with what others added meanwhile (the form's lists when the
+// stored wall cannot be read); a failure removes this attempt's uploads and is reported once.
+QCoro::Task<WallEntity> wallRepoSaveEdit(WallRepoCore core, WallEdit edit,
+                                         std::function<void(std::exception_ptr)> onLateFailure)
+{
+    const QString wallId = edit.opened.id;
+    std::vector<storage::Reference> uploaded;
+    std::exception_ptr failure;
+    try {
+        QStringList photoUrls;
+        const qint64 galleryMs = clock::Clock::current().now().toMSecsSinceEpoch();
+        int picked = 0;
+        for (const WallPhotoDraft& draft : edit.photos) {
+            if (draft.url) {
+                photoUrls.append(*draft.url);
+                continue;
+            }
+            if (!draft.file) continue;
+            const QString path = WallRepositoryImpl::editedGalleryPath(wallId, galleryMs, picked);
+            const QString url = co_await wallRepoUpload(core, path, *draft.file, &uploaded);
+            photoUrls.append(url);
+            ++picked;
+        }
+
+        std::optional<QString> mapUrl;
+        if (edit.mapRemoved) {
+            mapUrl = std::nullopt;
+        } else if (edit.mapFile) {
+            const qint64 mapMs = clock::Clock::current().now().toMSecsSinceEpoch();
+            const QString url =
+                co_await wallRepoUpload(core, WallRepositoryImpl::editedMapPath(wallId, mapMs), *edit.mapFile, &uploaded);
+            mapUrl = url;
+        } else {
+            mapUrl = edit.opened.mapImageUrl;
+        }
+
+        // What others added while the form was open stays: their photos and their sectors.
+        WallEntity record = edit.record;
+        std::optional<WallEntity> stored;
+        try {
+            stored = co_await wallRepoGetById(core, wallId);
+        } catch (...) {
+            stored.reset();
+        }
+        if (stored) {
+            photoUrls = photosKeepingLaterAdds(photoUrls, openingPhotoUrls(edit.opened), openingPhotoUrls(*stored));
+            record.sectors = sectorsKeepingLaterAdds(record.sectors, edit.opened.sectors, stored->sectors);
+        }
+        record = withWallPictures(std::move(record), photoUrls, mapUrl);
+        co_await wallRepoUpdate(core, record, std::move(onLateFailure));
+        co_return WallEntity(record);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Awaiting is not allowed inside a handler: the clean-up runs after it.
+    co_await removeUploadedObjects(std::move(uploaded));
+    CrashReporter::ErrorOptions options;
+    options.context = QStringLiteral("wall.save ") + wallId;
+    CrashReporter::instance().recordError(failure, std::nullopt, QStringLiteral("upload_failed"), options);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> wallRepoSetPlaceId(WallRepoCore core, QString wallId, std::optional<QString> placeId)
+{
+    // "none" tells the wall's readers that Google photos are switched off.
+    const ValueMap write{{QStringLiteral("placeId"), placeId.value_or(QStringLiteral("none"))}};
+    co_await wallRepoDocument(core, wallId).set(write, firestore::SetOptions::merge());
+}
+
 QCoro::Task<> wallRepoAddPhotos(WallRepoCore core, QString wallId, QStringList photoFiles)
 {
     if (photoFiles.isEmpty()) co_return;
@@ -314,7 +373,7 @@ QCoro::Task<> wallRepoAddPhotos(WallRepoCore core, QString wallId, QStringList p
             added.append(url);
         }
     } catch (...) {
-        wallRepoDiscardUploads(std::move(uploaded));
+        discardUploadedObjects(std::move(uploaded));
         throw;
     }
 
@@ -439,6 +498,16 @@ ValueMap WallRepositoryImpl::updateMap(const WallEntity& wall)
     return fields;
 }
 
+QString WallRepositoryImpl::editedGalleryPath(const QString& wallId, qint64 ms, int index)
+{
+    return QStringLiteral("walls/%1/gallery/%2_%3.jpg").arg(wallId).arg(ms).arg(index);
+}
+
+QString WallRepositoryImpl::editedMapPath(const QString& wallId, qint64 ms)
+{
+    return QStringLiteral("walls/%1/map_%2.jpg").arg(wallId).arg(ms);
+}
+
 QString WallRepositoryImpl::deletionReason(const QString& reason)
 {
     const QString trimmed = reason.trimmed();
@@ -503,6 +572,22 @@ QCoro::Task<void> WallRepositoryImpl::updateReportingLateFailure(WallEntity wall
 {
     std::function<QCoro::Task<>()> operation = [core = core_, wall, onLateFailure] {
         return wallRepoUpdate(core, wall, onLateFailure);
+    };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<WallEntity> WallRepositoryImpl::saveEdit(WallEdit edit, std::function<void(std::exception_ptr)> onLateFailure)
+{
+    std::function<QCoro::Task<WallEntity>()> operation = [core = core_, edit, onLateFailure] {
+        return wallRepoSaveEdit(core, edit, onLateFailure);
+    };
+    return ChaosMonkey::instance().guardFuture<WallEntity>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::setPlaceId(QString wallId, std::optional<QString> placeId)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, wallId, placeId] {
+        return wallRepoSetPlaceId(core, wallId, placeId);
     };
     return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
 }

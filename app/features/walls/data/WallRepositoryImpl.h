@@ -12,8 +12,8 @@ namespace vrex {
 
 // Walls (walls/{id}) and outdoor areas (outdoorAreas/{id}) in the document database, their photos
 // and plans in the file store under walls/{id}/, with the creator's counter, the creation
-// cooldown, hiding and publishing together with the author's routes, deletion with routes,
-// comments and files, and the author's deletion request. Every operation but the deletion-request
+// cooldown, edits with their uploads, the linked Google place, hiding and publishing together with
+// the author's routes, deletion with routes, comments and files, and the author's deletion request. Every operation but the deletion-request
 // clear and watch passes the fault injector.
 //
 // The operations keep what they need alive themselves: one may finish after the repository is gone.
@@ -43,6 +43,8 @@ public:
     QCoro::Task<void> update(WallEntity wall) override;
     QCoro::Task<void> updateReportingLateFailure(WallEntity wall,
                                                  std::function<void(std::exception_ptr)> onLateFailure) override;
+    QCoro::Task<WallEntity> saveEdit(WallEdit edit, std::function<void(std::exception_ptr)> onLateFailure = {}) override;
+    QCoro::Task<void> setPlaceId(QString wallId, std::optional<QString> placeId) override;
     QCoro::Task<void> addPhotos(QString wallId, QStringList photoFiles) override;
     QCoro::Task<void> setHidden(QString wallId, bool hidden, QString authorId) override;
     QCoro::Task<void> deleteWall(QString wallId, bool force = false) override;
@@ -52,6 +54,9 @@ public:
 
     // The map an edit saves: the record map without routeCount, the legacy keys deleted.
     static firestore::ValueMap updateMap(const WallEntity& wall);
+    // Object paths of an edit's pictures: gallery/{ms}_{index}.jpg and map_{ms}.jpg in the wall's folder.
+    static QString editedGalleryPath(const QString& wallId, qint64 ms, int index);
+    static QString editedMapPath(const QString& wallId, qint64 ms);
     // The stored reason: trimmed, then its first 500 characters (never half a character).
     static QString deletionReason(const QString& reason);
 

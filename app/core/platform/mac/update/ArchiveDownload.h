@@ -26,8 +26,8 @@ struct ArchiveDownloadRequest {
     MacUpdateProgressCallback progress;
 };
 
-// Streams a release archive into a new file, hashing it chunk by chunk, and reports the downloading
-// progress. Ends normally only when the file holds exactly the expected number of bytes with the
+// Streams a release archive into a new file through the checked download of core/io (hashed chunk
+// by chunk), and reports the downloading progress. Ends normally only when the file holds exactly the expected number of bytes with the
 // expected SHA-256. Expected failures are MacUpdateExceptions with the catalogue's texts (no
 // answer within 30 s, offline, no connection, a status other than 200, more bytes than expected —
 // stopped before the chunk that overflows is written —, an interruption or a 60 s stall, a wrong

@@ -25,13 +25,6 @@ const QString& outdoorRepairAreasCollection()
     return collection;
 }
 
-// Imported areas are all Slovak crags.
-const QString& outdoorRepairCountry()
-{
-    static const QString country = QStringLiteral("Slovensko");
-    return country;
-}
-
 Value outdoorRepairServerTime() { return Value(FieldValue::serverTimestamp()); }
 Value outdoorRepairDeleted() { return Value(FieldValue::deleteField()); }
 
@@ -85,7 +78,8 @@ ValueMap outdoorRepairAreaWrite(const OutdoorRepairArea& entry, int nameIndex, i
     const Value* location = outdoorRepairPresent(area, "location");
     if (!location) location = outdoorRepairPresent(area, "region");
     write.insert(QStringLiteral("location"), location ? *location : Value());
-    write.insert(QStringLiteral("country"), Value(outdoorRepairCountry()));
+    // Imported areas are all Slovak crags.
+    write.insert(QStringLiteral("country"), Value(defaultWallCountry()));
     const Value* photoUrls = outdoorRepairPresent(area, "photoUrls");
     write.insert(QStringLiteral("photoUrls"), photoUrls ? *photoUrls : Value(ValueList()));
     write.insert(QStringLiteral("openingHours"), Value(ValueMap()));

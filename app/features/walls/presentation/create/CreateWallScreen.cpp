@@ -196,7 +196,7 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
     // 6. Country.
     countryField_ = new WallFormField(
         {.leadingIcon = createWallGlyph(Glyph::language), .objectName = QStringLiteral("createWallCountry")}, body);
-    countryField_->setText(QStringLiteral("Slovensko"));
+    countryField_->setText(defaultWallCountry());
     column_->addWidget(countryField_);
 
     // 7. Rock and sectors (areas).

@@ -7,7 +7,7 @@
 // the unsaved-changes guard.
 #include "core/walls/WallEntity.h"
 #include "core/walls/photos/WallPhotoDraft.h"
-#include "features/walls/presentation/create/NewWallRecord.h"
+#include "features/walls/domain/NewWallRecord.h"
 #include "features/walls/presentation/form/WallFormPage.h"
 
 #include <QPointer>

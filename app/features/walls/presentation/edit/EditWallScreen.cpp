@@ -32,17 +32,18 @@
 #include "core/widgets/images/AdaptiveRatioImage.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageView.h"
-#include "features/walls/presentation/edit/EditWallSave.h"
+#include "features/walls/domain/EditedWallRecord.h"
+#include "features/walls/domain/SpraywallReport.h"
+#include "features/walls/presentation/edit/EditWallPlaceField.h"
 #include "features/walls/presentation/edit/PlaceMatchSheet.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
-#include "features/walls/presentation/form/MapPickerCard.h"
+#include "features/walls/presentation/form/SituationMapSection.h"
 #include "features/walls/presentation/form/WallFormField.h"
 #include "features/walls/presentation/form/WallPhotoList.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Router.h"
-#include "platform/storage/Storage.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -57,7 +58,6 @@ namespace vrex {
 
 namespace editWallLook {
 inline constexpr QColor warningAmber = argb(0xFFF59E0B);
-inline constexpr QColor errorRed = argb(0xFFEF4444);
 }  // namespace editWallLook
 
 namespace {
@@ -66,43 +66,6 @@ WallFormField::PaintIcon editWallGlyph(Glyph glyph)
 {
     return [glyph](QPainter& painter, const QRectF& rect, const QColor& colour) { paintGlyph(painter, rect, glyph, colour); };
 }
-
-QString editWallTrimmed(const std::optional<QString>& text)
-{
-    return text.value_or(QString()).trimmed();
-}
-
-// A picked map file, cropped to fill a box of ratio 1.6.
-class EditMapPickedPreview : public QWidget {
-public:
-    EditMapPickedPreview(const QString& file, QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("editWallMapPicked"));
-        ImageViewOptions options;
-        options.fit = BoxFit::cover;
-        options.cornerRadius = mapPickerMetrics::radius;
-        image_ = new ImageView(fileImageProvider(file), options, this);
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        return static_cast<int>(std::lround(width / editWallMetrics::pickedMapRatio));
-    }
-    QSize sizeHint() const override { return {480, heightForWidth(480)}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        image_->setGeometry(rect());
-    }
-
-private:
-    ImageView* image_;
-};
 
 // The spray-wall report: a full-width outlined button with an amber warning icon.
 class SpraywallReportButton : public KeyTapDetector {
@@ -178,7 +141,6 @@ EditWallScreen::~EditWallScreen() = default;
 
 void EditWallScreen::buildScreen()
 {
-    namespace m = editWallMetrics;
     StyledText* title = titleText();
     column_ = formColumn();
     QWidget* body = formBody();
@@ -221,54 +183,8 @@ void EditWallScreen::buildScreen()
 
     // 6. The place field, for indoor walls and place managers (decided once, when the form is first
     // under its session).
-    placeSection_ = new QWidget(body);
-    placeSection_->setObjectName(QStringLiteral("editWallPlaceSection"));
-    {
-        auto* placeColumn = new QVBoxLayout(placeSection_);
-        placeColumn->setContentsMargins(0, 0, 0, 0);
-        placeColumn->setSpacing(6);
-        placeLabel_ = new StyledText(QString(), [](const AppTheme& t) { return fieldLabelStyle(t); }, placeSection_);
-        placeColumn->addWidget(placeLabel_);
-        placeEdit_ = new QLineEdit;
-        placeEdit_->setObjectName(QStringLiteral("editWallPlace"));
-        placeEdit_->setFrame(false);
-        placeEdit_->setText(wall_.linkedPlaceId().value_or(QString()));
-        placeBox_ = new InputFieldBox(placeEdit_, placeSection_);
-        placeBox_->setMinimumHeight(m::fieldHeight);
-        auto* boxRow = new QHBoxLayout(placeBox_);
-        boxRow->setContentsMargins(m::fieldPaddingH, 0, 6, 0);
-        boxRow->setSpacing(8);
-        auto* mapIcon = new IconView(glyphIcon(Glyph::map), static_cast<int>(m::fieldIconSize),
-                                     [](const AppTheme& t) { return t.colors.textSecondary; }, placeBox_);
-        boxRow->addWidget(mapIcon);
-        boxRow->addWidget(placeEdit_, 1);
-        auto* searchIcon = new IconView(glyphIcon(Glyph::search), static_cast<int>(m::fieldIconSize),
-                                        [](const AppTheme& t) { return t.colors.textSecondary; });
-        placeSearch_ = new HitArea(searchIcon, [this] { runUnawaited(autoFindGooglePlace()); }, QString(),
-                                   m::searchButtonSize, std::nullopt, placeBox_);
-        placeSearch_->setObjectName(QStringLiteral("editWallPlaceSearch"));
-        boxRow->addWidget(placeSearch_);
-        placeSpinner_ = new ProgressRing(m::searchSpinnerSize, 2, std::nullopt, placeBox_);
-        placeSpinner_->setObjectName(QStringLiteral("editWallPlaceSpinner"));
-        boxRow->addWidget(placeSpinner_);
-        placeColumn->addWidget(placeBox_);
-        placeErrorText_ = new StyledText(QString(), [](const AppTheme&) {
-            return TextStyle{.size = editWallMetrics::errorSize, .weight = 600, .color = editWallLook::errorRed};
-        }, placeSection_);
-        placeErrorText_->setObjectName(QStringLiteral("editWallPlaceError"));
-        placeErrorText_->hide();
-        placeColumn->addWidget(placeErrorText_);
-        placeFindButton_ = new ActionButton(QString(), [this] { runUnawaited(autoFindGooglePlace()); },
-                                            [](const AppTheme& t) { return t.textButton; }, placeSection_);
-        placeFindButton_->setObjectName(QStringLiteral("editWallPlaceFind"));
-        placeFindButton_->setIcon(glyphIcon(Glyph::star), 18);
-        placeColumn->addWidget(placeFindButton_, 0, Qt::AlignLeft);
-        connect(placeEdit_, &QLineEdit::textChanged, this, [this] {
-            // Validation runs on save; an edit takes the old verdict away.
-            placeErrorText_->hide();
-            placeBox_->setError(false);
-        });
-    }
+    placeSection_ = new EditWallPlaceField(wall_.linkedPlaceId().value_or(QString()),
+                                           [this] { runUnawaited(autoFindGooglePlace()); }, body);
     placeSection_->hide();
     column_->addWidget(placeSection_);
 
@@ -301,11 +217,7 @@ void EditWallScreen::buildScreen()
     mapHeading->setObjectName(QStringLiteral("editWallMapHeading"));
     addSectionGap();
     column_->addWidget(mapHeading);
-    mapSection_ = new QWidget(body);
-    mapSection_->setObjectName(QStringLiteral("editWallMapSection"));
-    auto* mapColumn = new QVBoxLayout(mapSection_);
-    mapColumn->setContentsMargins(0, 0, 0, 0);
-    mapColumn->setSpacing(m::mapButtonGap);
+    mapSection_ = new SituationMapSection(wall_.mapImageUrl, outdoor_, body);
     column_->addWidget(mapSection_);
 
     // 11. The spray-wall report (walls).
@@ -336,12 +248,6 @@ void EditWallScreen::buildScreen()
         locationField_->setHint(l.wallLocationHint());
         countryField_->setLabel(l.wallCountry());
         countryField_->setHint(l.example_country());
-        placeLabel_->setText(l.googlePlaceFieldLabel());
-        placeEdit_->setPlaceholderText(l.googlePlaceFieldHint());
-        placeEdit_->setAccessibleName(l.googlePlaceFieldLabel());
-        placeSearch_->setToolTip(l.googlePlaceAutoFindTooltip());
-        placeSearch_->setAccessibleName(l.googlePlaceAutoFindTooltip());
-        placeFindButton_->setLabel(l.googlePlaceAutoFindButton());
         rockField_->setLabel(l.outdoorRock());
         rockField_->setHint(l.outdoorRockHint());
         descriptionField_->setLabel(l.wallDescription());
@@ -349,7 +255,6 @@ void EditWallScreen::buildScreen()
         mapHeading->setText(l.wallMap());
         if (report) report->setText(l.editWallReportChanged());
         if (reportHelp) reportHelp->setText(l.editWallReportHelp());
-        rebuildMapSection();
         refreshSaveButton();
     });
 
@@ -363,16 +268,13 @@ void EditWallScreen::buildScreen()
         const std::optional<QString> uid = currentUid();
         const bool manager = providers::read(this, adminModeEffectiveProvider) || providers::read(this, isAdminProvider) ||
                              (uid && !uid->isEmpty() && *uid == wall_.creatorId);
-        if (manager == mapManager_) return;
-        mapManager_ = manager;
-        rebuildMapSection();
+        mapSection_->setManager(manager);
     };
     providers::watch(this, adminModeEffectiveProvider, followMapManager);
     providers::watch(this, isAdminProvider, followMapManager);
     providers::watch(this, currentUserProvider, followMapManager);
 
     refreshPlaceControls();
-    rebuildMapSection();
 }
 
 std::optional<QString> EditWallScreen::currentUid() const
@@ -401,10 +303,7 @@ void EditWallScreen::refreshPhotos()
 
 void EditWallScreen::refreshPlaceControls()
 {
-    placeSearch_->setVisible(!findingPlace_);
-    placeSearch_->setEnabled(!findingPlace_);
-    placeSpinner_->setVisible(findingPlace_);
-    placeFindButton_->setEnabled(!findingPlace_);
+    placeSection_->setFinding(findingPlace_);
 }
 
 void EditWallScreen::refreshSaveButton()
@@ -421,65 +320,6 @@ void EditWallScreen::refreshSaveButton()
     saveButton_->setObjectName(QStringLiteral("editWallSave"));
     column_->insertWidget(index, saveButton_);
     if (focused) saveButton_->setFocus();
-}
-
-void EditWallScreen::rebuildMapSection()
-{
-    namespace m = editWallMetrics;
-    auto* layout = static_cast<QVBoxLayout*>(mapSection_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) delete widget;
-        if (QLayout* inner = item->layout()) {
-            while (QLayoutItem* innerItem = inner->takeAt(0)) {
-                delete innerItem->widget();
-                delete innerItem;
-            }
-        }
-        delete item;
-    }
-    const auto l = l10nOf(this);
-    const bool stored = wall_.mapImageUrl && !wall_.mapImageUrl->isEmpty();
-    const bool picked = mapFile_.has_value();
-    const bool shown = picked || (stored && !mapRemoved_);
-
-    if (picked) {
-        layout->addWidget(new EditMapPickedPreview(*mapFile_, mapSection_));
-    } else if (shown) {
-        AdaptiveAspectRatioImageOptions options;
-        options.image = cachedImageProvider(*wall_.mapImageUrl);
-        options.cornerRadius = mapPickerMetrics::radius;
-        auto* image = new AdaptiveAspectRatioImage(options, mapSection_);
-        image->setObjectName(QStringLiteral("editWallMapStored"));
-        layout->addWidget(image);
-    } else {
-        auto* empty = new SituationMapEmptyPanel(mapSection_);
-        empty->setObjectName(QStringLiteral("editWallMapEmpty"));
-        layout->addWidget(empty);
-    }
-
-    if (mapManager_ || !stored) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(m::mapButtonGap);
-        auto* pick = new VrexSoftButton(shown ? l->editMapImage() : l->addMapImage(),
-                                        [this]() -> QCoro::Task<> { co_await pickMapImage(); }, glyphIcon(Glyph::fileImport),
-                                        VrexSoftButtonOptions{}, mapSection_);
-        pick->setObjectName(QStringLiteral("editWallMapPick"));
-        row->addWidget(pick, 1);
-        if (shown && (mapManager_ || picked)) {
-            auto* remove = new VrexSoftButton(l->removeMapImage(), [this] { removeMap(); },
-                                              glyphIcon(Glyph::deleteOutline),
-                                              VrexSoftButtonOptions{.colour = editWallLook::errorRed}, mapSection_);
-            remove->setObjectName(QStringLiteral("editWallMapRemove"));
-            row->addWidget(remove, 1);
-        }
-        layout->addLayout(row);
-    } else {
-        auto* note = wallFormHint(mapSection_);
-        note->setObjectName(QStringLiteral("editWallMapOwnerOnly"));
-        note->setText(outdoor_ ? l->areaMapOwnerOnly() : l->editWallMapOwnerOnly());
-        layout->addWidget(note);
-    }
 }
 
 QCoro::Task<> EditWallScreen::pickWallPhotos()
@@ -503,40 +343,34 @@ void EditWallScreen::makeCoverAt(int index)
     if (makeWallPhotoCoverAt(photoDrafts_, index)) refreshPhotos();
 }
 
+std::optional<QString> EditWallScreen::mapFile() const
+{
+    return mapSection_->mapFile();
+}
+
+bool EditWallScreen::mapRemoved() const
+{
+    return mapSection_->mapRemoved();
+}
+
+bool EditWallScreen::isMapManager() const
+{
+    return mapSection_->isManager();
+}
+
 QCoro::Task<> EditWallScreen::pickMapImage()
 {
-    const QPointer<EditWallScreen> self(this);
-    ImagePickOptions options;
-    options.maxSize = QSize(editWallMetrics::mapPickMaxSide, editWallMetrics::mapPickMaxSide);
-    options.jpegQuality = editWallMetrics::mapPickQuality;
-    options.limit = 1;
-    try {
-        auto picking = ImagePicker::instance().pickImage(window(), options);
-        const std::optional<QString> file = co_await picking;
-        if (!file || !self || !self->stillShown()) co_return;
-        self->mapFile_ = *file;
-        self->mapRemoved_ = false;
-        self->rebuildMapSection();
-    } catch (...) {
-        showImagePickFailure(self && self->stillShown() ? self.data() : nullptr, std::current_exception());
-    }
+    return mapSection_->pick();
 }
 
 void EditWallScreen::removeMap()
 {
-    if (mapFile_ && !mapManager_) {
-        mapFile_.reset();
-        rebuildMapSection();
-        return;
-    }
-    clearMap();
+    mapSection_->remove();
 }
 
 void EditWallScreen::clearMap()
 {
-    mapFile_.reset();
-    mapRemoved_ = true;
-    rebuildMapSection();
+    mapSection_->clear();
 }
 
 QCoro::Task<> EditWallScreen::autoFindGooglePlace()
@@ -567,7 +401,7 @@ QCoro::Task<> EditWallScreen::autoFindGooglePlace()
         auto choosing = choosePlaceMatch(found);
         const std::optional<GooglePlaceCandidate> chosen = co_await choosing;
         if (!chosen || !self || !self->stillShown()) co_return;
-        self->placeEdit_->setText(chosen->id);
+        self->placeSection_->setText(chosen->id);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -597,10 +431,14 @@ QCoro::Task<> EditWallScreen::reportSpraywallChanged()
     co_return;
 }
 
+QLineEdit* EditWallScreen::placeField() const
+{
+    return placeSection_->edit();
+}
+
 std::optional<QString> EditWallScreen::placeError() const
 {
-    if (placeErrorText_->isHidden()) return std::nullopt;
-    return placeErrorText_->text();
+    return placeSection_->error();
 }
 
 bool EditWallScreen::validate()
@@ -613,45 +451,39 @@ bool EditWallScreen::validate()
     } else {
         nameField_->setError(std::nullopt);
     }
-    if (placeShown_) {
-        const QString text = placeEdit_->text().trimmed();
-        const bool placeValid = text.isEmpty() || GooglePlacesService::extractPlaceId(text).has_value();
-        placeErrorText_->setText(l->googlePlaceInvalidInput());
-        placeErrorText_->setVisible(!placeValid);
-        placeBox_->setError(!placeValid);
-        if (!placeValid) valid = false;
-    }
+    if (placeShown_ && !placeSection_->validate()) valid = false;
     return valid;
+}
+
+EditWallForm EditWallScreen::formValues() const
+{
+    EditWallForm form;
+    form.name = nameField_->text();
+    form.description = descriptionField_->text();
+    form.location = locationField_->text();
+    form.country = countryField_->text();
+    form.rock = rockField_->text();
+    for (const QString& day : openingHoursDayKeys()) form.openingHours.insert(day, openingHours_->text(day));
+    form.lat = lat_;
+    form.lng = lng_;
+    form.sectors = sectors_;
+    return form;
 }
 
 bool EditWallScreen::photosDirty() const
 {
-    if (photoDrafts_.size() != static_cast<std::size_t>(initialPhotoUrls_.size())) return true;
-    for (std::size_t i = 0; i < photoDrafts_.size(); ++i) {
-        const WallPhotoDraft& draft = photoDrafts_[i];
-        if (draft.isPicked() || draft.url.value_or(QString()) != initialPhotoUrls_[static_cast<qsizetype>(i)]) return true;
-    }
-    return false;
+    return editWallPhotosDirty(initialPhotoUrls_, photoDrafts_);
 }
 
 bool EditWallScreen::isDirty() const
 {
     if (saving_) return false;
-    if (photosDirty() || mapFile_ || mapRemoved_) return true;
-    if (nameField_->text().trimmed() != wall_.name.trimmed()) return true;
-    if (descriptionField_->text().trimmed() != editWallTrimmed(wall_.description)) return true;
-    if (locationField_->text().trimmed() != editWallTrimmed(wall_.location)) return true;
-    if (countryField_->text().trimmed() != wall_.country.trimmed()) return true;
-    if (placeEdit_->text().trimmed() != editWallTrimmed(wall_.linkedPlaceId())) return true;
-    if (rockField_->text().trimmed() != editWallTrimmed(wall_.rock)) return true;
-    for (const QString& day : openingHoursDayKeys()) {
-        if (openingHours_->text(day).trimmed() != wall_.openingHours.value(day).trimmed()) return true;
-    }
-    const bool hadPosition = wall_.lat && wall_.lng;
-    const bool hasPosition = lat_ && lng_;
-    if (hadPosition != hasPosition) return true;
-    if (hasPosition && (*lat_ != *wall_.lat || *lng_ != *wall_.lng)) return true;
-    return false;
+    const EditWallDraft draft{.form = formValues(),
+                              .placeText = placeSection_->text(),
+                              .photos = photoDrafts_,
+                              .mapPicked = mapSection_->mapFile().has_value(),
+                              .mapRemoved = mapSection_->mapRemoved()};
+    return editWallFormDirty(wall_, draft);
 }
 
 QCoro::Task<> EditWallScreen::saveFromButton()
@@ -669,7 +501,7 @@ QCoro::Task<bool> EditWallScreen::save(bool close)
     const QString language = localeOf(this).languageCode();
 
     // The place: only a place manager's field counts.
-    const QString placeText = mayManagePlace() ? placeEdit_->text().trimmed() : QString();
+    const QString placeText = mayManagePlace() ? placeSection_->text().trimmed() : QString();
     std::optional<QString> placeId;
     if (!placeText.isEmpty()) {
         placeId = GooglePlacesService::extractPlaceId(placeText);
@@ -685,7 +517,7 @@ QCoro::Task<bool> EditWallScreen::save(bool close)
             if (!self || !self->stillShown()) co_return false;
             if (resolved) {
                 placeId = resolved->id;
-                self->placeEdit_->setText(resolved->id);
+                self->placeSection_->setText(resolved->id);
             }
         }
         if (!placeId) {
@@ -697,21 +529,12 @@ QCoro::Task<bool> EditWallScreen::save(bool close)
     saving_ = true;
     refreshSaveButton();
 
-    EditWallSaveRequest request;
-    request.wall = wall_;
-    request.form.name = nameField_->text();
-    request.form.description = descriptionField_->text();
-    request.form.location = locationField_->text();
-    request.form.country = countryField_->text();
-    request.form.rock = rockField_->text();
-    for (const QString& day : openingHoursDayKeys()) request.form.openingHours.insert(day, openingHours_->text(day));
-    request.form.lat = lat_;
-    request.form.lng = lng_;
-    request.form.sectors = sectors_;
-    request.photos = photoDrafts_;
-    request.mapFile = mapFile_;
-    request.mapRemoved = mapRemoved_;
-    request.placeId = placeId;
+    WallEdit edit;
+    edit.opened = wall_;
+    edit.record = editedWallRecord(wall_, formValues(), {}, placeId, std::nullopt);
+    edit.photos = photoDrafts_;
+    edit.mapFile = mapSection_->mapFile();
+    edit.mapRemoved = mapSection_->mapRemoved();
 
     // The rest reaches the session even if the page goes meanwhile.
     providers::ProviderContainer& container = providers::containerOf(this);
@@ -720,20 +543,21 @@ QCoro::Task<bool> EditWallScreen::save(bool close)
     const QString wallId = wall_.id;
     // A write that went on in the background and failed later is still told, in the window's notes
     // (they outlive the page).
-    LateWriteFailure onLateFailure = [texts](std::exception_ptr error) {
+    std::function<void(std::exception_ptr)> onLateFailure = [texts](std::exception_ptr error) {
         const ErrorTextsOf<l10n::AppLocalizations> strings(*texts);
         router::showNote(vrexNote(userErrorText(strings, error), {.error = true}));
     };
     bool saved = false;
     std::exception_ptr failure;
     try {
-        auto saving = saveEditedWall(repository, &storage::Storage::instance(), request, std::move(onLateFailure));
+        auto saving = repository->saveEdit(edit, std::move(onLateFailure));
         co_await saving;
         saved = true;
     } catch (...) {
         failure = std::current_exception();
     }
     if (saved) {
+        clearWallPlaceCache(wallId);
         if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
             alive->invalidate(wallByIdProvider(wallId));
             alive->invalidate(wallResolvedPlacePhotosProvider);

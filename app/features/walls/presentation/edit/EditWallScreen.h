@@ -7,6 +7,8 @@
 // spray wall was replaced, and the save. Wrapped by editWallScreen() in the unsaved-changes guard.
 #include "core/walls/WallEntity.h"
 #include "core/walls/photos/WallPhotoDraft.h"
+#include "features/walls/domain/EditedWallRecord.h"
+#include "features/walls/presentation/form/SituationMapSection.h"
 #include "features/walls/presentation/form/WallFormPage.h"
 
 #include <QPointer>
@@ -23,34 +25,22 @@ class QVBoxLayout;
 
 namespace vrex {
 
+class EditWallPlaceField;
 class GradientButton;
-class HitArea;
 class LocationFormField;
 class OpeningHoursSection;
-class ProgressRing;
 class SectorsEditor;
+
 class StyledText;
 class WallFormField;
 class WallPhotosEditor;
-class InputFieldBox;
-class ActionButton;
 
 // The page's frame and spacing are wallFormMetrics (WallFormPage.h); these are its own controls'.
 namespace editWallMetrics {
-inline constexpr double fieldIconSize = 20;
-inline constexpr int fieldHeight = 48;
-inline constexpr int searchButtonSize = 36;
-inline constexpr int searchSpinnerSize = 18;
-inline constexpr int fieldPaddingH = 12;
-inline constexpr double errorSize = 12.5;
-inline constexpr double pickedMapRatio = 1.6;
-inline constexpr int mapButtonGap = 10;
 inline constexpr int reportIconSize = 20;
 inline constexpr int reportHeight = 48;
 inline constexpr double reportRadius = 14;
 inline constexpr double reportTextSize = 14;
-inline constexpr int mapPickMaxSide = 2400;
-inline constexpr int mapPickQuality = 82;
 }  // namespace editWallMetrics
 
 class EditWallScreen : public WallFormPage {
@@ -66,8 +56,8 @@ public:
     const std::vector<WallPhotoDraft>& photoDrafts() const { return photoDrafts_; }
     const QStringList& initialPhotoUrls() const { return initialPhotoUrls_; }
     const std::vector<WallSector>& sectors() const { return sectors_; }
-    std::optional<QString> mapFile() const { return mapFile_; }
-    bool mapRemoved() const { return mapRemoved_; }
+    std::optional<QString> mapFile() const;
+    bool mapRemoved() const;
     bool isSaving() const { return saving_; }
     bool isFindingPlace() const { return findingPlace_; }
 
@@ -89,7 +79,7 @@ public:
     // The signed-in user created the wall or may use the administrator tools (read now).
     bool mayManagePlace() const;
     // The signed-in user may replace or remove a stored situation map (followed as roles change).
-    bool isMapManager() const { return mapManager_; }
+    bool isMapManager() const;
     bool isDirty() const override;
     bool photosDirty() const;
 
@@ -98,20 +88,21 @@ public:
     WallFormField* countryField() const { return countryField_; }
     WallFormField* descriptionField() const { return descriptionField_; }
     WallFormField* rockField() const { return rockField_; }
-    QLineEdit* placeField() const { return placeEdit_; }
+    QLineEdit* placeField() const;
     std::optional<QString> placeError() const;
     OpeningHoursSection* openingHours() const { return openingHours_; }
     LocationFormField* positionField() const { return positionField_; }
-    QWidget* mapSection() const { return mapSection_; }
+    SituationMapSection* mapSection() const { return mapSection_; }
     GradientButton* saveButton() const { return saveButton_; }
 
 private:
     void buildScreen();
-    void rebuildMapSection();
     void refreshPhotos();
     void refreshPlaceControls();
     void refreshSaveButton();
     bool validate();
+    // The form's values as typed.
+    EditWallForm formValues() const;
     bool stillShown() const;
     std::optional<QString> currentUid() const;
 
@@ -122,11 +113,8 @@ private:
     std::vector<WallSector> sectors_;
     std::optional<double> lat_;
     std::optional<double> lng_;
-    std::optional<QString> mapFile_;
-    bool mapRemoved_ = false;
     bool saving_ = false;
     bool findingPlace_ = false;
-    bool mapManager_ = false;
     bool placeShown_ = false;
     bool placeDecided_ = false;
 
@@ -138,17 +126,10 @@ private:
     WallFormField* descriptionField_ = nullptr;
     WallFormField* rockField_ = nullptr;
     LocationFormField* positionField_ = nullptr;
-    QWidget* placeSection_ = nullptr;
-    StyledText* placeLabel_ = nullptr;
-    InputFieldBox* placeBox_ = nullptr;
-    QLineEdit* placeEdit_ = nullptr;
-    HitArea* placeSearch_ = nullptr;
-    ProgressRing* placeSpinner_ = nullptr;
-    StyledText* placeErrorText_ = nullptr;
-    ActionButton* placeFindButton_ = nullptr;
+    EditWallPlaceField* placeSection_ = nullptr;
     SectorsEditor* sectorsEditor_ = nullptr;
     OpeningHoursSection* openingHours_ = nullptr;
-    QWidget* mapSection_ = nullptr;
+    SituationMapSection* mapSection_ = nullptr;
     GradientButton* saveButton_ = nullptr;
 };
 

@@ -260,18 +260,25 @@ void MapPickerCard::rebuild()
     state_->crossFade.forward();
 }
 
-QCoro::Task<std::optional<QString>> pickSituationMapImage(QWidget* context)
+QCoro::Task<std::optional<QString>> pickSituationMapFile(QWidget* context)
 {
     namespace m = mapPickerMetrics;
-    const QPointer<QWidget> view(context);
-    auto choosing = chooseWallPhotoGallery();
-    const bool gallery = co_await choosing;
-    if (!gallery) co_return std::nullopt;
     ImagePickOptions options;
     options.maxSize = QSize(m::pickSide, m::pickSide);
     options.jpegQuality = m::pickQuality;
     options.limit = 1;
-    auto picking = ImagePicker::instance().pickImage(view.data(), options);
+    auto picking = ImagePicker::instance().pickImage(context, options);
+    std::optional<QString> file = co_await picking;
+    co_return std::optional<QString>(file);
+}
+
+QCoro::Task<std::optional<QString>> pickSituationMapImage(QWidget* context)
+{
+    const QPointer<QWidget> view(context);
+    auto choosing = chooseWallPhotoGallery();
+    const bool gallery = co_await choosing;
+    if (!gallery) co_return std::nullopt;
+    auto picking = pickSituationMapFile(view.data());
     std::optional<QString> file = co_await picking;
     co_return std::optional<QString>(file);
 }

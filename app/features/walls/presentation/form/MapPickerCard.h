@@ -38,7 +38,7 @@ inline constexpr int pickQuality = 78;
 }  // namespace mapPickerMetrics
 
 // The look without a picture: a faint rounded panel, 160 high, with the map icon over "Add
-// situation map". The card shows it; the edit page shows it in its map section too.
+// situation map". The card shows it; the edit form's SituationMapSection too.
 class SituationMapEmptyPanel : public QWidget {
 public:
     explicit SituationMapEmptyPanel(QWidget* parent = nullptr);
@@ -79,8 +79,12 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The "Choose from gallery" sheet, then the image picker for one picture (fitted into 1800 × 1800,
-// quality 78). None when the sheet is closed or nothing is picked; a picker failure is thrown.
+// The image picker for one situation map (fitted into 1800 × 1800, quality 78), the one size of
+// both wall forms. None when nothing is picked; a picker failure is thrown.
+QCoro::Task<std::optional<QString>> pickSituationMapFile(QWidget* context);
+
+// The "Choose from gallery" sheet, then pickSituationMapFile. None when the sheet is closed or
+// nothing is picked.
 QCoro::Task<std::optional<QString>> pickSituationMapImage(QWidget* context);
 
 }  // namespace vrex

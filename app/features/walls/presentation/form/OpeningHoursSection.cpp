@@ -42,14 +42,6 @@ void paintOpeningHoursClock(QPainter& painter, const QRectF& target, const QColo
 
 }  // namespace
 
-const QStringList& openingHoursDayKeys()
-{
-    static const QStringList keys{QStringLiteral("Pondelok"), QStringLiteral("Utorok"),  QStringLiteral("Streda"),
-                                  QStringLiteral("Štvrtok"),  QStringLiteral("Piatok"),  QStringLiteral("Sobota"),
-                                  QStringLiteral("Nedeľa")};
-    return keys;
-}
-
 QString dayLabel(const QWidget* context, const QString& dayKey)
 {
     const auto l = l10nOf(context);
@@ -111,12 +103,9 @@ OpeningHoursSection::~OpeningHoursSection() = default;
 
 QMap<QString, QString> OpeningHoursSection::openingHours() const
 {
-    QMap<QString, QString> hours;
-    for (int i = 0; i < int(state_->fields.size()); ++i) {
-        const QString text = state_->fields[i]->text().trimmed();
-        if (!text.isEmpty()) hours.insert(openingHoursDayKeys()[i], text);
-    }
-    return hours;
+    QMap<QString, QString> typed;
+    for (int i = 0; i < int(state_->fields.size()); ++i) typed.insert(openingHoursDayKeys()[i], state_->fields[i]->text());
+    return editedOpeningHours(typed);
 }
 
 QString OpeningHoursSection::text(const QString& dayKey) const

@@ -1,7 +1,9 @@
 #pragma once
 
 // The opening hours of a wall form: the heading, the explanation and one free-text field per day.
-// The stored keys are the Slovak day names whatever the interface language.
+// The stored keys are the day keys of WallOpeningHours.h.
+#include "features/walls/domain/WallOpeningHours.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,6 @@
 #include <memory>
 
 namespace vrex {
-
-// "Pondelok" … "Nedeľa", Monday first.
-const QStringList& openingHoursDayKeys();
 
 // The day's name in the interface language for a day key; any other key unchanged.
 QString dayLabel(const QWidget* context, const QString& dayKey);

@@ -1,4 +1,4 @@
-#include "features/walls/presentation/create/NewWallRecord.h"
+#include "features/walls/domain/NewWallRecord.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
 #include "features/walls/presentation/form/WallFormField.h"
 

@@ -2,7 +2,7 @@
 // with the real wall repository: the save with its uploads, clean-up and late failures, the map
 // rules, the dirty test, the place field and its search, and the spray-wall report.
 #include "features/walls/presentation/edit/EditWallScreen.h"
-#include "features/walls/presentation/edit/EditWallSave.h"
+#include "features/walls/domain/SpraywallReport.h"
 #include "features/walls/presentation/edit/PlaceMatchSheet.h"
 
 #include "app/l10n/AppLocalizations.h"
@@ -623,8 +623,8 @@ TEST_F(EditWallScreenTest, withoutAStoredMapAnyClimberPicksRemovesThePickAndPick
     picker->answers = {{photoFile(QStringLiteral("map1"))}, {photoFile(QStringLiteral("map2"))}};
     awaitTask(page->pickMapImage());
     ASSERT_EQ(picker->asked.size(), 1u);
-    EXPECT_EQ(picker->asked[0].maxSize, QSize(2400, 2400));
-    EXPECT_EQ(picker->asked[0].jpegQuality, 82);
+    EXPECT_EQ(picker->asked[0].maxSize, QSize(1800, 1800));
+    EXPECT_EQ(picker->asked[0].jpegQuality, 78);
     EXPECT_TRUE(page->mapFile().has_value());
     EXPECT_NE(page->mapSection()->findChild<QWidget*>(QStringLiteral("editWallMapPicked")), nullptr);
     auto* remove = page->mapSection()->findChild<VrexSoftButton*>(QStringLiteral("editWallMapRemove"));

@@ -10,6 +10,9 @@
 #include "core/widgets/SoftButton.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/dialogs/DialogFrame.h"
+#include "features/walls/data/WallRepositoryImpl.h"
+#include "platform/auth/Auth.h"
+#include "platform/auth/embedded/EmbeddedAuthEngine.h"
 #include "platform/async/Timeout.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/clock/Clock.h"
@@ -25,6 +28,8 @@
 #include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
@@ -77,7 +82,7 @@ public:
 WallEntity indoorWall(std::optional<QString> placeId)
 {
     WallEntity wall;
-    wall.id = QStringLiteral("wall-1");
+    wall.id = QStringLiteral("wall1");
     wall.name = QStringLiteral("Boulder Bar");
     wall.location = QStringLiteral("Bratislava");
     wall.lat = 48.15;
@@ -97,8 +102,20 @@ protected:
         engine = firestore::embedded::EmbeddedEngine::create(backend, [] { return std::optional<QString>(QStringLiteral("me")); });
         firestore::Firestore::install(firestore::Firestore(engine));
         service = std::make_shared<ScriptedPlacesService>();
+        // The sheet stores through the real wall repository; its sign-in and file store are unused.
+        auth::EmbeddedAuthOptions authOptions;
+        authOptions.folder = dir.filePath(QStringLiteral("auth"));
+        authOptions.tokenKey = QByteArray(32, 'k');
+        authOptions.projectId = QStringLiteral("vrex-test");
+        authClient = std::make_unique<auth::Auth>(std::shared_ptr<auth::AuthEngine>(auth::EmbeddedAuthEngine::open(authOptions)));
+        storage::EmbeddedStorageOptions fileOptions;
+        fileOptions.folder = dir.filePath(QStringLiteral("files"));
+        fileOptions.bucket = QStringLiteral("vrex-test");
+        fileStore = std::make_unique<storage::Storage>(storage::EmbeddedStorageEngine::open(fileOptions));
         std::vector<providers::Override> overrides;
         overrides.push_back(googlePlacesServiceProvider.overrideWithValue(std::shared_ptr<GooglePlacesService>(service)));
+        overrides.push_back(wallRepositoryProvider.overrideWithValue(std::shared_ptr<WallRepository>(
+            std::make_shared<WallRepositoryImpl>(firestore::Firestore(engine), *authClient, *fileStore))));
         container = providers::ProviderContainer::create(std::move(overrides));
     }
 
@@ -193,7 +210,7 @@ protected:
     }
     std::optional<QString> storedPlaceId()
     {
-        const auto document = backend->document(QStringLiteral("walls/wall-1"));
+        const auto document = backend->document(QStringLiteral("walls/wall1"));
         if (!document) return std::nullopt;
         const firestore::Value* value = document->data->find(QStringLiteral("placeId"));
         const QString* text = value ? value->getIf<QString>() : nullptr;
@@ -204,7 +221,7 @@ protected:
     {
         firestore::ValueMap data;
         data.insert(QStringLiteral("name"), firestore::Value(QStringLiteral("Boulder Bar")));
-        backend->commit({firestore::Write::set(QStringLiteral("walls/wall-1"), data)},
+        backend->commit({firestore::Write::set(QStringLiteral("walls/wall1"), data)},
                         firestore::embedded::Auth::server());
     }
 
@@ -216,6 +233,8 @@ protected:
     std::shared_ptr<firestore::embedded::EmbeddedBackend> backend;
     std::shared_ptr<firestore::embedded::EmbeddedEngine> engine;
     std::shared_ptr<ScriptedPlacesService> service;
+    std::unique_ptr<auth::Auth> authClient;
+    std::unique_ptr<storage::Storage> fileStore;
     std::shared_ptr<providers::ProviderContainer> container;
     std::unique_ptr<router::Router> router;
     std::unique_ptr<router::EscapeBack> escape;
@@ -258,7 +277,7 @@ TEST_F(PlaceLinkSheetTest, savingAnEmptyFieldSwitchesPhotosOffAtOnce)
     click(child<QWidget>("placeLinkSave"));
     ASSERT_TRUE(runUntil([this] { return sheet() == nullptr; }));
     EXPECT_EQ(storedPlaceId(), QStringLiteral("none"));
-    const QString* name = backend->document(QStringLiteral("walls/wall-1"))->data->value(QStringLiteral("name")).getIf<QString>();
+    const QString* name = backend->document(QStringLiteral("walls/wall1"))->data->value(QStringLiteral("name")).getIf<QString>();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(*name, "Boulder Bar");  // merged, not replaced
     EXPECT_EQ(service->resolves, 0);

@@ -1,6 +1,7 @@
-// The save of the edit-wall form apart from its page: the record, what others added meanwhile, and
+// The edit-wall form's rules apart from its page: the record, what others added meanwhile, and
 // the mailto address of the spray-wall report.
-#include "features/walls/presentation/edit/EditWallSave.h"
+#include "features/walls/domain/EditedWallRecord.h"
+#include "features/walls/domain/SpraywallReport.h"
 
 #include <QTimeZone>
 #include <QUrl>
@@ -154,13 +155,6 @@ TEST(EditWallSaveRules, theFormOpensWithThePhotoListOrElseTheCover)
     EXPECT_EQ(openingPhotoUrls(wall), QStringList{QStringLiteral("cover")});
     wall.photoUrls = {QStringLiteral("p1"), QStringLiteral("p2")};
     EXPECT_EQ(openingPhotoUrls(wall), (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}));
-}
-
-TEST(EditWallSaveRules, picturePathsOfOneSave)
-{
-    EXPECT_EQ(editedGalleryPath(QStringLiteral("w1"), 1700000000123, 0), QStringLiteral("walls/w1/gallery/1700000000123_0.jpg"));
-    EXPECT_EQ(editedGalleryPath(QStringLiteral("o-a"), 5, 3), QStringLiteral("walls/o-a/gallery/5_3.jpg"));
-    EXPECT_EQ(editedMapPath(QStringLiteral("w1"), 42), QStringLiteral("walls/w1/map_42.jpg"));
 }
 
 TEST(EditWallSaveRules, theSpraywallReportAddress)

@@ -32,7 +32,7 @@ struct NewWallForm {
     std::optional<QString> mapImage;
 };
 
-// The record to create: trimmed texts (blank optional ones absent, a blank country "Slovensko"),
+// The record to create: trimmed texts (blank optional ones absent, a blank country the default one),
 // the creator, no id and no photos yet; sectors, rock and a fresh tint (away from the tints of the
 // outdoor areas among knownWalls) only for an outdoor area.
 WallEntity newWallRecord(const NewWallForm& form, const AppUser& creator, const QDateTime& createdAt,

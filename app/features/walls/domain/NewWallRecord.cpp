@@ -1,4 +1,4 @@
-#include "features/walls/presentation/create/NewWallRecord.h"
+#include "features/walls/domain/NewWallRecord.h"
 
 #include "core/data/WallSpace.h"
 #include "core/walls/OutdoorColors.h"
@@ -25,7 +25,7 @@ WallEntity newWallRecord(const NewWallForm& form, const AppUser& creator, const 
     wall.description = newWallOptionalText(form.description);
     wall.location = newWallOptionalText(form.location);
     const QString country = form.country.trimmed();
-    wall.country = country.isEmpty() ? QStringLiteral("Slovensko") : country;
+    wall.country = country.isEmpty() ? defaultWallCountry() : country;
     wall.creatorId = creator.uid;
     wall.creatorName = creator.displayName;
     wall.createdAt = createdAt;
