@@ -6,6 +6,7 @@
 // of the places found; saving resolves the text to a place id and writes it to the wall.
 #include "core/places/GooglePlacesService.h"
 #include "core/walls/WallEntity.h"
+#include "core/widgets/BottomSheetFrame.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QPointer>
@@ -32,13 +33,6 @@ class VrexSoftButton;
 namespace placeLinkSheetMetrics {
 inline constexpr int maxWidth = 640;
 inline constexpr double maxHeightShare = 0.88;
-inline constexpr int paddingH = 20;
-inline constexpr int paddingTop = 10;
-inline constexpr int paddingBottom = 20;
-inline constexpr int handleWidth = 40;
-inline constexpr int handleHeight = 4;
-inline constexpr int handleGap = 16;
-inline constexpr double topRadius = 24;
 inline constexpr int headerIconBox = 44;
 inline constexpr int headerIconSize = 24;
 inline constexpr double headerIconRadius = 12;
@@ -137,7 +131,7 @@ private:
     ProgressRing* spinner_;
 };
 
-class GooglePlaceLinkSheet : public QWidget {
+class GooglePlaceLinkSheet : public BottomSheetFrame {
 public:
     // How long a save waits for the database to confirm the write.
     static constexpr std::chrono::seconds writeWait{12};
@@ -158,15 +152,6 @@ public:
     QCoro::Task<> remove();
     void chooseCandidate(const QString& id);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
 private:
     bool stillOpen() const;
     QString languageCode() const;
@@ -174,7 +159,6 @@ private:
     void setError(std::optional<QString> error);
     void rebuildCandidates();
     void refresh();
-    void rebuildRemoveButton(const QString& label);
     QString errorTextOf(std::exception_ptr error) const;
 
     WallEntity wall_;
@@ -184,7 +168,6 @@ private:
     std::optional<QString> error_;
     std::vector<GooglePlaceCandidate> candidates_;
 
-    FittedScrollArea* scroll_ = nullptr;
     StyledText* title_ = nullptr;
     StyledText* subtitle_ = nullptr;
     StyledText* label_ = nullptr;
