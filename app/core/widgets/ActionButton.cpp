@@ -19,7 +19,7 @@ ActionButton::ActionButton(QString label, std::function<void()> onTap, StyleOf s
     : KeyTapDetector(parent), label_(std::move(label)), styleOf_(std::move(style))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setOnTap(std::move(onTap));
+    setAction(std::move(onTap));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     // Screen readers announce the button by its label, unless the caller names it otherwise.
     setAccessibleName(label_);
@@ -27,6 +27,18 @@ ActionButton::ActionButton(QString label, std::function<void()> onTap, StyleOf s
         updateGeometry();
         update();
     });
+}
+
+void ActionButton::setAction(std::function<void()> onTap)
+{
+    if (onTap) {
+        setOnTap([this, onTap = std::move(onTap)] {
+            if (!busy_) onTap();
+        });
+    } else {
+        setOnTap({});
+    }
+    update();
 }
 
 void ActionButton::setIcon(QIcon icon, int size)

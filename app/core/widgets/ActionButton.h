@@ -11,7 +11,8 @@ namespace vrex {
 
 // A button drawn from a ButtonStyle of the theme (filled, outlined, tonal, text), with an optional
 // icon before the label. The style is chosen by a function of the theme, so the button follows
-// theme changes. Pressed and hovered states lay a veil of the foreground colour over it.
+// theme changes. Pressed and hovered states lay a veil of the foreground colour over it. Label,
+// action and busy state change in place, so a screen never makes a new button for them.
 class ActionButton : public KeyTapDetector {
     Q_OBJECT
 public:
@@ -23,6 +24,11 @@ public:
     void setFullWidth(bool fullWidth);
     void setLabel(const QString& label);
     const QString& label() const { return label_; }
+    // nullptr: no taps and no focus.
+    void setAction(std::function<void()> onTap);
+    // Busy: taps are ignored until it is cleared.
+    void setBusy(bool busy) { busy_ = busy; }
+    bool busy() const { return busy_; }
     ButtonStyle style() const;
 
     QSize sizeHint() const override;
@@ -38,6 +44,7 @@ private:
     int iconSize_ = 18;
     int gap_ = 8;
     bool fullWidth_ = false;
+    bool busy_ = false;
 };
 
 }  // namespace vrex

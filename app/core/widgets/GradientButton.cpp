@@ -25,11 +25,7 @@ GradientButton::GradientButton(QString label, std::function<void()> action, Opti
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ring_ = new ProgressRing(ringSize, ringStroke, brand::white, this);
     ring_->setVisible(options_.busy);
-    if (action_) {
-        setOnTap([this] {
-            if (!options_.busy && action_) action_();
-        });
-    }
+    setAction(std::move(action_));
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
@@ -37,6 +33,33 @@ void GradientButton::setBusy(bool busy)
 {
     options_.busy = busy;
     ring_->setVisible(busy);
+    update();
+}
+
+void GradientButton::setLabel(const QString& label)
+{
+    if (label == label_) return;
+    if (!accessibleName().isEmpty() && accessibleName() == label_) setAccessibleName(label);
+    label_ = label;
+    update();
+}
+
+void GradientButton::setIcon(QIcon icon)
+{
+    options_.icon = std::move(icon);
+    update();
+}
+
+void GradientButton::setAction(std::function<void()> action)
+{
+    action_ = std::move(action);
+    if (action_) {
+        setOnTap([this] {
+            if (!options_.busy && action_) action_();
+        });
+    } else {
+        setOnTap({});
+    }
     update();
 }
 

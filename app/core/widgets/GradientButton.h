@@ -21,7 +21,8 @@ struct GradientButtonOptions {
 // The big main action of a page: full width, filled with the brand accent, white content (icon and
 // label, one line with an ellipsis, centred). Without an action it is disabled: grey (0xFFE0E0E0
 // light, white at 12 % dark) with white content at 54 %. While busy a white progress ring (24,
-// stroke 2.5) replaces the content, the fill stays, and taps are ignored.
+// stroke 2.5) replaces the content, the fill stays, and taps are ignored. Label, icon, action and
+// busy state change in place (the focus stays), so a screen never makes a new button for them.
 class GradientButton : public KeyTapDetector {
     Q_OBJECT
 public:
@@ -31,6 +32,12 @@ public:
 
     void setBusy(bool busy);
     bool busy() const { return options_.busy; }
+    // The accessible name follows the label unless the caller named the button otherwise.
+    void setLabel(const QString& label);
+    const QString& label() const { return label_; }
+    void setIcon(QIcon icon);
+    // nullptr: the disabled look, no focus, no taps.
+    void setAction(std::function<void()> action);
     bool enabledLook() const { return static_cast<bool>(action_); }
     ProgressRing* ring() const { return ring_; }
 

@@ -32,6 +32,28 @@ VrexSoftButton::VrexSoftButton(QString label, QIcon icon, Options options, QWidg
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
+void VrexSoftButton::applyAction(std::function<void()> tap)
+{
+    if (tap) {
+        setOnTap([this, tap = std::move(tap)] {
+            if (!busy_) tap();
+        });
+    } else {
+        setOnTap({});
+    }
+    setEnabled(hasOnTap());
+    update();
+}
+
+void VrexSoftButton::setLabel(const QString& label)
+{
+    if (label == label_) return;
+    if (accessibleName() == label_) setAccessibleName(label);
+    label_ = label;
+    updateGeometry();
+    update();
+}
+
 QColor VrexSoftButton::contentColour() const
 {
     if (options_.filled) return brand::white;

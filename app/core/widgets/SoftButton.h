@@ -21,6 +21,7 @@ struct VrexSoftButtonOptions {
 // Filled: white content on the colour. Otherwise the content in the colour (the theme's accent
 // where the colour is the brand blue) on the colour at 12 %. The action may return a task: while
 // it runs, further activations are ignored (Once). Without an action it is disabled, at 50 %.
+// Label, action and busy state change in place, so a screen never makes a new button for them.
 class VrexSoftButton : public KeyTapDetector {
     Q_OBJECT
 public:
@@ -31,13 +32,24 @@ public:
     VrexSoftButton(QString label, Action action, QIcon icon, Options options = {}, QWidget* parent = nullptr)
         : VrexSoftButton(std::move(label), std::move(icon), options, parent)
     {
-        setOnTap(once_.wrap(std::move(action), [self = QPointer<VrexSoftButton>(this)] {
-            if (self) self->update();
-        }));
-        setEnabled(hasOnTap());
+        setAction(std::move(action));
     }
 
-    bool busy() const { return once_.busy(); }
+    // action: void() or QCoro::Task<>(); nullptr disables the button. A task still running keeps
+    // the button busy.
+    template <typename Action>
+    void setAction(Action action)
+    {
+        applyAction(once_.wrap(std::move(action), [self = QPointer<VrexSoftButton>(this)] {
+            if (self) self->update();
+        }));
+    }
+    // The accessible name follows the label unless the caller named the button otherwise.
+    void setLabel(const QString& label);
+    const QString& label() const { return label_; }
+    // Busy from outside (a save the screen runs): taps are ignored until it is cleared.
+    void setBusy(bool busy) { busy_ = busy; }
+    bool busy() const { return busy_ || once_.busy(); }
     // The content colour and the fill as drawn now.
     QColor contentColour() const;
     QColor fillColour() const;
@@ -50,11 +62,13 @@ protected:
 
 private:
     VrexSoftButton(QString label, QIcon icon, Options options, QWidget* parent);
+    void applyAction(std::function<void()> tap);
 
     QString label_;
     QIcon icon_;
     Options options_;
     Once once_;
+    bool busy_ = false;
 };
 
 }  // namespace vrex

@@ -33,25 +33,16 @@ namespace vrex {
 
 namespace friendQrSheetParts {
 
-// The small bar on top of the sheet.
-class FriendSheetHandle final : public QWidget {
-public:
-    explicit FriendSheetHandle(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(friendQrSheetMetrics::handleWidth, friendQrSheetMetrics::handleHeight);
-        watchTheme(this, [this](const AppTheme&) { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colorsOf(this).border);
-        painter.drawRoundedRect(QRectF(rect()), friendQrSheetMetrics::handleRadius, friendQrSheetMetrics::handleRadius);
-    }
-};
+// The kit's sheet on the page background with a border; the handle in the border colour.
+BottomSheetStyle friendQrSheetStyle()
+{
+    BottomSheetStyle style;
+    style.handleTop = friendQrSheetMetrics::handleTop;
+    style.surface = [](const AppTheme& t) { return t.colors.background; };
+    style.handle = [](const AppTheme& t) { return t.colors.border; };
+    style.borderWidth = friendQrSheetMetrics::borderWidth;
+    return style;
+}
 
 ButtonStyle sheetButtonStyle(ButtonStyle style)
 {
@@ -69,21 +60,16 @@ QColor codeColour(const QWidget* widget)
 
 }  // namespace friendQrSheetParts
 
-FriendQrSheet::FriendQrSheet(QWidget* parent) : QWidget(parent)
+FriendQrSheet::FriendQrSheet(QWidget* parent) : BottomSheetFrame(friendQrSheetParts::friendQrSheetStyle(), parent)
 {
     using namespace friendQrSheetMetrics;
     setObjectName(QStringLiteral("FriendQrSheet"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new FittedScrollArea(this);
-    outer->addWidget(scroll);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(paddingH, paddingTop, paddingH, paddingBottom + bottomSafeInset);
+    column->setContentsMargins(bottomSheetMetrics::paddingH, 0, bottomSheetMetrics::paddingH,
+                               bottomSheetMetrics::paddingBottom + bottomSafeInset);
     column->setSpacing(0);
 
-    column->addWidget(new friendQrSheetParts::FriendSheetHandle(content), 0, Qt::AlignHCenter);
-    column->addSpacing(handleGap);
     title_ = new StyledText(QString(), [](const AppTheme& t) {
         TextStyle style = t.text.titleLarge;
         style.color = t.colors.textPrimary;
@@ -144,7 +130,7 @@ FriendQrSheet::FriendQrSheet(QWidget* parent) : QWidget(parent)
     renew_->setObjectName(QStringLiteral("friendQrRenew"));
     renew_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     column->addWidget(renew_, 0, Qt::AlignHCenter);
-    scroll->setWidget(content);
+    setBody(content);
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.friendQrTitle());
@@ -165,7 +151,7 @@ FriendQrSheet::FriendQrSheet(QWidget* parent) : QWidget(parent)
 
 void FriendQrSheet::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    BottomSheetFrame::showEvent(event);
     // Loaded once it is placed: only then does it reach the session's providers.
     if (started_) return;
     started_ = true;
@@ -232,44 +218,11 @@ void FriendQrSheet::pasteLink()
     runUnawaited(showOpenLinkDialog(this));
 }
 
-void FriendQrSheet::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void FriendQrSheet::paintEvent(QPaintEvent*)
-{
-    using namespace friendQrSheetMetrics;
-    const AppColors colors = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Rounded at the top, square at the bottom edge of the window; the border follows the top edge.
-    const double half = borderWidth / 2;
-    const QRectF box = QRectF(rect()).adjusted(half, half, -half, 0);
-    QPainterPath surface;
-    surface.moveTo(box.left(), box.bottom() + borderWidth);
-    surface.lineTo(box.left(), box.top() + topRadius);
-    surface.arcTo(QRectF(box.left(), box.top(), 2 * topRadius, 2 * topRadius), 180, -90);
-    surface.lineTo(box.right() - topRadius, box.top());
-    surface.arcTo(QRectF(box.right() - 2 * topRadius, box.top(), 2 * topRadius, 2 * topRadius), 90, -90);
-    surface.lineTo(box.right(), box.bottom() + borderWidth);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.background);
-    painter.drawPath(surface);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colors.border, borderWidth));
-    painter.drawPath(surface);
-}
-
 QCoro::Task<> showFriendQrSheet(QWidget* context)
 {
     Q_UNUSED(context);
     router::ModalBuilder builder = [] { return new FriendQrSheet; };
-    router::SheetOptions options;
-    options.scrollControlled = true;
-    // The sheet paints its own surface, border, corners and handle.
-    options.transparentBackground = true;
-    options.showDragHandle = false;
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(friendQrSheetParts::friendQrSheetStyle());
     auto shown = router::showBottomSheet<bool>(std::move(builder), options);
     co_await shown;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/BottomSheetFrame.h"
+
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -15,17 +17,10 @@ class QrCodeView;
 class StyledText;
 
 namespace friendQrSheetMetrics {
-inline constexpr int paddingH = 20;
-inline constexpr int paddingTop = 14;
-inline constexpr int paddingBottom = 20;
+inline constexpr int handleTop = 14;
 // The window has no bottom safe area on the desktop; kept as its own term for clarity.
 inline constexpr int bottomSafeInset = 0;
-inline constexpr double topRadius = 24;
 inline constexpr double borderWidth = 1;
-inline constexpr int handleWidth = 40;
-inline constexpr int handleHeight = 4;
-inline constexpr double handleRadius = 2;
-inline constexpr int handleGap = 16;
 inline constexpr int titleGap = 8;
 inline constexpr int hintGap = 18;
 inline constexpr int qrSize = 230;
@@ -45,7 +40,7 @@ inline constexpr double renewingOpacity = 0.3;
 // link", "Paste a friend's link" (closes the sheet and opens the open-link dialog) and "Create a
 // new code". Needs a ProviderScope above it (the session's currentUserProvider and
 // friendQrRepositoryProvider).
-class FriendQrSheet : public QWidget {
+class FriendQrSheet : public BottomSheetFrame {
     Q_OBJECT
 public:
     explicit FriendQrSheet(QWidget* parent = nullptr);
@@ -70,10 +65,7 @@ public:
     QWidget* codeArea() const { return area_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // A press on the sheet is the sheet's: it never reaches the barrier behind it.
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void sync();

@@ -11,7 +11,6 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/AuthorNames.h"
 #include "core/widgets/ClimberLoader.h"
-#include "core/widgets/SheetSurface.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/badges/SupportTierBadge.h"
 #include "core/widgets/controls/SearchField.h"
@@ -74,6 +73,17 @@ std::optional<QString> pickerSignedInUid(const std::optional<AppUser>& user)
 {
     if (!user || user->uid.isEmpty()) return std::nullopt;
     return user->uid;
+}
+
+// The kit's sheet on the page background, the handle in the border colour and the title right
+// below it.
+BottomSheetStyle personPickerSheetStyle()
+{
+    BottomSheetStyle style;
+    style.handleGap = 0;
+    style.surface = [](const AppTheme& t) { return t.colors.background; };
+    style.handle = [](const AppTheme& t) { return t.colors.border; };
+    return style;
 }
 
 }  // namespace
@@ -178,7 +188,7 @@ void PersonPickerRow::leaveEvent(QEvent*)
 // ---- the sheet ----
 
 PersonPickerSheet::PersonPickerSheet(QSet<QString> excluded, QWidget* parent)
-    : QWidget(parent), excluded_(std::move(excluded)), settle_([this](const QString& query) { settled(query); })
+    : BottomSheetFrame(personPickerSheetStyle(), parent), excluded_(std::move(excluded)), settle_([this](const QString& query) { settled(query); })
 {
     namespace m = personPickerMetrics;
     setObjectName(QStringLiteral("PersonPickerSheet"));
@@ -189,7 +199,7 @@ PersonPickerSheet::PersonPickerSheet(QSet<QString> excluded, QWidget* parent)
     body_ = new QWidget(this);
     body_->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, m::handleTop + m::handleHeight, 0, 0);
+    column->setContentsMargins(0, sheetStyle().contentTop(), 0, 0);
     column->setSpacing(0);
 
     title_ = new StyledText(QString(), [](const AppTheme& t) {
@@ -344,7 +354,7 @@ int PersonPickerSheet::heightAt(int width) const
     case Showing::failed:
     case Showing::nobody: results = hint_->heightForWidth(std::max(1, width - 2 * m::hintRoom)) + 2 * m::hintRoom; break;
     }
-    const int header = m::handleTop + m::handleHeight + header_->layout()->totalHeightForWidth(std::max(1, width));
+    const int header = sheetStyle().contentTop() + header_->layout()->totalHeightForWidth(std::max(1, width));
     int wanted = header + results;
     if (const QWidget* top = window(); top && top != this) {
         wanted = std::min(wanted, static_cast<int>(top->height() * m::heightShare));
@@ -418,43 +428,24 @@ void PersonPickerSheet::keyPressEvent(QKeyEvent* event)
 
 void PersonPickerSheet::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    BottomSheetFrame::resizeEvent(event);
     body_->setGeometry(rect());
-}
-
-void PersonPickerSheet::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
 }
 
 void PersonPickerSheet::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    BottomSheetFrame::showEvent(event);
     if (!focusedOnce_) {
         focusedOnce_ = true;
         field_->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void PersonPickerSheet::paintEvent(QPaintEvent*)
-{
-    namespace m = personPickerMetrics;
-    const AppColors colours = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSheetSurface(painter, QRectF(rect()), colours.background, m::topRadius);
-    paintSheetHandle(painter, width(), m::handleTop, QSizeF(m::handleWidth, m::handleHeight), colours.border);
-}
-
 QCoro::Task<std::optional<AuthorRef>> showPersonPicker(QWidget* context, QSet<QString> excluded)
 {
     Q_UNUSED(context);
     router::ModalBuilder builder = [excluded] { return new PersonPickerSheet(excluded); };
-    router::SheetOptions options;
-    options.scrollControlled = true;
-    // The sheet paints its own background, corners and handle.
-    options.transparentBackground = true;
-    options.showDragHandle = false;
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(personPickerSheetStyle());
     auto shown = router::showBottomSheet<AuthorRef>(std::move(builder), options);
     const std::optional<AuthorRef> chosen = co_await shown;
     co_return chosen;

@@ -3,6 +3,7 @@
 #include "core/account/AppUser.h"
 #include "core/social/people/AuthorRef.h"
 #include "core/social/people/SettledQuery.h"
+#include "core/widgets/BottomSheetFrame.h"
 
 #include <QSet>
 #include <QString>
@@ -34,10 +35,6 @@ class SupportTierBadge;
 namespace personPickerMetrics {
 inline constexpr double heightShare = 0.85;  // of the window
 inline constexpr int assumedWidth = 560;     // before the sheet is placed
-inline constexpr double topRadius = 24;
-inline constexpr int handleTop = 10;
-inline constexpr int handleWidth = 40;
-inline constexpr int handleHeight = 4;
 inline constexpr int titleSide = 20;
 inline constexpr int titleAbove = 16;
 inline constexpr int titleBelow = 4;
@@ -76,7 +73,7 @@ std::vector<AppUser> offeredPeople(const std::vector<AppUser>& found, const std:
 // the focus from the start, and the results of the people search for the field's settled text. A
 // row (a click, or Enter on the row the arrow keys moved to) closes the sheet with that person.
 // Needs a ProviderScope above it and is closed through its navigator.
-class PersonPickerSheet : public QWidget {
+class PersonPickerSheet : public BottomSheetFrame {
     Q_OBJECT
 public:
     enum class Showing { typeMore, loading, failed, nobody, people };
@@ -104,11 +101,8 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // A press on the sheet is the sheet's: it never reaches the barrier behind it.
-    void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

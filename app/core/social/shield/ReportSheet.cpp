@@ -15,7 +15,6 @@
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/InputFieldBox.h"
-#include "core/widgets/SheetSurface.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "platform/providers/WidgetRef.h"
@@ -41,7 +40,6 @@ namespace {
 namespace reportSheetLook {
 // The warning red of the send button and the report flag.
 inline constexpr QColor sendRed = argb(0xFFEF4444);
-inline constexpr double handleOpacity = 0.45;
 inline constexpr double optionHoverOpacity = 0.06;
 inline constexpr double radioRing = 2;
 inline constexpr double radioDot = 5;
@@ -54,6 +52,15 @@ constexpr std::array<ReportReasonText, 5> kReportReasonTexts{
     &l10n::AppLocalizations::reportReasonSpam, &l10n::AppLocalizations::reportReasonOffensive,
     &l10n::AppLocalizations::reportReasonInappropriate, &l10n::AppLocalizations::reportReasonWrong,
     &l10n::AppLocalizations::reportReasonOther};
+
+// The kit's sheet with a closer handle.
+BottomSheetStyle reportSheetStyle()
+{
+    BottomSheetStyle style;
+    style.maxWidth = reportSheetMetrics::maxWidth;
+    style.handleGap = reportSheetMetrics::handleGap;
+    return style;
+}
 
 }  // namespace
 
@@ -215,21 +222,17 @@ void ReportSendButton::paintEvent(QPaintEvent*)
 // ---- ReportSheet ----
 
 ReportSheet::ReportSheet(ReportTarget target, QString targetPath, QWidget* parent)
-    : QWidget(parent), target_(target), targetPath_(std::move(targetPath))
+    : BottomSheetFrame(reportSheetStyle(), parent), target_(target), targetPath_(std::move(targetPath))
 {
     namespace m = reportSheetMetrics;
     setObjectName(QStringLiteral("ReportSheet"));
-    // No layout of its own: the sheet is placed by its height for a width (its content's), and
-    // the scroll area below the handle takes the rest.
-    // The sheet scrolls when the window is too low for it.
-    auto* scroll = new FittedScrollArea(this);
-    scroll_ = scroll;
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    // No layout of its own: the frame places the body below the handle by its height for a width,
+    // and the sheet scrolls when the window is too low for it.
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(m::paddingH, 0, m::paddingH, m::paddingBottom + m::bottomSafeInset);
+    column->setContentsMargins(bottomSheetMetrics::paddingH, 0, bottomSheetMetrics::paddingH,
+                               bottomSheetMetrics::paddingBottom + m::bottomSafeInset);
     column->setSpacing(0);
 
     title_ = new StyledText(QString(), [](const AppTheme& t) {
@@ -283,9 +286,7 @@ ReportSheet::ReportSheet(ReportTarget target, QString targetPath, QWidget* paren
     // Room the sheet has beyond its content stays below it.
     column->addStretch(1);
 
-    scroll->setWidget(body);
-    // The scroll area fills what it is given; the sheet's own surface shows through.
-    body->setAutoFillBackground(false);
+    setBody(body);
 
     connect(details_, &QPlainTextEdit::textChanged, this, [this] {
         limitDetails();
@@ -357,26 +358,10 @@ void ReportSheet::fitDetails()
     updateGeometry();
 }
 
-int ReportSheet::heightForWidth(int width) const
-{
-    namespace m = reportSheetMetrics;
-    const QWidget* body = scroll_->widget();
-    const int content = body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
-    return m::paddingTop + m::handleHeight + m::handleGap + content;
-}
-
 QSize ReportSheet::sizeHint() const
 {
-    const QSize body = scroll_->widget()->sizeHint();
+    const QSize body = bodyScroll()->widget()->sizeHint();
     return {body.width(), heightForWidth(reportSheetMetrics::maxWidth)};
-}
-
-void ReportSheet::resizeEvent(QResizeEvent* event)
-{
-    namespace m = reportSheetMetrics;
-    QWidget::resizeEvent(event);
-    const int top = m::paddingTop + m::handleHeight + m::handleGap;
-    scroll_->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 bool ReportSheet::stillOpen() const
@@ -386,7 +371,7 @@ bool ReportSheet::stillOpen() const
 
 void ReportSheet::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    BottomSheetFrame::showEvent(event);
     // Line counts are known once the field has its width.
     fitDetails();
 }
@@ -439,32 +424,11 @@ QCoro::Task<> ReportSheet::send()
     }
 }
 
-void ReportSheet::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void ReportSheet::paintEvent(QPaintEvent*)
-{
-    namespace m = reportSheetMetrics;
-    const AppColors colors = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSheetSurface(painter, QRectF(rect()), colors.surface, m::topRadius);
-    paintSheetHandle(painter, width(), m::paddingTop, QSizeF(m::handleWidth, m::handleHeight),
-                     withOpacity(colors.textMuted, reportSheetLook::handleOpacity));
-}
-
 QCoro::Task<bool> showReportSheet(QWidget* context, ReportTarget target, QString targetPath)
 {
     Q_UNUSED(context);
     router::ModalBuilder builder = [target, targetPath]() -> QWidget* { return new ReportSheet(target, targetPath); };
-    router::SheetOptions options;
-    options.scrollControlled = true;
-    options.maxWidth = reportSheetMetrics::maxWidth;
-    // The sheet paints its own surface, corners and handle.
-    options.transparentBackground = true;
-    options.showDragHandle = false;
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(reportSheetStyle());
     auto shown = router::showBottomSheet<bool>(std::move(builder), options);
     const std::optional<bool> sent = co_await shown;
     co_return sent.value_or(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/social/shield/ReportTarget.h"
+#include "core/widgets/BottomSheetFrame.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QString>
@@ -15,21 +16,14 @@ class QPlainTextEdit;
 
 namespace vrex {
 
-class FittedScrollArea;
 class ProgressRing;
 class StyledText;
 
 namespace reportSheetMetrics {
 inline constexpr int maxWidth = 420;
-inline constexpr int paddingH = 20;
-inline constexpr int paddingTop = 10;
-inline constexpr int paddingBottom = 20;
 // The window has no bottom safe area on the desktop; kept as its own term.
 inline constexpr int bottomSafeInset = 0;
-inline constexpr int handleWidth = 40;
-inline constexpr int handleHeight = 4;
 inline constexpr int handleGap = 14;
-inline constexpr double topRadius = 24;
 inline constexpr double titleSize = 20;
 inline constexpr int titleGap = 8;
 inline constexpr int optionHeight = 44;
@@ -111,7 +105,7 @@ private:
 // A second report within the 30 s cooldown of this device sends nothing and says so; a failure
 // keeps the sheet open with the choice and the details. The sheet cannot be dismissed while a
 // report is being sent.
-class ReportSheet : public QWidget {
+class ReportSheet : public BottomSheetFrame {
     Q_OBJECT
 public:
     ReportSheet(ReportTarget target, QString targetPath, QWidget* parent = nullptr);
@@ -133,17 +127,11 @@ public:
     // What the send button does (nothing without a reason, while sending, or signed out).
     QCoro::Task<> send();
 
-    // As high as its content at that width; the window's height limits it, and the rest scrolls.
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
+    // As wide as its content; as high as it at that width (the frame's), the rest scrolls.
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    // A press on the sheet is the sheet's: it never reaches the barrier behind it.
-    void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
@@ -153,7 +141,6 @@ private:
 
     ReportTarget target_;
     QString targetPath_;
-    FittedScrollArea* scroll_ = nullptr;
     std::optional<int> selected_;
     bool sending_ = false;
     StyledText* title_ = nullptr;

@@ -211,6 +211,11 @@ WallPhotosEditor::WallPhotosEditor(QString title, std::vector<WallPhotoDraft> ph
     s.row->setAutoFillBackground(false);
     s.column->addWidget(s.strip);
 
+    // Labelled in the editor's language below.
+    s.addButton = new VrexSoftButton(QString(), add, glyphIcon(Glyph::addPhotoAlternate), {}, this);
+    s.addButton->setObjectName(QStringLiteral("wallPhotosAddButton"));
+    s.column->addWidget(s.addButton);
+
     s.hint = new StyledText(QString(), [](const AppTheme& t) {
         return TextStyle{.size = wallPhotosEditorMetrics::hintSize, .weight = 400, .lineHeight = 1.35,
                          .color = t.colors.textMuted};
@@ -218,19 +223,10 @@ WallPhotosEditor::WallPhotosEditor(QString title, std::vector<WallPhotoDraft> ph
     s.hint->setObjectName(QStringLiteral("wallPhotosHint"));
     s.column->addWidget(s.hint);
 
-    // The soft button has its label for life: a new language builds a new one in the same place.
-    watchL10n(this, [this, add](const l10n::AppLocalizations& l) {
+    watchL10n(this, [this](const l10n::AppLocalizations& l) {
         State& st = *state_;
         st.hint->setText(l.wallPhotosHint(kWallPhotosLimit));
-        const bool shown = !st.addButton || !st.addButton->isHidden();
-        if (st.addButton) {
-            st.addButton->hide();
-            st.addButton->deleteLater();
-        }
-        st.addButton = new VrexSoftButton(l.wallPhotosAdd(), add, glyphIcon(Glyph::addPhotoAlternate), {}, this);
-        st.addButton->setObjectName(QStringLiteral("wallPhotosAddButton"));
-        st.addButton->setVisible(shown);
-        st.column->insertWidget(st.column->indexOf(st.hint), st.addButton);
+        st.addButton->setLabel(l.wallPhotosAdd());
         rebuild();
     });
 

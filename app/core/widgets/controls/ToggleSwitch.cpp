@@ -2,48 +2,14 @@
 
 #include "core/theme/ThemeScope.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace vrex {
 
-namespace {
-
-class ToggleSwitchAccessible final : public QAccessibleWidget {
-public:
-    explicit ToggleSwitchAccessible(ToggleSwitch* toggle) : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        const auto* toggle = static_cast<const ToggleSwitch*>(widget());
-        s.checkable = true;
-        s.checked = toggle->value();
-        s.disabled = !toggle->isInteractive();
-        return s;
-    }
-};
-
-QAccessibleInterface* toggleSwitchAccessible(const QString& key, QObject* object)
-{
-    if (key == QLatin1String("vrex::ToggleSwitch")) {
-        if (auto* toggle = qobject_cast<ToggleSwitch*>(object)) return new ToggleSwitchAccessible(toggle);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 ToggleSwitch::ToggleSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : KeyTapDetector(parent), value_(value)
+    : OnOffControl(value, parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&toggleSwitchAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(toggleSwitchMetrics::trackWidth, toggleSwitchMetrics::trackHeight);
     setRingRadius(toggleSwitchMetrics::trackHeight / 2.0);
@@ -53,10 +19,8 @@ ToggleSwitch::ToggleSwitch(bool value, std::function<void(bool)> onChanged, QWid
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
-void ToggleSwitch::setValue(bool value)
+void ToggleSwitch::showValue(bool value)
 {
-    if (value_ == value) return;
-    value_ = value;
     // Off screen there is nothing to see slide.
     if (!isVisible()) {
         position_.setValue(value ? 1 : 0);
@@ -64,26 +28,6 @@ void ToggleSwitch::setValue(bool value)
         position_.forward();
     } else {
         position_.reverse();
-    }
-    update();
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void ToggleSwitch::setOnChanged(std::function<void(bool)> onChanged)
-{
-    onChanged_ = std::move(onChanged);
-    if (onChanged_) {
-        setOnTap([this] {
-            // The owner may replace the action while it runs: run a copy.
-            if (const auto action = onChanged_) action(!value_);
-        });
-    } else {
-        setOnTap({});
     }
     update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/controls/OnOffControl.h"
 #include "platform/motion/AnimationController.h"
 
 #include <QColor>
@@ -21,20 +21,13 @@ inline constexpr double disabledOpacity = 0.38;
 inline constexpr std::chrono::milliseconds slide{150};
 }  // namespace toggleSwitchMetrics
 
-// The kit's on/off switch, in the platform's (Material) look, in the theme's switch colours unless
-// told other colours for the on state. Without onChanged it is disabled: it shows its value, takes
-// no focus and ignores clicks and keys. A click, Enter or Space calls onChanged with the other
-// value; the owner sets the new value (setValue). Announced as a check box with its state.
-class ToggleSwitch : public KeyTapDetector {
+// The on/off control in the switch look (the platform's Material switch), in the theme's switch
+// colours unless told other colours for the on state; it slides to a new value while on screen.
+// Behaviour, keys and announcement: OnOffControl.
+class ToggleSwitch : public OnOffControl {
     Q_OBJECT
 public:
     ToggleSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
-
-    bool value() const { return value_; }
-    // Shows the value (sliding there when on screen) without calling onChanged.
-    void setValue(bool value);
-    void setOnChanged(std::function<void(bool)> onChanged);
-    bool isInteractive() const { return static_cast<bool>(onChanged_); }
     // Colours of the on state (none: the theme's).
     void setOnColours(std::optional<QColor> thumb, std::optional<QColor> track);
     QColor thumbColour() const;
@@ -44,10 +37,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showValue(bool value) override;
 
 private:
-    bool value_;
-    std::function<void(bool)> onChanged_;
     std::optional<QColor> onThumb_;
     std::optional<QColor> onTrack_;
     motion::AnimationController position_{toggleSwitchMetrics::slide};

@@ -2,8 +2,6 @@
 
 #include "core/theme/ThemeScope.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,43 +11,6 @@
 namespace vrex {
 
 namespace {
-
-class CheckBoxAccessible final : public QAccessibleWidget {
-public:
-    explicit CheckBoxAccessible(VrexCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name) {
-            const QString own = widget()->accessibleName();
-            return own.isEmpty() ? checkBox()->label() : own;
-        }
-        return QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = checkBox()->value();
-        s.disabled = !checkBox()->isInteractive();
-        return s;
-    }
-    // The label is the check box's name, not a text of its own.
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-private:
-    VrexCheckBox* checkBox() const { return static_cast<VrexCheckBox*>(widget()); }
-};
-
-QAccessibleInterface* checkBoxAccessible(const QString& key, QObject* object)
-{
-    if (key == QLatin1String("vrex::VrexCheckBox")) {
-        if (auto* box = qobject_cast<VrexCheckBox*>(object)) return new CheckBoxAccessible(box);
-    }
-    return nullptr;
-}
 
 StyledText::StyleOf defaultCheckBoxLabel(bool compact)
 {
@@ -67,13 +28,8 @@ StyledText::StyleOf defaultCheckBoxLabel(bool compact)
 
 VrexCheckBox::VrexCheckBox(QString label, bool value, std::function<void(bool)> onChanged, Options options,
                            QWidget* parent)
-    : KeyTapDetector(parent), value_(value), options_(std::move(options))
+    : OnOffControl(value, parent), options_(std::move(options))
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&checkBoxAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
     namespace m = checkBoxMetrics;
     setAttribute(Qt::WA_TranslucentBackground);
     setRingRadius(m::ringRadius);
@@ -101,31 +57,10 @@ VrexCheckBox::VrexCheckBox(QString label, bool value, std::function<void(bool)> 
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
-void VrexCheckBox::setValue(bool value)
+QString VrexCheckBox::accessibleLabel() const
 {
-    if (value_ == value) return;
-    value_ = value;
-    update();
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void VrexCheckBox::setOnChanged(std::function<void(bool)> onChanged)
-{
-    onChanged_ = std::move(onChanged);
-    if (onChanged_) {
-        setOnTap([this] {
-            // The owner may replace the action (or this box) while it runs: run a copy.
-            if (const auto action = onChanged_) action(!value_);
-        });
-    } else {
-        setOnTap({});
-    }
-    update();
+    const QString own = accessibleName();
+    return own.isEmpty() ? label() : own;
 }
 
 void VrexCheckBox::setLabel(const QString& label)
@@ -178,10 +113,10 @@ void VrexCheckBox::paintEvent(QPaintEvent*)
     if (isInteractive() && (isHovered() || isPressed())) {
         const double radius = options_.compact ? m::compactInkRadius : m::inkRadius;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(value_ ? on : uncheckedColour(), isPressed() ? m::pressedInk : m::hoverInk));
+        painter.setBrush(withOpacity(value() ? on : uncheckedColour(), isPressed() ? m::pressedInk : m::hoverInk));
         painter.drawEllipse(box.center(), radius, radius);
     }
-    if (value_) {
+    if (value()) {
         QPainterPath fill;
         fill.addRoundedRect(box, m::boxRadius, m::boxRadius);
         painter.fillPath(fill, on);

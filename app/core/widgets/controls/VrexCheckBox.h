@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/controls/OnOffControl.h"
 #include "core/widgets/StyledText.h"
 
 #include <functional>
@@ -37,12 +37,11 @@ struct VrexCheckBoxOptions {
     StyledText::StyleOf labelStyle;
 };
 
-// A check box with its label in front: the whole row is the tap target. A click, Space or Enter
-// calls onChanged with the other value; the owner sets the new value (setValue), as with the kit's
-// ToggleSwitch. The label wraps to the row's width, and the box sits beside its first line.
-// Without onChanged it is disabled: shown at 38 %, no focus, no taps. Announced as a check box
-// named by its label, with its state.
-class VrexCheckBox : public KeyTapDetector {
+// The on/off control in the check box look, with its label in front: the whole row is the tap
+// target. The label wraps to the row's width, and the box sits beside its first line. Disabled
+// (without onChanged) it is shown at 38 %. Named by its label unless named otherwise. Behaviour,
+// keys and announcement: OnOffControl.
+class VrexCheckBox : public OnOffControl {
     Q_OBJECT
 public:
     using Options = VrexCheckBoxOptions;
@@ -50,12 +49,7 @@ public:
     VrexCheckBox(QString label, bool value, std::function<void(bool)> onChanged, Options options = {},
                  QWidget* parent = nullptr);
 
-    bool value() const { return value_; }
-    // Shows the value without calling onChanged.
-    void setValue(bool value);
-    void setOnChanged(std::function<void(bool)> onChanged);
-    bool isInteractive() const { return static_cast<bool>(onChanged_); }
-
+    QString accessibleLabel() const override;
     QString label() const { return label_->text(); }
     void setLabel(const QString& label);
     StyledText* labelView() const { return label_; }
@@ -72,8 +66,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool value_;
-    std::function<void(bool)> onChanged_;
     Options options_;
     StyledText* label_;
     QWidget* boxSlot_;

@@ -5,10 +5,9 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/controls/InfoDot.h"
+#include "core/widgets/controls/SegmentedControl.h"
 #include "platform/providers/WidgetRef.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -16,99 +15,43 @@ namespace vrex {
 
 namespace {
 
-class GradeScaleSegmentAccessible final : public QAccessibleWidget {
-public:
-    explicit GradeScaleSegmentAccessible(GradeScaleSegment* segment) : QAccessibleWidget(segment, QAccessible::Button) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name) return segment()->text();
-        return QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = segment()->isSelected();
-        return s;
-    }
-
-private:
-    GradeScaleSegment* segment() const { return static_cast<GradeScaleSegment*>(widget()); }
-};
-
-QAccessibleInterface* gradeScaleSegmentAccessible(const QString& key, QObject* object)
+// Segments in the scale's order: Font, then V.
+GradeScale gradeScaleAt(int index)
 {
-    if (key == QLatin1String("vrex::GradeScaleSegment")) {
-        if (auto* segment = qobject_cast<GradeScaleSegment*>(object)) return new GradeScaleSegmentAccessible(segment);
-    }
-    return nullptr;
+    return index == 0 ? GradeScale::font : GradeScale::v;
+}
+
+SegmentedControlStyle gradeScaleToggleStyle()
+{
+    namespace m = gradeScaleToggleMetrics;
+    SegmentedControlStyle style;
+    style.framePadding = m::framePadding;
+    style.paddingX = m::segmentPaddingH;
+    style.paddingY = m::segmentPaddingV;
+    style.radius = m::segmentRadius;
+    style.content = SegmentedControlStyle::Content::centred;
+    style.label = [](const AppTheme&) { return TextStyle{.size = m::textSize}; };
+    style.weight = 500;
+    style.selectedWeight = 700;
+    // As wide as the bold text, so the width does not jump when the selection moves.
+    style.widthAtSelectedWeight = true;
+    style.colours = [](const AppTheme& t, double selection, bool) {
+        SegmentColours colours;
+        if (selection > 0) colours.fill = withOpacity(t.colors.surface, t.colors.surface.alphaF() * selection);
+        colours.content = lerpColor(t.colors.textSecondary, t.colors.accent, selection);
+        return colours;
+    };
+    style.paintFrame = [](QPainter& painter, const SegmentedControl& control) {
+        const AppColors& colors = themeOf(&control)->colors;
+        painter.setPen(QPen(colors.border, 1));
+        painter.setBrush(colors.background);
+        painter.drawRoundedRect(QRectF(control.rect()).adjusted(0.5, 0.5, -0.5, -0.5), m::frameRadius, m::frameRadius);
+    };
+    style.changeDuration = m::changeDuration;
+    return style;
 }
 
 }  // namespace
-
-GradeScaleSegment::GradeScaleSegment(QString text, GradeScale scale, QWidget* parent)
-    : KeyTapDetector(parent), text_(std::move(text)), scale_(scale)
-{
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&gradeScaleSegmentAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
-    setRingRadius(gradeScaleToggleMetrics::segmentRadius);
-    setAccessibleName(text_);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    animationListener_ = animation_.addListener([this] { update(); });
-    watchTheme(this, [this](const AppTheme&) { update(); });
-}
-
-void GradeScaleSegment::setSelected(bool selected)
-{
-    if (selected_ == selected) return;
-    selected_ = selected;
-    if (!isVisible()) {
-        animation_.setValue(selected ? 1 : 0);
-        update();
-    } else if (selected) {
-        animation_.forward();
-    } else {
-        animation_.reverse();
-    }
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-QSize GradeScaleSegment::sizeHint() const
-{
-    using namespace gradeScaleToggleMetrics;
-    // As wide as the bold text, so the width does not jump when the selection moves.
-    const QFontMetricsF metrics(TextStyle{.size = textSize, .weight = 700}.font());
-    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 2 * segmentPaddingH,
-            int(std::ceil(metrics.height())) + 2 * segmentPaddingV};
-}
-
-void GradeScaleSegment::paintEvent(QPaintEvent*)
-{
-    using namespace gradeScaleToggleMetrics;
-    const AppColors colors = colorsOf(this);
-    const double t = selection();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (t > 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(colors.surface, colors.surface.alphaF() * t));
-        painter.drawRoundedRect(QRectF(rect()), segmentRadius, segmentRadius);
-    }
-    const TextStyle style{.size = textSize, .weight = t >= 0.5 ? 700 : 500,
-                          .color = lerpColor(colors.textSecondary, colors.accent, t)};
-    painter.setFont(style.font());
-    painter.setPen(style.color);
-    painter.drawText(rect(), Qt::AlignCenter, text_);
-}
 
 GradeScaleToggle::GradeScaleToggle(bool showInfo, QWidget* parent) : QWidget(parent)
 {
@@ -116,17 +59,10 @@ GradeScaleToggle::GradeScaleToggle(bool showInfo, QWidget* parent) : QWidget(par
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(infoGap);
-    frame_ = new QWidget;
-    auto* segments = new QHBoxLayout(frame_);
-    segments->setContentsMargins(framePadding, framePadding, framePadding, framePadding);
-    segments->setSpacing(0);
-    font_ = new GradeScaleSegment(QStringLiteral("Font"), GradeScale::font);
-    v_ = new GradeScaleSegment(QStringLiteral("V"), GradeScale::v);
-    for (GradeScaleSegment* segment : {font_, v_}) {
-        segment->setOnTap([this, scale = segment->scale()] { choose(scale); });
-        segments->addWidget(segment);
-    }
-    row->addWidget(frame_);
+    control_ = new SegmentedControl({{.label = QStringLiteral("Font")}, {.label = QStringLiteral("V")}},
+                                    gradeScaleToggleStyle(), this);
+    control_->setOnChoose([this](int index) { choose(gradeScaleAt(index)); });
+    row->addWidget(control_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (showInfo) {
         watchL10n(this, [this, row](const l10n::AppLocalizations& l) {
@@ -138,7 +74,11 @@ GradeScaleToggle::GradeScaleToggle(bool showInfo, QWidget* parent) : QWidget(par
     }
     display(GradeScale::font);
     providers::watch(this, gradeScaleProvider, [this](GradeScale scale) { display(scale); });
-    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+Segment* GradeScaleToggle::segment(GradeScale scale) const
+{
+    return control_->segment(scale == GradeScale::font ? 0 : 1);
 }
 
 void GradeScaleToggle::choose(GradeScale scale)
@@ -150,20 +90,7 @@ void GradeScaleToggle::choose(GradeScale scale)
 
 void GradeScaleToggle::display(GradeScale scale)
 {
-    font_->setSelected(scale == GradeScale::font);
-    v_->setSelected(scale == GradeScale::v);
-}
-
-void GradeScaleToggle::paintEvent(QPaintEvent*)
-{
-    using namespace gradeScaleToggleMetrics;
-    const AppColors colors = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(frame_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(colors.border, 1));
-    painter.setBrush(colors.background);
-    painter.drawRoundedRect(box, frameRadius, frameRadius);
+    control_->setSelected(scale == GradeScale::font ? 0 : 1);
 }
 
 }  // namespace vrex

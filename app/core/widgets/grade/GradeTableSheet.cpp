@@ -127,6 +127,16 @@ QCoro::Task<> pushGlossaryGrades(QPointer<QWidget> from)
     co_await pushed;
 }
 
+// The kit's sheet on the page background, with a border and a closer grip.
+BottomSheetStyle gradeTableSheetStyle()
+{
+    BottomSheetStyle style;
+    style.handleGap = gradeTableMetrics::gripGap;
+    style.surface = [](const AppTheme& t) { return t.colors.background; };
+    style.borderWidth = 1;
+    return style;
+}
+
 }  // namespace
 
 GradeCategoryBlock::GradeCategoryBlock(const GradeCategory& category, QWidget* parent)
@@ -185,12 +195,13 @@ void GradeCategoryBlock::paintEvent(QPaintEvent*)
     painter.drawPath(shape);
 }
 
-GradeTableSheet::GradeTableSheet(QWidget* parent) : QWidget(parent), body_(new QWidget(this))
+GradeTableSheet::GradeTableSheet(QWidget* parent) : BottomSheetFrame(gradeTableSheetStyle(), parent), body_(new QWidget(this))
 {
     using namespace gradeTableMetrics;
     // The column lies on a child of its own, so the sheet itself answers for its height (capped).
     auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(paddingH, gripTop + gripHeight + 14, paddingH, paddingBottom);
+    column->setContentsMargins(bottomSheetMetrics::paddingH, sheetStyle().contentTop(), bottomSheetMetrics::paddingH,
+                               bottomSheetMetrics::paddingBottom);
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
@@ -240,20 +251,15 @@ GradeTableSheet::GradeTableSheet(QWidget* parent) : QWidget(parent), body_(new Q
     column->addWidget(list_, 1);
     column->addSpacing(8);
 
-    auto* buttonSlot = new QVBoxLayout;
-    buttonSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(buttonSlot);
+    more_ = new VrexSoftButton(QString(), TapGuard::wrap([this] { openGlossary(); }), glyphIcon(Glyph::menuBook),
+                               VrexSoftButtonOptions{.colour = brand::blue, .filled = false, .fullWidth = true,
+                                                     .minHeight = buttonHeight});
+    column->addWidget(more_);
 
-    watchL10n(this, [this, title, info, buttonSlot](const l10n::AppLocalizations& l) {
+    watchL10n(this, [this, title, info](const l10n::AppLocalizations& l) {
         title->setText(l.gradeConverter());
         info->setText(l.gradeScalesInfo());
-        // The button's label is fixed at construction: a new language gets a new button.
-        delete more_;
-        more_ = new VrexSoftButton(l.gradeTableMore(), TapGuard::wrap([this] { openGlossary(); }),
-                                   glyphIcon(Glyph::menuBook),
-                                   VrexSoftButtonOptions{.colour = brand::blue, .filled = false, .fullWidth = true,
-                                                         .minHeight = buttonHeight});
-        buttonSlot->addWidget(more_);
+        more_->setLabel(l.gradeTableMore());
     });
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
@@ -288,37 +294,14 @@ QSize GradeTableSheet::minimumSizeHint() const
 
 void GradeTableSheet::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    BottomSheetFrame::resizeEvent(event);
     body_->setGeometry(rect());
-}
-
-void GradeTableSheet::paintEvent(QPaintEvent*)
-{
-    using namespace gradeTableMetrics;
-    const AppColors colors = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Rounded top corners; the bottom edge runs past the window's.
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, topRadius);
-    QPainterPath shape;
-    shape.addRoundedRect(box, topRadius, topRadius);
-    painter.fillPath(shape, colors.background);
-    painter.setPen(QPen(colors.border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(colors.textMuted, gripOpacity));
-    const QRectF grip((width() - gripWidth) / 2.0, gripTop, gripWidth, gripHeight);
-    painter.drawRoundedRect(grip, gripHeight / 2.0, gripHeight / 2.0);
 }
 
 QCoro::Task<> showGradeTableSheet()
 {
     router::ModalBuilder builder = [] { return new GradeTableSheet; };
-    router::SheetOptions options;
-    options.scrollControlled = true;
-    options.transparentBackground = true;
-    options.showDragHandle = false;
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(gradeTableSheetStyle());
     auto shown = router::showBottomSheet<bool>(std::move(builder), options);
     co_await shown;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/GradeUtils.h"
+#include "core/widgets/BottomSheetFrame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,13 +18,7 @@ class VrexSoftButton;
 
 namespace gradeTableMetrics {
 inline constexpr double maxHeightShare = 0.9;
-inline constexpr double topRadius = 24;
-inline constexpr int gripWidth = 40;
-inline constexpr int gripHeight = 4;
-inline constexpr int gripTop = 10;
-inline constexpr double gripOpacity = 0.45;
-inline constexpr int paddingH = 20;
-inline constexpr int paddingBottom = 20;
+inline constexpr int gripGap = 14;
 inline constexpr int headerIconSize = 22;
 inline constexpr double titleSize = 18;
 inline constexpr double infoSize = 14;
@@ -56,7 +51,7 @@ private:
 // The grade table sheet: the two scales explained and their levels side by side, four category
 // blocks, and a button to the grades of the glossary. At most 90 % of the window high; the list
 // scrolls.
-class GradeTableSheet : public QWidget {
+class GradeTableSheet : public BottomSheetFrame {
     Q_OBJECT
 public:
     explicit GradeTableSheet(QWidget* parent = nullptr);
@@ -71,7 +66,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

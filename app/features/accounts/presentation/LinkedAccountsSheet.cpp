@@ -3,7 +3,6 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/SheetSurface.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "features/accounts/data/AccountsProviders.h"
@@ -21,29 +20,34 @@
 
 namespace vrex {
 
-namespace linkedSheetLook {
-inline constexpr double handleOpacity = 0.45;
-}  // namespace linkedSheetLook
+namespace {
+
+// The kit's sheet with a narrower handle; its content lays itself out below the handle.
+BottomSheetStyle linkedAccountsSheetStyle()
+{
+    BottomSheetStyle style;
+    style.handleSize = QSize(linkedSheetMetrics::handleWidth, bottomSheetMetrics::handleSize.height());
+    return style;
+}
+
+}  // namespace
 
 QCoro::Task<> LinkedAccountsSheet::show(QWidget* context)
 {
     Q_UNUSED(context);
     router::ModalBuilder builder = [] { return new LinkedAccountsSheet; };
-    router::SheetOptions options;
-    options.scrollControlled = true;
-    // The sheet paints its own surface, corners and handle.
-    options.transparentBackground = true;
-    options.showDragHandle = false;
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(linkedAccountsSheetStyle());
     auto shown = router::showBottomSheet<bool>(std::move(builder), options);
     co_await shown;
 }
 
-LinkedAccountsSheet::LinkedAccountsSheet(QWidget* parent) : QWidget(parent)
+LinkedAccountsSheet::LinkedAccountsSheet(QWidget* parent) : BottomSheetFrame(linkedAccountsSheetStyle(), parent)
 {
     using namespace linkedSheetMetrics;
     setObjectName(QStringLiteral("LinkedAccountsSheet"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(paddingH, paddingTop + handleHeight + handleGap, paddingH, paddingBottom + bottomSafeInset);
+    column->setContentsMargins(bottomSheetMetrics::paddingH, sheetStyle().contentTop(), bottomSheetMetrics::paddingH,
+                               paddingBottom + bottomSafeInset);
     column->setSpacing(0);
 
     title_ = new StyledText(QString(), [](const AppTheme& t) {
@@ -138,22 +142,6 @@ QCoro::Task<> LinkedAccountsSheet::link(AuthProviderKind kind)
         self->build();
     }
     if (other) std::rethrow_exception(other);
-}
-
-void LinkedAccountsSheet::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void LinkedAccountsSheet::paintEvent(QPaintEvent*)
-{
-    using namespace linkedSheetMetrics;
-    const AppColors colors = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSheetSurface(painter, QRectF(rect()), colors.surface, topRadius);
-    paintSheetHandle(painter, width(), paddingTop, QSizeF(handleWidth, handleHeight),
-                     withOpacity(colors.textMuted, linkedSheetLook::handleOpacity));
 }
 
 }  // namespace vrex

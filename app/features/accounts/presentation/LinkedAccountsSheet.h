@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/BottomSheetFrame.h"
 #include "features/accounts/domain/AuthProviderKind.h"
 
 #include <QWidget>
@@ -18,18 +19,13 @@ class ProviderTile;
 class StyledText;
 
 namespace linkedSheetMetrics {
-inline constexpr int paddingH = 20;
-inline constexpr int paddingTop = 10;
 inline constexpr int paddingBottom = 24;
 // The window has no bottom safe area on the desktop; kept as its own term for clarity.
 inline constexpr int bottomSafeInset = 0;
 inline constexpr int handleWidth = 36;
-inline constexpr int handleHeight = 4;
-inline constexpr int handleGap = 16;
 inline constexpr int titleGap = 6;
 inline constexpr int hintGap = 18;
 inline constexpr int tileGap = 10;
-inline constexpr double topRadius = 24;
 inline constexpr double titleSize = 20;
 inline constexpr double hintSize = 14;
 }  // namespace linkedSheetMetrics
@@ -37,7 +33,7 @@ inline constexpr double hintSize = 14;
 // The sheet that lists the sign-in providers linked to the signed-in account and links Google to
 // it: Google always, Apple only when it is already linked (it cannot be linked on the desktop).
 // Every build reads the providers from the session's AuthRepository; one link runs at a time.
-class LinkedAccountsSheet : public QWidget {
+class LinkedAccountsSheet : public BottomSheetFrame {
     Q_OBJECT
 public:
     // Opens the sheet above everything (it may take the window's whole height) and completes when
@@ -56,12 +52,6 @@ public:
     // The rows shown now, in order.
     std::vector<ProviderTile*> shownTiles() const;
     ProviderTile* tile(AuthProviderKind kind) const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    // A press on the sheet (its surface, a busy button) is the sheet's: it never reaches the
-    // barrier behind it, which would close the sheet.
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void build();

@@ -157,7 +157,7 @@ TrustDisclaimerScreen::TrustDisclaimerScreen(QWidget* parent) : QWidget(parent)
     new router::PopScope(this, [this] { return checking_; });
 
     watchTheme(this, [this](const AppTheme&) { update(); });
-    watchL10n(this, [this](const l10n::AppLocalizations&) { rebuildContinueButton(); });
+    watchL10n(this, [this](const l10n::AppLocalizations&) { labelContinueButton(); });
 
     // The account check starts once the sign-in state is known.
     whenSignInStateKnown(this, [this](std::optional<QString> uid) {
@@ -240,6 +240,10 @@ QWidget* TrustDisclaimerScreen::buildContent()
     buttonSlot_ = new QWidget(column);
     auto* slotLayout = new QVBoxLayout(buttonSlot_);
     slotLayout->setContentsMargins(0, 0, 0, 0);
+    // Disabled until the user agrees (setAgreed gives it its action).
+    continueButton_ = new GradientButton(QString(), {}, {.icon = glyphIcon(Glyph::check)}, buttonSlot_);
+    continueButton_->setObjectName(QStringLiteral("trustContinue"));
+    slotLayout->addWidget(continueButton_);
     layout->addWidget(buttonSlot_);
 
     watchL10n(column, [=, this](const l10n::AppLocalizations& l) {
@@ -255,36 +259,20 @@ QWidget* TrustDisclaimerScreen::buildContent()
     return scroll;
 }
 
-void TrustDisclaimerScreen::rebuildContinueButton()
+void TrustDisclaimerScreen::labelContinueButton()
 {
-    // The button takes its action when made: a change of enabled (or of language) makes a new one.
-    const bool enabled = agreed_;
     const QString label = l10nOf(this)->trustContinue();
-    if (continueButton_) {
-        delete continueButton_;
-        continueButton_ = nullptr;
-    }
-    std::function<void()> action;
-    if (enabled) action = [this] { runUnawaited(confirmAndContinue()); };
-    GradientButton::Options options;
-    options.icon = glyphIcon(Glyph::check);
-    options.busy = saving_;
-    continueButton_ = new GradientButton(label, std::move(action), options, buttonSlot_);
-    continueButton_->setObjectName(QStringLiteral("trustContinue"));
+    continueButton_->setLabel(label);
     continueButton_->setAccessibleName(label);
-    buttonSlot_->layout()->addWidget(continueButton_);
-    buttonEnabled_ = enabled;
 }
 
 void TrustDisclaimerScreen::setAgreed(bool agreed)
 {
     agreed_ = agreed;
     agreeBox_->setValue(agreed);
-    if (buttonEnabled_ != agreed_) {
-        const bool hadFocus = continueButton_ && continueButton_->hasFocus();
-        rebuildContinueButton();
-        if (hadFocus) continueButton_->setFocus();
-    }
+    std::function<void()> action;
+    if (agreed_) action = [this] { runUnawaited(confirmAndContinue()); };
+    continueButton_->setAction(std::move(action));
 }
 
 void TrustDisclaimerScreen::setDontShowAgain(bool value)
@@ -297,7 +285,7 @@ void TrustDisclaimerScreen::setSaving(bool saving)
 {
     saving_ = saving;
     // While saving the button shows its spinner and ignores taps.
-    if (continueButton_) continueButton_->setBusy(saving);
+    continueButton_->setBusy(saving);
 }
 
 void TrustDisclaimerScreen::startCheck(bool signedIn, const QString& uid)

@@ -56,7 +56,7 @@ private:
     void setAgreed(bool agreed);
     void setDontShowAgain(bool value);
     void setSaving(bool saving);
-    void rebuildContinueButton();
+    void labelContinueButton();
     void openPrivacy();
     void openAge();
     QWidget* buildContent();
@@ -65,7 +65,6 @@ private:
     bool dontShowAgain_ = false;
     bool saving_ = false;
     bool checking_ = true;
-    bool buttonEnabled_ = false;
     QWidget* loader_ = nullptr;
     QWidget* scroll_ = nullptr;
     QWidget* buttonSlot_ = nullptr;

@@ -275,7 +275,7 @@ WelcomeGuideScreen::WelcomeGuideScreen(bool reopened, QWidget* parent)
     new router::PopScope(this, [this] { return reopened_ || checking_; });
 
     watchTheme(this, [this](const AppTheme&) { update(); });
-    watchL10n(this, [this](const l10n::AppLocalizations&) { rebuildContinueButton(); });
+    watchL10n(this, [this](const l10n::AppLocalizations&) { labelContinueButton(); });
 
     if (!reopened_) {
         whenSignInStateKnown(this, [this](std::optional<QString> uid) {
@@ -345,6 +345,11 @@ QWidget* WelcomeGuideScreen::buildContent()
     buttonSlot_ = new QWidget(bottomColumn);
     auto* slotLayout = new QVBoxLayout(buttonSlot_);
     slotLayout->setContentsMargins(0, 0, 0, 0);
+    GradientButton::Options options;
+    if (!reopened_) options.icon = guideIcon(GuideIcon::arrowForward);
+    continueButton_ = new GradientButton(QString(), [this] { runUnawaited(continueOn()); }, options, buttonSlot_);
+    continueButton_->setObjectName(QStringLiteral("welcomeContinue"));
+    slotLayout->addWidget(continueButton_);
     block->addWidget(buttonSlot_);
     outer->addWidget(bottom);
 
@@ -462,20 +467,12 @@ QWidget* WelcomeGuideScreen::setterCard(QWidget* parent)
     return frame;
 }
 
-void WelcomeGuideScreen::rebuildContinueButton()
+void WelcomeGuideScreen::labelContinueButton()
 {
     const auto l = l10nOf(this);
     const QString label = reopened_ ? l->welcomeDone() : l->welcomeStart();
-    const bool hadFocus = continueButton_ && continueButton_->hasFocus();
-    delete continueButton_;
-    GradientButton::Options options;
-    if (!reopened_) options.icon = guideIcon(GuideIcon::arrowForward);
-    options.busy = saving_;
-    continueButton_ = new GradientButton(label, [this] { runUnawaited(continueOn()); }, options, buttonSlot_);
-    continueButton_->setObjectName(QStringLiteral("welcomeContinue"));
+    continueButton_->setLabel(label);
     continueButton_->setAccessibleName(label);
-    buttonSlot_->layout()->addWidget(continueButton_);
-    if (hadFocus) continueButton_->setFocus();
 }
 
 void WelcomeGuideScreen::setDontShowAgain(bool value)
@@ -487,7 +484,7 @@ void WelcomeGuideScreen::setDontShowAgain(bool value)
 void WelcomeGuideScreen::setSaving(bool saving)
 {
     saving_ = saving;
-    if (continueButton_) continueButton_->setBusy(saving);
+    continueButton_->setBusy(saving);
 }
 
 void WelcomeGuideScreen::showContent()

@@ -55,7 +55,7 @@ private:
     void showContent();
     void setDontShowAgain(bool value);
     void setSaving(bool saving);
-    void rebuildContinueButton();
+    void labelContinueButton();
     QWidget* buildContent();
     QWidget* card(QWidget* content, QWidget* parent);
     QWidget* guideCard(int index, QWidget* parent);

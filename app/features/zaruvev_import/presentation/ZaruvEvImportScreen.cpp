@@ -149,7 +149,14 @@ void ZaruvEvImportScreen::build()
         if (!busy()) runUnawaited(request(false));
     });
 
-    previewButton_ = nullptr;  // made with its label in applyTexts
+    // Labelled in applyTexts, in the page's language.
+    VrexSoftButtonOptions previewOptions;
+    previewOptions.colour = QColor::fromRgba(m::previewBlue);
+    previewOptions.minHeight = m::buttonHeight;
+    previewButton_ = new VrexSoftButton(QString(), [this]() -> QCoro::Task<> { co_await request(false); },
+                                        glyphIcon(Glyph::search), previewOptions, column_);
+    previewButton_->setObjectName(QStringLiteral("zaruvEvPreviewButton"));
+    columnLayout_->addWidget(previewButton_);
 
     // The progress card: its text, the bar and the phase line.
     auto* progress = new QWidget;
@@ -233,6 +240,14 @@ void ZaruvEvImportScreen::build()
     importSlot_ = new QWidget(column_);
     auto* importLayout = new QVBoxLayout(importSlot_);
     importLayout->setContentsMargins(0, 0, 0, 0);
+    VrexSoftButtonOptions importOptions;
+    importOptions.colour = QColor(OutdoorColors::green);
+    importOptions.filled = true;
+    importOptions.minHeight = m::buttonHeight;
+    importButton_ = new VrexSoftButton(QString(), [this]() -> QCoro::Task<> { co_await request(true); },
+                                       glyphIcon(Glyph::check), importOptions, importSlot_);
+    importButton_->setObjectName(QStringLiteral("zaruvEvImportButton"));
+    importLayout->addWidget(importButton_);
     columnLayout_->addWidget(importSlot_);
 
     areaList_ = new QWidget(column_);
@@ -292,18 +307,8 @@ void ZaruvEvImportScreen::applyTexts()
     intro_->setText(l->csImportIntro());
     fieldLabel_->setText(l->csImportUrlLabel());
     field_->setAccessibleName(l->csImportUrlLabel());
-
-    // The preview button takes its label when made: a new one per language, in the old one's place.
-    const int index = previewButton_ ? columnLayout_->indexOf(previewButton_) : 2;
-    delete previewButton_;
-    VrexSoftButtonOptions options;
-    options.colour = QColor::fromRgba(m::previewBlue);
-    options.minHeight = m::buttonHeight;
-    previewButton_ = new VrexSoftButton(l->csImportPreviewButton(),
-                                        [this]() -> QCoro::Task<> { co_await request(false); },
-                                        glyphIcon(Glyph::search), options, column_);
-    previewButton_->setObjectName(QStringLiteral("zaruvEvPreviewButton"));
-    columnLayout_->insertWidget(index, previewButton_);
+    previewButton_->setLabel(l->csImportPreviewButton());
+    textsApplied_ = true;
 
     const std::vector<QString> labels{l->csImportSummaryBoulders(), l->csImportSummaryMatched(),
                                       l->csImportSummaryCreated(),  l->csImportSummaryAreas(),
@@ -339,7 +344,7 @@ void ZaruvEvImportScreen::showJob(const std::optional<ZaruvEvImportJob>& job)
 
 void ZaruvEvImportScreen::refresh()
 {
-    if (!previewButton_) return;
+    if (!textsApplied_) return;
     const std::shared_ptr<const l10n::AppLocalizations> l = l10nOf(this);
     const bool working = job_ && job_->working();
     const bool isBusy = busy();
@@ -380,8 +385,8 @@ void ZaruvEvImportScreen::refresh()
         for (std::size_t i = 0; i < tileNumbers_.size(); ++i) tileNumbers_[i]->setText(numbers[i]);
     }
 
-    rebuildImportButton();
-    if (importButton_) importButton_->setEnabled(!isBusy);
+    refreshImportButton();
+    importButton_->setEnabled(!isBusy);
 
     const std::vector<ZaruvEvItem> noItems;
     const std::vector<ZaruvEvItem>& items = hasItems ? job_->items : noItems;
@@ -391,25 +396,15 @@ void ZaruvEvImportScreen::refresh()
     }
 }
 
-void ZaruvEvImportScreen::rebuildImportButton()
+void ZaruvEvImportScreen::refreshImportButton()
 {
-    namespace m = zaruvEvScreenMetrics;
     const bool offered = job_ && job_->status == QLatin1String("preview") && job_->importable() > 0;
     importSlot_->setVisible(offered);
     if (!offered) return;
     const std::int64_t count = job_->importable();
-    if (importButton_ && count == importButtonCount_) return;
-    delete importButton_;
+    if (count == importButtonCount_) return;
     importButtonCount_ = count;
-    VrexSoftButtonOptions options;
-    options.colour = QColor(OutdoorColors::green);
-    options.filled = true;
-    options.minHeight = m::buttonHeight;
-    importButton_ = new VrexSoftButton(l10nOf(this)->csImportCommitButton(count),
-                                       [this]() -> QCoro::Task<> { co_await request(true); },
-                                       glyphIcon(Glyph::check), options, importSlot_);
-    importButton_->setObjectName(QStringLiteral("zaruvEvImportButton"));
-    importSlot_->layout()->addWidget(importButton_);
+    importButton_->setLabel(l10nOf(this)->csImportCommitButton(count));
 }
 
 void ZaruvEvImportScreen::rebuildPreview()

@@ -108,7 +108,7 @@ private:
     void applyTexts();
     void refresh();
     void rebuildPreview();
-    void rebuildImportButton();
+    void refreshImportButton();
     void rebuildSkippedLines();
     void setSending(bool sending);
     void toggleSkipped();
@@ -134,6 +134,7 @@ private:
     QWidget* importSlot_ = nullptr;
     VrexSoftButton* importButton_ = nullptr;
     std::int64_t importButtonCount_ = -1;
+    bool textsApplied_ = false;
     QWidget* areaList_ = nullptr;
     QVBoxLayout* areaLayout_ = nullptr;
     QWidget* skippedCard_ = nullptr;

@@ -16,6 +16,7 @@
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/controls/SegmentedControl.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/OwnRoute.h"
@@ -51,93 +52,41 @@ void showCreateWallNote(const QString& text)
         router::showNote(vrexNote(text, options))));
 }
 
-// One segment of the kind selector: icon and label, filled with the accent while selected.
-class CreateWallKindSegment final : public KeyTapDetector {
-public:
-    CreateWallKindSegment(Glyph glyph, QWidget* parent) : KeyTapDetector(parent), glyph_(glyph)
-    {
-        setFixedHeight(createWallMetrics::kindHeight - 2 * createWallMetrics::kindInset);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setRingRadius(createWallMetrics::kindRadius - createWallMetrics::kindInset);
-        setCursor(Qt::PointingHandCursor);
-        watchTheme(this, [this](const AppTheme&) { update(); });
-    }
-    void setText(const QString& text)
-    {
-        text_ = text;
-        setAccessibleName(text);
-        update();
-    }
-    const QString& text() const { return text_; }
-    void setSelected(bool selected)
-    {
-        selected_ = selected;
-        update();
-    }
-    bool selected() const { return selected_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        namespace m = createWallMetrics;
-        const auto theme = themeOf(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double radius = m::kindRadius - m::kindInset;
-        QColor content = theme->colors.textSecondary;
-        if (selected_) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(theme->scheme.primary);
-            painter.drawRoundedRect(QRectF(rect()), radius, radius);
-            content = theme->scheme.onPrimary;
-        } else if (isHovered()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(theme->colors.textPrimary, m::kindTrackOpacity));
-            painter.drawRoundedRect(QRectF(rect()), radius, radius);
-        }
-        const TextStyle style{.size = m::kindTextSize, .weight = m::kindTextWeight, .color = content};
-        const QFontMetricsF metrics(style.font());
-        const double available = width() - m::kindIconSize - m::kindIconGap - 16;
-        const QString text = metrics.elidedText(text_, Qt::ElideRight, std::max(0.0, available));
-        const double block = m::kindIconSize + m::kindIconGap + metrics.horizontalAdvance(text);
-        const double left = (width() - block) / 2;
-        paintGlyph(painter, QRectF(left, (height() - m::kindIconSize) / 2.0, m::kindIconSize, m::kindIconSize), glyph_,
-                   content);
-        painter.setFont(style.font());
-        painter.setPen(content);
-        painter.drawText(QRectF(left + m::kindIconSize + m::kindIconGap, 0, width(), height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text);
-    }
-
-private:
-    Glyph glyph_;
-    QString text_;
-    bool selected_ = false;
-};
-
-// The track behind the two segments.
-class CreateWallKindTrack final : public QWidget {
-public:
-    explicit CreateWallKindTrack(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(createWallMetrics::kindHeight);
-        watchTheme(this, [this](const AppTheme&) { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(colorsOf(this).textPrimary, createWallMetrics::kindTrackOpacity));
-        painter.drawRoundedRect(QRectF(rect()), createWallMetrics::kindRadius, createWallMetrics::kindRadius);
-    }
-};
-
-CreateWallKindSegment* createWallSegment(KeyTapDetector* detector)
+// The kind selector's look: the segments share the width on a faint track, the selected one filled
+// with the primary colour.
+SegmentedControlStyle createWallKindStyle()
 {
-    return static_cast<CreateWallKindSegment*>(detector);
+    namespace m = createWallMetrics;
+    SegmentedControlStyle style;
+    style.stretch = true;
+    style.framePadding = m::kindInset;
+    style.gap = m::kindInset;
+    style.height = m::kindHeight - 2 * m::kindInset;
+    style.paddingX = m::kindTextPadding;
+    style.radius = m::kindRadius - m::kindInset;
+    style.iconSize = m::kindIconSize;
+    style.iconGap = m::kindIconGap;
+    style.content = SegmentedControlStyle::Content::centred;
+    style.label = [](const AppTheme&) { return TextStyle{.size = m::kindTextSize}; };
+    style.weight = m::kindTextWeight;
+    style.selectedWeight = m::kindTextWeight;
+    style.colours = [](const AppTheme& t, double selection, bool hovered) {
+        SegmentColours colours;
+        colours.content = t.colors.textSecondary;
+        if (selection >= 0.5) {
+            colours.fill = t.scheme.primary;
+            colours.content = t.scheme.onPrimary;
+        } else if (hovered) {
+            colours.fill = withOpacity(t.colors.textPrimary, m::kindTrackOpacity);
+        }
+        return colours;
+    };
+    style.paintFrame = [](QPainter& painter, const SegmentedControl& control) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(colorsOf(&control).textPrimary, m::kindTrackOpacity));
+        painter.drawRoundedRect(QRectF(control.rect()), m::kindRadius, m::kindRadius);
+    };
+    return style;
 }
 
 }  // namespace
@@ -154,20 +103,15 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
     QWidget* body = formBody();
 
     // 1. The kind: only where outdoor content is allowed.
-    auto* track = new CreateWallKindTrack(body);
-    kindSelector_ = track;
+    auto* kind = new SegmentedControl({{.glyph = Glyph::home, .objectName = QStringLiteral("createWallKindWall")},
+                                       {.glyph = Glyph::landscape, .objectName = QStringLiteral("createWallKindArea")}},
+                                      createWallKindStyle(), body);
+    kind->setFixedHeight(m::kindHeight);
+    kind->setOnChoose([this](int index) { setOutdoor(index == 1); });
+    kindSelector_ = kind;
     kindSelector_->setObjectName(QStringLiteral("createWallKind"));
-    auto* segments = new QHBoxLayout(track);
-    segments->setContentsMargins(m::kindInset, m::kindInset, m::kindInset, m::kindInset);
-    segments->setSpacing(m::kindInset);
-    wallSegment_ = new CreateWallKindSegment(Glyph::home, track);
-    wallSegment_->setObjectName(QStringLiteral("createWallKindWall"));
-    wallSegment_->setOnTap([this] { setOutdoor(false); });
-    areaSegment_ = new CreateWallKindSegment(Glyph::landscape, track);
-    areaSegment_->setObjectName(QStringLiteral("createWallKindArea"));
-    areaSegment_->setOnTap([this] { setOutdoor(true); });
-    segments->addWidget(wallSegment_, 1);
-    segments->addWidget(areaSegment_, 1);
+    wallSegment_ = kind->segment(0);
+    areaSegment_ = kind->segment(1);
     column_->addWidget(kindSelector_);
 
     // 2. Photos.
@@ -243,13 +187,20 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
     // 11. Create.
     addSectionGap();
     column_->addStretch(1);
-    createButton_ = new GradientButton(QString(), {}, {.icon = glyphIcon(Glyph::check)}, body);
+    // The busy look (which ignores taps) is switched on in place while saving, since the save starts
+    // inside the button's own click.
+    createButton_ = new GradientButton(QString(), [this] {
+        runUnawaited([](QPointer<CreateWallScreen> self) -> QCoro::Task<> {
+            co_await saveIn(self, true);
+        }(QPointer<CreateWallScreen>(this)));
+    }, {.icon = glyphIcon(Glyph::check)}, body);
+    createButton_->setObjectName(QStringLiteral("createWallCreate"));
     column_->addWidget(createButton_);
 
     watchL10n(this, [this, mapHeading, mapHint](const l10n::AppLocalizations& l) {
         title_->setText(l.wallsCreate());
-        createWallSegment(wallSegment_)->setText(l.outdoorKindWall());
-        createWallSegment(areaSegment_)->setText(l.outdoorKindArea());
+        static_cast<SegmentedControl*>(kindSelector_)->setLabel(0, l.outdoorKindWall());
+        static_cast<SegmentedControl*>(kindSelector_)->setLabel(1, l.outdoorKindArea());
         nameField_->setLabel(l.wallName());
         nameField_->setHint(l.wallNameHint());
         locationField_->setLabel(l.wallLocation());
@@ -315,8 +266,7 @@ void CreateWallScreen::applyKind()
 {
     const auto l = l10nOf(this);
     kindSelector_->setVisible(outdoorAllowed_);
-    createWallSegment(wallSegment_)->setSelected(!outdoor_);
-    createWallSegment(areaSegment_)->setSelected(outdoor_);
+    static_cast<SegmentedControl*>(kindSelector_)->setSelected(outdoor_ ? 1 : 0);
     photosEditor_->setTitle(outdoor_ ? l->areaPhoto() : l->wallPhotosTitle());
     outdoorSection_->setVisible(outdoor_);
     openingHours_->setVisible(!outdoor_);
@@ -325,26 +275,10 @@ void CreateWallScreen::applyKind()
 
 void CreateWallScreen::refreshCreateButton()
 {
-    // The button's label is fixed at construction: a new one replaces it when the kind changes.
-    // Never while saving: the busy look (which ignores taps) is switched on the button in place,
-    // since the save starts inside the button's own click.
     const auto l = l10nOf(this);
     const QString label = outdoor_ ? l->outdoorCreateArea() : l->wallCreate();
-    if (createButton_->accessibleName() == label) return;
-    const int index = column_->indexOf(createButton_);
-    QWidget* parent = createButton_->parentWidget();
-    const bool focused = createButton_->hasFocus();
-    delete createButton_;
-    std::function<void()> action = [this] {
-        runUnawaited([](QPointer<CreateWallScreen> self) -> QCoro::Task<> {
-            co_await saveIn(self, true);
-        }(QPointer<CreateWallScreen>(this)));
-    };
-    createButton_ = new GradientButton(label, action, {.icon = glyphIcon(Glyph::check), .busy = saving_}, parent);
-    createButton_->setObjectName(QStringLiteral("createWallCreate"));
     createButton_->setAccessibleName(label);
-    column_->insertWidget(index, createButton_);
-    if (focused) createButton_->setFocus();
+    createButton_->setLabel(label);
 }
 
 QCoro::Task<> CreateWallScreen::pickWallPhotos()

@@ -39,6 +39,7 @@ inline constexpr double kindRadius = 14;
 inline constexpr int kindInset = 4;
 inline constexpr int kindIconSize = 18;
 inline constexpr int kindIconGap = 8;
+inline constexpr int kindTextPadding = 8;
 inline constexpr double kindTextSize = 14;
 inline constexpr int kindTextWeight = 700;
 inline constexpr double kindTrackOpacity = 0.06;

@@ -236,6 +236,7 @@ void EditWallScreen::buildScreen()
     // 12. Save.
     addSectionGap();
     saveButton_ = new GradientButton(QString(), [this] { runUnawaited(saveFromButton()); }, {.icon = glyphIcon(Glyph::check)}, body);
+    saveButton_->setObjectName(QStringLiteral("editWallSave"));
     column_->addStretch(1);
     column_->addWidget(saveButton_);
 
@@ -309,17 +310,11 @@ void EditWallScreen::refreshPlaceControls()
 void EditWallScreen::refreshSaveButton()
 {
     const auto l = l10nOf(this);
-    const QString label = outdoor_ ? l->areaSave() : l->wallSave();
-    const int index = column_->indexOf(saveButton_);
-    QWidget* parent = saveButton_->parentWidget();
-    const bool focused = saveButton_->hasFocus();
-    delete saveButton_;
+    saveButton_->setLabel(outdoor_ ? l->areaSave() : l->wallSave());
     std::function<void()> action;
     if (!saving_) action = [this] { runUnawaited(saveFromButton()); };
-    saveButton_ = new GradientButton(label, action, {.icon = glyphIcon(Glyph::check), .busy = saving_}, parent);
-    saveButton_->setObjectName(QStringLiteral("editWallSave"));
-    column_->insertWidget(index, saveButton_);
-    if (focused) saveButton_->setFocus();
+    saveButton_->setAction(std::move(action));
+    saveButton_->setBusy(saving_);
 }
 
 QCoro::Task<> EditWallScreen::pickWallPhotos()

@@ -5,7 +5,6 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
-#include "core/widgets/SheetSurface.h"
 #include "core/widgets/StyledText.h"
 #include "features/walls/presentation/placelink/GooglePlaceLinkSheet.h"
 #include "platform/router/Modals.h"
@@ -57,17 +56,26 @@ protected:
     }
 };
 
+BottomSheetStyle placeMatchSheetStyle()
+{
+    BottomSheetStyle style;
+    style.maxWidth = placeMatchSheetMetrics::maxWidth;
+    style.maxHeightShare = placeMatchSheetMetrics::maxHeightShare;
+    style.handleGap = placeMatchSheetMetrics::handleGap;
+    return style;
+}
+
 }  // namespace
 
 PlaceMatchSheet::PlaceMatchSheet(std::vector<GooglePlaceCandidate> candidates, QWidget* parent)
-    : QWidget(parent), candidates_(std::move(candidates))
+    : BottomSheetFrame(placeMatchSheetStyle(), parent), candidates_(std::move(candidates))
 {
     namespace m = placeMatchSheetMetrics;
     setObjectName(QStringLiteral("placeMatchSheet"));
-    scroll_ = new FittedScrollArea(this);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(m::paddingH, 0, m::paddingH, m::paddingBottom);
+    column->setContentsMargins(bottomSheetMetrics::paddingH, 0, bottomSheetMetrics::paddingH,
+                               bottomSheetMetrics::paddingBottom);
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
@@ -93,11 +101,9 @@ PlaceMatchSheet::PlaceMatchSheet(std::vector<GooglePlaceCandidate> candidates, Q
         column->addWidget(row);
     }
     column->addStretch(1);
-    scroll_->setWidget(body);
-    body->setAutoFillBackground(false);
+    setBody(body);
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) { title_->setText(l.googlePlacePickMatchTitle()); });
-    watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
 void PlaceMatchSheet::choose(int index)
@@ -106,55 +112,10 @@ void PlaceMatchSheet::choose(int index)
     router::Navigator::of(this).pop(std::any(candidates_[static_cast<std::size_t>(index)]));
 }
 
-int PlaceMatchSheet::heightForWidth(int width) const
-{
-    namespace m = placeMatchSheetMetrics;
-    const int content = m::handleTop + m::handleHeight + m::handleGap + scroll_->heightForWidth(width);
-    // At most 72 % of the window's height; the rest scrolls.
-    const QWidget* host = parentWidget() ? window() : nullptr;
-    if (host && host->height() > 0)
-        return std::min(content, static_cast<int>(std::floor(host->height() * m::maxHeightShare)));
-    return content;
-}
-
-QSize PlaceMatchSheet::sizeHint() const
-{
-    return {placeMatchSheetMetrics::maxWidth, heightForWidth(placeMatchSheetMetrics::maxWidth)};
-}
-
-void PlaceMatchSheet::resizeEvent(QResizeEvent* event)
-{
-    namespace m = placeMatchSheetMetrics;
-    QWidget::resizeEvent(event);
-    const int top = m::handleTop + m::handleHeight + m::handleGap;
-    scroll_->setGeometry(0, top, width(), std::max(0, height() - top));
-}
-
-void PlaceMatchSheet::mousePressEvent(QMouseEvent* event)
-{
-    // A click on the sheet is not a click on the dimmed area behind it.
-    event->accept();
-}
-
-void PlaceMatchSheet::paintEvent(QPaintEvent*)
-{
-    namespace m = placeMatchSheetMetrics;
-    const AppColors colors = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSheetSurface(painter, QRectF(rect()), colors.surface, m::topRadius);
-    paintSheetHandle(painter, width(), m::handleTop, QSizeF(m::handleWidth, m::handleHeight),
-                     withOpacity(colors.textMuted, placeMatchSheetMetrics::handleOpacity));
-}
-
 QCoro::Task<std::optional<GooglePlaceCandidate>> choosePlaceMatch(std::vector<GooglePlaceCandidate> candidates)
 {
     router::ModalBuilder builder = [candidates]() -> QWidget* { return new PlaceMatchSheet(candidates); };
-    router::SheetOptions options;
-    options.scrollControlled = true;
-    options.maxWidth = placeMatchSheetMetrics::maxWidth;
-    options.transparentBackground = true;
-    options.showDragHandle = false;
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(placeMatchSheetStyle());
     auto shown = router::showBottomSheet<GooglePlaceCandidate>(std::move(builder), options);
     const std::optional<GooglePlaceCandidate> chosen = co_await shown;
     co_return chosen;

@@ -4,8 +4,7 @@
 // found: a handle, a header with a place icon and the title, a divider, then one row per place
 // (name in bold, address below when known). A click or Enter on a row chooses it.
 #include "core/places/GooglePlacesService.h"
-
-#include <QWidget>
+#include "core/widgets/BottomSheetFrame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,20 +13,12 @@
 
 namespace vrex {
 
-class FittedScrollArea;
 class StyledText;
 
 namespace placeMatchSheetMetrics {
 inline constexpr int maxWidth = 640;
 inline constexpr double maxHeightShare = 0.72;
-inline constexpr int handleWidth = 40;
-inline constexpr int handleHeight = 4;
-inline constexpr int handleTop = 10;
-inline constexpr double handleOpacity = 0.45;
 inline constexpr int handleGap = 14;
-inline constexpr double topRadius = 24;
-inline constexpr int paddingH = 20;
-inline constexpr int paddingBottom = 20;
 inline constexpr int headerIconSize = 22;
 inline constexpr int headerGap = 10;
 inline constexpr double titleSize = 17;
@@ -36,7 +27,7 @@ inline constexpr int dividerGap = 12;
 inline constexpr int rowGap = 8;
 }  // namespace placeMatchSheetMetrics
 
-class PlaceMatchSheet : public QWidget {
+class PlaceMatchSheet : public BottomSheetFrame {
     Q_OBJECT
 public:
     explicit PlaceMatchSheet(std::vector<GooglePlaceCandidate> candidates, QWidget* parent = nullptr);
@@ -45,18 +36,8 @@ public:
     // Closes the sheet with the candidate at the index.
     void choose(int index);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
 private:
     std::vector<GooglePlaceCandidate> candidates_;
-    FittedScrollArea* scroll_ = nullptr;
     StyledText* title_ = nullptr;
 };
 

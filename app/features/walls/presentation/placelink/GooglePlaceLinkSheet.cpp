@@ -7,7 +7,6 @@
 #include "core/walls/WallProviders.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
-#include "core/widgets/SheetSurface.h"
 #include "core/widgets/SoftButton.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
@@ -31,18 +30,29 @@
 
 namespace vrex {
 
-GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent) : QWidget(parent), wall_(std::move(wall))
+namespace {
+
+// The kit's sheet, wider and up to 88 % of the window high.
+BottomSheetStyle placeLinkSheetStyle()
+{
+    BottomSheetStyle style;
+    style.maxWidth = placeLinkSheetMetrics::maxWidth;
+    style.maxHeightShare = placeLinkSheetMetrics::maxHeightShare;
+    return style;
+}
+
+}  // namespace
+
+GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent)
+    : BottomSheetFrame(placeLinkSheetStyle(), parent), wall_(std::move(wall))
 {
     namespace m = placeLinkSheetMetrics;
     setObjectName(QStringLiteral("GooglePlaceLinkSheet"));
-    scroll_ = new FittedScrollArea(this);
-    // The sheet paints its own surface; the scroll area shows it through.
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(m::paddingH, 0, m::paddingH, m::paddingBottom);
+    column->setContentsMargins(bottomSheetMetrics::paddingH, 0, bottomSheetMetrics::paddingH,
+                               bottomSheetMetrics::paddingBottom);
     column->setSpacing(0);
 
     column->addWidget(new PlaceLinkHeader(body));
@@ -84,44 +94,29 @@ GooglePlaceLinkSheet::GooglePlaceLinkSheet(WallEntity wall, QWidget* parent) : Q
     saveButton_->setObjectName(QStringLiteral("placeLinkSave"));
     column->addWidget(saveButton_);
 
-    // Switching Google photos off is offered unless they already are; the button is made with its
-    // label (below, in the sheet's language).
-    removable_ = !wall_.googlePhotosOff();
-    if (removable_) column->addSpacing(m::removeGap);
+    // Switching Google photos off is offered unless they already are; its label follows the sheet's
+    // language (below).
+    if (!wall_.googlePhotosOff()) {
+        column->addSpacing(m::removeGap);
+        removeButton_ = new VrexSoftButton(QString(), [this]() -> QCoro::Task<> { co_await remove(); },
+                                           glyphIcon(Glyph::linkOff),
+                                           VrexSoftButtonOptions{.colour = placeLinkSheetLook::errorRed,
+                                                                 .minHeight = m::removeHeight},
+                                           body);
+        removeButton_->setObjectName(QStringLiteral("placeLinkRemove"));
+        column->addWidget(removeButton_);
+    }
     column->addStretch(1);
-    scroll_->setWidget(body);
-    // setWidget turns the content's own fill on; the sheet's surface must show through.
-    body->setAutoFillBackground(false);
+    setBody(body);
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         label_->setText(l.googlePlaceInputLabel());
         searchButton_->setTexts(l.googlePlaceAutoFindButton(), l.googlePlaceSearching());
         saveButton_->setTexts(l.googlePlaceSaveAction(), l.googlePlaceSaving());
-        if (removable_) rebuildRemoveButton(l.googlePlaceRemoveAction());
+        if (removeButton_) removeButton_->setLabel(l.googlePlaceRemoveAction());
     });
     watchTheme(this, [this](const AppTheme&) { update(); });
     refresh();
-}
-
-void GooglePlaceLinkSheet::rebuildRemoveButton(const QString& label)
-{
-    namespace m = placeLinkSheetMetrics;
-    QWidget* body = scroll_->widget();
-    auto* layout = static_cast<QVBoxLayout*>(body->layout());
-    // Above the closing stretch, in the old button's place.
-    int index = layout->count() - 1;
-    if (removeButton_) {
-        index = layout->indexOf(removeButton_);
-        delete removeButton_;
-    }
-    removeButton_ = new VrexSoftButton(label, [this]() -> QCoro::Task<> { co_await remove(); },
-                                       glyphIcon(Glyph::linkOff),
-                                       VrexSoftButtonOptions{.colour = placeLinkSheetLook::errorRed,
-                                                             .minHeight = m::removeHeight},
-                                       body);
-    removeButton_->setObjectName(QStringLiteral("placeLinkRemove"));
-    removeButton_->setEnabled(!saving_);
-    layout->insertWidget(index, removeButton_);
 }
 
 QString GooglePlaceLinkSheet::fieldText() const
@@ -270,58 +265,11 @@ QCoro::Task<> GooglePlaceLinkSheet::remove()
     co_await self->save();
 }
 
-int GooglePlaceLinkSheet::heightForWidth(int width) const
-{
-    namespace m = placeLinkSheetMetrics;
-    const int content = m::paddingTop + m::handleHeight + m::handleGap + scroll_->heightForWidth(width);
-    // At most 88 % of the window's height; the rest scrolls.
-    const QWidget* host = parentWidget() ? window() : nullptr;
-    if (host && host->height() > 0) {
-        return std::min(content, static_cast<int>(std::floor(host->height() * m::maxHeightShare)));
-    }
-    return content;
-}
-
-QSize GooglePlaceLinkSheet::sizeHint() const
-{
-    return {placeLinkSheetMetrics::maxWidth, heightForWidth(placeLinkSheetMetrics::maxWidth)};
-}
-
-void GooglePlaceLinkSheet::resizeEvent(QResizeEvent* event)
-{
-    namespace m = placeLinkSheetMetrics;
-    QWidget::resizeEvent(event);
-    const int top = m::paddingTop + m::handleHeight + m::handleGap;
-    scroll_->setGeometry(0, top, width(), std::max(0, height() - top));
-}
-
-void GooglePlaceLinkSheet::mousePressEvent(QMouseEvent* event)
-{
-    // A click on the sheet itself is not a click on the dimmed area behind it.
-    event->accept();
-}
-
-void GooglePlaceLinkSheet::paintEvent(QPaintEvent*)
-{
-    namespace m = placeLinkSheetMetrics;
-    namespace look = placeLinkSheetLook;
-    const AppColors colors = colorsOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSheetSurface(painter, QRectF(rect()), colors.surface, m::topRadius);
-    paintSheetHandle(painter, width(), m::paddingTop, QSizeF(m::handleWidth, m::handleHeight),
-                     withOpacity(colors.textMuted, look::handleOpacity));
-}
-
 QCoro::Task<> showGooglePlaceLinkSheet(QWidget* context, const WallEntity& wall)
 {
     Q_UNUSED(context);
     router::ModalBuilder builder = [wall]() -> QWidget* { return new GooglePlaceLinkSheet(wall); };
-    router::SheetOptions options;
-    options.scrollControlled = true;
-    options.maxWidth = placeLinkSheetMetrics::maxWidth;
-    options.transparentBackground = true;
-    options.showDragHandle = false;
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(placeLinkSheetStyle());
     auto shown = router::showBottomSheet<bool>(std::move(builder), options);
     co_await shown;
 }

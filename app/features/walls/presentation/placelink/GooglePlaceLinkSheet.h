@@ -7,6 +7,7 @@
 // repository (PlaceLinkSave). Its controls are in PlaceLinkControls.h.
 #include "core/places/GooglePlacesService.h"
 #include "core/walls/WallEntity.h"
+#include "core/widgets/BottomSheetFrame.h"
 #include "features/walls/presentation/placelink/PlaceLinkControls.h"
 #include "features/walls/presentation/placelink/PlaceLinkMetrics.h"
 
@@ -21,11 +22,10 @@
 
 namespace vrex {
 
-class FittedScrollArea;
 class StyledText;
 class VrexSoftButton;
 
-class GooglePlaceLinkSheet : public QWidget {
+class GooglePlaceLinkSheet : public BottomSheetFrame {
 public:
     // How long a save waits for the database to confirm the write.
     static constexpr std::chrono::seconds writeWait{12};
@@ -46,30 +46,18 @@ public:
     QCoro::Task<> remove();
     void chooseCandidate(const QString& id);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
 private:
     bool stillOpen() const;
     void setError(std::optional<QString> error);
     void refresh();
-    void rebuildRemoveButton(const QString& label);
     QString errorTextOf(std::exception_ptr error) const;
 
     WallEntity wall_;
     bool searching_ = false;
     bool saving_ = false;
-    bool removable_ = false;
     std::optional<QString> error_;
     std::vector<GooglePlaceCandidate> candidates_;
 
-    FittedScrollArea* scroll_ = nullptr;
     StyledText* label_ = nullptr;
     PlaceLinkField* field_ = nullptr;
     PlaceSearchButton* searchButton_ = nullptr;

@@ -8,13 +8,6 @@ namespace vrex {
 namespace placeLinkSheetMetrics {
 inline constexpr int maxWidth = 640;
 inline constexpr double maxHeightShare = 0.88;
-inline constexpr int paddingH = 20;
-inline constexpr int paddingTop = 10;
-inline constexpr int paddingBottom = 20;
-inline constexpr int handleWidth = 40;
-inline constexpr int handleHeight = 4;
-inline constexpr int handleGap = 16;
-inline constexpr double topRadius = 24;
 inline constexpr int headerIconBox = 44;
 inline constexpr int headerIconSize = 24;
 inline constexpr double headerIconRadius = 12;
@@ -60,7 +53,6 @@ inline constexpr QColor accent = argb(0xFF1769CC);
 inline constexpr QColor errorRed = argb(0xFFEF4444);
 inline constexpr double headerTint = 0.12;
 inline constexpr double selectedTint = 0.08;
-inline constexpr double handleOpacity = 0.45;
 inline constexpr double hoverOpacity = 0.06;
 inline constexpr double disabledOpacity = 0.5;
 inline constexpr double borderOpacity = 0.18;

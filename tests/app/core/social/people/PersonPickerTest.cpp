@@ -251,7 +251,7 @@ TEST_P(PersonPickerPicturesTest, theSheetWithItsResults)
     const QRect sheetRect = placeOf(sheet(), scope);
     // The sheet's page background, its handle in the border colour, the add icons in the accent.
     EXPECT_TRUE(nearColour(image.pixel(sheetRect.left() + 8, sheetRect.bottom() - 4), colours.background, 3));
-    const QPoint handle(sheetRect.center().x(), sheetRect.top() + personPickerMetrics::handleTop + 2);
+    const QPoint handle(sheetRect.center().x(), sheetRect.top() + bottomSheetMetrics::handleTop + 2);
     EXPECT_TRUE(nearColour(image.pixel(handle), colours.border, 12)) << std::hex << image.pixel(handle);
     PersonPickerRow* row = sheet()->rows().front();
     const QRect rowRect = placeOf(row, scope);

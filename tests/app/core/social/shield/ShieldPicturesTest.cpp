@@ -54,7 +54,7 @@ TEST_P(ShieldPicturesTest, reportSheet)
     for (auto* option : sheet->reasonOptions()) EXPECT_TRUE(area.contains(placeInWindow(option))) << option->label().toStdString();
     EXPECT_TRUE(area.contains(placeInWindow(sheet->sendButton())));
     // The sheet is as high as its content: the button sits near its bottom, on the surface.
-    EXPECT_LE(area.bottom() - placeInWindow(sheet->sendButton()).bottom(), reportSheetMetrics::paddingBottom + 4);
+    EXPECT_LE(area.bottom() - placeInWindow(sheet->sendButton()).bottom(), bottomSheetMetrics::paddingBottom + 4);
     const QRect belowTitle(area.left() + 4, placeInWindow(sheet->counter()).top(), 8, 8);
     EXPECT_TRUE(showsColour(picture, colors().surface, belowTitle));
 

@@ -320,7 +320,7 @@ TEST_P(LinkedPicturesTest, theSheetWithALinkedAndAnUnlinkedRowThenBusy)
     EXPECT_TRUE(testing::nearColour(image.pixel(box.center().x(), box.top() + 2), colors().surface, 2));
     EXPECT_FALSE(testing::nearColour(image.pixel(box.left() + 1, box.top() + 1), colors().surface, 2));
     // The handle, 36 by 4, centred near the top.
-    const QRect handle(box.center().x() - 18, box.top() + linkedSheetMetrics::paddingTop, 36, 4);
+    const QRect handle(box.center().x() - 18, box.top() + bottomSheetMetrics::handleTop, 36, 4);
     EXPECT_FALSE(testing::nearColour(image.pixel(handle.center()), colors().surface, 2));
     EXPECT_TRUE(testing::nearColour(image.pixel(handle.right() + 3, handle.center().y()), colors().surface, 2));
     // Apple linked in green; Google's button in the accent blue with its white label.

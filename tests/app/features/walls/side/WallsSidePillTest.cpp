@@ -68,7 +68,7 @@ protected:
         testing::drainEvents();
     }
     WallsSide side() { return container->read(wallsSideProvider); }
-    WallsSideSegment* segment(WallsSide s) const { return pill->segment(s); }
+    Segment* segment(WallsSide s) const { return pill->segment(s); }
 
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
@@ -88,7 +88,7 @@ TEST_F(WallsSidePillTest, ShowsTheStoredSideWithoutAnimating)
     EXPECT_TRUE(segment(WallsSide::outdoor)->isSelected());
     EXPECT_FALSE(segment(WallsSide::indoor)->isSelected());
     EXPECT_DOUBLE_EQ(pill->fillPosition(), 1.0);
-    EXPECT_DOUBLE_EQ(segment(WallsSide::outdoor)->fillStrength(), 1.0);
+    EXPECT_DOUBLE_EQ(segment(WallsSide::outdoor)->selection(), 1.0);
     EXPECT_EQ(segment(WallsSide::indoor)->label(), QStringLiteral("Spraywall"));
     EXPECT_EQ(segment(WallsSide::outdoor)->label(), QStringLiteral("Outdoor"));
 }
@@ -108,11 +108,11 @@ TEST_F(WallsSidePillTest, TappingTheOtherSideClicksStoresAndAnimatesTheFill)
     EXPECT_GT(halfway, 0.0);
     EXPECT_LT(halfway, 1.0);
     // Ease-out: more than half of the fill has moved at half the time.
-    EXPECT_GT(segment(WallsSide::outdoor)->fillStrength(), 0.5);
-    EXPECT_LT(segment(WallsSide::outdoor)->fillStrength(), 1.0);
+    EXPECT_GT(segment(WallsSide::outdoor)->selection(), 0.5);
+    EXPECT_LT(segment(WallsSide::outdoor)->selection(), 1.0);
     clock.advance(std::chrono::milliseconds(120));
     EXPECT_DOUBLE_EQ(pill->fillPosition(), 1.0);
-    EXPECT_DOUBLE_EQ(segment(WallsSide::indoor)->fillStrength(), 0.0);
+    EXPECT_DOUBLE_EQ(segment(WallsSide::indoor)->selection(), 0.0);
     testing::drainEvents();
     EXPECT_EQ(store->getString("walls_side_v1"), QStringLiteral("outdoor"));
 }
@@ -134,7 +134,7 @@ TEST_F(WallsSidePillTest, ReducedMotionChangesAtOnce)
     QTest::mouseClick(segment(WallsSide::outdoor), Qt::LeftButton);
     testing::drainEvents();
     EXPECT_DOUBLE_EQ(pill->fillPosition(), 1.0);
-    EXPECT_DOUBLE_EQ(segment(WallsSide::outdoor)->fillStrength(), 1.0);
+    EXPECT_DOUBLE_EQ(segment(WallsSide::outdoor)->selection(), 1.0);
 }
 
 TEST_F(WallsSidePillTest, EachSegmentIsReachedAndChosenByKeyboard)

@@ -4,6 +4,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/walls/ClimbScopeBar.h"
 #include "core/walls/OutdoorAccess.h"
+#include "core/widgets/controls/SegmentedControl.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/providers/ProviderContainer.h"
@@ -63,7 +64,7 @@ protected:
         if (container) container->dispose();
         container.reset();
     }
-    ClimbScopeChip* chipOf(ClimbScope s) const { return static_cast<ClimbScopeChip*>(bar->chip(s)); }
+    Segment* chipOf(ClimbScope s) const { return static_cast<Segment*>(bar->chip(s)); }
     void allow(bool allowed)
     {
         container->read(scopeBarTestAllowed.notifier())->setState(allowed);
@@ -100,9 +101,9 @@ TEST_F(ClimbScopeBarTest, WithoutOutdoorAccessItIsAnEmptyBoxAndTheStoredScopeSta
 TEST_F(ClimbScopeBarTest, ChipsAreInOrderWithTheirLabelsLeftAlignedWithinThePadding)
 {
     open(true);
-    const ClimbScopeChip* all = chipOf(ClimbScope::all);
-    const ClimbScopeChip* indoor = chipOf(ClimbScope::indoor);
-    const ClimbScopeChip* outdoor = chipOf(ClimbScope::outdoor);
+    const Segment* all = chipOf(ClimbScope::all);
+    const Segment* indoor = chipOf(ClimbScope::indoor);
+    const Segment* outdoor = chipOf(ClimbScope::outdoor);
     EXPECT_EQ(all->label(), QStringLiteral("All"));
     EXPECT_EQ(indoor->label(), QStringLiteral("Walls"));
     EXPECT_EQ(outdoor->label(), QStringLiteral("Outdoor"));

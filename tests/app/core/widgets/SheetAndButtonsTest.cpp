@@ -1,0 +1,258 @@
+// The kit's bottom-sheet frame (its look a style value) and the buttons that change label, action
+// and busy state in place, with pictures in both modes.
+#include "core/theme/ProgressRing.h"
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/ActionButton.h"
+#include "core/widgets/BottomSheetFrame.h"
+#include "core/widgets/FittedScrollArea.h"
+#include "core/widgets/GradientButton.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/SoftButton.h"
+#include "platform/async/Completer.h"
+#include "platform/motion/MotionSettings.h"
+#include "tests/support/BackgroundPage.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Pictures.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+using namespace vrex;
+using vrex::testing::countColour;
+using vrex::testing::showsColour;
+
+namespace {
+
+// A body of a known height at any width.
+QWidget* sheetTestBody(int height)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addSpacing(height);
+    return body;
+}
+
+}  // namespace
+
+TEST(BottomSheetFrame, placesItsBodyBelowTheHandleAndAnswersItsHeight)
+{
+    struct Case {
+        const char* name;
+        BottomSheetStyle style;
+        int bodyHeight;
+        int windowHeight;
+        int expectedTop;
+        int expectedHeight;
+    };
+    BottomSheetStyle closer;
+    closer.handleGap = 14;
+    BottomSheetStyle capped;
+    capped.maxHeightShare = 0.5;
+    capped.maxWidth = 480;
+    const Case cases[] = {
+        {"the kit's sheet", BottomSheetStyle{}, 200, 800, 30, 230},
+        {"a closer handle", closer, 200, 800, 28, 228},
+        {"capped by the window", capped, 600, 800, 30, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(600, c.windowHeight);
+        window.show();
+        auto* sheet = new BottomSheetFrame(c.style, &window);
+        sheet->setBody(sheetTestBody(c.bodyHeight));
+        EXPECT_EQ(c.style.contentTop(), c.expectedTop);
+        EXPECT_TRUE(sheet->hasHeightForWidth());
+        EXPECT_EQ(sheet->heightForWidth(600), c.expectedHeight);
+        sheet->setGeometry(0, 0, 600, sheet->heightForWidth(600));
+        sheet->show();
+        EXPECT_EQ(sheet->bodyScroll()->geometry(), QRect(0, c.expectedTop, 600, c.expectedHeight - c.expectedTop));
+        if (c.style.maxWidth > 0) EXPECT_EQ(sheet->sizeHint().width(), c.style.maxWidth);
+
+        const router::SheetOptions options = BottomSheetFrame::sheetOptions(c.style);
+        EXPECT_TRUE(options.scrollControlled);
+        EXPECT_TRUE(options.transparentBackground);
+        EXPECT_EQ(options.showDragHandle, false);
+        EXPECT_EQ(options.maxWidth, c.style.maxWidth);
+    }
+}
+
+class BottomSheetPicturesTest : public ::testing::TestWithParam<ThemeMode> {
+protected:
+    motion::ScopedDurationScale instant{0};
+    QString mode() const { return GetParam() == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+    const AppColors& colours() const { return GetParam() == ThemeMode::dark ? darkColors() : lightColors(); }
+};
+
+TEST_P(BottomSheetPicturesTest, theSurfaceIsRoundedAtTheTopWithTheHandleAndAnOptionalBorder)
+{
+    vrex::testing::BackgroundPage page;
+    (new ThemeHost(&page, false))->setMode(GetParam());
+    auto* row = new QHBoxLayout(&page);
+    row->setContentsMargins(12, 40, 12, 0);
+    row->setSpacing(12);
+    BottomSheetStyle bordered;
+    bordered.surface = [](const AppTheme& t) { return t.colors.background; };
+    bordered.borderWidth = 1;
+    auto* plain = new BottomSheetFrame(BottomSheetStyle{});
+    auto* framed = new BottomSheetFrame(bordered);
+    plain->setBody(sheetTestBody(120));
+    framed->setBody(sheetTestBody(120));
+    row->addWidget(plain, 1, Qt::AlignBottom);
+    row->addWidget(framed, 1, Qt::AlignBottom);
+    page.resize(420, 190);
+    const QImage picture = vrex::testing::takePicture(page, QStringLiteral("bottom_sheet_frame_") + mode());
+    const QRect plainBox = vrex::testing::placeOf(plain, &page);
+    const QRect framedBox = vrex::testing::placeOf(framed, &page);
+    // The surface fills the sheet below its rounded top; the corner shows the page.
+    EXPECT_TRUE(showsColour(picture, colours().surface, plainBox.adjusted(30, 40, -30, 0), 0));
+    EXPECT_TRUE(vrex::testing::nearColour(picture.pixel(plainBox.topLeft() + QPoint(1, 1)), colours().background));
+    // The handle: centred across, 10 below the top, in the muted text colour at 45 %.
+    const QRect handle(plainBox.center().x() - 10, plainBox.top() + 10, 20, 4);
+    const QColor handleColour = vrex::testing::over(withOpacity(colours().textMuted, 0.45), colours().surface);
+    EXPECT_GT(countColour(picture, handleColour, handle, 6), 30);
+    // The bordered one: its border along the side, the page's colour inside.
+    EXPECT_TRUE(showsColour(picture, colours().border, QRect(framedBox.left(), framedBox.top() + 40, 2, 40), 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BottomSheetPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
+                         [](const auto& testCase) { return testCase.param == ThemeMode::dark ? "dark" : "light"; });
+
+// Each button changes its label, action and busy state in place: the same widget, its focus kept.
+TEST(KitButtons, changeLabelActionAndBusyInPlace)
+{
+    motion::ScopedDurationScale instant{0};
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    int gradientTaps = 0;
+    int softTaps = 0;
+    int actionTaps = 0;
+    auto* gradient = new GradientButton(QStringLiteral("Save"), [&] { ++gradientTaps; });
+    auto* soft = new VrexSoftButton(QStringLiteral("Preview"), [&] { ++softTaps; }, glyphIcon(Glyph::search));
+    auto* action = new ActionButton(QStringLiteral("Send"), [&] { ++actionTaps; },
+                                    [](const AppTheme& t) { return t.filledButton; });
+    for (QWidget* button : std::initializer_list<QWidget*>{gradient, soft, action}) column->addWidget(button);
+    window.resize(320, 240);
+    window.show();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    gradient->setAccessibleName(QStringLiteral("Save"));
+    gradient->setFocus(Qt::TabFocusReason);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> tapAll;
+        std::array<int, 3> taps;  // gradient, soft, action after tapAll
+    };
+    auto tapAll = [&] {
+        gradient->activate();
+        soft->activate();
+        action->activate();
+    };
+    // Busy: taps are ignored; cleared, they run again; a new action replaces the old.
+    const Step steps[] = {
+        {"as made", [] {}, tapAll, {1, 1, 1}},
+        {"busy", [&] {
+             gradient->setBusy(true);
+             soft->setBusy(true);
+             action->setBusy(true);
+         }, tapAll, {1, 1, 1}},
+        {"not busy", [&] {
+             gradient->setBusy(false);
+             soft->setBusy(false);
+             action->setBusy(false);
+         }, tapAll, {2, 2, 2}},
+        {"new actions", [&] {
+             gradient->setAction([&] { gradientTaps += 10; });
+             soft->setAction([&] { softTaps += 10; });
+             action->setAction([&] { actionTaps += 10; });
+         }, tapAll, {12, 12, 12}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        step.tapAll();
+        EXPECT_EQ((std::array<int, 3>{gradientTaps, softTaps, actionTaps}), step.taps);
+    }
+
+    gradient->setLabel(QStringLiteral("Saved"));
+    soft->setLabel(QStringLiteral("Look again"));
+    action->setLabel(QStringLiteral("Sent"));
+    EXPECT_EQ(gradient->label(), QStringLiteral("Saved"));
+    EXPECT_EQ(gradient->accessibleName(), QStringLiteral("Saved"));
+    EXPECT_EQ(soft->accessibleName(), QStringLiteral("Look again"));
+    EXPECT_EQ(action->accessibleName(), QStringLiteral("Sent"));
+    EXPECT_TRUE(gradient->hasFocus());
+
+    // Without an action: the disabled look, no focus.
+    gradient->setAction({});
+    soft->setAction(nullptr);
+    EXPECT_FALSE(gradient->enabledLook());
+    EXPECT_FALSE(gradient->hasFocus());
+    EXPECT_FALSE(soft->isEnabled());
+    gradient->setAction([] {});
+    soft->setAction([] {});
+    EXPECT_TRUE(gradient->enabledLook());
+    EXPECT_TRUE(soft->isEnabled());
+}
+
+TEST(KitButtons, aSoftButtonStaysBusyWhileItsTaskRunsAfterItsActionChanges)
+{
+    Completer<void> saving;
+    int runs = 0;
+    VrexSoftButton button(QStringLiteral("Save"), [&]() -> QCoro::Task<> {
+        ++runs;
+        const Completer<void> wait = saving;
+        co_await wait.future();
+    }, glyphIcon(Glyph::check));
+    button.activate();
+    button.setAction([&] { ++runs; });
+    button.activate();
+    EXPECT_TRUE(button.busy());
+    EXPECT_EQ(runs, 1);
+    saving.complete();
+    ASSERT_TRUE(vrex::testing::runUntil([&] { return !button.busy(); }));
+    button.activate();
+    EXPECT_EQ(runs, 2);
+}
+
+class ButtonPicturesTest : public ::testing::TestWithParam<ThemeMode> {
+protected:
+    motion::ScopedDurationScale instant{0};
+    QString mode() const { return GetParam() == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+};
+
+TEST_P(ButtonPicturesTest, relabelledButtonsLookAsIfMadeSo)
+{
+    auto pictureOf = [&](bool relabel, const QString& name) {
+        vrex::testing::BackgroundPage page;
+        (new ThemeHost(&page, false))->setMode(GetParam());
+        auto* column = new QVBoxLayout(&page);
+        const QString first = relabel ? QStringLiteral("Create wall") : QStringLiteral("Create area");
+        auto* gradient = new GradientButton(first, [] {}, {.icon = glyphIcon(Glyph::check)});
+        auto* soft = new VrexSoftButton(first, [] {}, glyphIcon(Glyph::check));
+        column->addWidget(gradient);
+        column->addWidget(soft);
+        if (relabel) {
+            gradient->setLabel(QStringLiteral("Create area"));
+            soft->setLabel(QStringLiteral("Create area"));
+        }
+        page.resize(300, 140);
+        return vrex::testing::takePicture(page, name);
+    };
+    const QImage made = pictureOf(false, QStringLiteral("buttons_made_") + mode());
+    const QImage relabelled = pictureOf(true, QStringLiteral("buttons_relabelled_") + mode());
+    EXPECT_EQ(made, relabelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ButtonPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
+                         [](const auto& testCase) { return testCase.param == ThemeMode::dark ? "dark" : "light"; });
