@@ -26,7 +26,7 @@ namespace vrex {
 namespace {
 
 namespace contentMenuLook {
-inline constexpr QColor reportRed = argb(0xFFEF4444);
+inline constexpr QColor reportRed = brand::errorRed;
 inline constexpr double hoverOpacity = 0.06;
 }  // namespace contentMenuLook
 

@@ -40,7 +40,7 @@ namespace {
 
 namespace reportSheetLook {
 // The warning red of the send button and the report flag.
-inline constexpr QColor sendRed = argb(0xFFEF4444);
+inline constexpr QColor sendRed = brand::errorRed;
 inline constexpr double handleOpacity = 0.45;
 inline constexpr double optionHoverOpacity = 0.06;
 inline constexpr double radioRing = 2;

@@ -148,7 +148,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(argb(guideArtColours::accent), welcomeTopicMetrics::tileTint));
+        painter.setBrush(withOpacity(brand::blue, welcomeTopicMetrics::tileTint));
         painter.drawRoundedRect(QRectF(rect()), welcomeTopicMetrics::tileRadius, welcomeTopicMetrics::tileRadius);
     }
 };

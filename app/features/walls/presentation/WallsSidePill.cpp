@@ -144,7 +144,7 @@ void WallsSideSegment::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     if (strength_ > 0) {
-        QColor fill = QColor::fromRgba(m::selectedFill);
+        QColor fill = brand::blue;
         fill.setAlphaF(static_cast<float>(strength_));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -266,7 +266,7 @@ void WallsSidePill::paintEvent(QPaintEvent*)
     // The selected fill's own blue shadow, under the segment that paints the fill.
     for (WallsSideSegment* segment : segments_) {
         if (segment->fillStrength() <= 0) continue;
-        QColor blue = QColor::fromRgba(m::selectedFill);
+        QColor blue = brand::blue;
         blue.setAlphaF(static_cast<float>(0.35 * segment->fillStrength()));
         paintWallsSideShadow(painter, QRectF(segment->geometry()), m::segmentRadius, blue, 4, 2);
     }

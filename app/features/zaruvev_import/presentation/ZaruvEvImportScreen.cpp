@@ -179,7 +179,7 @@ void ZaruvEvImportScreen::build()
     });
     errorText_->setObjectName(QStringLiteral("zaruvEvErrorText"));
     auto* errorIcon = new IconView(glyphIcon(Glyph::errorOutline), m::cardIconSize,
-                                   [](const AppTheme&) { return QColor::fromRgba(m::errorRed); });
+                                   [](const AppTheme&) { return brand::errorRed; });
     errorCard_ = zaruvEvCard(zaruvEvIconRow(errorIcon, errorText_, nullptr), column_);
     errorCard_->setObjectName(QStringLiteral("zaruvEvErrorCard"));
     columnLayout_->addWidget(errorCard_);
@@ -297,7 +297,7 @@ void ZaruvEvImportScreen::applyTexts()
     const int index = previewButton_ ? columnLayout_->indexOf(previewButton_) : 2;
     delete previewButton_;
     VrexSoftButtonOptions options;
-    options.colour = QColor::fromRgba(m::previewBlue);
+    options.colour = brand::blue;
     options.minHeight = m::buttonHeight;
     previewButton_ = new VrexSoftButton(l->csImportPreviewButton(),
                                         [this]() -> QCoro::Task<> { co_await request(false); },

@@ -56,8 +56,8 @@
 namespace vrex {
 
 namespace editWallLook {
-inline constexpr QColor warningAmber = argb(0xFFF59E0B);
-inline constexpr QColor errorRed = argb(0xFFEF4444);
+inline constexpr QColor warningAmber = brand::warningAmber;
+inline constexpr QColor errorRed = brand::errorRed;
 }  // namespace editWallLook
 
 namespace {
