@@ -6,6 +6,7 @@
 #include "core/network/WriteSoon.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/walls/OutdoorColors.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/FittedScrollArea.h"
@@ -32,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -470,7 +470,6 @@ void ZaruvEvImportScreen::setSending(bool sending)
 QCoro::Task<> ZaruvEvImportScreen::request(bool commit)
 {
     if (busy()) co_return;
-    const QPointer<ZaruvEvImportScreen> self(this);
     const std::optional<AppUser> user = providers::read(this, currentUserProvider);
     if (!user || user->uid.isEmpty()) co_return;
     const QString text = field_->text();
@@ -481,17 +480,11 @@ QCoro::Task<> ZaruvEvImportScreen::request(bool commit)
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
     const std::shared_ptr<ZaruvEvImportRepository> repository = providers::read(this, zaruvEvImportRepositoryProvider);
     setSending(true);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> write = repository->request(user->uid, text, commit);
-        QCoro::Task<bool> waiting = writeSoon(std::move(write));
-        co_await std::move(waiting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) router::showNote(vrexNote(userErrorText(self.data(), failure), {.error = true}));
-    self->setSending(false);
+    QCoro::Task<> write = repository->request(user->uid, text, commit);
+    QCoro::Task<bool> waiting = writeSoon(std::move(write));
+    const TaskFailure failure = co_await whileAlive(this, failureOf(std::move(waiting)));
+    if (failure) router::showNote(vrexNote(userErrorText(this, failure.error), {.error = true}));
+    setSending(false);
 }
 
 void ZaruvEvImportScreen::paintEvent(QPaintEvent*)
