@@ -5,6 +5,7 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
@@ -14,6 +15,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -141,27 +143,29 @@ void LocationFormField::pick()
 {
     if (picking_) return;
     picking_ = true;
-    runUnawaited(pickInto(QPointer<LocationFormField>(this)));
+    runUnawaited(pickInto());
 }
 
-QCoro::Task<> LocationFormField::pickInto(QPointer<LocationFormField> self)
+QCoro::Task<> LocationFormField::pickInto()
 {
-    OpenPicker open = self->options_.openPicker;
+    const OpenPicker open = options_.openPicker;
     std::optional<LatLng> point;
     try {
-        auto opened = open(self, self->value_);
-        point = co_await opened;
+        point = co_await whileAlive(this, open(this, value_));
+    } catch (const OwnerGone&) {
+        throw;
     } catch (...) {
-        if (self) self->picking_ = false;
+        picking_ = false;
         throw;
     }
-    if (!self) co_return;
-    self->picking_ = false;
+    picking_ = false;
     if (!point) co_return;
-    self->value_ = point;
-    self->rebuild();
-    Q_EMIT self->valueChanged();
-    if (self && self->options_.onChanged) self->options_.onChanged(*point);
+    value_ = point;
+    rebuild();
+    // A listener of the signal may close the form.
+    const QPointer<LocationFormField> self(this);
+    Q_EMIT valueChanged();
+    if (self && options_.onChanged) options_.onChanged(*point);
 }
 
 }  // namespace vrex

@@ -5,7 +5,6 @@
 // validation and shows why in red under the button.
 #include "core/map/VrexMap.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -53,7 +52,7 @@ Q_SIGNALS:
     void valueChanged();
 
 private:
-    static QCoro::Task<> pickInto(QPointer<LocationFormField> self);
+    QCoro::Task<> pickInto();
     void rebuild();
 
     Options options_;

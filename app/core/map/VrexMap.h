@@ -4,6 +4,8 @@
 // tile server setting (AppConfig::tileUrlTemplate), cached in memory and on disk, with painted pins
 // above them. A tile that is missing or failed leaves the light grey background with a faint grid,
 // so the map works offline.
+#include "core/theme/AppColors.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -53,14 +55,14 @@ private:
 // A pin: a location-pin icon of `size` whose bottom centre stands on the point.
 struct MapMarker {
     LatLng point;
-    QColor color = QColor::fromRgba(0xFF1769CC);
+    QColor color = brand::blue;
     QString label;                 // its accessible name
     std::function<void()> onTap;   // a pin with onTap takes pointer and keyboard (Enter, Space)
     int size = 44;
     bool raised = false;  // drawn above the other pins (a selected one)
 };
 
-MapMarker vrexPin(LatLng point, QColor color = QColor::fromRgba(0xFF1769CC), QString label = {},
+MapMarker vrexPin(LatLng point, QColor color = brand::blue, QString label = {},
                   std::function<void()> onTap = {}, int size = 44);
 
 class MapAttribution;

@@ -15,7 +15,7 @@ const AppColors& lightColors()
         .textMuted = argb(0xFF606C89),
         .border = argb(0xFFD9E2F2),
         .frosted = argb(0xE0F3F7FE),
-        .accent = argb(0xFF1769CC),
+        .accent = brand::blue,
         .success = argb(0xFF047857),
         .warning = argb(0xFFC2410C),
     };

@@ -17,6 +17,10 @@ namespace brand {
 inline constexpr QColor blue = argb(0xFF1769CC);
 // Errors and destructive actions.
 inline constexpr QColor errorRed = argb(0xFFEF4444);
+// Success and presence: an upload done, a linked account, a module ready, a person online.
+inline constexpr QColor successGreen = argb(0xFF10B981);
+// Warnings: a hidden item's badge, a report about a wall.
+inline constexpr QColor warningAmber = argb(0xFFF59E0B);
 inline constexpr QColor white = argb(0xFFFFFFFF);
 // Notes (snack bars) of the dark mode.
 inline constexpr QColor darkNoteBackground = argb(0xFF252839);

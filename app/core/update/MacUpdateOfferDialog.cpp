@@ -4,6 +4,7 @@
 #include "core/constants/AppVersion.h"
 #include "core/utils/ErrorText.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 
 #include <QPointer>
@@ -70,9 +71,27 @@ void MacUpdateOfferDialog::rebuild()
     setBody(std::move(body));
 }
 
+namespace {
+
+// Runs the installation; how it failed, as the dialog tells it, or nothing when it went through.
+QCoro::Task<std::optional<MacUpdateException>> macUpdateInstallFailure(MacUpdateInstall run, MacUpdateOffer offer,
+                                                                       MacUpdateProgressCallback onProgress)
+{
+    std::optional<MacUpdateException> failure;
+    try {
+        co_await run(std::move(offer), std::move(onProgress));
+    } catch (const MacUpdateException& e) {
+        failure = e;
+    } catch (...) {
+        failure = MacUpdateException(errorText(std::current_exception()), false);
+    }
+    co_return failure;
+}
+
+}  // namespace
+
 QCoro::Task<> MacUpdateOfferDialog::install()
 {
-    const QPointer<MacUpdateOfferDialog> self(this);
     error_.reset();
     progress_ = MacUpdateProgress{MacUpdatePhase::downloading, 0.0};
     rebuild();
@@ -80,23 +99,17 @@ QCoro::Task<> MacUpdateOfferDialog::install()
     // Copies: the dialog may be gone by the time the installation ends.
     const MacUpdateInstall run = install_;
     const MacUpdateOffer offer = offer_;
-    MacUpdateProgressCallback onProgress = [self](const MacUpdateProgress& progress) {
+    MacUpdateProgressCallback onProgress = [self = QPointer<MacUpdateOfferDialog>(this)](const MacUpdateProgress& progress) {
         if (!self || !isMounted(self)) return;
         self->progress_ = progress;
         self->rebuild();
     };
-    std::optional<MacUpdateException> failure;
-    try {
-        co_await run(offer, onProgress);
-    } catch (const MacUpdateException& e) {
-        failure = e;
-    } catch (...) {
-        failure = MacUpdateException(errorText(std::current_exception()), false);
-    }
+    const std::optional<MacUpdateException> failure =
+        co_await whileAlive(this, macUpdateInstallFailure(run, offer, std::move(onProgress)));
     // On success the application quits, with the dialog still showing.
-    if (!failure || !self || !isMounted(self)) co_return;
-    self->error_ = failure;
-    self->rebuild();
+    if (!failure || !isMounted(this)) co_return;
+    error_ = failure;
+    rebuild();
 }
 
 }  // namespace vrex

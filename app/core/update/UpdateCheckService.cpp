@@ -4,12 +4,12 @@
 #include "core/update/AppVersionDocument.h"
 #include "core/update/MacUpdateFlow.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/References.h"
 #include "platform/firestore/Snapshots.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace vrex {
@@ -33,11 +33,10 @@ QCoro::Task<bool> minimumVersionUnmet()
 
 QCoro::Task<> UpdateCheckService::checkAndPrompt(QWidget* rootContext)
 {
-    const QPointer<QWidget> context(rootContext);
-    const bool required = co_await minimumVersionUnmet();
-    if (!context || !isMounted(context)) co_return;
+    const bool required = co_await whileAlive(rootContext, minimumVersionUnmet());
+    if (!isMounted(rootContext)) co_return;
     try {
-        co_await MacUpdateFlow::checkInBackground(context, required);
+        co_await MacUpdateFlow::checkInBackground(rootContext, required);
     } catch (...) {
         // Its callers do not await it: a fault of the panel goes to the crash reporter.
         reportUncaughtError(std::current_exception());

@@ -23,9 +23,9 @@ class HitArea;
 
 // The sizes and colours of one upload pill.
 namespace jobPillMetrics {
-inline constexpr QColor failedColour = argb(0xFFEF4444);
-inline constexpr QColor doneColour = argb(0xFF10B981);
-inline constexpr QColor uploadingColour = argb(0xFF1769CC);
+inline constexpr QColor failedColour = brand::errorRed;
+inline constexpr QColor doneColour = brand::successGreen;
+inline constexpr QColor uploadingColour = brand::blue;
 inline constexpr int markSize = 22;
 inline constexpr double markIconHeight = 15;
 inline constexpr double markIconStroke = 2;

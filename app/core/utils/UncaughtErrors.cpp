@@ -1,6 +1,7 @@
 #include "core/utils/UncaughtErrors.h"
 
 #include "core/utils/UtilsLogging.h"
+#include "core/utils/WhileAlive.h"
 
 namespace vrex {
 
@@ -30,6 +31,14 @@ void setUncaughtErrorHandler(UncaughtErrorHandler handler)
 
 void reportUncaughtError(std::exception_ptr error)
 {
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const OwnerGone&) {
+            return;  // a widget's coroutine that ended with its widget: nothing failed
+        } catch (...) {
+        }
+    }
     if (installed()) {
         installed()(error);
         return;

@@ -9,7 +9,7 @@ namespace vrex {
 
 // Where an error goes that an asynchronous action let through (a guarded button's action that
 // threw, a host call nobody awaited): the application installs its crash reporting here at
-// start-up. Without a handler the error is logged.
+// start-up. Without a handler the error is logged. OwnerGone (WhileAlive.h) is no failure and is dropped.
 using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
 void setUncaughtErrorHandler(UncaughtErrorHandler handler);
 void reportUncaughtError(std::exception_ptr error);

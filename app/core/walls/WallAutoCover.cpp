@@ -131,7 +131,7 @@ WallAutoCoverOptions WallAutoCover::optionsForWall(const WallEntity& wall, QColo
     if (!wall.wikiPhotos.empty()) options.wikiPhoto = wall.wikiPhotos.front();
     options.autoImageUrl = wall.autoImageUrl;
     if (!wall.isOutdoor() && !wall.hidden) options.childCoverWallId = wall.id;
-    options.artColour = QColor::fromRgba(wallAutoCoverMetrics::brandArt);
+    options.artColour = brand::blue;
     options.accentColour = accent;
     options.seed = wallCoverSeed(wall.id);
     options.compact = true;

@@ -5,6 +5,7 @@
 // routes, and falls back to the generated picture of holds. A Google lookup that fails is retried
 // after 3, 6 and 9 s; one that never answers is waited for 9 s (on the app clock) before the other
 // candidates show. A Google photo that arrives later still takes the first place.
+#include "core/theme/AppColors.h"
 #include "core/walls/WallEntity.h"
 #include "core/walls/WallProviders.h"
 #include "platform/clock/Clock.h"
@@ -38,7 +39,6 @@ inline constexpr int cardCreditSide = 12;
 inline constexpr int cardCreditBottom = 8;
 inline constexpr int compactCreditSide = 8;
 inline constexpr int compactCreditTop = 6;
-inline constexpr QRgb brandArt = 0xFF1769CC;
 }  // namespace wallAutoCoverMetrics
 
 // One picture to try, with its attribution.
@@ -62,8 +62,8 @@ struct WallAutoCoverOptions {
     std::optional<WikiPhoto> wikiPhoto;
     std::optional<QString> autoImageUrl;
     std::optional<QString> childCoverWallId;
-    QColor artColour = QColor::fromRgba(wallAutoCoverMetrics::brandArt);
-    QColor accentColour = QColor::fromRgba(wallAutoCoverMetrics::brandArt);
+    QColor artColour = brand::blue;
+    QColor accentColour = brand::blue;
     std::uint32_t seed = 0;
     bool compact = false;
     bool operator==(const WallAutoCoverOptions&) const = default;

@@ -19,7 +19,7 @@ struct VrexNoteOptions {
 };
 
 // The short note at the bottom of the window with which a screen confirms an action or reports a
-// failed one: the icon (19, red 0xFFEF4444 for errors, the brand blue otherwise), 10 px, and the
+// failed one: the icon (19, brand::errorRed for errors, the brand blue otherwise), 10 px, and the
 // message. A note with an action stays until the action is used or the note is dismissed; one
 // without disappears after its duration. Hand it to the window's notes:
 //     router::showNote(vrexNote(userErrorText(this, error), {.error = true}));

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/holds/controller/FramePhase.h"
+#include "core/utils/WhileAlive.h"
 #include "platform/providers/ProviderContainer.h"
 
 #include <chrono>
@@ -84,19 +85,12 @@ QCoro::Task<> PhotoRouteEditorController::detectHolds()
     const std::shared_ptr<const l10n::AppLocalizations> catalogue = catalogue_;
     if (!container || container->isDisposed() || !catalogue) co_return;
 
-    QPointer<PhotoRouteEditorController> self(this);
     const HoldDetectServices services = services_;
-    std::optional<QString> modelPath;
-    bool lookupFailed = false;
     starting_ = true;
-    try {
-        modelPath = co_await services.modelPath(*container);
-    } catch (...) {
-        lookupFailed = true;
-    }
-    if (!self) co_return;
+    const std::optional<std::optional<QString>> lookedUp = co_await whileAlive(this, orNothing(services.modelPath(*container)));
     starting_ = false;
-    if (lookupFailed || !modelPath) {
+    const std::optional<QString> modelPath = lookedUp.value_or(std::nullopt);
+    if (!modelPath) {
         // The hold-module screen says why (not installed, downloading, failed).
         if (onModuleMissing_) onModuleMissing_();
         co_return;
@@ -121,7 +115,7 @@ QCoro::Task<> PhotoRouteEditorController::detectHolds()
     for (int i = 0; i < count; ++i) {
         stage(i, count, catalogue->holdScanStageLoad(), editorControllerStages::load);
         const DetectSource source = pending.at(i);
-        std::function<void(int)> onStage = [self, catalogue, i, count](int step) {
+        std::function<void(int)> onStage = [self = QPointer<PhotoRouteEditorController>(this), catalogue, i, count](int step) {
             if (!self) return;
             switch (step) {
             case 1: self->stage(i, count, catalogue->holdScanStageColors(), editorControllerStages::colours); break;
@@ -130,22 +124,16 @@ QCoro::Task<> PhotoRouteEditorController::detectHolds()
             default: break;
             }
         };
-        ScannedHolds holds;
-        bool sourceFailed = false;
-        try {
-            holds = co_await services.run(*modelPath, source.image, std::move(onStage));
-        } catch (...) {
-            sourceFailed = true;
-        }
-        if (!self) co_return;
-        if (sourceFailed) {
+        const std::optional<ScannedHolds> holds =
+            co_await whileAlive(this, orNothing(services.run(*modelPath, source.image, std::move(onStage))));
+        if (!holds) {
             // The photos done so far keep their results; this one and the rest stay pending.
             failed = true;
             break;
         }
-        scans_.insert(source.key, holds);
+        scans_.insert(source.key, *holds);
         scanShown_ = true;
-        total += holds.size();
+        total += holds->size();
         notifySafely();
     }
 

@@ -6,6 +6,7 @@
 #include "core/holds/crop/PhotoCrop.h"
 #include "core/theme/AppColors.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
@@ -192,19 +193,13 @@ void PhotoCropScreen::showEvent(QShowEvent* event)
 
 QCoro::Task<> PhotoCropScreen::start()
 {
-    QPointer<PhotoCropScreen> self = this;
     const QByteArray bytes = input_.bytes;
-    QSizeF size;
-    try {
-        size = co_await photoSize(bytes);
-    } catch (...) {
-        if (self) {
-            self->failed_ = true;
-            self->refresh();
-        }
+    const std::optional<QSizeF> size = co_await whileAlive(this, orNothing(photoSize(bytes)));
+    if (!size) {
+        failed_ = true;
+        refresh();
         co_return;
     }
-    if (!self) co_return;
     // The stage shows a copy decoded at screen size; the crop itself is cut from the original.
     auto decode = [bytes] {
         QBuffer buffer;
@@ -219,21 +214,15 @@ QCoro::Task<> PhotoCropScreen::start()
         }
         return reader.read();
     };
-    self->showStage(size);
-    QImage shown;
-    try {
-        shown = co_await runOnWorker(std::move(decode));
-    } catch (...) {
-        shown = QImage();
-    }
-    if (!self) co_return;
-    if (shown.isNull()) {
-        self->failed_ = true;
-        self->refresh();
+    showStage(*size);
+    const std::optional<QImage> shown = co_await whileAlive(this, orNothing(runOnWorker(std::move(decode))));
+    if (!shown || shown->isNull()) {
+        failed_ = true;
+        refresh();
         co_return;
     }
-    self->shownPhoto_ = shown;
-    if (self->stage_) self->stage_->setImage(shown);
+    shownPhoto_ = *shown;
+    if (stage_) stage_->setImage(*shown);
 }
 
 void PhotoCropScreen::showStage(QSizeF size)
@@ -308,19 +297,12 @@ QCoro::Task<> PhotoCropScreen::askBeforeLeaving()
         leave(std::nullopt);
         co_return;
     }
-    QPointer<PhotoCropScreen> self = this;
     asking_ = true;
     const QString question = catalogueOrFallback(this)->cropSaveQuestion();
-    LeaveChoice choice = LeaveChoice::stay;
-    try {
-        choice = co_await showUnsavedChangesDialog(this, question);
-    } catch (...) {
-        choice = LeaveChoice::stay;
-    }
-    if (!self) co_return;
+    const std::optional<LeaveChoice> answer = co_await whileAlive(this, orNothing(showUnsavedChangesDialog(this, question)));
     asking_ = false;
     if (!isMounted(this)) co_return;
-    switch (choice) {
+    switch (answer.value_or(LeaveChoice::stay)) {
     case LeaveChoice::save: leave(rect_); break;
     case LeaveChoice::discard: leave(std::nullopt); break;
     case LeaveChoice::stay: break;

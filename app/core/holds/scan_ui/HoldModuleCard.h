@@ -17,7 +17,7 @@ namespace holdModuleCardMetrics {
 inline constexpr int tileSize = 44;
 inline constexpr double tileRadius = 12;
 inline constexpr double tileTint = 0.12;
-inline constexpr QColor tileBlue = argb(0xFF1769CC);
+inline constexpr QColor tileBlue = brand::blue;
 inline constexpr double iconSize = 26;
 inline constexpr int barHeight = 6;
 inline constexpr int padding = 14;

@@ -14,7 +14,7 @@ namespace holdModuleChipMetrics {
 inline constexpr int paddingX = 10;
 inline constexpr int paddingY = 6;
 inline constexpr double tint = 0.12;
-inline constexpr QColor blue = argb(0xFF1769CC);
+inline constexpr QColor blue = brand::blue;
 inline constexpr int ringSize = 16;
 inline constexpr double ringStroke = 2.4;
 inline constexpr double iconSize = 16;

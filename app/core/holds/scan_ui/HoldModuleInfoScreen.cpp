@@ -9,6 +9,7 @@
 #include "core/theme/AppTheme.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
@@ -271,12 +272,12 @@ QCoro::Task<> HoldModuleInfoScreen::confirmRemove()
 {
     const auto catalogue = l10nOf(this);
     if (!catalogue) co_return;
-    QPointer<HoldModuleInfoScreen> self(this);
     const HoldModuleCommands commands = providers::read(this, holdModuleCommandsProvider);
     const std::weak_ptr<providers::ProviderContainer> weak = providers::containerOf(this).weak_from_this();
     VrexConfirmOptions options{.body = catalogue->holdModRemoveAsk(), .destructive = true};
-    const bool confirmed = co_await showVrexConfirm(this, catalogue->holdModRemove(), catalogue->holdModTitle(), options);
-    if (!confirmed || !self) co_return;
+    const bool confirmed =
+        co_await whileAlive(this, showVrexConfirm(this, catalogue->holdModRemove(), catalogue->holdModTitle(), options));
+    if (!confirmed) co_return;
     const auto container = weak.lock();
     if (!container || container->isDisposed() || !commands.remove) co_return;
     co_await commands.remove(*container);

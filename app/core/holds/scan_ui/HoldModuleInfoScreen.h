@@ -29,9 +29,9 @@ inline constexpr int cardPadding = 16;
 inline constexpr int readyIconSize = 22;
 inline constexpr int subtitleWeight = 800;
 inline constexpr int failedWeight = 600;
-inline constexpr QColor stepBlue = argb(0xFF1769CC);
-inline constexpr QColor readyGreen = argb(0xFF10B981);
-inline constexpr QColor failedRed = argb(0xFFEF4444);
+inline constexpr QColor stepBlue = brand::blue;
+inline constexpr QColor readyGreen = brand::successGreen;
+inline constexpr QColor failedRed = brand::errorRed;
 }  // namespace holdModuleInfoMetrics
 
 // The page of "/hold-module": what hold detection is, how it works, why the download is big, and

@@ -15,7 +15,7 @@ namespace vrex {
 
 namespace holdToolLook {
 // The fixed blue of the hold tools, the same in both themes.
-inline constexpr QColor blue = argb(0xFF1769CC);
+inline constexpr QColor blue = brand::blue;
 inline constexpr std::chrono::milliseconds tileAnimation{170};
 inline constexpr std::chrono::milliseconds chipAnimation{150};
 }  // namespace holdToolLook

@@ -10,6 +10,7 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -148,6 +150,39 @@ protected:
         painter.fillRect(rect(), qrScannerMetrics::bodyColour);
     }
 };
+
+// What the gallery gave: whether a picture was picked, and the codes read from it.
+struct QrPickedPictureReading {
+    bool picked = false;
+    QStringList texts;
+};
+
+// Picks one picture and reads its codes; a step that fails reads as no codes.
+QCoro::Task<QrPickedPictureReading> readQrCodesOfPickedPicture(QWidget* context)
+{
+    namespace m = qrScannerMetrics;
+    ImagePickOptions options;
+    options.maxSize = QSize(m::pickedSide, m::pickedSide);
+    options.jpegQuality = m::pickedQuality;
+    options.limit = 1;
+    QrPickedPictureReading reading;
+    try {
+        auto picking = ImagePicker::instance().pickImages(context, options);
+        const QStringList files = co_await picking;
+        if (!files.isEmpty()) {
+            reading.picked = true;
+            const QString file = files.first();
+            const QImage image = co_await fileImage(file);
+            // The picker's prepared copy is only needed for this reading; a file elsewhere is the
+            // user's own and stays.
+            if (isPickerCopy(file)) QFile::remove(file);
+            if (!image.isNull()) reading.texts = co_await decodeQrCodesOnWorker(image);
+        }
+    } catch (...) {
+        reading.texts.clear();
+    }
+    co_return reading;
+}
 
 }  // namespace
 
@@ -313,20 +348,15 @@ void QrScannerScreen::takeFrame(const QImage& frame)
 {
     if (decodeInFlight_ || handled_) return;
     decodeInFlight_ = true;
-    runUnawaited(decodeFrame(QPointer<QrScannerScreen>(this), frame));
+    runUnawaited(decodeFrame(frame));
 }
 
-QCoro::Task<> QrScannerScreen::decodeFrame(QPointer<QrScannerScreen> self, QImage frame)
+QCoro::Task<> QrScannerScreen::decodeFrame(QImage frame)
 {
-    QStringList texts;
-    try {
-        texts = co_await decodeQrCodesOnWorker(std::move(frame));
-    } catch (...) {
-        // A frame that cannot be read is one frame less; the next one follows.
-    }
-    if (!self) co_return;
-    self->decodeInFlight_ = false;
-    self->handleScannedTexts(texts);
+    // A frame that cannot be read is one frame less; the next one follows.
+    const std::optional<QStringList> texts = co_await whileAlive(this, orNothing(decodeQrCodesOnWorker(std::move(frame))));
+    decodeInFlight_ = false;
+    handleScannedTexts(texts.value_or(QStringList()));
 }
 
 void QrScannerScreen::handleScannedTexts(const QStringList& texts)
@@ -367,43 +397,21 @@ void QrScannerScreen::chooseFromGallery()
 {
     if (galleryBusy_ || handled_) return;
     galleryBusy_ = true;
-    runUnawaited(readPickedPicture(QPointer<QrScannerScreen>(this)));
+    runUnawaited(readPickedPicture());
 }
 
-QCoro::Task<> QrScannerScreen::readPickedPicture(QPointer<QrScannerScreen> self)
+QCoro::Task<> QrScannerScreen::readPickedPicture()
 {
-    namespace m = qrScannerMetrics;
-    ImagePickOptions options;
-    options.maxSize = QSize(m::pickedSide, m::pickedSide);
-    options.jpegQuality = m::pickedQuality;
-    options.limit = 1;
-    QStringList texts;
-    bool picked = false;
-    try {
-        auto picking = ImagePicker::instance().pickImages(self, options);
-        const QStringList files = co_await picking;
-        if (!files.isEmpty()) {
-            picked = true;
-            const QString file = files.first();
-            const QImage image = co_await fileImage(file);
-            // The picker's prepared copy is only needed for this reading; a file elsewhere is the
-            // user's own and stays.
-            if (isPickerCopy(file)) QFile::remove(file);
-            if (!image.isNull()) texts = co_await decodeQrCodesOnWorker(image);
-        }
-    } catch (...) {
-        texts.clear();
-    }
-    if (!self) co_return;
-    self->galleryBusy_ = false;
-    if (!picked) co_return;
-    if (texts.isEmpty()) {
-        router::Note note = vrexNote(catalogueOrFallback(self)->qrScannerNothingFound(), {.error = true});
+    const QrPickedPictureReading reading = co_await whileAlive(this, readQrCodesOfPickedPicture(this));
+    galleryBusy_ = false;
+    if (!reading.picked) co_return;
+    if (reading.texts.isEmpty()) {
+        router::Note note = vrexNote(catalogueOrFallback(this)->qrScannerNothingFound(), {.error = true});
         runUnawaited([](QCoro::Task<router::NoteClosedReason> shown) -> QCoro::Task<> { co_await shown; }(
             router::showNote(std::move(note))));
         co_return;
     }
-    self->handleScannedTexts(texts);
+    handleScannedTexts(reading.texts);
 }
 
 void openQrScanner(QWidget* context)

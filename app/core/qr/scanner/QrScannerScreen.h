@@ -9,7 +9,6 @@
 #include "platform/async/ChangeNotifier.h"
 #include "platform/async/Stream.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -56,8 +55,8 @@ private:
     void takeFrame(const QImage& frame);
     void closeAndOpen(const QString& target);
     void layoutBody();
-    static QCoro::Task<> decodeFrame(QPointer<QrScannerScreen> self, QImage frame);
-    static QCoro::Task<> readPickedPicture(QPointer<QrScannerScreen> self);
+    QCoro::Task<> decodeFrame(QImage frame);
+    QCoro::Task<> readPickedPicture();
 
     std::unique_ptr<QrCamera> camera_;
     std::unique_ptr<QrCameraQueue> queue_;

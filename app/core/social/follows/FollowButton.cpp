@@ -8,6 +8,7 @@
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/WidgetCatalogue.h"
@@ -18,7 +19,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 #include <cmath>
 
@@ -225,32 +225,22 @@ QCoro::Task<> FollowButton::toggle()
     if (look_ != Look::follow && look_ != Look::unfollow) co_return;
     const bool following = look_ == Look::unfollow;
     const QString userId = userId_;
-    QPointer<FollowButton> self(this);
 
     if (following) {
         const auto l = catalogueOrFallback(this);
         VrexConfirmOptions options{.body = l->confirm_stop_following(), .cancelLabel = l->cancel(), .destructive = true};
         asking_ = true;
-        const bool yes = co_await showVrexConfirm(this, l->delete_button(), l->stop_following_question(), options);
-        if (!self) co_return;
+        const bool yes =
+            co_await whileAlive(this, showVrexConfirm(this, l->delete_button(), l->stop_following_question(), options));
         asking_ = false;
         if (!yes) co_return;
     }
 
     setBusy(true);
     const std::shared_ptr<FollowRepository> repository = providers::read(this, followRepositoryProvider);
-    bool failed = false;
-    try {
-        if (following) {
-            co_await repository->unfollow(me->uid, userId);
-        } else {
-            co_await repository->follow(me->uid, userId);
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (!self) co_return;
-    if (failed) router::showNote(vrexNote(catalogueOrFallback(this)->errorGeneric(), {.error = true}));
+    QCoro::Task<> write = following ? repository->unfollow(me->uid, userId) : repository->follow(me->uid, userId);
+    const TaskFailure failure = co_await whileAlive(this, failureOf(std::move(write)));
+    if (failure) router::showNote(vrexNote(catalogueOrFallback(this)->errorGeneric(), {.error = true}));
     setBusy(false);
 }
 

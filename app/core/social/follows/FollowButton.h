@@ -36,7 +36,7 @@ inline constexpr int pillSpinnerSize = 14;
 inline constexpr int pillIconSize = 16;
 inline constexpr double pillOpacity = 0.4;
 // Not following: the brand blue filled; following: an outline in the muted text colour.
-inline constexpr QColor followFill = argb(0xFF1769CC);
+inline constexpr QColor followFill = brand::blue;
 inline constexpr double outlineWidth = 1.5;
 inline constexpr double outlineOpacity = 0.7;
 inline constexpr std::chrono::milliseconds fillDuration{200};

@@ -8,7 +8,7 @@ namespace vrex {
 
 namespace onlineDotMetrics {
 inline constexpr double diameter = 12;
-inline constexpr QColor onlineColour = argb(0xFF10B981);
+inline constexpr QColor onlineColour = brand::successGreen;
 inline constexpr double borderWidth = 1.2;
 inline constexpr double shadowOpacity = 0.12;
 inline constexpr double shadowBlur = 3;

@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/social/shield/ReportSheet.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/Icons.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/social/shield/ToggleBlockUser.h"
@@ -26,7 +27,7 @@ namespace vrex {
 namespace {
 
 namespace contentMenuLook {
-inline constexpr QColor reportRed = argb(0xFFEF4444);
+inline constexpr QColor reportRed = brand::errorRed;
 inline constexpr double hoverOpacity = 0.06;
 }  // namespace contentMenuLook
 
@@ -223,13 +224,10 @@ QSize ContentMenuButton::sizeHint() const
 QCoro::Task<> ContentMenuButton::openMenu()
 {
     if (open_ || !offered_) co_return;
-    const QPointer<ContentMenuButton> self(this);
     const std::function<void(ContentMenuResult)> onDone = options_.onDone;
     open_ = true;
-    auto menu = showContentMenu(this, ownerUid_, target_, contentPath_);
-    const ContentMenuResult result = co_await menu;
-    if (!self) co_return;
-    self->open_ = false;
+    const ContentMenuResult result = co_await whileAlive(this, showContentMenu(this, ownerUid_, target_, contentPath_));
+    open_ = false;
     if (result != ContentMenuResult::none && onDone) onDone(result);
 }
 

@@ -9,6 +9,7 @@
 #include "core/social/shield/ReportReason.h"
 #include "core/social/shield/ShieldNotes.h"
 #include "core/social/shield/ShieldProviders.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
@@ -39,7 +40,7 @@ namespace {
 
 namespace reportSheetLook {
 // The warning red of the send button and the report flag.
-inline constexpr QColor sendRed = argb(0xFFEF4444);
+inline constexpr QColor sendRed = brand::errorRed;
 inline constexpr double optionHoverOpacity = 0.06;
 inline constexpr double radioRing = 2;
 inline constexpr double radioDot = 5;

@@ -9,6 +9,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/upload/UploadJobs.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/walls/outdoor_photos/MyOutdoorPhotos.h"
 #include "core/walls/outdoor_photos/OutdoorPhotoRepository.h"
 #include "core/widgets/ErrorTexts.h"
@@ -22,7 +23,6 @@
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPointer>
 
 #include <cmath>
 #include <limits>
@@ -154,14 +154,13 @@ void AddOutdoorPhotoButton::tapped()
 
 QCoro::Task<> AddOutdoorPhotoButton::add()
 {
-    QPointer<AddOutdoorPhotoButton> self(this);
     const std::optional<AppUser> user = providers::read(this, currentUserProvider);
     if (!user) co_return;
     const std::shared_ptr<const l10n::AppLocalizations> l = l10nOf(this);
     // The queue of the container that holds the control, so the job outlives the control.
     const std::shared_ptr<UploadJobs> queue = providers::read(this, uploadJobsProvider.notifier());
     const QString target = place_.target();
-    const auto takenNow = [self, queue] { return self->ids_ + addOutdoorPhotoReserved(queue->state()); };
+    const auto takenNow = [this, queue] { return ids_ + addOutdoorPhotoReserved(queue->state()); };
     const auto showLimit = [l] {
         router::showNote(router::Note{.message = l->outdoorPhotoLimit(OutdoorPhotoPlace::kPhotoSlots)});
     };
@@ -177,11 +176,10 @@ QCoro::Task<> AddOutdoorPhotoButton::add()
     options.maxSize = QSize(kOutdoorPhotoPickWidth, std::numeric_limits<int>::max());
     options.jpegQuality = kOutdoorPhotoPickQuality;
     options.limit = 1;
-    const std::optional<QString> file = co_await ImagePicker::instance().pickImage(this, options);
-    if (!self) co_return;
-    self->picking_ = false;
-    self->setCursor(Qt::PointingHandCursor);
-    self->update();
+    const std::optional<QString> file = co_await whileAlive(this, ImagePicker::instance().pickImage(this, options));
+    picking_ = false;
+    setCursor(Qt::PointingHandCursor);
+    update();
     if (!file) co_return;
 
     // The slot is fixed now, for every run of the job: the lowest one that neither a stored photo
@@ -191,7 +189,7 @@ QCoro::Task<> AddOutdoorPhotoButton::add()
         showLimit();
         co_return;
     }
-    const OutdoorPhotoPlace place = self->place_;
+    const OutdoorPhotoPlace place = place_;
     const QString uid = user->uid;
     const QString userName = user->displayName;
     const QString localFile = *file;

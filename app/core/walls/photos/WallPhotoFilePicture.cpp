@@ -3,6 +3,7 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/images/ImageDecoding.h"
 #include "core/widgets/images/ImageStates.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -56,22 +56,18 @@ WallPhotoFilePicture::WallPhotoFilePicture(QString path, QSize fillSize, QWidget
 
 void WallPhotoFilePicture::start()
 {
-    const QPointer<WallPhotoFilePicture> self(this);
     const QString path = path_;
     const QSize target = (QSizeF(fillSize_) * wallPhotoFileMetrics::maxPixelRatio).toSize();
-    runUnawaited([](QPointer<WallPhotoFilePicture> view, QString file, QSize box) -> QCoro::Task<> {
-        auto job = [file, box] { return decodeWallPhotoToCover(file, box); };
-        QImage decoded;
-        try {
-            decoded = co_await runOnWorker(std::move(job));
-        } catch (...) {
-            decoded = QImage();
-        }
-        if (!view) co_return;
-        view->image_ = decoded;
-        view->phase_ = decoded.isNull() ? Phase::failed : Phase::shown;
-        view->update();
-    }(self, path, target));
+    runUnawaited(decode(path, target));
+}
+
+QCoro::Task<> WallPhotoFilePicture::decode(QString file, QSize box)
+{
+    auto job = [file, box] { return decodeWallPhotoToCover(file, box); };
+    const std::optional<QImage> decoded = co_await whileAlive(this, orNothing(runOnWorker(std::move(job))));
+    image_ = decoded.value_or(QImage());
+    phase_ = image_.isNull() ? Phase::failed : Phase::shown;
+    update();
 }
 
 void WallPhotoFilePicture::paintEvent(QPaintEvent*)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 namespace vrex {
 
 class WallPhotoFilePicture : public QWidget {
@@ -28,6 +30,7 @@ protected:
 
 private:
     void start();
+    QCoro::Task<> decode(QString file, QSize box);
 
     QString path_;
     QSize fillSize_;

@@ -8,6 +8,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/ServerClock.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/walls/sectors/SectorChip.h"
 #include "core/walls/sectors/SectorListRules.h"
 #include "core/walls/sectors/SectorRequests.h"
@@ -64,10 +65,16 @@ std::optional<SectorsEditorUser> sectorsEditorUser(const QWidget* editor)
     return std::nullopt;
 }
 
-// Whether a step after a dialog or a wait may go on: the editor still exists and is on screen.
-bool sectorsEditorShown(const QPointer<SectorsEditor>& editor)
+// Records a privileged removal of an older sector for the backend. Its failure does not stop the
+// removal, and a slow or offline write goes on in the background rather than holding the form.
+QCoro::Task<> recordSectorRemoval(QString areaId, QString sectorId, QString uid)
 {
-    return editor && editor->isVisible();
+    try {
+        const SectorRequests requests(firestore::Firestore::instance());
+        co_await writeSoon(requests.recordRemoval(areaId, sectorId, uid));
+    } catch (const std::exception& error) {
+        qCWarning(lcSectors) << "the removal record of a sector was not written:" << error.what();
+    }
 }
 
 }  // namespace
@@ -91,7 +98,8 @@ struct SectorsEditor::State {
     std::vector<SectorChip*> chips;
 };
 
-// The editor's asynchronous steps: each holds the editor weakly and stops when it is gone.
+// The editor's asynchronous steps: each ends with the editor, and a step after a dialog or a
+// wait goes on only while the editor is on screen.
 struct SectorsEditorActions {
     static void change(SectorsEditor& editor, std::vector<WallSector> sectors)
     {
@@ -99,112 +107,104 @@ struct SectorsEditorActions {
         if (editor.state_->onChanged) editor.state_->onChanged(std::move(sectors));
     }
 
-    static QCoro::Task<> add(QPointer<SectorsEditor> self)
+    static QCoro::Task<> add(SectorsEditor* editor)
     {
-        if (!self || self->state_->busy) co_return;
-        const QString name = self->state_->field->text().trimmed();
+        SectorsEditor::State& state = *editor->state_;
+        if (state.busy) co_return;
+        const QString name = state.field->text().trimmed();
         if (name.isEmpty()) co_return;
-        const auto l = l10nOf(self);
-        if (sectorNameTaken(self->state_->sectors, name)) {
+        const auto l = l10nOf(editor);
+        if (sectorNameTaken(state.sectors, name)) {
             router::showNote(vrexNote(l->outdoorSectorExists(name), {.error = true}));
             co_return;
         }
-        self->state_->busy = true;
+        state.busy = true;
         VrexConfirmOptions options;
-        if (self->state_->area) options.body = l->outdoorSectorAddConfirmBody();
+        if (state.area) options.body = l->outdoorSectorAddConfirmBody();
         options.icon = glyphIcon(Glyph::list);
-        const bool confirmed = co_await showVrexConfirm(self, l->outdoorSectorAdd(), l->outdoorSectorAddConfirm(name), options);
-        if (!self) co_return;
-        self->state_->busy = false;
-        if (!confirmed || !sectorsEditorShown(self)) co_return;
+        const bool confirmed = co_await whileAlive(
+            editor, showVrexConfirm(editor, l->outdoorSectorAdd(), l->outdoorSectorAddConfirm(name), options));
+        state.busy = false;
+        if (!confirmed || !editor->isVisible()) co_return;
         // The list may have changed while the question was open.
-        if (sectorNameTaken(self->state_->sectors, name)) {
+        if (sectorNameTaken(state.sectors, name)) {
             router::showNote(vrexNote(l->outdoorSectorExists(name), {.error = true}));
             co_return;
         }
         WallSector sector;
-        sector.id = freeSectorId(self->state_->sectors, name);
+        sector.id = freeSectorId(state.sectors, name);
         sector.name = name;
         // The server's time, so a wrong computer clock neither opens nor closes the removal window.
         sector.createdAt = ServerClock::now();
-        if (const auto user = sectorsEditorUser(self)) sector.creatorId = user->uid;
-        std::vector<WallSector> sectors = self->state_->sectors;
+        if (const auto user = sectorsEditorUser(editor)) sector.creatorId = user->uid;
+        std::vector<WallSector> sectors = state.sectors;
         sectors.push_back(sector);
-        self->state_->field->clear();
-        change(*self, std::move(sectors));
+        state.field->clear();
+        change(*editor, std::move(sectors));
     }
 
-    static QCoro::Task<> remove(QPointer<SectorsEditor> self, WallSector sector)
+    static QCoro::Task<> remove(SectorsEditor* editor, WallSector sector)
     {
-        if (!self || self->state_->busy) co_return;
-        const std::optional<WallEntity> area = self->state_->area;
+        SectorsEditor::State& state = *editor->state_;
+        if (state.busy) co_return;
+        const std::optional<WallEntity> area = state.area;
         const bool outright = sectorRemovableOutright(sector, area.has_value(), ServerClock::now());
-        if (!outright && !self->privileged()) {
-            co_await request(self, sector);
+        if (!outright && !editor->privileged()) {
+            co_await request(editor, sector);
             co_return;
         }
-        const auto l = l10nOf(self);
-        self->state_->busy = true;
+        const auto l = l10nOf(editor);
+        state.busy = true;
         std::int64_t problems = 0;
         if (area && firestore::Firestore::isInstalled()) {
             const SectorRequests requests(firestore::Firestore::instance());
-            problems = co_await requests.countProblems(area->id, sector.id);
+            problems = co_await whileAlive(editor, requests.countProblems(area->id, sector.id));
         }
-        if (!self) co_return;
-        if (!sectorsEditorShown(self)) {
-            self->state_->busy = false;
+        if (!editor->isVisible()) {
+            state.busy = false;
             co_return;
         }
         VrexConfirmOptions options;
         if (problems >= 1) options.body = l->outdoorSectorRemoveRoutes(problems);
         options.destructive = true;
         options.icon = glyphIcon(Glyph::deleteOutline);
-        const bool confirmed =
-            co_await showVrexConfirm(self, l->outdoorSectorRemove(), l->outdoorSectorRemoveConfirm(sector.name), options);
-        if (!self) co_return;
-        if (!confirmed || !sectorsEditorShown(self)) {
-            self->state_->busy = false;
+        const bool confirmed = co_await whileAlive(
+            editor, showVrexConfirm(editor, l->outdoorSectorRemove(), l->outdoorSectorRemoveConfirm(sector.name), options));
+        if (!confirmed || !editor->isVisible()) {
+            state.busy = false;
             co_return;
         }
         if (area && !outright) {
-            // A privileged removal of an older sector leaves a record for the backend. Its failure
-            // does not stop the removal, and a slow or offline write goes on in the background
-            // rather than holding the form.
-            const std::optional<SectorsEditorUser> user = sectorsEditorUser(self);
+            const std::optional<SectorsEditorUser> user = sectorsEditorUser(editor);
             if (user && firestore::Firestore::isInstalled()) {
-                try {
-                    const SectorRequests requests(firestore::Firestore::instance());
-                    co_await writeSoon(requests.recordRemoval(area->id, sector.id, user->uid));
-                } catch (const std::exception& error) {
-                    qCWarning(lcSectors) << "the removal record of a sector was not written:" << error.what();
-                }
+                co_await whileAlive(editor, recordSectorRemoval(area->id, sector.id, user->uid));
             }
-            if (!self) co_return;
-            if (!sectorsEditorShown(self)) {
-                self->state_->busy = false;
+            if (!editor->isVisible()) {
+                state.busy = false;
                 co_return;
             }
         }
-        self->state_->busy = false;
-        change(*self, withoutSector(self->state_->sectors, sector.id));
+        state.busy = false;
+        change(*editor, withoutSector(state.sectors, sector.id));
     }
 
-    static QCoro::Task<> request(QPointer<SectorsEditor> self, WallSector sector)
+    static QCoro::Task<> request(SectorsEditor* editor, WallSector sector)
     {
-        if (!self || self->state_->busy) co_return;
-        const std::optional<WallEntity> area = self->state_->area;
-        const std::optional<SectorsEditorUser> user = sectorsEditorUser(self);
+        SectorsEditor::State& state = *editor->state_;
+        if (state.busy) co_return;
+        const std::optional<WallEntity> area = state.area;
+        const std::optional<SectorsEditorUser> user = sectorsEditorUser(editor);
         if (!area || !user) co_return;
-        const auto l = l10nOf(self);
-        self->state_->busy = true;
+        const auto l = l10nOf(editor);
+        state.busy = true;
         VrexConfirmOptions options;
         options.body = l->outdoorSectorRequestBody();
         options.icon = glyphIcon(Glyph::flag);
-        const bool confirmed = co_await showVrexConfirm(self, l->outdoorSectorRequestButton(),
-                                                        l->outdoorSectorRequestTitle(sector.name), options);
-        if (!self) co_return;
-        if (!confirmed || !sectorsEditorShown(self)) {
-            self->state_->busy = false;
+        const bool confirmed = co_await whileAlive(
+            editor, showVrexConfirm(editor, l->outdoorSectorRequestButton(), l->outdoorSectorRequestTitle(sector.name),
+                                    options));
+        if (!confirmed || !editor->isVisible()) {
+            state.busy = false;
             co_return;
         }
         SectorDeleteRequest document{.areaId = area->id,
@@ -213,6 +213,9 @@ struct SectorsEditorActions {
                                      .sectorName = sector.name,
                                      .uid = user->uid,
                                      .userName = user->name};
+        // The note belongs to the window, so it tells the outcome even when the form has gone:
+        // this step goes on without the editor.
+        const QPointer<SectorsEditor> self(editor);
         std::exception_ptr failure;
         try {
             const SectorRequests requests(firestore::Firestore::instance());
@@ -221,7 +224,6 @@ struct SectorsEditorActions {
             failure = std::current_exception();
         }
         if (self) self->state_->busy = false;
-        // The note belongs to the window, so it tells the outcome even when the form has gone.
         if (failure) {
             const ErrorTextsOf<l10n::AppLocalizations> texts(*l);
             router::showNote(vrexNote(userErrorText(texts, failure), {.error = true}));
@@ -341,15 +343,14 @@ void SectorsEditor::rebuildChips()
     const QDateTime now = ServerClock::now();
     const bool hasArea = state_->area.has_value();
     std::vector<QWidget*> items;
-    QPointer<SectorsEditor> self(this);
     for (const WallSector& sector : state_->sectors) {
         SectorChip* chip = nullptr;
         if (sectorShowsRemove(sector, hasArea, privileged(), now)) {
             chip = new SectorChip(SectorChip::Kind::removable, sector.name, l->outdoorSectorRemove(),
-                                  [self, sector] { runUnawaited(SectorsEditorActions::remove(self, sector)); });
+                                  [this, sector] { runUnawaited(SectorsEditorActions::remove(this, sector)); });
         } else {
             chip = new SectorChip(SectorChip::Kind::request, sector.name, l->outdoorSectorRequestButton(),
-                                  [self, sector] { runUnawaited(SectorsEditorActions::request(self, sector)); });
+                                  [this, sector] { runUnawaited(SectorsEditorActions::request(this, sector)); });
         }
         chip->setObjectName(QStringLiteral("sectorChip-") + sector.id);
         state_->chips.push_back(chip);

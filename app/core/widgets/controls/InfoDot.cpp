@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
@@ -14,7 +15,6 @@
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLayout>
-#include <QPointer>
 
 namespace vrex {
 
@@ -88,12 +88,11 @@ QCoro::Task<> InfoDot::showExplanation()
 {
     if (open_) co_return;
     open_ = true;
-    QPointer<InfoDot> self(this);
     InfoDialogOptions dialog;
     dialog.title = title();
     dialog.paragraphs = QStringList{text_};
-    co_await showInfoDialog(std::move(dialog));
-    if (self) self->open_ = false;
+    co_await whileAlive(this, showInfoDialog(std::move(dialog)));
+    open_ = false;
 }
 
 InfoDotButton::InfoDotButton(std::function<void()> onTap, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/platform/mac/MacNative.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/router/Modals.h"
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -53,14 +53,11 @@ QCoro::Task<> ContextMenuRegion::openMenu()
                                               {channels::EncodableValue("title"), channels::EncodableValue(items_[i].title)},
                                               {channels::EncodableValue("enabled"), channels::EncodableValue(items_[i].enabled)}});
     }
-    QPointer<ContextMenuRegion> self = this;
-    auto shown = MacNative::showContextMenu(list);
-    const std::optional<QString> reply = co_await shown;
-    // The card may have gone while the menu was open: its actions would act on what is gone.
-    if (!self) co_return;
-    const std::optional<std::size_t> index = chosenItemIndex(reply, self->items_.size());
+    // The card may go while the menu is open: its actions would act on what is gone.
+    const std::optional<QString> reply = co_await whileAlive(this, MacNative::showContextMenu(list));
+    const std::optional<std::size_t> index = chosenItemIndex(reply, items_.size());
     if (!index) co_return;
-    const ContextMenuAction item = self->items_[*index];
+    const ContextMenuAction item = items_[*index];
     if (item.enabled && item.action) item.action();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/VrexNote.h"
@@ -77,31 +78,21 @@ LeaveGuard::LeaveGuard(QWidget* child, LeaveGuardOptions options, QWidget* paren
 QCoro::Task<> LeaveGuard::handleRefusedPop()
 {
     if (asking_) co_return;
-    QPointer<LeaveGuard> self = this;
     try {
         if (!(options_.isDirty && options_.isDirty())) {
             leave();
             co_return;
         }
         asking_ = true;
-        auto asked = showUnsavedChangesDialog(this);
-        LeaveChoice choice = LeaveChoice::stay;
-        try {
-            choice = co_await asked;
-        } catch (...) {
-            if (self) self->asking_ = false;
-            throw;
-        }
-        if (!self) co_return;
+        const LeaveChoice choice = co_await whileAlive(this, showUnsavedChangesDialog(this));
         asking_ = false;
         if (!isMounted(this)) co_return;
         switch (choice) {
         case LeaveChoice::save: {
             if (!options_.onSave) co_return;
-            auto saving = options_.onSave();
-            const bool saved = co_await saving;
+            const bool saved = co_await whileAlive(this, options_.onSave());
             // The save may have closed the page itself; leave only a page that is still there.
-            if (saved && self && isMounted(self)) self->leave();
+            if (saved && isMounted(this)) leave();
             co_return;
         }
         case LeaveChoice::discard:
@@ -110,12 +101,13 @@ QCoro::Task<> LeaveGuard::handleRefusedPop()
         case LeaveChoice::stay:
             co_return;
         }
+    } catch (const OwnerGone&) {
+        throw;
     } catch (...) {
-        // A failed check or save keeps the page and its changes; the user is told.
+        // A failed question or save keeps the page and its changes; the user is told.
+        asking_ = false;
         const std::exception_ptr error = std::current_exception();
-        if (self) {
-            router::showNote(vrexNote(userErrorText(self, error), {.error = true}));
-        }
+        router::showNote(vrexNote(userErrorText(this, error), {.error = true}));
         reportUncaughtError(error);
     }
 }

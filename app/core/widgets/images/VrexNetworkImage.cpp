@@ -1,5 +1,7 @@
 #include "core/widgets/images/VrexNetworkImage.h"
 
+#include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/images/ImageStates.h"
 #include "core/widgets/images/NetworkImageLoader.h"
 #include "core/widgets/images/VrexCachedImage.h"
@@ -58,19 +60,15 @@ void VrexNetworkImage::evictAndRetry()
     const QString url = options_.url.value_or(QString());
     if (retried_ || url.trimmed().isEmpty()) return;
     retried_ = true;
-    evictThenReload(QPointer<VrexNetworkImage>(this), url);
+    runUnawaited(evictThenReload(url));
 }
 
-QCoro::Task<> VrexNetworkImage::evictThenReload(QPointer<VrexNetworkImage> self, QString url)
+QCoro::Task<> VrexNetworkImage::evictThenReload(QString url)
 {
-    try {
-        co_await evictNetworkImage(url);
-    } catch (...) {
-        // A file that cannot be removed is downloaded over anyway by the next load.
-    }
-    if (!self) co_return;
-    ++self->attempt_;
-    self->build();
+    // A file that cannot be removed is downloaded over anyway by the next load.
+    co_await whileAlive(this, orNothing(evictNetworkImage(url)));
+    ++attempt_;
+    build();
 }
 
 }  // namespace vrex

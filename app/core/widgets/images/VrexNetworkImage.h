@@ -46,7 +46,7 @@ public:
 private:
     void build();
     void evictAndRetry();
-    static QCoro::Task<> evictThenReload(QPointer<VrexNetworkImage> self, QString url);
+    QCoro::Task<> evictThenReload(QString url);
 
     VrexNetworkImageOptions options_;
     int attempt_ = 0;

@@ -28,7 +28,7 @@ constexpr int paragraphGap = 10;
 }  // namespace visibilityInfoMetrics
 
 namespace hiddenBadgeMetrics {
-constexpr QColor amber = argb(0xFFF59E0B);
+constexpr QColor amber = brand::warningAmber;
 constexpr QColor darkAmber = argb(0xFFB45309);
 constexpr double fillOpacity = 0.16;
 constexpr IconLabelLook look{.iconSize = 12};

@@ -4,11 +4,11 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/photo_look/PhotoLookPanel.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -31,11 +31,9 @@ PhotoLookButton::PhotoLookButton(int size, bool overPhoto, bool cycleMode, QWidg
 
 QCoro::Task<> PhotoLookButton::open()
 {
-    QPointer<PhotoLookButton> self(this);
     open_ = true;
-    auto shown = showPhotoLookPanel(cycleMode_);
-    co_await shown;
-    if (self) self->open_ = false;
+    co_await whileAlive(this, showPhotoLookPanel(cycleMode_));
+    open_ = false;
 }
 
 double PhotoLookButton::iconSize() const

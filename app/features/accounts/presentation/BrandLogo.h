@@ -17,7 +17,7 @@ inline constexpr int maxSide = 190;
 // Shares of the side.
 inline constexpr double padding = 0.14;
 inline constexpr double radius = 0.28;
-inline constexpr QColor accent = argb(0xFF1769CC);
+inline constexpr QColor accent = brand::blue;
 inline constexpr double borderOpacity = 0.10;
 inline constexpr double borderWidth = 1;
 // Room around the tile where its two shadows fall (they fade out within it).

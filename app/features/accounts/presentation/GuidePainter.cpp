@@ -22,7 +22,7 @@ constexpr double handOpacity = 0.8;
 constexpr double linkOpacity = 0.5;
 }  // namespace guidePaint
 
-QColor guideAccent() { return argb(guideArtColours::accent); }
+QColor guideAccent() { return brand::blue; }
 QColor guideGreen() { return argb(guideArtColours::green); }
 QColor guideAmber() { return argb(guideArtColours::amber); }
 
@@ -229,7 +229,7 @@ void GuideArtPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(argb(guideArtColours::accent), guideArtPanelMetrics::tint));
+    painter.setBrush(withOpacity(brand::blue, guideArtPanelMetrics::tint));
     painter.drawRoundedRect(QRectF(rect()), guideArtPanelMetrics::radius, guideArtPanelMetrics::radius);
     painter_.paint(painter, QSizeF(size()));
 }

@@ -19,7 +19,6 @@ QString guideArtText(GuideArt art);
 namespace guideArtColours {
 // The fixed colours of the pictures: green marks a start and amber a top, as the hold colours the
 // guide explains.
-inline constexpr quint32 accent = 0xFF1769CC;
 inline constexpr quint32 green = 0xFF2E9D4A;
 inline constexpr quint32 amber = 0xFFFFB300;
 }  // namespace guideArtColours

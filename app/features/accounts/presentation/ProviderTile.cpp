@@ -18,8 +18,8 @@ namespace vrex {
 
 namespace providerTileLook {
 // The green of a linked provider and the blue of the link button, the same in both modes.
-inline constexpr QColor linkedGreen = argb(0xFF10B981);
-inline constexpr QColor linkBlue = argb(0xFF1769CC);
+inline constexpr QColor linkedGreen = brand::successGreen;
+inline constexpr QColor linkBlue = brand::blue;
 inline constexpr double hoverVeil = 0.08;
 inline constexpr double pressedVeil = 0.16;
 

@@ -11,6 +11,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/GradientButton.h"
@@ -302,24 +303,22 @@ void TrustDisclaimerScreen::showContent()
 
 QCoro::Task<> TrustDisclaimerScreen::checkAccount(bool signedIn, QString uid)
 {
-    QPointer<TrustDisclaimerScreen> self(this);
+    // The check never keeps the notice from the user: when a step fails, it is shown. A step's
+    // failure is taken inside its wait, so one that arrives after the page has gone stays quiet.
     try {
         if (signedIn) {
             const std::shared_ptr<PreferencesStore> prefs = providers::read(this, preferencesProvider);
-            QSet<QString> keys;
-            try {
-                keys = co_await AccountDismissals::fetch(firestore::Firestore::instance(), uid);
-            } catch (...) {
-                // No database client: nothing is known of the account.
-            }
-            if (!self) co_return;
+            // The read itself never fails; without a database client nothing is known of the account.
+            const QSet<QString> keys =
+                co_await whileAlive(this, AccountDismissals::fetch(firestore::Firestore::instance(), uid));
             if (keys.contains(AccountDismissals::kConsent) && !trustConsentOn(prefs)) {
-                co_await Analytics::instance().grantConsent();
-                if (!self) co_return;
+                const TaskFailure failure = co_await whileAlive(this, failureOf(Analytics::instance().grantConsent()));
+                if (failure) std::rethrow_exception(failure.error);
             }
             if (!keys.isEmpty() && trustConsentOn(prefs)) {
-                co_await AccountDismissals::applyToDevice(prefs, keys);
-                if (!self) co_return;
+                const TaskFailure failure =
+                    co_await whileAlive(this, failureOf(AccountDismissals::applyToDevice(prefs, keys)));
+                if (failure) std::rethrow_exception(failure.error);
                 if (keys.contains(AccountDismissals::kTrust)) {
                     // The router leaves this page; the loader stays until it does.
                     providers::read(this, routerSessionProvider)->notifyListeners();
@@ -327,10 +326,11 @@ QCoro::Task<> TrustDisclaimerScreen::checkAccount(bool signedIn, QString uid)
                 }
             }
         }
+    } catch (const OwnerGone&) {
+        throw;
     } catch (...) {
-        // The check never keeps the notice from the user: it is shown.
     }
-    if (self) self->showContent();
+    showContent();
 }
 
 QCoro::Task<> TrustDisclaimerScreen::confirmAndContinue()

@@ -9,6 +9,7 @@
 #include "core/services/AccountDismissals.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
@@ -148,7 +149,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(argb(guideArtColours::accent), welcomeTopicMetrics::tileTint));
+        painter.setBrush(withOpacity(brand::blue, welcomeTopicMetrics::tileTint));
         painter.drawRoundedRect(QRectF(rect()), welcomeTopicMetrics::tileRadius, welcomeTopicMetrics::tileRadius);
     }
 };
@@ -501,20 +502,18 @@ void WelcomeGuideScreen::startCheck(bool signedIn, const QString& uid)
 
 QCoro::Task<> WelcomeGuideScreen::checkAccount(bool signedIn, QString uid)
 {
-    QPointer<WelcomeGuideScreen> self(this);
+    // The check never keeps the guide from the user: when a step fails, it is shown. A step's
+    // failure is taken inside its wait, so one that arrives after the page has gone stays quiet.
     try {
         if (signedIn) {
             const std::shared_ptr<PreferencesStore> prefs = providers::read(this, preferencesProvider);
-            QSet<QString> keys;
-            try {
-                keys = co_await AccountDismissals::fetch(firestore::Firestore::instance(), uid);
-            } catch (...) {
-                // No database client: nothing is known of the account.
-            }
-            if (!self) co_return;
+            // The read itself never fails; without a database client nothing is known of the account.
+            const QSet<QString> keys =
+                co_await whileAlive(this, AccountDismissals::fetch(firestore::Firestore::instance(), uid));
             if (!keys.isEmpty()) {
-                co_await AccountDismissals::applyToDevice(prefs, keys);
-                if (!self) co_return;
+                const TaskFailure failure =
+                    co_await whileAlive(this, failureOf(AccountDismissals::applyToDevice(prefs, keys)));
+                if (failure) std::rethrow_exception(failure.error);
                 if (keys.contains(AccountDismissals::kWelcome)) {
                     // The router leaves this page; the loader stays until it does.
                     providers::read(this, routerSessionProvider)->notifyListeners();
@@ -522,10 +521,11 @@ QCoro::Task<> WelcomeGuideScreen::checkAccount(bool signedIn, QString uid)
                 }
             }
         }
+    } catch (const OwnerGone&) {
+        throw;
     } catch (...) {
-        // The check never keeps the guide from the user: it is shown.
     }
-    if (self) self->showContent();
+    showContent();
 }
 
 void WelcomeGuideScreen::closeGuide()

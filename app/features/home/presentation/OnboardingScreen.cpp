@@ -6,6 +6,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/HitArea.h"
@@ -214,11 +215,25 @@ void OnboardingScreen::openLanguagePicker()
     runUnawaited(showOnboardingLanguagePicker());
 }
 
+namespace {
+
+// Stores that the introduction was seen. A write that fails is logged: the flag holds in memory
+// for this run, so the way on stays open; the next start shows the pages again.
+QCoro::Task<> storeOnboardingSeen(std::shared_ptr<PreferencesStore> store)
+{
+    try {
+        co_await store->setBool(onboardingSeenKey, true);
+    } catch (const preferences::PreferencesWriteError& error) {
+        qCWarning(lcHome) << "the first-run flag could not be stored:" << error.what();
+    }
+}
+
+}  // namespace
+
 QCoro::Task<> OnboardingScreen::finish()
 {
     if (finishing_) co_return;
     finishing_ = true;
-    const QPointer<OnboardingScreen> self(this);
     std::shared_ptr<PreferencesStore> store;
     try {
         store = providers::read(this, preferencesProvider);
@@ -226,18 +241,13 @@ QCoro::Task<> OnboardingScreen::finish()
         finishing_ = false;
         throw;
     }
-    try {
-        co_await store->setBool(onboardingSeenKey, true);
-    } catch (const preferences::PreferencesWriteError& error) {
-        // The flag holds in memory for this run, so the way on stays open; the next start shows
-        // the pages again.
-        qCWarning(lcHome) << "the first-run flag could not be stored:" << error.what();
-    }
-    if (!self) co_return;
-    router::Router* router = router::Router::maybeOf(self);
+    co_await whileAlive(this, storeOnboardingSeen(std::move(store)));
+    router::Router* router = router::Router::maybeOf(this);
+    // Going on may close this page at once.
+    const QPointer<OnboardingScreen> self(this);
     // Only while this page is still the one on show: the user may have gone elsewhere meanwhile.
-    if (router && router::Location::parse(router->location()).path == self->state_.uri.path) {
-        router->go(onboardingExitLocation(self->state_));
+    if (router && router::Location::parse(router->location()).path == state_.uri.path) {
+        router->go(onboardingExitLocation(state_));
     }
     if (self) self->finishing_ = false;
 }

@@ -138,9 +138,9 @@ void WallsMapScreen::refreshPins()
     markers.reserve(walls_.size());
     for (const WallEntity& wall : walls_) {
         const bool selected = selected_ && *selected_ == wall.id;
-        const QColor colour = selected               ? QColor::fromRgba(m::selectedPin)
+        const QColor colour = selected               ? brand::errorRed
                               : isOutdoorId(wall.id) ? outdoorTint(wall.tint)
-                                                     : QColor::fromRgba(m::indoorPin);
+                                                     : brand::blue;
         const QString id = wall.id;
         MapMarker pin = vrexPin(LatLng{*wall.lat, *wall.lng}, colour, wall.name, [this, id] { select(id); },
                                 selected ? m::selectedPinSize : m::pinSize);

@@ -26,10 +26,8 @@ class WallPeekCard;
 
 namespace wallsMapMetrics {
 inline constexpr double focusZoom = 13;
-inline constexpr QRgb selectedPin = 0xFFEF4444;
 inline constexpr int selectedPinSize = 52;
 inline constexpr int pinSize = 44;
-inline constexpr QRgb indoorPin = 0xFF1769CC;
 // The no-walls card: 16 from the left, top and right; the peek card 12 from the left, right and bottom.
 inline constexpr int emptyCardInset = 16;
 inline constexpr int emptyCardPadding = 16;

@@ -6,6 +6,7 @@
 #include "core/social/shield/ShieldProviders.h"
 #include "core/social/shield/ToggleBlockUser.h"
 #include "core/theme/ThemeScope.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
@@ -132,11 +133,9 @@ BlockedUserTile::BlockedUserTile(QString uid, QWidget* parent) : QWidget(parent)
 
     const QPointer<BlockedUserTile> self(this);
     unblock_->setOnTap(once_.wrap(
-        [self]() -> QCoro::Task<> {
-            if (!self) co_return;
+        [this]() -> QCoro::Task<> {
             // Unblocking asks nothing; the row goes once the block document is gone.
-            auto toggled = toggleBlockUser(self.data(), true, self->uid_);
-            co_await toggled;
+            co_await whileAlive(this, toggleBlockUser(this, true, uid_));
         },
         [self] {
             if (self) self->setBusy(self->once_.busy());

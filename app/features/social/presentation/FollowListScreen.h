@@ -60,7 +60,7 @@ inline constexpr int subtitleGap = 2;
 inline constexpr double subtitleSize = 12;
 inline constexpr int buttonGap = 8;
 inline constexpr double placeholderRadius = 20;
-inline constexpr QColor onlineText = argb(0xFF10B981);
+inline constexpr QColor onlineText = brand::successGreen;
 }  // namespace followRowMetrics
 
 // One person in a follow list: the avatar, the name with the supporter badge and the online dot,

@@ -147,7 +147,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(m::deleteRed));
+        painter.setBrush(brand::errorRed);
         painter.drawEllipse(QRectF(rect()));
         const double inset = (m::deleteSize - m::deleteIconSize) / 2.0;
         paintGlyph(painter, QRectF(inset, inset, m::deleteIconSize, m::deleteIconSize), Glyph::close, Qt::white);
@@ -198,7 +198,7 @@ void WallCard::setData(WallCardData data)
 
 QColor WallCard::artColour() const
 {
-    return data_.tint ? *data_.tint : QColor::fromRgba(wallCardMetrics::brandArt);
+    return data_.tint ? *data_.tint : brand::blue;
 }
 
 QColor WallCard::accentColour() const

@@ -51,8 +51,6 @@ inline constexpr int badgeInset = 10;
 inline constexpr int deleteSize = 28;
 inline constexpr int deleteIconSize = 16;
 inline constexpr int deleteInset = 6;
-inline constexpr QRgb deleteRed = 0xFFEF4444;
-inline constexpr QRgb brandArt = 0xFF1769CC;
 inline constexpr int defaultMarginBottom = 16;
 }  // namespace wallCardMetrics
 

@@ -112,7 +112,7 @@ QWidget* wallsErrorView(QWidget* parent, std::function<void()> retry)
     view->setObjectName(QStringLiteral("wallsErrorView"));
     auto* column = new QVBoxLayout(view);
     column->addStretch(1);
-    const QColor red = QColor::fromRgba(m::errorRed);
+    const QColor red = brand::errorRed;
     column->addWidget(new IconView(glyphIcon(Glyph::errorOutline), m::errorIconSize, [red](const AppTheme&) { return red; }),
                       0, Qt::AlignHCenter);
     auto* text = new StyledText(l->errorGeneric(), [](const AppTheme& t) { return t.text.bodyLarge; });

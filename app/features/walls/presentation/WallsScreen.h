@@ -52,7 +52,6 @@ inline constexpr int indicatorSize = 28;
 inline constexpr std::chrono::milliseconds indicatorTurn{1000};  // one turn of the arc while reloading
 inline constexpr std::chrono::seconds refreshLimit{8};
 inline constexpr int errorIconSize = 48;
-inline constexpr QRgb errorRed = 0xFFEF4444;
 }  // namespace wallsScreenMetrics
 
 // The virtualised list of the walls: scrolling up past the top (wheel, touchpad) pulls it down, and

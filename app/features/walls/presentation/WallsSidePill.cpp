@@ -62,7 +62,7 @@ void paintWallsSidePill(QPainter& painter, const SegmentedControl& pillWidget)
     for (int i = 0; i < pillWidget.count(); ++i) {
         const Segment* segment = pillWidget.segment(i);
         if (segment->selection() <= 0) continue;
-        QColor blue = QColor::fromRgba(m::selectedFill);
+        QColor blue = QColor(brand::blue);
         blue.setAlphaF(static_cast<float>(0.35 * segment->selection()));
         paintWallsSideShadow(painter, QRectF(segment->geometry()), m::segmentRadius, blue, 4, 2);
     }
@@ -86,7 +86,7 @@ SegmentedControlStyle wallsSidePillStyle()
     style.colours = [](const AppTheme& t, double selection, bool hovered) {
         SegmentColours colours;
         if (selection > 0) {
-            colours.fill = QColor::fromRgba(m::selectedFill);
+            colours.fill = QColor(brand::blue);
             colours.fill.setAlphaF(static_cast<float>(selection));
         } else if (hovered) {
             colours.fill = withOpacity(t.colors.textSecondary, 0.08);

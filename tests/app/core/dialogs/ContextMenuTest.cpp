@@ -1,5 +1,6 @@
 // The context menu region against a stand-in host on the real channel hub, and copying a link.
 #include "core/platform/mac/MacNative.h"
+#include "core/utils/WhileAlive.h"
 #include "core/widgets/dialogs/ContextMenuRegion.h"
 #include "platform/channels/ChannelHub.h"
 #include "platform/channels/MethodChannel.h"
@@ -147,8 +148,8 @@ TEST_F(ContextMenuTest, aMenuWhoseCardWentRunsNothingAndAHostWithoutMenusGivesNo
     auto* region = new ContextMenuRegion(new QWidget, {{"Delete", [&] { ++ran; }}});
     host.reply = EncodableValue("0");
     auto open = region->openMenu();
-    delete region;  // the card goes while the menu is open
-    awaitTask(std::move(open));
+    delete region;  // the card goes while the menu is open: its coroutine ends with it
+    EXPECT_THROW(awaitTask(std::move(open)), OwnerGone);
     EXPECT_EQ(ran, 0);
 
     MacNative::detach();  // a host without the channel

@@ -1,5 +1,6 @@
-// Keyboard access and tap guards: the tap guard's timing, one action at a time per button, tap
-// targets reached from the keyboard with their focus ring, the icon hit area and the haptic taps.
+// Keyboard access and tap guards: the tap guard's timing, one action at a time per button, a
+// widget's coroutine ending with the widget, tap targets reached from the keyboard with their
+// focus ring, the icon hit area and the haptic taps.
 #include "core/widgets/FocusHighlight.h"
 #include "core/widgets/GlobalTapHapticListener.h"
 #include "core/widgets/HitArea.h"
@@ -7,11 +8,13 @@
 #include "core/widgets/Once.h"
 #include "core/widgets/TapGuard.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "platform/async/Completer.h"
 #include "platform/clock/Clock.h"
 #include "platform/router/RouteEntry.h"
 #include "platform/router/Router.h"
 #include "platform/scopes/Haptics.h"
+#include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 
 #include <QAccessible>
@@ -121,6 +124,133 @@ TEST_F(TapGuardTest, aRouteClosedOnTheRouterLetsTheNextTapInAfterTheMinimum)
     ASSERT_EQ(router.location(), "/home");
     open();  // back: 500 ms after the first is enough
     EXPECT_EQ(opened, 2);
+}
+
+namespace {
+
+struct GuardedWaitTrace {
+    bool frameFreed = false;
+    bool reachedAfterWait = false;
+    int value = 0;
+};
+
+// A widget's coroutine: waits for a result, then writes to the widget.
+QCoro::Task<> guardedWaitOf(QWidget* owner, Completer<int> result, GuardedWaitTrace* trace)
+{
+    struct Sentinel {
+        bool* freed;
+        ~Sentinel() { *freed = true; }
+    } sentinel{&trace->frameFreed};
+    trace->value = co_await whileAlive(owner, result.future());
+    trace->reachedAfterWait = true;
+    owner->setObjectName(QStringLiteral("answered"));
+}
+
+// Work that answers at once, or fails.
+QCoro::Task<> guardedWriteOf(bool fails)
+{
+    const Completer<void> answered;
+    answered.complete();
+    co_await answered.future();
+    if (fails) throw std::runtime_error("no network");
+}
+
+QCoro::Task<int> guardedLookupOf(bool fails)
+{
+    const Completer<void> answered;
+    answered.complete();
+    co_await answered.future();
+    if (fails) throw std::runtime_error("no network");
+    co_return 4;
+}
+
+}  // namespace
+
+TEST(WhileAlive, aWidgetsCoroutineGoesOnWhileTheWidgetLivesAndEndsQuietlyWhenItIsGone)
+{
+    struct Case {
+        const char* name;
+        bool ownerGoesFirst;
+        bool fails;
+        bool reachesAfterWait;
+        std::size_t reported;  // at the uncaught-error handler
+    };
+    const Case cases[] = {
+        {"completes", false, false, true, 0},
+        {"fails: the error reaches the handler", false, true, false, 1},
+        {"widget gone, then completes", true, false, false, 0},
+        {"widget gone, then fails: the late error reaches the handler", true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::exception_ptr> reported;
+        setUncaughtErrorHandler([&](std::exception_ptr e) { reported.push_back(e); });
+        auto* owner = new QWidget;
+        Completer<int> result;
+        GuardedWaitTrace trace;
+        runUnawaited(guardedWaitOf(owner, result, &trace));
+        drainEvents();
+        EXPECT_FALSE(trace.frameFreed);
+
+        if (c.ownerGoesFirst) {
+            delete owner;
+            owner = nullptr;
+            drainEvents();
+            // Still waiting: what it waits for may refer to its locals.
+            EXPECT_FALSE(trace.frameFreed);
+        }
+        if (c.fails) {
+            result.completeError(std::make_exception_ptr(std::runtime_error("lookup failed")));
+        } else {
+            result.complete(7);
+        }
+        drainEvents();
+
+        EXPECT_TRUE(trace.frameFreed);
+        EXPECT_EQ(trace.reachedAfterWait, c.reachesAfterWait);
+        if (c.reachesAfterWait) {
+            EXPECT_EQ(trace.value, 7);
+            EXPECT_EQ(owner->objectName(), QStringLiteral("answered"));
+        }
+        ASSERT_EQ(reported.size(), c.reported);
+        if (c.reported) {
+            EXPECT_THROW(std::rethrow_exception(reported.front()), std::runtime_error);
+        }
+        delete owner;
+        setUncaughtErrorHandler({});
+    }
+}
+
+TEST(WhileAlive, aButtonWhoseWidgetWentIsFreedWithoutAReport)
+{
+    std::vector<std::exception_ptr> reported;
+    setUncaughtErrorHandler([&](std::exception_ptr e) { reported.push_back(e); });
+    Once once;
+    auto* owner = new QWidget;
+    const Completer<void> work;
+    bool reachedAfterWait = false;
+    const auto press = once.wrap([&]() -> QCoro::Task<> {
+        co_await whileAlive(owner, work.future());
+        reachedAfterWait = true;
+    });
+    press();
+    EXPECT_TRUE(once.busy());
+    delete owner;
+    work.complete();
+    ASSERT_TRUE(runUntil([&] { return !once.busy(); }));
+    EXPECT_FALSE(reachedAfterWait);
+    EXPECT_TRUE(reported.empty());
+    setUncaughtErrorHandler({});
+}
+
+TEST(WhileAlive, expectedFailuresAreHandledInsideTheAwaitedTask)
+{
+    const TaskFailure failed = vrex::testing::awaitTask(failureOf(guardedWriteOf(true)));
+    ASSERT_TRUE(failed);
+    EXPECT_THROW(std::rethrow_exception(failed.error), std::runtime_error);
+    EXPECT_FALSE(vrex::testing::awaitTask(failureOf(guardedWriteOf(false))));
+    EXPECT_EQ(vrex::testing::awaitTask(orNothing(guardedLookupOf(true))), std::nullopt);
+    EXPECT_EQ(vrex::testing::awaitTask(orNothing(guardedLookupOf(false))), std::optional<int>(4));
 }
 
 TEST(Once, ignoresActivationsWhileTheTaskRunsAndReportsBusyTwice)

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/places/GooglePlacesService.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
@@ -20,7 +21,7 @@
 namespace vrex {
 
 namespace editWallPlaceLook {
-inline constexpr QColor errorRed = argb(0xFFEF4444);
+inline constexpr QColor errorRed = brand::errorRed;
 }  // namespace editWallPlaceLook
 
 EditWallPlaceField::EditWallPlaceField(const QString& initialText, std::function<void()> onFind, QWidget* parent)

@@ -9,6 +9,7 @@
 #include "core/map/LocationFormField.h"
 #include "core/places/GooglePlacesService.h"
 #include "core/providers/AdminProviders.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
@@ -57,7 +58,7 @@
 namespace vrex {
 
 namespace editWallLook {
-inline constexpr QColor warningAmber = argb(0xFFF59E0B);
+inline constexpr QColor warningAmber = brand::warningAmber;
 }  // namespace editWallLook
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/photos/WallPhotoPicking.h"
 #include "core/widgets/Icons.h"
@@ -25,7 +26,7 @@
 namespace vrex {
 
 namespace situationMapLook {
-inline constexpr QColor errorRed = argb(0xFFEF4444);
+inline constexpr QColor errorRed = brand::errorRed;
 }  // namespace situationMapLook
 
 namespace {

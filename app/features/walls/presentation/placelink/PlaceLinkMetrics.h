@@ -49,8 +49,8 @@ inline constexpr int removeGap = 10;
 
 namespace placeLinkSheetLook {
 // The accent of the sheet (its header, selected place and search button).
-inline constexpr QColor accent = argb(0xFF1769CC);
-inline constexpr QColor errorRed = argb(0xFFEF4444);
+inline constexpr QColor accent = brand::blue;
+inline constexpr QColor errorRed = brand::errorRed;
 inline constexpr double headerTint = 0.12;
 inline constexpr double selectedTint = 0.08;
 inline constexpr double hoverOpacity = 0.06;

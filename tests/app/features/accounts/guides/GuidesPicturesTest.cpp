@@ -1,6 +1,7 @@
 // Rendered pictures of the trust notice and of the welcome guide (routed and reopened) in both
 // modes, and of each guide picture, checked for the colours and shapes that should be there.
 #include "core/routes/HoldType.h"
+#include "core/theme/AppColors.h"
 #include "features/accounts/presentation/GuidePainter.h"
 #include "tests/app/features/accounts/guides/GuidesFixture.h"
 #include "tests/support/Pictures.h"
@@ -132,7 +133,7 @@ QPoint at(const QImage& image, double x, double y)
 
 TEST(GuidePainterTest, eachPictureHasItsShapesWhereTheyBelong)
 {
-    const QColor accent = argb(guideArtColours::accent);
+    const QColor accent = brand::blue;
     const QColor green = argb(guideArtColours::green);
     const QColor amber = argb(guideArtColours::amber);
     const QColor faint = over(withOpacity(accent, 0.16), Qt::white);

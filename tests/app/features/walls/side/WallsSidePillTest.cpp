@@ -186,7 +186,7 @@ TEST_P(WallsSidePillPicturesTest, SelectedSegmentIsBrandBlueWithWhiteInk)
     const QImage picture = testing::takePicture(*scope, QStringLiteral("walls_side_pill_") + (dark ? "dark" : "light"));
     const QRect selected = testing::placeOf(segment(WallsSide::indoor), scope);
     const QRect other = testing::placeOf(segment(WallsSide::outdoor), scope);
-    const QColor blue = QColor::fromRgba(wallsSidePillMetrics::selectedFill);
+    const QColor blue = brand::blue;
     // The fill covers most of the selected segment; its ink is white.
     EXPECT_GT(testing::countColour(picture, blue, selected, 2), selected.width() * selected.height() / 2);
     EXPECT_TRUE(testing::showsColour(picture, Qt::white, selected, 10));
