@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/network/WriteSoon.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/OutdoorColors.h"
@@ -151,7 +152,7 @@ void ZaruvEvImportScreen::build()
 
     // Labelled in applyTexts, in the page's language.
     VrexSoftButtonOptions previewOptions;
-    previewOptions.colour = QColor::fromRgba(m::previewBlue);
+    previewOptions.colour = QColor(brand::blue);
     previewOptions.minHeight = m::buttonHeight;
     previewButton_ = new VrexSoftButton(QString(), [this]() -> QCoro::Task<> { co_await request(false); },
                                         glyphIcon(Glyph::search), previewOptions, column_);
@@ -186,7 +187,7 @@ void ZaruvEvImportScreen::build()
     });
     errorText_->setObjectName(QStringLiteral("zaruvEvErrorText"));
     auto* errorIcon = new IconView(glyphIcon(Glyph::errorOutline), m::cardIconSize,
-                                   [](const AppTheme&) { return QColor::fromRgba(m::errorRed); });
+                                   [](const AppTheme&) { return QColor(brand::errorRed); });
     errorCard_ = zaruvEvCard(zaruvEvIconRow(errorIcon, errorText_, nullptr), column_);
     errorCard_->setObjectName(QStringLiteral("zaruvEvErrorCard"));
     columnLayout_->addWidget(errorCard_);
