@@ -8,6 +8,7 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
 #include "core/theme/ThemeScope.h"
+#include "core/utils/WhileAlive.h"
 #include "core/walls/ClimbScope.h"
 #include "core/walls/Favorites.h"
 #include "core/walls/OutdoorColors.h"
@@ -498,7 +499,7 @@ WallCardData WallsScreen::cardDataOf(const WallEntity& wall, bool grid)
     if (admin_) {
         const WallEntity copy = wall;
         data.onDelete = [self, copy] {
-            if (self) self->deleteWall(copy);
+            if (self) runUnawaited(self->deleteWall(copy));
         };
     }
     if (grid) data.margin = QMargins();
@@ -507,7 +508,6 @@ WallCardData WallsScreen::cardDataOf(const WallEntity& wall, bool grid)
 
 QCoro::Task<> WallsScreen::deleteWall(WallEntity wall)
 {
-    QPointer<WallsScreen> self(this);
     const auto l = catalogueOrFallback(this);
     std::vector<ConfirmStep> steps = {
         {l->woDeleteBody1(wall.name), l->woDeleteTitle(), l->delete_button()},
@@ -515,21 +515,15 @@ QCoro::Task<> WallsScreen::deleteWall(WallEntity wall)
         {l->woCannotUndo(), l->woReallyTitle(), l->commonIUnderstand()},
         {l->woDeleteBody3(wall.name), l->woLastConfirm(), l->woDeleteForGood()},
     };
-    const bool confirmed = co_await confirmSteps(this, std::move(steps));
-    if (!confirmed || !self) co_return;
-    std::shared_ptr<WallRepository> repository = read(self, wallRepositoryProvider);
-    std::exception_ptr failure;
-    try {
-        co_await repository->deleteWall(wall.id, true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
+    const bool confirmed = co_await whileAlive(this, confirmSteps(this, std::move(steps)));
+    if (!confirmed) co_return;
+    std::shared_ptr<WallRepository> repository = read(this, wallRepositoryProvider);
+    const TaskFailure failure = co_await whileAlive(this, failureOf(repository->deleteWall(wall.id, true)));
     if (failure) {
-        router::showNote(vrexNote(userErrorText(self, failure), {.error = true}));
+        router::showNote(vrexNote(userErrorText(this, failure.error), {.error = true}));
         co_return;
     }
-    providers::containerOf(self).invalidate(allWallsProvider);
+    providers::containerOf(this).invalidate(allWallsProvider);
 }
 
 void WallsScreen::refresh()

@@ -7,6 +7,7 @@
 #include "core/services/RateLimits.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/walls/OutdoorAccess.h"
 #include "core/walls/WallProviders.h"
 #include "core/walls/photos/WallPhotoPicking.h"
@@ -285,11 +286,9 @@ QCoro::Task<> CreateWallScreen::pickWallPhotos()
 {
     const int room = wallPhotoRoom(photos_, kWallPhotosLimit);
     if (room <= 0) co_return;
-    const QPointer<CreateWallScreen> self(this);
-    auto picking = pickWallPhotoFiles(this, room);
-    const QStringList files = co_await picking;
-    if (files.isEmpty() || !self || !self->stillShown()) co_return;
-    if (appendPickedWallPhotos(self->photos_, files, kWallPhotosLimit)) self->photosEditor_->setPhotos(self->photos_);
+    const QStringList files = co_await whileAlive(this, pickWallPhotoFiles(this, room));
+    if (files.isEmpty() || !stillShown()) co_return;
+    if (appendPickedWallPhotos(photos_, files, kWallPhotosLimit)) photosEditor_->setPhotos(photos_);
 }
 
 void CreateWallScreen::removePhotoAt(int index)

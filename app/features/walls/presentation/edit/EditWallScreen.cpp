@@ -14,6 +14,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/walls/WallProviders.h"
 #include "core/walls/photos/WallPhotoPicking.h"
 #include "core/walls/photos/WallPhotosEditor.h"
@@ -322,11 +323,9 @@ QCoro::Task<> EditWallScreen::pickWallPhotos()
 {
     const int room = wallPhotoRoom(photoDrafts_, kWallPhotosLimit);
     if (room <= 0) co_return;
-    const QPointer<EditWallScreen> self(this);
-    auto picking = pickWallPhotoFiles(this, room);
-    const QStringList files = co_await picking;
-    if (files.isEmpty() || !self || !self->stillShown()) co_return;
-    if (appendPickedWallPhotos(self->photoDrafts_, files, kWallPhotosLimit)) self->refreshPhotos();
+    const QStringList files = co_await whileAlive(this, pickWallPhotoFiles(this, room));
+    if (files.isEmpty() || !stillShown()) co_return;
+    if (appendPickedWallPhotos(photoDrafts_, files, kWallPhotosLimit)) refreshPhotos();
 }
 
 void EditWallScreen::removePhotoAt(int index)

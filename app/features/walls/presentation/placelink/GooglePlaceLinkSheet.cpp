@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "core/walls/WallProviders.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
@@ -199,11 +200,10 @@ QCoro::Task<> GooglePlaceLinkSheet::search()
 
 QCoro::Task<> GooglePlaceLinkSheet::paste()
 {
-    const QPointer<GooglePlaceLinkSheet> self(this);
     const QString text = QApplication::clipboard()->text();
-    if (!self || !self->stillOpen() || text.trimmed().isEmpty()) co_return;
-    self->field_->edit()->setText(text.trimmed());
-    self->setError(std::nullopt);
+    if (!stillOpen() || text.trimmed().isEmpty()) co_return;
+    field_->edit()->setText(text.trimmed());
+    setError(std::nullopt);
 }
 
 QCoro::Task<> GooglePlaceLinkSheet::save()
@@ -253,16 +253,15 @@ QCoro::Task<> GooglePlaceLinkSheet::save()
 
 QCoro::Task<> GooglePlaceLinkSheet::remove()
 {
-    const QPointer<GooglePlaceLinkSheet> self(this);
     const std::shared_ptr<const l10n::AppLocalizations> texts = l10nOf(this);
     VrexConfirmOptions options;
     options.body = texts->googlePlaceRemoveConfirm();
     options.destructive = true;
-    const bool confirmed =
-        co_await showVrexConfirm(this, texts->googlePlaceRemoveAction(), texts->googlePlaceRemoveAction(), options);
-    if (!confirmed || !self || !self->stillOpen()) co_return;
-    self->field_->edit()->clear();
-    co_await self->save();
+    const bool confirmed = co_await whileAlive(
+        this, showVrexConfirm(this, texts->googlePlaceRemoveAction(), texts->googlePlaceRemoveAction(), options));
+    if (!confirmed || !stillOpen()) co_return;
+    field_->edit()->clear();
+    co_await save();
 }
 
 QCoro::Task<> showGooglePlaceLinkSheet(QWidget* context, const WallEntity& wall)
