@@ -1,7 +1,6 @@
 """The layer check on small trees: each kind of crossing is named with its file and line, and what
 may reach a feature (the composition root, tests, a feature's own headers) passes."""
-import importlib.machinery
-import importlib.util
+import runpy
 import sys
 import tempfile
 import unittest
@@ -12,10 +11,7 @@ if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
     SCRIPT = Path(sys.argv.pop(1))
 else:
     SCRIPT = Path(__file__).resolve().parents[2] / "scripts/check-layers"
-loader = importlib.machinery.SourceFileLoader("check_layers", str(SCRIPT))
-spec = importlib.util.spec_from_loader("check_layers", loader)
-check_layers = importlib.util.module_from_spec(spec)
-loader.exec_module(check_layers)
+check = runpy.run_path(str(SCRIPT))["check"]
 
 FEATURE_LISTS = {
     "app/features/routes/CMakeLists.txt": "vrex_library(vrex_feature_routes\n  SOURCES a.cpp)\n",
@@ -31,7 +27,7 @@ class LayerCheckTest(unittest.TestCase):
                 path = root / name
                 path.parent.mkdir(parents=True, exist_ok=True)
                 path.write_text(text, encoding="utf-8")
-            return check_layers.check(root)
+            return check(root)
 
     def test_crossings_are_named_with_file_and_line(self):
         cases = [
