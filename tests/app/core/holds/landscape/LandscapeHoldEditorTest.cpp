@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 
 namespace vrex::testing {
 namespace {
@@ -127,11 +128,13 @@ TEST_F(LandscapeEditorTest, editsTwoPhotosAndReturnsAllHoldsWithTheLastPhoto)
     EXPECT_EQ(page->countText()->text(), QStringLiteral("5 ") + english->routePoints());
 
     // To photo 2 through its number: a fresh editor with that photo's holds.
-    PhotoRouteEditor* first = page->editor();
+    // Watched through a guard: the new editor may be allocated where the old one was.
+    QPointer<PhotoRouteEditor> first = page->editor();
     QTest::mouseClick(page->photoRow()->chips().at(1), Qt::LeftButton);
     settle();
     EXPECT_EQ(page->index(), 1);
-    EXPECT_NE(page->editor(), first);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(page->editor(), nullptr);
     ASSERT_TRUE(runUntil([page] { return page->editor()->imageSize().has_value(); }, 20000));
     EXPECT_EQ(page->editor()->params().file, files.at(1));
     EXPECT_EQ(page->current().size(), 1);
