@@ -4,11 +4,13 @@
 #include "platform/clock/Clock.h"
 #include "platform/firestore/TaskHelpers.h"
 #include "platform/firestore/embedded/QueryMatcher.h"
+#include "platform/firestore/embedded/QueryWindow.h"
 #include "platform/firestore/embedded/SnapshotDiff.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QMetaObject>
 
 #include <deque>
@@ -67,17 +69,26 @@ struct ReadScope {
     std::uint64_t generation = 0;
     QHash<QString, std::vector<std::pair<std::shared_ptr<PendingBatch>, const Write*>>> pendingByPath;
     QHash<QString, std::shared_ptr<const std::vector<StoredDocument>>> collections;
+    // Documents already read in this round, by path.
+    QHash<QString, std::optional<StoredDocument>> documents;
 };
 
 struct EmbeddedEngine::Listener {
     std::uint64_t id = 0;
     bool includeMetadataChanges = false;
-    bool dirty = true;
+    // Whether the whole result must be read again (a first read, a change of user or network);
+    // otherwise only the documents changed since the last refresh are looked at.
+    bool stale = true;
+    QSet<QString> changed;
     bool closed = false;
+
+    bool dirty() const { return stale || !changed.isEmpty(); }
 
     virtual ~Listener() = default;
     virtual bool affectedBy(const QString& path) const = 0;
-    virtual void refresh(EmbeddedEngine& engine, ReadScope& scope) = 0;
+    // Brings the listener up to date: from scratch when `whole`, else after the documents at `paths`
+    // changed.
+    virtual void refresh(EmbeddedEngine& engine, ReadScope& scope, bool whole, const QSet<QString>& paths) = 0;
     virtual void fail(std::exception_ptr error) = 0;
     virtual void close() = 0;
 };
@@ -158,16 +169,25 @@ struct LocalReader {
     EmbeddedBackend& backend;
     const QHash<QString, std::optional<StoredDocument>>& staleOverrides;
 
-    std::optional<StoredDocument> base(const QString& path, const ReadScope& scope) const
+    std::optional<StoredDocument> base(const QString& path, ReadScope& scope) const
     {
         if (!scope.online) {
             const auto stale = staleOverrides.constFind(path);
             if (stale != staleOverrides.cend()) return *stale;
         }
-        return backend.document(path);
+        auto read = scope.documents.constFind(path);
+        if (read == scope.documents.cend()) read = scope.documents.insert(path, backend.document(path));
+        return *read;
     }
 
-    LocalDocument document(const QString& path, const ReadScope& scope) const
+    // The document in the local view, for a query whose access was checked as a whole.
+    LocalDocument listed(const QString& path, ReadScope& scope) const
+    {
+        const auto stored = base(path, scope);
+        return withPendingWrites(path, stored ? stored->data : nullptr, scope);
+    }
+
+    LocalDocument document(const QString& path, ReadScope& scope) const
     {
         const auto stored = base(path, scope);
         backend.authorizeGet(path, scope.auth, stored ? stored->data.get() : nullptr);
@@ -246,7 +266,7 @@ struct EmbeddedEngine::DocumentListener final : Listener {
 
     bool affectedBy(const QString& changed) const override { return changed == path; }
 
-    void refresh(EmbeddedEngine& engine, ReadScope& scope) override
+    void refresh(EmbeddedEngine& engine, ReadScope& scope, bool, const QSet<QString>&) override
     {
         const LocalReader reader{*engine.state_->backend, engine.state_->staleOverrides};
         LocalDocument local = reader.document(path, scope);
@@ -275,12 +295,58 @@ struct EmbeddedEngine::DocumentListener final : Listener {
 
 struct EmbeddedEngine::QueryListener final : Listener {
     QueryDefinition query;
+    std::optional<QueryMatcher> matcher;  // over `query`, which outlives it
     std::shared_ptr<StreamSink<QuerySnapshot>> sink;
     std::optional<QuerySnapshot> last;
 
     bool affectedBy(const QString& changed) const override { return query.coversPath(changed); }
 
-    void refresh(EmbeddedEngine& engine, ReadScope& scope) override
+    void refresh(EmbeddedEngine& engine, ReadScope& scope, bool whole, const QSet<QString>& paths) override
+    {
+        if (!matcher) matcher.emplace(query);
+        if (!whole && last && update(engine, scope, paths)) return;
+        readWhole(engine, scope);
+    }
+
+    int compare(const DocumentSnapshot& a, const DocumentSnapshot& b) const
+    {
+        return matcher->compare({a.reference().path(), a.rawData().get()}, {b.reference().path(), b.rawData().get()});
+    }
+
+    // Brings the last result up to date from the changed documents alone; false when the query must
+    // be read again (a limited window lost a document at its edge).
+    bool update(EmbeddedEngine& engine, ReadScope& scope, const QSet<QString>& paths)
+    {
+        engine.state_->backend->authorizeList(query, scope.auth);
+        const LocalReader reader{*engine.state_->backend, engine.state_->staleOverrides};
+        const auto self = engine.shared_from_this();
+        std::vector<WindowChange> changes;
+        changes.reserve(static_cast<std::size_t>(paths.size()));
+        for (const QString& path : paths) {
+            LocalDocument local = reader.listed(path, scope);
+            WindowChange change{path, std::nullopt};
+            if (local.data)
+                change.now = DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data),
+                                              SnapshotMetadata{local.pending, !scope.online}, std::move(local.stamps));
+            changes.push_back(std::move(change));
+        }
+        std::optional<UpdatedWindow> window = updateWindow(query, *matcher, last->docs(), changes);
+        if (!window) return false;
+        std::vector<DocumentSnapshot>* documents = &window->documents;
+        const bool pending = std::any_of(documents->begin(), documents->end(),
+                                         [](const DocumentSnapshot& d) { return d.metadata().hasPendingWrites; });
+        const SnapshotMetadata metadata{pending, !scope.online};
+        SnapshotDiff diff = diffChangedResults(
+            last->docs(), *documents, paths + window->pushedOut, [this](const auto& a, const auto& b) { return compare(a, b); },
+            includeMetadataChanges);
+        const bool raise = diff.dataChanged ||
+                           (includeMetadataChanges && (diff.metadataChanged || last->metadata() != metadata));
+        last = QuerySnapshot(Query(self, query), std::move(*documents), std::move(diff.changes), metadata);
+        if (raise) sink->add(*last);
+        return true;
+    }
+
+    void readWhole(EmbeddedEngine& engine, ReadScope& scope)
     {
         const LocalReader reader{*engine.state_->backend, engine.state_->staleOverrides};
         std::vector<LocalEntry> entries = reader.collection(query, scope);
@@ -304,11 +370,9 @@ struct EmbeddedEngine::QueryListener final : Listener {
             sink->add(*last);
             return;
         }
-        const QueryMatcher matcher(query);
-        const auto compare = [&matcher](const DocumentSnapshot& a, const DocumentSnapshot& b) {
-            return matcher.compare({a.reference().path(), a.rawData().get()}, {b.reference().path(), b.rawData().get()});
-        };
-        SnapshotDiff diff = diffResults(last->docs(), documents, compare, includeMetadataChanges);
+        SnapshotDiff diff = diffResults(
+            last->docs(), documents, [this](const auto& a, const auto& b) { return compare(a, b); },
+            includeMetadataChanges);
         const bool raise = diff.dataChanged ||
                            (includeMetadataChanges && (diff.metadataChanged || last->metadata() != metadata));
         last = QuerySnapshot(owner, std::move(documents), std::move(diff.changes), metadata);
@@ -488,13 +552,16 @@ void EmbeddedEngine::failNextWrite(ErrorCode code, const QString& message)
 void EmbeddedEngine::markAffected(const QString& path)
 {
     for (const auto& listener : state_->listeners) {
-        if (listener->affectedBy(path)) listener->dirty = true;
+        if (!listener->stale && listener->affectedBy(path)) listener->changed.insert(path);
     }
 }
 
 void EmbeddedEngine::markAll()
 {
-    for (const auto& listener : state_->listeners) listener->dirty = true;
+    for (const auto& listener : state_->listeners) {
+        listener->stale = true;
+        listener->changed.clear();
+    }
 }
 
 void EmbeddedEngine::scheduleRefresh()
@@ -510,12 +577,13 @@ void EmbeddedEngine::refresh()
     const auto listeners = state_->listeners;
     std::optional<ReadScope> scope;
     for (const auto& listener : listeners) {
-        if (listener->closed || !listener->dirty) continue;
+        if (listener->closed || !listener->dirty()) continue;
         if (!scope || scope->generation != state_->generation)
             scope = makeScope(state_->pending, auth(), state_->online, state_->generation);
-        listener->dirty = false;
+        const bool whole = std::exchange(listener->stale, false);
+        const QSet<QString> paths = std::exchange(listener->changed, {});
         try {
-            listener->refresh(*this, *scope);
+            listener->refresh(*this, *scope, whole, paths);
         } catch (...) {
             // A listener that fails (access refused, unreadable data) gets one error and ends.
             removeListener(listener->id);

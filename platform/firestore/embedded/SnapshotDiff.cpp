@@ -53,32 +53,15 @@ std::vector<DocumentChange> initialChanges(const std::vector<DocumentSnapshot>& 
     return changes;
 }
 
-SnapshotDiff diffResults(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
-                         const std::function<int(const DocumentSnapshot&, const DocumentSnapshot&)>& compare,
-                         bool includeMetadataChanges)
+namespace {
+
+// Orders the raw changes as the hosted client reports them and replays them on the old result to
+// give each its old and new index.
+SnapshotDiff replay(const std::vector<DocumentSnapshot>& before, std::vector<RawChange> raw,
+                    const std::function<int(const DocumentSnapshot&, const DocumentSnapshot&)>& compare,
+                    bool includeMetadataChanges)
 {
     SnapshotDiff diff;
-    QHash<QString, std::size_t> beforeIndex;
-    beforeIndex.reserve(static_cast<qsizetype>(before.size()));
-    for (std::size_t i = 0; i < before.size(); ++i) beforeIndex.insert(before[i].reference().path(), i);
-    QHash<QString, std::size_t> afterIndex;
-    afterIndex.reserve(static_cast<qsizetype>(after.size()));
-    for (std::size_t i = 0; i < after.size(); ++i) afterIndex.insert(after[i].reference().path(), i);
-
-    std::vector<RawChange> raw;
-    for (const DocumentSnapshot& old : before) {
-        if (!afterIndex.contains(old.reference().path())) raw.push_back({Kind::Removed, old});
-    }
-    for (const DocumentSnapshot& now : after) {
-        const auto found = beforeIndex.constFind(now.reference().path());
-        if (found == beforeIndex.cend()) {
-            raw.push_back({Kind::Added, now});
-        } else if (!sameData(before[*found], now)) {
-            raw.push_back({Kind::Modified, now});
-        } else if (before[*found].metadata().hasPendingWrites != now.metadata().hasPendingWrites) {
-            raw.push_back({Kind::Metadata, now});
-        }
-    }
     std::stable_sort(raw.begin(), raw.end(), [&](const RawChange& a, const RawChange& b) {
         if (rank(a.kind) != rank(b.kind)) return rank(a.kind) < rank(b.kind);
         return compare(a.document, b.document) < 0;
@@ -113,6 +96,63 @@ SnapshotDiff diffResults(const std::vector<DocumentSnapshot>& before, const std:
         diff.changes.emplace_back(type, change.document, oldIndex, newIndex);
     }
     return diff;
+}
+
+void classify(const DocumentSnapshot* old, const DocumentSnapshot& now, std::vector<RawChange>& raw)
+{
+    if (!old) {
+        raw.push_back({Kind::Added, now});
+    } else if (!sameData(*old, now)) {
+        raw.push_back({Kind::Modified, now});
+    } else if (old->metadata().hasPendingWrites != now.metadata().hasPendingWrites) {
+        raw.push_back({Kind::Metadata, now});
+    }
+}
+
+const DocumentSnapshot* find(const std::vector<DocumentSnapshot>& documents, const QString& path)
+{
+    const auto it = std::find_if(documents.begin(), documents.end(),
+                                 [&](const DocumentSnapshot& d) { return d.reference().path() == path; });
+    return it == documents.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+SnapshotDiff diffResults(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
+                         const std::function<int(const DocumentSnapshot&, const DocumentSnapshot&)>& compare,
+                         bool includeMetadataChanges)
+{
+    QHash<QString, std::size_t> beforeIndex;
+    beforeIndex.reserve(static_cast<qsizetype>(before.size()));
+    for (std::size_t i = 0; i < before.size(); ++i) beforeIndex.insert(before[i].reference().path(), i);
+    QHash<QString, std::size_t> afterIndex;
+    afterIndex.reserve(static_cast<qsizetype>(after.size()));
+    for (std::size_t i = 0; i < after.size(); ++i) afterIndex.insert(after[i].reference().path(), i);
+
+    std::vector<RawChange> raw;
+    for (const DocumentSnapshot& old : before) {
+        if (!afterIndex.contains(old.reference().path())) raw.push_back({Kind::Removed, old});
+    }
+    for (const DocumentSnapshot& now : after) {
+        const auto found = beforeIndex.constFind(now.reference().path());
+        classify(found == beforeIndex.cend() ? nullptr : &before[*found], now, raw);
+    }
+    return replay(before, std::move(raw), compare, includeMetadataChanges);
+}
+
+SnapshotDiff diffChangedResults(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
+                                const QSet<QString>& changedPaths,
+                                const std::function<int(const DocumentSnapshot&, const DocumentSnapshot&)>& compare,
+                                bool includeMetadataChanges)
+{
+    std::vector<RawChange> raw;
+    for (const QString& path : changedPaths) {
+        const DocumentSnapshot* old = find(before, path);
+        const DocumentSnapshot* now = find(after, path);
+        if (old && !now) raw.push_back({Kind::Removed, *old});
+        if (now) classify(old, *now, raw);
+    }
+    return replay(before, std::move(raw), compare, includeMetadataChanges);
 }
 
 }  // namespace vrex::firestore::embedded

@@ -2,6 +2,9 @@
 
 #include "platform/firestore/Snapshots.h"
 
+#include <QSet>
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -20,6 +23,13 @@ struct SnapshotDiff {
 SnapshotDiff diffResults(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
                          const std::function<int(const DocumentSnapshot&, const DocumentSnapshot&)>& compare,
                          bool includeMetadataChanges);
+
+// The same, when only the documents at these paths may differ between the two results (the others
+// are the same snapshots): it looks at those paths alone.
+SnapshotDiff diffChangedResults(const std::vector<DocumentSnapshot>& before, const std::vector<DocumentSnapshot>& after,
+                                const QSet<QString>& changedPaths,
+                                const std::function<int(const DocumentSnapshot&, const DocumentSnapshot&)>& compare,
+                                bool includeMetadataChanges);
 
 // Every document of a first result, as added.
 std::vector<DocumentChange> initialChanges(const std::vector<DocumentSnapshot>& documents);

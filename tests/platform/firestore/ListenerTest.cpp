@@ -1,6 +1,8 @@
 // Snapshot listeners, metadata, the offline queue and the write hooks.
 #include "tests/platform/firestore/FirestoreFixture.h"
 
+#include <random>
+
 using namespace vrex::firestore;
 using namespace vrex::firestore::testing;
 
@@ -100,6 +102,18 @@ TEST_F(ListenerTest, queryListenerReportsChangesWithIndexes)
          {{Type::Removed, "a", 2, -1}, {Type::Added, "c", -1, 2}}},
         {"a write elsewhere changes nothing", [&] { return db().doc(QStringLiteral("other/x")).set({{"g", 0}}); },
          {"d", "b", "c"}, {}},
+        {"a new document beyond the edge stays outside", [&] { return routes.doc(QStringLiteral("e")).set({{"g", 9}}); },
+         {"d", "b", "c"}, {}},
+        {"the last moves beyond the edge and the next comes in",
+         [&] { return routes.doc(QStringLiteral("c")).update(ValueMap{{"g", 10}}); }, {"d", "b", "e"},
+         {{Type::Removed, "c", 2, -1}, {Type::Added, "e", -1, 2}}},
+        {"a batch: one leaves, one enters within", [&] {
+             auto batch = db().batch();
+             batch.remove(routes.doc(QStringLiteral("b")));
+             batch.set(routes.doc(QStringLiteral("f")), {{"g", -2}});
+             return batch.commit();
+         },
+         {"f", "d", "e"}, {{Type::Removed, "b", 1, -1}, {Type::Added, "f", -1, 0}}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -110,7 +124,8 @@ TEST_F(ListenerTest, queryListenerReportsChangesWithIndexes)
             EXPECT_EQ(recorder.events.size(), before);
             continue;
         }
-        ASSERT_GT(recorder.events.size(), before);
+        // One snapshot per write: the confirmation changes metadata only.
+        ASSERT_EQ(recorder.events.size(), before + 1);
         EXPECT_EQ(idsOf(recorder.last()), step.ids);
         EXPECT_EQ(changesOf(recorder.events[before]), step.changes);
     }
@@ -273,3 +288,82 @@ TEST_F(ListenerTest, aFailedWriteRollsBackTheLocalView)
 }
 
 }  // namespace
+
+// Listeners follow changes document by document; after any sequence of writes (this client's,
+// pending then confirmed, and another client's) each must show what a fresh read of its query shows.
+TEST_F(ListenerTest, listenersKeptByChangesAgreeWithAFreshReadAfterRandomWrites)
+{
+    const auto routes = db().collection(QStringLiteral("routes"));
+    Client other = client(std::nullopt);
+    const std::vector<Query> queries{
+        routes.orderBy("g").limit(4),
+        routes.orderBy("g", true).limit(3),
+        routes.orderBy("g").limitToLast(3),
+        routes.where("g", FilterOperator::GreaterThanOrEqual, 3).orderBy("g").limit(5),
+        routes.where("tag", FilterOperator::Equal, "x"),
+        routes.where("tags", FilterOperator::ArrayContains, "y").orderBy("g", true).limit(2),
+        routes.orderBy("g").startAfter(ValueList{Value(4)}).limit(3),
+        routes.orderBy("g").endBefore(ValueList{Value(6)}).limitToLast(2),
+        routes,
+    };
+    std::vector<std::unique_ptr<Recorder<QuerySnapshot>>> recorders;
+    for (const Query& query : queries) recorders.push_back(std::make_unique<Recorder<QuerySnapshot>>(query.snapshots()));
+    drainEvents();
+
+    std::mt19937 random(20261218);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto randomDocument = [&]() {
+        ValueMap data;
+        switch (pick(5)) {
+        case 0: break;  // no order field: outside every ordered query
+        case 1: data.insert("g", Value(pick(10) + 0.5)); break;
+        case 2: data.insert("g", Value(QStringLiteral("s%1").arg(pick(3)))); break;
+        default: data.insert("g", Value(pick(10))); break;
+        }
+        if (pick(2) == 0) data.insert("tag", Value(pick(2) == 0 ? "x" : "z"));
+        if (pick(2) == 0) data.insert("tags", Value(ValueList{Value(pick(2) == 0 ? "y" : "w")}));
+        return data;
+    };
+    const auto ids = [](const QuerySnapshot& snapshot) {
+        QStringList list;
+        for (const DocumentSnapshot& d : snapshot.docs()) list.append(d.id());
+        return list;
+    };
+    std::vector<std::size_t> checked(queries.size(), 0);
+    for (int round = 0; round < 150; ++round) {
+        Firestore& writer = pick(3) == 0 ? other.db : db();
+        const QString id = QStringLiteral("r%1").arg(pick(14));
+        switch (pick(4)) {
+        case 0: awaitTask(writer.collection("routes").doc(id).remove()); break;
+        case 1: {
+            auto batch = writer.batch();
+            batch.set(writer.collection("routes").doc(id), randomDocument());
+            batch.set(writer.collection("routes").doc(QStringLiteral("r%1").arg(pick(14))), randomDocument());
+            awaitTask(batch.commit());
+            break;
+        }
+        default: awaitTask(writer.collection("routes").doc(id).set(randomDocument())); break;
+        }
+        drainEvents();
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", query " << i);
+            const auto& events = recorders[i]->events;
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(ids(recorders[i]->last()), ids(awaitTask(queries[i].get())));
+            // Each snapshot's changes, replayed on the one before, give its documents.
+            for (std::size_t e = checked[i]; e < events.size(); ++e) {
+                QStringList replayed = e == 0 ? QStringList{} : ids(events[e - 1]);
+                for (const DocumentChange& change : events[e].docChanges()) {
+                    if (change.oldIndex() >= 0) {
+                        ASSERT_LT(change.oldIndex(), replayed.size());
+                        EXPECT_EQ(replayed.at(change.oldIndex()), change.doc().id());
+                        replayed.removeAt(change.oldIndex());
+                    }
+                    if (change.newIndex() >= 0) replayed.insert(change.newIndex(), change.doc().id());
+                }
+                EXPECT_EQ(replayed, ids(events[e]));
+            }
+            checked[i] = events.size();
+        }
+    }
+}
