@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThreadPool>
+#include <QVariant>
 
 #include <functional>
 
@@ -23,19 +24,33 @@ inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = 500
     return true;
 }
 
-// Delivers everything already queued.
+// Waits until the database threads have finished the work handed to them (their answers are then
+// queued for this thread); answers how many jobs finished since the last wait. Nothing to wait for
+// in programs without the document database.
+inline int waitForDatabaseWork()
+{
+    const QVariant waiter = QCoreApplication::instance()->property("vrexWaitForDatabaseWork");
+    if (!waiter.isValid()) return 0;
+    return reinterpret_cast<int (*)(int)>(waiter.value<quintptr>())(5000);
+}
+
+// Delivers everything already queued, and what the database's answers start in turn.
 inline void drainEvents()
 {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 100; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (waitForDatabaseWork() == 0 && i >= 4) break;
+    }
 }
 
 // Delivers everything already queued, and lets work already handed to the worker pool (a
 // preferences file write, a decode) finish and deliver its answer, and what that starts in turn.
 inline void drainEventsAndWorkers()
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 100; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThreadPool::globalInstance()->waitForDone(5000);
+        if (waitForDatabaseWork() == 0 && i >= 4) break;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

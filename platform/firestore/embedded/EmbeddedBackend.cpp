@@ -82,20 +82,40 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, back
 }
 
 EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules)
-    : store_(file), rules_(std::move(rules)), alive_(std::make_shared<bool>(true))
+    : thread_(std::make_unique<DatabaseThread>()), rules_(std::move(rules)), alive_(std::make_shared<bool>(true))
 {
+    thread_->call([this, &file] { store_ = std::make_unique<DocumentStore>(file); });
 }
 
-EmbeddedBackend::~EmbeddedBackend() = default;
+EmbeddedBackend::~EmbeddedBackend()
+{
+    // The connection closes where it was used; the thread ends after the work handed to it.
+    thread_->call([this] { store_.reset(); });
+}
+
+Auth EmbeddedBackend::resolve(Auth auth) const
+{
+    if (!auth.at) auth.at = backendRequestTime();
+    if (!auth.ownerAccount)
+        auth.ownerAccount = auth.uid && !auth.uid->isEmpty() && ownerAccountCheck_ && ownerAccountCheck_(*auth.uid);
+    return auth;
+}
+
+std::int64_t EmbeddedBackend::lastVersion() const
+{
+    return thread_->call([this] { return store_->lastVersion(); });
+}
 
 std::optional<StoredDocument> EmbeddedBackend::document(const QString& path)
 {
-    return store_.get(path);
+    if (!here()) return thread_->call([&] { return document(path); });
+    return store_->get(path);
 }
 
 std::vector<StoredDocument> EmbeddedBackend::documentsOf(const QueryDefinition& query)
 {
-    return query.isCollectionGroup() ? store_.listGroup(query.collectionGroup) : store_.listCollection(query.collectionPath);
+    if (!here()) return thread_->call([&] { return documentsOf(query); });
+    return query.isCollectionGroup() ? store_->listGroup(query.collectionGroup) : store_->listCollection(query.collectionPath);
 }
 
 void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)
@@ -106,19 +126,23 @@ void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)
 void EmbeddedBackend::setRequester(Request& request, const Auth& auth) const
 {
     request.uid = auth.uid;
-    request.ownerAccount = auth.uid && !auth.uid->isEmpty() && ownerAccountCheck_ && ownerAccountCheck_(*auth.uid);
+    request.ownerAccount = auth.ownerAccount ? *auth.ownerAccount : resolve(auth).ownerAccount.value_or(false);
 }
 
 void EmbeddedBackend::authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const
 {
     if (auth.privileged) return;
+    if (!here()) {
+        const Auth resolved = resolve(auth);
+        return thread_->call([&] { authorizeGet(path, resolved, existing); });
+    }
     Request request;
     setRequester(request, auth);
     request.operation = Operation::Get;
     request.path = path;
     request.existing = existing;
-    request.time = backendRequestTime();
-    const BackendDocumentView view(store_);
+    request.time = auth.at ? auth.at : backendRequestTime();
+    const BackendDocumentView view(*store_);
     request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::Get, path);
 }
@@ -136,6 +160,10 @@ void EmbeddedBackend::authorizeCount(const QueryDefinition& query, const Auth& a
 void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
 {
     if (auth.privileged) return;
+    if (!here()) {
+        const Auth resolved = resolve(auth);
+        return thread_->call([&] { authorizeQuery(query, resolved, countOnly); });
+    }
     Request request;
     setRequester(request, auth);
     request.operation = Operation::List;
@@ -143,14 +171,18 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
     request.collectionGroup = query.collectionGroup;
     request.queryEqualities = query.equalities();
     request.countOnly = countOnly;
-    request.time = backendRequestTime();
-    const BackendDocumentView view(store_);
+    request.time = auth.at ? auth.at : backendRequestTime();
+    const BackendDocumentView view(*store_);
     request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
 }
 
 CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected)
 {
+    if (!here()) {
+        const Auth resolved = resolve(auth);
+        return thread_->call([&] { return commit(writes, resolved, expected); });
+    }
     if (writes.size() > kMaxWritesPerCommit)
         throw FirestoreException(ErrorCode::InvalidArgument,
                                  QStringLiteral("A commit holds at most %1 writes").arg(kMaxWritesPerCommit));
@@ -162,12 +194,12 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
     }
 
     CommitResult result;
-    result.commitTime = Timestamp::fromDateTime(clock::Clock::current().now());
-    result.version = store_.lastVersion() + 1;
+    result.commitTime = auth.at ? *auth.at : Timestamp::fromDateTime(clock::Clock::current().now());
+    result.version = store_->lastVersion() + 1;
 
-    DocumentStore::Commit commit(store_);
+    DocumentStore::Commit commit(*store_);
     for (const ReadVersion& read : expected) {
-        const auto current = store_.get(read.path);
+        const auto current = store_->get(read.path);
         if ((current ? current->version : 0) != read.version)
             throw FirestoreException(ErrorCode::Aborted,
                                      QStringLiteral("The document %1 changed after the transaction read it").arg(read.path));
@@ -188,13 +220,13 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
     std::vector<QString> order;
     std::vector<Staged> staged;
     staged.reserve(writes.size());
-    BackendDocumentView view(store_);
+    BackendDocumentView view(*store_);
     const ApplyContext context{result.commitTime, true, nullptr};
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const QString& path = paths[i];
         auto found = working.find(path);
         if (found == working.end()) {
-            auto stored = store_.get(path);
+            auto stored = store_->get(path);
             found = working.insert(path, Entry{stored, stored});
             order.push_back(path);
         }
@@ -252,7 +284,10 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
         result.writes.push_back(DocumentWrite{path, std::move(entry.before), std::move(entry.current)});
     }
 
-    const auto observers = observers_;
+    const auto observers = [this] {
+        std::lock_guard lock(handlersMutex_);
+        return observers_;
+    }();
     for (const auto& [id, observer] : observers) observer(result);
     runTriggers(result);
     return result;
@@ -260,6 +295,7 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
 
 std::size_t EmbeddedBackend::addObserver(Observer observer)
 {
+    std::lock_guard lock(handlersMutex_);
     const std::size_t id = nextObserverId_++;
     observers_.emplace_back(id, std::move(observer));
     return id;
@@ -267,11 +303,13 @@ std::size_t EmbeddedBackend::addObserver(Observer observer)
 
 void EmbeddedBackend::removeObserver(std::size_t id)
 {
+    std::lock_guard lock(handlersMutex_);
     std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void EmbeddedBackend::onDocumentWritten(const QString& pattern, TriggerHandler handler)
 {
+    std::lock_guard lock(handlersMutex_);
     triggers_.emplace_back(pattern, std::move(handler));
 }
 
@@ -282,8 +320,12 @@ void EmbeddedBackend::setCommitProbe(std::function<void(std::size_t)> probe)
 
 void EmbeddedBackend::runTriggers(const CommitResult& result)
 {
+    const auto triggers = [this] {
+        std::lock_guard lock(handlersMutex_);
+        return triggers_;
+    }();
     for (const DocumentWrite& write : result.writes) {
-        for (const auto& [pattern, handler] : triggers_) {
+        for (const auto& [pattern, handler] : triggers) {
             TriggerEvent event;
             if (!backend::rules::matchPattern(pattern, write.path, &event.params)) continue;
             event.path = write.path;

@@ -4,6 +4,7 @@
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 #include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/DocumentStore.h"
 
 #include <QHash>
@@ -12,15 +13,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace vrex::firestore::embedded {
 
-// Who asks: a user (or nobody) whose access the rules check, or the backend itself.
+// Who asks, and when: a user (or nobody) whose access the rules check, or the backend itself.
+// Whether the user is an owner account and the time of the request are settled on the caller's
+// thread (EmbeddedBackend::resolve), as the sign-in service and the clock live there.
 struct Auth {
     std::optional<QString> uid;
     bool privileged = false;
+    std::optional<bool> ownerAccount;
+    std::optional<Timestamp> at;
 
     static Auth user(std::optional<QString> uid) { return Auth{std::move(uid), false}; }
     static Auth server() { return Auth{std::nullopt, true}; }
@@ -56,7 +62,11 @@ struct TriggerEvent {
 
 // The embedded database server: the documents in one SQLite file, the access rules, the commit of
 // atomic batches with preconditions, change notification for connected clients, and backend jobs.
-// It lives on the UI thread; every call is synchronous.
+// The SQLite file belongs to the backend's own thread. Every call below is synchronous: on that
+// thread it runs at once, elsewhere it runs there while the caller waits (tests, the server's jobs,
+// other services' lookups). Clients that must not wait (the engine, on the UI thread) hand their
+// work over with run() instead. Observers are called on the database thread inside the commit;
+// backend jobs run on the UI thread in a later turn.
 class EmbeddedBackend {
 public:
     using Observer = std::function<void(const CommitResult&)>;
@@ -69,6 +79,18 @@ public:
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+    // Runs the work on the database thread, where it may call everything below directly; the
+    // awaiting coroutine resumes on the UI thread after the commits' observers were told.
+    template <typename Work, typename R = std::invoke_result_t<Work&, EmbeddedBackend&>>
+    QCoro::Task<R> run(Work work)
+    {
+        auto job = [this, work = std::move(work)]() mutable -> R { return work(*this); };
+        return thread_->run(std::move(job));
+    }
+
+    // Settles who asks (an owner account or not) and when, on the caller's thread.
+    Auth resolve(Auth auth) const;
 
     // Reads without checking access (the server's own reads, and clients after they checked).
     std::optional<StoredDocument> document(const QString& path);
@@ -102,15 +124,20 @@ public:
     // For tests: called after each write of a commit is staged, before the commit is final.
     void setCommitProbe(std::function<void(std::size_t writeIndex)> probe);
 
-    std::int64_t lastVersion() const { return store_.lastVersion(); }
+    std::int64_t lastVersion() const;
 
 private:
     void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
     void runTriggers(const CommitResult& result);
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
 
-    // Mutable: the rules' reads of other documents fill the store's decoded cache.
-    mutable DocumentStore store_;
+    bool here() const { return thread_->isCurrent(); }
+
+    std::unique_ptr<DatabaseThread> thread_;
+    // Opened, used and closed on the database thread. Mutable: the rules' reads of other documents
+    // fill the store's decoded cache.
+    mutable std::unique_ptr<DocumentStore> store_;
+    mutable std::mutex handlersMutex_;  // observers and triggers are added on the UI thread
     backend::rules::RuleTable rules_;
     std::vector<std::pair<std::size_t, Observer>> observers_;
     std::size_t nextObserverId_ = 1;

@@ -1,18 +1,17 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 
-#include "platform/async/Completer.h"
 #include "platform/clock/Clock.h"
-#include "platform/firestore/TaskHelpers.h"
+#include "platform/firestore/embedded/LocalView.h"
 #include "platform/firestore/embedded/QueryMatcher.h"
 #include "platform/firestore/embedded/QueryWindow.h"
 #include "platform/firestore/embedded/SnapshotDiff.h"
-#include "platform/firestore/embedded/WriteApplier.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QSet>
 #include <QMetaObject>
+#include <QSet>
 
+#include <atomic>
 #include <deque>
 
 namespace vrex::firestore::embedded {
@@ -30,28 +29,6 @@ FirestoreException shutDown()
     return FirestoreException(ErrorCode::Cancelled, QStringLiteral("The database has been shut down"));
 }
 
-// A write applied locally and not yet committed.
-struct PendingBatch {
-    std::uint64_t id = 0;
-    std::vector<Write> writes;
-    Timestamp localTime;  // server times in the local view are estimated as this
-    std::optional<QString> uid;  // the user who made it; sent only while they are signed in
-    Completer<void> done;
-    std::shared_ptr<WriteHold::State> hold;
-};
-
-// A document in the local view: the server's (or the cache's) state with pending writes on top.
-struct LocalDocument {
-    std::shared_ptr<const ValueMap> data;
-    std::vector<PendingServerTimestamp> stamps;
-    bool pending = false;
-};
-
-struct LocalEntry {
-    QString path;
-    LocalDocument document;
-};
-
 }  // namespace
 
 struct WriteHold::State {
@@ -59,18 +36,6 @@ struct WriteHold::State {
     bool reached = false;
     std::optional<std::pair<ErrorCode, QString>> failure;
     std::weak_ptr<FirestoreEngine> engine;
-};
-
-// What one round of reads shares: who reads, whether online, the pending writes by document and
-// the collections already read from the store.
-struct ReadScope {
-    Auth auth;
-    bool online = true;
-    std::uint64_t generation = 0;
-    QHash<QString, std::vector<std::pair<std::shared_ptr<PendingBatch>, const Write*>>> pendingByPath;
-    QHash<QString, std::shared_ptr<const std::vector<StoredDocument>>> collections;
-    // Documents already read in this round, by path.
-    QHash<QString, std::optional<StoredDocument>> documents;
 };
 
 struct EmbeddedEngine::Listener {
@@ -86,9 +51,13 @@ struct EmbeddedEngine::Listener {
 
     virtual ~Listener() = default;
     virtual bool affectedBy(const QString& path) const = 0;
-    // Brings the listener up to date: from scratch when `whole`, else after the documents at `paths`
-    // changed.
-    virtual void refresh(EmbeddedEngine& engine, ReadScope& scope, bool whole, const QSet<QString>& paths) = 0;
+    // What the database thread must read to bring the listener up to date: from scratch when
+    // `whole`, else after the documents at `paths` changed.
+    virtual ReadRequest plan(bool whole, const QSet<QString>& paths, const Overlay& overlay) const = 0;
+    // Brings the listener up to date from the answer, under the overlay as it stands now; false when
+    // the answer cannot tell (the listener is then read whole again).
+    virtual bool apply(EmbeddedEngine& engine, const ReadRequest& request, const ReadAnswer& answer,
+                       const Overlay& overlay) = 0;
     virtual void fail(std::exception_ptr error) = 0;
     virtual void close() = 0;
 };
@@ -103,12 +72,18 @@ struct EmbeddedEngine::State {
     std::shared_ptr<WriteHold::State> armedHold;
     // While offline: the state each document had before a commit this client has not seen yet.
     QHash<QString, std::optional<StoredDocument>> staleOverrides;
+    // The last commit made on the server, as its observer hears of it on the database thread; the
+    // network switch notes it so that commits made before going offline are still followed.
+    std::shared_ptr<std::atomic<std::int64_t>> lastCommitted = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::int64_t offlineAfter = 0;
     std::vector<std::shared_ptr<Listener>> listeners;
     std::uint64_t nextListenerId = 1;
-    // Bumped by every change of what the local view shows.
-    std::uint64_t generation = 0;
     bool refreshScheduled = false;
+    bool refreshing = false;
     bool pumpScheduled = false;
+    bool pumping = false;
+
+    Overlay overlay(const std::optional<QString>& uid) const { return Overlay::of(pending, uid, online, staleOverrides); }
 };
 
 namespace {
@@ -123,137 +98,36 @@ void postToEventLoop(std::weak_ptr<FirestoreEngine> weak, std::function<void(Emb
         Qt::QueuedConnection);
 }
 
-ReadScope makeScope(const std::deque<std::shared_ptr<PendingBatch>>& pending, Auth auth, bool online,
-                    std::uint64_t generation)
+// Whether what the overlay changes among the query's documents now was accounted for when the
+// read was planned; more paths than planned leave the answer short of their server states.
+bool overlayWasPlanned(const ReadRequest& request, const Overlay& overlay)
 {
-    ReadScope scope;
-    scope.auth = std::move(auth);
-    scope.online = online;
-    scope.generation = generation;
-    for (const auto& batch : pending) {
-        if (batch->uid != scope.auth.uid) continue;
-        for (const Write& write : batch->writes) scope.pendingByPath[write.path].emplace_back(batch, &write);
+    const QSet<QString> now = overlay.pathsCoveredBy(*request.query);
+    if (now.size() > request.widenLimitBy) return false;
+    for (const QString& path : now) {
+        if (overlay.hasStaleState(path)) continue;
+        if (std::find(request.documents.begin(), request.documents.end(), path) == request.documents.end()) return false;
     }
-    return scope;
+    return true;
 }
 
-LocalDocument withPendingWrites(const QString& path, std::shared_ptr<const ValueMap> base, const ReadScope& scope)
+// Whether every changed document's state is known: read, or held by the overlay.
+bool answerKnows(const QSet<QString>& paths, const ReadAnswer& answer, const Overlay& overlay)
 {
-    LocalDocument local{std::move(base), {}, false};
-    const auto found = scope.pendingByPath.constFind(path);
-    if (found == scope.pendingByPath.cend()) return local;
-    std::optional<ValueMap> current;
-    if (local.data) current = *local.data;
-    for (const auto& [batch, write] : *found) {
-        const ApplyContext context{batch->localTime, false, &local.stamps};
-        current = applyWrite(current ? &*current : nullptr, *write, context);
+    for (const QString& path : paths) {
+        if (!answer.documents.contains(path) && !overlay.hasStaleState(path)) return false;
     }
-    local.data = current ? std::make_shared<const ValueMap>(std::move(*current)) : nullptr;
-    local.pending = true;
-    return local;
+    return true;
 }
 
-QString collectionKey(const QueryDefinition& query)
+ReadRequest documentsRequest(const QSet<QString>& paths, const Overlay& overlay)
 {
-    return query.isCollectionGroup() ? QStringLiteral("group:") + query.collectionGroup
-                                     : QStringLiteral("collection:") + query.collectionPath;
+    ReadRequest request;
+    for (const QString& path : paths) {
+        if (!overlay.hasStaleState(path)) request.documents.push_back(path);
+    }
+    return request;
 }
-
-}  // namespace
-
-// --- reading the local view ---
-
-namespace {
-
-struct LocalReader {
-    EmbeddedBackend& backend;
-    const QHash<QString, std::optional<StoredDocument>>& staleOverrides;
-
-    std::optional<StoredDocument> base(const QString& path, ReadScope& scope) const
-    {
-        if (!scope.online) {
-            const auto stale = staleOverrides.constFind(path);
-            if (stale != staleOverrides.cend()) return *stale;
-        }
-        auto read = scope.documents.constFind(path);
-        if (read == scope.documents.cend()) read = scope.documents.insert(path, backend.document(path));
-        return *read;
-    }
-
-    // The document in the local view, for a query whose access was checked as a whole.
-    LocalDocument listed(const QString& path, ReadScope& scope) const
-    {
-        const auto stored = base(path, scope);
-        return withPendingWrites(path, stored ? stored->data : nullptr, scope);
-    }
-
-    LocalDocument document(const QString& path, ReadScope& scope) const
-    {
-        const auto stored = base(path, scope);
-        backend.authorizeGet(path, scope.auth, stored ? stored->data.get() : nullptr);
-        return withPendingWrites(path, stored ? stored->data : nullptr, scope);
-    }
-
-    // Every document of the query's collection or group in the local view, unfiltered.
-    std::vector<LocalEntry> collection(const QueryDefinition& query, ReadScope& scope) const
-    {
-        backend.authorizeList(query, scope.auth);
-        const QString key = collectionKey(query);
-        auto cached = scope.collections.constFind(key);
-        if (cached == scope.collections.cend())
-            cached = scope.collections.insert(key, std::make_shared<const std::vector<StoredDocument>>(backend.documentsOf(query)));
-        const std::vector<StoredDocument>& stored = **cached;
-
-        const auto covered = [&query](const auto& paths) {
-            for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
-                if (query.coversPath(it.key())) return true;
-            }
-            return false;
-        };
-        if (!covered(scope.pendingByPath) && (scope.online || !covered(staleOverrides))) {
-            // The common case: the server's documents as they are.
-            std::vector<LocalEntry> entries;
-            entries.reserve(stored.size());
-            for (const StoredDocument& document : stored) entries.push_back(LocalEntry{document.path, LocalDocument{document.data, {}, false}});
-            return entries;
-        }
-
-        QHash<QString, std::shared_ptr<const ValueMap>> bases;
-        bases.reserve(static_cast<qsizetype>(stored.size()));
-        for (const StoredDocument& document : stored) bases.insert(document.path, document.data);
-        if (!scope.online) {
-            for (auto it = staleOverrides.cbegin(); it != staleOverrides.cend(); ++it) {
-                if (!query.coversPath(it.key())) continue;
-                if (*it) {
-                    bases.insert(it.key(), (*it)->data);
-                } else {
-                    bases.remove(it.key());
-                }
-            }
-        }
-        std::vector<LocalEntry> entries;
-        entries.reserve(static_cast<std::size_t>(bases.size()));
-        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
-            if (scope.pendingByPath.contains(it.key())) continue;
-            entries.push_back(LocalEntry{it.key(), LocalDocument{it.value(), {}, false}});
-        }
-        for (auto it = scope.pendingByPath.cbegin(); it != scope.pendingByPath.cend(); ++it) {
-            if (!query.coversPath(it.key())) continue;
-            LocalDocument local = withPendingWrites(it.key(), bases.value(it.key()), scope);
-            entries.push_back(LocalEntry{it.key(), std::move(local)});
-        }
-        return entries;
-    }
-
-    // The query's result in order: indexes into the entries.
-    static std::vector<std::size_t> evaluate(const QueryDefinition& query, const std::vector<LocalEntry>& entries)
-    {
-        std::vector<QueryCandidate> candidates;
-        candidates.reserve(entries.size());
-        for (const LocalEntry& entry : entries) candidates.push_back({entry.path, entry.document.data.get()});
-        return QueryMatcher(query).select(candidates);
-    }
-};
 
 }  // namespace
 
@@ -266,17 +140,27 @@ struct EmbeddedEngine::DocumentListener final : Listener {
 
     bool affectedBy(const QString& changed) const override { return changed == path; }
 
-    void refresh(EmbeddedEngine& engine, ReadScope& scope, bool, const QSet<QString>&) override
+    ReadRequest plan(bool, const QSet<QString>&, const Overlay& overlay) const override
     {
-        const LocalReader reader{*engine.state_->backend, engine.state_->staleOverrides};
-        LocalDocument local = reader.document(path, scope);
-        const SnapshotMetadata metadata{local.pending, !scope.online};
+        ReadRequest request = documentsRequest({path}, overlay);
+        request.authorizeGet = path;
+        const auto stale = overlay.staleStates.constFind(path);
+        if (stale != overlay.staleStates.cend()) request.staleState = *stale;
+        return request;
+    }
+
+    bool apply(EmbeddedEngine& engine, const ReadRequest&, const ReadAnswer& answer, const Overlay& overlay) override
+    {
+        if (!answerKnows({path}, answer, overlay)) return false;
+        LocalDocument local = LocalReader{overlay, answer}.document(path);
+        const SnapshotMetadata metadata{local.pending, !overlay.online};
         DocumentSnapshot snapshot(DocumentReference::fromNormalizedPath(engine.shared_from_this(), path),
                                   std::move(local.data), metadata, std::move(local.stamps));
         const bool raise = !last || !sameData(*last, snapshot) ||
                            (includeMetadataChanges && last->metadata() != metadata);
         last = snapshot;
         if (raise) sink->add(snapshot);
+        return true;
     }
 
     void fail(std::exception_ptr error) override
@@ -301,11 +185,25 @@ struct EmbeddedEngine::QueryListener final : Listener {
 
     bool affectedBy(const QString& changed) const override { return query.coversPath(changed); }
 
-    void refresh(EmbeddedEngine& engine, ReadScope& scope, bool whole, const QSet<QString>& paths) override
+    ReadRequest plan(bool whole, const QSet<QString>& paths, const Overlay& overlay) const override
+    {
+        if (whole || !last) return wholeQueryRequest(query, overlay);
+        ReadRequest request = documentsRequest(paths, overlay);
+        request.query = query;
+        request.listQuery = false;
+        return request;
+    }
+
+    bool apply(EmbeddedEngine& engine, const ReadRequest& request, const ReadAnswer& answer, const Overlay& overlay) override
     {
         if (!matcher) matcher.emplace(query);
-        if (!whole && last && update(engine, scope, paths)) return;
-        readWhole(engine, scope);
+        if (request.listQuery) return applyWhole(engine, request, answer, overlay);
+        QSet<QString> paths;
+        for (const QString& path : request.documents) paths.insert(path);
+        for (auto it = overlay.staleStates.cbegin(); it != overlay.staleStates.cend(); ++it) {
+            if (query.coversPath(it.key())) paths.insert(it.key());
+        }
+        return applyChanges(engine, paths, answer, overlay);
     }
 
     int compare(const DocumentSnapshot& a, const DocumentSnapshot& b) const
@@ -315,42 +213,42 @@ struct EmbeddedEngine::QueryListener final : Listener {
 
     // Brings the last result up to date from the changed documents alone; false when the query must
     // be read again (a limited window lost a document at its edge).
-    bool update(EmbeddedEngine& engine, ReadScope& scope, const QSet<QString>& paths)
+    bool applyChanges(EmbeddedEngine& engine, const QSet<QString>& paths, const ReadAnswer& answer, const Overlay& overlay)
     {
-        engine.state_->backend->authorizeList(query, scope.auth);
-        const LocalReader reader{*engine.state_->backend, engine.state_->staleOverrides};
+        if (!last || !answerKnows(paths, answer, overlay)) return false;
+        const LocalReader reader{overlay, answer};
         const auto self = engine.shared_from_this();
         std::vector<WindowChange> changes;
         changes.reserve(static_cast<std::size_t>(paths.size()));
         for (const QString& path : paths) {
-            LocalDocument local = reader.listed(path, scope);
+            LocalDocument local = reader.document(path);
             WindowChange change{path, std::nullopt};
             if (local.data)
                 change.now = DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data),
-                                              SnapshotMetadata{local.pending, !scope.online}, std::move(local.stamps));
+                                              SnapshotMetadata{local.pending, !overlay.online}, std::move(local.stamps));
             changes.push_back(std::move(change));
         }
         std::optional<UpdatedWindow> window = updateWindow(query, *matcher, last->docs(), changes);
         if (!window) return false;
-        std::vector<DocumentSnapshot>* documents = &window->documents;
-        const bool pending = std::any_of(documents->begin(), documents->end(),
+        std::vector<DocumentSnapshot>& documents = window->documents;
+        const bool pending = std::any_of(documents.begin(), documents.end(),
                                          [](const DocumentSnapshot& d) { return d.metadata().hasPendingWrites; });
-        const SnapshotMetadata metadata{pending, !scope.online};
+        const SnapshotMetadata metadata{pending, !overlay.online};
         SnapshotDiff diff = diffChangedResults(
-            last->docs(), *documents, paths + window->pushedOut, [this](const auto& a, const auto& b) { return compare(a, b); },
+            last->docs(), documents, paths + window->pushedOut, [this](const auto& a, const auto& b) { return compare(a, b); },
             includeMetadataChanges);
         const bool raise = diff.dataChanged ||
                            (includeMetadataChanges && (diff.metadataChanged || last->metadata() != metadata));
-        last = QuerySnapshot(Query(self, query), std::move(*documents), std::move(diff.changes), metadata);
+        last = QuerySnapshot(Query(self, query), std::move(documents), std::move(diff.changes), metadata);
         if (raise) sink->add(*last);
         return true;
     }
 
-    void readWhole(EmbeddedEngine& engine, ReadScope& scope)
+    bool applyWhole(EmbeddedEngine& engine, const ReadRequest& request, const ReadAnswer& answer, const Overlay& overlay)
     {
-        const LocalReader reader{*engine.state_->backend, engine.state_->staleOverrides};
-        std::vector<LocalEntry> entries = reader.collection(query, scope);
-        const std::vector<std::size_t> selected = LocalReader::evaluate(query, entries);
+        if (!overlayWasPlanned(request, overlay)) return false;
+        std::vector<LocalEntry> entries = LocalReader{overlay, answer}.listed(query);
+        const std::vector<std::size_t> selected = selectEntries(query, entries);
         const auto self = engine.shared_from_this();
         std::vector<DocumentSnapshot> documents;
         documents.reserve(selected.size());
@@ -359,16 +257,16 @@ struct EmbeddedEngine::QueryListener final : Listener {
             LocalEntry& entry = entries[index];
             pending = pending || entry.document.pending;
             documents.emplace_back(DocumentReference::fromNormalizedPath(self, entry.path), std::move(entry.document.data),
-                                   SnapshotMetadata{entry.document.pending, !scope.online},
+                                   SnapshotMetadata{entry.document.pending, !overlay.online},
                                    std::move(entry.document.stamps));
         }
-        const SnapshotMetadata metadata{pending, !scope.online};
+        const SnapshotMetadata metadata{pending, !overlay.online};
         const Query owner(self, query);
         if (!last) {
             auto changes = initialChanges(documents);
             last = QuerySnapshot(owner, std::move(documents), std::move(changes), metadata);
             sink->add(*last);
-            return;
+            return true;
         }
         SnapshotDiff diff = diffResults(
             last->docs(), documents, [this](const auto& a, const auto& b) { return compare(a, b); },
@@ -377,6 +275,7 @@ struct EmbeddedEngine::QueryListener final : Listener {
                            (includeMetadataChanges && (diff.metadataChanged || last->metadata() != metadata));
         last = QuerySnapshot(owner, std::move(documents), std::move(diff.changes), metadata);
         if (raise) sink->add(*last);
+        return true;
     }
 
     void fail(std::exception_ptr error) override
@@ -401,31 +300,32 @@ public:
 
     QCoro::Task<DocumentSnapshot> get(QString path) override
     {
-        try {
-            auto engine = lock();
-            if (!engine->state_->online) throw offline(QStringLiteral("read in a transaction"));
-            const Auth auth = engine->auth();
-            auto stored = engine->state_->backend->document(path);
-            engine->state_->backend->authorizeGet(path, auth, stored ? stored->data.get() : nullptr);
-            const bool seen = std::any_of(reads_.begin(), reads_.end(), [&](const ReadVersion& r) { return r.path == path; });
-            if (!seen) reads_.push_back(ReadVersion{path, stored ? stored->version : 0});
-            return ready(DocumentSnapshot(DocumentReference::fromNormalizedPath(engine, path),
-                                          stored ? stored->data : nullptr, SnapshotMetadata{false, false}));
-        } catch (...) {
-            return failedTask<DocumentSnapshot>(std::current_exception());
-        }
+        auto engine = lock();
+        if (!engine->state_->online) throw offline(QStringLiteral("read in a transaction"));
+        const Auth auth = engine->resolvedAuth();
+        const std::shared_ptr<EmbeddedBackend> backend = engine->state_->backend;
+        auto job = [path, auth](EmbeddedBackend& server) {
+            auto stored = server.document(path);
+            server.authorizeGet(path, auth, stored ? stored->data.get() : nullptr);
+            return stored;
+        };
+        const std::optional<StoredDocument> stored = co_await backend->run(std::move(job));
+        const bool seen = std::any_of(reads_.begin(), reads_.end(), [&](const ReadVersion& r) { return r.path == path; });
+        if (!seen) reads_.push_back(ReadVersion{path, stored ? stored->version : 0});
+        co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(engine, path), stored ? stored->data : nullptr,
+                                   SnapshotMetadata{false, false});
     }
 
     QCoro::Task<void> commit(std::vector<Write> writes) override
     {
-        try {
-            auto engine = lock();
-            if (!engine->state_->online) throw offline(QStringLiteral("commit a transaction"));
-            engine->state_->backend->commit(writes, engine->auth(), reads_);
-            return done();
-        } catch (...) {
-            return failedTask<void>(std::current_exception());
-        }
+        auto engine = lock();
+        if (!engine->state_->online) throw offline(QStringLiteral("commit a transaction"));
+        const Auth auth = engine->resolvedAuth();
+        const std::shared_ptr<EmbeddedBackend> backend = engine->state_->backend;
+        auto job = [writes = std::move(writes), auth, reads = reads_](EmbeddedBackend& server) {
+            server.commit(writes, auth, reads);
+        };
+        co_await backend->run(std::move(job));
     }
 
 private:
@@ -435,8 +335,6 @@ private:
         if (!engine) throw shutDown();
         return engine;
     }
-    static QCoro::Task<DocumentSnapshot> ready(DocumentSnapshot snapshot) { co_return snapshot; }
-    static QCoro::Task<void> done() { co_return; }
 
     std::weak_ptr<FirestoreEngine> engine_;
     std::vector<ReadVersion> reads_;
@@ -469,9 +367,15 @@ std::shared_ptr<EmbeddedEngine> EmbeddedEngine::create(std::shared_ptr<EmbeddedB
 {
     std::shared_ptr<EmbeddedEngine> engine(new EmbeddedEngine(std::move(backend), std::move(uid)));
     std::weak_ptr<FirestoreEngine> weak = engine;
-    engine->state_->observerId = engine->state_->backend->addObserver([weak](const CommitResult& result) {
-        if (auto self = weak.lock()) static_cast<EmbeddedEngine&>(*self).onCommitted(result);
-    });
+    // Commits are observed on the database thread; the engine hears of them on its own.
+    engine->state_->lastCommitted->store(engine->state_->backend->lastVersion());
+    engine->state_->observerId =
+        engine->state_->backend->addObserver([weak, lastCommitted = engine->state_->lastCommitted](const CommitResult& result) {
+            std::int64_t seen = lastCommitted->load();
+            while (seen < result.version && !lastCommitted->compare_exchange_weak(seen, result.version)) {
+            }
+            postToEventLoop(weak, [result](EmbeddedEngine& self) { self.onCommitted(result); });
+        });
     return engine;
 }
 
@@ -504,6 +408,11 @@ Auth EmbeddedEngine::auth() const
     return Auth::user(uid());
 }
 
+Auth EmbeddedEngine::resolvedAuth() const
+{
+    return state_->backend->resolve(auth());
+}
+
 void EmbeddedEngine::setUidSource(UidSource uid)
 {
     state_->uid = std::move(uid);
@@ -512,7 +421,6 @@ void EmbeddedEngine::setUidSource(UidSource uid)
 
 void EmbeddedEngine::authChanged()
 {
-    ++state_->generation;
     markAll();
     scheduleRefresh();
     schedulePump();
@@ -574,20 +482,70 @@ void EmbeddedEngine::scheduleRefresh()
 void EmbeddedEngine::refresh()
 {
     state_->refreshScheduled = false;
-    const auto listeners = state_->listeners;
-    std::optional<ReadScope> scope;
-    for (const auto& listener : listeners) {
-        if (listener->closed || !listener->dirty()) continue;
-        if (!scope || scope->generation != state_->generation)
-            scope = makeScope(state_->pending, auth(), state_->online, state_->generation);
-        const bool whole = std::exchange(listener->stale, false);
-        const QSet<QString> paths = std::exchange(listener->changed, {});
-        try {
-            listener->refresh(*this, *scope, whole, paths);
-        } catch (...) {
-            // A listener that fails (access refused, unreadable data) gets one error and ends.
-            removeListener(listener->id);
-            listener->fail(std::current_exception());
+    // A round under way goes on with the listeners that became dirty meanwhile.
+    if (state_->refreshing) return;
+    state_->refreshing = true;
+    refreshRounds(weak_from_this());
+}
+
+QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> weak)
+{
+    struct Work {
+        std::shared_ptr<Listener> listener;
+        ReadRequest request;
+    };
+    for (;;) {
+        auto engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
+        if (!engine) co_return;
+        State& state = *engine->state_;
+        const std::optional<QString> reader = engine->uid();
+        std::vector<Work> round;
+        {
+            const Overlay overlay = state.overlay(reader);
+            for (const auto& listener : state.listeners) {
+                if (listener->closed || !listener->dirty()) continue;
+                const bool whole = std::exchange(listener->stale, false);
+                const QSet<QString> paths = std::exchange(listener->changed, {});
+                round.push_back(Work{listener, listener->plan(whole, paths, overlay)});
+            }
+        }
+        if (round.empty()) {
+            state.refreshing = false;
+            co_return;
+        }
+        std::vector<ReadRequest> requests;
+        requests.reserve(round.size());
+        for (const Work& work : round) requests.push_back(work.request);
+        const Auth auth = engine->resolvedAuth();
+        const std::shared_ptr<EmbeddedBackend> backend = state.backend;
+        engine.reset();
+        auto job = [requests = std::move(requests), auth](EmbeddedBackend& server) {
+            return answerReads(server, requests, auth);
+        };
+        const std::vector<ReadAnswer> answers = co_await backend->run(std::move(job));
+
+        engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
+        if (!engine) co_return;
+        State& now = *engine->state_;
+        if (engine->uid() != reader) {
+            // Another user signed in meanwhile: what was read for the last one is not shown.
+            engine->markAll();
+            continue;
+        }
+        const Overlay overlay = now.overlay(reader);
+        for (std::size_t i = 0; i < round.size(); ++i) {
+            const std::shared_ptr<Listener>& listener = round[i].listener;
+            if (listener->closed) continue;
+            if (answers[i].error) {
+                // A listener that fails (access refused, unreadable data) gets one error and ends.
+                engine->removeListener(listener->id);
+                listener->fail(answers[i].error);
+                continue;
+            }
+            if (!listener->apply(*engine, round[i].request, answers[i], overlay)) {
+                listener->stale = true;
+                listener->changed.clear();
+            }
         }
     }
 }
@@ -611,32 +569,53 @@ void EmbeddedEngine::schedulePump()
 void EmbeddedEngine::pump()
 {
     state_->pumpScheduled = false;
-    // Keep this engine alive while commits call back into it.
-    const auto self = shared_from_this();
-    while (state_->online) {
-        const auto user = uid();
-        auto& pending = state_->pending;
-        const auto next = std::find_if(pending.begin(), pending.end(), [&](const auto& b) { return b->uid == user; });
-        if (next == pending.end()) return;
+    // A pump under way looks for the next batch when its commit returns.
+    if (state_->pumping) return;
+    state_->pumping = true;
+    pumpBatches(weak_from_this());
+}
+
+QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> weak)
+{
+    for (;;) {
+        auto engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
+        if (!engine) co_return;
+        State& state = *engine->state_;
+        const auto user = engine->uid();
+        const auto next = std::find_if(state.pending.begin(), state.pending.end(), [&](const auto& b) { return b->uid == user; });
+        if (!state.online || next == state.pending.end()) {
+            state.pumping = false;
+            co_return;
+        }
         std::shared_ptr<PendingBatch> batch = *next;
         if (batch->hold && !batch->hold->released && !batch->hold->failure) {
             batch->hold->reached = true;
-            return;
+            state.pumping = false;
+            co_return;
         }
         std::exception_ptr error;
         if (batch->hold && batch->hold->failure) {
             error = std::make_exception_ptr(FirestoreException(batch->hold->failure->first, batch->hold->failure->second));
         } else {
+            const Auth auth = state.backend->resolve(Auth::user(batch->uid));
+            const std::shared_ptr<EmbeddedBackend> backend = state.backend;
+            engine.reset();
+            auto job = [writes = batch->writes, auth](EmbeddedBackend& server) { server.commit(writes, auth); };
             try {
-                state_->backend->commit(batch->writes, Auth::user(batch->uid));
+                co_await backend->run(std::move(job));
             } catch (...) {
                 error = std::current_exception();
             }
+            engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
+            // A closed engine has failed its pending writes already.
+            if (!engine) co_return;
         }
-        std::erase(state_->pending, batch);
-        ++state_->generation;
-        for (const Write& write : batch->writes) markAffected(write.path);
-        scheduleRefresh();
+        // The batch leaves the local view in the same turn as its answer arrives, so reads answered
+        // before the commit still show it and reads answered after show the committed state.
+        State& now = *engine->state_;
+        std::erase(now.pending, batch);
+        for (const Write& write : batch->writes) engine->markAffected(write.path);
+        engine->scheduleRefresh();
         if (error) {
             batch->done.completeError(error);
         } else {
@@ -647,13 +626,12 @@ void EmbeddedEngine::pump()
 
 void EmbeddedEngine::onCommitted(const CommitResult& result)
 {
-    if (!state_->online) {
+    if (!state_->online && result.version > state_->offlineAfter) {
         for (const DocumentWrite& write : result.writes) {
             if (!state_->staleOverrides.contains(write.path)) state_->staleOverrides.insert(write.path, write.before);
         }
         return;
     }
-    ++state_->generation;
     for (const DocumentWrite& write : result.writes) markAffected(write.path);
     scheduleRefresh();
 }
@@ -661,47 +639,73 @@ void EmbeddedEngine::onCommitted(const CommitResult& result)
 QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source source)
 {
     if (source == Source::Server && !state_->online) throw offline(QStringLiteral("get the document from the server"));
-    ReadScope scope = makeScope(state_->pending, auth(), state_->online, state_->generation);
-    const LocalReader reader{*state_->backend, state_->staleOverrides};
-    LocalDocument local = reader.document(path, scope);
-    const SnapshotMetadata metadata{local.pending, source == Source::Cache || !state_->online};
-    co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(shared_from_this(), path), std::move(local.data),
-                               metadata, std::move(local.stamps));
+    const auto self = shared_from_this();
+    for (;;) {
+        const std::optional<QString> reader = uid();
+        ReadRequest request = documentsRequest({path}, state_->overlay(reader));
+        request.authorizeGet = path;
+        const auto stale = state_->staleOverrides.constFind(path);
+        if (!state_->online && stale != state_->staleOverrides.cend()) request.staleState = *stale;
+        const std::vector<ReadRequest> requests{request};
+        const Auth auth = resolvedAuth();
+        auto job = [requests, auth](EmbeddedBackend& server) { return answerReads(server, requests, auth); };
+        const std::vector<ReadAnswer> answers = co_await state_->backend->run(std::move(job));
+        if (answers.front().error) std::rethrow_exception(answers.front().error);
+        const Overlay overlay = state_->overlay(reader);
+        if (!answerKnows({path}, answers.front(), overlay)) continue;
+        LocalDocument local = LocalReader{overlay, answers.front()}.document(path);
+        const SnapshotMetadata metadata{local.pending, source == Source::Cache || !state_->online};
+        co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data), metadata,
+                                   std::move(local.stamps));
+    }
 }
 
 QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Source source)
 {
     if (source == Source::Server && !state_->online) throw offline(QStringLiteral("get the documents from the server"));
-    ReadScope scope = makeScope(state_->pending, auth(), state_->online, state_->generation);
-    const LocalReader reader{*state_->backend, state_->staleOverrides};
-    std::vector<LocalEntry> entries = reader.collection(query, scope);
-    const std::vector<std::size_t> selected = LocalReader::evaluate(query, entries);
-    const bool fromCache = source == Source::Cache || !state_->online;
     const auto self = shared_from_this();
-    std::vector<DocumentSnapshot> documents;
-    documents.reserve(selected.size());
-    bool pending = false;
-    for (std::size_t index : selected) {
-        LocalEntry& entry = entries[index];
-        pending = pending || entry.document.pending;
-        documents.emplace_back(DocumentReference::fromNormalizedPath(self, entry.path), std::move(entry.document.data),
-                               SnapshotMetadata{entry.document.pending, fromCache}, std::move(entry.document.stamps));
+    for (;;) {
+        const std::optional<QString> reader = uid();
+        const std::vector<ReadRequest> requests{wholeQueryRequest(query, state_->overlay(reader))};
+        const Auth auth = resolvedAuth();
+        auto job = [requests, auth](EmbeddedBackend& server) { return answerReads(server, requests, auth); };
+        const std::vector<ReadAnswer> answers = co_await state_->backend->run(std::move(job));
+        if (answers.front().error) std::rethrow_exception(answers.front().error);
+        const Overlay overlay = state_->overlay(reader);
+        if (!overlayWasPlanned(requests.front(), overlay)) continue;
+        std::vector<LocalEntry> entries = LocalReader{overlay, answers.front()}.listed(query);
+        const std::vector<std::size_t> selected = selectEntries(query, entries);
+        const bool fromCache = source == Source::Cache || !state_->online;
+        std::vector<DocumentSnapshot> documents;
+        documents.reserve(selected.size());
+        bool pending = false;
+        for (std::size_t index : selected) {
+            LocalEntry& entry = entries[index];
+            pending = pending || entry.document.pending;
+            documents.emplace_back(DocumentReference::fromNormalizedPath(self, entry.path), std::move(entry.document.data),
+                                   SnapshotMetadata{entry.document.pending, fromCache}, std::move(entry.document.stamps));
+        }
+        auto changes = initialChanges(documents);
+        co_return QuerySnapshot(Query(self, std::move(query)), std::move(documents), std::move(changes),
+                                SnapshotMetadata{pending, fromCache});
     }
-    auto changes = initialChanges(documents);
-    co_return QuerySnapshot(Query(self, std::move(query)), std::move(documents), std::move(changes),
-                            SnapshotMetadata{pending, fromCache});
 }
 
 QCoro::Task<std::int64_t> EmbeddedEngine::count(QueryDefinition query)
 {
     if (!state_->online) throw offline(QStringLiteral("count the documents"));
-    const Auth auth = this->auth();
-    state_->backend->authorizeCount(query, auth);
-    const std::vector<StoredDocument> stored = state_->backend->documentsOf(query);
-    std::vector<QueryCandidate> candidates;
-    candidates.reserve(stored.size());
-    for (const StoredDocument& document : stored) candidates.push_back({document.path, document.data.get()});
-    co_return static_cast<std::int64_t>(QueryMatcher(query).select(candidates).size());
+    const auto self = shared_from_this();
+    const Auth auth = resolvedAuth();
+    auto job = [query = std::move(query), auth](EmbeddedBackend& server) {
+        server.authorizeCount(query, auth);
+        const std::vector<StoredDocument> stored = server.documentsOf(query);
+        std::vector<QueryCandidate> candidates;
+        candidates.reserve(stored.size());
+        for (const StoredDocument& document : stored) candidates.push_back({document.path, document.data.get()});
+        return static_cast<std::int64_t>(QueryMatcher(query).select(candidates).size());
+    };
+    const std::int64_t counted = co_await state_->backend->run(std::move(job));
+    co_return counted;
 }
 
 QCoro::Task<void> EmbeddedEngine::commit(std::vector<Write> writes)
@@ -719,12 +723,10 @@ QCoro::Task<void> EmbeddedEngine::commit(std::vector<Write> writes)
     batch->hold = std::exchange(state_->armedHold, nullptr);
     for (const Write& write : batch->writes) markAffected(write.path);
     state_->pending.push_back(std::move(batch));
-    ++state_->generation;
     scheduleRefresh();
     schedulePump();
     return future;
 }
-
 Stream<DocumentSnapshot> EmbeddedEngine::listenDocument(QString path, bool includeMetadataChanges)
 {
     std::weak_ptr<FirestoreEngine> weak = weak_from_this();
@@ -783,7 +785,6 @@ QCoro::Task<void> EmbeddedEngine::enableNetwork()
     if (!state_->online) {
         state_->online = true;
         state_->staleOverrides.clear();
-        ++state_->generation;
         markAll();
         scheduleRefresh();
     }
@@ -795,7 +796,7 @@ QCoro::Task<void> EmbeddedEngine::disableNetwork()
 {
     if (state_->online) {
         state_->online = false;
-        ++state_->generation;
+        state_->offlineAfter = state_->lastCommitted->load();
         markAll();
         scheduleRefresh();
     }

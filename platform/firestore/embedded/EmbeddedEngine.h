@@ -90,13 +90,17 @@ private:
     explicit EmbeddedEngine(std::shared_ptr<EmbeddedBackend> backend, UidSource uid);
 
     Auth auth() const;
+    // Who asks and when, settled here on the UI thread before the database thread sees it.
+    Auth resolvedAuth() const;
     std::optional<QString> uid() const;
     void markAffected(const QString& path);
     void markAll();
     void scheduleRefresh();
     void refresh();
+    static QCoro::Task<void> refreshRounds(std::weak_ptr<FirestoreEngine> weak);
     void schedulePump();
     void pump();
+    static QCoro::Task<void> pumpBatches(std::weak_ptr<FirestoreEngine> weak);
     void onCommitted(const CommitResult& result);
     void removeListener(std::uint64_t id);
 

@@ -3,6 +3,9 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/fs/OwnerOnlyFiles.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <sqlite3.h>
 
 #include <map>
@@ -20,6 +23,17 @@ namespace {
                                     ? ErrorCode::Unavailable
                                     : ErrorCode::Internal;
     throw FirestoreException(errorCode, message);
+}
+
+// The UI thread never waits on the disk: with the checks built in, SQLite work there stops the
+// program at once, naming the statement.
+void checkNotUiThread([[maybe_unused]] const char* what)
+{
+#ifdef VREX_THREAD_CHECKS
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        qFatal("SQLite work on the UI thread: %s", what);
+#endif
 }
 
 }  // namespace
@@ -62,6 +76,7 @@ SqliteStatement& SqliteStatement::bind(int index, std::int64_t value)
 
 bool SqliteStatement::step()
 {
+    checkNotUiThread(sqlite3_sql(statement_));
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -71,6 +86,7 @@ bool SqliteStatement::step()
 
 void SqliteStatement::run()
 {
+    checkNotUiThread(sqlite3_sql(statement_));
     while (step()) {
     }
     reset();
@@ -106,6 +122,7 @@ bool SqliteStatement::isNull(int column) const
 
 SqliteDatabase::SqliteDatabase(const QString& file) : cache_(std::make_unique<Cache>())
 {
+    checkNotUiThread("open");
     // SQLite gives its journal, WAL and shared-memory files the database file's mode: creating that
     // file owner-only keeps all of them so.
     if (!fs::createOwnerOnlyFile(file)) {
@@ -130,6 +147,7 @@ SqliteDatabase::~SqliteDatabase()
 
 void SqliteDatabase::execute(const char* sql)
 {
+    checkNotUiThread(sql);
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -140,6 +158,7 @@ void SqliteDatabase::execute(const char* sql)
 
 SqliteStatement SqliteDatabase::prepare(const char* sql)
 {
+    checkNotUiThread(sql);
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc, "prepare");
@@ -148,6 +167,7 @@ SqliteStatement SqliteDatabase::prepare(const char* sql)
 
 SqliteStatement& SqliteDatabase::cached(const char* sql)
 {
+    checkNotUiThread(sql);
     auto& slot = cache_->statements[sql];
     if (!slot) slot = std::make_unique<SqliteStatement>(prepare(sql));
     return *slot;

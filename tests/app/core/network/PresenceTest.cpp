@@ -183,9 +183,11 @@ TEST_F(PresenceTest, signingOutOfflineQueuesTheOfflineStateForTheLeavingUser)
     EXPECT_EQ(online(jana), Value(true));
     EXPECT_EQ(backend->firestoreEngine().pendingWriteCount(), 1u);
     // ... and reaches the server with her next sign-in on this device.
+    // (The client hears the commit's answer a turn after the server stored it.)
     signInAs("1");
-    EXPECT_TRUE(runUntil([&] { return online(jana) == Value(false); }));
-    EXPECT_EQ(backend->firestoreEngine().pendingWriteCount(), 0u);
+    EXPECT_TRUE(runUntil([&] {
+        return online(jana) == Value(false) && backend->firestoreEngine().pendingWriteCount() == 0u;
+    }));
 }
 
 TEST_F(PresenceTest, anOfflineLifecycleStepHoldsNobodyUpAndSendsTheStateLater)

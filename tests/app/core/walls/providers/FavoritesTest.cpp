@@ -180,9 +180,12 @@ TEST_F(FavoritesTest, thePinCountOfAWallNobodyPinnedIsZero)
 {
     openSession();
     const QString me = signInAs(QStringLiteral("25"));
+    // A count is read while someone listens, as a page does: unheard, the provider ends with the turn.
+    const auto lonely = container->listen(wallPinCountProvider("lonely"), [](const auto&, const auto&) {});
     EXPECT_EQ(awaitTask(container->read(wallPinCountProvider("lonely").future())), 0);
     awaitTask(toggleWallFavorite(me, "pinned", false, std::nullopt, "P", nullptr));
     seed("favorites/other_pinned", ValueMap{{"userId", "other"}, {"wallId", "pinned"}});
+    const auto pinned = container->listen(wallPinCountProvider("pinned"), [](const auto&, const auto&) {});
     EXPECT_EQ(awaitTask(container->read(wallPinCountProvider("pinned").future())), 2);
 }
 

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+namespace vrex::firestore::embedded {
+
+// The one thread that owns a database connection: work runs there one job at a time, in the
+// order it was handed over, so the UI thread never waits on the disk.
+class DatabaseThread {
+public:
+    DatabaseThread();
+    // Runs the work already handed over, then ends the thread. Never called on the thread itself.
+    ~DatabaseThread();
+    DatabaseThread(const DatabaseThread&) = delete;
+    DatabaseThread& operator=(const DatabaseThread&) = delete;
+
+    // Whether the caller runs on this thread.
+    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+    // Whether the caller runs on any database thread (the SQLite layer's check).
+    static bool onAnyDatabaseThread();
+
+    void post(std::function<void()> job);
+
+    // Waits until no database thread has work (at most the time-out); answers how many jobs
+    // finished since the last call. Tests deliver everything queued with it (tests/support's
+    // drainEvents finds it through the application object, whatever links this library).
+    static int waitUntilAllIdle(int timeoutMs);
+
+    // Runs the job here and waits for its result (directly when already here). For callers that
+    // may wait: tests, the server's own jobs, other services' synchronous lookups.
+    template <typename Job, typename R = std::invoke_result_t<Job&>>
+    R call(Job&& job)
+    {
+        if (isCurrent()) return job();
+        std::packaged_task<R()> task(std::forward<Job>(job));
+        std::future<R> result = task.get_future();
+        post([&task] { task(); });
+        return result.get();
+    }
+
+    // Runs the job here; the awaiting coroutine resumes on the UI thread with its result or its
+    // exception. Jobs finish in the order they were handed over and their awaiters resume in that
+    // order, after anything the jobs themselves posted to the UI thread.
+    // GCC 12: name the job before awaiting (see ARCHITECTURE.md, toolchain rules).
+    template <typename Job, typename R = std::invoke_result_t<Job&>>
+    QCoro::Task<R> run(Job job)
+    {
+        Awaiter<R> awaiter(this, std::move(job));
+        if constexpr (std::is_void_v<R>) {
+            co_await awaiter;
+            co_return;
+        } else {
+            R result = co_await awaiter;
+            co_return result;
+        }
+    }
+
+private:
+    template <typename R>
+    struct Awaiter {
+        using Stored = std::conditional_t<std::is_void_v<R>, bool, R>;
+        DatabaseThread* thread;
+        std::function<R()> job;
+        std::optional<Stored> value;
+        std::exception_ptr error;
+
+        template <typename Job>
+        Awaiter(DatabaseThread* t, Job j) : thread(t), job(std::move(j))
+        {
+        }
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            thread->post([this, handle] {
+                try {
+                    if constexpr (std::is_void_v<R>) {
+                        job();
+                        value = true;
+                    } else {
+                        value.emplace(job());
+                    }
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                job = nullptr;  // what the job captured goes here, on this thread
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
+                                          Qt::QueuedConnection);
+            });
+        }
+        R await_resume()
+        {
+            if (error) std::rethrow_exception(error);
+            if constexpr (!std::is_void_v<R>) return std::move(*value);
+        }
+    };
+
+    void loop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace vrex::firestore::embedded
