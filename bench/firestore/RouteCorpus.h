@@ -1,6 +1,6 @@
 // The routes of a real gym's size, generated the same way on every run: route documents as the app
-// writes them (about 1 KB each) under walls/{wallId}/routes/{routeId}, by ~300 setters of whom a few
-// set most routes, with co-authors on some, created over three years.
+// writes them (about 1.3 KB of JSON each) under walls/{wallId}/routes/{routeId}, by ~300 setters of
+// whom a few set most routes, with co-authors on some, created over three years.
 #pragma once
 
 #include "platform/firestore/Value.h"

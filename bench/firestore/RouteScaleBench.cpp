@@ -8,7 +8,9 @@
 //      first query on a fresh connection);
 //   5. one route write with ten listeners and a count: the main thread's CPU time until every
 //      affected listener has the committed route (goal: under 4 ms), and the wall time.
-// Each figure is the median of its runs; a table at the end sets them side by side.
+// Each figure is the median of its runs; a table at the end sets them side by side with the goals.
+// The run takes about two minutes (filling 55,000 routes once is part of it); for one size:
+//   build/bin/firestore_scale_bench --benchmark_filter=/10000
 #include "bench/firestore/EventLoopRun.h"
 #include "bench/firestore/FilledGym.h"
 #include "bench/firestore/ProcessFigures.h"
@@ -383,7 +385,11 @@ void wallsTabListenerMemory(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("walls.sqlite"));
-    writeInBatches(benchFirestore(openBenchBackend(file)), generatedWalls(static_cast<int>(state.range(0))));
+    const std::vector<CorpusDocument> walls = generatedWalls(static_cast<int>(state.range(0)));
+    writeInBatches(benchFirestore(openBenchBackend(file)), walls);
+    std::int64_t jsonBytes = 0;
+    for (const CorpusDocument& wall : walls) jsonBytes += documentJson(wall.data).size();
+    state.counters["json_bytes_per_wall"] = static_cast<double>(jsonBytes) / static_cast<double>(walls.size());
     double growthMb = 0;
     double peakMb = 0;
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "bench/firestore/ScaleReport.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -88,12 +90,12 @@ void printScaleReport()
         const std::optional<ScaleFigure> l = figure(large);
         std::optional<double> growth;
         if (s && l && s->ours > 0) growth = l->ours / s->ours;
-        QString met;
+        QStringList misses;
         for (const auto& [routes, f] : scenario.bySize) {
-            if (!scaleGoalMet(scenario.goal, f)) met += QStringLiteral("goal missed at %1k; ").arg(routes / 1000);
+            if (!scaleGoalMet(scenario.goal, f)) misses << QStringLiteral("goal missed at %1k").arg(routes / 1000);
         }
-        if (growth && *growth > kScaleGrowthBound) met += QStringLiteral("grows >%1x; ").arg(kScaleGrowthBound);
-        if (met.isEmpty()) met = QStringLiteral("yes");
+        if (growth && *growth > kScaleGrowthBound) misses << QStringLiteral("grows over %1x").arg(kScaleGrowthBound);
+        const QString met = misses.isEmpty() ? QStringLiteral("yes") : misses.join(QStringLiteral(", "));
         std::printf("%-44s %-5s | %10s %10s %8s | %10s %10s %8s | %7s | %-10s %s\n", qPrintable(scenario.name),
                     qPrintable(scenario.unit), qPrintable(scaleCell(s ? std::optional(s->ours) : std::nullopt)),
                     qPrintable(scaleCell(s ? s->raw : std::nullopt)), qPrintable(scaleCell(s ? s->ratio() : std::nullopt, "%.1fx")),
