@@ -1,10 +1,20 @@
-// What the process spends, read from the kernel: the calling thread's CPU time and the resident
-// memory (now and its peak, which can be started afresh to measure one step's peak).
+// What the process spends: elapsed time, and from the kernel the calling thread's CPU time and the
+// resident memory (now and its peak, which can be started afresh to measure one step's peak).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace vrex::bench {
+
+using BenchClock = std::chrono::steady_clock;
+
+inline double millisecondsSince(BenchClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+inline constexpr double kMegabyte = 1024.0 * 1024.0;
 
 // CPU time of the calling thread (CLOCK_THREAD_CPUTIME_ID), in milliseconds.
 double threadCpuMs();

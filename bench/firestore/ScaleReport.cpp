@@ -64,6 +64,14 @@ QString scaleGoalText(const ScaleGoal& goal)
 
 }  // namespace
 
+double medianOf(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void recordScaleFigure(const QString& scenario, const QString& unit, int routes, double ours,
                        std::optional<double> raw, ScaleGoal goal)
 {

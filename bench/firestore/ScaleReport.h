@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vrex::bench {
 
@@ -25,6 +26,9 @@ inline constexpr double kScaleGrowthBound = 1.5;
 // its first figure.
 void recordScaleFigure(const QString& scenario, const QString& unit, int routes, double ours,
                        std::optional<double> raw, ScaleGoal goal = {});
+
+// The middle value (the mean of the middle two of an even count); 0 for none.
+double medianOf(std::vector<double> values);
 
 // Prints the table of every recorded scenario to stdout.
 void printScaleReport();
