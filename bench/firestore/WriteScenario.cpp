@@ -138,6 +138,7 @@ void routeWriteWithTenListeners(benchmark::State& state)
     std::vector<double> cpuMs;
     std::vector<double> wallMs;
     std::vector<double> localMs;
+    std::vector<double> countMs;
     std::vector<QString> written;
     int deliveries = 0;
     for (auto _ : state) {
@@ -151,7 +152,9 @@ void routeWriteWithTenListeners(benchmark::State& state)
         runEventsUntil([&] { return watchers.shownLocally(); });
         localMs.push_back(millisecondsSince(start));
         runTask(std::move(write));
+        const auto countStart = BenchClock::now();
         const std::int64_t counted = runTask(wallCount.get()).count();
+        countMs.push_back(millisecondsSince(countStart));
         runEventsUntil([&] { return watchers.shownCommitted(); });
         wallMs.push_back(millisecondsSince(start));
         cpuMs.push_back(threadCpuMs() - cpuStart);
@@ -172,6 +175,7 @@ void routeWriteWithTenListeners(benchmark::State& state)
     state.counters["main_cpu_ms"] = medianOf(cpuMs);
     state.counters["wall_ms"] = medianOf(wallMs);
     state.counters["local_ms"] = medianOf(localMs);
+    state.counters["count_ms"] = medianOf(countMs);
     state.counters["deliveries_per_write"] =
         static_cast<double>(deliveries) / static_cast<double>(std::max<std::size_t>(written.size(), 1));
     recordScaleFigure(QStringLiteral("5. write, 10 listeners: main-thread CPU"), QStringLiteral("ms"), routes,
@@ -180,6 +184,8 @@ void routeWriteWithTenListeners(benchmark::State& state)
                       std::nullopt);
     recordScaleFigure(QStringLiteral("5. write, 10 listeners: shown locally"), QStringLiteral("ms"), routes,
                       medianOf(localMs), std::nullopt);
+    recordScaleFigure(QStringLiteral("5. write, 10 listeners: the count in it"), QStringLiteral("ms"), routes,
+                      medianOf(countMs), std::nullopt);
 }
 
 }  // namespace vrex::bench
