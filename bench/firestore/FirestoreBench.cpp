@@ -1,5 +1,6 @@
 // The embedded database on a real SQLite file: a point read, a filtered and ordered query over
 // 1,000 documents, a batch of 400 writes, and how long one write takes to reach N listeners.
+#include "bench/firestore/EventLoopRun.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
@@ -11,39 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 
 using namespace vrex::firestore;
 
 namespace {
 
-// Runs the event loop until the task has finished; rethrows its failure.
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    [](QCoro::Task<T> t, std::optional<T>& r, std::exception_ptr& e, bool& d) -> QCoro::Task<> {
-        try {
-            r = co_await t;
-        } catch (...) {
-            e = std::current_exception();
-        }
-        d = true;
-    }(std::move(task), result, error, done);
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-void run(QCoro::Task<void> task)
-{
-    run([](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await t;
-        co_return true;
-    }(std::move(task)));
-}
+using vrex::bench::runTask;
 
 struct Database {
     QTemporaryDir dir;
@@ -66,7 +40,7 @@ struct Database {
                            {"points", ValueList{ValueMap{{"x", 0.25}, {"y", 0.5}, {"type", "start"}},
                                                 ValueMap{{"x", 0.75}, {"y", 0.1}, {"type", "top"}}}}});
             }
-            run(batch.commit());
+            runTask(batch.commit());
         }
     }
 };
@@ -76,7 +50,7 @@ void pointRead(benchmark::State& state)
     Database database;
     database.fill(QStringLiteral("walls/w1/routes"), 1000);
     const auto doc = database.db.doc(QStringLiteral("walls/w1/routes/r00500"));
-    for (auto _ : state) benchmark::DoNotOptimize(run(doc.get()));
+    for (auto _ : state) benchmark::DoNotOptimize(runTask(doc.get()));
 }
 
 void query1000WithFilterAndOrder(benchmark::State& state)
@@ -87,7 +61,7 @@ void query1000WithFilterAndOrder(benchmark::State& state)
                             .where("grade", FilterOperator::GreaterThanOrEqual, 6)
                             .orderBy("createdAt", true);
     std::size_t size = 0;
-    for (auto _ : state) size = run(query.get()).size();
+    for (auto _ : state) size = runTask(query.get()).size();
     state.counters["results"] = static_cast<double>(size);
 }
 
@@ -100,7 +74,7 @@ void batchOf400Writes(benchmark::State& state)
         for (int i = 0; i < 400; ++i)
             batch.set(database.db.doc(QStringLiteral("scorecards/s%1").arg(i)),
                       {{"round", round}, {"tops", i % 8}, {"updatedAt", FieldValue::serverTimestamp()}});
-        run(batch.commit());
+        runTask(batch.commit());
         ++round;
     }
 }
@@ -110,7 +84,7 @@ void listenerFanOut(benchmark::State& state)
 {
     Database database;
     const auto doc = database.db.doc(QStringLiteral("competitions/c1/leaderboard/live"));
-    run(doc.set({{"version", 0}}));
+    runTask(doc.set({{"version", 0}}));
     const auto listeners = static_cast<int>(state.range(0));
     std::int64_t version = 0;
     int delivered = 0;
@@ -120,14 +94,14 @@ void listenerFanOut(benchmark::State& state)
             if (snapshot.get("version") == Value(version)) ++delivered;
         }));
     }
-    while (delivered < listeners) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    vrex::bench::runEventsUntil([&] { return delivered >= listeners; });
     for (auto _ : state) {
         ++version;
         delivered = 0;
         auto write = doc.set({{"version", version}});
-        while (delivered < listeners) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        vrex::bench::runEventsUntil([&] { return delivered >= listeners; });
         state.PauseTiming();
-        run(std::move(write));
+        runTask(std::move(write));
         state.ResumeTiming();
     }
 }
