@@ -81,10 +81,40 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, back
     return std::make_shared<EmbeddedBackend>(file, std::move(rules));
 }
 
-EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules)
+std::shared_ptr<EmbeddedBackend> EmbeddedBackend::openInBackground(const QString& file, backend::rules::RuleTable rules)
+{
+    return std::make_shared<EmbeddedBackend>(file, std::move(rules), Opening::InBackground);
+}
+
+QCoro::Task<void> EmbeddedBackend::opened()
+{
+    auto job = [](EmbeddedBackend&) {};
+    co_await run(std::move(job));
+}
+
+DocumentStore& EmbeddedBackend::store() const
+{
+    if (!store_) {
+        if (openFailure_) std::rethrow_exception(openFailure_);
+        throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("The database is closed"));
+    }
+    return *store_;
+}
+
+EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, Opening opening)
     : thread_(std::make_unique<DatabaseThread>()), rules_(std::move(rules)), alive_(std::make_shared<bool>(true))
 {
-    thread_->call([this, &file] { store_ = std::make_unique<DocumentStore>(file); });
+    if (opening == Opening::Wait) {
+        thread_->call([this, &file] { store_ = std::make_unique<DocumentStore>(file); });
+        return;
+    }
+    thread_->post([this, file] {
+        try {
+            store_ = std::make_unique<DocumentStore>(file);
+        } catch (...) {
+            openFailure_ = std::current_exception();
+        }
+    });
 }
 
 EmbeddedBackend::~EmbeddedBackend()
@@ -103,19 +133,19 @@ Auth EmbeddedBackend::resolve(Auth auth) const
 
 std::int64_t EmbeddedBackend::lastVersion() const
 {
-    return thread_->call([this] { return store_->lastVersion(); });
+    return thread_->call([this] { return store().lastVersion(); });
 }
 
 std::optional<StoredDocument> EmbeddedBackend::document(const QString& path)
 {
     if (!here()) return thread_->call([&] { return document(path); });
-    return store_->get(path);
+    return store().get(path);
 }
 
 std::vector<StoredDocument> EmbeddedBackend::documentsOf(const QueryDefinition& query)
 {
     if (!here()) return thread_->call([&] { return documentsOf(query); });
-    return query.isCollectionGroup() ? store_->listGroup(query.collectionGroup) : store_->listCollection(query.collectionPath);
+    return query.isCollectionGroup() ? store().listGroup(query.collectionGroup) : store().listCollection(query.collectionPath);
 }
 
 void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)
@@ -142,7 +172,7 @@ void EmbeddedBackend::authorizeGet(const QString& path, const Auth& auth, const 
     request.path = path;
     request.existing = existing;
     request.time = auth.at ? auth.at : backendRequestTime();
-    const BackendDocumentView view(*store_);
+    const BackendDocumentView view(store());
     request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::Get, path);
 }
@@ -172,7 +202,7 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
     request.queryEqualities = query.equalities();
     request.countOnly = countOnly;
     request.time = auth.at ? auth.at : backendRequestTime();
-    const BackendDocumentView view(*store_);
+    const BackendDocumentView view(store());
     request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
 }
@@ -195,11 +225,11 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
 
     CommitResult result;
     result.commitTime = auth.at ? *auth.at : Timestamp::fromDateTime(clock::Clock::current().now());
-    result.version = store_->lastVersion() + 1;
+    result.version = store().lastVersion() + 1;
 
-    DocumentStore::Commit commit(*store_);
+    DocumentStore::Commit commit(store());
     for (const ReadVersion& read : expected) {
-        const auto current = store_->get(read.path);
+        const auto current = store().get(read.path);
         if ((current ? current->version : 0) != read.version)
             throw FirestoreException(ErrorCode::Aborted,
                                      QStringLiteral("The document %1 changed after the transaction read it").arg(read.path));
@@ -220,13 +250,13 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
     std::vector<QString> order;
     std::vector<Staged> staged;
     staged.reserve(writes.size());
-    BackendDocumentView view(*store_);
+    BackendDocumentView view(store());
     const ApplyContext context{result.commitTime, true, nullptr};
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const QString& path = paths[i];
         auto found = working.find(path);
         if (found == working.end()) {
-            auto stored = store_->get(path);
+            auto stored = store().get(path);
             found = working.insert(path, Entry{stored, stored});
             order.push_back(path);
         }

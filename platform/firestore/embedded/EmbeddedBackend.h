@@ -74,8 +74,14 @@ public:
 
     // Opens (or creates) the database file; throws FirestoreException "unavailable" when it cannot.
     static std::shared_ptr<EmbeddedBackend> open(const QString& file, backend::rules::RuleTable rules);
+    // Opens the file on the database thread while the caller goes on; work handed over meanwhile
+    // waits for the opening. opened() tells how it went.
+    static std::shared_ptr<EmbeddedBackend> openInBackground(const QString& file, backend::rules::RuleTable rules);
+    // Resolves once the file is open; fails "unavailable" with the reason when it could not be.
+    QCoro::Task<void> opened();
 
-    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules);
+    enum class Opening { Wait, InBackground };
+    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, Opening opening = Opening::Wait);
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
@@ -85,7 +91,10 @@ public:
     template <typename Work, typename R = std::invoke_result_t<Work&, EmbeddedBackend&>>
     QCoro::Task<R> run(Work work)
     {
-        auto job = [this, work = std::move(work)]() mutable -> R { return work(*this); };
+        auto job = [this, work = std::move(work)]() mutable -> R {
+            store();  // fails as the opening did
+            return work(*this);
+        };
         return thread_->run(std::move(job));
     }
 
@@ -132,11 +141,14 @@ private:
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
 
     bool here() const { return thread_->isCurrent(); }
+    // The open store; throws why it could not be opened.
+    DocumentStore& store() const;
 
     std::unique_ptr<DatabaseThread> thread_;
     // Opened, used and closed on the database thread. Mutable: the rules' reads of other documents
     // fill the store's decoded cache.
     mutable std::unique_ptr<DocumentStore> store_;
+    std::exception_ptr openFailure_;
     mutable std::mutex handlersMutex_;  // observers and triggers are added on the UI thread
     backend::rules::RuleTable rules_;
     std::vector<std::pair<std::size_t, Observer>> observers_;

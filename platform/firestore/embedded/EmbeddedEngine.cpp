@@ -368,7 +368,6 @@ std::shared_ptr<EmbeddedEngine> EmbeddedEngine::create(std::shared_ptr<EmbeddedB
     std::shared_ptr<EmbeddedEngine> engine(new EmbeddedEngine(std::move(backend), std::move(uid)));
     std::weak_ptr<FirestoreEngine> weak = engine;
     // Commits are observed on the database thread; the engine hears of them on its own.
-    engine->state_->lastCommitted->store(engine->state_->backend->lastVersion());
     engine->state_->observerId =
         engine->state_->backend->addObserver([weak, lastCommitted = engine->state_->lastCommitted](const CommitResult& result) {
             std::int64_t seen = lastCommitted->load();
