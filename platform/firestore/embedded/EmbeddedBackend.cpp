@@ -4,11 +4,15 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/FirestoreLogging.h"
+#include "platform/firestore/embedded/IndexSelection.h"
+#include "platform/firestore/embedded/QueryMatcher.h"
+#include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <exception>
 
 namespace vrex::firestore::embedded {
@@ -74,16 +78,42 @@ std::optional<Timestamp> backendRequestTime()
     return Timestamp::fromDateTime(clock::Clock::current().now());
 }
 
-}  // namespace
-
-std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, backend::rules::RuleTable rules)
+bool strictIndexesFromEnvironment()
 {
-    return std::make_shared<EmbeddedBackend>(file, std::move(rules));
+    const QByteArray setting = qgetenv("VREX_STRICT_INDEXES");
+    return !setting.isEmpty() && setting != "0";
 }
 
-EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules)
-    : store_(file), rules_(std::move(rules)), alive_(std::make_shared<bool>(true))
+// Whether a row holds a list or a map where the query orders: the statement ordered such values
+// by their type alone (ProjectionKey.h), so the order among them is the matcher's to give.
+bool ordersByListsOrMaps(const std::vector<OrderBy>& order, const std::vector<StoredDocument>& rows)
 {
+    for (const OrderBy& o : order) {
+        if (o.field.isDocumentId()) continue;
+        for (const StoredDocument& row : rows) {
+            const Value* value = lookupField(*row.data, o.field);
+            if (value && (value->is<ValueList>() || value->is<ValueMap>())) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, backend::rules::RuleTable rules,
+                                                       backend::rules::IndexList indexes)
+{
+    return std::make_shared<EmbeddedBackend>(file, std::move(rules), std::move(indexes));
+}
+
+EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes)
+    : store_(file),
+      rules_(std::move(rules)),
+      indexes_(std::move(indexes)),
+      strictIndexes_(!indexes_.empty() && strictIndexesFromEnvironment()),
+      alive_(std::make_shared<bool>(true))
+{
+    store_.ensureIndexes(indexes_);
 }
 
 EmbeddedBackend::~EmbeddedBackend() = default;
@@ -95,7 +125,65 @@ std::optional<StoredDocument> EmbeddedBackend::document(const QString& path)
 
 std::vector<StoredDocument> EmbeddedBackend::documentsOf(const QueryDefinition& query)
 {
+    indexFor(query);
     return query.isCollectionGroup() ? store_.listGroup(query.collectionGroup) : store_.listCollection(query.collectionPath);
+}
+
+void EmbeddedBackend::setStrictIndexes(bool strict)
+{
+    strictIndexes_ = strict;
+}
+
+const backend::rules::IndexDefinition* EmbeddedBackend::indexFor(const QueryDefinition& query) const
+{
+    const backend::rules::IndexDefinition* index = servingIndex(query, indexes_);
+    if (!index && strictIndexes_ && queryNeedsIndex(query))
+        throw FirestoreException(ErrorCode::FailedPrecondition,
+                                 QStringLiteral("The query (%1) needs an index that is not declared: %2")
+                                     .arg(describeQuery(query), indexNeededBy(query).describe()));
+    return index;
+}
+
+std::vector<StoredDocument> EmbeddedBackend::query(const QueryDefinition& query, std::int64_t widenLimitBy)
+{
+    const backend::rules::IndexDefinition* index = indexFor(query);
+    const SqlQuery statement = compileQuery(query, index, widenLimitBy);
+    if (statement.exact) {
+        std::vector<StoredDocument> rows = store_.select(statement);
+        if (!ordersByListsOrMaps(query.fullOrder(), rows)) {
+            if (statement.reversed) std::reverse(rows.begin(), rows.end());
+            return rows;
+        }
+    }
+    return matchCandidates(query, index, widenLimitBy);
+}
+
+std::vector<StoredDocument> EmbeddedBackend::matchCandidates(const QueryDefinition& query,
+                                                             const backend::rules::IndexDefinition* index,
+                                                             std::int64_t widenLimitBy)
+{
+    std::vector<StoredDocument> candidates = store_.select(compileCandidates(query, index));
+    QueryDefinition widened = query;
+    if (widened.limit) *widened.limit += widenLimitBy;
+    std::vector<QueryCandidate> seen;
+    seen.reserve(candidates.size());
+    for (const StoredDocument& document : candidates) seen.push_back({document.path, document.data.get()});
+    std::vector<StoredDocument> result;
+    for (std::size_t selected : QueryMatcher(widened).select(seen)) result.push_back(std::move(candidates[selected]));
+    return result;
+}
+
+std::int64_t EmbeddedBackend::countOf(const QueryDefinition& query)
+{
+    const backend::rules::IndexDefinition* index = indexFor(query);
+    const SqlQuery statement = compileCount(query, index);
+    if (statement.exact) return store_.count(statement);
+    return static_cast<std::int64_t>(matchCandidates(query, index, 0).size());
+}
+
+QStringList EmbeddedBackend::queryPlan(const QueryDefinition& query)
+{
+    return store_.plan(compileQuery(query, indexFor(query)));
 }
 
 void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)
