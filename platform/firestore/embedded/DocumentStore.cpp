@@ -90,9 +90,7 @@ DocumentStore::DocumentStore(const QString& file) : db_(file), decoded_(kDecoded
     // only a power loss may drop the last ones.
     db_.execute("PRAGMA synchronous=NORMAL");
     db_.execute("PRAGMA foreign_keys=OFF");
-    // Queries read rows by key all over the file: map it rather than copy each page in, and keep
-    // more of it cached than SQLite's default 2 MiB.
-    db_.execute("PRAGMA mmap_size=1073741824");
+    // Queries read rows by key all over the file: keep more of it cached than SQLite's default 2 MiB.
     db_.execute("PRAGMA cache_size=-32768");
     db_.execute(kSchema);
     upgradeSchema();

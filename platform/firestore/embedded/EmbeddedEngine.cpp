@@ -629,11 +629,7 @@ QCoro::Task<std::int64_t> EmbeddedEngine::count(QueryDefinition query)
     if (!state_->online) throw offline(QStringLiteral("count the documents"));
     const Auth auth = this->auth();
     state_->backend->authorizeCount(query, auth);
-    const std::vector<StoredDocument> stored = state_->backend->documentsOf(query);
-    std::vector<QueryCandidate> candidates;
-    candidates.reserve(stored.size());
-    for (const StoredDocument& document : stored) candidates.push_back({document.path, document.data.get()});
-    co_return static_cast<std::int64_t>(QueryMatcher(query).select(candidates).size());
+    co_return state_->backend->countOf(query);
 }
 
 QCoro::Task<void> EmbeddedEngine::commit(std::vector<Write> writes)

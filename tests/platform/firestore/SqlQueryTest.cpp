@@ -169,6 +169,8 @@ TEST_F(SqlQueryTest, handWrittenQueriesAtTheEdgesAgreeWithTheMatcher)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const FieldPath id = FieldPath::documentId();
+    ValueList manyNumbers;
+    for (int i = 0; i < 600; ++i) manyNumbers.push_back(i % 3 == 0 ? Value(i) : Value(i + 0.5));
     const struct {
         const char* name;
         QueryDefinition query;
@@ -214,6 +216,9 @@ TEST_F(SqlQueryTest, handWrittenQueriesAtTheEdgesAgreeWithTheMatcher)
         {"one collection, limit to last", limited(ordered(where(collection("walls/w1/items"), "v", Op::GreaterThanOrEqual, 0), "v"), 2, true)},
         {"an inequality orders by its field", limited(where(group(), "w", Op::NotEqual, 1), 9)},
         {"order by a missing field leaves documents out", ordered(collection("other"), "m.x", true)},
+        {"in with more values than SQL takes", where(group(), "n", Op::In, manyNumbers)},
+        {"not-in with more values than SQL takes", where(group(), "n", Op::NotIn, manyNumbers)},
+        {"array-contains-any with more values than SQL takes", where(group(), "tags", Op::ArrayContainsAny, manyNumbers)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
