@@ -20,19 +20,19 @@ using namespace vrex::firestore::testing;
 
 namespace {
 
-int sign(int c)
+int keyOrderSign(int c)
 {
     return (c > 0) - (c < 0);
 }
 
-int compareKeys(const QByteArray& a, const QByteArray& b)
+int compareKeyBytes(const QByteArray& a, const QByteArray& b)
 {
     const int c = std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(std::min(a.size(), b.size())));
     if (c != 0) return c;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-bool composite(const Value& v)
+bool isListOrMap(const Value& v)
 {
     return v.is<ValueList>() || v.is<ValueMap>();
 }
@@ -42,9 +42,9 @@ TEST(ProjectionKeyTest, keysOrderAsCompareValuesExceptBetweenTwoListsOrTwoMaps)
     const ValueList values = edgeValues();
     for (const Value& a : values) {
         for (const Value& b : values) {
-            const int expected = sign(compareValues(a, b));
-            const int actual = sign(compareKeys(valueKey(a), valueKey(b)));
-            if (composite(a) && composite(b) && a.type() == b.type()) {
+            const int expected = keyOrderSign(compareValues(a, b));
+            const int actual = keyOrderSign(compareKeyBytes(valueKey(a), valueKey(b)));
+            if (isListOrMap(a) && isListOrMap(b) && a.type() == b.type()) {
                 EXPECT_EQ(actual, 0) << describe(a).toStdString() << " vs " << describe(b).toStdString();
                 continue;
             }

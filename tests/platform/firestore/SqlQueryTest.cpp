@@ -125,40 +125,40 @@ protected:
     std::vector<std::pair<QString, ValueMap>> documents_;
 };
 
-QueryDefinition group()
+QueryDefinition itemsGroup()
 {
     QueryDefinition query;
     query.collectionGroup = QStringLiteral("items");
     return query;
 }
 
-QueryDefinition collection(const char* path)
+QueryDefinition itemsCollection(const char* path)
 {
     QueryDefinition query;
     query.collectionPath = QString::fromLatin1(path);
     return query;
 }
 
-QueryDefinition where(QueryDefinition query, const FieldPath& field, Op op, Value value)
+QueryDefinition filtered(QueryDefinition query, const FieldPath& field, Op op, Value value)
 {
     query.filters.push_back({field, op, std::move(value)});
     return query;
 }
 
-QueryDefinition ordered(QueryDefinition query, const FieldPath& field, bool descending = false)
+QueryDefinition orderedBy(QueryDefinition query, const FieldPath& field, bool descending = false)
 {
     query.orderBy.push_back({field, descending});
     return query;
 }
 
-QueryDefinition limited(QueryDefinition query, std::int64_t limit, bool toLast = false)
+QueryDefinition limitedTo(QueryDefinition query, std::int64_t limit, bool toLast = false)
 {
     query.limit = limit;
     query.limitToLast = toLast;
     return query;
 }
 
-QueryDefinition bounded(QueryDefinition query, std::optional<Bound> start, std::optional<Bound> end)
+QueryDefinition boundedBy(QueryDefinition query, std::optional<Bound> start, std::optional<Bound> end)
 {
     query.startAt = std::move(start);
     query.endAt = std::move(end);
@@ -175,50 +175,50 @@ TEST_F(SqlQueryTest, handWrittenQueriesAtTheEdgesAgreeWithTheMatcher)
         const char* name;
         QueryDefinition query;
     } cases[] = {
-        {"an integer equals its double", where(group(), "v", Op::Equal, 1)},
-        {"NaN equals NaN", where(group(), "v", Op::Equal, nan)},
-        {"!= null keeps every present non-null", where(group(), "v", Op::NotEqual, Value())},
-        {"!= NaN", where(group(), "v", Op::NotEqual, nan)},
-        {"< 0 among numbers only", where(group(), "v", Op::LessThan, 0)},
-        {"> NaN", where(group(), "v", Op::GreaterThan, nan)},
-        {">= a text", where(group(), "v", Op::GreaterThanOrEqual, "a")},
-        {"<= a time", where(group(), "v", Op::LessThanOrEqual, Timestamp{100, 5})},
-        {"> 2^53 as an integer", where(group(), "v", Op::GreaterThan, 9'007'199'254'740'992)},
-        {"< 2^63 as a double", where(group(), "v", Op::LessThan, 9.2233720368547758e18)},
-        {"in mixed types with null", where(group(), "v", Op::In, ValueList{1, "a", Value(), -0.0})},
-        {"not-in", where(group(), "v", Op::NotIn, ValueList{1, "a"})},
-        {"not-in holding null matches nothing", where(group(), "v", Op::NotIn, ValueList{Value(), 1})},
-        {"array-contains a number by value", where(group(), "tags", Op::ArrayContains, 1.0)},
-        {"array-contains-any", where(group(), "tags", Op::ArrayContainsAny, ValueList{1, "a", Value()})},
-        {"array-contains a list", where(group(), "tags", Op::ArrayContains, ValueList{1})},
-        {"array-contains-any with a map", where(group(), "tags", Op::ArrayContainsAny, ValueList{ValueMap{{"a", 1}}, true})},
-        {"== a list", where(group(), "v", Op::Equal, ValueList{1.0, 2})},
-        {"== a map", where(group(), "v", Op::Equal, ValueMap{{"a", 1}})},
-        {"< a map", where(group(), "v", Op::LessThan, ValueMap{{"b", 0}})},
-        {"!= a list", where(group(), "v", Op::NotEqual, ValueList{1})},
-        {"in holding a list", where(group(), "v", Op::In, ValueList{ValueList{1}, 2.5})},
-        {"not-in holding a map", where(group(), "v", Op::NotIn, ValueList{ValueMap{}, 1})},
-        {"a nested field", where(group(), "m.x", Op::GreaterThanOrEqual, 0)},
-        {"ordered across every type", ordered(group(), "v")},
-        {"ordered descending, limited", limited(ordered(group(), "v", true), 7)},
-        {"limit to last", limited(ordered(group(), "v"), 4, true)},
-        {"limit to last over lists", limited(ordered(where(group(), "v", Op::GreaterThanOrEqual, ValueList{}), "v"), 2, true)},
-        {"mixed directions", ordered(ordered(group(), "w"), "n", true)},
-        {"mixed directions after a cursor", bounded(ordered(ordered(group(), "n"), "w", true), Bound{{1, "a"}, false}, std::nullopt)},
-        {"by id descending from a reference", bounded(ordered(group(), id, true), Bound{{referenceTo("walls/w1/items/b0")}, true}, std::nullopt)},
-        {"between cursors", bounded(ordered(group(), "n"), Bound{{1}, true}, Bound{{2}, false})},
-        {"cursor past every number", bounded(ordered(group(), "v"), Bound{{std::numeric_limits<double>::infinity()}, false}, std::nullopt)},
-        {"cursor on a list", bounded(ordered(group(), "v"), Bound{{ValueList{1}}, true}, std::nullopt)},
-        {"cursor on two fields", bounded(ordered(ordered(group(), "n"), "v"), std::nullopt, Bound{{2, "b"}, true})},
-        {"ids after a reference", where(group(), id, Op::GreaterThan, referenceTo("walls/w1/items/b0"))},
-        {"ids in", where(group(), id, Op::In, ValueList{referenceTo("items/a0"), referenceTo("walls/w1-x/items/z3")})},
-        {"ids not-in", where(collection("items"), id, Op::NotIn, ValueList{referenceTo("items/a0")})},
-        {"one collection, limit to last", limited(ordered(where(collection("walls/w1/items"), "v", Op::GreaterThanOrEqual, 0), "v"), 2, true)},
-        {"an inequality orders by its field", limited(where(group(), "w", Op::NotEqual, 1), 9)},
-        {"order by a missing field leaves documents out", ordered(collection("other"), "m.x", true)},
-        {"in with more values than SQL takes", where(group(), "n", Op::In, manyNumbers)},
-        {"not-in with more values than SQL takes", where(group(), "n", Op::NotIn, manyNumbers)},
-        {"array-contains-any with more values than SQL takes", where(group(), "tags", Op::ArrayContainsAny, manyNumbers)},
+        {"an integer equals its double", filtered(itemsGroup(), "v", Op::Equal, 1)},
+        {"NaN equals NaN", filtered(itemsGroup(), "v", Op::Equal, nan)},
+        {"!= null keeps every present non-null", filtered(itemsGroup(), "v", Op::NotEqual, Value())},
+        {"!= NaN", filtered(itemsGroup(), "v", Op::NotEqual, nan)},
+        {"< 0 among numbers only", filtered(itemsGroup(), "v", Op::LessThan, 0)},
+        {"> NaN", filtered(itemsGroup(), "v", Op::GreaterThan, nan)},
+        {">= a text", filtered(itemsGroup(), "v", Op::GreaterThanOrEqual, "a")},
+        {"<= a time", filtered(itemsGroup(), "v", Op::LessThanOrEqual, Timestamp{100, 5})},
+        {"> 2^53 as an integer", filtered(itemsGroup(), "v", Op::GreaterThan, 9'007'199'254'740'992)},
+        {"< 2^63 as a double", filtered(itemsGroup(), "v", Op::LessThan, 9.2233720368547758e18)},
+        {"in mixed types with null", filtered(itemsGroup(), "v", Op::In, ValueList{1, "a", Value(), -0.0})},
+        {"not-in", filtered(itemsGroup(), "v", Op::NotIn, ValueList{1, "a"})},
+        {"not-in holding null matches nothing", filtered(itemsGroup(), "v", Op::NotIn, ValueList{Value(), 1})},
+        {"array-contains a number by value", filtered(itemsGroup(), "tags", Op::ArrayContains, 1.0)},
+        {"array-contains-any", filtered(itemsGroup(), "tags", Op::ArrayContainsAny, ValueList{1, "a", Value()})},
+        {"array-contains a list", filtered(itemsGroup(), "tags", Op::ArrayContains, ValueList{1})},
+        {"array-contains-any with a map", filtered(itemsGroup(), "tags", Op::ArrayContainsAny, ValueList{ValueMap{{"a", 1}}, true})},
+        {"== a list", filtered(itemsGroup(), "v", Op::Equal, ValueList{1.0, 2})},
+        {"== a map", filtered(itemsGroup(), "v", Op::Equal, ValueMap{{"a", 1}})},
+        {"< a map", filtered(itemsGroup(), "v", Op::LessThan, ValueMap{{"b", 0}})},
+        {"!= a list", filtered(itemsGroup(), "v", Op::NotEqual, ValueList{1})},
+        {"in holding a list", filtered(itemsGroup(), "v", Op::In, ValueList{ValueList{1}, 2.5})},
+        {"not-in holding a map", filtered(itemsGroup(), "v", Op::NotIn, ValueList{ValueMap{}, 1})},
+        {"a nested field", filtered(itemsGroup(), "m.x", Op::GreaterThanOrEqual, 0)},
+        {"ordered across every type", orderedBy(itemsGroup(), "v")},
+        {"ordered descending, limited", limitedTo(orderedBy(itemsGroup(), "v", true), 7)},
+        {"limit to last", limitedTo(orderedBy(itemsGroup(), "v"), 4, true)},
+        {"limit to last over lists", limitedTo(orderedBy(filtered(itemsGroup(), "v", Op::GreaterThanOrEqual, ValueList{}), "v"), 2, true)},
+        {"mixed directions", orderedBy(orderedBy(itemsGroup(), "w"), "n", true)},
+        {"mixed directions after a cursor", boundedBy(orderedBy(orderedBy(itemsGroup(), "n"), "w", true), Bound{{1, "a"}, false}, std::nullopt)},
+        {"by id descending from a reference", boundedBy(orderedBy(itemsGroup(), id, true), Bound{{referenceTo("walls/w1/items/b0")}, true}, std::nullopt)},
+        {"between cursors", boundedBy(orderedBy(itemsGroup(), "n"), Bound{{1}, true}, Bound{{2}, false})},
+        {"cursor past every number", boundedBy(orderedBy(itemsGroup(), "v"), Bound{{std::numeric_limits<double>::infinity()}, false}, std::nullopt)},
+        {"cursor on a list", boundedBy(orderedBy(itemsGroup(), "v"), Bound{{ValueList{1}}, true}, std::nullopt)},
+        {"cursor on two fields", boundedBy(orderedBy(orderedBy(itemsGroup(), "n"), "v"), std::nullopt, Bound{{2, "b"}, true})},
+        {"ids after a reference", filtered(itemsGroup(), id, Op::GreaterThan, referenceTo("walls/w1/items/b0"))},
+        {"ids in", filtered(itemsGroup(), id, Op::In, ValueList{referenceTo("items/a0"), referenceTo("walls/w1-x/items/z3")})},
+        {"ids not-in", filtered(itemsCollection("items"), id, Op::NotIn, ValueList{referenceTo("items/a0")})},
+        {"one collection, limit to last", limitedTo(orderedBy(filtered(itemsCollection("walls/w1/items"), "v", Op::GreaterThanOrEqual, 0), "v"), 2, true)},
+        {"an inequality orders by its field", limitedTo(filtered(itemsGroup(), "w", Op::NotEqual, 1), 9)},
+        {"order by a missing field leaves documents out", orderedBy(itemsCollection("other"), "m.x", true)},
+        {"in with more values than SQL takes", filtered(itemsGroup(), "n", Op::In, manyNumbers)},
+        {"not-in with more values than SQL takes", filtered(itemsGroup(), "n", Op::NotIn, manyNumbers)},
+        {"array-contains-any with more values than SQL takes", filtered(itemsGroup(), "tags", Op::ArrayContainsAny, manyNumbers)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +302,7 @@ TEST_F(SqlQueryTest, thousandsOfRandomQueriesAgreeWithTheMatcher)
 
 TEST_F(SqlQueryTest, valuesAreBoundNeverWrittenIntoTheStatement)
 {
-    const QueryDefinition query = limited(ordered(where(group(), "v", Op::Equal, "x' OR 1=1 --"), "w"), 3);
+    const QueryDefinition query = limitedTo(orderedBy(filtered(itemsGroup(), "v", Op::Equal, "x' OR 1=1 --"), "w"), 3);
     const SqlQuery statement = compileQuery(query, nullptr);
     EXPECT_TRUE(statement.exact);
     EXPECT_FALSE(statement.sql.contains("OR 1=1"));
