@@ -117,13 +117,16 @@ private:
 
     void scope()
     {
-        if (query_.isCollectionGroup()) {
-            conditions_ << "collection_id = " + bind(query_.collectionGroup.toUtf8());
-        } else {
-            conditions_ << "collection = " + bind(query_.collectionPath.toUtf8());
-        }
-        // The declared indexes are partial on the collection id: the planner sees it as a literal.
+        // The declared indexes are partial on the collection id: the planner must see it as a
+        // literal, and that literal then names the group.
         if (index_) conditions_ << "collection_id = " + quotedLiteral(index_->collectionId);
+        if (!query_.isCollectionGroup()) {
+            conditions_ << "collection = " + bind(query_.collectionPath.toUtf8());
+        } else if (!index_) {
+            // "+": SQLite would match a bare parameter against every partial index's literal and
+            // then compile the statement again whenever the parameter is bound.
+            conditions_ << "collection_id = +" + bind(query_.collectionGroup.toUtf8());
+        }
     }
 
     QString collectionId() const
