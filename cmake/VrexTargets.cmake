@@ -131,7 +131,9 @@ function(vrex_test name)
   # No test reaches the internet: the outside services (the logbook the backend's import reads,
   # map tiles, the geocoder) default to a closed loopback port; tests that use one start their own
   # fake and name it.
-  set(environment QT_QPA_PLATFORM=offscreen VREX_ZARUVEV_URL=http://127.0.0.1:9
+  # Strict indexes: every query the app's database runs over a collection group or a top-level
+  # collection must be served by an index declared in appIndexes() (EmbeddedBackend::setStrictIndexes).
+  set(environment QT_QPA_PLATFORM=offscreen VREX_STRICT_INDEXES=1 VREX_ZARUVEV_URL=http://127.0.0.1:9
       VREX_TILE_URL=http://127.0.0.1:9/{z}/{x}/{y}.png VREX_GEOCODER_URL=http://127.0.0.1:9 ${ARG_ENVIRONMENT})
   if(environment MATCHES "]==]")
     message(FATAL_ERROR "vrex_test(${name}): an ENVIRONMENT setting may not contain \"]==]\"")

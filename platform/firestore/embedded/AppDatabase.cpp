@@ -1,5 +1,6 @@
 #include "platform/firestore/embedded/AppDatabase.h"
 
+#include "platform/backend/rules/AppIndexes.h"
 #include "platform/backend/rules/AppRules.h"
 #include "platform/fs/OwnerOnlyFiles.h"
 
@@ -12,7 +13,8 @@ AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource
     fs::makeOwnerOnlyPath(dataFolder);
     AppDatabase database;
     database.backend =
-        EmbeddedBackend::open(QDir(dataFolder).filePath(QStringLiteral("documents.sqlite")), backend::rules::appRules());
+        EmbeddedBackend::open(QDir(dataFolder).filePath(QStringLiteral("documents.sqlite")), backend::rules::appRules(),
+                              backend::rules::appIndexes());
     database.engine = EmbeddedEngine::create(database.backend, std::move(uid));
     database.firestore = Firestore(database.engine);
     return database;

@@ -2,17 +2,24 @@
 
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
+#include "platform/firestore/embedded/ProjectionKey.h"
 #include "platform/firestore/embedded/ValueCodec.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace vrex::firestore::embedded {
 
 namespace {
 
-// Decoded documents kept in memory; beyond this the memo starts afresh.
-constexpr qsizetype kMaxDecoded = 100'000;
+// The memory decoded documents may take (DecodedCache's estimate).
+constexpr std::int64_t kDecodedBudgetBytes = 96 * 1024 * 1024;
 // The service's limit on one document.
 constexpr qsizetype kMaxDocumentBytes = 1024 * 1024;
 
+// `fields` holds the projection (a JSON object of value keys), `name_key` the key of the
+// document's own name; the list elements are in document_elements.
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS documents (
     path TEXT PRIMARY KEY,
@@ -23,34 +30,167 @@ CREATE TABLE IF NOT EXISTS documents (
     create_nanos INTEGER NOT NULL,
     update_seconds INTEGER NOT NULL,
     update_nanos INTEGER NOT NULL,
-    version INTEGER NOT NULL
+    version INTEGER NOT NULL,
+    fields TEXT NOT NULL DEFAULT '{}',
+    name_key TEXT NOT NULL DEFAULT ''
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection);
 CREATE INDEX IF NOT EXISTS documents_by_collection_id ON documents(collection_id);
+CREATE TABLE IF NOT EXISTS document_elements (
+    collection_id TEXT NOT NULL,
+    field TEXT NOT NULL,
+    element TEXT NOT NULL,
+    path TEXT NOT NULL,
+    PRIMARY KEY (collection_id, field, element, path)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS document_elements_by_path ON document_elements(path);
+CREATE INDEX IF NOT EXISTS documents_with_damaged_projection ON documents(path)
+    WHERE NOT (json_valid(fields) AND substr(fields, 1, 1) = '{' AND name_key <> '');
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 )sql";
-
-constexpr const char* kColumns =
-    "path, data, create_seconds, create_nanos, update_seconds, update_nanos, version";
 
 struct ResetOnExit {
     SqliteStatement& statement;
     ~ResetOnExit() { statement.reset(); }
 };
 
+void bindParameters(SqliteStatement& statement, const std::vector<SqlParameter>& parameters)
+{
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        if (const auto* text = std::get_if<QByteArray>(&parameters[i])) {
+            statement.bindText(index, *text);
+        } else {
+            statement.bind(index, std::get<std::int64_t>(parameters[i]));
+        }
+    }
+}
+
+QString describeIndexProblem(const backend::rules::IndexDefinition& index)
+{
+    if (index.collectionId.isEmpty() || index.collectionId.contains(QLatin1Char('/'))) return QStringLiteral("no collection id");
+    std::vector<FieldPath> fields = index.equalities;
+    fields.insert(fields.end(), index.orderBy.begin(), index.orderBy.end());
+    if (index.arrayContains) fields.push_back(*index.arrayContains);
+    if (fields.empty()) return QStringLiteral("no fields");
+    for (const FieldPath& field : fields) {
+        if (field.isEmpty() || field.isDocumentId() ||
+            std::any_of(field.segments().begin(), field.segments().end(), [](const QString& s) { return s.isEmpty(); }))
+            return QStringLiteral("the field \"%1\" cannot be indexed").arg(field.toString());
+    }
+    return {};
+}
+
 }  // namespace
 
-DocumentStore::DocumentStore(const QString& file) : db_(file)
+DocumentStore::DocumentStore(const QString& file) : db_(file), decoded_(kDecodedBudgetBytes)
 {
     db_.execute("PRAGMA journal_mode=WAL");
     // With the write-ahead log, NORMAL keeps every committed transaction across a killed process;
     // only a power loss may drop the last ones.
     db_.execute("PRAGMA synchronous=NORMAL");
     db_.execute("PRAGMA foreign_keys=OFF");
+    // Queries read rows by key all over the file: keep more of it cached than SQLite's default 2 MiB.
+    db_.execute("PRAGMA cache_size=-32768");
     db_.execute(kSchema);
+    upgradeSchema();
+    if (!projectionIsCurrent()) rebuildProjection();
     auto& statement = db_.cached("SELECT value FROM meta WHERE key = 'version'");
     ResetOnExit reset{statement};
     if (statement.step()) lastVersion_ = statement.integer(0);
+}
+
+// Files written before the projection existed lack its columns.
+void DocumentStore::upgradeSchema()
+{
+    QSet<QString> columns;
+    {
+        SqliteStatement info = db_.prepare("PRAGMA table_info(documents)");
+        while (info.step()) columns.insert(info.text(1));
+    }
+    if (!columns.contains(QStringLiteral("fields"))) db_.execute("ALTER TABLE documents ADD COLUMN fields TEXT NOT NULL DEFAULT '{}'");
+    if (!columns.contains(QStringLiteral("name_key")))
+        db_.execute("ALTER TABLE documents ADD COLUMN name_key TEXT NOT NULL DEFAULT ''");
+}
+
+bool DocumentStore::projectionIsCurrent()
+{
+    {
+        SqliteStatement version = db_.prepare("SELECT value FROM meta WHERE key = 'projection'");
+        if (!version.step() || version.integer(0) != kProjectionVersion) return false;
+    }
+    // A row whose projection is not a JSON object or has no name key was damaged outside the store;
+    // the partial index holds exactly those rows, so finding one costs no scan.
+    SqliteStatement damaged = db_.prepare(
+        "SELECT 1 FROM documents INDEXED BY documents_with_damaged_projection "
+        "WHERE NOT (json_valid(fields) AND substr(fields, 1, 1) = '{' AND name_key <> '') LIMIT 1");
+    return !damaged.step();
+}
+
+void DocumentStore::rebuildProjection()
+{
+    SqliteTransaction transaction(db_);
+    db_.execute("DELETE FROM document_elements");
+    // In pages by path, so no statement reads rows while they are rewritten.
+    SqliteStatement page = db_.prepare("SELECT path, data FROM documents WHERE path > ?1 ORDER BY path LIMIT 500");
+    SqliteStatement update = db_.prepare("UPDATE documents SET fields = ?1, name_key = ?2 WHERE path = ?3");
+    QString after;
+    for (;;) {
+        std::vector<std::pair<QString, QByteArray>> rows;
+        page.bind(1, after);
+        while (page.step()) rows.emplace_back(page.text(0), page.blob(1));
+        page.reset();
+        if (rows.empty()) break;
+        for (const auto& [path, data] : rows) {
+            const DocumentProjection projection = projectDocument(decodeDocument(data));
+            update.bindText(1, projection.fields).bindText(2, documentNameKey(path)).bind(3, path);
+            update.run();
+            writeElements(path, resource_path::lastSegment(resource_path::parentOf(path)), projection);
+        }
+        after = rows.back().first;
+    }
+    auto& version = db_.cached("INSERT OR REPLACE INTO meta (key, value) VALUES ('projection', ?1)");
+    version.bind(1, static_cast<std::int64_t>(kProjectionVersion));
+    version.run();
+    transaction.commit();
+}
+
+void DocumentStore::writeElements(const QString& path, const QString& collectionId, const DocumentProjection& projection)
+{
+    if (projection.elements.empty()) return;
+    auto& insert = db_.cached("INSERT OR IGNORE INTO document_elements (collection_id, field, element, path) VALUES (?1, ?2, ?3, ?4)");
+    for (const auto& [field, element] : projection.elements) {
+        insert.bind(1, collectionId).bind(2, field).bindText(3, element).bind(4, path);
+        insert.run();
+    }
+}
+
+void DocumentStore::ensureIndexes(const backend::rules::IndexList& indexes)
+{
+    QSet<QByteArray> declared;
+    for (const backend::rules::IndexDefinition& index : indexes) {
+        const QString problem = describeIndexProblem(index);
+        const QByteArray sql = problem.isEmpty() ? sqlCreateIndex(index) : QByteArray();
+        declared.insert(sqlIndexName(index));
+        try {
+            if (!problem.isEmpty()) throw FirestoreException(ErrorCode::InvalidArgument, problem);
+            if (!sql.isEmpty()) db_.execute(sql.constData());
+        } catch (const FirestoreException& e) {
+            const QString reason = problem.isEmpty() ? db_.lastError() : problem;
+            throw FirestoreException(ErrorCode::FailedPrecondition,
+                                     QStringLiteral("Cannot create the index %1: %2").arg(index.describe(), reason));
+        }
+    }
+    // Declared indexes are named "doc_index_…" (sqlIndexName): those no longer declared only slow writes.
+    QList<QByteArray> stale;
+    {
+        SqliteStatement existing = db_.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'doc\\_index\\_%' ESCAPE '\\'");
+        while (existing.step()) {
+            const QByteArray name = existing.text(0).toUtf8();
+            if (!declared.contains(name)) stale << name;
+        }
+    }
+    for (const QByteArray& name : stale) db_.execute(QByteArray("DROP INDEX IF EXISTS " + name).constData());
 }
 
 StoredDocument DocumentStore::readRow(SqliteStatement& statement)
@@ -60,20 +200,12 @@ StoredDocument DocumentStore::readRow(SqliteStatement& statement)
     document.createTime = Timestamp{statement.integer(2), static_cast<std::int32_t>(statement.integer(3))};
     document.updateTime = Timestamp{statement.integer(4), static_cast<std::int32_t>(statement.integer(5))};
     document.version = statement.integer(6);
-    const auto found = decoded_.constFind(document.path);
-    if (found != decoded_.cend() && found->version == document.version) {
-        document.data = found->data;
-    } else {
+    document.data = decoded_.find(document.path, document.version);
+    if (!document.data) {
         document.data = std::make_shared<const ValueMap>(decodeDocument(statement.blob(1)));
-        remember(document);
+        decoded_.insert(document.path, document.version, document.data);
     }
     return document;
-}
-
-void DocumentStore::remember(const StoredDocument& document)
-{
-    if (decoded_.size() >= kMaxDecoded) decoded_.clear();
-    decoded_.insert(document.path, Decoded{document.version, document.data});
 }
 
 std::vector<StoredDocument> DocumentStore::readRows(SqliteStatement& statement)
@@ -86,7 +218,7 @@ std::vector<StoredDocument> DocumentStore::readRows(SqliteStatement& statement)
 
 std::optional<StoredDocument> DocumentStore::get(const QString& path)
 {
-    static const QByteArray sql = QByteArray("SELECT ") + kColumns + " FROM documents WHERE path = ?1";
+    static const QByteArray sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE path = ?1";
     auto& statement = db_.cached(sql.constData());
     statement.bind(1, path);
     ResetOnExit reset{statement};
@@ -96,7 +228,7 @@ std::optional<StoredDocument> DocumentStore::get(const QString& path)
 
 std::vector<StoredDocument> DocumentStore::listCollection(const QString& collectionPath)
 {
-    static const QByteArray sql = QByteArray("SELECT ") + kColumns + " FROM documents WHERE collection = ?1";
+    static const QByteArray sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE collection = ?1";
     auto& statement = db_.cached(sql.constData());
     statement.bind(1, collectionPath);
     return readRows(statement);
@@ -104,10 +236,38 @@ std::vector<StoredDocument> DocumentStore::listCollection(const QString& collect
 
 std::vector<StoredDocument> DocumentStore::listGroup(const QString& collectionId)
 {
-    static const QByteArray sql = QByteArray("SELECT ") + kColumns + " FROM documents WHERE collection_id = ?1";
+    static const QByteArray sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE collection_id = ?1";
     auto& statement = db_.cached(sql.constData());
     statement.bind(1, collectionId);
     return readRows(statement);
+}
+
+SqliteStatement& DocumentStore::prepared(const SqlQuery& query)
+{
+    auto& statement = db_.cached(query.sql.constData());
+    bindParameters(statement, query.parameters);
+    return statement;
+}
+
+std::vector<StoredDocument> DocumentStore::select(const SqlQuery& query)
+{
+    return readRows(prepared(query));
+}
+
+std::int64_t DocumentStore::count(const SqlQuery& query)
+{
+    auto& statement = prepared(query);
+    ResetOnExit reset{statement};
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+QStringList DocumentStore::plan(const SqlQuery& query)
+{
+    SqliteStatement statement = db_.prepare(QByteArray("EXPLAIN QUERY PLAN " + query.sql).constData());
+    bindParameters(statement, query.parameters);
+    QStringList steps;
+    while (statement.step()) steps << statement.text(3);
+    return steps;
 }
 
 DocumentStore::Commit::Commit(DocumentStore& store) : store_(store), transaction_(store.db_) {}
@@ -120,20 +280,28 @@ void DocumentStore::Commit::put(const StoredDocument& document)
                                  QStringLiteral("The document %1 exceeds the maximum size of %2 bytes")
                                      .arg(document.path)
                                      .arg(kMaxDocumentBytes));
+    const DocumentProjection projection = projectDocument(*document.data);
     auto& statement = store_.db_.cached(
         "INSERT OR REPLACE INTO documents (path, collection, collection_id, data, create_seconds, create_nanos, "
-        "update_seconds, update_nanos, version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        "update_seconds, update_nanos, version, fields, name_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     const QString collection = resource_path::parentOf(document.path);
+    const QString collectionId = resource_path::lastSegment(collection);
     statement.bind(1, document.path)
         .bind(2, collection)
-        .bind(3, resource_path::lastSegment(collection))
+        .bind(3, collectionId)
         .bind(4, encoded)
         .bind(5, document.createTime.seconds)
         .bind(6, static_cast<std::int64_t>(document.createTime.nanoseconds))
         .bind(7, document.updateTime.seconds)
         .bind(8, static_cast<std::int64_t>(document.updateTime.nanoseconds))
-        .bind(9, document.version);
+        .bind(9, document.version)
+        .bindText(10, projection.fields)
+        .bindText(11, documentNameKey(document.path));
     statement.run();
+    auto& clear = store_.db_.cached("DELETE FROM document_elements WHERE path = ?1");
+    clear.bind(1, document.path);
+    clear.run();
+    store_.writeElements(document.path, collectionId, projection);
     changes_.emplace_back(document.path, document);
 }
 
@@ -142,6 +310,9 @@ void DocumentStore::Commit::remove(const QString& path)
     auto& statement = store_.db_.cached("DELETE FROM documents WHERE path = ?1");
     statement.bind(1, path);
     statement.run();
+    auto& elements = store_.db_.cached("DELETE FROM document_elements WHERE path = ?1");
+    elements.bind(1, path);
+    elements.run();
     changes_.emplace_back(path, std::nullopt);
 }
 
@@ -154,7 +325,7 @@ void DocumentStore::Commit::finish(std::int64_t version)
     store_.lastVersion_ = version;
     for (const auto& [path, document] : changes_) {
         if (document) {
-            store_.remember(*document);
+            store_.decoded_.insert(path, document->version, document->data);
         } else {
             store_.decoded_.remove(path);
         }

@@ -4,11 +4,15 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/FirestoreLogging.h"
+#include "platform/firestore/embedded/IndexSelection.h"
+#include "platform/firestore/embedded/QueryMatcher.h"
+#include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <exception>
 
 namespace vrex::firestore::embedded {
@@ -74,16 +78,38 @@ std::optional<Timestamp> backendRequestTime()
     return Timestamp::fromDateTime(clock::Clock::current().now());
 }
 
-}  // namespace
-
-std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, backend::rules::RuleTable rules)
+bool strictIndexesFromEnvironment()
 {
-    return std::make_shared<EmbeddedBackend>(file, std::move(rules));
+    const QByteArray setting = qgetenv("VREX_STRICT_INDEXES");
+    return !setting.isEmpty() && setting != "0";
 }
 
-std::shared_ptr<EmbeddedBackend> EmbeddedBackend::openInBackground(const QString& file, backend::rules::RuleTable rules)
+// Whether a row holds a list or a map where the query orders: the statement ordered such values
+// by their type alone (ProjectionKey.h), so the order among them is the matcher's to give.
+bool ordersByListsOrMaps(const std::vector<OrderBy>& order, const std::vector<StoredDocument>& rows)
 {
-    return std::make_shared<EmbeddedBackend>(file, std::move(rules), Opening::InBackground);
+    for (const OrderBy& o : order) {
+        if (o.field.isDocumentId()) continue;
+        for (const StoredDocument& row : rows) {
+            const Value* value = lookupField(*row.data, o.field);
+            if (value && (value->is<ValueList>() || value->is<ValueMap>())) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, backend::rules::RuleTable rules,
+                                                       backend::rules::IndexList indexes)
+{
+    return std::make_shared<EmbeddedBackend>(file, std::move(rules), std::move(indexes));
+}
+
+std::shared_ptr<EmbeddedBackend> EmbeddedBackend::openInBackground(const QString& file, backend::rules::RuleTable rules,
+                                                                   backend::rules::IndexList indexes)
+{
+    return std::make_shared<EmbeddedBackend>(file, std::move(rules), std::move(indexes), Opening::InBackground);
 }
 
 QCoro::Task<void> EmbeddedBackend::opened()
@@ -101,16 +127,26 @@ DocumentStore& EmbeddedBackend::store() const
     return *store_;
 }
 
-EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, Opening opening)
-    : thread_(std::make_unique<DatabaseThread>()), rules_(std::move(rules)), alive_(std::make_shared<bool>(true))
+EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes,
+                                 Opening opening)
+    : thread_(std::make_unique<DatabaseThread>()),
+      rules_(std::move(rules)),
+      indexes_(std::move(indexes)),
+      strictIndexes_(!indexes_.empty() && strictIndexesFromEnvironment()),
+      alive_(std::make_shared<bool>(true))
 {
+    const auto openStore = [this, file] {
+        auto store = std::make_unique<DocumentStore>(file);
+        store->ensureIndexes(indexes_);
+        store_ = std::move(store);
+    };
     if (opening == Opening::Wait) {
-        thread_->call([this, &file] { store_ = std::make_unique<DocumentStore>(file); });
+        thread_->call(openStore);
         return;
     }
-    thread_->post([this, file] {
+    thread_->post([this, openStore] {
         try {
-            store_ = std::make_unique<DocumentStore>(file);
+            openStore();
         } catch (...) {
             openFailure_ = std::current_exception();
         }
@@ -145,7 +181,68 @@ std::optional<StoredDocument> EmbeddedBackend::document(const QString& path)
 std::vector<StoredDocument> EmbeddedBackend::documentsOf(const QueryDefinition& query)
 {
     if (!here()) return thread_->call([&] { return documentsOf(query); });
+    indexFor(query);
     return query.isCollectionGroup() ? store().listGroup(query.collectionGroup) : store().listCollection(query.collectionPath);
+}
+
+void EmbeddedBackend::setStrictIndexes(bool strict)
+{
+    strictIndexes_ = strict;
+}
+
+const backend::rules::IndexDefinition* EmbeddedBackend::indexFor(const QueryDefinition& query) const
+{
+    const backend::rules::IndexDefinition* index = servingIndex(query, indexes_);
+    if (!index && strictIndexes_ && queryNeedsIndex(query))
+        throw FirestoreException(ErrorCode::FailedPrecondition,
+                                 QStringLiteral("The query (%1) needs an index that is not declared: %2")
+                                     .arg(describeQuery(query), indexNeededBy(query).describe()));
+    return index;
+}
+
+std::vector<StoredDocument> EmbeddedBackend::query(const QueryDefinition& query, std::int64_t widenLimitBy)
+{
+    if (!here()) return thread_->call([&] { return this->query(query, widenLimitBy); });
+    const backend::rules::IndexDefinition* index = indexFor(query);
+    const SqlQuery statement = compileQuery(query, index, widenLimitBy);
+    if (statement.exact) {
+        std::vector<StoredDocument> rows = store().select(statement);
+        if (!ordersByListsOrMaps(query.fullOrder(), rows)) {
+            if (statement.reversed) std::reverse(rows.begin(), rows.end());
+            return rows;
+        }
+    }
+    return matchCandidates(query, index, widenLimitBy);
+}
+
+std::vector<StoredDocument> EmbeddedBackend::matchCandidates(const QueryDefinition& query,
+                                                             const backend::rules::IndexDefinition* index,
+                                                             std::int64_t widenLimitBy)
+{
+    std::vector<StoredDocument> candidates = store().select(compileCandidates(query, index));
+    QueryDefinition widened = query;
+    if (widened.limit) *widened.limit += widenLimitBy;
+    std::vector<QueryCandidate> seen;
+    seen.reserve(candidates.size());
+    for (const StoredDocument& document : candidates) seen.push_back({document.path, document.data.get()});
+    std::vector<StoredDocument> result;
+    for (std::size_t selected : QueryMatcher(widened).select(seen)) result.push_back(std::move(candidates[selected]));
+    return result;
+}
+
+std::int64_t EmbeddedBackend::countOf(const QueryDefinition& query)
+{
+    if (!here()) return thread_->call([&] { return countOf(query); });
+    const backend::rules::IndexDefinition* index = indexFor(query);
+    const SqlQuery statement = compileCount(query, index);
+    if (statement.exact) return store().count(statement);
+    return static_cast<std::int64_t>(matchCandidates(query, index, 0).size());
+}
+
+QStringList EmbeddedBackend::queryPlan(const QueryDefinition& query)
+{
+    if (!here()) return thread_->call([&] { return queryPlan(query); });
+    return store().plan(compileQuery(query, indexFor(query)));
 }
 
 void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)

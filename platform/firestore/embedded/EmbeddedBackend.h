@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backend/rules/AccessRules.h"
+#include "platform/backend/rules/IndexDefinition.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 #include "platform/firestore/Write.h"
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,16 +74,20 @@ public:
     using Observer = std::function<void(const CommitResult&)>;
     using TriggerHandler = std::function<void(EmbeddedBackend& backend, const TriggerEvent& event)>;
 
-    // Opens (or creates) the database file; throws FirestoreException "unavailable" when it cannot.
-    static std::shared_ptr<EmbeddedBackend> open(const QString& file, backend::rules::RuleTable rules);
-    // Opens the file on the database thread while the caller goes on; work handed over meanwhile
-    // waits for the opening. opened() tells how it went.
-    static std::shared_ptr<EmbeddedBackend> openInBackground(const QString& file, backend::rules::RuleTable rules);
-    // Resolves once the file is open; fails "unavailable" with the reason when it could not be.
+    // Opens (or creates) the database file with its declared indexes; throws FirestoreException
+    // "unavailable" when it cannot, "failed-precondition" when an index cannot be created.
+    static std::shared_ptr<EmbeddedBackend> open(const QString& file, backend::rules::RuleTable rules,
+                                                 backend::rules::IndexList indexes = {});
+    // The same on the database thread while the caller goes on; work handed over meanwhile waits for
+    // the opening. opened() tells how it went.
+    static std::shared_ptr<EmbeddedBackend> openInBackground(const QString& file, backend::rules::RuleTable rules,
+                                                             backend::rules::IndexList indexes = {});
+    // Resolves once the file is open; fails as the opening did.
     QCoro::Task<void> opened();
 
     enum class Opening { Wait, InBackground };
-    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, Opening opening = Opening::Wait);
+    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes = {},
+                    Opening opening = Opening::Wait);
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
@@ -105,6 +111,21 @@ public:
     std::optional<StoredDocument> document(const QString& path);
     // Every document of the query's collection or collection group; filters are the caller's.
     std::vector<StoredDocument> documentsOf(const QueryDefinition& query);
+    // The query's documents in its order, after cursors and the limit (the limit, or with
+    // limitToLast the last ones, widened by widenLimitBy), answered in SQL through the projection
+    // and the declared indexes; what SQL cannot compare exactly QueryMatcher decides (SqlQuery.cpp).
+    // No access check: callers check as for documentsOf.
+    std::vector<StoredDocument> query(const QueryDefinition& query, std::int64_t widenLimitBy = 0);
+    // The number of the query's documents (at most its limit).
+    std::int64_t countOf(const QueryDefinition& query);
+    // SQLite's plan for the query's statement (EXPLAIN QUERY PLAN), one line per step.
+    QStringList queryPlan(const QueryDefinition& query);
+
+    // Strict indexes: a query over a collection group or a top-level collection, with filters or a
+    // limit, that no declared index serves fails "failed-precondition", naming the query and the
+    // index it needs. On by default when the backend has declared indexes and the environment sets
+    // VREX_STRICT_INDEXES (the tests do), so every query the app's tests run proves its index.
+    void setStrictIndexes(bool strict);
 
     // Throw "permission-denied" when the rules refuse the read.
     void authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const;
@@ -137,6 +158,10 @@ public:
 
 private:
     void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
+    // The declared index serving the query, or null; in strict mode throws when one is needed and missing.
+    const backend::rules::IndexDefinition* indexFor(const QueryDefinition& query) const;
+    std::vector<StoredDocument> matchCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
+                                                std::int64_t widenLimitBy);
     void runTriggers(const CommitResult& result);
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
 
@@ -151,6 +176,8 @@ private:
     std::exception_ptr openFailure_;
     mutable std::mutex handlersMutex_;  // observers and triggers are added on the UI thread
     backend::rules::RuleTable rules_;
+    backend::rules::IndexList indexes_;
+    std::atomic<bool> strictIndexes_{false};  // set on the UI thread by tests, read on the database thread
     std::vector<std::pair<std::size_t, Observer>> observers_;
     std::size_t nextObserverId_ = 1;
     std::vector<std::pair<QString, TriggerHandler>> triggers_;

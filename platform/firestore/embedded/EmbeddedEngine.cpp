@@ -697,11 +697,7 @@ QCoro::Task<std::int64_t> EmbeddedEngine::count(QueryDefinition query)
     const Auth auth = resolvedAuth();
     auto job = [query = std::move(query), auth](EmbeddedBackend& server) {
         server.authorizeCount(query, auth);
-        const std::vector<StoredDocument> stored = server.documentsOf(query);
-        std::vector<QueryCandidate> candidates;
-        candidates.reserve(stored.size());
-        for (const StoredDocument& document : stored) candidates.push_back({document.path, document.data.get()});
-        return static_cast<std::int64_t>(QueryMatcher(query).select(candidates).size());
+        return server.countOf(query);
     };
     const std::int64_t counted = co_await state_->backend->run(std::move(job));
     co_return counted;

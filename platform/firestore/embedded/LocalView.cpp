@@ -74,7 +74,7 @@ std::vector<ReadAnswer> answerReads(EmbeddedBackend& backend, const std::vector<
                     request.staleState ? *request.staleState : answer.documents.value(path);
                 backend.authorizeGet(path, auth, stored ? stored->data.get() : nullptr);
             }
-            if (request.query && request.listQuery) answer.listed = backend.documentsOf(*request.query);
+            if (request.query && request.listQuery) answer.listed = backend.query(*request.query, request.widenLimitBy);
         } catch (...) {
             answer = ReadAnswer{};
             answer.error = std::current_exception();

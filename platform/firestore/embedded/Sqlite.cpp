@@ -67,6 +67,13 @@ SqliteStatement& SqliteStatement::bind(int index, const QByteArray& blob)
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindText(int index, const QByteArray& utf8)
+{
+    const int rc = sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(db_, rc, "bind");
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::bind(int index, std::int64_t value)
 {
     const int rc = sqlite3_bind_int64(statement_, index, value);
@@ -154,6 +161,11 @@ void SqliteDatabase::execute(const char* sql)
         sqlite3_free(error);
         fail(db_, rc, sql);
     }
+}
+
+QString SqliteDatabase::lastError() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
 SqliteStatement SqliteDatabase::prepare(const char* sql)

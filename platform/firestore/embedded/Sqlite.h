@@ -23,6 +23,8 @@ public:
 
     SqliteStatement& bind(int index, const QString& text);
     SqliteStatement& bind(int index, const QByteArray& blob);
+    // Text already in UTF-8.
+    SqliteStatement& bindText(int index, const QByteArray& utf8);
     SqliteStatement& bind(int index, std::int64_t value);
     // Steps once: true while a row is available.
     bool step();
@@ -49,6 +51,8 @@ public:
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     void execute(const char* sql);
+    // The message of the last failure on this connection.
+    QString lastError() const;
     // A statement compiled once and kept for the database's lifetime.
     SqliteStatement& cached(const char* sql);
     SqliteStatement prepare(const char* sql);

@@ -1,0 +1,69 @@
+#include "platform/backend/rules/AppIndexes.h"
+
+namespace vrex::backend::rules {
+
+namespace {
+
+using firestore::FieldPath;
+
+IndexDefinition equalIndex(const char* collectionId, std::initializer_list<const char*> equalities,
+                           std::initializer_list<const char*> orderBy = {}, IndexScope scope = IndexScope::Collection)
+{
+    IndexDefinition index;
+    index.collectionId = QString::fromLatin1(collectionId);
+    index.scope = scope;
+    for (const char* field : equalities) index.equalities.emplace_back(QString::fromLatin1(field));
+    for (const char* field : orderBy) index.orderBy.emplace_back(QString::fromLatin1(field));
+    return index;
+}
+
+IndexDefinition containsIndex(const char* collectionId, const char* listField, std::initializer_list<const char*> orderBy = {},
+                              IndexScope scope = IndexScope::Collection)
+{
+    IndexDefinition index = equalIndex(collectionId, {}, orderBy, scope);
+    index.arrayContains = FieldPath(QString::fromLatin1(listField));
+    return index;
+}
+
+}  // namespace
+
+IndexList appIndexes()
+{
+    constexpr IndexScope group = IndexScope::CollectionGroup;
+    return {
+        // The routes and problems a person made or co-authored, newest first (profiles, made routes).
+        equalIndex("routes", {"creatorId"}, {"createdAt"}, group),
+        containsIndex("routes", "coAuthorIds", {"createdAt"}, group),
+        equalIndex("problems", {"creatorId"}, {"createdAt"}, group),
+        containsIndex("problems", "coAuthorIds", {"createdAt"}, group),
+        // The walls a person created, newest first.
+        equalIndex("walls", {"creatorId"}, {"createdAt"}),
+        // People: by name or e-mail prefix, by search key.
+        equalIndex("users", {}, {"displayName"}),
+        equalIndex("users", {}, {"email"}),
+        containsIndex("users", "searchKeys"),
+        // Ascents: one person's (all or sent), one route's.
+        equalIndex("userRouteStats", {"uid"}),
+        equalIndex("userRouteStats", {"uid", "sent"}),
+        equalIndex("userRouteStats", {"wallId", "routeId"}),
+        equalIndex("outdoorStats", {"uid"}),
+        equalIndex("outdoorStats", {"uid", "sent"}),
+        equalIndex("outdoorStats", {"wallId", "routeId"}),
+        // Favourites, indoors and outdoors: one person's, one wall's pins.
+        equalIndex("favorites", {"userId"}),
+        equalIndex("favorites", {"wallId"}),
+        equalIndex("routeFavorites", {"userId"}),
+        equalIndex("outdoorFavorites", {"userId"}),
+        equalIndex("outdoorFavorites", {"wallId"}),
+        equalIndex("outdoorRouteFavorites", {"userId"}),
+        // Climbers' photos of one place.
+        equalIndex("outdoorPhotos", {"target", "uid"}),
+        // The social graph: follows either way, blocks of a person, invites.
+        equalIndex("follows", {"followerId"}),
+        equalIndex("follows", {"followedId"}),
+        equalIndex("blockIndex", {"blocked"}),
+        equalIndex("invites", {"ownerId"}),
+    };
+}
+
+}  // namespace vrex::backend::rules

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/backend/rules/IndexDefinition.h"
+#include "platform/firestore/FieldPath.h"
+#include "platform/firestore/QueryDefinition.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace vrex::firestore::embedded {
+
+// A bound parameter: a text (keys, names, paths) or an integer (limits).
+using SqlParameter = std::variant<QByteArray, std::int64_t>;
+
+// One SQL statement over the documents table and its parameters: no value of a query is ever part
+// of the statement's text.
+struct SqlQuery {
+    QByteArray sql;
+    std::vector<SqlParameter> parameters;
+    // True: the statement answers the query itself (filters, order, cursors, limit). False: it
+    // returns candidates, every document that can match, unordered and uncut, and QueryMatcher
+    // decides over them.
+    bool exact = true;
+    // limitToLast: the rows come in reverse query order.
+    bool reversed = false;
+};
+
+// The selected columns, in the order DocumentStore reads them.
+inline constexpr const char* kDocumentColumns =
+    "path, data, create_seconds, create_nanos, update_seconds, update_nanos, version";
+
+// The documents of the query, in its order, after cursors and the limit (widened by widenLimitBy).
+// With a serving index, the statement reads through it.
+SqlQuery compileQuery(const QueryDefinition& query, const backend::rules::IndexDefinition* index, std::int64_t widenLimitBy = 0);
+// The candidates of the query only (the answer is QueryMatcher's): the query's filters as far as
+// they are exact, without order, cursors or limit.
+SqlQuery compileCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index);
+// The number of the query's documents (a single count column), exact or over candidates as above.
+SqlQuery compileCount(const QueryDefinition& query, const backend::rules::IndexDefinition* index);
+
+// The SQL expression of a field's key: the document's name key for documentId(), else the field's
+// entry in the projection.
+QByteArray fieldKeyExpression(const FieldPath& field);
+
+// The index's name and its CREATE statement (an expression index over the projection, partial
+// on the collection id). Indexes served by the list elements' table alone create nothing: empty.
+QByteArray sqlIndexName(const backend::rules::IndexDefinition& index);
+QByteArray sqlCreateIndex(const backend::rules::IndexDefinition& index);
+
+}  // namespace vrex::firestore::embedded
