@@ -104,6 +104,12 @@ function(_vrex_bundle_visit item)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY _VREX_BUNDLE_VISITED ${item})
+  if(TARGET ${item})
+    get_target_property(on_demand ${item} VREX_ON_DEMAND)
+    if(on_demand)  # loaded by the bundle when it is needed, with what it links
+      return()
+    endif()
+  endif()
   set(ours FALSE)
   if(TARGET ${item})
     get_target_property(imported ${item} IMPORTED)
@@ -157,12 +163,14 @@ function(_vrex_bundle_later target)
     "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _vrex_bundle [[${target}]] ${ARGN})")
 endfunction()
 
-# vrex_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [STATIC]
+# vrex_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [STATIC] [ON_DEMAND]
 #              [BUNDLE <libraries>... [EXPORTS <version script>]])
 # BUNDLE links the object files of those libraries and of every library of ours under them into
 # this one, which then links only third-party libraries; EXPORTS names the only symbols it exports.
+# ON_DEMAND marks a library that bundles leave out, with everything it links, because the bundle
+# loads it itself when it is first needed.
 function(vrex_library name)
-  cmake_parse_arguments(ARG "STATIC" "OUTPUT_NAME;EXPORTS" "SOURCES;DEPS;PRIVATE_DEPS;BUNDLE" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;ON_DEMAND" "OUTPUT_NAME;EXPORTS" "SOURCES;DEPS;PRIVATE_DEPS;BUNDLE" ${ARGN})
   if(ARG_STATIC)
     add_library(${name} STATIC ${ARG_SOURCES})
   else()
@@ -171,6 +179,9 @@ function(vrex_library name)
   target_link_libraries(${name} PUBLIC vrex_base ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   if(ARG_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+  if(ARG_ON_DEMAND)
+    set_target_properties(${name} PROPERTIES VREX_ON_DEMAND TRUE)
   endif()
   if(ARG_BUNDLE)
     _vrex_bundle_later(${name} ${ARG_BUNDLE})
