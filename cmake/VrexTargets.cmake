@@ -154,7 +154,6 @@ function(_vrex_bundle target)
   # Every symbol the bundle uses must be in it or in a library it names: a forgotten library shows
   # here, when linking, instead of when the program loads the bundle.
   target_link_options(${target} PRIVATE LINKER:--no-undefined)
-  set_property(TARGET ${target} PROPERTY VREX_BUNDLED ${ours})
 endfunction()
 
 # The walk is left for the end of the top folder, with its arguments as they are now.
