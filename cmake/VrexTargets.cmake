@@ -85,9 +85,91 @@ function(_vrex_compile_settings target)
   _vrex_moc(${target})
 endfunction()
 
-# vrex_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [STATIC])
+# Bundles: a program or library that carries the object files of our libraries instead of loading
+# them. Each area stays a shared library of its own (a change compiles one batch and relinks that
+# library, and tests link the areas they need), while the program and the app library it loads
+# link the same object files, compiled once, so that starting the program loads two files of ours
+# instead of one per area. The walk runs once every target exists: at the end of the top folder.
+#
+# _vrex_bundle_visit(<item>): our libraries under <item>, each after the libraries it depends on
+# (so their static initialisers run in that order, as they would across shared libraries), into the
+# global property _VREX_BUNDLE_OURS; everything else it links (Qt, system libraries) into
+# _VREX_BUNDLE_OTHERS.
+function(_vrex_bundle_visit item)
+  if(item MATCHES "^::@")  # the folder markers CMake puts around links made in another folder
+    return()
+  endif()
+  get_property(visited GLOBAL PROPERTY _VREX_BUNDLE_VISITED)
+  if(item IN_LIST visited)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _VREX_BUNDLE_VISITED ${item})
+  if(TARGET ${item})
+    get_target_property(on_demand ${item} VREX_ON_DEMAND)
+    if(on_demand)  # loaded by the bundle when it is needed, with what it links
+      return()
+    endif()
+  endif()
+  set(ours FALSE)
+  if(TARGET ${item})
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(dir ${item} SOURCE_DIR)
+    if(NOT imported AND dir MATCHES "^${PROJECT_SOURCE_DIR}(/|$)")
+      set(ours TRUE)
+    endif()
+  endif()
+  if(NOT ours)
+    set_property(GLOBAL APPEND PROPERTY _VREX_BUNDLE_OTHERS ${item})
+    return()
+  endif()
+  get_target_property(type ${item} TYPE)
+  get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(private_links ${item} LINK_LIBRARIES)
+    list(APPEND links ${private_links})
+  endif()
+  foreach(link IN LISTS links)
+    if(link)
+      _vrex_bundle_visit(${link})
+    endif()
+  endforeach()
+  if(type MATCHES "^(SHARED|STATIC|OBJECT)_LIBRARY$")
+    set_property(GLOBAL APPEND PROPERTY _VREX_BUNDLE_OURS ${item})
+  endif()
+endfunction()
+
+function(_vrex_bundle target)
+  set_property(GLOBAL PROPERTY _VREX_BUNDLE_VISITED)
+  set_property(GLOBAL PROPERTY _VREX_BUNDLE_OURS)
+  set_property(GLOBAL PROPERTY _VREX_BUNDLE_OTHERS)
+  foreach(library IN LISTS ARGN)
+    _vrex_bundle_visit(${library})
+  endforeach()
+  get_property(ours GLOBAL PROPERTY _VREX_BUNDLE_OURS)
+  get_property(others GLOBAL PROPERTY _VREX_BUNDLE_OTHERS)
+  foreach(library IN LISTS ours)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${others})
+  # Every symbol the bundle uses must be in it or in a library it names: a forgotten library shows
+  # here, when linking, instead of when the program loads the bundle.
+  target_link_options(${target} PRIVATE LINKER:--no-undefined)
+endfunction()
+
+# The walk is left for the end of the top folder, with its arguments as they are now.
+function(_vrex_bundle_later target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _vrex_bundle [[${target}]] ${ARGN})")
+endfunction()
+
+# vrex_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [STATIC] [ON_DEMAND]
+#              [BUNDLE <libraries>... [EXPORTS <version script>]])
+# BUNDLE links the object files of those libraries and of every library of ours under them into
+# this one, which then links only third-party libraries; EXPORTS names the only symbols it exports.
+# ON_DEMAND marks a library that bundles leave out, with everything it links, because the bundle
+# loads it itself when it is first needed.
 function(vrex_library name)
-  cmake_parse_arguments(ARG "STATIC" "OUTPUT_NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;ON_DEMAND" "OUTPUT_NAME;EXPORTS" "SOURCES;DEPS;PRIVATE_DEPS;BUNDLE" ${ARGN})
   if(ARG_STATIC)
     add_library(${name} STATIC ${ARG_SOURCES})
   else()
@@ -97,14 +179,28 @@ function(vrex_library name)
   if(ARG_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()
+  if(ARG_ON_DEMAND)
+    set_target_properties(${name} PROPERTIES VREX_ON_DEMAND TRUE)
+  endif()
+  if(ARG_BUNDLE)
+    _vrex_bundle_later(${name} ${ARG_BUNDLE})
+  endif()
+  if(ARG_EXPORTS)
+    get_filename_component(script ${ARG_EXPORTS} ABSOLUTE)
+    target_link_options(${name} PRIVATE LINKER:--version-script=${script})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+  endif()
   _vrex_compile_settings(${name})
 endfunction()
 
-# vrex_executable(<name> SOURCES ... [DEPS ...])
+# vrex_executable(<name> SOURCES ... [DEPS ...] [BUNDLE <libraries>...])
 function(vrex_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;BUNDLE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base ${ARG_DEPS})
+  if(ARG_BUNDLE)
+    _vrex_bundle_later(${name} ${ARG_BUNDLE})
+  endif()
   _vrex_compile_settings(${name})
 endfunction()
 

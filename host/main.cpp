@@ -1,6 +1,7 @@
 // The program vrex: one copy per user, one main window around the app library.
 #include "host/AppDelegate.h"
 #include "host/MainAppWindow.h"
+#include "host/ProcessStart.h"
 #include "host/SingleInstance.h"
 #include "platform/clock/Clock.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // The app's start-up log counts from the process's start, the loading of libraries included.
+    const auto processStarted = vrex::host::processStartTime();
     // Before any thread exists: TZ is read by every thread's local-time conversions.
     vrex::clock::settleLocalTimeZone();
     QApplication app(argc, argv);
@@ -16,7 +19,9 @@ int main(int argc, char** argv)
     vrex::host::SingleInstance instance(QString::fromLatin1(vrex::host::AppDelegate::kBundleIdentifier));
     if (instance.yieldToRunningCopy(QCoreApplication::arguments())) return 0;
 
-    vrex::host::MainAppWindow window(vrex::host::HostOptions::standard(QCoreApplication::arguments()));
+    vrex::host::HostOptions options = vrex::host::HostOptions::standard(QCoreApplication::arguments());
+    options.engine.processStarted = processStarted;
+    vrex::host::MainAppWindow window(std::move(options));
     QObject::connect(&instance, &vrex::host::SingleInstance::argumentsReceived, &window,
                      &vrex::host::MainAppWindow::handOff);
     window.show();

@@ -32,7 +32,7 @@ AppInstance::AppInstance(const engine::AppContext& context) : alive_(std::make_s
     layout->setContentsMargins(0, 0, 0, 0);
     if (context.root->layout()) context.root->layout()->addWidget(root_);
 
-    steps_ = std::make_unique<AppStartupSteps>(*context.messenger, root_);
+    steps_ = std::make_unique<AppStartupSteps>(*context.messenger, root_, context.launch);
     start(*steps_, alive_, [this](std::exception_ptr error) { showFailure(error); });
 }
 

@@ -21,6 +21,7 @@
 #include "main/ErrorHooks.h"
 #include "main/FeatureScreens.h"
 #include "platform/backend/EmbeddedBackend.h"
+#include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/scopes/PostFrame.h"
 
@@ -45,8 +46,8 @@ constexpr auto kCoverFade = std::chrono::milliseconds(350);
 
 }  // namespace
 
-AppStartupSteps::AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* root)
-    : messenger_(messenger), root_(root)
+AppStartupSteps::AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* root, engine::LaunchTimes launch)
+    : messenger_(messenger), root_(root), launch_(launch)
 {
 }
 
@@ -67,12 +68,12 @@ AppStartupSteps::~AppStartupSteps()
 
 void AppStartupSteps::startStopwatch()
 {
-    stopwatch_.start();
+    stopwatchStartMs_ = clock::Clock::current().monotonicMs();
 }
 
 std::int64_t AppStartupSteps::elapsedMs() const
 {
-    return stopwatch_.isValid() ? stopwatch_.elapsed() : 0;
+    return stopwatchStartMs_ ? clock::Clock::current().monotonicMs() - *stopwatchStartMs_ : 0;
 }
 
 void AppStartupSteps::installErrorHooks()

@@ -3,7 +3,6 @@
 #include "core/session/SessionRoot.h"
 #include "main/StartupSteps.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 
 #include <memory>
@@ -22,11 +21,12 @@ namespace vrex {
 // stands for the cloud backend, the preferences store lives in the backend's data folder.
 class AppStartupSteps : public StartupSteps {
 public:
-    AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* root);
+    AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* root, engine::LaunchTimes launch = {});
     ~AppStartupSteps() override;
 
     void startStopwatch() override;
     std::int64_t elapsedMs() const override;
+    engine::LaunchTimes launchTimes() const override { return launch_; }
     void installErrorHooks() override;
     void attachHostChannel() override;
     QCoro::Task<> openBackend() override;
@@ -46,7 +46,8 @@ public:
 private:
     channels::BinaryMessenger& messenger_;
     QPointer<QWidget> root_;
-    QElapsedTimer stopwatch_;
+    engine::LaunchTimes launch_;
+    std::optional<std::int64_t> stopwatchStartMs_;  // on the app's clock
     std::unique_ptr<backend::EmbeddedBackend> backend_;
     QPointer<SessionRoot> sessionRoot_;
     bool hooksInstalled_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/theme/ThemeMode.h"
 #include "main/StartupLogging.h"
+#include "main/StartupTimeline.h"
 
 namespace vrex {
 
@@ -18,6 +19,7 @@ QCoro::Task<> runStartup(StartupSteps& steps)
     steps.installErrorHooks();
     steps.attachHostChannel();
     co_await steps.openBackend();
+    const std::int64_t backendOpenMs = steps.elapsedMs();
     const std::shared_ptr<preferences::PreferencesStore> store = co_await steps.openPreferences();
     steps.startSessionRescue(store);
     steps.startCrashReporter(store);
@@ -25,12 +27,11 @@ QCoro::Task<> runStartup(StartupSteps& steps)
     steps.setSystemUiStyle(storedThemeIsDark(*store));
     QWidget* view = steps.runViewTree(store);
     StartupSteps* stepsForLater = &steps;
-    steps.afterFirstFrame(view, [stepsForLater] {
-        // Counted from the stopwatch, the sequence's first step: the process's own start-up before
-        // it (loading the libraries, the window) is not in it.
-        const std::int64_t elapsed = stepsForLater->elapsedMs();
-        qCInfo(lcStartup, "first frame after %lld ms", static_cast<long long>(elapsed));
-        stepsForLater->markReady(elapsed);
+    steps.afterFirstFrame(view, [stepsForLater, backendOpenMs] {
+        const StartupTimeline timeline =
+            StartupTimeline::of(stepsForLater->launchTimes(), backendOpenMs, stepsForLater->elapsedMs());
+        qCInfo(lcStartup).noquote() << timeline.report();
+        stepsForLater->markReady(timeline.totalMs());
     });
     steps.loadDateFormats();
     steps.startConnectionService();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/AppEntry.h"
+
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -21,9 +23,11 @@ class StartupSteps {
 public:
     virtual ~StartupSteps() = default;
 
-    // Milliseconds since the stopwatch started (the first step).
+    // Milliseconds since the stopwatch started (the first step, as the entry point runs).
     virtual void startStopwatch() = 0;
     virtual std::int64_t elapsedMs() const = 0;
+    // How long the process had run before the entry point, as the host told it.
+    virtual engine::LaunchTimes launchTimes() const = 0;
     // Uncategorised debug printing silenced; toolkit errors, failed views and uncaught
     // asynchronous errors to the crash reporter and the navigation recovery.
     virtual void installErrorHooks() = 0;
@@ -51,7 +55,8 @@ public:
 
 // The start-up sequence, in its fixed order. Completes once the last step has been started; it
 // waits only for the backend and the preferences store, and their failures end it (rethrown, with
-// nothing of the view tree run).
+// nothing of the view tree run). After the first frame it logs where the time went (a
+// StartupTimeline, an info line of vrex.startup) and marks the app ready after the total.
 QCoro::Task<> runStartup(StartupSteps& steps);
 
 // Whether the stored theme asks for the dark system style: exactly the text "dark".

@@ -2,7 +2,7 @@
 
 #include "host/holddetect/Detect.h"
 #include "host/holddetect/DetectError.h"
-#include "host/holddetect/OpenCvRuntime.h"
+#include "host/holddetect/OpenCvRuntimeModule.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -65,7 +65,7 @@ void answer(const channels::MethodResult& result, DetectOutcome outcome)
 }  // namespace
 
 HoldDetectChannel::HoldDetectChannel(channels::BinaryMessenger& messenger, QObject* parent)
-    : QObject(parent), channel_(messenger, kChannelName), runtime_(inference::makeOpenCvRuntime())
+    : QObject(parent), channel_(messenger, kChannelName), runtime_(inference::makeOnDemandOpenCvRuntime())
 {
     queue_.setMaxThreadCount(1);
     queue_.setObjectName(QStringLiteral("sk.vrex.holddetect"));

@@ -285,3 +285,9 @@ std::unique_ptr<Runtime> makeOpenCvRuntime()
 }
 
 }  // namespace vrex::host::inference
+
+// The module's entry, which the program's on-demand runtime looks up (OpenCvRuntimeModule.h).
+extern "C" Q_DECL_EXPORT vrex::host::inference::Runtime* vrexCreateOpenCvRuntime()
+{
+    return vrex::host::inference::makeOpenCvRuntime().release();
+}

@@ -20,8 +20,20 @@ Engine::~Engine()
     stopApp();
 }
 
-bool Engine::runApp(const QString& libraryPath, QWidget& root, const QStringList& arguments)
+namespace {
+
+std::int64_t msSince(std::chrono::steady_clock::time_point start)
 {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+bool Engine::runApp(const QString& libraryPath, QWidget& root, const QStringList& arguments,
+                    std::optional<std::chrono::steady_clock::time_point> processStarted)
+{
+    LaunchTimes launch;
+    if (processStarted) launch.windowMs = msSince(*processStarted);
     stopApp();
     errorText_.clear();
     if (!QFileInfo::exists(libraryPath)) {
@@ -46,6 +58,8 @@ bool Engine::runApp(const QString& libraryPath, QWidget& root, const QStringList
     context_.messenger = &hub_.appSide();
     context_.root = &root;
     context_.arguments = arguments;
+    if (processStarted) launch.libraryMs = msSince(*processStarted);
+    context_.launch = launch;
     app_ = main(&context_);
     if (!app_) {
         errorText_ = QStringLiteral("the application did not start");

@@ -6,7 +6,9 @@
 #include <QLibrary>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace vrex::engine {
 
@@ -14,6 +16,8 @@ struct EngineOptions {
     // The app library to run; empty runs no app (the channels still work).
     QString appLibraryPath;
     QStringList arguments;
+    // When the process started, as the host recorded it; the app's start-up log counts from there.
+    std::optional<std::chrono::steady_clock::time_point> processStarted;
 
     // The library named by the environment setting VREX_APP_LIBRARY, else libApp.so next to the program.
     static QString defaultAppLibraryPath();
@@ -29,9 +33,11 @@ public:
     channels::BinaryMessenger& hostMessenger() { return hub_.hostSide(); }
     channels::BinaryMessenger& appMessenger() { return hub_.appSide(); }
 
-    // Loads the library and calls its entry point with the root view. Returns false and sets
-    // errorText() when the library cannot be loaded or lacks the entry point.
-    bool runApp(const QString& libraryPath, QWidget& root, const QStringList& arguments);
+    // Loads the library and calls its entry point with the root view, telling it how long the
+    // process had run before (when its start is known). Returns false and sets errorText() when the
+    // library cannot be loaded or lacks the entry point.
+    bool runApp(const QString& libraryPath, QWidget& root, const QStringList& arguments,
+                std::optional<std::chrono::steady_clock::time_point> processStarted = std::nullopt);
     // Ends the running app, if any. Called by the destructor too.
     void stopApp();
 

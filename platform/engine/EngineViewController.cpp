@@ -17,7 +17,7 @@ EngineViewController::EngineViewController(const EngineOptions& options, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (options.appLibraryPath.isEmpty()) return;
-    if (!engine_->runApp(options.appLibraryPath, *this, options.arguments)) {
+    if (!engine_->runApp(options.appLibraryPath, *this, options.arguments, options.processStarted)) {
         qCWarning(lcEngine, "Vrex could not start its application library: %s", qPrintable(engine_->errorText()));
         failure_ = new QLabel(
             tr("Vrex could not start: %1.").arg(engine_->errorText()), this);

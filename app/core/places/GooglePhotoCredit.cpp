@@ -44,7 +44,7 @@ double googlePhotoCreditLineHeight()
 
 }  // namespace
 
-void paintGoogleMark(QPainter& painter, const QRectF& rect)
+void paintGoogleCreditMark(QPainter& painter, const QRectF& rect)
 {
     const double w = rect.width();
     const double h = rect.height();
@@ -123,7 +123,7 @@ void GooglePhotoCredit::paintEvent(QPaintEvent*)
     painter.setBrush(discColour);
     painter.drawEllipse(disc);
     const double inset = (discSize - markSize) / 2;
-    paintGoogleMark(painter, disc.adjusted(inset, inset, -inset, -inset));
+    paintGoogleCreditMark(painter, disc.adjusted(inset, inset, -inset, -inset));
 
     const QFont font = googlePhotoCreditFont();
     const QFontMetricsF metrics(font);

@@ -29,6 +29,6 @@ private:
 };
 
 // The four-coloured Google "G", drawn into the rectangle.
-void paintGoogleMark(QPainter& painter, const QRectF& rect);
+void paintGoogleCreditMark(QPainter& painter, const QRectF& rect);
 
 }  // namespace vrex

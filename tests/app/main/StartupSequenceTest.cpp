@@ -1,6 +1,8 @@
 #include "main/ErrorHooks.h"
 #include "main/StartupLogging.h"
 #include "main/StartupSteps.h"
+#include "main/StartupTimeline.h"
+#include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
 
@@ -16,19 +18,26 @@ namespace {
 
 using preferences::PreferencesStore;
 
-// Records every step by name; the backend or the store can be made to fail.
+// Records every step by name; the backend or the store can be made to fail. Its stopwatch reads
+// the app's clock, which the backend's opening moves on by backendTime.
 class RecordingSteps : public StartupSteps {
 public:
     explicit RecordingSteps(std::shared_ptr<PreferencesStore> store) : store_(std::move(store)) {}
 
-    void startStopwatch() override { steps.push_back("stopwatch"); }
-    std::int64_t elapsedMs() const override { return elapsed; }
+    void startStopwatch() override
+    {
+        steps.push_back("stopwatch");
+        stopwatchStart = clock.monotonicMs();
+    }
+    std::int64_t elapsedMs() const override { return clock.monotonicMs() - stopwatchStart; }
+    engine::LaunchTimes launchTimes() const override { return launch; }
     void installErrorHooks() override { steps.push_back("error hooks"); }
     void attachHostChannel() override { steps.push_back("host channel"); }
     QCoro::Task<> openBackend() override
     {
         steps.push_back("backend");
         if (failBackend) throw std::runtime_error("no backend");
+        clock.advance(backendTime);
         co_return;
     }
     QCoro::Task<std::shared_ptr<PreferencesStore>> openPreferences() override
@@ -58,7 +67,10 @@ public:
 
     std::vector<std::string> steps;
     std::function<void()> firstFrame;
-    std::int64_t elapsed = 0;
+    clock::ManualClock clock;
+    std::int64_t stopwatchStart = 0;
+    std::chrono::milliseconds backendTime{0};
+    engine::LaunchTimes launch;
     bool failBackend = false;
     bool failPreferences = false;
     QWidget view;
@@ -83,8 +95,9 @@ TEST_F(StartupSequenceTest, RunsEveryStepInItsOrderAndReportsTheTimeAfterTheFirs
                                             "view tree",      "first frame registered", "date formats",
                                             "network on"};
     EXPECT_EQ(steps.steps, expected);
-    // The time counts from the stopwatch to the end of the first frame, waits included.
-    steps.elapsed = 412;
+    // Without the host's launch times, the time counts from the stopwatch to the end of the first
+    // frame, waits included.
+    steps.clock.advance(std::chrono::milliseconds(412));
     ASSERT_TRUE(steps.firstFrame);
     steps.firstFrame();
     EXPECT_EQ(steps.steps.back(), "ready after 412");
@@ -164,7 +177,7 @@ TEST_P(FirstFrameLogTest, TheTimeToTheFirstFrameIsAnInfoLineOfStartUp)
     RecordingSteps steps(store());
     testing::awaitTask(runStartup(steps));
     EXPECT_TRUE(LogLines::linesOf("vrex.startup").empty());
-    steps.elapsed = 1234;
+    steps.clock.advance(std::chrono::milliseconds(1234));
     ASSERT_TRUE(steps.firstFrame);
     steps.firstFrame();
 
@@ -172,7 +185,8 @@ TEST_P(FirstFrameLogTest, TheTimeToTheFirstFrameIsAnInfoLineOfStartUp)
     if (GetParam().shown) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].type, QtInfoMsg);
-        EXPECT_EQ(shown[0].text, "first frame after 1234 ms");
+        EXPECT_EQ(shown[0].text, "first frame after 1234 ms since the app library started: backend open 0 ms, "
+                                 "first page 1234 ms");
     } else {
         EXPECT_TRUE(shown.empty());
     }
@@ -186,6 +200,56 @@ INSTANTIATE_TEST_SUITE_P(Rules, FirstFrameLogTest,
                                            FirstFrameLogCase{"onlyDebug", "vrex.startup.debug=true", false},
                                            FirstFrameLogCase{"otherArea", "vrex.router.info=true", false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct TimelineCase {
+    const char* name;
+    engine::LaunchTimes launch;
+    int backendMs;
+    int firstPageMs;
+    std::int64_t total;
+    const char* line;
+};
+
+class StartupTimelineTest : public StartupSequenceTest, public ::testing::WithParamInterface<TimelineCase> {};
+
+// The start-up log says where the wait went, in parts that add up to the total the app is marked
+// ready after: from the process's start when the host told when that was, else from the entry point.
+TEST_P(StartupTimelineTest, ThePartsAddUpToTheTotalTheAppIsMarkedReadyAfter)
+{
+    LogLines log(QStringLiteral("vrex.startup.info=true"));
+    RecordingSteps steps(store());
+    steps.launch = GetParam().launch;
+    steps.backendTime = std::chrono::milliseconds(GetParam().backendMs);
+    testing::awaitTask(runStartup(steps));
+    steps.clock.advance(std::chrono::milliseconds(GetParam().firstPageMs));
+    ASSERT_TRUE(steps.firstFrame);
+    steps.firstFrame();
+
+    const std::vector<LogLines::Line> shown = LogLines::linesOf("vrex.startup");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, GetParam().line);
+    EXPECT_EQ(steps.steps.back(), "ready after " + std::to_string(GetParam().total));
+
+    const StartupTimeline timeline = StartupTimeline::of(GetParam().launch, GetParam().backendMs,
+                                                         GetParam().backendMs + GetParam().firstPageMs);
+    EXPECT_EQ(timeline.windowMs + timeline.appLibraryMs + timeline.backendMs + timeline.firstPageMs, GetParam().total);
+    EXPECT_EQ(timeline.totalMs(), GetParam().total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launches, StartupTimelineTest,
+    ::testing::Values(
+        TimelineCase{"fromTheProcessStart", {52, 63}, 40, 77, 180,
+                     "first frame after 180 ms since the process started: window 52 ms, app library 11 ms, "
+                     "backend open 40 ms, first page 77 ms"},
+        TimelineCase{"libraryAlreadyLoaded", {30, 30}, 0, 5, 35,
+                     "first frame after 35 ms since the process started: window 30 ms, app library 0 ms, "
+                     "backend open 0 ms, first page 5 ms"},
+        TimelineCase{"startUnknown", {}, 40, 77, 117,
+                     "first frame after 117 ms since the app library started: backend open 40 ms, first page 77 ms"},
+        TimelineCase{"libraryBeforeWindowIsNotBelieved", {90, 20}, 10, 10, 20,
+                     "first frame after 20 ms since the app library started: backend open 10 ms, first page 10 ms"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The application's error hooks silence plain debug printing, but not a category's debug lines
 // that the rules switched on, nor warnings.

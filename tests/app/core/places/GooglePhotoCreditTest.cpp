@@ -30,7 +30,7 @@ TEST(GooglePhotoCredit, theMarkPaintsItsFourColoursInTheirPlaces)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        paintGoogleMark(painter, QRectF(0, 0, 100, 100));
+        paintGoogleCreditMark(painter, QRectF(0, 0, 100, 100));
     }
     const auto near = [&image](int x, int y, QRgb expected) {
         const QColor c = image.pixelColor(x, y);
