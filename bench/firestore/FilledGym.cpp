@@ -2,6 +2,7 @@
 
 #include "bench/firestore/EventLoopRun.h"
 #include "platform/backend/rules/AccessRules.h"
+#include "platform/backend/rules/AppIndexes.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 
 #include <QElapsedTimer>
@@ -72,7 +73,8 @@ void releaseFilledGyms()
 
 std::shared_ptr<firestore::embedded::EmbeddedBackend> openBenchBackend(const QString& file)
 {
-    return firestore::embedded::EmbeddedBackend::open(file, backend::rules::RuleTable::allowAll());
+    return firestore::embedded::EmbeddedBackend::open(file, backend::rules::RuleTable::allowAll(),
+                                                      backend::rules::appIndexes());
 }
 
 firestore::Firestore benchFirestore(std::shared_ptr<firestore::embedded::EmbeddedBackend> backend)

@@ -36,6 +36,8 @@ IndexList appIndexes()
         containsIndex("routes", "coAuthorIds", {"createdAt"}, group),
         equalIndex("problems", {"creatorId"}, {"createdAt"}, group),
         containsIndex("problems", "coAuthorIds", {"createdAt"}, group),
+        // The newest routes of every wall (the home feed).
+        equalIndex("routes", {}, {"createdAt"}, group),
         // The walls a person created, newest first.
         equalIndex("walls", {"creatorId"}, {"createdAt"}),
         // People: by name or e-mail prefix, by search key.
