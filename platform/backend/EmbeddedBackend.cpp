@@ -269,16 +269,6 @@ firestore::Firestore& EmbeddedBackend::firestore()
     return services_->database->firestore;
 }
 
-QCoro::Task<void> EmbeddedBackend::databaseOpened()
-{
-    const std::shared_ptr<firestore::embedded::EmbeddedBackend> database = services_->database->backend;
-    try {
-        co_await database->opened();
-    } catch (const firestore::FirestoreException& e) {
-        throw firestore::FirestoreException(e.code(), QStringLiteral("cannot open the document database: ") + e.message());
-    }
-}
-
 firestore::embedded::EmbeddedEngine& EmbeddedBackend::firestoreEngine()
 {
     return *services_->database->engine;

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <qcoro/qcorotask.h>
-
 #include <memory>
 
 namespace vrex::auth {
@@ -59,9 +57,6 @@ public:
     // cannot be opened (nothing is left running then).
     bool start(QString* error = nullptr);
     bool isRunning() const;
-    // The document database opens on its own thread after start(): this resolves once it is open
-    // and fails with the reason ("cannot open the document database: …") when it cannot be.
-    QCoro::Task<void> databaseOpened();
 
     // Makes this backend's clients the process's (Firestore::instance(), Auth::instance(),
     // Storage::instance(), Functions::instance()) for as long as it lives.

@@ -78,16 +78,7 @@ public:
     // "unavailable" when it cannot, "failed-precondition" when an index cannot be created.
     static std::shared_ptr<EmbeddedBackend> open(const QString& file, backend::rules::RuleTable rules,
                                                  backend::rules::IndexList indexes = {});
-    // The same on the database thread while the caller goes on; work handed over meanwhile waits for
-    // the opening. opened() tells how it went.
-    static std::shared_ptr<EmbeddedBackend> openInBackground(const QString& file, backend::rules::RuleTable rules,
-                                                             backend::rules::IndexList indexes = {});
-    // Resolves once the file is open; fails as the opening did.
-    QCoro::Task<void> opened();
-
-    enum class Opening { Wait, InBackground };
-    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes = {},
-                    Opening opening = Opening::Wait);
+    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes = {});
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
@@ -97,10 +88,7 @@ public:
     template <typename Work, typename R = std::invoke_result_t<Work&, EmbeddedBackend&>>
     QCoro::Task<R> run(Work work)
     {
-        auto job = [this, work = std::move(work)]() mutable -> R {
-            store();  // fails as the opening did
-            return work(*this);
-        };
+        auto job = [this, work = std::move(work)]() mutable -> R { return work(*this); };
         return thread_->run(std::move(job));
     }
 
@@ -166,14 +154,12 @@ private:
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
 
     bool here() const { return thread_->isCurrent(); }
-    // The open store; throws why it could not be opened.
-    DocumentStore& store() const;
+    DocumentStore& store() const { return *store_; }
 
     std::unique_ptr<DatabaseThread> thread_;
     // Opened, used and closed on the database thread. Mutable: the rules' reads of other documents
     // fill the store's decoded cache.
     mutable std::unique_ptr<DocumentStore> store_;
-    std::exception_ptr openFailure_;
     mutable std::mutex handlersMutex_;  // observers and triggers are added on the UI thread
     backend::rules::RuleTable rules_;
     backend::rules::IndexList indexes_;

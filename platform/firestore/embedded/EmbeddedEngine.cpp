@@ -54,10 +54,10 @@ struct EmbeddedEngine::Listener {
     // What the database thread must read to bring the listener up to date: from scratch when
     // `whole`, else after the documents at `paths` changed.
     virtual ReadRequest plan(bool whole, const QSet<QString>& paths, const Overlay& overlay) const = 0;
-    // Brings the listener up to date from the answer, under the overlay as it stands now; false when
-    // the answer cannot tell (the listener is then read whole again).
-    virtual bool apply(EmbeddedEngine& engine, const ReadRequest& request, const ReadAnswer& answer,
-                       const Overlay& overlay) = 0;
+    // Brings the listener up to date from the answer to plan(…, paths, …), under the overlay as it
+    // stands now; false when the answer cannot tell (the listener is then read whole again).
+    virtual bool apply(EmbeddedEngine& engine, const QSet<QString>& paths, const ReadRequest& request,
+                       const ReadAnswer& answer, const Overlay& overlay) = 0;
     virtual void fail(std::exception_ptr error) = 0;
     virtual void close() = 0;
 };
@@ -149,7 +149,8 @@ struct EmbeddedEngine::DocumentListener final : Listener {
         return request;
     }
 
-    bool apply(EmbeddedEngine& engine, const ReadRequest&, const ReadAnswer& answer, const Overlay& overlay) override
+    bool apply(EmbeddedEngine& engine, const QSet<QString>&, const ReadRequest&, const ReadAnswer& answer,
+               const Overlay& overlay) override
     {
         if (!answerKnows({path}, answer, overlay)) return false;
         LocalDocument local = LocalReader{overlay, answer}.document(path);
@@ -194,15 +195,11 @@ struct EmbeddedEngine::QueryListener final : Listener {
         return request;
     }
 
-    bool apply(EmbeddedEngine& engine, const ReadRequest& request, const ReadAnswer& answer, const Overlay& overlay) override
+    bool apply(EmbeddedEngine& engine, const QSet<QString>& paths, const ReadRequest& request, const ReadAnswer& answer,
+               const Overlay& overlay) override
     {
         if (!matcher) matcher.emplace(query);
         if (request.listQuery) return applyWhole(engine, request, answer, overlay);
-        QSet<QString> paths;
-        for (const QString& path : request.documents) paths.insert(path);
-        for (auto it = overlay.staleStates.cbegin(); it != overlay.staleStates.cend(); ++it) {
-            if (query.coversPath(it.key())) paths.insert(it.key());
-        }
         return applyChanges(engine, paths, answer, overlay);
     }
 
@@ -491,6 +488,7 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
 {
     struct Work {
         std::shared_ptr<Listener> listener;
+        QSet<QString> paths;
         ReadRequest request;
     };
     for (;;) {
@@ -504,8 +502,9 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
             for (const auto& listener : state.listeners) {
                 if (listener->closed || !listener->dirty()) continue;
                 const bool whole = std::exchange(listener->stale, false);
-                const QSet<QString> paths = std::exchange(listener->changed, {});
-                round.push_back(Work{listener, listener->plan(whole, paths, overlay)});
+                QSet<QString> paths = std::exchange(listener->changed, {});
+                ReadRequest request = listener->plan(whole, paths, overlay);
+                round.push_back(Work{listener, std::move(paths), std::move(request)});
             }
         }
         if (round.empty()) {
@@ -541,7 +540,7 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
                 listener->fail(answers[i].error);
                 continue;
             }
-            if (!listener->apply(*engine, round[i].request, answers[i], overlay)) {
+            if (!listener->apply(*engine, round[i].paths, round[i].request, answers[i], overlay)) {
                 listener->stale = true;
                 listener->changed.clear();
             }

@@ -87,12 +87,7 @@ std::optional<StoredDocument> LocalReader::base(const QString& path) const
 {
     const auto stale = overlay.staleStates.constFind(path);
     if (stale != overlay.staleStates.cend()) return *stale;
-    const auto read = answer.documents.constFind(path);
-    if (read != answer.documents.cend()) return *read;
-    for (const StoredDocument& document : answer.listed) {
-        if (document.path == path) return document;
-    }
-    return std::nullopt;
+    return answer.documents.value(path);
 }
 
 LocalDocument LocalReader::document(const QString& path) const

@@ -2,8 +2,6 @@
 #include "platform/firestore/embedded/ValueCodec.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 
-#include <QDir>
-
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -86,26 +84,6 @@ TEST_F(StorageTest, documentsLargerThanOneMebibyteAreRefused)
     EXPECT_EQ(codeOf([&] { awaitTask(doc.set({{"blob", Value::bytes(QByteArray(1024 * 1024, 'x'))}})); }),
               ErrorCode::InvalidArgument);
     EXPECT_FALSE(stored(doc.path()));
-}
-
-TEST_F(StorageTest, aFileOpenedInTheBackgroundThatCannotBeOpenedFailsItsWorkWithTheReason)
-{
-    // A folder where the file should be: SQLite cannot open it.
-    const QString file = dir_.filePath(QStringLiteral("occupied"));
-    ASSERT_TRUE(QDir().mkpath(file));
-    const auto broken = EmbeddedBackend::openInBackground(file, vrex::backend::rules::RuleTable::allowAll());
-    EXPECT_EQ(codeOf([&] { awaitTask(broken->opened()); }), ErrorCode::Unavailable);
-    Firestore database(EmbeddedEngine::create(broken));
-    EXPECT_EQ(codeOf([&] { awaitTask(database.doc(QStringLiteral("walls/w1")).get()); }), ErrorCode::Unavailable);
-
-    // A good file opened in the background serves the work handed over before it was open.
-    const auto good = EmbeddedBackend::openInBackground(dir_.filePath(QStringLiteral("good.sqlite")),
-                                                        vrex::backend::rules::RuleTable::allowAll());
-    Firestore client(EmbeddedEngine::create(good));
-    auto write = client.doc(QStringLiteral("walls/w1")).set({{"name", "Boulderhaus"}});
-    awaitTask(good->opened());
-    awaitTask(std::move(write));
-    EXPECT_EQ(awaitTask(client.doc(QStringLiteral("walls/w1")).get()).get("name"), Value("Boulderhaus"));
 }
 
 // The child of a death test starts the test again from the top; the environment carries the
