@@ -665,6 +665,19 @@ TEST_F(TransitionTest, aNoteThatReplacesAShownOneShowsItsTextActionAndCloseAndSt
         clock.advance(300ms);
         EXPECT_FALSE(view->isVisible());
     }
+
+    // A note that waited its turn shows in full when the one before it runs out.
+    int unused = 0;
+    Note saved;
+    saved.message = "saved";
+    auto timed = showNote(saved);
+    auto waiting = showNote(offer("waited", &unused));
+    clock.advance(4s);
+    EXPECT_EQ(awaitTask(std::move(timed)), NoteClosedReason::Timeout);
+    clock.advance(300ms);
+    EXPECT_TRUE(fullyShown("waited"));
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(awaitTask(std::move(waiting)), NoteClosedReason::Dismiss);
 }
 
 TEST_F(TransitionTest, withoutARouterDialogsAndNotesEndAtOnce)
