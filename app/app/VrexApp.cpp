@@ -39,7 +39,7 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
 
     // Outside in: text defaults, the desktop frame with the menu binder, then the page stack: the
-    // routed content with the tap watchers on it, and the upload status overlay above it.
+    // routed content with the tap haptics on it, and the upload status overlay above it.
     pageStack_ = new QWidget;
     pageStack_->setObjectName(QStringLiteral("pageStack"));
     auto* stackLayout = new QGridLayout(pageStack_);
@@ -55,7 +55,9 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     updateChecks.checkAndPrompt = [](QWidget* root) { runUnawaited(UpdateCheckService::checkAndPrompt(root)); };
     desktopFrame_ = new DesktopFrame(pageStack_, std::move(updateChecks));
     layout->addWidget(new VrexTextRoot(desktopFrame_));
-    new TapBreadcrumbs(content_, [](const QString& category, const QString& message) {
+    // Around the whole app, so that a press on the desktop frame's side bar, beside the routed
+    // content, leaves its breadcrumb too; positions are the window's.
+    new TapBreadcrumbs(this, [](const QString& category, const QString& message) {
         CrashReporter::instance().breadcrumb(category, message);
     });
     new GlobalTapHapticListener(content_);

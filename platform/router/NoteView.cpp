@@ -106,6 +106,11 @@ void NoteView::build(const Note& note)
         layout->addWidget(button);
         close_ = button;
     }
+    // Parts added while the view still shows (the last note fading out) would appear only a turn
+    // later, after place() has measured the note without them: a bar with nothing in it.
+    for (QWidget* part : {content_.data(), static_cast<QWidget*>(action_.data()), static_cast<QWidget*>(close_.data())}) {
+        if (part) part->show();
+    }
 }
 
 void NoteView::place()

@@ -612,6 +612,74 @@ TEST_F(TransitionTest, notesWaitTheirTurnAndHidingTheCurrentOneShowsTheNext)
     EXPECT_EQ(awaitTask(std::move(c)), NoteClosedReason::Dismiss);
 }
 
+// With the fades running: a note that replaces one still on screen (or still fading) shows all of
+// itself, is measured with its parts, and stays until it is used.
+TEST_F(TransitionTest, aNoteThatReplacesAShownOneShowsItsTextActionAndCloseAndStays)
+{
+    Screen screen;
+    NoteView* view = screen.view.noteView();
+    const auto offer = [](const QString& message, int* used) {
+        Note note;
+        note.message = message;
+        note.action = NoteAction{"Undo", [used] { ++*used; }};
+        note.showCloseIcon = true;
+        return note;
+    };
+    const auto fullyShown = [&](const QString& message) {
+        QCoreApplication::processEvents();
+        auto* label = qobject_cast<QLabel*>(view->contentWidget());
+        EXPECT_NE(label, nullptr);
+        if (!label || !view->isVisible()) return false;
+        const QRect inside = view->rect();
+        const int wanted = view->hasHeightForWidth() ? view->heightForWidth(view->width()) : view->sizeHint().height();
+        bool whole = label->text() == message && view->height() >= wanted;
+        for (QWidget* part : {static_cast<QWidget*>(label), static_cast<QWidget*>(view->actionButton()),
+                              static_cast<QWidget*>(view->closeButton())}) {
+            whole = whole && part && part->isVisible() && inside.contains(part->geometry()) &&
+                    part->height() >= part->minimumSizeHint().height();
+        }
+        return whole;
+    };
+
+    // Replaced once shown in full, and replaced half-way through its fade-in.
+    for (const std::chrono::milliseconds shownFor : {300ms, 100ms}) {
+        int firstUsed = 0;
+        int secondUsed = 0;
+        auto first = showNote(offer("first", &firstUsed));
+        clock.advance(shownFor);
+        ASSERT_TRUE(fullyShown("first"));
+        hideCurrentNote();
+        auto second = showNote(offer("second", &secondUsed));
+        clock.advance(100ms);  // the old one fades out while the new one fades in
+        EXPECT_TRUE(fullyShown("second"));
+        clock.advance(60s);
+        ASSERT_TRUE(fullyShown("second"));
+        EXPECT_EQ(view->geometry().bottom(), 600 - 14 - 1);
+
+        QTest::mouseClick(view->actionButton(), Qt::LeftButton);
+        EXPECT_EQ(awaitTask(std::move(second)), NoteClosedReason::Action);
+        EXPECT_EQ(awaitTask(std::move(first)), NoteClosedReason::Hide);
+        EXPECT_EQ(secondUsed, 1);
+        EXPECT_EQ(firstUsed, 0);
+        // It fades out and leaves nothing behind.
+        clock.advance(300ms);
+        EXPECT_FALSE(view->isVisible());
+    }
+
+    // A note that waited its turn shows in full when the one before it runs out.
+    int unused = 0;
+    Note saved;
+    saved.message = "saved";
+    auto timed = showNote(saved);
+    auto waiting = showNote(offer("waited", &unused));
+    clock.advance(4s);
+    EXPECT_EQ(awaitTask(std::move(timed)), NoteClosedReason::Timeout);
+    clock.advance(300ms);
+    EXPECT_TRUE(fullyShown("waited"));
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(awaitTask(std::move(waiting)), NoteClosedReason::Dismiss);
+}
+
 TEST_F(TransitionTest, withoutARouterDialogsAndNotesEndAtOnce)
 {
     EXPECT_EQ(awaitTask(showDialog<bool>(yesNoDialog)), std::nullopt);

@@ -71,6 +71,7 @@ public:
     bool scanFailed() const { return scanResult_.has_value() && scanFailed_; }
     double scanProgress() const { return scanProgress_; }
     double scanSeconds() const { return scanSeconds_; }
+    // Run by detection when no model is installed; the editor view sets it when it attaches.
     void setOnModuleMissing(std::function<void()> onModuleMissing) { onModuleMissing_ = std::move(onModuleMissing); }
     const std::function<void()>& onModuleMissing() const { return onModuleMissing_; }
 

@@ -4,11 +4,13 @@
 #include "core/holds/editor/EditorIcons.h"
 #include "core/holds/editor/EditorZoom.h"
 #include "core/holds/editor/OverlappingHolds.h"
+#include "core/holds/scan_ui/HoldModuleScreens.h"
 #include "core/holds/tools/PhotoCropButton.h"
 #include "core/holds/tools/PhotoOverlayButton.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
+#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/Blur.h"
 #include "core/widgets/FocusHighlight.h"
 #include "core/widgets/KeyTapDetector.h"
@@ -179,6 +181,11 @@ void PhotoRouteEditor::attachController()
                         EditorViewHooks{[this] { toggleOverlaps(); }, [this] { toggleOverlay(); }, [this] { stepZoom(); }},
                         overlayVisible_);
     controllerListening_ = controller_->addListener([this] { stage_->update(); });
+    // Detection without an installed model opens the hold-module screen, which says why and offers
+    // the download. The callback stays after detaching and then opens nothing.
+    controller_->setOnModuleMissing([view = QPointer<PhotoRouteEditor>(this)] {
+        if (view) runUnawaited(openHoldModuleInfo(view));
+    });
     bindController();
 }
 

@@ -65,7 +65,8 @@ std::optional<ShellNavState> ShellNavNotifier::stateFor(int branch)
 void openCompetitionPanel(QWidget* context)
 {
     if (!context) return;
-    router::Router* router = router::Router::maybeOf(context);
+    // The session's router: the side bar that asks sits beside the routed pages, not inside them.
+    const std::shared_ptr<router::Router> router = providers::read(context, routerProvider);
     if (!router) return;
     const bool organiser = providers::read(context, isOrganizerProvider);
     const auto competitions = providers::read(context, coAuthoredCompetitionsProvider);

@@ -2,6 +2,7 @@
 #include "app/l10n/Lookup.h"
 #include "core/walls/Favorites.h"
 #include "core/localization/Localization.h"
+#include "core/widgets/StyledText.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/router/NoteView.h"
@@ -9,6 +10,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/walls/providers/WallProvidersFixture.h"
 
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace vrex::testing {
@@ -122,6 +124,45 @@ TEST_F(FavoritesTest, aSecondRemovalReplacesTheFirstOfferAndOnlyItCanBeUndone)
     settle();
     EXPECT_FALSE(exists("favorites/" + me + "_w1"));
     EXPECT_TRUE(exists("favorites/" + me + "_w2"));
+}
+
+// As the user sees it, with the note's fades running on the clock: the second offer, made while the
+// first one is on screen, shows its text, Undo and close, stays, and its Undo brings the wall back.
+TEST_F(FavoritesTest, aSecondRemovalWhileTheFirstOfferShowsIsOfferedInFullUntilUndone)
+{
+    const QString me = signInAs(QStringLiteral("24"));
+    QWidget* page = openWindow();
+    const auto offerShownInFull = [this] {
+        settle();
+        router::NoteView* view = noteView();
+        if (!view || !view->isVisible() || !view->contentWidget()) return false;
+        auto* text = view->contentWidget()->findChild<StyledText*>();
+        bool whole = text && text->isVisible() && text->text() == QStringLiteral("Removed from favourites");
+        for (QWidget* part : {view->contentWidget(), static_cast<QWidget*>(view->actionButton()),
+                              static_cast<QWidget*>(view->closeButton())}) {
+            whole = whole && part && part->isVisible() && view->rect().contains(part->geometry()) &&
+                    part->height() >= part->minimumSizeHint().height();
+        }
+        return whole && view->actionButton()->text() == QStringLiteral("Undo");
+    };
+    for (const char* id : {"w1", "w2"}) awaitTask(toggleWallFavorite(me, id, false, std::nullopt, id, page));
+    awaitTask(toggleWallFavorite(me, "w1", true, std::nullopt, "w1", page));
+    clock.advance(std::chrono::milliseconds(400));
+    ASSERT_TRUE(offerShownInFull());
+
+    awaitTask(toggleWallFavorite(me, "w2", true, std::nullopt, "w2", page));
+    clock.advance(std::chrono::milliseconds(400));
+    EXPECT_TRUE(offerShownInFull());
+    clock.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(offerShownInFull());
+
+    QTest::mouseClick(noteView()->actionButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(exists("favorites/" + me + "_w2"));
+    EXPECT_FALSE(exists("favorites/" + me + "_w1"));
+    clock.advance(std::chrono::milliseconds(400));
+    settle();
+    EXPECT_FALSE(noteView()->isVisible());
 }
 
 TEST_F(FavoritesTest, withoutAWindowTheRemovalStillHappensSilently)

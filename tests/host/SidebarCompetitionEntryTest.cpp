@@ -1,0 +1,80 @@
+// The side bar's "Competition organizing" entry in the real window with the real application
+// library, clicked as a person clicks it: a climber learns how to become an organiser; once the
+// backend made them an organiser (their `roles/{uid}` document), the entry opens the competition
+// panel and is the lit one.
+#include "core/account/AccountProviders.h"
+#include "core/diagnostics/CrashReporter.h"
+#include "core/platform/mac/frame/MacSidebar.h"
+#include "core/widgets/StyledText.h"
+#include "platform/providers/WidgetRef.h"
+#include "tests/host/SignedInWindowFixture.h"
+
+namespace vrex::host {
+namespace {
+
+using firestore::Value;
+using firestore::ValueMap;
+using vrex::testing::runUntil;
+
+class SidebarCompetitionEntryTest : public testing::SignedInWindowTest {
+protected:
+    SidebarRow* row(const QString& label) const
+    {
+        for (SidebarRow* candidate : window().findChildren<SidebarRow*>()) {
+            if (candidate->isVisible() && candidate->destination().label == label) return candidate;
+        }
+        return nullptr;
+    }
+    bool textShown(const QString& text) const
+    {
+        for (StyledText* label : window().findChildren<StyledText*>()) {
+            if (label->isVisible() && label->text() == text) return true;
+        }
+        return false;
+    }
+    int tapBreadcrumbs() const
+    {
+        int taps = 0;
+        for (const QString& line : CrashReporter::instance().breadcrumbs()) taps += line.contains(QStringLiteral("tap: "));
+        return taps;
+    }
+    // A press and release in the middle of the row, through the window as the pointer gives it.
+    void press(SidebarRow* entry) const
+    {
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    }
+};
+
+TEST_F(SidebarCompetitionEntryTest, aClimberLearnsHowToOrganiseAndAnOrganiserOpensThePanel)
+{
+    signInAsNewClimber();
+    const QString entryLabel = QStringLiteral("Competition organizing");
+    ASSERT_TRUE(runUntil([&] { return row(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
+
+    // A climber: how to become an organiser, in a dialog over the page, which closes with its button.
+    const int tapsBefore = tapBreadcrumbs();
+    press(row(entryLabel));
+    ASSERT_TRUE(runUntil([&] { return textShown(QStringLiteral("Want to organize a competition?")); },
+                         testing::kSignedInWaitMs));
+    EXPECT_GT(tapBreadcrumbs(), tapsBefore) << CrashReporter::instance().breadcrumbs().join("\n").toStdString();
+    EXPECT_EQ(shown(QStringLiteral("CompPanelScreen")), nullptr);
+    pictureInBothModes(QStringLiteral("host-sidebar-organiser-access"));
+    click(QStringLiteral("infoDialogButton"));
+    ASSERT_TRUE(runUntil([&] { return !textShown(QStringLiteral("Want to organize a competition?")); },
+                         testing::kSignedInWaitMs));
+
+    // The backend makes the climber an organiser; the session follows the role document.
+    serverWrites({firestore::Write::set(QStringLiteral("roles/") + uid,
+                                        ValueMap{{QStringLiteral("role"), Value(QStringLiteral("organizer"))}})});
+    ASSERT_TRUE(runUntil([&] { return providers::read(row(entryLabel), isOrganizerProvider); }, testing::kSignedInWaitMs));
+    press(row(entryLabel));
+    ASSERT_TRUE(waitFor(QStringLiteral("CompPanelScreen")));
+    EXPECT_FALSE(textShown(QStringLiteral("Want to organize a competition?")));
+    ASSERT_TRUE(runUntil([&] { return row(entryLabel)->isSelected(); }, testing::kSignedInWaitMs));
+    EXPECT_FALSE(row(QStringLiteral("Home"))->isSelected());
+    pictureInBothModes(QStringLiteral("host-sidebar-competition-panel"));
+}
+
+}  // namespace
+}  // namespace vrex::host
