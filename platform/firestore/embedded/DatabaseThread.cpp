@@ -5,11 +5,17 @@
 
 #include <pthread.h>
 
+#include <chrono>
+
 namespace vrex::firestore::embedded {
 
 namespace {
 
 thread_local bool runsDatabaseWork = false;
+
+// How long the thread looks for more work before it sleeps: longer than a reader takes to turn
+// an answer into its next request, short enough that an idle database costs no CPU to speak of.
+constexpr auto kLookForWorkBeforeSleeping = std::chrono::microseconds(300);
 
 // Work handed to any database thread and not yet finished, and jobs finished so far.
 struct AllWork {
@@ -56,7 +62,7 @@ DatabaseThread::~DatabaseThread()
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_one();
+    wake_.notify_all();
     thread_.join();
 }
 
@@ -71,11 +77,25 @@ void DatabaseThread::post(std::function<void()> job)
         std::lock_guard all(allWork().mutex);
         ++allWork().inFlight;
     }
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        queued_.store(jobs_.size(), std::memory_order_release);
+        wake = sleeping_;
     }
-    wake_.notify_one();
+    // A thread still looking for work finds the job without being woken.
+    if (wake) wake_.notify_one();
+}
+
+bool DatabaseThread::awaitWorkBriefly() const
+{
+    const auto until = std::chrono::steady_clock::now() + kLookForWorkBeforeSleeping;
+    do {
+        if (queued_.load(std::memory_order_acquire) > 0 || stopping_.load(std::memory_order_acquire)) return true;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 void DatabaseThread::loop()
@@ -84,12 +104,16 @@ void DatabaseThread::loop()
     pthread_setname_np(pthread_self(), "vrex-database");
     for (;;) {
         std::function<void()> job;
+        awaitWorkBriefly();
         {
             std::unique_lock lock(mutex_);
+            sleeping_ = true;
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            sleeping_ = false;
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            queued_.store(jobs_.size(), std::memory_order_release);
         }
         job();
         job = nullptr;

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -110,11 +111,17 @@ private:
     };
 
     void loop();
+    // After a job, looks for the next one a little while before sleeping: a reader's next request
+    // usually follows its answer within a fraction of a millisecond, and waking a sleeping thread
+    // costs more than that.
+    bool awaitWorkBriefly() const;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
-    bool stopping_ = false;
+    std::atomic<std::size_t> queued_{0};  // jobs_.size(), readable without the lock
+    bool sleeping_ = false;               // under mutex_: the thread waits on wake_
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 
