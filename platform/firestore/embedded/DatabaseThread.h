@@ -87,6 +87,7 @@ private:
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle)
         {
+            answerOwed();
             thread->post([this, handle] {
                 try {
                     if constexpr (std::is_void_v<R>) {
@@ -101,6 +102,8 @@ private:
                 job = nullptr;  // what the job captured goes here, on this thread
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
                                           Qt::QueuedConnection);
+                // The awaiter may be gone from here on: the coroutine can resume at once.
+                answerPosted();
             });
         }
         R await_resume()
@@ -109,6 +112,13 @@ private:
             if constexpr (!std::is_void_v<R>) return std::move(*value);
         }
     };
+
+    // Answers handed to the UI thread's event loop: while one is owed and about to come, the UI
+    // thread looks for it a moment before its event loop sleeps (the answer's return then costs no
+    // wake-up); it runs in its turn of the loop as always.
+    static void answerOwed();
+    static void answerPosted();
+    static void watchForAnswersBeforeSleeping();
 
     void loop();
     // After a job, looks for the next one a little while before sleeping: a reader's next request
