@@ -1,15 +1,29 @@
 #include "platform/firestore/embedded/DatabaseThread.h"
 
+#include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <QThread>
 #include <QVariant>
 
 #include <pthread.h>
+
+#include <chrono>
 
 namespace vrex::firestore::embedded {
 
 namespace {
 
 thread_local bool runsDatabaseWork = false;
+
+// How long the thread looks for more work before it sleeps: longer than a reader takes to turn
+// an answer into its next request, short enough that an idle database costs no CPU to speak of.
+constexpr auto kLookForWorkBeforeSleeping = std::chrono::microseconds(300);
+// How long the UI thread looks for an owed answer before its event loop sleeps: about what a
+// query of a few dozen documents takes, so a longer job costs the UI thread no more than that.
+constexpr auto kLookForAnswersBeforeSleeping = std::chrono::microseconds(250);
+
+// Answers that jobs handed over by the UI thread still owe it (all database threads together).
+std::atomic<int> answersOwed{0};
 
 // Work handed to any database thread and not yet finished, and jobs finished so far.
 struct AllWork {
@@ -36,8 +50,34 @@ int waitForDatabaseWork(int timeoutMs)
 DatabaseThread::DatabaseThread() : thread_([this] { loop(); })
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread() && !app->property("vrexWaitForDatabaseWork").isValid())
-        app->setProperty("vrexWaitForDatabaseWork", QVariant::fromValue(reinterpret_cast<quintptr>(&waitForDatabaseWork)));
+    if (app && QThread::currentThread() == app->thread()) {
+        if (!app->property("vrexWaitForDatabaseWork").isValid())
+            app->setProperty("vrexWaitForDatabaseWork", QVariant::fromValue(reinterpret_cast<quintptr>(&waitForDatabaseWork)));
+        watchForAnswersBeforeSleeping();
+    }
+}
+
+void DatabaseThread::answerOwed()
+{
+    answersOwed.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DatabaseThread::answerPosted()
+{
+    answersOwed.fetch_sub(1, std::memory_order_release);
+}
+
+void DatabaseThread::watchForAnswersBeforeSleeping()
+{
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
+    if (!dispatcher || watched == dispatcher) return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+        const auto until = std::chrono::steady_clock::now() + kLookForAnswersBeforeSleeping;
+        while (answersOwed.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }, Qt::DirectConnection);
 }
 
 int DatabaseThread::waitUntilAllIdle(int timeoutMs)
@@ -56,7 +96,7 @@ DatabaseThread::~DatabaseThread()
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_one();
+    wake_.notify_all();
     thread_.join();
 }
 
@@ -71,11 +111,25 @@ void DatabaseThread::post(std::function<void()> job)
         std::lock_guard all(allWork().mutex);
         ++allWork().inFlight;
     }
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        queued_.store(jobs_.size(), std::memory_order_release);
+        wake = sleeping_;
     }
-    wake_.notify_one();
+    // A thread still looking for work finds the job without being woken.
+    if (wake) wake_.notify_one();
+}
+
+bool DatabaseThread::awaitWorkBriefly() const
+{
+    const auto until = std::chrono::steady_clock::now() + kLookForWorkBeforeSleeping;
+    do {
+        if (queued_.load(std::memory_order_acquire) > 0 || stopping_.load(std::memory_order_acquire)) return true;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 void DatabaseThread::loop()
@@ -84,12 +138,16 @@ void DatabaseThread::loop()
     pthread_setname_np(pthread_self(), "vrex-database");
     for (;;) {
         std::function<void()> job;
+        awaitWorkBriefly();
         {
             std::unique_lock lock(mutex_);
+            sleeping_ = true;
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            sleeping_ = false;
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            queued_.store(jobs_.size(), std::memory_order_release);
         }
         job();
         job = nullptr;

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -86,6 +87,7 @@ private:
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle)
         {
+            answerOwed();
             thread->post([this, handle] {
                 try {
                     if constexpr (std::is_void_v<R>) {
@@ -100,6 +102,8 @@ private:
                 job = nullptr;  // what the job captured goes here, on this thread
                 QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
                                           Qt::QueuedConnection);
+                // The awaiter may be gone from here on: the coroutine can resume at once.
+                answerPosted();
             });
         }
         R await_resume()
@@ -109,12 +113,25 @@ private:
         }
     };
 
+    // Answers handed to the UI thread's event loop: while one is owed and about to come, the UI
+    // thread looks for it a moment before its event loop sleeps (the answer's return then costs no
+    // wake-up); it runs in its turn of the loop as always.
+    static void answerOwed();
+    static void answerPosted();
+    static void watchForAnswersBeforeSleeping();
+
     void loop();
+    // After a job, looks for the next one a little while before sleeping: a reader's next request
+    // usually follows its answer within a fraction of a millisecond, and waking a sleeping thread
+    // costs more than that.
+    bool awaitWorkBriefly() const;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
-    bool stopping_ = false;
+    std::atomic<std::size_t> queued_{0};  // jobs_.size(), readable without the lock
+    bool sleeping_ = false;               // under mutex_: the thread waits on wake_
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 

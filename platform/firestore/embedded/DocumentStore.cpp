@@ -85,6 +85,10 @@ QString describeIndexProblem(const backend::rules::IndexDefinition& index)
 
 DocumentStore::DocumentStore(const QString& file) : db_(file), decoded_(kDecodedBudgetBytes)
 {
+    // A new file gets pages that hold a whole document row (its encoded fields and its projection
+    // take a few kilobytes): with SQLite's 4 KiB pages most rows spill into overflow pages, and
+    // every row a query reads then costs a chain of page reads. An existing file keeps its pages.
+    db_.execute("PRAGMA page_size=16384");
     db_.execute("PRAGMA journal_mode=WAL");
     // With the write-ahead log, NORMAL keeps every committed transaction across a killed process;
     // only a power loss may drop the last ones.
@@ -197,15 +201,26 @@ StoredDocument DocumentStore::readRow(SqliteStatement& statement)
 {
     StoredDocument document;
     document.path = statement.text(0);
-    document.createTime = Timestamp{statement.integer(2), static_cast<std::int32_t>(statement.integer(3))};
-    document.updateTime = Timestamp{statement.integer(4), static_cast<std::int32_t>(statement.integer(5))};
-    document.version = statement.integer(6);
+    document.createTime = Timestamp{statement.integer(1), static_cast<std::int32_t>(statement.integer(2))};
+    document.updateTime = Timestamp{statement.integer(3), static_cast<std::int32_t>(statement.integer(4))};
+    document.version = statement.integer(5);
     document.data = decoded_.find(document.path, document.version);
     if (!document.data) {
-        document.data = std::make_shared<const ValueMap>(decodeDocument(statement.blob(1)));
+        document.data = std::make_shared<const ValueMap>(decodeDocument(encodedFields(document.path)));
         decoded_.insert(document.path, document.version, document.data);
     }
     return document;
+}
+
+// Read within the statement that found the row, so it is the row's state that statement sees.
+QByteArray DocumentStore::encodedFields(const QString& path)
+{
+    auto& statement = db_.cached("SELECT data FROM documents WHERE path = ?1");
+    statement.bind(1, path);
+    ResetOnExit reset{statement};
+    if (!statement.step())
+        throw FirestoreException(ErrorCode::Internal, QStringLiteral("The document %1 vanished while it was read").arg(path));
+    return statement.blob(0);
 }
 
 std::vector<StoredDocument> DocumentStore::readRows(SqliteStatement& statement)

@@ -75,6 +75,7 @@ public:
 
 private:
     StoredDocument readRow(SqliteStatement& statement);
+    QByteArray encodedFields(const QString& path);
     std::vector<StoredDocument> readRows(SqliteStatement& statement);
     SqliteStatement& prepared(const SqlQuery& query);
     void upgradeSchema();

@@ -244,8 +244,9 @@ struct EmbeddedEngine::QueryListener final : Listener {
     bool applyWhole(EmbeddedEngine& engine, const ReadRequest& request, const ReadAnswer& answer, const Overlay& overlay)
     {
         if (!overlayWasPlanned(request, overlay)) return false;
-        std::vector<LocalEntry> entries = LocalReader{overlay, answer}.listed(query);
-        const std::vector<std::size_t> selected = selectEntries(query, entries);
+        const LocalReader reader{overlay, answer};
+        std::vector<LocalEntry> entries = reader.listed(query);
+        const std::vector<std::size_t> selected = reader.select(query, entries);
         const auto self = engine.shared_from_this();
         std::vector<DocumentSnapshot> documents;
         documents.reserve(selected.size());
@@ -671,8 +672,9 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         const Overlay overlay = state_->overlay(reader);
         if (!overlayWasPlanned(requests.front(), overlay)) continue;
-        std::vector<LocalEntry> entries = LocalReader{overlay, answers.front()}.listed(query);
-        const std::vector<std::size_t> selected = selectEntries(query, entries);
+        const LocalReader local{overlay, answers.front()};
+        std::vector<LocalEntry> entries = local.listed(query);
+        const std::vector<std::size_t> selected = local.select(query, entries);
         const bool fromCache = source == Source::Cache || !state_->online;
         std::vector<DocumentSnapshot> documents;
         documents.reserve(selected.size());

@@ -2,6 +2,8 @@
 
 #include "platform/firestore/embedded/QueryMatcher.h"
 
+#include <numeric>
+
 namespace vrex::firestore::embedded {
 
 Overlay Overlay::of(const std::deque<std::shared_ptr<PendingBatch>>& pending, const std::optional<QString>& uid,
@@ -109,6 +111,22 @@ std::vector<LocalEntry> LocalReader::listed(const QueryDefinition& query) const
         if (local.data) entries.push_back(LocalEntry{path, std::move(local)});
     }
     return entries;
+}
+
+std::vector<std::size_t> LocalReader::select(const QueryDefinition& query, const std::vector<LocalEntry>& entries) const
+{
+    if (!overlay.pathsCoveredBy(query).isEmpty()) return selectEntries(query, entries);
+    // The list may have been widened for pending writes that were committed before it arrived.
+    std::size_t first = 0;
+    std::size_t count = entries.size();
+    if (query.limit && static_cast<std::int64_t>(count) > *query.limit) {
+        const auto keep = static_cast<std::size_t>(*query.limit);
+        if (query.limitToLast) first = count - keep;
+        count = keep;
+    }
+    std::vector<std::size_t> asListed(count);
+    std::iota(asListed.begin(), asListed.end(), first);
+    return asListed;
 }
 
 std::vector<std::size_t> selectEntries(const QueryDefinition& query, const std::vector<LocalEntry>& entries)

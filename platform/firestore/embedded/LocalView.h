@@ -91,6 +91,9 @@ struct LocalReader {
     // The query's documents as the server listed them, those the overlay changes replaced by their
     // local state; unfiltered, unordered.
     std::vector<LocalEntry> listed(const QueryDefinition& query) const;
+    // The query's result in order: indexes into listed(query). The server's list is the result
+    // itself (in order, within the limit) unless the overlay changed some of its documents.
+    std::vector<std::size_t> select(const QueryDefinition& query, const std::vector<LocalEntry>& entries) const;
 };
 
 // A plan for reading the whole of a query: the overlay's documents among it and room for them.

@@ -28,9 +28,10 @@ struct SqlQuery {
     bool reversed = false;
 };
 
-// The selected columns, in the order DocumentStore reads them.
+// The selected columns, in the order DocumentStore reads them. Not the encoded fields: most rows
+// a query finds are decoded already, and the store reads the fields of the others alone.
 inline constexpr const char* kDocumentColumns =
-    "path, data, create_seconds, create_nanos, update_seconds, update_nanos, version";
+    "path, create_seconds, create_nanos, update_seconds, update_nanos, version";
 
 // The documents of the query, in its order, after cursors and the limit (widened by widenLimitBy).
 // With a serving index, the statement reads through it.

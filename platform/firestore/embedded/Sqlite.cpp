@@ -8,8 +8,9 @@
 
 #include <sqlite3.h>
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace vrex::firestore::embedded {
 
@@ -38,8 +39,14 @@ void checkNotUiThread([[maybe_unused]] const char* what)
 
 }  // namespace
 
+// Looked up by the statement's text without copying it.
+struct SqlTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+};
+
 struct SqliteDatabase::Cache {
-    std::map<std::string, std::unique_ptr<SqliteStatement>> statements;
+    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>, SqlTextHash, std::equal_to<>> statements;
 };
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
@@ -180,9 +187,11 @@ SqliteStatement SqliteDatabase::prepare(const char* sql)
 SqliteStatement& SqliteDatabase::cached(const char* sql)
 {
     checkNotUiThread(sql);
-    auto& slot = cache_->statements[sql];
-    if (!slot) slot = std::make_unique<SqliteStatement>(prepare(sql));
-    return *slot;
+    const std::string_view text(sql);
+    const auto found = cache_->statements.find(text);
+    if (found != cache_->statements.end()) return *found->second;
+    auto prepared = std::make_unique<SqliteStatement>(prepare(sql));
+    return *cache_->statements.emplace(std::string(text), std::move(prepared)).first->second;
 }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db)

@@ -1,4 +1,5 @@
 // Every query operator, ordering, cursor and limit against documents in a real SQLite file.
+#include "platform/firestore/embedded/LocalView.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 
 #include <cmath>
@@ -186,6 +187,56 @@ TEST_F(QueryTest, malformedQueriesAreRefused)
     for (const auto& [name, action] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(codeOf(action), ErrorCode::InvalidArgument);
+    }
+}
+
+// A read's answer with no pending write among its documents is the result as the server listed it,
+// cut to the limit (the list is widened for pending writes that may be committed before it
+// arrives); with a pending write among them the documents are ordered and cut again.
+TEST(LocalReader, theServersListIsTheResultUnlessAPendingWriteChangesIt)
+{
+    using namespace vrex::firestore::embedded;
+    const auto stored = [](int n) {
+        StoredDocument document;
+        document.path = QStringLiteral("c/d%1").arg(n);
+        document.data = std::make_shared<const ValueMap>(ValueMap{{"n", n}});
+        document.version = 1;
+        return document;
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> limit;
+        bool limitToLast;
+        bool pendingWrite;  // c/d9 with n = 10, ahead of every listed document
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"no limit", std::nullopt, false, false, {"c/d4", "c/d3", "c/d2", "c/d1"}},
+        {"limit under a widened list", 3, false, false, {"c/d4", "c/d3", "c/d2"}},
+        {"limitToLast under a widened list", 3, true, false, {"c/d3", "c/d2", "c/d1"}},
+        {"a pending write among them", 3, false, true, {"c/d9", "c/d4", "c/d3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryDefinition query;
+        query.collectionPath = QStringLiteral("c");
+        query.orderBy = {OrderBy{FieldPath(QStringLiteral("n")), true}};
+        query.limit = c.limit;
+        query.limitToLast = c.limitToLast;
+        ReadAnswer answer;
+        for (int n = 4; n >= 1; --n) answer.listed.push_back(stored(n));
+        std::deque<std::shared_ptr<PendingBatch>> pending;
+        if (c.pendingWrite) {
+            auto batch = std::make_shared<PendingBatch>();
+            batch->writes.push_back(Write::set(QStringLiteral("c/d9"), ValueMap{{"n", 10}}));
+            pending.push_back(batch);
+        }
+        const Overlay overlay = Overlay::of(pending, std::nullopt, true, {});
+        const LocalReader reader{overlay, answer};
+        const std::vector<LocalEntry> entries = reader.listed(query);
+        QStringList paths;
+        for (std::size_t index : reader.select(query, entries)) paths << entries[index].path;
+        EXPECT_EQ(paths, c.expected);
     }
 }
 
