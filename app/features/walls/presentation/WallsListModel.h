@@ -22,6 +22,8 @@ inline constexpr int bottomInset = 100;
 inline constexpr double maxContentWidth = 3000;
 inline constexpr int columnStep = 376;
 inline constexpr int gridGap = 16;
+// The widest a card is laid out: one column, just short of the width where two fit.
+inline constexpr int widestCardWidth = 2 * columnStep - gridGap - 1;
 inline constexpr double cellTextHeight = 112;
 inline constexpr double pictureHeight = 160;
 // A card in one column: the picture and a text block for the name row (40) and the route row.
