@@ -1,5 +1,6 @@
 // The program vrex: one copy per user, one main window around the app library.
 #include "host/AppDelegate.h"
+#include "host/HeapAllocator.h"
 #include "host/MainAppWindow.h"
 #include "host/ProcessStart.h"
 #include "host/SingleInstance.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     const auto processStarted = vrex::host::processStartTime();
     // Before any thread exists: TZ is read by every thread's local-time conversions.
     vrex::clock::settleLocalTimeZone();
+    vrex::host::settleHeapAllocator();
     QApplication app(argc, argv);
     vrex::host::AppDelegate::configure();
 

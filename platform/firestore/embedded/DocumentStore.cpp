@@ -94,8 +94,10 @@ DocumentStore::DocumentStore(const QString& file) : db_(file), decoded_(kDecoded
     // only a power loss may drop the last ones.
     db_.execute("PRAGMA synchronous=NORMAL");
     db_.execute("PRAGMA foreign_keys=OFF");
-    // Queries read rows by key all over the file: keep more of it cached than SQLite's default 2 MiB.
-    db_.execute("PRAGMA cache_size=-32768");
+    // Queries read rows by key all over the file: keep more of it cached than SQLite's default 2 MiB,
+    // but not much more: the documents read are kept decoded (DecodedCache), and a larger page cache
+    // would hold the same documents a second time, encoded (24 MB more with 5,000 walls listened to).
+    db_.execute("PRAGMA cache_size=-8192");
     db_.execute(kSchema);
     upgradeSchema();
     if (!projectionIsCurrent()) rebuildProjection();

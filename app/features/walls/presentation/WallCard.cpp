@@ -18,6 +18,7 @@
 #include "core/widgets/dialogs/ContextMenuRegion.h"
 #include "core/widgets/images/StickyPhoto.h"
 #include "core/widgets/layout/VisibilityWidgets.h"
+#include "features/walls/presentation/WallsListModel.h"
 #include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
@@ -28,6 +29,9 @@
 #include <QPointer>
 #include <QRegion>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vrex {
 
@@ -163,6 +167,12 @@ bool wallCardPictureInputsEqual(const WallCardData& a, const WallCardData& b)
 
 }  // namespace
 
+int wallCardPhotoDecodeWidth(double devicePixelRatio)
+{
+    const double devicePixels = std::ceil(wallsListMetrics::widestCardWidth * std::max(1.0, devicePixelRatio));
+    return std::min(wallCardMetrics::maxPhotoDecodeWidth, static_cast<int>(devicePixels));
+}
+
 QString wallLocationLine(const std::optional<QString>& location, const std::optional<QString>& rockLabel)
 {
     QStringList parts;
@@ -233,7 +243,7 @@ QWidget* WallCard::makePicture()
         photo.candidates = data_.photoCandidates;
         photo.placeholder = [art]() -> QWidget* { return new WallCoverPlaceholder(art); };
         photo.fallback = [cover]() -> QWidget* { return new WallAutoCover(cover); };
-        photo.decodeWidth = m::photoDecodeWidth;
+        photo.decodeWidth = wallCardPhotoDecodeWidth(devicePixelRatioF());
         picture->setLayers({new StickyPhoto(photo), new WallCardPhotoShade(art, nullptr)});
     } else {
         picture->setLayers({new WallAutoCover(cover)});

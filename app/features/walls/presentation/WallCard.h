@@ -30,7 +30,7 @@ inline constexpr double radius = 20;
 inline constexpr int pictureHeight = 160;
 inline constexpr double photoShade = 0.42;
 inline constexpr double photoShadeReach = 0.6;
-inline constexpr int photoDecodeWidth = 1200;
+inline constexpr int maxPhotoDecodeWidth = 1200;
 inline constexpr int textSide = 16;
 inline constexpr int textVertical = 14;
 inline constexpr int rowGap = 8;
@@ -53,6 +53,11 @@ inline constexpr int deleteIconSize = 16;
 inline constexpr int deleteInset = 6;
 inline constexpr int defaultMarginBottom = 16;
 }  // namespace wallCardMetrics
+
+// The width a card's photos are decoded at: the widest card the list lays out, in device pixels,
+// and never over maxPhotoDecodeWidth. A wider decode only holds pixels no card shows (a 1200 px
+// decode is 4 MB a photo).
+int wallCardPhotoDecodeWidth(double devicePixelRatio);
 
 // The inputs of a card (the walls list fills them from the wall).
 struct WallCardData {

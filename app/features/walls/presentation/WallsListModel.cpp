@@ -26,12 +26,12 @@ WallsSections wallsSections(const std::vector<WallEntity>& walls, const QString&
     for (const WallEntity& wall : walls) {
         if (wall.isOutdoor() ? skipOutdoor : skipIndoor) continue;
         if (!wallMatchesQuery(wall, query)) continue;
-        (wall.isOutdoor() ? sections.outdoor : sections.indoor).push_back(wall);
+        (wall.isOutdoor() ? sections.outdoor : sections.indoor).push_back(&wall);
     }
     // Lower-cased names decide ties, so capitals do not matter.
-    std::stable_sort(sections.outdoor.begin(), sections.outdoor.end(), [](const WallEntity& a, const WallEntity& b) {
-        if (a.routeCount != b.routeCount) return a.routeCount > b.routeCount;
-        return a.name.toLower() < b.name.toLower();
+    std::stable_sort(sections.outdoor.begin(), sections.outdoor.end(), [](const WallEntity* a, const WallEntity* b) {
+        if (a->routeCount != b->routeCount) return a->routeCount > b->routeCount;
+        return a->name.toLower() < b->name.toLower();
     });
     sections.showOutdoorHeader = !sections.outdoor.empty() && !sections.sideMode;
     sections.showSprayHeader = !sections.indoor.empty() && !sections.outdoor.empty();

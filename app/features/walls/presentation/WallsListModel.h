@@ -22,6 +22,8 @@ inline constexpr int bottomInset = 100;
 inline constexpr double maxContentWidth = 3000;
 inline constexpr int columnStep = 376;
 inline constexpr int gridGap = 16;
+// The widest a card is laid out: one column, just short of the width where two fit.
+inline constexpr int widestCardWidth = 2 * columnStep - gridGap - 1;
 inline constexpr double cellTextHeight = 112;
 inline constexpr double pictureHeight = 160;
 // A card in one column: the picture and a text block for the name row (40) and the route row.
@@ -41,16 +43,18 @@ inline constexpr double maxTextScale = 1.6;
 // district. No trimming, folding or fuzziness; an empty query keeps everything.
 bool wallMatchesQuery(const WallEntity& wall, const QString& query);
 
-// The sections of the list for the current inputs.
+// The sections of the list for the current inputs. They point into the list they were made from
+// (which must outlive them), so thousands of walls are not held a second time.
 struct WallsSections {
-    std::vector<WallEntity> indoor;
-    std::vector<WallEntity> outdoor;
+    std::vector<const WallEntity*> indoor;
+    std::vector<const WallEntity*> outdoor;
     bool hasOutdoor = false;
     bool sideMode = false;
     bool showOutdoorHeader = false;
     bool showSprayHeader = false;
 };
 WallsSections wallsSections(const std::vector<WallEntity>& walls, const QString& query, WallsSide side);
+WallsSections wallsSections(std::vector<WallEntity>&& walls, const QString& query, WallsSide side) = delete;
 
 // One item of the list, in order.
 struct WallsListItem {

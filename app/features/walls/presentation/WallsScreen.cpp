@@ -308,7 +308,7 @@ void WallsScreen::build(providers::WidgetRef& ref)
         walls_.reset();
     } else if (const auto* list = walls.valueOrNull()) {
         error_ = nullptr;
-        walls_ = *list;
+        walls_ = *list;  // the sections point into it: recompute() below makes them again
     }
     running_.clear();
     scheduled_.clear();
@@ -387,8 +387,8 @@ QString WallsScreen::idOf(const WallsListItem& item) const
 {
     using Kind = WallsListItem::Kind;
     switch (item.kind) {
-    case Kind::indoorCard: return sections_.indoor[static_cast<std::size_t>(item.index)].id;
-    case Kind::outdoorCard: return sections_.outdoor[static_cast<std::size_t>(item.index)].id;
+    case Kind::indoorCard: return sections_.indoor[static_cast<std::size_t>(item.index)]->id;
+    case Kind::outdoorCard: return sections_.outdoor[static_cast<std::size_t>(item.index)]->id;
     case Kind::runningComp: return running_[static_cast<std::size_t>(item.index)].id;
     case Kind::scheduledComp: return scheduled_[static_cast<std::size_t>(item.index)].id;
     case Kind::sponsored: return QString::number(item.index);
@@ -400,8 +400,8 @@ QString WallsScreen::idOf(const WallsListItem& item) const
 
 const WallEntity* WallsScreen::wallOf(const WallsListItem& item) const
 {
-    if (item.kind == WallsListItem::Kind::indoorCard) return &sections_.indoor[static_cast<std::size_t>(item.index)];
-    if (item.kind == WallsListItem::Kind::outdoorCard) return &sections_.outdoor[static_cast<std::size_t>(item.index)];
+    if (item.kind == WallsListItem::Kind::indoorCard) return sections_.indoor[static_cast<std::size_t>(item.index)];
+    if (item.kind == WallsListItem::Kind::outdoorCard) return sections_.outdoor[static_cast<std::size_t>(item.index)];
     return nullptr;
 }
 

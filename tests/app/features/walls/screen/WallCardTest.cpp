@@ -6,6 +6,7 @@
 #include "core/walls/WallCoverArt.h"
 #include "core/walls/WikiPhotoCredit.h"
 #include "features/walls/presentation/WallCard.h"
+#include "features/walls/presentation/WallsListModel.h"
 #include "tests/app/features/walls/screen/WallsScreenFixture.h"
 #include "tests/support/Pictures.h"
 
@@ -25,6 +26,25 @@ TEST(WallCardRules, theLocationLineJoinsLocationAndRock)
     EXPECT_EQ(wallLocationLine(std::nullopt, QStringLiteral("Limestone")), QStringLiteral("Limestone"));
     EXPECT_EQ(wallLocationLine(QString(), QStringLiteral("Limestone")), QStringLiteral("Limestone"));
     EXPECT_EQ(wallLocationLine(std::nullopt, std::nullopt), QString());
+}
+
+TEST(WallCardRules, photosAreDecodedAtTheWidestCardInDevicePixelsAndNeverOver1200)
+{
+    // The widest card: one column, a pixel short of the content width that makes two.
+    const std::vector<WallEntity> walls = {screenWall("a", "A", 1)};
+    const WallsSections sections = wallsSections(walls, QString(), WallsSide::indoor);
+    WallsListInput input;
+    input.sections = &sections;
+    input.tiles = mixSponsored(1, SponsoredListPlacement{});
+    const WallsListLayout widest = layoutWallsList(input, 735 + 32, 1.0);
+    ASSERT_EQ(widest.items.size(), 1u);
+    EXPECT_EQ(widest.items[0].rect.width(), wallsListMetrics::widestCardWidth);
+
+    const struct {
+        double devicePixelRatio;
+        int width;
+    } cases[] = {{1.0, 735}, {1.25, 919}, {1.5, 1103}, {2.0, 1200}, {3.0, 1200}, {0.5, 735}};
+    for (const auto& c : cases) EXPECT_EQ(wallCardPhotoDecodeWidth(c.devicePixelRatio), c.width) << c.devicePixelRatio;
 }
 
 TEST(WallCoverArt, theSeedIsFixedForeverAndTheSameIdGivesTheSameShapes)

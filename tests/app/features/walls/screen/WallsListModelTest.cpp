@@ -8,10 +8,10 @@
 namespace vrex::testing {
 namespace {
 
-QStringList wallsModelIds(const std::vector<WallEntity>& walls)
+QStringList wallsModelIds(const std::vector<const WallEntity*>& walls)
 {
     QStringList ids;
-    for (const WallEntity& wall : walls) ids << wall.id;
+    for (const WallEntity* wall : walls) ids << wall->id;
     return ids;
 }
 
@@ -78,11 +78,12 @@ TEST(WallsListModel, anEmptyQueryShowsOnlyTheChosenSideWithoutHeaders)
 
 TEST(WallsListModel, aSearchShowsBothSidesWithTheirHeadersWhateverTheSide)
 {
-    const WallsSections both = wallsSections(wallsModelMixed(), QStringLiteral("a"), WallsSide::outdoor);
+    const std::vector<WallEntity> walls = wallsModelMixed();
+    const WallsSections both = wallsSections(walls, QStringLiteral("a"), WallsSide::outdoor);
     EXPECT_FALSE(both.sideMode);
     EXPECT_TRUE(both.showSprayHeader);
     EXPECT_TRUE(both.showOutdoorHeader);
-    const WallsSections onlyOutdoor = wallsSections(wallsModelMixed(), QStringLiteral("súľ"), WallsSide::indoor);
+    const WallsSections onlyOutdoor = wallsSections(walls, QStringLiteral("súľ"), WallsSide::indoor);
     EXPECT_FALSE(onlyOutdoor.showSprayHeader);
     EXPECT_TRUE(onlyOutdoor.showOutdoorHeader);
     EXPECT_EQ(wallsModelIds(onlyOutdoor.outdoor), QStringList{"o-1"});
