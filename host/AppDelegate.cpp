@@ -1,5 +1,7 @@
 #include "host/AppDelegate.h"
 
+#include "host/HostStyle.h"
+
 #include <QApplication>
 
 namespace vrex::host {
@@ -13,6 +15,7 @@ void AppDelegate::configure()
     QGuiApplication::setDesktopFileName(QStringLiteral("vrex"));
     // Closing the main window quits the program.
     QGuiApplication::setQuitOnLastWindowClosed(true);
+    HostStyle::install();
 }
 
 }  // namespace vrex::host

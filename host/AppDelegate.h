@@ -3,7 +3,7 @@
 namespace vrex::host {
 
 // The program's application-wide settings: names (which also place the saved window frame),
-// version, and quitting when the main window closes.
+// version, quitting when the main window closes, and the widget style (HostStyle).
 struct AppDelegate {
     static constexpr const char* kBundleIdentifier = "com.vrex.sk";
     static constexpr const char* kVersion = "1.12.33";

@@ -4,9 +4,15 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QThread>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace vrex::host {
@@ -19,9 +25,43 @@ namespace {
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAckTimeoutMs = 3000;
 constexpr int kLockTimeoutMs = 5000;
+constexpr int kLockRetryMs = 5;
 constexpr char kAck = 'A';
 // A hand-off carries a handful of arguments; anything larger is not from a copy of ours.
 constexpr quint32 kMaxHandOffBytes = 1 << 20;
+
+// Held while this copy decides between handing off and listening, so that two copies started at
+// once do not both listen. A lock on a file, not a lock file: the system lets it go with the
+// process, so nothing is written to disk (and synced) on every start, and a crash leaves nothing stale.
+class StartupLock {
+public:
+    explicit StartupLock(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+    }
+    ~StartupLock()
+    {
+        if (fd_ >= 0) ::close(fd_);  // lets the lock go
+    }
+    StartupLock(const StartupLock&) = delete;
+    StartupLock& operator=(const StartupLock&) = delete;
+
+    // Waits at most the time-out for a copy that holds it.
+    bool take(int timeoutMs)
+    {
+        if (fd_ < 0) return false;
+        QDeadlineTimer deadline(timeoutMs);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (deadline.hasExpired()) return false;
+            QThread::msleep(kLockRetryMs);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -36,8 +76,8 @@ QString SingleInstance::serverName() const
 
 bool SingleInstance::yieldToRunningCopy(const QStringList& arguments)
 {
-    QLockFile lock(QDir(QDir::tempPath()).filePath(serverName() + QStringLiteral(".lock")));
-    if (!lock.tryLock(kLockTimeoutMs)) {
+    StartupLock lock(QDir(QDir::tempPath()).filePath(serverName() + QStringLiteral(".lock")));
+    if (!lock.take(kLockTimeoutMs)) {
         qCWarning(lcSingleInstance, "could not take the start-up lock; starting anyway");
     }
     if (handOff(arguments)) {

@@ -1,5 +1,6 @@
 // The program vrex: one copy per user, one main window around the app library.
 #include "host/AppDelegate.h"
+#include "host/AppLibraryPreload.h"
 #include "host/HeapAllocator.h"
 #include "host/MainAppWindow.h"
 #include "host/ProcessStart.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // Before any thread exists: TZ is read by every thread's local-time conversions.
     vrex::clock::settleLocalTimeZone();
     vrex::host::settleHeapAllocator();
+    // The app library loads while Qt starts; the window runs it.
+    vrex::host::AppLibraryPreload appLibrary(vrex::host::AppLibraryPreload::standardPath());
     QApplication app(argc, argv);
     vrex::host::AppDelegate::configure();
 
@@ -23,6 +26,7 @@ int main(int argc, char** argv)
 
     vrex::host::HostOptions options = vrex::host::HostOptions::standard(QCoreApplication::arguments());
     options.engine.processStarted = processStarted;
+    appLibrary.wait();
     vrex::host::MainAppWindow window(std::move(options));
     QObject::connect(&instance, &vrex::host::SingleInstance::argumentsReceived, &window,
                      &vrex::host::MainAppWindow::handOff);

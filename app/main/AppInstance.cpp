@@ -51,6 +51,8 @@ void AppInstance::showFailure(std::exception_ptr error)
                                               CrashErrorOptions{.fatal = true});
     } catch (...) {
     }
+    // The database fails after the first page was built: the reason takes its place.
+    if (steps_) steps_->closeSession();
     if (root_) root_->layout()->addWidget(new StartupFailurePage(errorText(error), root_));
 }
 

@@ -22,6 +22,7 @@
 #include "main/FeatureScreens.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/clock/Clock.h"
+#include "platform/firestore/FirestoreException.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/scopes/PostFrame.h"
 
@@ -40,6 +41,8 @@ class StartupError : public std::runtime_error {
 public:
     explicit StartupError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
 };
+
+const QString kDataServiceFailed = QStringLiteral("The data service could not start: ");
 
 constexpr auto kCoverHold = std::chrono::milliseconds(250);
 constexpr auto kCoverFade = std::chrono::milliseconds(350);
@@ -92,10 +95,21 @@ QCoro::Task<> AppStartupSteps::openBackend()
 {
     auto backend = std::make_unique<backend::EmbeddedBackend>();
     QString error;
-    if (!backend->start(&error)) throw StartupError(QStringLiteral("The data service could not start: ") + error);
+    if (!backend->start(&error, backend::EmbeddedBackend::Start::firstPageFirst)) {
+        throw StartupError(kDataServiceFailed + error);
+    }
     backend->installAsDefault();
     backend_ = std::move(backend);
     co_return;
+}
+
+QCoro::Task<> AppStartupSteps::databaseOpened()
+{
+    try {
+        co_await backend_->databaseOpened();
+    } catch (const firestore::FirestoreException& e) {
+        throw StartupError(kDataServiceFailed + e.message());
+    }
 }
 
 QCoro::Task<std::shared_ptr<preferences::PreferencesStore>> AppStartupSteps::openPreferences()
@@ -181,6 +195,16 @@ void AppStartupSteps::loadDateFormats()
 void AppStartupSteps::startConnectionService()
 {
     FirestoreResilienceService::instance().start();
+}
+
+void AppStartupSteps::publishBackendSeeds()
+{
+    if (backend_) backend_->publishSeeds();
+}
+
+void AppStartupSteps::closeSession()
+{
+    delete sessionRoot_.data();
 }
 
 }  // namespace vrex

@@ -30,6 +30,7 @@ public:
     void installErrorHooks() override;
     void attachHostChannel() override;
     QCoro::Task<> openBackend() override;
+    QCoro::Task<> databaseOpened() override;
     QCoro::Task<std::shared_ptr<preferences::PreferencesStore>> openPreferences() override;
     void startSessionRescue(const std::shared_ptr<preferences::PreferencesStore>& store) override;
     void startCrashReporter(const std::shared_ptr<preferences::PreferencesStore>& store) override;
@@ -40,8 +41,11 @@ public:
     void markReady(std::int64_t elapsedMs) override;
     void loadDateFormats() override;
     void startConnectionService() override;
+    void publishBackendSeeds() override;
 
     SessionRoot* sessionRoot() const { return sessionRoot_; }
+    // Takes the session's views away (start-up failed after they were built).
+    void closeSession();
 
 private:
     channels::BinaryMessenger& messenger_;

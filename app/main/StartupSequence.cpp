@@ -4,6 +4,8 @@
 #include "main/StartupLogging.h"
 #include "main/StartupTimeline.h"
 
+#include <memory>
+
 namespace vrex {
 
 Q_LOGGING_CATEGORY(lcStartup, "vrex.startup", QtWarningMsg)
@@ -27,14 +29,25 @@ QCoro::Task<> runStartup(StartupSteps& steps)
     steps.setSystemUiStyle(storedThemeIsDark(*store));
     QWidget* view = steps.runViewTree(store);
     StartupSteps* stepsForLater = &steps;
-    steps.afterFirstFrame(view, [stepsForLater, backendOpenMs] {
+    // The backend's seeds go out once the first frame is shown and the database is open, whichever
+    // comes last (they are stored beside what the database holds).
+    auto seedsWaitingFor = std::make_shared<int>(2);
+    const auto seedWhenDue = [stepsForLater, seedsWaitingFor] {
+        if (--*seedsWaitingFor == 0) stepsForLater->publishBackendSeeds();
+    };
+    steps.afterFirstFrame(view, [stepsForLater, backendOpenMs, seedWhenDue] {
         const StartupTimeline timeline =
             StartupTimeline::of(stepsForLater->launchTimes(), backendOpenMs, stepsForLater->elapsedMs());
         qCInfo(lcStartup).noquote() << timeline.report();
+        seedWhenDue();
         stepsForLater->markReady(timeline.totalMs());
     });
     steps.loadDateFormats();
     steps.startConnectionService();
+    // The first wait of the start-up that does not end it before any view: the database opened on
+    // its own thread while the first page was built.
+    co_await steps.databaseOpened();
+    seedWhenDue();
 }
 
 }  // namespace vrex

@@ -33,8 +33,11 @@ public:
     virtual void installErrorHooks() = 0;
     // The application side of the host channel starts listening.
     virtual void attachHostChannel() = 0;
-    // The cloud backend client; a failure ends start-up.
+    // The cloud backend client; a failure ends start-up. Its database opens meanwhile, on its own
+    // thread: the first page's reads wait for it there.
     virtual QCoro::Task<> openBackend() = 0;
+    // Resolves once that database is open; a failure ends start-up (after the first page was built).
+    virtual QCoro::Task<> databaseOpened() = 0;
     // The preferences store every session is given; a failure ends start-up.
     virtual QCoro::Task<std::shared_ptr<preferences::PreferencesStore>> openPreferences() = 0;
     virtual void startSessionRescue(const std::shared_ptr<preferences::PreferencesStore>& store) = 0;
@@ -51,12 +54,17 @@ public:
     virtual void loadDateFormats() = 0;
     // Switches the database network on.
     virtual void startConnectionService() = 0;
+    // What the backend publishes for download; once the first frame is shown (so it does not delay
+    // it) and the database is open.
+    virtual void publishBackendSeeds() = 0;
 };
 
-// The start-up sequence, in its fixed order. Completes once the last step has been started; it
-// waits only for the backend and the preferences store, and their failures end it (rethrown, with
-// nothing of the view tree run). After the first frame it logs where the time went (a
-// StartupTimeline, an info line of vrex.startup) and marks the app ready after the total.
+// The start-up sequence, in its fixed order. Everything the first frame shows (the view tree, and
+// with it the menu titles the app hands the host) is in place before it first waits. It waits for
+// the backend and the preferences store, whose failures end it with nothing of the view tree run,
+// and last for the database, whose failure ends it after (all rethrown). After the first frame it
+// logs where the time went (a StartupTimeline, an info line of vrex.startup) and marks the app ready
+// after the total; the backend's seeds are published after both the first frame and the database.
 QCoro::Task<> runStartup(StartupSteps& steps);
 
 // Whether the stored theme asks for the dark system style: exactly the text "dark".

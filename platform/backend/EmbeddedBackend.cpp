@@ -141,7 +141,7 @@ bool EmbeddedBackend::listen(QString* error)
     return true;
 }
 
-bool EmbeddedBackend::start(QString* error)
+bool EmbeddedBackend::start(QString* error, Start how)
 {
     if (services_) return true;
     if (!openDataFolder(error)) return false;
@@ -185,8 +185,10 @@ bool EmbeddedBackend::start(QString* error)
     // The document database, in its own folder, checks its rules against the signed-in user and
     // re-checks listeners and pending writes whenever that user changes.
     try {
-        s.database = firestore::embedded::openAppDatabase(data.filePath(QStringLiteral("database")),
-                                                          s.auth->uidSource());
+        s.database = firestore::embedded::openAppDatabase(
+            data.filePath(QStringLiteral("database")), s.auth->uidSource(),
+            how == Start::complete ? firestore::embedded::EmbeddedBackend::Opening::wait
+                                   : firestore::embedded::EmbeddedBackend::Opening::inBackground);
     } catch (const firestore::FirestoreException& e) {
         if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
         return fail();
@@ -220,8 +222,7 @@ bool EmbeddedBackend::start(QString* error)
     if (!s.storageEngine) return fail();
     s.storageEngine->setDownloadHost(base);
     s.storage = std::make_unique<storage::Storage>(s.storageEngine);
-    // The hold-detection module users download; a failed write is logged and retried next start.
-    jobs::seedHoldModule(*s.storageEngine);
+    if (how == Start::complete) publishSeeds();
 
     s.functionRegistry = std::make_shared<FunctionRegistry>();
     s.securityEvents =
@@ -241,6 +242,22 @@ bool EmbeddedBackend::start(QString* error)
             return claims->value(QStringLiteral("sub")).toString();
         }));
     return true;
+}
+
+QCoro::Task<void> EmbeddedBackend::databaseOpened()
+{
+    const std::shared_ptr<firestore::embedded::EmbeddedBackend> database = services_->database->backend;
+    try {
+        co_await database->opened();
+    } catch (const firestore::FirestoreException& e) {
+        throw firestore::FirestoreException(e.code(), QStringLiteral("cannot open the document database: ") + e.message());
+    }
+}
+
+void EmbeddedBackend::publishSeeds()
+{
+    // The hold-detection module users download; a failed write is logged and retried next start.
+    if (services_) jobs::seedHoldModule(*services_->storageEngine);
 }
 
 void EmbeddedBackend::installAsDefault()

@@ -34,11 +34,24 @@ QStringList librariesIn(qint64 pid, const QString& folder)
     return names;
 }
 
+// The image format plugins mapped into the process.
+QStringList imageFormatPlugins(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) return {};
+    QSet<QString> found;
+    for (const QByteArray& row : maps.readAll().split('\n')) {
+        const qsizetype slash = row.indexOf('/');
+        if (slash >= 0 && row.contains("/imageformats/")) found.insert(QString::fromUtf8(row.mid(slash)));
+    }
+    return QStringList(found.begin(), found.end());
+}
+
 }  // namespace
 
 // With a fresh home and data folder, the program reaches its first frame having loaded one library
-// of its own, the app library beside it; its start-up line counts from the process's start, in
-// parts that add up to the total.
+// of its own, the app library beside it, and no image format plugin; its start-up line counts from
+// the process's start, in parts that add up to the total.
 TEST(ProgramStartTest, theFirstFrameComesWithOneLibraryOfOursAndItsTimeInPartsThatAddUp)
 {
     QTemporaryDir home;
@@ -59,13 +72,17 @@ TEST(ProgramStartTest, theFirstFrameComesWithOneLibraryOfOursAndItsTimeInPartsTh
     QByteArray output;
     std::optional<QString> line;
     QStringList ours;
+    QStringList imagePlugins;
     ASSERT_TRUE(runUntil(
         [&] {
             output += vrex.readAllStandardError();
             for (const QByteArray& row : output.split('\n')) {
                 if (row.contains("first frame after")) line = QString::fromUtf8(row);
             }
-            if (line) ours = librariesIn(vrex.processId(), QFileInfo(QStringLiteral(VREX_TEST_PROGRAM)).absolutePath());
+            if (line) {
+                ours = librariesIn(vrex.processId(), QFileInfo(QStringLiteral(VREX_TEST_PROGRAM)).absolutePath());
+                imagePlugins = imageFormatPlugins(vrex.processId());
+            }
             return line || vrex.state() == QProcess::NotRunning;
         },
         60000));
@@ -74,6 +91,8 @@ TEST(ProgramStartTest, theFirstFrameComesWithOneLibraryOfOursAndItsTimeInPartsTh
     ASSERT_TRUE(line) << output.toStdString();
 
     EXPECT_EQ(ours, QStringList{QStringLiteral("libApp.so")});
+    // Nothing of the first frame is an image file that needs a format plugin (each brings its libraries).
+    EXPECT_EQ(imagePlugins, QStringList{});
     const QRegularExpression parts(QStringLiteral("first frame after (\\d+) ms since the process started: window (\\d+) ms, "
                                                   "app library (\\d+) ms, backend open (\\d+) ms, first page (\\d+) ms$"));
     const QRegularExpressionMatch match = parts.match(*line);

@@ -8,13 +8,12 @@
 
 namespace vrex::firestore::embedded {
 
-AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource uid)
+AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource uid, EmbeddedBackend::Opening opening)
 {
     fs::makeOwnerOnlyPath(dataFolder);
     AppDatabase database;
-    database.backend =
-        EmbeddedBackend::open(QDir(dataFolder).filePath(QStringLiteral("documents.sqlite")), backend::rules::appRules(),
-                              backend::rules::appIndexes());
+    database.backend = std::make_shared<EmbeddedBackend>(QDir(dataFolder).filePath(QStringLiteral("documents.sqlite")),
+                                                         backend::rules::appRules(), backend::rules::appIndexes(), opening);
     database.engine = EmbeddedEngine::create(database.backend, std::move(uid));
     database.firestore = Firestore(database.engine);
     return database;

@@ -20,7 +20,8 @@ struct AppDatabase {
 
 // Opens (or creates) "documents.sqlite" in the data folder with the app's access rules; the uid
 // source tells who is signed in. Throws FirestoreException "unavailable" when the file cannot be
-// opened.
-AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource uid);
+// opened; opened in background, the backend's opened() tells that instead.
+AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource uid,
+                            EmbeddedBackend::Opening opening = EmbeddedBackend::Opening::wait);
 
 }  // namespace vrex::firestore::embedded

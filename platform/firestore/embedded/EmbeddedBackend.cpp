@@ -106,17 +106,51 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::open(const QString& file, back
     return std::make_shared<EmbeddedBackend>(file, std::move(rules), std::move(indexes));
 }
 
-EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes)
+std::shared_ptr<EmbeddedBackend> EmbeddedBackend::openInBackground(const QString& file, backend::rules::RuleTable rules,
+                                                                   backend::rules::IndexList indexes)
+{
+    return std::make_shared<EmbeddedBackend>(file, std::move(rules), std::move(indexes), Opening::inBackground);
+}
+
+QCoro::Task<void> EmbeddedBackend::opened()
+{
+    auto job = [](EmbeddedBackend& backend) { backend.store(); };
+    co_await run(std::move(job));
+}
+
+DocumentStore& EmbeddedBackend::store() const
+{
+    if (!store_) {
+        if (openFailure_) std::rethrow_exception(openFailure_);
+        throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("The database is closed"));
+    }
+    return *store_;
+}
+
+EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes,
+                                 Opening opening)
     : thread_(std::make_unique<DatabaseThread>()),
       rules_(std::move(rules)),
       indexes_(std::move(indexes)),
       strictIndexes_(!indexes_.empty() && strictIndexesFromEnvironment()),
       alive_(std::make_shared<bool>(true))
 {
-    thread_->call([this, &file] {
+    const auto openStore = [this, file] {
         auto store = std::make_unique<DocumentStore>(file);
         store->ensureIndexes(indexes_);
         store_ = std::move(store);
+    };
+    if (opening == Opening::wait) {
+        thread_->call(openStore);
+        return;
+    }
+    // The thread runs jobs in the order they were handed over, so everything after this waits for it.
+    thread_->post([this, openStore] {
+        try {
+            openStore();
+        } catch (...) {
+            openFailure_ = std::current_exception();
+        }
     });
 }
 

@@ -78,7 +78,17 @@ public:
     // "unavailable" when it cannot, "failed-precondition" when an index cannot be created.
     static std::shared_ptr<EmbeddedBackend> open(const QString& file, backend::rules::RuleTable rules,
                                                  backend::rules::IndexList indexes = {});
-    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes = {});
+    // The same, but the file opens on the database thread while the caller goes on (a program's
+    // start-up): work handed over meanwhile runs after the opening and fails as it did; opened()
+    // tells how it went.
+    static std::shared_ptr<EmbeddedBackend> openInBackground(const QString& file, backend::rules::RuleTable rules,
+                                                             backend::rules::IndexList indexes = {});
+    // Resolves once the file is open; fails as the opening did.
+    QCoro::Task<void> opened();
+
+    enum class Opening { wait, inBackground };
+    EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes = {},
+                    Opening opening = Opening::wait);
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
@@ -154,12 +164,14 @@ private:
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
 
     bool here() const { return thread_->isCurrent(); }
-    DocumentStore& store() const { return *store_; }
+    // The open store; throws why it could not be opened.
+    DocumentStore& store() const;
 
     std::unique_ptr<DatabaseThread> thread_;
     // Opened, used and closed on the database thread. Mutable: the rules' reads of other documents
     // fill the store's decoded cache.
     mutable std::unique_ptr<DocumentStore> store_;
+    std::exception_ptr openFailure_;  // set on the database thread when an opening in background failed
     mutable std::mutex handlersMutex_;  // observers and triggers are added on the UI thread
     backend::rules::RuleTable rules_;
     backend::rules::IndexList indexes_;

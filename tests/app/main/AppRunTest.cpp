@@ -3,6 +3,7 @@
 #include "core/session/AppRecovery.h"
 #include "core/session/SessionCover.h"
 #include "core/session/SessionRoot.h"
+#include "core/widgets/StyledText.h"
 #include "platform/engine/EngineViewController.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
@@ -129,6 +130,25 @@ TEST_F(AppRunTest, ADataFolderThatCannotBeOpenedShowsWhyInsteadOfABlankWindow)
     auto* reason = view.findChild<QWidget*>(QStringLiteral("startupFailureReason"));
     ASSERT_NE(reason, nullptr);
     EXPECT_EQ(visible(view, "OnboardingScreen"), nullptr);
+}
+
+// The database opens on its own thread while the first page is built; when it cannot be opened, the
+// reason takes the page's place, as a failure found before any page does.
+TEST_F(AppRunTest, ADatabaseFileThatCannotBeOpenedShowsWhyInsteadOfTheFirstPage)
+{
+    // A folder where the database file should be: SQLite cannot open it.
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("database/documents.sqlite")));
+
+    EngineViewController view(EngineOptions{QStringLiteral(VREX_TEST_APP_LIBRARY), {}});
+    view.show();
+    ASSERT_TRUE(runUntil([&] { return visible(view, "startupFailure") != nullptr; }, 10000));
+    auto* reason = view.findChild<StyledText*>(QStringLiteral("startupFailureReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->text().startsWith(QStringLiteral("The data service could not start: cannot open the document database")))
+        << reason->text().toStdString();
+    testing::drainEvents();
+    EXPECT_EQ(visible(view, "OnboardingScreen"), nullptr);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("sessionRoot")), nullptr);
 }
 
 }  // namespace

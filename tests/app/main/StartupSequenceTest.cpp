@@ -40,6 +40,12 @@ public:
         clock.advance(backendTime);
         co_return;
     }
+    QCoro::Task<> databaseOpened() override
+    {
+        steps.push_back("database");
+        if (failDatabase) throw std::runtime_error("no database");
+        co_return;
+    }
     QCoro::Task<std::shared_ptr<PreferencesStore>> openPreferences() override
     {
         steps.push_back("preferences");
@@ -64,6 +70,7 @@ public:
     void markReady(std::int64_t ms) override { steps.push_back("ready after " + std::to_string(ms)); }
     void loadDateFormats() override { steps.push_back("date formats"); }
     void startConnectionService() override { steps.push_back("network on"); }
+    void publishBackendSeeds() override { steps.push_back("seeds"); }
 
     std::vector<std::string> steps;
     std::function<void()> firstFrame;
@@ -73,6 +80,7 @@ public:
     engine::LaunchTimes launch;
     bool failBackend = false;
     bool failPreferences = false;
+    bool failDatabase = false;
     QWidget view;
 
 private:
@@ -93,14 +101,30 @@ TEST_F(StartupSequenceTest, RunsEveryStepInItsOrderAndReportsTheTimeAfterTheFirs
                                             "backend",        "preferences",   "session rescue",
                                             "crash reporter", "analytics",     "ui style light",
                                             "view tree",      "first frame registered", "date formats",
-                                            "network on"};
+                                            "network on",     "database"};
     EXPECT_EQ(steps.steps, expected);
     // Without the host's launch times, the time counts from the stopwatch to the end of the first
     // frame, waits included.
     steps.clock.advance(std::chrono::milliseconds(412));
     ASSERT_TRUE(steps.firstFrame);
     steps.firstFrame();
+    EXPECT_EQ(steps.steps[steps.steps.size() - 2], "seeds");
     EXPECT_EQ(steps.steps.back(), "ready after 412");
+}
+
+// The database opens while the first page is built, so its failure comes after the view tree, and
+// ends start-up all the same.
+TEST_F(StartupSequenceTest, AFailedDatabaseEndsStartUpAfterTheFirstPageWasBuilt)
+{
+    RecordingSteps steps(store());
+    steps.failDatabase = true;
+    EXPECT_THROW(testing::awaitTask(runStartup(steps)), std::runtime_error);
+    EXPECT_EQ(steps.steps.back(), "database");
+    EXPECT_EQ(std::count(steps.steps.begin(), steps.steps.end(), "view tree"), 1);
+    // Nothing is seeded beside a database that is not there.
+    ASSERT_TRUE(steps.firstFrame);
+    steps.firstFrame();
+    EXPECT_EQ(std::count(steps.steps.begin(), steps.steps.end(), "seeds"), 0);
 }
 
 TEST_F(StartupSequenceTest, AFailingBackendOrStoreEndsStartUpBeforeAnyView)

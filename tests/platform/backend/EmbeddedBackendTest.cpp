@@ -7,6 +7,7 @@
 #include "tests/platform/backend/BackendFixture.h"
 #include "tests/support/FilePermissions.h"
 
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -204,4 +205,46 @@ TEST_F(EmbeddedBackendTest, OwnerAccountsAreKnownByTheirVerifiedAddress)
                                  .user;
     vrex::testing::drainEvents();
     EXPECT_NO_THROW(complete(owner.uid()));
+}
+
+// Started for the first page first, the backend is up at once and the document database opens
+// meanwhile on its own thread: work handed to it waits for the opening, and fails as it did.
+TEST_F(EmbeddedBackendTest, StartedForTheFirstPageTheDatabaseOpensMeanwhileAndFailsAsItsOpening)
+{
+    for (const bool openable : {true, false}) {
+        QTemporaryDir data;
+        // A folder where the file should be: SQLite cannot open it.
+        if (!openable) {
+            ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("database/documents.sqlite")));
+        }
+        backend::ServiceSettings settings;
+        settings.dataDir = data.path();
+        backend::EmbeddedBackend started(settings);
+        QString error;
+        ASSERT_TRUE(started.start(&error, backend::EmbeddedBackend::Start::firstPageFirst)) << error.toStdString();
+
+        // A read's failure, by its code: the rules may refuse it, the database must be there.
+        firestore::Firestore db = started.firestore();
+        const auto readFailure = [&]() -> QString {
+            try {
+                awaitTask(db.doc("walls/w1").get());
+                return {};
+            } catch (const firestore::FirestoreException& e) {
+                return e.codeName();
+            }
+        };
+        if (openable) {
+            EXPECT_NO_THROW(awaitTask(started.databaseOpened()));
+            EXPECT_NE(readFailure(), QStringLiteral("unavailable"));
+            continue;
+        }
+        EXPECT_EQ(readFailure(), QStringLiteral("unavailable"));
+        try {
+            awaitTask(started.databaseOpened());
+            ADD_FAILURE() << "a folder was opened as the database";
+        } catch (const firestore::FirestoreException& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("cannot open the document database: ")))
+                << e.message().toStdString();
+        }
+    }
 }

@@ -119,12 +119,22 @@ public:
         start(event.params.value(QStringLiteral("uid")), false);
     }
 
-    // Takes up requests an earlier run of the server left unanswered.
-    void resumeLeftOver()
+    // Takes up requests an earlier run of the server left unanswered, read on the database thread:
+    // a server whose file is still opening is not waited for on the UI thread.
+    QCoro::Task<> resumeLeftOver()
     {
+        const std::shared_ptr<bool> alive = alive_;
         firestore::QueryDefinition jobs;
         jobs.collectionPath = QStringLiteral("zaruvEvImports");
-        for (const auto& job : backend_.documentsOf(jobs)) {
+        auto read = [jobs](EmbeddedBackend& backend) { return backend.documentsOf(jobs); };
+        std::vector<firestore::embedded::StoredDocument> leftOver;
+        try {
+            leftOver = co_await backend_.run(std::move(read));
+        } catch (const firestore::FirestoreException&) {
+            co_return;  // no database to resume from; whoever opened it reports why
+        }
+        if (!*alive) co_return;
+        for (const auto& job : leftOver) {
             const QString status = zaruvEvJobText(*job.data, "status");
             if (status == QLatin1String("queued") || status == QLatin1String("running")) {
                 start(job.path.section(QLatin1Char('/'), -1), true);
@@ -347,7 +357,8 @@ void registerZaruvEvImportJob(EmbeddedBackend& backend, ZaruvEvImportOptions opt
     QMetaObject::invokeMethod(
         runner->context(),
         [weak] {
-            if (auto alive = weak.lock()) alive->resumeLeftOver();
+            // Runs on its own; QCoro frees the coroutine when it ends.
+            if (auto alive = weak.lock()) static_cast<void>(alive->resumeLeftOver());
         },
         Qt::QueuedConnection);
 }
