@@ -110,6 +110,9 @@ EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable 
       strictIndexes_(!indexes_.empty() && strictIndexesFromEnvironment()),
       alive_(std::make_shared<bool>(true))
 {
+    // Start-up waits for the file to open: whether it did decides what the program shows first,
+    // and opening is the only database work before the event loop serves the user.
+    const AllowUiWaitForSetUp openingAtStart;
     thread_->call([this, &file] {
         auto store = std::make_unique<DocumentStore>(file);
         store->ensureIndexes(indexes_);
@@ -119,7 +122,9 @@ EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable 
 
 EmbeddedBackend::~EmbeddedBackend()
 {
-    // The connection closes where it was used; the thread ends after the work handed to it.
+    // The connection closes where it was used; the thread ends after the work handed to it, which
+    // the owner of the backend waits for when it lets it go (at the end of the program or a test).
+    const AllowUiWaitForSetUp closing;
     thread_->call([this] {
         store_.reset();
         alive_.reset();

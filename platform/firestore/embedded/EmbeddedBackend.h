@@ -65,9 +65,9 @@ struct TriggerEvent {
 // The embedded database server: the documents in one SQLite file, the access rules, the commit of
 // atomic batches with preconditions, change notification for connected clients, and backend jobs.
 // The SQLite file belongs to the backend's own thread. Every call below is synchronous: on that
-// thread it runs at once, elsewhere it runs there while the caller waits (tests, other services'
-// lookups). Clients that must not wait (the engine, on the UI thread) hand their work over with
-// run() instead. Observers are called
+// thread it runs at once, elsewhere it runs there while the caller waits (other threads, and test
+// set-up within AllowUiWaitForSetUp; the UI thread waiting stops the program under
+// VREX_THREAD_CHECKS). The UI thread hands its work over with run() instead. Observers are called
 // on the database thread inside the commit; backend jobs run on the database thread after it.
 class EmbeddedBackend {
 public:
