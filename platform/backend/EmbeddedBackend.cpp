@@ -54,22 +54,39 @@ void rememberPort(const QString& file, quint16 port)
                                      QJsonDocument(QJsonObject{{QStringLiteral("port"), port}}).toJson(QJsonDocument::Compact));
 }
 
-// The texts and flags of a stored document, as the storage rules read them; none when it does not
-// exist (or the path names no document).
-storage::StorageDocumentLookup storageRuleDocuments(const std::weak_ptr<firestore::embedded::EmbeddedBackend>& database)
+// The texts and flags of the stored documents at the paths, as the storage rules read them; a path
+// that names no document (or no stored one) has no entry.
+storage::StorageDocuments storageRuleFieldsOf(firestore::embedded::EmbeddedBackend& server, const QStringList& paths)
 {
-    return [database](const QString& path) -> std::optional<QVariantMap> {
-        const auto server = database.lock();
-        if (!server || !firestore::resource_path::isDocumentPath(path)) return std::nullopt;
-        const auto stored = server->document(path);
-        if (!stored) return std::nullopt;
+    storage::StorageDocuments found;
+    for (const QString& path : paths) {
+        if (!firestore::resource_path::isDocumentPath(path)) continue;
+        const auto stored = server.document(path);
+        if (!stored) continue;
         QVariantMap fields;
         for (const auto& [key, value] : *stored->data) {
             if (const auto* text = value.getIf<QString>()) fields.insert(key, *text);
             else if (const auto* flag = value.getIf<bool>()) fields.insert(key, *flag);
         }
-        return fields;
-    };
+        found.insert(path, fields);
+    }
+    return found;
+}
+
+// Reads them on the database thread, so a storage request never makes the UI thread wait.
+QCoro::Task<storage::StorageDocuments> readStorageRuleDocuments(std::weak_ptr<firestore::embedded::EmbeddedBackend> database,
+                                                                QStringList paths)
+{
+    const auto server = database.lock();
+    if (!server) co_return storage::StorageDocuments();
+    auto read = [paths](firestore::embedded::EmbeddedBackend& backend) { return storageRuleFieldsOf(backend, paths); };
+    const storage::StorageDocuments found = co_await server->run(std::move(read));
+    co_return storage::StorageDocuments(found);
+}
+
+storage::StorageDocumentLookup storageRuleDocuments(const std::weak_ptr<firestore::embedded::EmbeddedBackend>& database)
+{
+    return [database](QStringList paths) { return readStorageRuleDocuments(database, std::move(paths)); };
 }
 
 }  // namespace

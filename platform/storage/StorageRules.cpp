@@ -131,7 +131,8 @@ std::optional<WallFile> wallFileOf(const QStringList& segments)
 
 std::optional<QVariantMap> storageDocument(const StorageRequest& request, const QString& path)
 {
-    return request.documents(path);
+    const auto found = request.documents->constFind(path);
+    return found == request.documents->constEnd() ? std::nullopt : std::optional<QVariantMap>(*found);
 }
 
 // The wall document of an id: outdoor ids ("o-…", "sk-…") are outdoor areas.
@@ -141,17 +142,30 @@ QString wallFileDocumentPath(const QString& wallId)
     return (outdoor.match(wallId).hasMatch() ? QStringLiteral("outdoorAreas/") : QStringLiteral("walls/")) + wallId;
 }
 
+// The role document of the signed-in user; none when the uid cannot name one.
+std::optional<QString> wallFileRolePath(const StorageRequest& request)
+{
+    if (!request.uid || request.uid->contains(QLatin1Char('/'))) return std::nullopt;
+    return QStringLiteral("roles/") + *request.uid;
+}
+
 bool wallFileByAdmin(const StorageRequest& request)
 {
-    if (!request.uid || request.uid->contains(QLatin1Char('/'))) return false;
-    const auto role = storageDocument(request, QStringLiteral("roles/") + *request.uid);
+    const auto rolePath = wallFileRolePath(request);
+    if (!rolePath) return false;
+    const auto role = storageDocument(request, *rolePath);
     return role && role->value(QStringLiteral("role")).toString() == QLatin1String("admin");
+}
+
+// Whether the walls' rules decide without reading the database (a read, or nobody signed in).
+bool wallFileDecidedWithoutDocuments(const StorageRequest& request)
+{
+    return !request.uid || request.uid->isEmpty() || request.access == StorageAccess::Read;
 }
 
 bool wallFileAllows(const StorageRequest& request, const WallFile& file)
 {
-    if (!request.uid || request.uid->isEmpty()) return false;
-    if (request.access == StorageAccess::Read) return true;
+    if (wallFileDecidedWithoutDocuments(request)) return request.uid && !request.uid->isEmpty();
 
     const auto wall = storageDocument(request, wallFileDocumentPath(file.wallId));
     const bool byAuthor = wall && wall->value(QStringLiteral("creatorId")).toString() == *request.uid;
@@ -212,6 +226,16 @@ bool storageAllows(const StorageRequest& request)
         return permits(request.access == StorageAccess::Read ? rule.read : rule.write, m, request.uid);
     }
     return false;
+}
+
+QStringList storageRuleDocumentPaths(const StorageRequest& request)
+{
+    if (wallFileDecidedWithoutDocuments(request)) return {};
+    const auto wallFile = wallFileOf(request.path.segments());
+    if (!wallFile) return {};
+    QStringList paths{wallFileDocumentPath(wallFile->wallId)};
+    if (const auto rolePath = wallFileRolePath(request)) paths.append(*rolePath);
+    return paths;
 }
 
 bool storageAllows(StorageAccess access, const StoragePath& path, const std::optional<QString>& uid)

@@ -2,8 +2,12 @@
 
 #include "platform/storage/StoragePath.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -12,9 +16,13 @@ namespace vrex::storage {
 
 enum class StorageAccess { Read, Write };
 
-// The fields of one document of the database (texts and flags), none when it does not exist. The
-// backend installs it so that rules can ask who made a wall and who is an administrator.
-using StorageDocumentLookup = std::function<std::optional<QVariantMap>(const QString& documentPath)>;
+// The fields (texts and flags) of documents of the database, by path; a path without an entry has
+// no document.
+using StorageDocuments = QHash<QString, QVariantMap>;
+// Reads documents of the database for the rules (who made a wall, who is an administrator). The
+// answer comes later, so whoever serves a request never waits on the database; the backend
+// installs it.
+using StorageDocumentLookup = std::function<QCoro::Task<StorageDocuments>(QStringList documentPaths)>;
 
 // One access as the storage rules see it.
 struct StorageRequest {
@@ -30,10 +38,15 @@ struct StorageRequest {
     // the store fills them in.
     bool objectExists = false;
     std::optional<QString> existingUploader;
-    // The database. The walls' folders need it; without one they follow only the generic rows
-    // (a store on its own, as the store's own tests open it).
-    StorageDocumentLookup documents;
+    // The database's documents the rules read (storageRuleDocumentPaths). The walls' folders need
+    // them; without a database they follow only the generic rows (a store on its own, as the
+    // store's own tests open it).
+    std::optional<StorageDocuments> documents;
 };
+
+// The documents of the database the rules read to decide the request (its path, access and user
+// are enough); none for most requests. The store reads them before it asks storageAllows.
+QStringList storageRuleDocumentPaths(const StorageRequest& request);
 
 // Whether the request is allowed. The rules are one table in StorageRules.cpp; features add
 // their folders to it. A path no rule matches is refused.

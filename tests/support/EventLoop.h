@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/DatabaseWaits.h"
 #include "tests/support/Printers.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = 500
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired()) return condition();
+        const DeliveringEvents delivering;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
@@ -37,6 +39,7 @@ inline int waitForDatabaseWork()
 // Delivers everything already queued, and what the database's answers start in turn.
 inline void drainEvents()
 {
+    const DeliveringEvents delivering;
     for (int i = 0; i < 100; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (waitForDatabaseWork() == 0 && i >= 4) break;
@@ -47,6 +50,7 @@ inline void drainEvents()
 // preferences file write, a decode) finish and deliver its answer, and what that starts in turn.
 inline void drainEventsAndWorkers()
 {
+    const DeliveringEvents delivering;
     for (int i = 0; i < 100; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThreadPool::globalInstance()->waitForDone(5000);

@@ -1,8 +1,11 @@
 // Runs every test executable inside one QApplication on the offscreen platform.
+#include "tests/support/DatabaseWaits.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QVariant>
 
 #include <unistd.h>
 
@@ -20,6 +23,9 @@ int main(int argc, char** argv)
     }
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // The test's own statements may wait on the database; what the event loop delivers may not.
+    app.setProperty("vrexUiMayWaitOnDatabase",
+                    QVariant::fromValue(reinterpret_cast<quintptr>(&vrex::testing::testStatementsRun)));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

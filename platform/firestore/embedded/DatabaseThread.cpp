@@ -14,6 +14,17 @@ namespace vrex::firestore::embedded {
 namespace {
 
 thread_local bool runsDatabaseWork = false;
+// How many AllowUiWaitForSetUp scopes are open on this thread.
+thread_local int uiWaitAllowances = 0;
+
+// Whether the application lets the UI thread wait here now: test programs install a function
+// that answers true while the test's own statements run and false while the event loop delivers
+// (the app's, the server's and the jobs' work).
+bool applicationAllowsUiWait(const QCoreApplication& app)
+{
+    const QVariant allows = app.property("vrexUiMayWaitOnDatabase");
+    return allows.isValid() && reinterpret_cast<bool (*)()>(allows.value<quintptr>())();
+}
 
 // How long the thread looks for more work before it sleeps: longer than a reader takes to turn
 // an answer into its next request, short enough that an idle database costs no CPU to speak of.
@@ -46,6 +57,26 @@ int waitForDatabaseWork(int timeoutMs)
 }
 
 }  // namespace
+
+AllowUiWaitForSetUp::AllowUiWaitForSetUp()
+{
+    ++uiWaitAllowances;
+}
+
+AllowUiWaitForSetUp::~AllowUiWaitForSetUp()
+{
+    --uiWaitAllowances;
+}
+
+void DatabaseThread::checkCallerMayWait()
+{
+#ifdef VREX_THREAD_CHECKS
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || uiWaitAllowances > 0 || applicationAllowsUiWait(*app))
+        return;
+    qFatal("The UI thread waits on the database thread (DatabaseThread::call); hand the work over with run() instead");
+#endif
+}
 
 DatabaseThread::DatabaseThread() : thread_([this] { loop(); })
 {

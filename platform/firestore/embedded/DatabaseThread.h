@@ -20,6 +20,17 @@
 
 namespace vrex::firestore::embedded {
 
+// While one lives on the UI thread, that thread may block in DatabaseThread::call: for test
+// fixtures' synchronous set-up and the few places that say why. Anywhere else a UI thread waiting
+// on the database stops the program when the checks are built in (VREX_THREAD_CHECKS). Nests.
+class AllowUiWaitForSetUp {
+public:
+    AllowUiWaitForSetUp();
+    ~AllowUiWaitForSetUp();
+    AllowUiWaitForSetUp(const AllowUiWaitForSetUp&) = delete;
+    AllowUiWaitForSetUp& operator=(const AllowUiWaitForSetUp&) = delete;
+};
+
 // The one thread that owns a database connection: work runs there one job at a time, in the
 // order it was handed over, so the UI thread never waits on the disk.
 class DatabaseThread {
@@ -43,11 +54,12 @@ public:
     static int waitUntilAllIdle(int timeoutMs);
 
     // Runs the job here and waits for its result (directly when already here). For callers that
-    // may wait: tests, the server's own jobs, other services' synchronous lookups.
+    // may wait: other threads, and the UI thread only within AllowUiWaitForSetUp (checked).
     template <typename Job, typename R = std::invoke_result_t<Job&>>
     R call(Job&& job)
     {
         if (isCurrent()) return job();
+        checkCallerMayWait();
         std::packaged_task<R()> task(std::forward<Job>(job));
         std::future<R> result = task.get_future();
         post([&task] { task(); });
@@ -120,6 +132,10 @@ private:
     static void answerPosted();
     static void watchForAnswersBeforeSleeping();
 
+    // With the checks built in, stops the program when the UI thread is about to wait here
+    // outside AllowUiWaitForSetUp and outside what the application allows (test programs' own
+    // statements, see tests/support/TestMain.cpp).
+    static void checkCallerMayWait();
     void loop();
     // After a job, looks for the next one a little while before sleeping: a reader's next request
     // usually follows its answer within a fraction of a millisecond, and waking a sleeping thread

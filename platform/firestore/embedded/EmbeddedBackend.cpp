@@ -9,9 +9,6 @@
 #include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <algorithm>
 #include <exception>
 
@@ -141,6 +138,8 @@ EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable 
         store_ = std::move(store);
     };
     if (opening == Opening::wait) {
+        // Asked to wait: tests and tools that need the file open before their next statement.
+        const AllowUiWaitForSetUp openingAtStart;
         thread_->call(openStore);
         return;
     }
@@ -156,8 +155,13 @@ EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable 
 
 EmbeddedBackend::~EmbeddedBackend()
 {
-    // The connection closes where it was used; the thread ends after the work handed to it.
-    thread_->call([this] { store_.reset(); });
+    // The connection closes where it was used; the thread ends after the work handed to it, which
+    // the owner of the backend waits for when it lets it go (at the end of the program or a test).
+    const AllowUiWaitForSetUp closing;
+    thread_->call([this] {
+        store_.reset();
+        alive_.reset();
+    });
 }
 
 Auth EmbeddedBackend::resolve(Auth auth) const
@@ -438,7 +442,7 @@ void EmbeddedBackend::removeObserver(std::size_t id)
 void EmbeddedBackend::onDocumentWritten(const QString& pattern, TriggerHandler handler)
 {
     std::lock_guard lock(handlersMutex_);
-    triggers_.emplace_back(pattern, std::move(handler));
+    triggers_.emplace_back(pattern, std::make_shared<const TriggerHandler>(std::move(handler)));
 }
 
 void EmbeddedBackend::setCommitProbe(std::function<void(std::size_t)> probe)
@@ -460,19 +464,19 @@ void EmbeddedBackend::runTriggers(const CommitResult& result)
             event.before = write.before ? write.before->data : nullptr;
             event.after = write.after ? write.after->data : nullptr;
             event.commitTime = result.commitTime;
-            // Jobs run after the commit has been answered, as the hosted backend runs them.
-            std::weak_ptr<bool> alive = alive_;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [this, alive, handler, event = std::move(event)] {
-                    if (alive.expired()) return;
-                    try {
-                        handler(*this, event);
-                    } catch (const std::exception& e) {
-                        qCWarning(lcFirestore).noquote() << "backend job for" << event.path << "failed:" << e.what();
-                    }
-                },
-                Qt::QueuedConnection);
+            // Queued behind the commit, so jobs run after it has been answered, as the hosted
+            // backend runs them; here, on the database thread, their reads and commits are direct.
+            thread_->post([this, alive = std::weak_ptr<bool>(alive_), job = std::weak_ptr<const TriggerHandler>(handler),
+                           event = std::move(event)] {
+                if (alive.expired()) return;
+                const std::shared_ptr<const TriggerHandler> run = job.lock();
+                if (!run) return;
+                try {
+                    (*run)(*this, event);
+                } catch (const std::exception& e) {
+                    qCWarning(lcFirestore).noquote() << "backend job for" << event.path << "failed:" << e.what();
+                }
+            });
         }
     }
 }

@@ -65,10 +65,10 @@ struct TriggerEvent {
 // The embedded database server: the documents in one SQLite file, the access rules, the commit of
 // atomic batches with preconditions, change notification for connected clients, and backend jobs.
 // The SQLite file belongs to the backend's own thread. Every call below is synchronous: on that
-// thread it runs at once, elsewhere it runs there while the caller waits (tests, the server's jobs,
-// other services' lookups). Clients that must not wait (the engine, on the UI thread) hand their
-// work over with run() instead. Observers are called on the database thread inside the commit;
-// backend jobs run on the UI thread in a later turn.
+// thread it runs at once, elsewhere it runs there while the caller waits (other threads, and test
+// set-up within AllowUiWaitForSetUp; the UI thread waiting stops the program under
+// VREX_THREAD_CHECKS). The UI thread hands its work over with run() instead. Observers are called
+// on the database thread inside the commit; backend jobs run on the database thread after it.
 class EmbeddedBackend {
 public:
     using Observer = std::function<void(const CommitResult&)>;
@@ -143,6 +143,10 @@ public:
 
     // Registers a backend job for documents matching the pattern ("competitions/{id}/scorecards/{uid}").
     // It runs after every committed change of such a document and may write with server privileges.
+    // Jobs run on the database thread, where every call above is direct, one at a time in the order
+    // of the changes, after the commit has been answered; a job that needs objects of the UI thread
+    // (the network, timers) continues there and awaits the backend through run(). A job that
+    // throws is logged ("vrex.firestore") and the others go on.
     void onDocumentWritten(const QString& pattern, TriggerHandler handler);
 
     // Tells the rules which signed-in users are owner accounts (none without a check).
@@ -178,9 +182,12 @@ private:
     std::atomic<bool> strictIndexes_{false};  // set on the UI thread by tests, read on the database thread
     std::vector<std::pair<std::size_t, Observer>> observers_;
     std::size_t nextObserverId_ = 1;
-    std::vector<std::pair<QString, TriggerHandler>> triggers_;
+    // Shared so that a queued job holds its handler only while it runs (handlers may own objects
+    // of the UI thread, which must end there, with the backend).
+    std::vector<std::pair<QString, std::shared_ptr<const TriggerHandler>>> triggers_;
     std::function<void(std::size_t)> commitProbe_;
     OwnerAccountCheck ownerAccountCheck_;
+    // Ends on the database thread with the store, so jobs queued after that do nothing.
     std::shared_ptr<bool> alive_;
 };
 

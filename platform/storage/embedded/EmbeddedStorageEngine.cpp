@@ -89,6 +89,11 @@ private:
             fail(std::make_exception_ptr(failure(codes::kCanceled, QStringLiteral("The store was closed."))));
             return;
         }
+        if (!allowed_) {
+            // Runs on its own and steps on when the rules have answered; QCoro frees it when it ends.
+            static_cast<void>(checkThenStep(std::move(engine)));
+            return;
+        }
         try {
             if (!file_) begin(*engine);
             const qint64 chunk = std::min<qint64>(engine->options_.uploadChunkBytes, data_.size() - written_);
@@ -109,15 +114,30 @@ private:
         }
     }
 
+    // The rules may read the database, whose answer comes later: the first step waits for them.
+    QCoro::Task<> checkThenStep(std::shared_ptr<EmbeddedStorageEngine> engine)
+    {
+        const std::shared_ptr<EmbeddedUpload> self = shared_from_this();
+        try {
+            engine->throwInjectedFailure();
+            StorageRequest upload;
+            upload.access = StorageAccess::Write;
+            upload.size = data_.size();
+            upload.contentType = metadata_.contentType.value_or(QStringLiteral("application/octet-stream"));
+            uploader_ = engine->options_.uidSource ? engine->options_.uidSource() : std::nullopt;
+            const StoragePath allowed = co_await engine->checked(path_, std::move(upload));
+            path_ = allowed.text();
+        } catch (...) {
+            fail(std::current_exception());
+            co_return;
+        }
+        engine.reset();
+        allowed_ = true;
+        step();
+    }
+
     void begin(EmbeddedStorageEngine& engine)
     {
-        engine.throwInjectedFailure();
-        StorageRequest upload;
-        upload.access = StorageAccess::Write;
-        upload.size = data_.size();
-        upload.contentType = metadata_.contentType.value_or(QStringLiteral("application/octet-stream"));
-        path_ = engine.checked(path_, std::move(upload)).text();
-        uploader_ = engine.options_.uidSource ? engine.options_.uidSource() : std::nullopt;
         if (path_.isEmpty()) throw failure(codes::kInvalidArgument, QStringLiteral("An upload needs an object path."));
         engine.checkQuota(path_, data_.size());
         file_ = std::make_unique<QFile>(
@@ -185,6 +205,7 @@ private:
     UploadObserver observer_;
     std::unique_ptr<QFile> file_;
     qint64 written_ = 0;
+    bool allowed_ = false;  // the rules allowed the upload
     bool done_ = false;
 };
 
@@ -236,21 +257,27 @@ void EmbeddedStorageEngine::throwInjectedFailure()
     }
 }
 
-StoragePath EmbeddedStorageEngine::checked(const QString& path, StorageAccess access) const
+QCoro::Task<StoragePath> EmbeddedStorageEngine::checked(QString path, StorageAccess access) const
 {
     StorageRequest request;
     request.access = access;
-    return checked(path, std::move(request));
+    const StoragePath allowed = co_await checked(std::move(path), std::move(request));
+    co_return allowed;
 }
 
-StoragePath EmbeddedStorageEngine::checked(const QString& path, StorageRequest request) const
+QCoro::Task<StoragePath> EmbeddedStorageEngine::checked(QString path, StorageRequest request) const
 {
     QString why;
     const auto parsed = StoragePath::parse(path, &why);
     if (!parsed) throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
     request.path = *parsed;
     request.uid = options_.uidSource ? options_.uidSource() : std::nullopt;
-    request.documents = options_.documents;
+    if (options_.documents) {
+        const QStringList paths = storageRuleDocumentPaths(request);
+        StorageDocuments documents;
+        if (!paths.isEmpty()) documents = co_await options_.documents(paths);
+        request.documents = std::move(documents);
+    }
     if (request.access == StorageAccess::Write) {
         const auto stored = index_->find(parsed->text());
         request.objectExists = stored.has_value();
@@ -260,7 +287,7 @@ StoragePath EmbeddedStorageEngine::checked(const QString& path, StorageRequest r
         throw failure(codes::kUnauthorized,
                       QStringLiteral("User does not have permission to access '%1'.").arg(parsed->text()));
     }
-    return *parsed;
+    co_return StoragePath(*parsed);
 }
 
 ObjectIndex::Row EmbeddedStorageEngine::existing(const StoragePath& path) const
@@ -318,13 +345,15 @@ std::shared_ptr<UploadControl> EmbeddedStorageEngine::startUpload(QString path, 
 QCoro::Task<FullMetadata> EmbeddedStorageEngine::getMetadata(QString path)
 {
     throwInjectedFailure();
-    co_return metadataOf(existing(checked(path, StorageAccess::Read)));
+    const StoragePath allowed = co_await checked(path, StorageAccess::Read);
+    co_return metadataOf(existing(allowed));
 }
 
 QCoro::Task<QByteArray> EmbeddedStorageEngine::getData(QString path, qint64 maxSize)
 {
     throwInjectedFailure();
-    const ObjectIndex::Row row = existing(checked(path, StorageAccess::Read));
+    const StoragePath allowed = co_await checked(path, StorageAccess::Read);
+    const ObjectIndex::Row row = existing(allowed);
     if (row.size > maxSize) {
         throw failure(codes::kDownloadSizeExceeded,
                       QStringLiteral("The object is %1 bytes, more than the %2 allowed.").arg(row.size).arg(maxSize));
@@ -337,7 +366,8 @@ QCoro::Task<QByteArray> EmbeddedStorageEngine::getData(QString path, qint64 maxS
 QCoro::Task<QString> EmbeddedStorageEngine::getDownloadURL(QString path)
 {
     throwInjectedFailure();
-    const ObjectIndex::Row row = existing(checked(path, StorageAccess::Read));
+    const StoragePath allowed = co_await checked(path, StorageAccess::Read);
+    const ObjectIndex::Row row = existing(allowed);
     if (!downloadHost_.isValid()) {
         throw failure(codes::kUnknown, QStringLiteral("Download URLs need the loopback server, which is not running."));
     }
@@ -347,7 +377,7 @@ QCoro::Task<QString> EmbeddedStorageEngine::getDownloadURL(QString path)
 QCoro::Task<Listing> EmbeddedStorageEngine::list(QString folder)
 {
     throwInjectedFailure();
-    const StoragePath checkedFolder = checked(folder, StorageAccess::Read);
+    const StoragePath checkedFolder = co_await checked(folder, StorageAccess::Read);
     const QString prefix = checkedFolder.isRoot() ? QString() : checkedFolder.text() + QLatin1Char('/');
     Listing listing;
     for (const QString& path : index_->pathsUnder(checkedFolder.text())) {
@@ -369,7 +399,8 @@ QCoro::Task<> EmbeddedStorageEngine::deleteObject(QString path)
     StorageRequest removal;
     removal.access = StorageAccess::Write;
     removal.removes = true;
-    const ObjectIndex::Row row = existing(checked(path, std::move(removal)));
+    const StoragePath allowed = co_await checked(path, std::move(removal));
+    const ObjectIndex::Row row = existing(allowed);
     if (!index_->remove(row.path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
     QFile::remove(blobFile(row.blob));
     co_return;

@@ -21,8 +21,9 @@ struct EmbeddedStorageOptions {
     std::function<std::optional<QString>()> uidSource;
     // An upload writes this much per turn of the event loop and reports progress after each.
     qint64 uploadChunkBytes = 256 * 1024;
-    // The document database, for rules that ask who owns what (a wall's author, a role). The
-    // backend always installs it; without it the walls' folders follow only the generic rules.
+    // The document database, for rules that ask who owns what (a wall's author, a role), read
+    // without waiting. The backend always installs it; without it the walls' folders follow only
+    // the generic rules.
     StorageDocumentLookup documents;
 };
 
@@ -78,10 +79,12 @@ private:
 
     void throwInjectedFailure();
     // The checked path; throws "invalid-argument" for a bad one and "unauthorized" when the rules refuse.
-    StoragePath checked(const QString& path, StorageAccess access) const;
+    // Ready at once unless the rules read the database (a write in a wall's folder), whose answer
+    // it awaits.
+    QCoro::Task<StoragePath> checked(QString path, StorageAccess access) const;
     // The same for a write described by `request` (an upload's size and type, or a removal);
     // its path, user and documents are filled in here.
-    StoragePath checked(const QString& path, StorageRequest request) const;
+    QCoro::Task<StoragePath> checked(QString path, StorageRequest request) const;
     ObjectIndex::Row existing(const StoragePath& path) const;
     FullMetadata metadataOf(const ObjectIndex::Row& row) const;
     QString blobFile(const QString& blob) const;

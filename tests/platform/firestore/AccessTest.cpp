@@ -3,6 +3,8 @@
 #include "platform/firestore/embedded/AppDatabase.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 
+#include <atomic>
+
 using namespace vrex::firestore;
 using namespace vrex::firestore::testing;
 
@@ -127,24 +129,31 @@ TEST_F(AccessTest, aRefusedListenerGetsOneErrorAndEnds)
 
 TEST_F(AccessTest, backendJobsRunAfterCommitsWithServerPrivileges)
 {
+    // Jobs run on the database thread; the test reads what they saw once they have finished.
     std::vector<embedded::TriggerEvent> seen;
-    backend_->onDocumentWritten(QStringLiteral("users/{uid}"), [&seen](EmbeddedBackend& server, const embedded::TriggerEvent& event) {
+    std::atomic<std::size_t> jobsRun = 0;
+    backend_->onDocumentWritten(QStringLiteral("users/{uid}"), [&](EmbeddedBackend& server, const embedded::TriggerEvent& event) {
         seen.push_back(event);
+        ++jobsRun;
         // Users may not write counters of others; the backend may.
         server.commit({Write::set(QStringLiteral("userCounters/") + event.params.value(QStringLiteral("uid")),
                                   {{"profileWrites", FieldValue::increment(std::int64_t{1})}}, SetOptions::merge())},
                       embedded::Auth::server());
     });
     const auto alice = db().doc(QStringLiteral("users/alice"));
-    backend_->commit({Write::set(alice.path(), {{"displayName", "Alice"}})}, embedded::Auth::user(QStringLiteral("alice")));
-    EXPECT_TRUE(seen.empty());  // jobs run after the commit has been answered, never inside it
-    ASSERT_TRUE(runUntil([&] { return seen.size() == 1; }));
+    auto commitThenCount = [&alice, &jobsRun](EmbeddedBackend& server) {
+        server.commit({Write::set(alice.path(), {{"displayName", "Alice"}})}, embedded::Auth::user(QStringLiteral("alice")));
+        return jobsRun.load();
+    };
+    // Jobs run after the commit has been answered, never inside it.
+    EXPECT_EQ(awaitTask(backend_->run(std::move(commitThenCount))), 0u);
+    ASSERT_TRUE(runUntil([&] { return jobsRun == 1; }));
     EXPECT_EQ(seen[0].path, QStringLiteral("users/alice"));
     EXPECT_EQ(seen[0].before, nullptr);
     EXPECT_EQ(seen[0].after->value(QStringLiteral("displayName")), Value("Alice"));
 
     awaitTask(alice.remove());
-    ASSERT_TRUE(runUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return jobsRun == 2; }));
     EXPECT_EQ(seen[1].after, nullptr);
     EXPECT_EQ(seen[1].before->value(QStringLiteral("displayName")), Value("Alice"));
     ASSERT_TRUE(runUntil([&] { return stored(QStringLiteral("userCounters/alice")).has_value() &&

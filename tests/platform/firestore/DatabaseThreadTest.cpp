@@ -1,17 +1,21 @@
 // The database thread: work in order, answers on the UI thread in that order, failures carried
-// back, and SQLite refused on the UI thread.
+// back, and SQLite and waiting for the database thread refused on the UI thread.
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/DocumentStore.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "tests/support/AwaitTask.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace vrex::firestore;
@@ -78,7 +82,51 @@ TEST(DatabaseThread, theStoreWorksOnItsThread)
     EXPECT_EQ(version, 0);
 }
 
+// Runs the work as the app's own, delivered by the event loop rather than by a test's statement.
+void deliverAsAppWork(const std::function<void()>& work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::QueuedConnection);
+    drainEvents();
+}
+
+TEST(DatabaseThread, theUiThreadWaitsOnlyInTheSetUpAllowanceOrInATestsOwnStatements)
+{
+    DatabaseThread thread;
+    int answer = 0;
+    deliverAsAppWork([&] {
+        const AllowUiWaitForSetUp setUp;
+        answer = thread.call([] { return 5; });
+    });
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(thread.call([] { return 6; }), 6);
+    // Other threads wait as they please.
+    int fromWorker = 0;
+    std::thread worker([&] { fromWorker = thread.call([] { return 7; }); });
+    worker.join();
+    EXPECT_EQ(fromWorker, 7);
+}
+
 #ifdef VREX_THREAD_CHECKS
+TEST(DatabaseThreadDeathTest, theUiThreadWaitingOnTheDatabaseThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("store.sqlite"));
+    // The thread's own call, and a synchronous entry of the backend, as the app's work.
+    EXPECT_DEATH(
+        {
+            DatabaseThread thread;
+            deliverAsAppWork([&thread] { thread.call([] { return 1; }); });
+        },
+        "The UI thread waits on the database thread");
+    EXPECT_DEATH(
+        {
+            EmbeddedBackend backend(file, vrex::backend::rules::RuleTable::allowAll());
+            deliverAsAppWork([&backend] { backend.document(QStringLiteral("users/alice")); });
+        },
+        "The UI thread waits on the database thread");
+}
+
 TEST(DatabaseThreadDeathTest, sqliteOnTheUiThreadStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -7,6 +7,7 @@
 #include "platform/zaruvev/ZaruvEvSite.h"
 
 #include "platform/backend/jobs/zaruvev/ZaruvEvLogging.h"
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QSet>
@@ -41,56 +42,138 @@ QString zaruvEvJobText(const ValueMap& data, const char* key)
     return text ? *text : QString();
 }
 
+using ZaruvEvFields = std::vector<std::pair<FieldPath, Value>>;
+
 // The job document as this run last saw it: every write is guarded by that version, so a newer
 // request written meanwhile is never overwritten by an older run's answer.
+struct ZaruvEvJobVersion {
+    QString path;
+    std::int64_t version = 0;
+};
+
+// On the database thread: writes the fields into the job document and moves its version on;
+// false when the request was replaced or removed (the run then stops).
+bool zaruvEvWriteJob(EmbeddedBackend& backend, ZaruvEvJobVersion& job, ZaruvEvFields fields)
+{
+    try {
+        const auto result = backend.commit({Write::update(job.path, std::move(fields))}, Auth::server(),
+                                           {{job.path, job.version}});
+        for (const auto& written : result.writes) {
+            if (written.path == job.path && written.after) job.version = written.after->version;
+        }
+        return true;
+    } catch (const firestore::FirestoreException& e) {
+        if (e.code() == firestore::ErrorCode::Aborted || e.code() == firestore::ErrorCode::NotFound) return false;
+        throw;
+    }
+}
+
+ZaruvEvFields zaruvEvFailure(const QString& code, ValueMap info = {})
+{
+    return {{FieldPath("status"), Value("error")},
+            {FieldPath("error"), code},
+            {FieldPath("errorInfo"), std::move(info)},
+            {FieldPath("progress"), FieldValue::deleteField()},
+            {FieldPath("finishedAt"), FieldValue::serverTimestamp()}};
+}
+
+// Whether another account already claimed the logbook profile.
+bool zaruvEvTakenByOther(EmbeddedBackend& backend, qint64 profileId, const QString& uid)
+{
+    const auto claim = backend.document(QStringLiteral("%1/%2").arg(QLatin1String(kZaruvEvProfilesCollection)).arg(profileId));
+    return claim && zaruvEvJobText(*claim->data, "uid") != uid;
+}
+
+// The job document as the run on the UI thread writes it: each write is handed to the database
+// thread, so the import never makes the UI thread wait.
 class ZaruvEvJobDocument {
 public:
     ZaruvEvJobDocument(EmbeddedBackend& backend, QString path, std::int64_t version)
-        : backend_(backend), path_(std::move(path)), version_(version)
+        : backend_(backend), job_{std::move(path), version}
     {
     }
 
     // False when the request was replaced or removed; the caller then stops.
-    bool write(std::vector<std::pair<FieldPath, Value>> fields)
+    QCoro::Task<bool> write(ZaruvEvFields fields)
     {
-        try {
-            const auto result = backend_.commit({Write::update(path_, std::move(fields))}, Auth::server(),
-                                                {{path_, version_}});
-            for (const auto& written : result.writes) {
-                if (written.path == path_ && written.after) version_ = written.after->version;
-            }
-            return true;
-        } catch (const firestore::FirestoreException& e) {
-            if (e.code() == firestore::ErrorCode::Aborted || e.code() == firestore::ErrorCode::NotFound) return false;
-            throw;
-        }
+        auto work = [job = job_, fields = std::move(fields)](EmbeddedBackend& backend) mutable {
+            const bool written = zaruvEvWriteJob(backend, job, std::move(fields));
+            return written ? std::optional<ZaruvEvJobVersion>(job) : std::nullopt;
+        };
+        const std::optional<ZaruvEvJobVersion> written = co_await backend_.run(std::move(work));
+        if (!written) co_return false;
+        job_ = *written;
+        co_return true;
     }
 
-    bool current() const
-    {
-        const auto stored = backend_.document(path_);
-        return stored && stored->version == version_;
-    }
+    QCoro::Task<bool> fail(const QString& code, ValueMap info = {}) { return write(zaruvEvFailure(code, std::move(info))); }
 
-    bool fail(const QString& code, ValueMap info = {})
-    {
-        return write({{FieldPath("status"), Value("error")},
-                      {FieldPath("error"), code},
-                      {FieldPath("errorInfo"), std::move(info)},
-                      {FieldPath("progress"), FieldValue::deleteField()},
-                      {FieldPath("finishedAt"), FieldValue::serverTimestamp()}});
-    }
-
-    bool progress(const char* phase, int done, int total)
+    QCoro::Task<bool> progress(const char* phase, int done, int total)
     {
         return write({{FieldPath("progress"), ValueMap{{"phase", phase}, {"done", done}, {"total", total}}}});
     }
 
+    const ZaruvEvJobVersion& version() const { return job_; }
+
 private:
     EmbeddedBackend& backend_;
-    QString path_;
-    std::int64_t version_;
+    ZaruvEvJobVersion job_;
 };
+
+// What the end of a run needs: the logbook's data as read, and what was asked for.
+struct ZaruvEvFinish {
+    ZaruvEvJobVersion job;
+    zaruvev::ZaruvEvImportInput input;
+    qint64 profileId = 0;
+    bool commit = false;
+};
+
+// On the database thread, in one job: the plan and its writes see one state of the database.
+void zaruvEvFinishRun(EmbeddedBackend& backend, ZaruvEvFinish finish)
+{
+    ZaruvEvJobVersion& job = finish.job;
+    const auto stored = backend.document(job.path);
+    if (!stored || stored->version != job.version) return;
+    const auto plan = zaruvev::ZaruvEvImportPlan::make(backend, finish.input);
+    if (!finish.commit) {
+        zaruvEvWriteJob(backend, job,
+                        {{FieldPath("status"), Value("preview")},
+                         {FieldPath("preview"), Value(plan.previewValue())},
+                         {FieldPath("previewProfileId"), Value(finish.profileId)},
+                         {FieldPath("error"), FieldValue::deleteField()},
+                         {FieldPath("errorInfo"), FieldValue::deleteField()},
+                         {FieldPath("progress"), FieldValue::deleteField()},
+                         {FieldPath("finishedAt"), FieldValue::serverTimestamp()}});
+        return;
+    }
+    const QString& uid = finish.input.uid;
+    if (zaruvEvTakenByOther(backend, finish.profileId, uid)) {
+        zaruvEvWriteJob(backend, job, zaruvEvFailure(QStringLiteral("profileTaken")));
+        return;
+    }
+    std::vector<Write> writes;
+    const QString registry = QStringLiteral("%1/%2").arg(QLatin1String(kZaruvEvProfilesCollection)).arg(finish.profileId);
+    if (!backend.document(registry)) {
+        writes.push_back(Write::set(registry, ValueMap{{"uid", uid}, {"claimedAt", FieldValue::serverTimestamp()}}));
+    }
+    zaruvev::ZaruvEvImportCounts counts;
+    for (auto& write : plan.commitWrites(backend, &counts)) writes.push_back(std::move(write));
+    for (std::size_t from = 0; from < writes.size(); from += kZaruvEvBatchSize) {
+        const auto end = writes.begin() + static_cast<std::ptrdiff_t>(std::min(writes.size(), from + kZaruvEvBatchSize));
+        const std::vector<Write> batch(writes.begin() + static_cast<std::ptrdiff_t>(from), end);
+        backend.commit(batch, Auth::server());
+    }
+    zaruvEvWriteJob(backend, job,
+                    {{FieldPath("status"), Value("done")},
+                     {FieldPath("result"), ValueMap{{"sends", counts.sends},
+                                                    {"routesCreated", counts.routesCreated},
+                                                    {"notes", counts.notes},
+                                                    {"photos", counts.photos}}},
+                     {FieldPath("error"), FieldValue::deleteField()},
+                     {FieldPath("errorInfo"), FieldValue::deleteField()},
+                     {FieldPath("progress"), FieldValue::deleteField()},
+                     {FieldPath("finishedAt"), FieldValue::serverTimestamp()}});
+}
 
 QString zaruvEvGeneralCode(const ZaruvEvReadError& error)
 {
@@ -105,6 +188,8 @@ bool zaruvEvProgressDue(int done, int total)
     return done == total || done % step == 0;
 }
 
+// Runs on the UI thread, where its network lives; it reads and writes the database through the
+// backend's run(), so it never waits on the database thread.
 class ZaruvEvImportRunner {
 public:
     ZaruvEvImportRunner(EmbeddedBackend& backend, ZaruvEvImportOptions options)
@@ -154,27 +239,39 @@ private:
         static_cast<void>(runJobs(uid, resume));
     }
 
+    QCoro::Task<std::optional<firestore::embedded::StoredDocument>> documentAt(QString path)
+    {
+        auto read = [path](EmbeddedBackend& backend) { return backend.document(path); };
+        const std::optional<firestore::embedded::StoredDocument> document = co_await backend_.run(std::move(read));
+        co_return document;
+    }
+
     QCoro::Task<> runJobs(QString uid, bool resume)
     {
         const std::shared_ptr<bool> alive = alive_;
         const QString path = QStringLiteral("zaruvEvImports/") + uid;
         for (;;) {
-            const auto stored = backend_.document(path);
+            const auto stored = co_await documentAt(path);
+            if (!*alive) co_return;
             const QString status = stored ? zaruvEvJobText(*stored->data, "status") : QString();
             if (status != QLatin1String("queued") && !(resume && status == QLatin1String("running"))) break;
             resume = false;
             ZaruvEvJobDocument job(backend_, path, stored->version);
+            QString failure;
             try {
                 co_await runOnce(uid, *stored->data, job);
             } catch (const ZaruvEvReadError& e) {
                 if (!*alive) co_return;
                 if (e.kind() == ZaruvEvReadError::Kind::Stopped) co_return;
-                job.fail(zaruvEvGeneralCode(e));
+                failure = zaruvEvGeneralCode(e);
             } catch (const std::exception& e) {
                 if (!*alive) co_return;
                 qCWarning(lcZaruvEvImport) << "import failed:" << e.what();
+                failure = QStringLiteral("failed");
+            }
+            if (!failure.isEmpty()) {
                 try {
-                    job.fail(QStringLiteral("failed"));
+                    co_await job.fail(failure);
                 } catch (const std::exception&) {
                     // Nothing left to tell the user through; the request stays as it is.
                 }
@@ -184,17 +281,24 @@ private:
         running_.remove(uid);
     }
 
+    QCoro::Task<bool> takenByOther(qint64 profileId, QString uid)
+    {
+        auto check = [profileId, uid](EmbeddedBackend& backend) { return zaruvEvTakenByOther(backend, profileId, uid); };
+        const bool taken = co_await backend_.run(std::move(check));
+        co_return taken;
+    }
+
     QCoro::Task<> runOnce(QString uid, ValueMap request, ZaruvEvJobDocument& job)
     {
         const std::shared_ptr<bool> alive = alive_;
         const auto profileId = ::vrex::zaruvev::zaruvEvProfileId(zaruvEvJobText(request, "url"), options_.siteHost);
         if (!profileId) {
-            job.fail(QStringLiteral("badUrl"));
+            co_await job.fail(QStringLiteral("badUrl"));
             co_return;
         }
         const auto* previewed = request.value(QStringLiteral("previewProfileId")).getIf<std::int64_t>();
         bool commit = zaruvEvJobText(request, "mode") == QLatin1String("commit");
-        std::vector<std::pair<FieldPath, Value>> running{
+        ZaruvEvFields running{
             {FieldPath("status"), Value("running")},
             {FieldPath("progress"), ValueMap{{"phase", "diary"}, {"done", 0}, {"total", 0}}},
             {FieldPath("startedAt"), FieldValue::serverTimestamp()}};
@@ -203,34 +307,43 @@ private:
             commit = false;
             running.emplace_back(FieldPath("mode"), Value("preview"));
         }
-        if (!job.write(std::move(running))) co_return;
+        if (!co_await job.write(std::move(running))) co_return;
+        if (!*alive) co_return;
 
         zaruvev::ZaruvEvReader reader(network_.get(), options_.baseUrl,
                                       zaruvev::ZaruvEvReaderLimits{options_.requestTimeout, options_.maxResponseBytes},
                                       alive);
         if (!reader.hasUsableBase()) {
             qCWarning(lcZaruvEvImport) << "the logbook's address is not usable:" << options_.baseUrl;
-            job.fail(QStringLiteral("unavailable"));
+            co_await job.fail(QStringLiteral("unavailable"));
             co_return;
         }
-        if (takenByOther(*profileId, uid)) {
-            job.fail(QStringLiteral("profileTaken"));
+        const bool takenAtStart = co_await takenByOther(*profileId, uid);
+        if (!*alive) co_return;
+        if (takenAtStart) {
+            co_await job.fail(QStringLiteral("profileTaken"));
             co_return;
         }
 
         zaruvev::ZaruvEvProfile profile;
+        bool profileMissing = false;
         try {
             profile = co_await reader.profile(*profileId);
         } catch (const ZaruvEvReadError& e) {
             if (e.kind() != ZaruvEvReadError::Kind::NotFound) throw;
-            if (*alive) job.fail(QStringLiteral("profileMissing"));
-            co_return;
+            profileMissing = true;
         }
         if (!*alive) co_return;
-        const auto user = backend_.document(QStringLiteral("users/") + uid);
+        if (profileMissing) {
+            co_await job.fail(QStringLiteral("profileMissing"));
+            co_return;
+        }
+        const auto user = co_await documentAt(QStringLiteral("users/") + uid);
+        if (!*alive) co_return;
         const QString vrexName = user ? zaruvEvJobText(*user->data, "displayName").trimmed() : QString();
         if (vrexName.isEmpty() || zaruvev::foldZaruvEvName(vrexName) != zaruvev::foldZaruvEvName(profile.name)) {
-            job.fail(QStringLiteral("nameMismatch"), ValueMap{{"zaruvEvName", profile.name}, {"vrexName", vrexName}});
+            ValueMap names{{"zaruvEvName", profile.name}, {"vrexName", vrexName}};
+            co_await job.fail(QStringLiteral("nameMismatch"), std::move(names));
             co_return;
         }
 
@@ -246,7 +359,7 @@ private:
             if (!*alive) co_return;
             if (page == 1) pages = std::clamp(diary.pages, 1, std::max(1, options_.maxDiaryPages));
             for (auto& ascent : diary.ascents) input.ascents.push_back(std::move(ascent));
-            if (!job.progress("diary", page, pages)) co_return;
+            if (!co_await job.progress("diary", page, pages) || !*alive) co_return;
         }
 
         // The distinct routes in diary order; ascents of routes beyond the limit are left out.
@@ -259,63 +372,25 @@ private:
         }
         std::erase_if(input.ascents, [&seen](const zaruvev::ZaruvEvAscent& ascent) { return !seen.contains(ascent.routeId); });
         const int total = static_cast<int>(routeIds.size());
-        if (!job.progress("routes", 0, total)) co_return;
+        if (!co_await job.progress("routes", 0, total) || !*alive) co_return;
         for (int i = 0; i < total; ++i) {
+            bool stopped = false;
             try {
                 auto route = co_await reader.route(routeIds[i]);
                 if (!*alive) co_return;
                 input.routes.insert(routeIds[i], std::move(route));
             } catch (const ZaruvEvReadError& e) {
                 // One unreadable route is shown as skipped; the rest still comes over.
-                if (!*alive || e.kind() == ZaruvEvReadError::Kind::Stopped) co_return;
+                stopped = !*alive || e.kind() == ZaruvEvReadError::Kind::Stopped;
             }
-            if (zaruvEvProgressDue(i + 1, total) && !job.progress("routes", i + 1, total)) co_return;
+            if (stopped) co_return;
+            if (zaruvEvProgressDue(i + 1, total) && (!co_await job.progress("routes", i + 1, total) || !*alive)) co_return;
         }
 
-        // From here on nothing waits: the plan and its writes see one state of the database.
-        if (!job.current()) co_return;
-        const auto plan = zaruvev::ZaruvEvImportPlan::make(backend_, input);
-        if (!commit) {
-            job.write({{FieldPath("status"), Value("preview")},
-                       {FieldPath("preview"), Value(plan.previewValue())},
-                       {FieldPath("previewProfileId"), Value(*profileId)},
-                       {FieldPath("error"), FieldValue::deleteField()},
-                       {FieldPath("errorInfo"), FieldValue::deleteField()},
-                       {FieldPath("progress"), FieldValue::deleteField()},
-                       {FieldPath("finishedAt"), FieldValue::serverTimestamp()}});
-            co_return;
-        }
-        if (takenByOther(*profileId, uid)) {
-            job.fail(QStringLiteral("profileTaken"));
-            co_return;
-        }
-        std::vector<Write> writes;
-        const QString registry = QStringLiteral("%1/%2").arg(QLatin1String(kZaruvEvProfilesCollection)).arg(*profileId);
-        if (!backend_.document(registry)) {
-            writes.push_back(Write::set(registry, ValueMap{{"uid", uid}, {"claimedAt", FieldValue::serverTimestamp()}}));
-        }
-        zaruvev::ZaruvEvImportCounts counts;
-        for (auto& write : plan.commitWrites(backend_, &counts)) writes.push_back(std::move(write));
-        for (std::size_t from = 0; from < writes.size(); from += kZaruvEvBatchSize) {
-            const auto end = writes.begin() + static_cast<std::ptrdiff_t>(std::min(writes.size(), from + kZaruvEvBatchSize));
-            const std::vector<Write> batch(writes.begin() + static_cast<std::ptrdiff_t>(from), end);
-            backend_.commit(batch, Auth::server());
-        }
-        job.write({{FieldPath("status"), Value("done")},
-                   {FieldPath("result"), ValueMap{{"sends", counts.sends},
-                                                  {"routesCreated", counts.routesCreated},
-                                                  {"notes", counts.notes},
-                                                  {"photos", counts.photos}}},
-                   {FieldPath("error"), FieldValue::deleteField()},
-                   {FieldPath("errorInfo"), FieldValue::deleteField()},
-                   {FieldPath("progress"), FieldValue::deleteField()},
-                   {FieldPath("finishedAt"), FieldValue::serverTimestamp()}});
-    }
-
-    bool takenByOther(qint64 profileId, const QString& uid)
-    {
-        const auto claim = backend_.document(QStringLiteral("%1/%2").arg(QLatin1String(kZaruvEvProfilesCollection)).arg(profileId));
-        return claim && zaruvEvJobText(*claim->data, "uid") != uid;
+        // From here on nothing waits: the plan and its writes are one job of the database thread.
+        ZaruvEvFinish finish{job.version(), std::move(input), *profileId, commit};
+        auto end = [finish = std::move(finish)](EmbeddedBackend& backend) { zaruvEvFinishRun(backend, finish); };
+        co_await backend_.run(std::move(end));
     }
 
     EmbeddedBackend& backend_;
@@ -347,13 +422,20 @@ void registerZaruvEvImportJob(EmbeddedBackend& backend, ZaruvEvImportOptions opt
         }
     }
     auto runner = std::make_shared<ZaruvEvImportRunner>(backend, std::move(options));
+    std::weak_ptr<ZaruvEvImportRunner> weak = runner;
+    // The trigger comes on the database thread; the import reads the logbook over the network,
+    // which lives on the UI thread, so it goes on there.
     backend.onDocumentWritten(QString::fromLatin1(kZaruvEvImportPattern),
-                              [runner](EmbeddedBackend&, const firestore::embedded::TriggerEvent& event) {
-                                  runner->onWritten(event);
+                              [runner, weak](EmbeddedBackend&, const firestore::embedded::TriggerEvent& event) {
+                                  QMetaObject::invokeMethod(
+                                      QCoreApplication::instance(),
+                                      [weak, event] {
+                                          if (auto alive = weak.lock()) alive->onWritten(event);
+                                      },
+                                      Qt::QueuedConnection);
                               });
     registered[&backend] = runner;
     // After the server finished starting, not inside its start.
-    std::weak_ptr<ZaruvEvImportRunner> weak = runner;
     QMetaObject::invokeMethod(
         runner->context(),
         [weak] {

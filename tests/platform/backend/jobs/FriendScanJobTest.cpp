@@ -188,11 +188,16 @@ TEST_F(FriendScanJobTest, anAnsweredScanIsNotAnsweredAgain)
 
 TEST_F(FriendScanJobTest, aScanRemovedBeforeTheJobRunsIsNotAnswered)
 {
-    // The scanner gave up at once: write and delete in one turn, before the job's turn comes.
+    // The scanner gave up at once: write and delete in one turn of the database thread, before the
+    // job's turn comes.
     const QString path = "friendScans/" + alice + "_" + bob;
-    server().commit({firestore::Write::set(path, {{"scannerId", alice}, {"ownerId", bob}, {"code", kOldCode}, {"createdAt", now()}})},
-                    firestore::embedded::Auth::server());
-    server().commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
+    const firestore::Write request =
+        firestore::Write::set(path, {{"scannerId", alice}, {"ownerId", bob}, {"code", kOldCode}, {"createdAt", now()}});
+    auto writeThenRemove = [path, request](firestore::embedded::EmbeddedBackend& backend) {
+        backend.commit({request}, firestore::embedded::Auth::server());
+        backend.commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
+    };
+    awaitTask(server().run(std::move(writeThenRemove)));
     drainEvents();
     EXPECT_FALSE(stored(path).has_value());
     EXPECT_FALSE(follows(alice, bob));

@@ -23,10 +23,6 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
         {"roles/root", {{"role", "admin"}}},
         {"roles/org", {{"role", "organizer"}}},
     };
-    const storage::StorageDocumentLookup lookup = [&documents](const QString& path) -> std::optional<QVariantMap> {
-        const auto found = documents.constFind(path);
-        return found == documents.constEnd() ? std::nullopt : std::optional<QVariantMap>(*found);
-    };
     enum class Act { Read, Upload, Remove };
     struct Case {
         const char* path;
@@ -106,13 +102,20 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
             request.size = c.size;
             request.contentType = QString::fromLatin1(c.type);
         }
-        request.documents = lookup;
         if (c.storedBy) {
             request.objectExists = true;
             if (*c.storedBy) request.existingUploader = QString::fromLatin1(c.storedBy);
         }
+        request.documents = documents;
         EXPECT_EQ(storage::storageAllows(request), c.allowed)
             << c.path << " by '" << c.uid << "' act " << static_cast<int>(c.act) << " size " << c.size << " " << c.type;
+        // The store reads only the documents the rules name beforehand: they decide alike.
+        storage::StorageDocuments named;
+        for (const QString& path : storage::storageRuleDocumentPaths(request)) {
+            if (documents.contains(path)) named.insert(path, documents.value(path));
+        }
+        request.documents = named;
+        EXPECT_EQ(storage::storageAllows(request), c.allowed) << c.path << " by '" << c.uid << "' with the named documents";
     }
 }
 
@@ -125,20 +128,32 @@ protected:
         options.folder = dir_.filePath(QStringLiteral("storage"));
         options.bucket = QStringLiteral("vrex-test.appspot.com");
         options.uidSource = [this] { return uploader_; };
-        options.documents = [this](const QString& path) -> std::optional<QVariantMap> {
-            const auto document = server().document(path);
-            if (!document) return std::nullopt;
-            QVariantMap fields;
-            for (const auto& [key, value] : *document->data) {
-                if (const auto* text = value.getIf<QString>()) fields.insert(key, *text);
-            }
-            return fields;
-        };
+        options.documents = [this](QStringList paths) { return readDocuments(std::move(paths)); };
         QString error;
         engine_ = storage::EmbeddedStorageEngine::open(options, &error);
         ASSERT_TRUE(engine_) << error.toStdString();
         engine_->setDownloadHost(QUrl(QStringLiteral("http://127.0.0.1:45678")));
         files_ = std::make_unique<storage::Storage>(engine_);
+    }
+
+    // The documents as the database thread reads them; the store awaits them on the UI thread.
+    QCoro::Task<storage::StorageDocuments> readDocuments(QStringList paths)
+    {
+        auto read = [paths](firestore::embedded::EmbeddedBackend& backend) {
+            storage::StorageDocuments found;
+            for (const QString& path : paths) {
+                const auto document = backend.document(path);
+                if (!document) continue;
+                QVariantMap fields;
+                for (const auto& [key, value] : *document->data) {
+                    if (const auto* text = value.getIf<QString>()) fields.insert(key, *text);
+                }
+                found.insert(path, fields);
+            }
+            return found;
+        };
+        const storage::StorageDocuments found = co_await server().run(std::move(read));
+        co_return storage::StorageDocuments(found);
     }
 
     // The storage error code of the upload, empty when it succeeded.
