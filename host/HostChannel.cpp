@@ -98,7 +98,7 @@ channels::MethodChannel::Handler HostChannel::handlerFor(MainAppWindow* owner)
             result.success(QCoreApplication::applicationDirPath());
         } else if (method == QLatin1String("quit")) {
             result.success();
-            window->terminate();
+            window->quitInOrder();
         } else {
             result.notImplemented();
         }

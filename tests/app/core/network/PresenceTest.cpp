@@ -208,6 +208,25 @@ TEST_F(PresenceTest, anOfflineLifecycleStepHoldsNobodyUpAndSendsTheStateLater)
     EXPECT_TRUE(runUntil([&] { return online(uid) == Value(false); }));
 }
 
+TEST_F(PresenceTest, settledWaitsForTheOfflineWriteOfAQuittingApp)
+{
+    const QString uid = signInAs("1");
+    createProfile(uid);
+    awaitTask(presence->start());
+    ASSERT_TRUE(writtenNow(uid, true));
+    EXPECT_TRUE(StartedTask<void>(presence->settled()).isDone()) << "nothing under way";
+
+    firestore::embedded::WriteHold held = backend->firestoreEngine().holdNextWrite();
+    const StartedTask<void> detaching(presence->onLifecycleStateChanged(AppLifecycleState::detached));
+    const StartedTask<void> settled(presence->settled());
+    ASSERT_TRUE(runUntil([&] { return held.isHolding(); }));
+    drainEvents();
+    EXPECT_FALSE(settled.isDone());
+    held.release();
+    ASSERT_TRUE(settled.finish());
+    EXPECT_EQ(online(uid), Value(false)) << "settled once the write was committed";
+}
+
 TEST_F(PresenceTest, theConnectionServiceKeepsTheServerClockFromTheServersCommitTimes)
 {
     // The server's clock runs 5 hours ahead of this computer's.
