@@ -122,7 +122,8 @@ void MainAppWindow::setBadge(const std::optional<QString>& label)
     LauncherBadge::publish(label);
 }
 
-void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Completion completion)
+void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Texts texts,
+                                 WebAuthRunner::Completion completion)
 {
     // A new sign-in replaces the one in progress, which ends as cancelled.
     if (QPointer<WebAuthRunner> former = std::exchange(webAuth_, nullptr)) {
@@ -133,7 +134,7 @@ void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuth
     auto* runner = new WebAuthRunner(*this, options_.openUrl, clock);
     webAuth_ = runner;
     QPointer<MainAppWindow> self = this;
-    runner->start(url, scheme, [self, runner, completion = std::move(completion)](const WebAuthRunner::Outcome& o) {
+    runner->start(url, scheme, std::move(texts), [self, runner, completion = std::move(completion)](const WebAuthRunner::Outcome& o) {
         if (self && self->webAuth_ == runner) {
             self->webAuth_ = nullptr;
             runner->deleteLater();

@@ -61,7 +61,8 @@ public:
     Appearance appearance() const { return appearance_; }
     void setBadge(const std::optional<QString>& label);
     const std::optional<QString>& badge() const { return badge_; }
-    void startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Completion completion);
+    void startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Texts texts,
+                      WebAuthRunner::Completion completion);
     WebAuthRunner* webAuth() const { return webAuth_; }
     // Ends the program now.
     void terminate();
