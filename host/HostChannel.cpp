@@ -16,6 +16,14 @@ using channels::MethodResult;
 
 namespace {
 
+// The texts the app gives the sign-in in its language ("texts": waiting, cancel, done); a text
+// missing or of another kind is left out.
+WebAuthRunner::Texts webAuthTexts(const EncodableValue& texts)
+{
+    const auto text = [&](const char* key) { return texts[key].toText().value_or(QString()); };
+    return WebAuthRunner::Texts{text("waiting"), text("cancel"), text("done")};
+}
+
 void webAuth(MainAppWindow& window, const EncodableValue& argument, const MethodResult& result)
 {
     const auto urlText = argument["url"].toText();
@@ -25,7 +33,7 @@ void webAuth(MainAppWindow& window, const EncodableValue& argument, const Method
         result.error(QStringLiteral("bad-args"), QStringLiteral("url/scheme missing"));
         return;
     }
-    window.startWebAuth(url, *scheme, [result](const WebAuthRunner::Outcome& outcome) {
+    window.startWebAuth(url, *scheme, webAuthTexts(argument["texts"]), [result](const WebAuthRunner::Outcome& outcome) {
         switch (outcome.kind) {
         case WebAuthRunner::Outcome::Kind::Success:
             result.success(outcome.url.toString(QUrl::FullyEncoded));
@@ -98,7 +106,7 @@ channels::MethodChannel::Handler HostChannel::handlerFor(MainAppWindow* owner)
             result.success(QCoreApplication::applicationDirPath());
         } else if (method == QLatin1String("quit")) {
             result.success();
-            window->terminate();
+            window->quitInOrder();
         } else {
             result.notImplemented();
         }

@@ -262,7 +262,8 @@ void MacMenus::runStandard(int command)
         window_.activateWindow();
         break;
     case kQuit:
-        QCoreApplication::quit();
+        if (quit_) quit_();
+        else QCoreApplication::quit();
         break;
     case kClose:
         if (QWidget* active = QApplication::activeWindow()) {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -25,6 +27,8 @@ public:
     static const QHash<QString, QString>& defaults();
 
     void setChannel(channels::MethodChannel* channel) { channel_ = channel; }
+    // What Quit does (the window's orderly quit); without it, Qt's quit.
+    void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
     channels::MethodChannel* channel() const { return channel_; }
 
     // Builds the whole menu bar anew with these titles and installs it in the window.
@@ -48,6 +52,7 @@ private:
 
     QMainWindow& window_;
     channels::MethodChannel* channel_ = nullptr;
+    std::function<void()> quit_;
     QHash<QString, QString> titles_;
     bool built_ = false;
     QHash<QString, QPointer<QAction>> actions_;

@@ -4,6 +4,7 @@
 #include "host/HostChannel.h"
 #include "host/LauncherBadge.h"
 #include "host/MacMenus.h"
+#include "host/TerminationSignal.h"
 #include "host/holddetect/HoldDetectChannel.h"
 #include "platform/engine/EngineViewController.h"
 
@@ -28,6 +29,7 @@ HostOptions HostOptions::standard(const QStringList& arguments)
     options.engine.arguments = arguments;
     options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     options.terminate = [] { QCoreApplication::quit(); };
+    options.quitOnTermination = true;
     return options;
 }
 
@@ -45,6 +47,10 @@ MainAppWindow::MainAppWindow(HostOptions options, QWidget* parent)
     configureLook();
     registerChannel(controller_->messenger());
     holdDetect_ = std::make_unique<HoldDetectChannel>(controller_->messenger());
+    if (options_.quitOnTermination) {
+        auto* termination = new TerminationSignal(this);
+        connect(termination, &TerminationSignal::received, this, &MainAppWindow::quitInOrder);
+    }
 }
 
 MainAppWindow::~MainAppWindow()
@@ -75,6 +81,7 @@ void MainAppWindow::registerChannel(channels::BinaryMessenger& messenger)
     channel_ = std::make_unique<channels::MethodChannel>(messenger, QStringLiteral("vrex/mac"));
     menus_ = new MacMenus(*this);
     menus_->setChannel(channel_.get());
+    menus_->setQuit([this] { quitInOrder(); });
     // The first menu bar, with the default titles, comes in the next turn, as on the desktop the
     // menu bar is installed once the window is up. The engine runs the app inside this
     // constructor, so the app's own titles may already be on their way, queued before this turn:
@@ -115,7 +122,8 @@ void MainAppWindow::setBadge(const std::optional<QString>& label)
     LauncherBadge::publish(label);
 }
 
-void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Completion completion)
+void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Texts texts,
+                                 WebAuthRunner::Completion completion)
 {
     // A new sign-in replaces the one in progress, which ends as cancelled.
     if (QPointer<WebAuthRunner> former = std::exchange(webAuth_, nullptr)) {
@@ -126,7 +134,7 @@ void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuth
     auto* runner = new WebAuthRunner(*this, options_.openUrl, clock);
     webAuth_ = runner;
     QPointer<MainAppWindow> self = this;
-    runner->start(url, scheme, [self, runner, completion = std::move(completion)](const WebAuthRunner::Outcome& o) {
+    runner->start(url, scheme, std::move(texts), [self, runner, completion = std::move(completion)](const WebAuthRunner::Outcome& o) {
         if (self && self->webAuth_ == runner) {
             self->webAuth_ = nullptr;
             runner->deleteLater();
@@ -138,6 +146,29 @@ void MainAppWindow::startWebAuth(const QUrl& url, const QString& scheme, WebAuth
 void MainAppWindow::terminate()
 {
     if (options_.terminate) options_.terminate();
+}
+
+void MainAppWindow::quitInOrder()
+{
+    if (quitting_) return;
+    quitting_ = true;
+    // Whichever comes first ends the program: the app's word or the end of the wait.
+    QPointer<MainAppWindow> self = this;
+    clock::Clock& clock = options_.clock ? *options_.clock : clock::Clock::current();
+    quitWait_ = clock.singleShot(kQuitWait, [self] {
+        if (self) self->finishQuit();
+    });
+    controller_->engine().detachApp([self] {
+        if (self) self->finishQuit();
+    });
+}
+
+void MainAppWindow::finishQuit()
+{
+    if (quitFinished_) return;
+    quitFinished_ = true;
+    quitWait_.cancel();
+    terminate();
 }
 
 void MainAppWindow::handOff(const QStringList& arguments)

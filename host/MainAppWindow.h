@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,8 +30,11 @@ struct HostOptions {
     // Ends the program.
     std::function<void()> terminate;
     clock::Clock* clock = nullptr;  // the process clock when null
+    // SIGTERM (a logout) quits as Quit does, while the window lives.
+    bool quitOnTermination = false;
 
-    // The program's own choices: the app library next to it, the desktop browser, QApplication::quit.
+    // The program's own choices: the app library next to it, the desktop browser, QApplication::quit,
+    // SIGTERM handled.
     static HostOptions standard(const QStringList& arguments);
 };
 
@@ -57,9 +61,18 @@ public:
     Appearance appearance() const { return appearance_; }
     void setBadge(const std::optional<QString>& label);
     const std::optional<QString>& badge() const { return badge_; }
-    void startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Completion completion);
+    void startWebAuth(const QUrl& url, const QString& scheme, WebAuthRunner::Texts texts,
+                      WebAuthRunner::Completion completion);
     WebAuthRunner* webAuth() const { return webAuth_; }
+    // Ends the program now.
     void terminate();
+    // Quit, SIGTERM, the app's quit: the app ends its session first (the user written offline),
+    // and the program ends once it has, or after kQuitWait on the window's clock at the latest.
+    // Asking again while it waits changes nothing.
+    void quitInOrder();
+    bool isQuitting() const { return quitting_; }
+
+    static constexpr std::chrono::milliseconds kQuitWait{2000};
 
     // A later copy of the program was started with these arguments.
     void handOff(const QStringList& arguments);
@@ -73,6 +86,7 @@ private:
     void configureLook();
     void registerChannel(channels::BinaryMessenger& messenger);
     void saveFrame() const;
+    void finishQuit();
 
     HostOptions options_;
     engine::EngineViewController* controller_ = nullptr;
@@ -82,6 +96,9 @@ private:
     MacMenus* menus_ = nullptr;
     Appearance appearance_ = Appearance::System;
     std::optional<QString> badge_;
+    bool quitting_ = false;
+    bool quitFinished_ = false;
+    clock::TimerHandle quitWait_;
 };
 
 }  // namespace vrex::host

@@ -17,11 +17,13 @@ namespace {
 constexpr int kPanelWidth = 360;
 constexpr qint64 kMaxRequestBytes = 16 * 1024;
 
-// The host's own texts follow the app's fallback language, as its default menu titles do.
-const char* const kPanelText = "Dokonči prihlásenie v prehliadači.";
-const char* const kLoopbackPage =
-    "<!doctype html><meta charset=\"utf-8\"><title>Vrex</title>"
-    "<p>Prihlásenie je dokončené. Túto kartu môžeš zavrieť a vrátiť sa do aplikácie Vrex.</p>";
+// The page the browser lands on, with the app's text (escaped: it is the app's, not markup).
+QByteArray webAuthLandingPage(const QString& done)
+{
+    QString page = QStringLiteral("<!doctype html><meta charset=\"utf-8\"><title>Vrex</title>");
+    if (!done.isEmpty()) page += QStringLiteral("<p>") + done.toHtmlEscaped() + QStringLiteral("</p>");
+    return page.toUtf8();
+}
 
 bool isLoopbackHost(const QString& host)
 {
@@ -41,9 +43,10 @@ WebAuthRunner::~WebAuthRunner()
     if (isRunning()) finish(Outcome{Outcome::Kind::Cancelled, {}, {}});
 }
 
-void WebAuthRunner::start(const QUrl& url, const QString& callbackScheme, Completion completion)
+void WebAuthRunner::start(const QUrl& url, const QString& callbackScheme, Texts texts, Completion completion)
 {
     scheme_ = callbackScheme;
+    texts_ = std::move(texts);
     completion_ = std::move(completion);
 
     // Like the system sign-in sheets, only web pages are opened.
@@ -58,11 +61,17 @@ void WebAuthRunner::start(const QUrl& url, const QString& callbackScheme, Comple
     panel->setObjectName(QStringLiteral("webAuthPanel"));
     panel->setWindowTitle(QStringLiteral("Vrex"));
     panel->setMinimumWidth(kPanelWidth);
+    // The panel takes the window's light or dark look, also when it changes meanwhile.
+    panel->setAttribute(Qt::WA_WindowPropagation);
     auto* layout = new QVBoxLayout(panel);
-    auto* text = new QLabel(QString::fromUtf8(kPanelText), panel);
-    text->setWordWrap(true);
-    layout->addWidget(text);
+    if (!texts_.waiting.isEmpty()) {
+        auto* text = new QLabel(texts_.waiting, panel);
+        text->setObjectName(QStringLiteral("webAuthWaiting"));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, panel);
+    if (!texts_.cancel.isEmpty()) buttons->button(QDialogButtonBox::Cancel)->setText(texts_.cancel);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &WebAuthRunner::cancel);
     connect(panel, &QDialog::rejected, this, &WebAuthRunner::cancel);
@@ -107,7 +116,7 @@ void WebAuthRunner::acceptLoopback()
             // "GET /path?query HTTP/1.1": the path and query are the redirect's.
             const QList<QByteArray> parts = head.left(head.indexOf("\r\n")).trimmed().split(' ');
             const bool valid = parts.size() == 3 && parts[0] == "GET" && parts[1].startsWith('/');
-            const QByteArray body = valid ? QByteArray(kLoopbackPage) : QByteArray("bad request");
+            const QByteArray body = valid ? webAuthLandingPage(texts_.done) : QByteArray("bad request");
             socket->write((valid ? QByteArray("HTTP/1.1 200 OK\r\n") : QByteArray("HTTP/1.1 400 Bad Request\r\n")) +
                           "Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: " +
                           QByteArray::number(body.size()) + "\r\n\r\n" + body);

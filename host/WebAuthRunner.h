@@ -31,6 +31,13 @@ public:
     };
     using Completion = std::function<void(const Outcome&)>;
     using UrlOpener = std::function<bool(const QUrl&)>;
+    // What the sign-in shows, in the app's language: the host has no texts of its own. An empty
+    // text leaves its place out (the cancel button then keeps the toolkit's own label).
+    struct Texts {
+        QString waiting;  // the panel's line while the browser is out
+        QString cancel;   // the panel's button
+        QString done;     // the page the browser shows once it came back to our listener
+    };
 
     static constexpr std::chrono::minutes kTimeout{5};
 
@@ -38,7 +45,7 @@ public:
     ~WebAuthRunner() override;
 
     // Starts the sign-in; the completion runs once, on the UI thread.
-    void start(const QUrl& url, const QString& callbackScheme, Completion completion);
+    void start(const QUrl& url, const QString& callbackScheme, Texts texts, Completion completion);
 
     // A URL that reached the program from outside: completes the sign-in when it has the callback
     // scheme and answers whether it did.
@@ -61,6 +68,7 @@ private:
     UrlOpener opener_;
     clock::Clock& clock_;
     QString scheme_;
+    Texts texts_;
     Completion completion_;
     QPointer<QDialog> panel_;
     QTcpServer* loopback_ = nullptr;

@@ -1,10 +1,12 @@
 #include "main/AppInstance.h"
 
 #include "core/diagnostics/CrashReporter.h"
+#include "core/session/PresenceLifecycleBridge.h"
 #include "core/utils/ErrorText.h"
 #include "main/AppStartupSteps.h"
 #include "main/StartupFailurePage.h"
 #include "main/StartupLogging.h"
+#include "platform/scopes/AppLifecycle.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -20,6 +22,14 @@ QCoro::Task<> start(StartupSteps& steps, std::shared_ptr<bool> alive, std::funct
     } catch (...) {
         if (*alive) onFailure(std::current_exception());
     }
+}
+
+// Ends the session as the lifecycle's last step does, then says so while the app is still there.
+QCoro::Task<> endSessionForQuit(QPointer<SessionRoot> root, std::shared_ptr<bool> alive, std::function<void()> detached)
+{
+    scopes::AppLifecycle::instance().setQuitting();
+    if (root && root->presenceBridge()) co_await root->presenceBridge()->settled();
+    if (*alive) detached();
 }
 
 }  // namespace
@@ -41,6 +51,12 @@ AppInstance::~AppInstance()
     *alive_ = false;
     steps_.reset();
     delete root_.data();
+}
+
+void AppInstance::detach(std::function<void()> detached)
+{
+    endSessionForQuit(steps_ ? QPointer<SessionRoot>(steps_->sessionRoot()) : QPointer<SessionRoot>(), alive_,
+                      std::move(detached));
 }
 
 void AppInstance::showFailure(std::exception_ptr error)

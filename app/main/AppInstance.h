@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace vrex {
@@ -19,6 +20,10 @@ public:
 
     AppInstance(const AppInstance&) = delete;
     AppInstance& operator=(const AppInstance&) = delete;
+
+    // The program is quitting: the app's lifecycle becomes detached, and `detached` runs once what
+    // that set off (the user written offline) is done — unless the app is stopped first.
+    void detach(std::function<void()> detached);
 
 private:
     void showFailure(std::exception_ptr error);

@@ -16,3 +16,8 @@ extern "C" Q_DECL_EXPORT void vrexAppStop(void* app)
 {
     delete static_cast<vrex::AppInstance*>(app);
 }
+
+extern "C" Q_DECL_EXPORT void vrexAppDetach(void* app, vrex::engine::AppDetachedCallback detached, void* context)
+{
+    static_cast<vrex::AppInstance*>(app)->detach([detached, context] { detached(context); });
+}

@@ -32,11 +32,17 @@ struct AppContext {
     LaunchTimes launch;
 };
 
-// The app library exports these two C symbols.
+// The app library exports these C symbols.
 // vrexAppMain starts the app and returns its state; vrexAppStop ends it before the engine goes away.
+// vrexAppDetach (optional) tells the app that the program is quitting: the app ends its session (its
+// lifecycle becomes detached) and calls detached(context) on the UI thread once it has; it never
+// calls after vrexAppStop.
 using AppMainFunction = void* (*)(AppContext* context);
 using AppStopFunction = void (*)(void* app);
+using AppDetachedCallback = void (*)(void* context);
+using AppDetachFunction = void (*)(void* app, AppDetachedCallback detached, void* context);
 inline constexpr const char* kAppMainSymbol = "vrexAppMain";
 inline constexpr const char* kAppStopSymbol = "vrexAppStop";
+inline constexpr const char* kAppDetachSymbol = "vrexAppDetach";
 
 }  // namespace vrex::engine

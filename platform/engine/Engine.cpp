@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace vrex::engine {
 
 QString EngineOptions::defaultAppLibraryPath()
@@ -49,9 +51,11 @@ bool Engine::runApp(const QString& libraryPath, QWidget& root, const QStringList
     }
     auto main = reinterpret_cast<AppMainFunction>(library_->resolve(kAppMainSymbol));
     stop_ = reinterpret_cast<AppStopFunction>(library_->resolve(kAppStopSymbol));
+    detach_ = reinterpret_cast<AppDetachFunction>(library_->resolve(kAppDetachSymbol));
     if (!main || !stop_) {
         errorText_ = QStringLiteral("%1 has no entry point").arg(libraryPath);
         stop_ = nullptr;
+        detach_ = nullptr;
         return false;
     }
     context_ = AppContext{};
@@ -70,9 +74,31 @@ bool Engine::runApp(const QString& libraryPath, QWidget& root, const QStringList
 
 void Engine::stopApp()
 {
+    detached_ = {};
     if (app_ && stop_) stop_(app_);
     app_ = nullptr;
     stop_ = nullptr;
+    detach_ = nullptr;
+}
+
+void Engine::detachApp(std::function<void()> detached)
+{
+    detached_ = std::move(detached);
+    if (!app_ || !detach_) {
+        finishDetach();
+        return;
+    }
+    detach_(app_, &Engine::appDetached, this);
+}
+
+void Engine::appDetached(void* engine)
+{
+    static_cast<Engine*>(engine)->finishDetach();
+}
+
+void Engine::finishDetach()
+{
+    if (std::function<void()> detached = std::exchange(detached_, {})) detached();
 }
 
 }  // namespace vrex::engine

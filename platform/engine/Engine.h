@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,10 @@ public:
                 std::optional<std::chrono::steady_clock::time_point> processStarted = std::nullopt);
     // Ends the running app, if any. Called by the destructor too.
     void stopApp();
+    // The program is quitting: the running app ends its session, and `detached` runs once it has (at
+    // once when no app runs or the app has no such step). The caller bounds the wait; a later call
+    // replaces the callback, and stopApp() drops it.
+    void detachApp(std::function<void()> detached);
 
     bool isAppRunning() const { return app_ != nullptr; }
     const QString& errorText() const { return errorText_; }
@@ -48,8 +53,13 @@ private:
     channels::ChannelHub hub_;
     std::unique_ptr<QLibrary> library_;
     AppContext context_;
+    void finishDetach();
+    static void appDetached(void* engine);
+
     void* app_ = nullptr;
     AppStopFunction stop_ = nullptr;
+    AppDetachFunction detach_ = nullptr;
+    std::function<void()> detached_;
     QString errorText_;
 };
 

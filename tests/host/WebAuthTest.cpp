@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -92,6 +93,29 @@ TEST_F(WebAuthTest, closingThePanelCancels)
     buttons->button(QDialogButtonBox::Cancel)->click();
     ASSERT_TRUE(runUntil([&] { return pending->arrived; }));
     expectError(pending->response, "cancelled", "cancelled");
+}
+
+TEST_F(WebAuthTest, thePanelShowsTheTextsTheAppGivesAndNoneOfItsOwn)
+{
+    EncodableValue withTexts = EncodableMap{
+        {"url", "https://a.example/"},
+        {"scheme", "x"},
+        {"texts", EncodableMap{{"waiting", "Finish in the browser."}, {"cancel", "Give up"}, {"done", "Done."}}}};
+    auto pending = start(QStringLiteral("webAuth"), withTexts);
+    ASSERT_TRUE(runUntil([&] { return window().webAuth() && window().webAuth()->panel(); }));
+    QDialog* panel = window().webAuth()->panel();
+    ASSERT_NE(panel->findChild<QLabel*>(QStringLiteral("webAuthWaiting")), nullptr);
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("webAuthWaiting"))->text(), QStringLiteral("Finish in the browser."));
+    EXPECT_EQ(panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Give up"));
+    window().webAuth()->cancel();
+    ASSERT_TRUE(runUntil([&] { return pending->arrived; }));
+
+    // Without texts the panel says nothing of its own.
+    auto bare = start(QStringLiteral("webAuth"), signIn(QStringLiteral("https://a.example/"), QStringLiteral("x")));
+    ASSERT_TRUE(runUntil([&] { return window().webAuth() && window().webAuth()->panel(); }));
+    EXPECT_TRUE(window().webAuth()->panel()->findChildren<QLabel*>().isEmpty());
+    window().webAuth()->cancel();
+    ASSERT_TRUE(runUntil([&] { return bare->arrived; }));
 }
 
 TEST_F(WebAuthTest, signInThatNeverReturnsTimesOutAsCancelled)

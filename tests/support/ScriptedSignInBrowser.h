@@ -37,6 +37,7 @@ public:
     int formStatus = 0;
     QUrl redirect;
     int landingStatus = 0;
+    QString landingPage;  // what the page it landed on says
     bool finished = false;
 
     void open(const QUrl& url)
@@ -83,6 +84,7 @@ private:
         QNetworkReply* landing = send(redirect);
         co_await replyFinished(landing);
         landingStatus = landing->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        landingPage = QString::fromUtf8(landing->readAll());
         landing->deleteLater();
         finished = true;
     }

@@ -13,6 +13,11 @@ PresenceLifecycleBridge::PresenceLifecycleBridge(PresenceService& presence, QObj
         [this](scopes::AppLifecycleState state) { presence_.onLifecycleStateChanged(state); });
 }
 
+QCoro::Task<> PresenceLifecycleBridge::settled()
+{
+    return presence_.settled();
+}
+
 PresenceLifecycleBridge::~PresenceLifecycleBridge()
 {
     lifecycle_.cancel();

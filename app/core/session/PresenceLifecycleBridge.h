@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <qcoro/qcorotask.h>
+
 namespace vrex {
 
 class PresenceService;
@@ -17,6 +19,9 @@ public:
     PresenceLifecycleBridge(PresenceService& presence, QObject* parent,
                             scopes::AppLifecycle& lifecycle = scopes::AppLifecycle::instance());
     ~PresenceLifecycleBridge() override;
+
+    // Completes once the presence writes that the lifecycle set off are done (each bounded).
+    QCoro::Task<> settled();
 
 private:
     PresenceService& presence_;

@@ -3,10 +3,12 @@
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/RouteRules.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +25,7 @@ namespace wallLimits {
 constexpr std::int64_t kWallsPerWindow = 30;
 constexpr std::int64_t kWindowSeconds = 7 * 24 * 3600;
 constexpr std::int64_t kAuthorDeleteSeconds = 72 * 3600;
+constexpr std::int64_t kSectorRemovalMs = 72LL * 3600 * 1000;
 constexpr std::int64_t kCooldownSeconds = 60;
 // How far a new wall's createdAt may lie ahead of the server's clock (the device's clock may run fast).
 constexpr std::int64_t kClockSkewSeconds = 5 * 60;
@@ -349,6 +352,55 @@ bool wallImportCompletion(const Request& request)
            wallTextOrNullAtMost(request.incoming, "rock", wallLimits::kShortTextCharacters);
 }
 
+// --- sectors -------------------------------------------------------------------------------------
+
+// When a sector was made, in milliseconds since the epoch as the app stores it; none when missing.
+std::optional<std::int64_t> wallSectorCreatedMs(const ValueMap& sector)
+{
+    const Value* createdAt = sector.find(QStringLiteral("createdAt"));
+    if (!createdAt) return std::nullopt;
+    std::optional<std::int64_t> ms;
+    if (const auto* integer = createdAt->getIf<std::int64_t>()) ms = *integer;
+    else if (const auto* real = createdAt->getIf<double>(); real && std::isfinite(*real)) ms = static_cast<std::int64_t>(*real);
+    else if (const auto* time = createdAt->getIf<Timestamp>()) ms = time->toMillisecondsSinceEpoch();
+    if (!ms || *ms <= 0) return std::nullopt;
+    return ms;
+}
+
+// The sectors of a wall document by id (entries without an id are nobody's to remove).
+QHash<QString, const ValueMap*> wallSectorsById(const ValueMap* wall)
+{
+    QHash<QString, const ValueMap*> sectors;
+    const Value* value = wallField(wall, "sectors");
+    const ValueList* list = value ? value->toList() : nullptr;
+    if (!list) return sectors;
+    for (const Value& entry : *list) {
+        const ValueMap* sector = entry.toMap();
+        const Value* id = sector ? sector->find(QStringLiteral("id")) : nullptr;
+        const QString* text = id ? id->getIf<QString>() : nullptr;
+        if (text && !text->isEmpty()) sectors.insert(*text, sector);
+    }
+    return sectors;
+}
+
+// Anyone may remove a sector for 72 hours after it was made, judged by the time of the commit so
+// that no computer clock stretches the window; an older sector (or one without a time) goes only
+// by an owner account or an administrator (the latter pass every wall rule).
+bool wallSectorRemovalsWithinWindow(const Request& request)
+{
+    if (request.ownerAccount) return true;
+    const QHash<QString, const ValueMap*> before = wallSectorsById(request.existing);
+    if (before.isEmpty()) return true;
+    const QHash<QString, const ValueMap*> after = wallSectorsById(request.incoming);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.contains(it.key())) continue;
+        const std::optional<std::int64_t> created = wallSectorCreatedMs(*it.value());
+        if (!created || !request.time || request.time->toMillisecondsSinceEpoch() - *created >= wallLimits::kSectorRemovalMs)
+            return false;
+    }
+    return true;
+}
+
 Condition wallCreate(bool outdoor)
 {
     return [outdoor](const Request& request) {
@@ -361,6 +413,7 @@ Condition wallUpdate(bool outdoor)
     return [outdoor](const Request& request) {
         if (wallRequesterIsAdmin(request)) return true;
         if (outdoor && !wallRequesterHasOutdoorAccess(request)) return false;
+        if (!wallSectorRemovalsWithinWindow(request)) return false;
         return wallAuthorUpdate(request) || wallCommunityEdit(request) || wallImportCompletion(request);
     };
 }

@@ -70,11 +70,6 @@ private:
     QStringList written_;
 };
 
-std::optional<Timestamp> backendRequestTime()
-{
-    return Timestamp::fromDateTime(clock::Clock::current().now());
-}
-
 bool strictIndexesFromEnvironment()
 {
     const QByteArray setting = qgetenv("VREX_STRICT_INDEXES");
@@ -166,10 +161,21 @@ EmbeddedBackend::~EmbeddedBackend()
 
 Auth EmbeddedBackend::resolve(Auth auth) const
 {
-    if (!auth.at) auth.at = backendRequestTime();
+    if (!auth.at) auth.at = serverNow();
     if (!auth.ownerAccount)
         auth.ownerAccount = auth.uid && !auth.uid->isEmpty() && ownerAccountCheck_ && ownerAccountCheck_(*auth.uid);
     return auth;
+}
+
+void EmbeddedBackend::setClock(const clock::Clock* clock)
+{
+    clock_ = clock;
+}
+
+Timestamp EmbeddedBackend::serverNow() const
+{
+    const clock::Clock* clock = clock_.load();
+    return Timestamp::fromDateTime((clock ? *clock : clock::Clock::current()).now());
 }
 
 std::int64_t EmbeddedBackend::lastVersion() const
@@ -273,7 +279,7 @@ void EmbeddedBackend::authorizeGet(const QString& path, const Auth& auth, const 
     request.operation = Operation::Get;
     request.path = path;
     request.existing = existing;
-    request.time = auth.at ? auth.at : backendRequestTime();
+    request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
     const BackendDocumentView view(store());
     request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::Get, path);
@@ -303,7 +309,7 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
     request.collectionGroup = query.collectionGroup;
     request.queryEqualities = query.equalities();
     request.countOnly = countOnly;
-    request.time = auth.at ? auth.at : backendRequestTime();
+    request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
     const BackendDocumentView view(store());
     request.documents = &view;
     if (!rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
@@ -326,7 +332,7 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
     }
 
     CommitResult result;
-    result.commitTime = auth.at ? *auth.at : Timestamp::fromDateTime(clock::Clock::current().now());
+    result.commitTime = auth.at ? *auth.at : serverNow();
     result.version = store().lastVersion() + 1;
 
     DocumentStore::Commit commit(store());

@@ -2,6 +2,7 @@
 
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/backend/rules/IndexDefinition.h"
+#include "platform/clock/Clock.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 #include "platform/firestore/Write.h"
@@ -153,6 +154,11 @@ public:
     using OwnerAccountCheck = std::function<bool(const QString& uid)>;
     void setOwnerAccountCheck(OwnerAccountCheck check);
 
+    // The clock the server's times come from (request and commit times); the process's clock unless
+    // set. Tests give the server a clock of its own, to stand for a server whose clock differs
+    // from the device's. The clock must outlive its use.
+    void setClock(const clock::Clock* clock);
+
     // For tests: called after each write of a commit is staged, before the commit is final.
     void setCommitProbe(std::function<void(std::size_t writeIndex)> probe);
 
@@ -166,6 +172,7 @@ private:
                                                 std::int64_t widenLimitBy);
     void runTriggers(const CommitResult& result);
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
+    Timestamp serverNow() const;
 
     bool here() const { return thread_->isCurrent(); }
     // The open store; throws why it could not be opened.
@@ -187,6 +194,8 @@ private:
     std::vector<std::pair<QString, std::shared_ptr<const TriggerHandler>>> triggers_;
     std::function<void(std::size_t)> commitProbe_;
     OwnerAccountCheck ownerAccountCheck_;
+    std::atomic<const clock::Clock*> clock_{nullptr};  // set on the UI thread, read on both
+
     // Ends on the database thread with the store, so jobs queued after that do nothing.
     std::shared_ptr<bool> alive_;
 };

@@ -1,6 +1,7 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/firestore/CommitTimes.h"
 #include "platform/firestore/embedded/LocalView.h"
 #include "platform/firestore/embedded/QueryMatcher.h"
 #include "platform/firestore/embedded/QueryWindow.h"
@@ -593,15 +594,16 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
             co_return;
         }
         std::exception_ptr error;
+        std::optional<Timestamp> committedAt;
         if (batch->hold && batch->hold->failure) {
             error = std::make_exception_ptr(FirestoreException(batch->hold->failure->first, batch->hold->failure->second));
         } else {
             const Auth auth = state.backend->resolve(Auth::user(batch->uid));
             const std::shared_ptr<EmbeddedBackend> backend = state.backend;
             engine.reset();
-            auto job = [writes = batch->writes, auth](EmbeddedBackend& server) { server.commit(writes, auth); };
+            auto job = [writes = batch->writes, auth](EmbeddedBackend& server) { return server.commit(writes, auth).commitTime; };
             try {
-                co_await backend->run(std::move(job));
+                committedAt = co_await backend->run(std::move(job));
             } catch (...) {
                 error = std::current_exception();
             }
@@ -618,6 +620,7 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
         if (error) {
             batch->done.completeError(error);
         } else {
+            if (committedAt) reportCommitTime(*committedAt);
             batch->done.complete();
         }
     }

@@ -1,5 +1,7 @@
 #include "core/network/presence/FirestoreResilienceService.h"
 
+#include "core/utils/ServerClock.h"
+
 namespace vrex {
 
 FirestoreResilienceService& FirestoreResilienceService::instance()
@@ -16,6 +18,8 @@ QCoro::Task<> FirestoreResilienceService::start()
     started_ = true;
     state_.setValue(FirestoreConnectionState{true});
     firestore::Firestore db = db_;
+    // The server's answers keep the app's estimate of the server's clock.
+    ServerClock::followCommits();
     try {
         co_await db.enableNetwork();
     } catch (...) {

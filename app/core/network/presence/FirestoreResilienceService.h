@@ -15,8 +15,8 @@ struct FirestoreConnectionState {
     friend bool operator==(const FirestoreConnectionState&, const FirestoreConnectionState&) = default;
 };
 
-// Makes sure the database client's network is switched on once start-up is done, and publishes
-// the connection state. Best effort: a failure to switch it on is swallowed (the client keeps
+// Makes sure the database client's network is switched on once start-up is done, publishes the
+// connection state, and lets the server's commit times keep ServerClock. Best effort: a failure to switch it on is swallowed (the client keeps
 // working from its local store).
 class FirestoreResilienceService {
 public:
@@ -27,7 +27,8 @@ public:
     FirestoreResilienceService(const FirestoreResilienceService&) = delete;
     FirestoreResilienceService& operator=(const FirestoreResilienceService&) = delete;
 
-    // Once per process, at the end of start-up: state enabled, then the network switched on.
+    // Once per process, at the end of start-up: state enabled, ServerClock following the database,
+    // then the network switched on.
     QCoro::Task<> start();
 
     // Listenable; only this service sets it.

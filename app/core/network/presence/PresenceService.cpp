@@ -1,5 +1,6 @@
 #include "core/network/presence/PresenceService.h"
 
+#include "platform/async/Completer.h"
 #include "platform/async/Stream.h"
 #include "platform/async/Timeout.h"
 #include "platform/auth/Auth.h"
@@ -21,6 +22,9 @@ struct PresenceService::State {
     bool started = false;
     // The sign-in stream first repeats the current user while listen() runs; start() handles that one.
     bool skippingReplay = false;
+    // Writes under way, and who waits for there to be none.
+    int writing = 0;
+    std::vector<Completer<void>> settledWaiters;
 };
 
 namespace {
@@ -32,6 +36,7 @@ QCoro::Task<> setPresence(std::shared_ptr<State> state, QString uid, bool online
     // A user who is no longer signed in may not be written (the rules would refuse it anyway).
     const std::optional<auth::User> current = state->auth->currentUser();
     if (!current || current->uid() != uid) co_return;
+    ++state->writing;
     try {
         const ValueMap fields{{QStringLiteral("isOnline"), online},
                               {QStringLiteral("lastSeenAt"), FieldValue::serverTimestamp()}};
@@ -40,6 +45,9 @@ QCoro::Task<> setPresence(std::shared_ptr<State> state, QString uid, bool online
     } catch (...) {
         // Best effort: a missing profile, a refusal or an offline client (the write stays queued and
         // goes out later; the caller has waited long enough) leaves it to the next try.
+    }
+    if (--state->writing == 0) {
+        for (const Completer<void>& waiter : std::exchange(state->settledWaiters, {})) waiter.complete();
     }
 }
 
@@ -144,6 +152,15 @@ QCoro::Task<> PresenceService::beforeSignOut()
     // offline only until the next resume restarts the heartbeat.
     state->heartbeat.cancel();
     co_await setPresence(state, *state->held, false);
+}
+
+QCoro::Task<> PresenceService::settled()
+{
+    auto state = state_;
+    if (state->writing == 0) co_return;
+    const Completer<void> settled;
+    state->settledWaiters.push_back(settled);
+    co_await settled.future();
 }
 
 std::optional<QString> PresenceService::heldUid() const

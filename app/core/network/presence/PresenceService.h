@@ -49,6 +49,9 @@ public:
     QCoro::Task<> onLifecycleStateChanged(scopes::AppLifecycleState state);
     // Writes the held user offline and ends the heartbeat while that user is still signed in.
     QCoro::Task<> beforeSignOut();
+    // Completes once no presence write is under way (each waits at most kWriteWait), so a quitting
+    // app can let its last one reach the database.
+    QCoro::Task<> settled();
 
     // The user whose presence is kept (none while nobody is signed in).
     std::optional<QString> heldUid() const;

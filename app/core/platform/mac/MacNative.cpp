@@ -150,9 +150,15 @@ QCoro::Task<> MacNative::setBadge(const std::optional<QString>& text)
 
 QCoro::Task<> MacNative::quit() { return call(QStringLiteral("quit"), {}); }
 
-QCoro::Task<std::optional<QString>> MacNative::webAuth(const QString& url, const QString& scheme)
+QCoro::Task<std::optional<QString>> MacNative::webAuth(const QString& url, const QString& scheme,
+                                                       const WebAuthTexts& texts)
 {
-    EncodableMap argument{{EncodableValue("url"), EncodableValue(url)}, {EncodableValue("scheme"), EncodableValue(scheme)}};
+    EncodableMap shown{{EncodableValue("waiting"), EncodableValue(texts.waiting)},
+                       {EncodableValue("cancel"), EncodableValue(texts.cancel)},
+                       {EncodableValue("done"), EncodableValue(texts.done)}};
+    EncodableMap argument{{EncodableValue("url"), EncodableValue(url)},
+                          {EncodableValue("scheme"), EncodableValue(scheme)},
+                          {EncodableValue("texts"), EncodableValue(std::move(shown))}};
     return textCall(QStringLiteral("webAuth"), EncodableValue(std::move(argument)), false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/mac/WebAuthTexts.h"
 #include "platform/async/Stream.h"
 #include "platform/channels/EncodableValue.h"
 
@@ -74,9 +75,11 @@ public:
     static QCoro::Task<> setBadge(const std::optional<QString>& text);
     static QCoro::Task<> quit();
 
-    // One browser sign-in: the callback address, or none when the host replies null. Every failure
-    // reaches the caller (MacChannelError "bad-args", "failed", "cancelled"; MacChannelMissing).
-    static QCoro::Task<std::optional<QString>> webAuth(const QString& url, const QString& scheme);
+    // One browser sign-in, with what the host shows meanwhile: the callback address, or none when
+    // the host replies null. Every failure reaches the caller (MacChannelError "bad-args", "failed",
+    // "cancelled"; MacChannelMissing).
+    static QCoro::Task<std::optional<QString>> webAuth(const QString& url, const QString& scheme,
+                                                       const WebAuthTexts& texts);
     // A native context menu of the items (maps with "id", "title", "enabled", "separator"): the
     // chosen id, or none. A host without the channel gives none.
     static QCoro::Task<std::optional<QString>> showContextMenu(const channels::EncodableList& items);

@@ -1,6 +1,8 @@
 #include "features/accounts/data/MacGoogleAuth.h"
 
+#include "core/localization/AppStrings.h"
 #include "core/platform/mac/MacNative.h"
+#include "core/platform/mac/WebAuthTexts.h"
 #include "features/accounts/domain/AuthFailure.h"
 #include "platform/async/Completer.h"
 #include "platform/async/Timeout.h"
@@ -210,6 +212,12 @@ struct GoogleBrowserOutcome {
     std::optional<MacChannelError> channelError;
 };
 
+// The host's browser sign-in, showing its panel in the app's current language.
+QCoro::Task<std::optional<QString>> googleAuthInBrowser(QString url, QString scheme)
+{
+    return MacNative::webAuth(url, scheme, webAuthTexts(*AppStrings::current()));
+}
+
 QCoro::Task<GoogleBrowserOutcome> googleAuthRunBrowser(MacGoogleAuth::BrowserSession browser, QString url, QString scheme)
 {
     GoogleBrowserOutcome outcome;
@@ -232,7 +240,7 @@ MacGoogleAuth::Options MacGoogleAuth::defaultOptions()
     options.clientId = endpoints->oauthClientId;
     options.authorizationEndpoint = endpoints->authorizationEndpoint;
     options.tokenEndpoint = endpoints->tokenEndpoint;
-    options.browser = [](QString url, QString scheme) { return MacNative::webAuth(url, scheme); };
+    options.browser = googleAuthInBrowser;
     return options;
 }
 
@@ -250,7 +258,7 @@ QCoro::Task<std::optional<auth::AuthCredential>> MacGoogleAuth::credential(Optio
         throw AuthConfigurationFailure(QStringLiteral("Google: adresa prihlasovacej služby musí používať HTTPS."));
     }
     if (!options.browser) {
-        options.browser = [](QString url, QString scheme) { return MacNative::webAuth(url, scheme); };
+        options.browser = googleAuthInBrowser;
     }
 
     // The redirect comes back to this machine (RFC 8252), where the host listens for it.

@@ -28,7 +28,7 @@ public:
         QString clientId;
         QUrl authorizationEndpoint;
         QUrl tokenEndpoint;
-        BrowserSession browser;  // default: MacNative::webAuth
+        BrowserSession browser;  // default: MacNative::webAuth with the texts in the app's language
         // The redirect; default: http://127.0.0.1:<a free port>/oauth2redirect.
         std::optional<QUrl> redirectUri;
     };

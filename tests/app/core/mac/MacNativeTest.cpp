@@ -93,7 +93,7 @@ TEST_F(MacNativeTest, webAuthAnswersTheCallbackOrFails)
 {
     // Bad arguments.
     try {
-        awaitTask(MacNative::webAuth(QString(), QStringLiteral("vrex")));
+        awaitTask(MacNative::webAuth(QString(), QStringLiteral("vrex"), WebAuthTexts{}));
         ADD_FAILURE() << "an empty address was accepted";
     } catch (const MacChannelError& e) {
         EXPECT_EQ(e.code(), QStringLiteral("bad-args"));
@@ -101,13 +101,14 @@ TEST_F(MacNativeTest, webAuthAnswersTheCallbackOrFails)
     }
 
     // A completed sign-in: the whole callback address.
-    auto signIn = MacNative::webAuth(QStringLiteral("https://accounts.example/auth?client=vrex"), QStringLiteral("com.vrex.auth"));
+    auto signIn = MacNative::webAuth(QStringLiteral("https://accounts.example/auth?client=vrex"), QStringLiteral("com.vrex.auth"),
+                                   WebAuthTexts{});
     ASSERT_TRUE(runUntil([&] { return window().webAuth() != nullptr; }));
     window().handOff({QStringLiteral("/usr/bin/vrex"), QStringLiteral("com.vrex.auth:/done?code=4%2F0A&state=xyz")});
     EXPECT_EQ(awaitTask(std::move(signIn)), std::optional<QString>("com.vrex.auth:/done?code=4%2F0A&state=xyz"));
 
     // The user closes the panel.
-    auto cancelled = MacNative::webAuth(QStringLiteral("https://accounts.example/auth"), QStringLiteral("x"));
+    auto cancelled = MacNative::webAuth(QStringLiteral("https://accounts.example/auth"), QStringLiteral("x"), WebAuthTexts{});
     ASSERT_TRUE(runUntil([&] { return window().webAuth() && window().webAuth()->panel(); }));
     window().webAuth()->panel()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     try {
@@ -173,7 +174,7 @@ TEST(MacNativeWithoutHostChannel, resultlessCallsCompleteTextCallsGiveNoneWebAut
         EXPECT_NO_THROW(awaitTask(MacNative::setMenus({{"file.title", "Súbor"}})));
         EXPECT_EQ(awaitTask(MacNative::bundlePath()), std::nullopt);
         EXPECT_EQ(awaitTask(MacNative::showContextMenu({})), std::nullopt);
-        EXPECT_THROW(awaitTask(MacNative::webAuth("https://a.example/", "x")), MacChannelMissing);
+        EXPECT_THROW(awaitTask(MacNative::webAuth("https://a.example/", "x", WebAuthTexts{})), MacChannelMissing);
     }
     MacNative::detach();
 }
@@ -207,7 +208,7 @@ TEST(MacNativeProtocol, sendsTheExactMessagesAndPassesFailuresOn)
     awaitTask(MacNative::setBadge(QStringLiteral("12")));
     awaitTask(MacNative::setAppearance(QStringLiteral("dark")));
     awaitTask(MacNative::setMenus({{"file.title", "Súbor"}}));
-    auto auth = MacNative::webAuth("https://a.example/auth", "com.vrex.auth");
+    auto auth = MacNative::webAuth("https://a.example/auth", "com.vrex.auth", WebAuthTexts{"Finish in the browser.", "Cancel", "Done."});
     ASSERT_TRUE(runUntil([&] { return host.calls.size() == 5; }));
     EXPECT_EQ(awaitTask(std::move(auth)), std::nullopt);  // the host replied null
     const std::pair<const char*, EncodableValue> expected[] = {
@@ -215,7 +216,11 @@ TEST(MacNativeProtocol, sendsTheExactMessagesAndPassesFailuresOn)
         {"setBadge", "12"},
         {"setAppearance", "dark"},
         {"setMenus", EncodableMap{{"file.title", "Súbor"}}},
-        {"webAuth", EncodableMap{{"url", "https://a.example/auth"}, {"scheme", "com.vrex.auth"}}},
+        {"webAuth", EncodableMap{{"url", "https://a.example/auth"},
+                                  {"scheme", "com.vrex.auth"},
+                                  {"texts", EncodableMap{{"waiting", "Finish in the browser."},
+                                                         {"cancel", "Cancel"},
+                                                         {"done", "Done."}}}}},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(host.calls[i].method, QString::fromLatin1(expected[i].first));

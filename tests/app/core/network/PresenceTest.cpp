@@ -1,6 +1,7 @@
 // Presence of the signed-in user and the database connection switch, against the embedded backend.
 #include "core/network/presence/FirestoreResilienceService.h"
 #include "core/network/presence/PresenceService.h"
+#include "core/utils/ServerClock.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/StartedTask.h"
 
@@ -205,6 +206,47 @@ TEST_F(PresenceTest, anOfflineLifecycleStepHoldsNobodyUpAndSendsTheStateLater)
 
     setNetwork(true);
     EXPECT_TRUE(runUntil([&] { return online(uid) == Value(false); }));
+}
+
+TEST_F(PresenceTest, settledWaitsForTheOfflineWriteOfAQuittingApp)
+{
+    const QString uid = signInAs("1");
+    createProfile(uid);
+    awaitTask(presence->start());
+    ASSERT_TRUE(writtenNow(uid, true));
+    EXPECT_TRUE(StartedTask<void>(presence->settled()).isDone()) << "nothing under way";
+
+    firestore::embedded::WriteHold held = backend->firestoreEngine().holdNextWrite();
+    const StartedTask<void> detaching(presence->onLifecycleStateChanged(AppLifecycleState::detached));
+    const StartedTask<void> settled(presence->settled());
+    ASSERT_TRUE(runUntil([&] { return held.isHolding(); }));
+    drainEvents();
+    EXPECT_FALSE(settled.isDone());
+    held.release();
+    ASSERT_TRUE(settled.finish());
+    EXPECT_EQ(online(uid), Value(false)) << "settled once the write was committed";
+}
+
+TEST_F(PresenceTest, theConnectionServiceKeepsTheServerClockFromTheServersCommitTimes)
+{
+    // The server's clock runs 5 hours ahead of this computer's.
+    clock::ManualClock serverClock(clock.now().addSecs(5 * 3600));
+    backend->firestoreEngine().backend()->setClock(&serverClock);
+    FirestoreResilienceService resilience(db());
+    awaitTask(resilience.start());
+    const QString uid = signInAs("1");
+    createProfile(uid);
+    awaitTask(db().doc("users/" + uid).update(ValueMap{{"isOnline", true}}));
+    EXPECT_EQ(ServerClock::offset(), std::chrono::milliseconds(5h));
+    EXPECT_EQ(ServerClock::now(), serverClock.now());
+
+    // A server that is said to be 13 hours ahead is not believed: the offset stays.
+    serverClock.advance(8h);
+    awaitTask(db().doc("users/" + uid).update(ValueMap{{"isOnline", false}}));
+    EXPECT_EQ(ServerClock::offset(), std::chrono::milliseconds(5h));
+    ServerClock::stopFollowing();
+    ServerClock::observe(clock.now(), clock.now());
+    backend->firestoreEngine().backend()->setClock(nullptr);
 }
 
 TEST_F(PresenceTest, theConnectionServiceSwitchesTheNetworkOnOnce)

@@ -8,6 +8,8 @@
 namespace vrex::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 class OutdoorRules : public WallRulesTest {
 protected:
     void SetUp() override
@@ -125,6 +127,66 @@ TEST_F(OutdoorRules, sectorRequestsAreTheRequestersAndRemovalsThePrivilegedOnes)
                                                                            {"by", "root"},
                                                                            {"createdAt", FieldValue::serverTimestamp()}})}));
     EXPECT_FALSE(commitAs("root", {Write::set("sectorRemovals/o-abc__s3", removal("root"))})) << "the id names the sector";
+}
+
+TEST_F(OutdoorRules, aSectorIsRemovedByAnyoneForThreeDaysByTheServersTimeThenOnlyByThePrivileged)
+{
+    seed("outdoorAccess/alice", {{"granted", true}});
+    const auto sector = [&](const char* id, std::optional<std::chrono::hours> age) {
+        ValueMap fields{{"id", id}, {"name", id}, {"creatorId", "alice"}};
+        if (age) fields.insert("createdAt", now().toMillisecondsSinceEpoch() - std::chrono::milliseconds(*age).count());
+        return Value(fields);
+    };
+    const ValueList all{sector("fresh", 71h), sector("old", 73h), sector("undated", std::nullopt)};
+    const auto without = [&](const char* id) {
+        ValueList kept;
+        for (const Value& entry : all) {
+            if (entry.toMap()->value(QStringLiteral("id")) != Value(QString::fromLatin1(id))) kept.push_back(entry);
+        }
+        return kept;
+    };
+    struct Case {
+        const char* name;
+        const char* uid;
+        ValueList sectors;
+        bool allowed;
+    };
+    ValueList added = all;
+    added.push_back(sector("new", 0h));
+    const std::vector<Case> cases{
+        {"another climber removes a sector made 71 hours ago", "bob", without("fresh"), true},
+        {"but not one made 73 hours ago", "bob", without("old"), false},
+        {"nor one without a time", "bob", without("undated"), false},
+        {"nor does the area's author", "alice", without("old"), false},
+        {"an owner account does", "owner", without("old"), true},
+        {"an administrator does", "root", without("undated"), true},
+        {"adding one keeps the older ones", "bob", added, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueMap area = newWall("alice");
+        area.insert("sectors", all);
+        seed("outdoorAreas/o-abc", area);
+        EXPECT_EQ(commitAs(c.uid, {Write::set("outdoorAreas/o-abc", {{"sectors", c.sectors}}, SetOptions::merge())}),
+                  c.allowed);
+    }
+}
+
+TEST_F(OutdoorRules, theRemovalWindowIsJudgedByTheServersClockWhateverTheDeviceSays)
+{
+    // The device's clock (the process's) runs two days behind the server's.
+    clock::ManualClock serverClock(clock_.now().addDays(2));
+    server().setClock(&serverClock);
+    // Stamped 71 hours ago by the device: 119 hours by the server.
+    const ValueMap sector{{"id", "s1"}, {"name", "S1"},
+                          {"createdAt", clock_.now().addSecs(-71 * 3600).toMSecsSinceEpoch()}};
+    ValueMap area = newWall("alice");
+    area.insert("sectors", ValueList{sector});
+    seed("outdoorAreas/o-abc", area);
+    EXPECT_FALSE(commitAs("bob", {Write::set("outdoorAreas/o-abc", {{"sectors", ValueList{}}}, SetOptions::merge())}));
+    server().setClock(nullptr);
+    EXPECT_TRUE(commitAs("bob", {Write::set("outdoorAreas/o-abc", {{"sectors", ValueList{}}}, SetOptions::merge())}))
+        << "by the device's clock it would have gone";
 }
 
 TEST_F(OutdoorRules, anImportRequestSetsOnlyItsFourFieldsAndTheBackendsAnswerStays)
