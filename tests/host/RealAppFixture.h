@@ -8,6 +8,7 @@
 #include "platform/auth/Auth.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/Firestore.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/support/EventLoop.h"
@@ -125,15 +126,17 @@ protected:
         return std::dynamic_pointer_cast<firestore::embedded::EmbeddedEngine>(firestore::Firestore::instance().engine());
     }
     static firestore::embedded::EmbeddedBackend& server() { return *engine()->backend(); }
-    // A document as the server holds it.
+    // A document as the server holds it; also read from inside the app's work (a quit's last step).
     static std::optional<firestore::ValueMap> stored(const QString& path)
     {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
         const auto document = server().document(path);
         return document ? std::optional<firestore::ValueMap>(*document->data) : std::nullopt;
     }
     // Written by the backend itself, past every rule.
     static void seed(const QString& path, const firestore::ValueMap& data)
     {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
         server().commit({firestore::Write::set(path, data)}, firestore::embedded::Auth::server());
     }
 

@@ -3,6 +3,7 @@
 #include "platform/async/Completer.h"
 #include "platform/auth/Auth.h"
 #include "platform/firestore/Firestore.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/platform/backend/BackendFixture.h"
 
@@ -112,13 +113,16 @@ protected:
     void signOut() { awaitTask(signIn().signOut()); }
 
     // Writes as the backend itself, past the rules (other users' data, the backend's own).
+    // Both may run inside the app's own work (a probe the test hands in), where the app may not wait.
     void seed(const QString& path, const ValueMap& data)
     {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
         backend->firestoreEngine().backend()->commit({firestore::Write::set(path, data)},
                                                      firestore::embedded::Auth::server());
     }
     std::optional<ValueMap> stored(const QString& path)
     {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
         auto document = backend->firestoreEngine().backend()->document(path);
         if (!document) return std::nullopt;
         return *document->data;
