@@ -20,6 +20,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/DecodedCache.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
@@ -100,6 +101,8 @@ double storeWalls(const QStringList& photoUrls, int count, const QString& uid)
     const std::vector<vrex::bench::CorpusDocument> documents = vrex::bench::wallsTabDocuments(count, photoUrls);
     auto engine = std::dynamic_pointer_cast<vrex::firestore::embedded::EmbeddedEngine>(
         vrex::firestore::Firestore::instance().engine());
+    // The program's own set-up, before the tab is opened: it may wait for the database.
+    const vrex::firestore::embedded::AllowUiWaitForSetUp settingUp;
     std::int64_t decodedBytes = 0;
     std::vector<vrex::firestore::Write> batch;
     for (const vrex::bench::CorpusDocument& document : documents) {
