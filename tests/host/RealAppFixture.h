@@ -28,16 +28,23 @@
 
 namespace vrex::host::testing {
 
+// How long a test waits for the running app before it gives up.
+inline constexpr int kRealAppWaitMs = 30000;
+
 class RealAppFixture : public ::testing::Test {
 protected:
-    static constexpr int kWaitMs = 30000;
+    static constexpr int kWaitMs = kRealAppWaitMs;
 
     void SetUp() override
     {
         ASSERT_TRUE(settings_.isValid());
         ASSERT_TRUE(data_.isValid());
+        ASSERT_TRUE(cache_.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
         qputenv("VREX_DATA_DIR", data_.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
+        // No tile server answers on the discard port.
+        qputenv("VREX_TILE_URL", "http://127.0.0.1:9/{z}/{x}/{y}.png");
         AppDelegate::configure();
     }
     void TearDown() override
@@ -46,6 +53,8 @@ protected:
         vrex::testing::drainEvents();
         if (deviceClock_) clock::Clock::install(nullptr);
         qunsetenv("VREX_DATA_DIR");
+        qunsetenv("VREX_TILE_URL");
+        qunsetenv("XDG_CACHE_HOME");
     }
 
     // The device's clock, installed for the whole process before the window starts; it moves on by
@@ -84,23 +93,34 @@ protected:
         }, timeoutMs);
     }
 
+    QList<QWidget*> shownAll(const QString& name) const
+    {
+        QList<QWidget*> shown;
+        for (QWidget* widget : window_->findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) shown.append(widget);
+        }
+        return shown;
+    }
     QWidget* shown(const QString& name) const
     {
-        for (QWidget* widget : window_->findChildren<QWidget*>(name)) {
-            if (widget->isVisible()) return widget;
-        }
-        return nullptr;
+        const QList<QWidget*> all = shownAll(name);
+        return all.isEmpty() ? nullptr : all.first();
     }
     bool waitFor(const QString& name) { return waitUntil([&] { return shown(name) != nullptr; }); }
-    void click(const QString& name)
+    // A click where the person would click: the middle of the widget.
+    static void click(QWidget* widget)
     {
-        ASSERT_TRUE(waitUntil([&] { return shown(name) && shown(name)->isEnabled(); })) << name.toStdString();
-        QWidget* widget = shown(name);
+        ASSERT_NE(widget, nullptr);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             button->click();
         } else {
             QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         }
+    }
+    void click(const QString& name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return shown(name) && shown(name)->isEnabled(); })) << name.toStdString();
+        click(shown(name));
     }
 
     // A new person through onboarding, the browser sign-in, the trust notice and the welcome guide,
@@ -148,6 +168,7 @@ protected:
 private:
     QTemporaryDir settings_;
     QTemporaryDir data_;
+    QTemporaryDir cache_;
     std::unique_ptr<MainAppWindow> window_;
     clock::ManualClock* deviceClock_ = nullptr;
     std::vector<clock::ManualClock*> movingWith_;

@@ -66,6 +66,11 @@ protected:
         EXPECT_EQ(browser.landingStatus, 200);
         EXPECT_TRUE(browser.landingPage.contains(QString::fromUtf8(language.done).toHtmlEscaped()))
             << browser.landingPage.toStdString();
+        // The app's sign-in runs to the home page before the window is closed under it.
+        click(QStringLiteral("trustAgree"));
+        click(QStringLiteral("trustContinue"));
+        click(QStringLiteral("welcomeContinue"));
+        EXPECT_TRUE(waitFor(QStringLiteral("HomeScreen")));
     }
 };
 

@@ -121,6 +121,30 @@ bool answerKnows(const QSet<QString>& paths, const ReadAnswer& answer, const Ove
     return true;
 }
 
+// A query's result as the local view shows it: the listed documents it selects, each a snapshot
+// marked pending or not and from the cache or not; `pending` says whether any of them is.
+struct SelectedDocuments {
+    std::vector<DocumentSnapshot> documents;
+    bool pending = false;
+};
+
+SelectedDocuments selectedDocuments(const std::shared_ptr<FirestoreEngine>& self, const QueryDefinition& query,
+                                    const LocalReader& reader, bool fromCache)
+{
+    std::vector<LocalEntry> entries = reader.listed(query);
+    const std::vector<std::size_t> selected = reader.select(query, entries);
+    SelectedDocuments result;
+    result.documents.reserve(selected.size());
+    for (std::size_t index : selected) {
+        LocalEntry& entry = entries[index];
+        result.pending = result.pending || entry.document.pending;
+        result.documents.emplace_back(DocumentReference::fromNormalizedPath(self, entry.path),
+                                      std::move(entry.document.data), SnapshotMetadata{entry.document.pending, fromCache},
+                                      std::move(entry.document.stamps));
+    }
+    return result;
+}
+
 ReadRequest documentsRequest(const QSet<QString>& paths, const Overlay& overlay)
 {
     ReadRequest request;
@@ -245,20 +269,8 @@ struct EmbeddedEngine::QueryListener final : Listener {
     bool applyWhole(EmbeddedEngine& engine, const ReadRequest& request, const ReadAnswer& answer, const Overlay& overlay)
     {
         if (!overlayWasPlanned(request, overlay)) return false;
-        const LocalReader reader{overlay, answer};
-        std::vector<LocalEntry> entries = reader.listed(query);
-        const std::vector<std::size_t> selected = reader.select(query, entries);
         const auto self = engine.shared_from_this();
-        std::vector<DocumentSnapshot> documents;
-        documents.reserve(selected.size());
-        bool pending = false;
-        for (std::size_t index : selected) {
-            LocalEntry& entry = entries[index];
-            pending = pending || entry.document.pending;
-            documents.emplace_back(DocumentReference::fromNormalizedPath(self, entry.path), std::move(entry.document.data),
-                                   SnapshotMetadata{entry.document.pending, !overlay.online},
-                                   std::move(entry.document.stamps));
-        }
+        auto [documents, pending] = selectedDocuments(self, query, LocalReader{overlay, answer}, !overlay.online);
         const SnapshotMetadata metadata{pending, !overlay.online};
         const Query owner(self, query);
         if (!last) {
@@ -675,19 +687,8 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         const Overlay overlay = state_->overlay(reader);
         if (!overlayWasPlanned(requests.front(), overlay)) continue;
-        const LocalReader local{overlay, answers.front()};
-        std::vector<LocalEntry> entries = local.listed(query);
-        const std::vector<std::size_t> selected = local.select(query, entries);
         const bool fromCache = source == Source::Cache || !state_->online;
-        std::vector<DocumentSnapshot> documents;
-        documents.reserve(selected.size());
-        bool pending = false;
-        for (std::size_t index : selected) {
-            LocalEntry& entry = entries[index];
-            pending = pending || entry.document.pending;
-            documents.emplace_back(DocumentReference::fromNormalizedPath(self, entry.path), std::move(entry.document.data),
-                                   SnapshotMetadata{entry.document.pending, fromCache}, std::move(entry.document.stamps));
-        }
+        auto [documents, pending] = selectedDocuments(self, query, LocalReader{overlay, answers.front()}, fromCache);
         auto changes = initialChanges(documents);
         co_return QuerySnapshot(Query(self, std::move(query)), std::move(documents), std::move(changes),
                                 SnapshotMetadata{pending, fromCache});
