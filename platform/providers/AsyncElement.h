@@ -29,7 +29,7 @@ public:
     {
         this->ensureFresh();
         if (!completer_) completer_.emplace();
-        return completer_->future();
+        return copyOfShared(completer_->future());
     }
     quint64 futureVersion() const { return futureVersion_; }
 
@@ -82,12 +82,20 @@ private:
         if (value.hasError()) {
             completer_->completeError(value.error());
         } else {
-            completer_->complete(*value.valueOrNull());
+            completer_->complete(value.sharedValue());
         }
     }
 
-    std::optional<Completer<T>> completer_;
+    // The value is the state's own: a future nobody awaits costs no copy.
+    std::optional<Completer<std::shared_ptr<const T>>> completer_;
     quint64 futureVersion_ = 0;
+
+private:
+    static QCoro::Task<T> copyOfShared(QCoro::Task<std::shared_ptr<const T>> shared)
+    {
+        const std::shared_ptr<const T> value = co_await shared;
+        co_return *value;
+    }
 };
 
 namespace detail {

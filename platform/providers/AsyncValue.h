@@ -3,6 +3,7 @@
 #include "platform/providers/Equality.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -18,6 +19,9 @@ namespace vrex::providers {
 //   because a value it watches changed.
 // - data: the current computation's value.
 // - error: the current computation failed; hasValue() tells whether an older value is kept.
+//
+// The value is held immutable and shared: copies of a state (the element's, a screen's, the one a
+// future hands out) refer to one value, so a list of thousands of records is stored once.
 template <typename T>
 class AsyncValue {
 public:
@@ -28,7 +32,7 @@ public:
     static AsyncValue data(T value)
     {
         AsyncValue v(Kind::Data);
-        v.value_ = std::move(value);
+        v.value_ = std::make_shared<const T>(std::move(value));
         return v;
     }
     static AsyncValue error(std::exception_ptr error)
@@ -40,14 +44,16 @@ public:
 
     Kind kind() const { return kind_; }
     bool isLoading() const { return kind_ == Kind::Loading; }
-    bool hasValue() const { return value_.has_value(); }
+    bool hasValue() const { return value_ != nullptr; }
     bool hasError() const { return kind_ == Kind::Error; }
     bool isRefreshing() const { return isLoading() && refreshing_; }
     bool isReloading() const { return isLoading() && hasValue() && !refreshing_; }
 
     // The value, also the one kept while loading or after an error; nullptr when there is none.
-    const T* valueOrNull() const { return value_ ? &*value_ : nullptr; }
+    const T* valueOrNull() const { return value_.get(); }
     const T* operator->() const { return valueOrNull(); }
+    // The value as the state holds it, for a holder that keeps it beyond this state without a copy.
+    std::shared_ptr<const T> sharedValue() const { return value_; }
     // The value; rethrows the error, or throws std::logic_error while loading without a value.
     const T& requireValue() const
     {
@@ -94,8 +100,8 @@ public:
     friend bool operator==(const AsyncValue& a, const AsyncValue& b)
     {
         if (a.kind_ != b.kind_ || a.refreshing_ != b.refreshing_ || a.error_ != b.error_) return false;
-        if (a.value_.has_value() != b.value_.has_value()) return false;
-        return !a.value_ || sameValue(*a.value_, *b.value_);
+        if ((a.value_ == nullptr) != (b.value_ == nullptr)) return false;
+        return a.value_ == b.value_ || sameValue(*a.value_, *b.value_);
     }
 
 private:
@@ -105,7 +111,7 @@ private:
     friend class AsyncValue;
 
     Kind kind_;
-    std::optional<T> value_;
+    std::shared_ptr<const T> value_;
     std::exception_ptr error_;
     bool refreshing_ = false;
 };

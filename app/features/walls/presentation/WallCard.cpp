@@ -162,14 +162,24 @@ bool wallCardPictureInputsEqual(const WallCardData& a, const WallCardData& b)
 {
     return a.wallId == b.wallId && a.coverUrl == b.coverUrl && a.photoCandidates == b.photoCandidates &&
            a.tint == b.tint && a.placeQuery == b.placeQuery && a.wikiPhoto == b.wikiPhoto &&
-           a.autoImageUrl == b.autoImageUrl && a.childCover == b.childCover;
+           a.autoImageUrl == b.autoImageUrl && a.childCover == b.childCover &&
+           // A narrower card keeps its wider photo; a wider one decodes again.
+           wallCardPhotoWidthStep(a.width) <= wallCardPhotoWidthStep(b.width);
 }
 
 }  // namespace
 
-int wallCardPhotoDecodeWidth(double devicePixelRatio)
+int wallCardPhotoWidthStep(std::optional<int> cardWidth)
 {
-    const double devicePixels = std::ceil(wallsListMetrics::widestCardWidth * std::max(1.0, devicePixelRatio));
+    const int widest = wallsListMetrics::widestCardWidth;
+    if (!cardWidth || *cardWidth <= 0 || *cardWidth >= widest) return widest;
+    const int step = wallCardMetrics::photoWidthStep;
+    return std::min(widest, (*cardWidth + step - 1) / step * step);
+}
+
+int wallCardPhotoDecodeWidth(std::optional<int> cardWidth, double devicePixelRatio)
+{
+    const double devicePixels = std::ceil(wallCardPhotoWidthStep(cardWidth) * std::max(1.0, devicePixelRatio));
     return std::min(wallCardMetrics::maxPhotoDecodeWidth, static_cast<int>(devicePixels));
 }
 
@@ -243,7 +253,7 @@ QWidget* WallCard::makePicture()
         photo.candidates = data_.photoCandidates;
         photo.placeholder = [art]() -> QWidget* { return new WallCoverPlaceholder(art); };
         photo.fallback = [cover]() -> QWidget* { return new WallAutoCover(cover); };
-        photo.decodeWidth = wallCardPhotoDecodeWidth(devicePixelRatioF());
+        photo.decodeWidth = wallCardPhotoDecodeWidth(data_.width, devicePixelRatioF());
         picture->setLayers({new StickyPhoto(photo), new WallCardPhotoShade(art, nullptr)});
     } else {
         picture->setLayers({new WallAutoCover(cover)});

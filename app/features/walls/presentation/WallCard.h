@@ -31,6 +31,7 @@ inline constexpr int pictureHeight = 160;
 inline constexpr double photoShade = 0.42;
 inline constexpr double photoShadeReach = 0.6;
 inline constexpr int maxPhotoDecodeWidth = 1200;
+inline constexpr int photoWidthStep = 128;
 inline constexpr int textSide = 16;
 inline constexpr int textVertical = 14;
 inline constexpr int rowGap = 8;
@@ -54,10 +55,14 @@ inline constexpr int deleteInset = 6;
 inline constexpr int defaultMarginBottom = 16;
 }  // namespace wallCardMetrics
 
-// The width a card's photos are decoded at: the widest card the list lays out, in device pixels,
-// and never over maxPhotoDecodeWidth. A wider decode only holds pixels no card shows (a 1200 px
-// decode is 4 MB a photo).
-int wallCardPhotoDecodeWidth(double devicePixelRatio);
+// The width a card's photos are decoded at: the card's laid-out width (none: the widest card the list
+// lays out) rounded up to a step of photoWidthStep, in device pixels, and never over
+// maxPhotoDecodeWidth. A wider decode only holds pixels no card shows (a 1200 px decode is 4 MB a
+// photo); the step keeps a small resize from decoding every photo again.
+int wallCardPhotoDecodeWidth(std::optional<int> cardWidth, double devicePixelRatio);
+// The laid-out width a card's photos are decoded for, in logical pixels: the card's width rounded up
+// to the step, at most the widest card. A card keeps a picture decoded for at least its width.
+int wallCardPhotoWidthStep(std::optional<int> cardWidth);
 
 // The inputs of a card (the walls list fills them from the wall).
 struct WallCardData {
@@ -78,6 +83,7 @@ struct WallCardData {
     std::optional<WikiPhoto> wikiPhoto;
     std::optional<QString> autoImageUrl;
     bool childCover = false;
+    std::optional<int> width;  // laid out by the list; none: as wide as a card gets
 };
 
 // The location and the rock label, each when not empty, joined by " · ".

@@ -306,9 +306,9 @@ void WallsScreen::build(providers::WidgetRef& ref)
     if (walls.hasError() && !walls.isLoading()) {
         error_ = walls.error();
         walls_.reset();
-    } else if (const auto* list = walls.valueOrNull()) {
+    } else if (walls.hasValue()) {
         error_ = nullptr;
-        walls_ = *list;  // the sections point into it: recompute() below makes them again
+        walls_ = walls.sharedValue();  // the sections point into it: recompute() below makes them again
     }
     running_.clear();
     scheduled_.clear();
@@ -414,7 +414,7 @@ VirtualizedList::Delegate WallsScreen::listDelegate()
     delegate.refresh = [this](QWidget* widget, int index) {
         const WallsListItem& item = layout_.items[static_cast<std::size_t>(index)];
         if (auto* card = qobject_cast<WallCard*>(widget)) {
-            updateCard(card, *wallOf(item), layout_.grid);
+            updateCard(card, *wallOf(item), item.rect.width());
         } else if (auto* header = qobject_cast<OutdoorSectionHeader*>(widget)) {
             header->setCount(item.index);
         }
@@ -453,22 +453,22 @@ QWidget* WallsScreen::makeItem(const WallsListItem& item, QWidget* spare)
     case Kind::outdoorCard: {
         newCards_ = true;
         if (auto* card = qobject_cast<WallCard*>(spare)) {
-            card->setData(cardDataOf(*wallOf(item), layout_.grid));
+            card->setData(cardDataOf(*wallOf(item), item.rect.width()));
             return card;
         }
         ++made_;
-        return new WallCard(cardDataOf(*wallOf(item), layout_.grid), content);
+        return new WallCard(cardDataOf(*wallOf(item), item.rect.width()), content);
     }
     }
     return new QWidget(content);
 }
 
-void WallsScreen::updateCard(WallCard* card, const WallEntity& wall, bool grid)
+void WallsScreen::updateCard(WallCard* card, const WallEntity& wall, int width)
 {
-    card->setData(cardDataOf(wall, grid));
+    card->setData(cardDataOf(wall, width));
 }
 
-WallCardData WallsScreen::cardDataOf(const WallEntity& wall, bool grid)
+WallCardData WallsScreen::cardDataOf(const WallEntity& wall, int width)
 {
     WallCardData data;
     data.wallId = wall.id;
@@ -502,7 +502,8 @@ WallCardData WallsScreen::cardDataOf(const WallEntity& wall, bool grid)
             if (self) runUnawaited(self->deleteWall(copy));
         };
     }
-    if (grid) data.margin = QMargins();
+    if (layout_.grid) data.margin = QMargins();
+    data.width = width;
     return data;
 }
 

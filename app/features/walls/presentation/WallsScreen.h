@@ -22,6 +22,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -121,8 +122,8 @@ private:
     void relayout();
     VirtualizedList::Delegate listDelegate();
     QWidget* makeItem(const WallsListItem& item, QWidget* spare);
-    void updateCard(WallCard* card, const WallEntity& wall, bool grid);
-    WallCardData cardDataOf(const WallEntity& wall, bool grid);
+    void updateCard(WallCard* card, const WallEntity& wall, int width);
+    WallCardData cardDataOf(const WallEntity& wall, int width);
     void findRequested();
     void finishRefresh();
     QString idOf(const WallsListItem& item) const;
@@ -132,7 +133,8 @@ private:
     Options options_;
     QString query_;
     Showing showing_ = Showing::skeleton;
-    std::optional<std::vector<WallEntity>> walls_;
+    // The provider's own list, shared rather than copied.
+    std::shared_ptr<const std::vector<WallEntity>> walls_;
     std::exception_ptr error_;
     WallsSide side_ = WallsSide::indoor;
     std::vector<CompetitionEntity> running_;

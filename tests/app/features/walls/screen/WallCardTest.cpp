@@ -28,7 +28,7 @@ TEST(WallCardRules, theLocationLineJoinsLocationAndRock)
     EXPECT_EQ(wallLocationLine(std::nullopt, std::nullopt), QString());
 }
 
-TEST(WallCardRules, photosAreDecodedAtTheWidestCardInDevicePixelsAndNeverOver1200)
+TEST(WallCardRules, photosAreDecodedAtTheCardsWidthInStepsInDevicePixelsAndNeverOver1200)
 {
     // The widest card: one column, a pixel short of the content width that makes two.
     const std::vector<WallEntity> walls = {screenWall("a", "A", 1)};
@@ -41,10 +41,51 @@ TEST(WallCardRules, photosAreDecodedAtTheWidestCardInDevicePixelsAndNeverOver120
     EXPECT_EQ(widest.items[0].rect.width(), wallsListMetrics::widestCardWidth);
 
     const struct {
+        std::optional<int> cardWidth;
         double devicePixelRatio;
         int width;
-    } cases[] = {{1.0, 735}, {1.25, 919}, {1.5, 1103}, {2.0, 1200}, {3.0, 1200}, {0.5, 735}};
-    for (const auto& c : cases) EXPECT_EQ(wallCardPhotoDecodeWidth(c.devicePixelRatio), c.width) << c.devicePixelRatio;
+    } cases[] = {
+        // A card of unknown width is decoded for the widest one.
+        {std::nullopt, 1.0, 735}, {std::nullopt, 1.25, 919}, {std::nullopt, 1.5, 1103},
+        {std::nullopt, 2.0, 1200}, {std::nullopt, 3.0, 1200}, {std::nullopt, 0.5, 735}, {0, 1.0, 735},
+        // A laid-out card: its width rounded up to 128, never past the widest card.
+        {360, 1.0, 384}, {384, 1.0, 384}, {385, 1.0, 512}, {360, 2.0, 768}, {360, 0.5, 384},
+        {700, 1.0, 735}, {735, 1.0, 735}, {900, 1.0, 735}, {700, 2.0, 1200},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wallCardPhotoDecodeWidth(c.cardWidth, c.devicePixelRatio), c.width)
+            << c.cardWidth.value_or(-1) << " at " << c.devicePixelRatio;
+    }
+}
+
+TEST_F(WallsScreenTest, aCardKeepsItsPhotoWhenNarrowerAndDecodesItAgainOnlyWhenWider)
+{
+    makeContainer();
+    auto* scope = new providers::ProviderScope(container, nullptr);
+    auto* host = new QWidget;
+    scope->setChild(host);
+    WallCardData data;
+    data.wallId = QStringLiteral("w1");
+    data.name = QStringLiteral("Wall");
+    data.coverUrl = QStringLiteral("http://127.0.0.1:9/cover.jpg");
+    data.photoCandidates = {*data.coverUrl};
+    data.width = 360;
+    auto* card = new WallCard(data, host);
+    const auto picture = [card] { return card->findChild<QWidget*>(QStringLiteral("wallCardPicture")); };
+    QWidget* first = picture();
+    ASSERT_NE(first, nullptr);
+
+    const struct {
+        int width;
+        bool keeps;
+    } steps[] = {{300, true}, {384, true}, {385, false}, {360, true}, {735, false}, {900, true}};
+    for (const auto& step : steps) {
+        QWidget* before = picture();
+        data.width = step.width;
+        card->setData(data);
+        EXPECT_EQ(picture() == before, step.keeps) << step.width;
+    }
+    delete scope;
 }
 
 TEST(WallCoverArt, theSeedIsFixedForeverAndTheSameIdGivesTheSameShapes)
