@@ -16,9 +16,9 @@
 #include "platform/backend/jobs/SocialJobs.h"
 #include "platform/backend/jobs/zaruvev/ZaruvEvImportJob.h"
 #include "platform/backend/storage/StorageDownloads.h"
+#include "platform/backend/storage/StorageRuleLookup.h"
 #include "platform/crypto/SecretKeyFile.h"
 #include "platform/firestore/FirestoreException.h"
-#include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/AppDatabase.h"
 #include "platform/fs/OwnerOnlyFiles.h"
 #include "platform/functions/Functions.h"
@@ -52,41 +52,6 @@ void rememberPort(const QString& file, quint16 port)
     // Best effort: without the file the next run picks a free port.
     fs::writeOwnerOnlyFileAtomically(file,
                                      QJsonDocument(QJsonObject{{QStringLiteral("port"), port}}).toJson(QJsonDocument::Compact));
-}
-
-// The texts and flags of the stored documents at the paths, as the storage rules read them; a path
-// that names no document (or no stored one) has no entry.
-storage::StorageDocuments storageRuleFieldsOf(firestore::embedded::EmbeddedBackend& server, const QStringList& paths)
-{
-    storage::StorageDocuments found;
-    for (const QString& path : paths) {
-        if (!firestore::resource_path::isDocumentPath(path)) continue;
-        const auto stored = server.document(path);
-        if (!stored) continue;
-        QVariantMap fields;
-        for (const auto& [key, value] : *stored->data) {
-            if (const auto* text = value.getIf<QString>()) fields.insert(key, *text);
-            else if (const auto* flag = value.getIf<bool>()) fields.insert(key, *flag);
-        }
-        found.insert(path, fields);
-    }
-    return found;
-}
-
-// Reads them on the database thread, so a storage request never makes the UI thread wait.
-QCoro::Task<storage::StorageDocuments> readStorageRuleDocuments(std::weak_ptr<firestore::embedded::EmbeddedBackend> database,
-                                                                QStringList paths)
-{
-    const auto server = database.lock();
-    if (!server) co_return storage::StorageDocuments();
-    auto read = [paths](firestore::embedded::EmbeddedBackend& backend) { return storageRuleFieldsOf(backend, paths); };
-    const storage::StorageDocuments found = co_await server->run(std::move(read));
-    co_return storage::StorageDocuments(found);
-}
-
-storage::StorageDocumentLookup storageRuleDocuments(const std::weak_ptr<firestore::embedded::EmbeddedBackend>& database)
-{
-    return [database](QStringList paths) { return readStorageRuleDocuments(database, std::move(paths)); };
 }
 
 }  // namespace
@@ -234,7 +199,7 @@ bool EmbeddedBackend::start(QString* error, Start how)
     storage::EmbeddedStorageOptions storageOptions{data.filePath(QStringLiteral("storage")), settings_.storageBucket,
                                                    settings_.storageQuotaMegabytes * 1024 * 1024, s.auth->uidSource()};
     // The storage rules ask the database who made a wall and who is an administrator.
-    storageOptions.documents = storageRuleDocuments(s.database->backend);
+    storageOptions.documents = storageRuleLookup(s.database->backend);
     s.storageEngine = storage::EmbeddedStorageEngine::open(std::move(storageOptions), error);
     if (!s.storageEngine) return fail();
     s.storageEngine->setDownloadHost(base);

@@ -1,6 +1,7 @@
 #include "platform/storage/StorageRules.h"
 
-#include <QRegularExpression>
+#include "platform/storage/rules/RoutePhotoRules.h"
+#include "platform/storage/rules/WallFileRules.h"
 
 #include <array>
 
@@ -8,204 +9,76 @@ namespace vrex::storage {
 
 namespace {
 
+// The files the app writes, gathered from every place that names a storage path (the
+// repositories' upload paths and the removals by download URL):
+//   users/{uid}/avatar_{ms}.jpg                          a person's photo (accounts)
+//   walls/{wallId}/cover.jpg, map.jpg, map_{ms}.jpg      a wall's cover and plans (walls)
+//   walls/{wallId}/gallery/{ms}_{i}.jpg                  photos of a wall's creation or edit (walls)
+//   walls/{wallId}/gallery/{uid}_{ms}_{i}.jpg            a climber's photo of a wall (walls)
+//   walls/{areaId}/community/{uid}/{kind}-{id}-{slot}.jpg   a climber's photo of an outdoor place
+//   walls/{wallId}/routes/{routeId}/photo_{i}.jpg, photo_{ms}_{i}.jpg   a route's photos (routes)
+// and read: modules/hold-detect/… (published by the backend), and the own folder users/{uid},
+// listed when an account is deleted. A person's folder is theirs at any depth: what they store
+// there only they replace or remove. The walls' and routes' rows read the database
+// (rules/WallFileRules, rules/RoutePhotoRules); the others are below. Any other path is refused.
+
 enum class Who {
     Nobody,
     SignedIn,
     Owner,  // the signed-in user whose uid is the path's {uid} segment
 };
 
-struct Rule {
-    const char* pattern;  // segments: a literal, "{uid}" (any one segment) or "**" (the rest, maybe nothing)
+struct Row {
+    // Segments: a literal, "{uid}" (the owner's segment), "*" (any one segment) or, last, "**" (one
+    // or more segments).
+    const char* pattern;
     Who read;
     Who write;
 };
 
-// The first rule whose pattern matches the path decides.
-constexpr std::array kRules{
-    Rule{"users/{uid}/**", Who::SignedIn, Who::Owner},
-    Rule{"users/**", Who::SignedIn, Who::Nobody},
+constexpr std::array kRows{
+    // The own folder, listed by the account's deletion.
+    Row{"users/{uid}", Who::Owner, Who::Nobody},
+    // A person's files (the avatar), shown to everyone signed in.
+    Row{"users/{uid}/**", Who::SignedIn, Who::Owner},
     // Downloadable app modules (the hold-detection model): published by the backend only.
-    Rule{"modules/**", Who::SignedIn, Who::Nobody},
-    Rule{"**", Who::SignedIn, Who::SignedIn},
+    Row{"modules/hold-detect/*", Who::SignedIn, Who::Nobody},
 };
 
-struct Match {
+struct RowMatch {
     bool matches = false;
     std::optional<QString> uid;
 };
 
-Match match(const char* pattern, const QStringList& segments)
+RowMatch rowMatch(const char* pattern, const QStringList& segments)
 {
     const QStringList parts = QString::fromLatin1(pattern).split(QLatin1Char('/'));
-    Match result;
-    qsizetype i = 0;
-    for (const QString& part : parts) {
-        if (part == QLatin1String("**")) {
+    RowMatch result;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i >= segments.size()) return {};
+        if (parts[i] == QLatin1String("**")) {
             result.matches = true;
             return result;
         }
-        if (i >= segments.size()) return {};
-        if (part == QLatin1String("{uid}")) {
+        if (parts[i] == QLatin1String("{uid}")) {
             result.uid = segments[i];
-        } else if (part != segments[i]) {
+        } else if (parts[i] != QLatin1String("*") && parts[i] != segments[i]) {
             return {};
         }
-        ++i;
     }
-    result.matches = i == segments.size();
+    result.matches = parts.size() == segments.size();
     return result;
 }
 
-bool permits(Who who, const Match& m, const std::optional<QString>& uid)
+bool rowPermits(Who who, const RowMatch& m, const std::optional<QString>& uid)
 {
     switch (who) {
     case Who::Nobody:
         return false;
     case Who::SignedIn:
-        return uid.has_value();
+        return uid.has_value() && !uid->isEmpty();
     case Who::Owner:
-        return uid.has_value() && m.uid == uid;
-    }
-    return false;
-}
-
-
-// --- the picture files of a wall: walls/{wallId}/… -----------------------------------------------
-
-namespace wallFileLimits {
-// Photos are downscaled JPEGs; an original sent when downscaling fails may be larger.
-constexpr qint64 kMaxBytes = qint64(20) * 1024 * 1024;
-}  // namespace wallFileLimits
-
-enum class WallFileKind {
-    Cover,             // cover.jpg
-    Plan,              // map.jpg
-    PlanVersion,       // map_{ms}.jpg, a later plan of an existing wall
-    CreationPhoto,     // gallery/{ms}_{i}.jpg, uploaded while the wall is created
-    CommunityPhoto,    // gallery/{uid}_{ms}_{i}.jpg, added by any user under their own uid
-    OutdoorPhoto,      // community/{uid}/{kind}-{id}-{slot}.jpg, a climber's photo of an outdoor place
-    Unknown,           // any other file at the wall's top level or in its gallery
-};
-
-struct WallFile {
-    QString wallId;
-    WallFileKind kind = WallFileKind::Unknown;
-    QString uploader;  // the uid in a community photo's name
-};
-
-// The wall file the path names; none for paths outside these places (a route's folder, say).
-std::optional<WallFile> wallFileOf(const QStringList& segments)
-{
-    if (segments.size() < 3 || segments[0] != QLatin1String("walls")) return std::nullopt;
-    static const QRegularExpression planVersion(QStringLiteral("^map_\\d+\\.jpg$"));
-    static const QRegularExpression creationPhoto(QStringLiteral("^\\d+_\\d+\\.jpg$"));
-    static const QRegularExpression communityPhoto(QStringLiteral("^(.+)_\\d+_\\d+\\.jpg$"));
-    WallFile file{segments[1], WallFileKind::Unknown, {}};
-    if (segments.size() == 3) {
-        const QString& name = segments[2];
-        if (name == QLatin1String("cover.jpg")) file.kind = WallFileKind::Cover;
-        else if (name == QLatin1String("map.jpg")) file.kind = WallFileKind::Plan;
-        else if (planVersion.match(name).hasMatch()) file.kind = WallFileKind::PlanVersion;
-        return file;
-    }
-    if (segments.size() == 5 && segments[2] == QLatin1String("community")) {
-        static const QRegularExpression outdoorPhoto(QStringLiteral("^(area|sector|route)-[^/]+-[0-4]\\.jpg$"));
-        if (outdoorPhoto.match(segments[4]).hasMatch()) {
-            file.kind = WallFileKind::OutdoorPhoto;
-            file.uploader = segments[3];
-        }
-        return file;
-    }
-    if (segments.size() == 4 && segments[2] == QLatin1String("gallery")) {
-        const QString& name = segments[3];
-        if (creationPhoto.match(name).hasMatch()) {
-            file.kind = WallFileKind::CreationPhoto;
-        } else if (const auto m = communityPhoto.match(name); m.hasMatch()) {
-            file.kind = WallFileKind::CommunityPhoto;
-            file.uploader = m.captured(1);
-        }
-        return file;
-    }
-    return std::nullopt;
-}
-
-std::optional<QVariantMap> storageDocument(const StorageRequest& request, const QString& path)
-{
-    const auto found = request.documents->constFind(path);
-    return found == request.documents->constEnd() ? std::nullopt : std::optional<QVariantMap>(*found);
-}
-
-// The wall document of an id: outdoor ids ("o-…", "sk-…") are outdoor areas.
-QString wallFileDocumentPath(const QString& wallId)
-{
-    static const QRegularExpression outdoor(QStringLiteral("^[a-z]{1,4}-"));
-    return (outdoor.match(wallId).hasMatch() ? QStringLiteral("outdoorAreas/") : QStringLiteral("walls/")) + wallId;
-}
-
-// The role document of the signed-in user; none when the uid cannot name one.
-std::optional<QString> wallFileRolePath(const StorageRequest& request)
-{
-    if (!request.uid || request.uid->contains(QLatin1Char('/'))) return std::nullopt;
-    return QStringLiteral("roles/") + *request.uid;
-}
-
-bool wallFileByAdmin(const StorageRequest& request)
-{
-    const auto rolePath = wallFileRolePath(request);
-    if (!rolePath) return false;
-    const auto role = storageDocument(request, *rolePath);
-    return role && role->value(QStringLiteral("role")).toString() == QLatin1String("admin");
-}
-
-// Whether the walls' rules decide without reading the database (a read, or nobody signed in).
-bool wallFileDecidedWithoutDocuments(const StorageRequest& request)
-{
-    return !request.uid || request.uid->isEmpty() || request.access == StorageAccess::Read;
-}
-
-bool wallFileAllows(const StorageRequest& request, const WallFile& file)
-{
-    if (wallFileDecidedWithoutDocuments(request)) return request.uid && !request.uid->isEmpty();
-
-    const auto wall = storageDocument(request, wallFileDocumentPath(file.wallId));
-    const bool byAuthor = wall && wall->value(QStringLiteral("creatorId")).toString() == *request.uid;
-    const bool byAuthorOrAdmin = byAuthor || wallFileByAdmin(request);
-    const bool ownCommunityPhoto = (file.kind == WallFileKind::CommunityPhoto || file.kind == WallFileKind::OutdoorPhoto) &&
-                                   file.uploader == *request.uid;
-    // Anyone editing a wall adds new photos and, while it has none, a situation map: as new
-    // objects only, which their uploader alone may take back (a failed save cleans up).
-    const bool ownUpload = request.objectExists && request.existingUploader == *request.uid;
-    const bool storedPlan = wall && !wall->value(QStringLiteral("mapImageUrl")).toString().isEmpty();
-
-    // The files of a creation may also go while its wall does not exist (a creation that failed
-    // cleans up after itself).
-    const bool creationFile = file.kind == WallFileKind::Cover || file.kind == WallFileKind::Plan ||
-                              file.kind == WallFileKind::CreationPhoto;
-    if (request.removes) {
-        const bool editUpload = (file.kind == WallFileKind::CreationPhoto || file.kind == WallFileKind::PlanVersion) && ownUpload;
-        return byAuthorOrAdmin || ownCommunityPhoto || editUpload || (creationFile && !wall);
-    }
-
-    // Uploads are pictures of bounded size.
-    if (request.size && (*request.size <= 0 || *request.size > wallFileLimits::kMaxBytes)) return false;
-    if (request.contentType && !request.contentType->startsWith(QLatin1String("image/"))) return false;
-    if (creationFile) {
-        // Uploaded before the new wall's document is written, then the author's and administrators'.
-        if (!wall || byAuthorOrAdmin) return true;
-        return file.kind == WallFileKind::CreationPhoto && !request.objectExists;
-    }
-    switch (file.kind) {
-    case WallFileKind::Cover:
-    case WallFileKind::Plan:
-    case WallFileKind::CreationPhoto:
-        return false;  // decided above
-    case WallFileKind::PlanVersion:
-        return byAuthorOrAdmin || (wall && !storedPlan && !request.objectExists);
-    case WallFileKind::CommunityPhoto:
-    case WallFileKind::OutdoorPhoto:
-        return ownCommunityPhoto && wall.has_value();
-    case WallFileKind::Unknown:
-        return false;
+        return uid.has_value() && !uid->isEmpty() && m.uid == uid;
     }
     return false;
 }
@@ -215,27 +88,21 @@ bool wallFileAllows(const StorageRequest& request, const WallFile& file)
 bool storageAllows(const StorageRequest& request)
 {
     const QStringList segments = request.path.segments();
-    // The walls' rules ask the database who made a wall; a store opened without one (the store's
-    // own tests, tools) keeps the generic rows for these folders.
-    if (request.documents) {
-        if (const auto wallFile = wallFileOf(segments)) return wallFileAllows(request, *wallFile);
-    }
-    for (const Rule& rule : kRules) {
-        const Match m = match(rule.pattern, segments);
-        if (!m.matches) continue;
-        return permits(request.access == StorageAccess::Read ? rule.read : rule.write, m, request.uid);
+    if (const auto wallFile = wallFileOf(segments)) return wallFileAllows(request, *wallFile);
+    if (const auto routePhoto = routePhotoOf(segments)) return routePhotoAllows(request, *routePhoto);
+    for (const Row& row : kRows) {
+        const RowMatch m = rowMatch(row.pattern, segments);
+        if (m.matches) return rowPermits(request.access == StorageAccess::Read ? row.read : row.write, m, request.uid);
     }
     return false;
 }
 
 QStringList storageRuleDocumentPaths(const StorageRequest& request)
 {
-    if (wallFileDecidedWithoutDocuments(request)) return {};
-    const auto wallFile = wallFileOf(request.path.segments());
-    if (!wallFile) return {};
-    QStringList paths{wallFileDocumentPath(wallFile->wallId)};
-    if (const auto rolePath = wallFileRolePath(request)) paths.append(*rolePath);
-    return paths;
+    const QStringList segments = request.path.segments();
+    if (const auto wallFile = wallFileOf(segments)) return wallFileDocumentPaths(request, *wallFile);
+    if (const auto routePhoto = routePhotoOf(segments)) return routePhotoDocumentPaths(request, *routePhoto);
+    return {};
 }
 
 bool storageAllows(StorageAccess access, const StoragePath& path, const std::optional<QString>& uid)

@@ -272,6 +272,7 @@ QCoro::Task<StoragePath> EmbeddedStorageEngine::checked(QString path, StorageReq
     if (!parsed) throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
     request.path = *parsed;
     request.uid = options_.uidSource ? options_.uidSource() : std::nullopt;
+    request.time = clock::Clock::current().now();
     if (options_.documents) {
         const QStringList paths = storageRuleDocumentPaths(request);
         StorageDocuments documents;
@@ -478,6 +479,11 @@ bool EmbeddedStorageEngine::holdsObject(const QString& path) const
 {
     const auto parsed = StoragePath::parse(path, nullptr);
     return parsed && index_->find(parsed->text()).has_value();
+}
+
+QStringList EmbeddedStorageEngine::objectPathsUnder(const QString& folder) const
+{
+    return index_->pathsUnder(folder);
 }
 
 }  // namespace vrex::storage

@@ -21,9 +21,9 @@ struct EmbeddedStorageOptions {
     std::function<std::optional<QString>()> uidSource;
     // An upload writes this much per turn of the event loop and reports progress after each.
     qint64 uploadChunkBytes = 256 * 1024;
-    // The document database, for rules that ask who owns what (a wall's author, a role), read
-    // without waiting. The backend always installs it; without it the walls' folders follow only
-    // the generic rules.
+    // The document database, for rules that ask who owns what (a wall's or route's author, a
+    // role), read without waiting. The backend always installs it; without it nothing is written
+    // in the walls' folders.
     StorageDocumentLookup documents;
 };
 
@@ -67,6 +67,9 @@ public:
     void putAsServer(const QString& path, const QByteArray& data, const QString& contentType);
     // Whether an object is stored at the path, whoever may read it.
     bool holdsObject(const QString& path) const;
+    // The paths of the objects stored under the folder at any depth, in order, whoever may list
+    // them (the backend's own view; no user lists beyond their own folder).
+    QStringList objectPathsUnder(const QString& folder) const;
 
     // The next call (or upload) fails with this code ("unknown", "retry-limit-exceeded" …), so the
     // app's handling of such failures can be tried.
@@ -79,8 +82,8 @@ private:
 
     void throwInjectedFailure();
     // The checked path; throws "invalid-argument" for a bad one and "unauthorized" when the rules refuse.
-    // Ready at once unless the rules read the database (a write in a wall's folder), whose answer
-    // it awaits.
+    // Ready at once unless the rules read the database (a write in a wall's or route's folder),
+    // whose answer it awaits.
     QCoro::Task<StoragePath> checked(QString path, StorageAccess access) const;
     // The same for a write described by `request` (an upload's size and type, or a removal);
     // its path, user and documents are filled in here.

@@ -77,14 +77,21 @@ TEST(StorageRules, UsersWriteOnlyTheirOwnFolderAndNobodyWritesSignedOut)
         {"users/jana/sub/x.jpg", StorageAccess::Write, jana, true},
         {"users/petr/avatar.jpg", StorageAccess::Write, jana, false},
         {"users/petr/avatar.jpg", StorageAccess::Read, jana, true},
-        {"users/jana", StorageAccess::Write, jana, true},
+        // The folder itself is listed by its owner, and is no file of anybody's.
+        {"users/jana", StorageAccess::Write, jana, false},
+        {"users/jana", StorageAccess::Read, jana, true},
+        {"users/petr", StorageAccess::Read, jana, false},
         {"users", StorageAccess::Write, jana, false},
         {"users/jana/avatar.jpg", StorageAccess::Write, nobody, false},
         {"users/jana/avatar.jpg", StorageAccess::Read, nobody, false},
-        {"walls/w1/cover.jpg", StorageAccess::Write, jana, true},
+        // A wall's files need the database to tell who made the wall: without it nobody writes them.
+        {"walls/w1/cover.jpg", StorageAccess::Write, jana, false},
         {"walls/w1/cover.jpg", StorageAccess::Write, nobody, false},
         {"walls/w1/cover.jpg", StorageAccess::Read, jana, true},
-        {"", StorageAccess::Read, jana, true},
+        // Paths the app never writes are refused, reads included.
+        {"", StorageAccess::Read, jana, false},
+        {"walls/w1/notes.txt", StorageAccess::Read, jana, false},
+        {"feedback/f1.png", StorageAccess::Write, jana, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(storageAllows(c.access, *StoragePath::parse(c.path), c.uid), c.allowed)

@@ -82,7 +82,7 @@ TEST_F(StorageTest, AnUploadReportsProgressAndStoresBytesWithTheirMetadata)
     metadata.contentType = "image/jpeg";
     metadata.cacheControl = "public, max-age=31536000, immutable";
     metadata.customMetadata = {{"by", "jana"}};
-    UploadTask task = storage->ref("walls/w1/routes/r1/photo_0.jpg").putData(data, metadata);
+    UploadTask task = storage->ref("users/jana/photos/photo_0.jpg").putData(data, metadata);
 
     std::vector<qint64> progress;
     std::vector<TaskState> states;
@@ -102,7 +102,7 @@ TEST_F(StorageTest, AnUploadReportsProgressAndStoresBytesWithTheirMetadata)
 
     ASSERT_TRUE(done.metadata);
     const FullMetadata& stored = *done.metadata;
-    EXPECT_EQ(stored.fullPath, "walls/w1/routes/r1/photo_0.jpg");
+    EXPECT_EQ(stored.fullPath, "users/jana/photos/photo_0.jpg");
     EXPECT_EQ(stored.name, "photo_0.jpg");
     EXPECT_EQ(stored.bucket, kBucket);
     EXPECT_EQ(stored.size, data.size());
@@ -112,7 +112,7 @@ TEST_F(StorageTest, AnUploadReportsProgressAndStoresBytesWithTheirMetadata)
     EXPECT_EQ(stored.md5Hash, QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
     EXPECT_EQ(done.ref.fullPath(), stored.fullPath);
 
-    const Reference ref = storage->ref("walls").child("w1/routes/r1/photo_0.jpg");
+    const Reference ref = storage->ref("users").child("jana/photos/photo_0.jpg");
     EXPECT_EQ(awaitTask(ref.getMetadata()), stored);
     EXPECT_EQ(awaitTask(ref.getData()), data);
     EXPECT_EQ(storageErrorCode([&] { awaitTask(ref.getData(1000)); }), codes::kDownloadSizeExceeded);
@@ -160,8 +160,14 @@ TEST_F(StorageTest, DownloadUrlsHaveTheHostedShapeAndLeadBackToTheirObject)
 
 TEST_F(StorageTest, ListingGivesTheDirectObjectsAndSubFolders)
 {
-    for (const char* path : {"walls/w1/cover.jpg", "walls/w1/plan.jpg", "walls/w1/routes/r1/photo_0.jpg",
-                             "walls/w2/cover.jpg", "walls0/x.jpg", "wall/y.jpg"}) {
+    // The rules let a user list only their own folder; neighbours whose names begin alike stay out.
+    for (const char* owner : {"jana0", "jan"}) {
+        uid = QString::fromLatin1(owner);
+        put(QStringLiteral("users/%1/x.jpg").arg(owner), bytes(3));
+    }
+    uid = "jana";
+    for (const char* path : {"users/jana/cover.jpg", "users/jana/plan.jpg", "users/jana/routes/r1/photo_0.jpg",
+                             "users/jana/routes/r2/photo_0.jpg"}) {
         put(path, bytes(3));
     }
     const auto paths = [](const QList<Reference>& refs) {
@@ -169,29 +175,29 @@ TEST_F(StorageTest, ListingGivesTheDirectObjectsAndSubFolders)
         for (const Reference& r : refs) list.append(r.fullPath());
         return list;
     };
-    const ListResult w1 = awaitTask(storage->ref("walls/w1").listAll());
-    EXPECT_EQ(paths(w1.items), (QStringList{"walls/w1/cover.jpg", "walls/w1/plan.jpg"}));
-    EXPECT_EQ(paths(w1.prefixes), (QStringList{"walls/w1/routes"}));
-    const ListResult walls = awaitTask(storage->ref("walls").listAll());
-    EXPECT_TRUE(walls.items.isEmpty());
-    EXPECT_EQ(paths(walls.prefixes), (QStringList{"walls/w1", "walls/w2"}));
-    EXPECT_EQ(paths(awaitTask(storage->ref().listAll()).prefixes), (QStringList{"wall", "walls", "walls0"}));
-    EXPECT_TRUE(awaitTask(storage->ref("nothing/here").listAll()).items.isEmpty());
+    const ListResult own = awaitTask(storage->ref("users/jana").listAll());
+    EXPECT_EQ(paths(own.items), (QStringList{"users/jana/cover.jpg", "users/jana/plan.jpg"}));
+    EXPECT_EQ(paths(own.prefixes), (QStringList{"users/jana/routes"}));
+    const ListResult routes = awaitTask(storage->ref("users/jana/routes").listAll());
+    EXPECT_TRUE(routes.items.isEmpty());
+    EXPECT_EQ(paths(routes.prefixes), (QStringList{"users/jana/routes/r1", "users/jana/routes/r2"}));
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref().listAll()); }), codes::kUnauthorized);
+    EXPECT_TRUE(awaitTask(storage->ref("users/jana/nothing/here").listAll()).items.isEmpty());
 }
 
 TEST_F(StorageTest, DeletingRemovesTheObjectAndItsBytes)
 {
-    put("walls/w1/cover.jpg", bytes(10));
-    put("walls/w1/plan.jpg", bytes(10));
+    put("users/jana/cover.jpg", bytes(10));
+    put("users/jana/plan.jpg", bytes(10));
     EXPECT_EQ(blobFiles(), 2);
-    const Reference cover = storage->ref("walls/w1/cover.jpg");
+    const Reference cover = storage->ref("users/jana/cover.jpg");
     awaitTask(cover.deleteObject());
     EXPECT_EQ(blobFiles(), 1);
     EXPECT_EQ(storageErrorCode([&] { awaitTask(cover.getMetadata()); }), codes::kObjectNotFound);
     EXPECT_EQ(storageErrorCode([&] { awaitTask(cover.deleteObject()); }), codes::kObjectNotFound);
     EXPECT_EQ(storageErrorCode([&] { awaitTask(cover.getDownloadURL()); }), codes::kObjectNotFound);
     // Replacing an object leaves one blob, not two.
-    put("walls/w1/plan.jpg", bytes(12));
+    put("users/jana/plan.jpg", bytes(12));
     EXPECT_EQ(blobFiles(), 1);
 }
 
@@ -219,7 +225,7 @@ TEST_F(StorageTest, TheRulesRefuseOtherUsersFoldersAndSignedOutUsers)
     EXPECT_EQ(awaitTask(storage->ref("users/petr/avatar.jpg").getData()).size(), 4);
 
     uid.reset();
-    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/cover.jpg", bytes(4)); }), codes::kUnauthorized);
+    EXPECT_EQ(storageErrorCode([&] { put("users/petr/avatar.jpg", bytes(4)); }), codes::kUnauthorized);
     EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref("users/petr/avatar.jpg").getData()); }),
               codes::kUnauthorized);
 }
@@ -242,7 +248,7 @@ TEST_F(StorageTest, PathsThatWouldEscapeAreRefusedByClientAndStore)
 
 TEST_F(StorageTest, CancellingStopsTheUploadAndLeavesNothing)
 {
-    UploadTask task = storage->ref("walls/w1/cover.jpg").putData(bytes(1024 * 1024));
+    UploadTask task = storage->ref("users/jana/cover.jpg").putData(bytes(1024 * 1024));
     bool cancelled = false;
     auto subscription = task.snapshotEvents().listen([&](const TaskSnapshot& s) {
         if (s.bytesTransferred > 0 && !cancelled) cancelled = task.cancel();
@@ -253,7 +259,7 @@ TEST_F(StorageTest, CancellingStopsTheUploadAndLeavesNothing)
     EXPECT_LT(task.snapshot().bytesTransferred, 1024 * 1024);
     EXPECT_FALSE(task.cancel());
     vrex::testing::drainEvents();
-    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref("walls/w1/cover.jpg").getMetadata()); }),
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref("users/jana/cover.jpg").getMetadata()); }),
               codes::kObjectNotFound);
     EXPECT_EQ(blobFiles(), 0);
 }
@@ -261,15 +267,15 @@ TEST_F(StorageTest, CancellingStopsTheUploadAndLeavesNothing)
 TEST_F(StorageTest, TheQuotaCountsWhatAReplacementFrees)
 {
     reopen(100 * 1000);
-    put("walls/w1/a.jpg", bytes(60 * 1000));
-    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/b.jpg", bytes(60 * 1000)); }), codes::kQuotaExceeded);
-    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/a.jpg", bytes(90 * 1000)); }), "");
+    put("users/jana/a.jpg", bytes(60 * 1000));
+    EXPECT_EQ(storageErrorCode([&] { put("users/jana/b.jpg", bytes(60 * 1000)); }), codes::kQuotaExceeded);
+    EXPECT_EQ(storageErrorCode([&] { put("users/jana/a.jpg", bytes(90 * 1000)); }), "");
 }
 
 TEST_F(StorageTest, ObjectsSurviveARestartAndLeftoversAreCleared)
 {
     const QByteArray data = bytes(5000);
-    const FullMetadata stored = put("walls/w1/cover.jpg", data, SettableMetadata{"image/png", std::nullopt, {}});
+    const FullMetadata stored = put("users/jana/cover.jpg", data, SettableMetadata{"image/png", std::nullopt, {}});
     QFile leftover(dir.filePath("storage/blobs/.upload-interrupted"));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("half");
@@ -277,8 +283,8 @@ TEST_F(StorageTest, ObjectsSurviveARestartAndLeftoversAreCleared)
 
     reopen();
     EXPECT_FALSE(leftover.exists());
-    EXPECT_EQ(awaitTask(storage->ref("walls/w1/cover.jpg").getData()), data);
-    EXPECT_EQ(awaitTask(storage->ref("walls/w1/cover.jpg").getMetadata()), stored);
+    EXPECT_EQ(awaitTask(storage->ref("users/jana/cover.jpg").getData()), data);
+    EXPECT_EQ(awaitTask(storage->ref("users/jana/cover.jpg").getMetadata()), stored);
 }
 
 TEST_F(StorageTest, FilesAreUploadedWithATypeFromTheirName)
@@ -287,12 +293,12 @@ TEST_F(StorageTest, FilesAreUploadedWithATypeFromTheirName)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes(100));
     file.close();
-    const TaskSnapshot done = awaitTask(storage->ref("feedback/f1.png").putFile(file.fileName()).result());
+    const TaskSnapshot done = awaitTask(storage->ref("users/jana/f1.png").putFile(file.fileName()).result());
     EXPECT_EQ(done.metadata->contentType, "image/png");
     EXPECT_EQ(done.metadata->size, 100);
-    EXPECT_EQ(put("feedback/f2", bytes(1)).contentType, "application/octet-stream");
+    EXPECT_EQ(put("users/jana/f2", bytes(1)).contentType, "application/octet-stream");
 
-    UploadTask missing = storage->ref("feedback/f3.png").putFile(dir.filePath("gone.png"));
+    UploadTask missing = storage->ref("users/jana/f3.png").putFile(dir.filePath("gone.png"));
     EXPECT_EQ(storageErrorCode([&] { awaitTask(missing.result()); }), codes::kInvalidArgument);
     EXPECT_EQ(missing.snapshot().state, TaskState::Error);
 }
@@ -301,11 +307,11 @@ TEST_F(StorageTest, AnInjectedFailureReachesTheCallerInItsText)
 {
     engine->failNextCall(codes::kRetryLimitExceeded);
     try {
-        put("walls/w1/cover.jpg", bytes(10));
+        put("users/jana/cover.jpg", bytes(10));
         FAIL() << "the injected failure did not arrive";
     } catch (const StorageException& e) {
         EXPECT_EQ(e.code(), codes::kRetryLimitExceeded);
         EXPECT_TRUE(std::string(e.what()).find("retry-limit-exceeded") != std::string::npos);
     }
-    EXPECT_EQ(storageErrorCode([&] { put("walls/w1/cover.jpg", bytes(10)); }), "");
+    EXPECT_EQ(storageErrorCode([&] { put("users/jana/cover.jpg", bytes(10)); }), "");
 }

@@ -223,7 +223,7 @@ TEST_F(LoaderTest, aDownloadUrlOfTheFileStoreLoadsThroughItsServer)
     server.addHandler(std::make_shared<backend::StorageDownloads>(engine));
     engine->setDownloadHost(server.baseUrl());
     storage::Storage store(engine);
-    const storage::Reference ref = store.ref("walls/w1/routes/r1/photo_0.jpg");
+    const storage::Reference ref = store.ref("users/jana/photo_0.jpg");
     awaitTask(ref.putData(vrex::testing::jpegOf(1600, 1200, Qt::blue)).result());
     const QString url = awaitTask(ref.getDownloadURL());
     ASSERT_TRUE(url.contains("%2F")) << url.toStdString();

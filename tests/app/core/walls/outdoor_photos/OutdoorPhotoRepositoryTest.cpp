@@ -2,6 +2,7 @@
 #include "core/walls/outdoor_photos/OutdoorPhotoRepository.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/storage/Metadata.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/walls/outdoor_photos/OutdoorPhotosFixture.h"
 
 namespace vrex::testing {
@@ -104,8 +105,7 @@ TEST_F(OutdoorPhotoRepositoryTest, refusesPlacesAndSlotsThatCannotNameAPhotoBefo
         }
     }
     settle();
-    const storage::ListResult everything = awaitTask(backend->storage().ref(QStringLiteral("walls")).listAll());
-    EXPECT_TRUE(everything.items.empty() && everything.prefixes.empty());
+    EXPECT_TRUE(backend->storageEngine().objectPathsUnder(QStringLiteral("walls")).isEmpty());
 }
 
 TEST_F(OutdoorPhotoRepositoryTest, aMissingFileFailsAndWritesNoDocument)

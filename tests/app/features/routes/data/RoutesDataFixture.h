@@ -7,6 +7,7 @@
 #include "core/services/RateLimits.h"
 #include "core/utils/FsParse.h"
 #include "features/routes/data/RouteRepositoryImpl.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/StartedTask.h"
 
@@ -93,12 +94,7 @@ protected:
     // The object paths under a folder of the store, sorted.
     QStringList objectsUnder(const QString& folder)
     {
-        QStringList paths;
-        const storage::ListResult listed = awaitTask(backend->storage().ref(folder).listAll());
-        for (const storage::Reference& item : listed.items) paths.append(item.fullPath());
-        for (const storage::Reference& prefix : listed.prefixes) paths.append(objectsUnder(prefix.fullPath()));
-        paths.sort();
-        return paths;
+        return backend->storageEngine().objectPathsUnder(folder);
     }
     // The object path behind one of the store's download URLs.
     QString pathOf(const QString& url) { return backend->storage().refFromURL(url).fullPath(); }

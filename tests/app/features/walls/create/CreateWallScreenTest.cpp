@@ -47,6 +47,7 @@
 #include "platform/router/RouterView.h"
 #include "platform/storage/Reference.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
@@ -336,12 +337,7 @@ public:  // the case tables reach the helpers
 
     QStringList objectsUnder(const QString& folder)
     {
-        QStringList paths;
-        const storage::ListResult listed = awaitTask(backend->storage().ref(folder).listAll());
-        for (const storage::Reference& item : listed.items) paths.append(item.fullPath());
-        for (const storage::Reference& prefix : listed.prefixes) paths.append(objectsUnder(prefix.fullPath()));
-        paths.sort();
-        return paths;
+        return backend->storageEngine().objectPathsUnder(folder);
     }
 
     std::shared_ptr<const l10n::AppLocalizations> english;

@@ -14,11 +14,13 @@ protected:
         for (const auto& [key, value] : extra) data.insert(key, value);
         seed(wallPath + "/routes/" + routeId, data);
     }
-    // Uploads bytes as the signed-in user and answers the download URL.
+    // Uploads a picture as the signed-in user and answers the download URL.
     QString upload(const QString& path)
     {
         const storage::Reference ref = backend->storage().ref(path);
-        awaitTask(ref.putData(QByteArray("picture"), {}).result());
+        storage::SettableMetadata jpeg;
+        jpeg.contentType = QStringLiteral("image/jpeg");
+        awaitTask(ref.putData(QByteArray("picture"), jpeg).result());
         return awaitTask(ref.getDownloadURL());
     }
     std::string errorOf(QCoro::Task<> task)

@@ -8,6 +8,7 @@
 #include "core/utils/FsParse.h"
 #include "core/walls/WallEntity.h"
 #include "features/walls/data/WallRepositoryImpl.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 
 #include <QColor>
@@ -134,12 +135,7 @@ protected:
     // The object paths under a folder of the store, sorted.
     QStringList objectsUnder(const QString& folder)
     {
-        QStringList paths;
-        const storage::ListResult listed = awaitTask(backend->storage().ref(folder).listAll());
-        for (const storage::Reference& item : listed.items) paths.append(item.fullPath());
-        for (const storage::Reference& prefix : listed.prefixes) paths.append(objectsUnder(prefix.fullPath()));
-        paths.sort();
-        return paths;
+        return backend->storageEngine().objectPathsUnder(folder);
     }
 
     void settle()
