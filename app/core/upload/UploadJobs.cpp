@@ -271,10 +271,10 @@ void UploadJobs::forget(const QString& id)
     if (!owner_) return;
     keptUploadJobs::remove(store_, *owner_, record.key);
     // Closed before it finished: it will never run again.
-    const auto hooks = uploadKindHooks().constFind(record.kind);
-    if (hooks == uploadKindHooks().constEnd() || !hooks->abandoned) return;
+    const auto abandoned = uploadKindHooks().value(record.kind).abandoned;
+    if (!abandoned) return;
     try {
-        hooks->abandoned(ref(), *owner_, record.inputs);
+        abandoned(ref(), *owner_, record.inputs);
     } catch (...) {
         reportUncaughtError(std::current_exception());
     }
@@ -470,7 +470,8 @@ void UploadJobs::openFor(const QString& uid)
 
     // Each kind sees what is kept of it, and may remove what nothing kept owns.
     const std::vector<KeptUploadJob> keptNow = keptUploadJobs::load(*store_, uid);
-    for (auto hooks = uploadKindHooks().constBegin(); hooks != uploadKindHooks().constEnd(); ++hooks) {
+    const QHash<QString, UploadKindHooks> kinds = uploadKindHooks();  // a hook may register kinds
+    for (auto hooks = kinds.constBegin(); hooks != kinds.constEnd(); ++hooks) {
         if (!hooks->opened) continue;
         std::vector<QJsonObject> inputs;
         for (const KeptUploadJob& record : keptNow) {
