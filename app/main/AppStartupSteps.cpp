@@ -19,6 +19,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/WindowDrag.h"
 #include "main/ErrorHooks.h"
+#include "features/walls/data/kept/KeptWallCreate.h"
 #include "main/FeatureScreens.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/clock/Clock.h"
@@ -163,6 +164,9 @@ QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::Prefere
         CrashReporter::instance().setRoute(maskedLocation);
         Analytics::instance().screen(maskedLocation);
     });
+
+    // Kept saves of walls resume in the sessions of their users.
+    registerWallUploads();
 
     SessionRootOptions options;
     options.store = store;

@@ -104,6 +104,25 @@ public:
         }
         co_return id;
     }
+    QCoro::Task<void> createOnce(WallCreation creation, std::function<void(double)>) override
+    {
+        const bool outdoor = creation.id.startsWith(QStringLiteral("o-"));
+        if (outdoor ? wallIn(areas_, creation.id) : wallIn(walls_, creation.id)) co_return;
+        creation.wall.id = creation.id;
+        if (outdoor) {
+            areas_.push_back(creation.wall);
+            areasListeners_.emit(areas_);
+        } else {
+            walls_.push_back(creation.wall);
+            wallsListeners_.emit(walls_);
+            emitByCreator();
+        }
+    }
+    QCoro::Task<void> abandonCreation(WallCreation) override { co_return; }
+    static bool wallIn(const std::vector<WallEntity>& walls, const QString& id)
+    {
+        return std::any_of(walls.begin(), walls.end(), [&](const WallEntity& w) { return w.id == id; });
+    }
     QCoro::Task<bool> canCreateWall(QString) override
     {
         ++canCreateCalls;

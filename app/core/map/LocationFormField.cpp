@@ -98,6 +98,12 @@ QColor LocationFormField::buttonBorder() const
     return button_->style().side;
 }
 
+void LocationFormField::setValue(std::optional<LatLng> value)
+{
+    value_ = value;
+    rebuild();
+}
+
 bool LocationFormField::validate()
 {
     error_ = options_.required && !value_;

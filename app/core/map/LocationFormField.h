@@ -33,6 +33,8 @@ public:
     explicit LocationFormField(Options options, QWidget* parent = nullptr);
 
     std::optional<LatLng> value() const { return value_; }
+    // Shows the point as the field's value, as a pick would (a form given back its input).
+    void setValue(std::optional<LatLng> value);
     bool required() const { return options_.required; }
     // Checks the field and shows or clears its error; answers whether it is valid.
     bool validate();

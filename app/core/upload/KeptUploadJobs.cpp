@@ -54,16 +54,32 @@ QCoro::Task<> writeKeptQuietly(std::shared_ptr<preferences::PreferencesStore> st
     }
 }
 
+QString keptJobsText(const std::vector<KeptUploadJob>& jobs)
+{
+    if (jobs.empty()) return {};
+    QJsonArray array;
+    for (const auto& job : jobs) array.append(keptJobToJson(job));
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 void saveKept(const std::shared_ptr<preferences::PreferencesStore>& store, const QString& uid,
               const std::vector<KeptUploadJob>& jobs)
 {
-    QString text;
-    if (!jobs.empty()) {
-        QJsonArray array;
-        for (const auto& job : jobs) array.append(keptJobToJson(job));
-        text = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    runUnawaited(writeKeptQuietly(store, preferencesKey(uid), keptJobsText(jobs)));
+}
+
+// The user's records with the job added, or put in place of the one with its key.
+std::vector<KeptUploadJob> keptJobsWith(const preferences::PreferencesStore& store, const QString& uid,
+                                        const KeptUploadJob& job)
+{
+    std::vector<KeptUploadJob> jobs = load(store, uid);
+    auto it = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.key == job.key; });
+    if (it != jobs.end()) {
+        *it = job;
+    } else {
+        jobs.push_back(job);
     }
-    runUnawaited(writeKeptQuietly(store, preferencesKey(uid), text));
+    return jobs;
 }
 
 }  // namespace
@@ -93,14 +109,13 @@ std::vector<KeptUploadJob> load(const preferences::PreferencesStore& store, cons
 void put(const std::shared_ptr<preferences::PreferencesStore>& store, const QString& uid, const KeptUploadJob& job)
 {
     if (!store || uid.isEmpty()) return;
-    std::vector<KeptUploadJob> jobs = load(*store, uid);
-    auto it = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.key == job.key; });
-    if (it != jobs.end()) {
-        *it = job;
-    } else {
-        jobs.push_back(job);
-    }
-    saveKept(store, uid, jobs);
+    saveKept(store, uid, keptJobsWith(*store, uid, job));
+}
+
+QCoro::Task<> putDurably(std::shared_ptr<preferences::PreferencesStore> store, QString uid, KeptUploadJob job)
+{
+    if (!store || uid.isEmpty()) throw preferences::PreferencesWriteError(QStringLiteral("no store to keep the upload in"));
+    co_await store->setString(preferencesKey(uid), keptJobsText(keptJobsWith(*store, uid, job)));
 }
 
 void remove(const std::shared_ptr<preferences::PreferencesStore>& store, const QString& uid, const QString& key)

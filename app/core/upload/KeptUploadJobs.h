@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,9 @@ QString preferencesKey(const QString& uid);
 std::vector<KeptUploadJob> load(const preferences::PreferencesStore& store, const QString& uid);
 // Adds the job, or replaces the one with its key.
 void put(const std::shared_ptr<preferences::PreferencesStore>& store, const QString& uid, const KeptUploadJob& job);
+// As put, finished once the record is in the file (memory changes at once, as with put); throws
+// PreferencesWriteError when the file cannot be written.
+QCoro::Task<> putDurably(std::shared_ptr<preferences::PreferencesStore> store, QString uid, KeptUploadJob job);
 void remove(const std::shared_ptr<preferences::PreferencesStore>& store, const QString& uid, const QString& key);
 void setFailed(const std::shared_ptr<preferences::PreferencesStore>& store, const QString& uid, const QString& key,
                bool failed);

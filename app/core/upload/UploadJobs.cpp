@@ -29,6 +29,12 @@ QHash<QString, UploadTaskFactory>& uploadKindFactories()
     return factories;
 }
 
+QHash<QString, UploadKindHooks>& uploadKindHooks()
+{
+    static QHash<QString, UploadKindHooks> hooks;
+    return hooks;
+}
+
 StreamController<QString>& uploadKindAnnouncer()
 {
     static StreamController<QString> announcer;
@@ -151,9 +157,8 @@ QCoro::Task<> UploadJobs::run(QString label, UploadJobTask task, QMap<QString, Q
     co_await keepAlive->execute(id, noCompletion);
 }
 
-QCoro::Task<> UploadJobs::runKept(QString label, KeptUploadRequest request, QMap<QString, QString> meta)
+QString UploadJobs::addKept(const QString& label, const KeptUploadRequest& request, QMap<QString, QString> meta)
 {
-    auto keepAlive = self();
     const QString id = nextId();
     if (!meta.contains(QStringLiteral("kind"))) meta.insert(QStringLiteral("kind"), request.kind);
     Kept entry;
@@ -165,10 +170,42 @@ QCoro::Task<> UploadJobs::runKept(QString label, KeptUploadRequest request, QMap
     next.push_back(UploadJob{.id = id, .label = label, .meta = meta,
                              .phase = runnable ? UploadPhase::uploading : UploadPhase::failed});
     setState(std::move(next));
+    return id;
+}
+
+QCoro::Task<> UploadJobs::runKept(QString label, KeptUploadRequest request, QMap<QString, QString> meta)
+{
+    auto keepAlive = self();
+    const QString id = addKept(label, request, std::move(meta));
     keep(id);
-    if (!runnable) co_return;  // shown failed until its kind is registered
+    if (!tasks_.contains(id)) co_return;  // shown failed until its kind is registered
     std::function<void()> noCompletion;
     co_await keepAlive->execute(id, noCompletion);
+}
+
+QCoro::Task<> UploadJobs::startKept(QString label, KeptUploadRequest request, QMap<QString, QString> meta)
+{
+    auto keepAlive = self();
+    if (!owner_ || !store_) throw std::logic_error("the upload queue keeps nothing before it knows its user");
+    const QString id = addKept(label, request, std::move(meta));
+    const KeptUploadJob record = kept_.value(id).record;
+    std::exception_ptr failure;
+    try {
+        co_await keptUploadJobs::putDurably(store_, *owner_, record);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Not kept, so not started: the caller still has everything and says what went wrong.
+        keptUploadJobs::remove(store_, *owner_, record.key);
+        kept_.remove(id);
+        tasks_.remove(id);
+        dismiss(id);
+        std::rethrow_exception(failure);
+    }
+    if (!keepAlive->tasks_.contains(id) || !keepAlive->job(id)) co_return;
+    std::function<void()> noCompletion;
+    runUnawaited(keepAlive->execute(id, noCompletion));
 }
 
 bool UploadJobs::taskFor(const QString& id)
@@ -229,8 +266,18 @@ void UploadJobs::forget(const QString& id)
 {
     auto kept = kept_.constFind(id);
     if (kept == kept_.constEnd()) return;
-    if (owner_) keptUploadJobs::remove(store_, *owner_, kept->record.key);
+    const KeptUploadJob record = kept->record;
     kept_.erase(kept);
+    if (!owner_) return;
+    keptUploadJobs::remove(store_, *owner_, record.key);
+    // Closed before it finished: it will never run again.
+    const auto abandoned = uploadKindHooks().value(record.kind).abandoned;
+    if (!abandoned) return;
+    try {
+        abandoned(ref(), *owner_, record.inputs);
+    } catch (...) {
+        reportUncaughtError(std::current_exception());
+    }
 }
 
 QCoro::Task<> UploadJobs::execute(QString id, std::function<void()> onDone)
@@ -420,6 +467,22 @@ void UploadJobs::openFor(const QString& uid)
     setState(std::move(next));
     std::function<void()> noCompletion;
     for (const QString& id : toRun) runUnawaited(execute(id, noCompletion));
+
+    // Each kind sees what is kept of it, and may remove what nothing kept owns.
+    const std::vector<KeptUploadJob> keptNow = keptUploadJobs::load(*store_, uid);
+    const QHash<QString, UploadKindHooks> kinds = uploadKindHooks();  // a hook may register kinds
+    for (auto hooks = kinds.constBegin(); hooks != kinds.constEnd(); ++hooks) {
+        if (!hooks->opened) continue;
+        std::vector<QJsonObject> inputs;
+        for (const KeptUploadJob& record : keptNow) {
+            if (record.kind == hooks.key()) inputs.push_back(record.inputs);
+        }
+        try {
+            hooks->opened(ref(), uid, inputs);
+        } catch (...) {
+            reportUncaughtError(std::current_exception());
+        }
+    }
 }
 
 bool UploadJobs::isTransient(std::exception_ptr error)
@@ -430,15 +493,17 @@ bool UploadJobs::isTransient(std::exception_ptr error)
                        [&](const char* word) { return text.contains(QLatin1String(word)); });
 }
 
-void UploadJobs::registerKind(const QString& kind, UploadTaskFactory factory)
+void UploadJobs::registerKind(const QString& kind, UploadTaskFactory factory, UploadKindHooks hooks)
 {
     uploadKindFactories().insert(kind, std::move(factory));
+    uploadKindHooks().insert(kind, std::move(hooks));
     uploadKindAnnouncer().add(kind);
 }
 
 void UploadJobs::unregisterKind(const QString& kind)
 {
     uploadKindFactories().remove(kind);
+    uploadKindHooks().remove(kind);
 }
 
 }  // namespace vrex

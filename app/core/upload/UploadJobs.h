@@ -55,6 +55,17 @@ using UploadJobTask = std::function<QCoro::Task<>(UploadProgress onProgress)>;
 // session through `ref` now (the ref must not be kept).
 using UploadTaskFactory = std::function<UploadJobTask(const providers::Ref& ref, const QJsonObject& inputs)>;
 
+// What a kind of kept upload does besides running. Both read what they need from the session
+// through `ref` at once (the ref must not be kept).
+struct UploadKindHooks {
+    // A kept job of the kind is closed before it finished (the user closed it after it failed):
+    // its inputs will never run again, so what its runs left behind goes.
+    std::function<void(const providers::Ref& ref, const QString& uid, const QJsonObject& inputs)> abandoned;
+    // A queue opened for the user with the inputs of every kept job of the kind, so that the kind
+    // can remove what no kept job owns (the leftovers of a save ended before its job was kept).
+    std::function<void(const providers::Ref& ref, const QString& uid, const std::vector<QJsonObject>& kept)> opened;
+};
+
 // What a caller passes for an upload that must not be lost when the session ends: its kind (a
 // factory is registered for it) and everything the factory needs, as JSON.
 struct KeptUploadRequest {
@@ -82,6 +93,10 @@ public:
     QCoro::Task<> run(QString label, UploadJobTask task, QMap<QString, QString> meta = {});
     // As run, for a job that is kept until it finishes (meta "kind" defaults to the request's kind).
     QCoro::Task<> runKept(QString label, KeptUploadRequest request, QMap<QString, QString> meta = {});
+    // As runKept, for a queue that knows its user, but finished as soon as the job's record is in
+    // the preferences file: from then on a killed process resumes it in the user's next session.
+    // The job runs on. Throws (and keeps nothing) when the record cannot be written.
+    QCoro::Task<> startKept(QString label, KeptUploadRequest request, QMap<QString, QString> meta = {});
     // Runs a job again when it still has its task (or, for a kept job, when its kind has a
     // factory); an unknown id does nothing.
     QCoro::Task<> retry(QString id, std::function<void()> onDone = {});
@@ -98,7 +113,7 @@ public:
 
     // The factories of kept jobs, process-wide. Registering a kind starts the jobs of live queues
     // that wait for it.
-    static void registerKind(const QString& kind, UploadTaskFactory factory);
+    static void registerKind(const QString& kind, UploadTaskFactory factory, UploadKindHooks hooks = {});
     static void unregisterKind(const QString& kind);
 
 private:
@@ -116,6 +131,7 @@ private:
     void watchTick();
     void retryTransient();
     void kindRegistered(const QString& kind);
+    QString addKept(const QString& label, const KeptUploadRequest& request, QMap<QString, QString> meta);
     void later(std::chrono::milliseconds delay, std::function<void(UploadJobs&)> action);
     bool taskFor(const QString& id);
     void keep(const QString& id);

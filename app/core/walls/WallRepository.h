@@ -28,6 +28,17 @@ struct WallEdit {
     bool mapRemoved = false;             // else, without a picked map, the opened wall's map stays
 };
 
+// One creation with everything that names its writes taken before its first run, so that a run
+// that was interrupted and runs again finishes the same wall, once.
+struct WallCreation {
+    QString id;              // the new wall's id in its space (newWallId)
+    qint64 photosMs = 0;     // the time in the names of its gallery photos
+    WallEntity wall;         // the record as the form made it; its id is ignored
+    std::optional<QString> coverPhotoFile;
+    QStringList photoFiles;  // the further photos, in order
+    std::optional<QString> mapImageFile;
+};
+
 class WallRepository {
 public:
     virtual ~WallRepository() = default;
@@ -45,6 +56,12 @@ public:
     virtual QCoro::Task<QString> create(WallEntity wall, std::optional<QString> coverPhotoFile,
                                         QStringList photoFiles, std::optional<QString> mapImageFile,
                                         bool isOutdoor) = 0;
+    // As create, with the id and names fixed beforehand: a wall already stored under the id is left
+    // as it is (its counter was raised with it), so running it again never makes a second wall.
+    // `onProgress` gets fractions 0..1.
+    virtual QCoro::Task<void> createOnce(WallCreation creation, std::function<void(double)> onProgress = {}) = 0;
+    // Removes what runs of a creation that will not finish uploaded; nothing once its wall exists.
+    virtual QCoro::Task<void> abandonCreation(WallCreation creation) = 0;
     // Fewer than 30 walls in the user's current 7-day window.
     virtual QCoro::Task<bool> canCreateWall(QString uid) = 0;
     virtual QCoro::Task<void> update(WallEntity wall) = 0;

@@ -17,6 +17,7 @@
 #include "core/utils/VisibilityWindow.h"
 #include "core/widgets/UserFacingException.h"
 #include "features/walls/domain/EditedWallRecord.h"
+#include "features/walls/domain/NewWallRecord.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
 
@@ -185,59 +186,117 @@ WallEntity wallRepoNewRecord(const WallEntity& given, const QString& id, const Q
     return stored;
 }
 
+// The objects a creation writes, in upload order: the photos (the first as cover.jpg, the others in
+// the gallery under the creation's time), then the plan.
+struct WallRepoCreationObject {
+    QString path;
+    QString localFile;
+    bool plan = false;
+};
+
+std::vector<WallRepoCreationObject> wallRepoCreationObjects(const WallCreation& creation)
+{
+    QStringList files;
+    if (creation.coverPhotoFile) files.append(*creation.coverPhotoFile);
+    files.append(creation.photoFiles);
+    std::vector<WallRepoCreationObject> objects;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = i == 0 ? QStringLiteral("cover.jpg")
+                                    : QStringLiteral("gallery/%1_%2.jpg").arg(QString::number(creation.photosMs), QString::number(i));
+        objects.push_back({wallRepoPhotoPath(creation.id, name), files.at(i), false});
+    }
+    if (creation.mapImageFile) {
+        objects.push_back({wallRepoPhotoPath(creation.id, QStringLiteral("map.jpg")), *creation.mapImageFile, true});
+    }
+    return objects;
+}
+
+// Uploads a creation's files and writes its wall with the creator's counter and cooldown stamp in
+// one batch. The uploads that were started are left in `uploaded` for the caller to keep or remove.
+QCoro::Task<> wallRepoCreateStored(WallRepoCore core, WallCreation creation, std::function<void(double)> onProgress,
+                                   std::vector<storage::Reference>* uploaded)
+{
+    const QString creatorId = firestore::resource_path::requireSegment(creation.wall.creatorId);
+    const DocumentReference document = wallRepoDocument(core, creation.id);
+    const std::vector<WallRepoCreationObject> objects = wallRepoCreationObjects(creation);
+    const double steps = double(objects.size() + 1);
+    const auto report = [&onProgress](double fraction) {
+        if (onProgress) onProgress(fraction);
+    };
+
+    QStringList urls;
+    std::optional<QString> mapUrl;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const QString url = co_await wallRepoUpload(core, objects[i].path, objects[i].localFile, uploaded);
+        if (objects[i].plan) {
+            mapUrl = url;
+        } else {
+            urls.append(url);
+        }
+        report(double(i + 1) / steps);
+    }
+
+    const WallEntity stored = wallRepoNewRecord(creation.wall, creation.id, urls, mapUrl);
+    ValueMap data = stored.toMap();
+    data.insert(QStringLiteral("hidden"), creation.wall.hidden);
+    if (!creation.wall.hidden) data.insert(QStringLiteral("visibleSince"), FieldValue::serverTimestamp());
+
+    firestore::WriteBatch batch = core->db.batch();
+    batch.set(document, data);
+    const ValueMap counter{{QStringLiteral("wallsCount"), FieldValue::increment(std::int64_t{1})}};
+    batch.set(core->db.collection(QStringLiteral("userCounters")).doc(creatorId), counter,
+              firestore::SetOptions::merge());
+    RateLimits::stamp(batch, core->db, creatorId, RateLimitedAction::wall);
+    co_await batch.commit();
+    RateLimits::markPerformed(RateLimitedAction::wall);
+    Analytics::instance().track(QStringLiteral("wall_create"));
+    report(1.0);
+}
+
 QCoro::Task<QString> wallRepoCreate(WallRepoCore core, WallEntity wall, std::optional<QString> coverPhotoFile,
                                     QStringList photoFiles, std::optional<QString> mapImageFile, bool isOutdoor)
 {
-    const QString creatorId = firestore::resource_path::requireSegment(wall.creatorId);
-    const DocumentReference document = isOutdoor
-                                           ? core->db.collection(QStringLiteral("outdoorAreas")).doc(newOutdoorId(newDocId()))
-                                           : core->db.collection(QStringLiteral("walls")).doc();
-    const QString id = document.id();
-
-    QStringList files;
-    if (coverPhotoFile) files.append(*coverPhotoFile);
-    files.append(photoFiles);
-
+    WallCreation creation{.id = newWallId(isOutdoor),
+                          .photosMs = clock::Clock::current().now().toMSecsSinceEpoch(),
+                          .wall = std::move(wall),
+                          .coverPhotoFile = std::move(coverPhotoFile),
+                          .photoFiles = std::move(photoFiles),
+                          .mapImageFile = std::move(mapImageFile)};
+    const QString id = creation.id;
     std::vector<storage::Reference> uploaded;
     try {
-        QStringList urls;
-        if (!files.isEmpty()) {
-            const qint64 ms = clock::Clock::current().now().toMSecsSinceEpoch();
-            for (qsizetype i = 0; i < files.size(); ++i) {
-                const QString name = i == 0 ? QStringLiteral("cover.jpg")
-                                            : QStringLiteral("gallery/%1_%2.jpg").arg(QString::number(ms), QString::number(i));
-                const QString path = wallRepoPhotoPath(id, name);
-                const QString url = co_await wallRepoUpload(core, path, files.at(i), &uploaded);
-                urls.append(url);
-            }
-        }
-        std::optional<QString> mapUrl;
-        if (mapImageFile) {
-            const QString path = wallRepoPhotoPath(id, QStringLiteral("map.jpg"));
-            const QString url = co_await wallRepoUpload(core, path, *mapImageFile, &uploaded);
-            mapUrl = url;
-        }
-
-        const WallEntity stored = wallRepoNewRecord(wall, id, urls, mapUrl);
-        ValueMap data = stored.toMap();
-        data.insert(QStringLiteral("hidden"), wall.hidden);
-        if (!wall.hidden) data.insert(QStringLiteral("visibleSince"), FieldValue::serverTimestamp());
-
-        firestore::WriteBatch batch = core->db.batch();
-        batch.set(document, data);
-        const ValueMap counter{{QStringLiteral("wallsCount"), FieldValue::increment(std::int64_t{1})}};
-        batch.set(core->db.collection(QStringLiteral("userCounters")).doc(creatorId), counter,
-                  firestore::SetOptions::merge());
-        RateLimits::stamp(batch, core->db, creatorId, RateLimitedAction::wall);
-        co_await batch.commit();
+        std::function<void(double)> noProgress;
+        co_await wallRepoCreateStored(core, std::move(creation), noProgress, &uploaded);
     } catch (...) {
         // Nothing refers to the files of a wall that was not stored.
         discardUploadedObjects(std::move(uploaded));
         throw;
     }
-    RateLimits::markPerformed(RateLimitedAction::wall);
-    Analytics::instance().track(QStringLiteral("wall_create"));
     co_return QString(id);
+}
+
+// A run that reached the batch has finished the wall: the document, the counter and the stamp went
+// in together. Otherwise the uploads go to the same objects again and the batch follows.
+QCoro::Task<> wallRepoCreateOnce(WallRepoCore core, WallCreation creation, std::function<void(double)> onProgress)
+{
+    const DocumentSnapshot existing = co_await wallRepoDocument(core, creation.id).get();
+    if (existing.exists()) {
+        if (onProgress) onProgress(1.0);
+        co_return;
+    }
+    std::vector<storage::Reference> uploaded;
+    co_await wallRepoCreateStored(core, std::move(creation), std::move(onProgress), &uploaded);
+}
+
+QCoro::Task<> wallRepoAbandonCreation(WallRepoCore core, WallCreation creation)
+{
+    const DocumentSnapshot existing = co_await wallRepoDocument(core, creation.id).get();
+    if (existing.exists()) co_return;
+    std::vector<storage::Reference> objects;
+    for (const WallRepoCreationObject& object : wallRepoCreationObjects(creation)) {
+        objects.push_back(core->storage->ref(object.path));
+    }
+    co_await removeUploadedObjects(std::move(objects));
 }
 
 QCoro::Task<bool> wallRepoCanCreate(WallRepoCore core, QString uid)
@@ -554,6 +613,20 @@ QCoro::Task<QString> WallRepositoryImpl::create(WallEntity wall, std::optional<Q
         return wallRepoCreate(core, wall, coverPhotoFile, photoFiles, mapImageFile, isOutdoor);
     };
     return ChaosMonkey::instance().guardFuture<QString>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::createOnce(WallCreation creation, std::function<void(double)> onProgress)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, creation, onProgress] {
+        return wallRepoCreateOnce(core, creation, onProgress);
+    };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::abandonCreation(WallCreation creation)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, creation] { return wallRepoAbandonCreation(core, creation); };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
 }
 
 QCoro::Task<bool> WallRepositoryImpl::canCreateWall(QString uid)

@@ -39,6 +39,8 @@ public:
     Stream<std::vector<WallEntity>> watchByCreator(QString uid) override;
     QCoro::Task<QString> create(WallEntity wall, std::optional<QString> coverPhotoFile, QStringList photoFiles,
                                 std::optional<QString> mapImageFile, bool isOutdoor) override;
+    QCoro::Task<void> createOnce(WallCreation creation, std::function<void(double)> onProgress = {}) override;
+    QCoro::Task<void> abandonCreation(WallCreation creation) override;
     QCoro::Task<bool> canCreateWall(QString uid) override;
     QCoro::Task<void> update(WallEntity wall) override;
     QCoro::Task<void> updateReportingLateFailure(WallEntity wall,

@@ -1,6 +1,7 @@
 #include "features/walls/domain/NewWallRecord.h"
 
 #include "core/data/WallSpace.h"
+#include "core/utils/NewId.h"
 #include "core/walls/OutdoorColors.h"
 
 namespace vrex {
@@ -44,6 +45,11 @@ WallEntity newWallRecord(const NewWallForm& form, const AppUser& creator, const 
         wall.tint = freshOutdoorTint(tints);
     }
     return wall;
+}
+
+QString newWallId(bool outdoor)
+{
+    return outdoor ? newOutdoorId(newDocId()) : newDocId();
 }
 
 NewWallFiles newWallFiles(const std::vector<WallPhotoDraft>& photos)

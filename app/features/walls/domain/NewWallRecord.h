@@ -30,6 +30,8 @@ struct NewWallForm {
     std::vector<WallSector> sectors;
     std::vector<WallPhotoDraft> photos;
     std::optional<QString> mapImage;
+
+    bool operator==(const NewWallForm&) const = default;
 };
 
 // The record to create: trimmed texts (blank optional ones absent, a blank country the default one),
@@ -37,6 +39,10 @@ struct NewWallForm {
 // outdoor areas among knownWalls) only for an outdoor area.
 WallEntity newWallRecord(const NewWallForm& form, const AppUser& creator, const QDateTime& createdAt,
                          const std::vector<WallEntity>& knownWalls);
+
+// The id of a new wall ("o-" and a document id for an outdoor area), taken before anything of it is
+// written.
+QString newWallId(bool outdoor);
 
 struct NewWallFiles {
     std::optional<QString> cover;  // the first picked file

@@ -3,6 +3,7 @@
 // never shown to another user, and forgotten once finished, aborted or closed.
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/app/core/upload/UploadFixture.h"
+#include "tests/support/AwaitTask.h"
 
 #include <QFile>
 
@@ -188,6 +189,71 @@ TEST_F(KeptUploadsTest, anUploadStartedBeforeTheUserIsKnownIsKeptOnceItIs)
     EXPECT_EQ(queueOf(*session)->owner(), uid);
     gate.complete();
     settle();
+    EXPECT_TRUE(keptFor(uid).empty());
+}
+
+TEST_F(KeptUploadsTest, aStartedUploadIsInTheFileWhenItsStartReturnsAndAQueueWithoutItsUserRefusesOne)
+{
+    Completer<void> gate = hold("a");
+    auto session = openSession(uid);
+    awaitTask(queueOf(*session)->startKept(QStringLiteral("Photo a"), {photoKind, photoInputs("a")}));
+    const auto nextRun = preferences::PreferencesStore::open(store->path());
+    ASSERT_EQ(keptUploadJobs::load(*nextRun, uid).size(), 1u) << "in the file, not only in memory";
+    EXPECT_EQ(runs["a"], 1) << "and running";
+    gate.complete();
+    settle();
+    EXPECT_EQ(jobsOf(*session)[0].phase, UploadPhase::done);
+    EXPECT_TRUE(keptFor(uid).empty());
+
+    // Before the queue knows its user there is nobody to keep it for: nothing is started or shown.
+    auto anonymous = newSession(store);
+    EXPECT_THROW(awaitTask(queueOf(*anonymous)->startKept(QStringLiteral("Photo b"), {photoKind, photoInputs("b")})),
+                 std::logic_error);
+    EXPECT_TRUE(jobsOf(*anonymous).empty());
+    EXPECT_EQ(runs["b"], 0);
+}
+
+TEST_F(KeptUploadsTest, aKindHearsOfItsJobsClosedBeforeTheyFinishedAndOfWhatIsKeptWhenAQueueOpens)
+{
+    std::vector<QJsonObject> abandoned;
+    std::vector<std::vector<QJsonObject>> opened;
+    UploadKindHooks hooks;
+    hooks.abandoned = [&](const providers::Ref&, const QString& owner, const QJsonObject& inputs) {
+        EXPECT_EQ(owner, uid);
+        abandoned.push_back(inputs);
+    };
+    hooks.opened = [&](const providers::Ref&, const QString& owner, const std::vector<QJsonObject>& kept) {
+        EXPECT_EQ(owner, uid);
+        opened.push_back(kept);
+    };
+    UploadJobs::registerKind(
+        photoKind,
+        [this](const providers::Ref&, const QJsonObject& inputs) {
+            return photoTask(inputs.value("uid").toString(), inputs.value("photoId").toString());
+        },
+        hooks);
+    keptUploadJobs::put(store, "another-uid",
+                        KeptUploadJob{.key = "k9", .kind = photoKind, .inputs = photoInputs("z"), .label = "Photo z"});
+
+    auto session = openSession(uid);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].empty()) << "another user's jobs are not this queue's";
+
+    files().failNextCall(QStringLiteral("unauthorized"));
+    startKept(*session, "failed");
+    Completer<void> gate = hold("finished");
+    startKept(*session, "finished");
+    ASSERT_EQ(jobsOf(*session)[0].phase, UploadPhase::failed);
+    auto next = openSession(uid);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].size(), 2u) << "both kept";
+
+    gate.complete();
+    settle();
+    EXPECT_TRUE(abandoned.empty()) << "a finished job is not abandoned";
+    queueOf(*session)->dismiss(jobsOf(*session)[0].id);
+    ASSERT_EQ(abandoned.size(), 1u);
+    EXPECT_EQ(abandoned[0], photoInputs("failed"));
     EXPECT_TRUE(keptFor(uid).empty());
 }
 

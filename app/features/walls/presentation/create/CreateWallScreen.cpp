@@ -21,6 +21,9 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/OwnRoute.h"
+#include "features/walls/data/kept/KeptWallCreate.h"
+#include "features/walls/data/kept/WallCreateDrafts.h"
+#include "platform/preferences/PreferencesProvider.h"
 #include "features/walls/presentation/form/MapPickerCard.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
 #include "features/walls/presentation/form/WallFormField.h"
@@ -35,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <stdexcept>
 
 namespace vrex {
 
@@ -222,12 +226,52 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
         if (!allowed) outdoor_ = false;
         applyKind();
     });
+    providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
+        if (user) openWithDraft(user->uid);
+    });
     // Kept listened to, so that a new area's tint is chosen against the areas known now.
     providers::listen(this, allWallsProvider, [](const auto&...) {});
     applyKind();
 }
 
-CreateWallScreen::~CreateWallScreen() = default;
+CreateWallScreen::~CreateWallScreen()
+{
+    // Saved (the job owns the files) or left: the draft is done with.
+    if (drafts_) wallCreateDrafts::discard(drafts_, draftOwner_);
+}
+
+void CreateWallScreen::openWithDraft(const QString& uid)
+{
+    if (drafts_) return;
+    try {
+        drafts_ = providers::read(this, preferences::preferencesProvider);
+    } catch (...) {
+        return;  // no preferences store: no drafts
+    }
+    if (!drafts_) return;
+    draftOwner_ = uid;
+    if (const std::optional<KeptWallCreation> draft = wallCreateDrafts::load(*drafts_, uid)) restore(draft->form);
+}
+
+void CreateWallScreen::restore(const NewWallForm& input)
+{
+    nameField_->setText(input.name);
+    locationField_->setText(input.location);
+    countryField_->setText(input.country);
+    descriptionField_->setText(input.description);
+    rockField_->setText(input.rock);
+    for (auto it = input.openingHours.begin(); it != input.openingHours.end(); ++it) {
+        openingHours_->setText(it.key(), it.value());
+    }
+    if (input.lat && input.lng) positionField_->setValue(LatLng{*input.lat, *input.lng});
+    setSectors(input.sectors);
+    photos_ = input.photos;
+    photosEditor_->setPhotos(photos_);
+    mapImage_ = input.mapImage;
+    mapPicker_->setImage(mapImage_);
+    outdoor_ = input.outdoor && outdoorAllowed_;
+    applyKind();
+}
 
 NewWallForm CreateWallScreen::form() const
 {
@@ -398,22 +442,23 @@ QCoro::Task<bool> CreateWallScreen::saveIn(QPointer<CreateWallScreen> self, bool
                 }
             }
             const WallEntity record = newWallRecord(form, *user, clock::Clock::current().now(), known);
-            const NewWallFiles files = newWallFiles(form.photos);
-            // 9. Create.
-            auto creating = repository->create(record, files.cover, files.gallery, form.mapImage, form.outdoor);
-            co_await creating;
+            // 9. Handed to the upload queue, which keeps it until the wall is stored.
+            KeptWallCreation creation;
+            creation.createdAt = record.createdAt;
+            creation.creatorId = user->uid;
+            creation.creatorName = user->displayName;
+            creation.tint = record.tint;
+            creation.form = form;
+            const std::shared_ptr<providers::ProviderContainer> alive = session.lock();
+            if (!alive) throw std::logic_error("the session ended before the wall was handed over");
+            auto handing = startKeptWallCreation(alive, std::move(creation), record.name);
+            co_await handing;
             created = true;
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (created) {
-        // 10. Lists and the limit follow.
-        if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
-            alive->invalidate(allWallsProvider);
-            alive->invalidate(canCreateWallProvider);
-        }
-    }
+    // 10. The lists and the limit follow when the job has stored the wall.
     if (!self || !self->stillShown()) co_return created;
     self->saving_ = false;
     self->createButton_->setBusy(false);

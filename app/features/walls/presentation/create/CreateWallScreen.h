@@ -4,13 +4,15 @@
 // an outdoor area: kind, photos, name, location text, map position, country, rock and sectors
 // (areas), description, situation map, opening hours (walls) and the create button. Checks the
 // weekly limit, hands everything to the wall repository and closes. createWallScreen() wraps it in
-// the unsaved-changes guard.
+// the unsaved-changes guard. The save is handed to the upload queue as a kept job (KeptWallCreate.h);
+// input given back by a save that did not finish fills the page when it opens.
 #include "core/walls/WallEntity.h"
 #include "core/walls/photos/WallPhotoDraft.h"
 #include "features/walls/domain/NewWallRecord.h"
 #include "features/walls/presentation/form/WallFormPage.h"
 
 #include <QPointer>
+#include <memory>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -19,6 +21,10 @@
 #include <vector>
 
 class QVBoxLayout;
+
+namespace vrex::preferences {
+class PreferencesStore;
+}
 
 namespace vrex {
 
@@ -53,6 +59,8 @@ public:
 
     // The form as it stands.
     NewWallForm form() const;
+    // Fills the form with input given back (a save that did not finish).
+    void restore(const NewWallForm& input);
     bool isOutdoor() const { return outdoor_; }
     bool isSaving() const { return saving_; }
     const std::vector<WallPhotoDraft>& photos() const { return photos_; }
@@ -92,6 +100,7 @@ private:
     bool validate();
     bool stillShown() const;
     static QCoro::Task<bool> saveIn(QPointer<CreateWallScreen> self, bool close);
+    void openWithDraft(const QString& uid);
 
     bool outdoor_ = false;
     bool outdoorAllowed_ = false;
@@ -99,6 +108,9 @@ private:
     std::vector<WallPhotoDraft> photos_;
     std::vector<WallSector> sectors_;
     std::optional<QString> mapImage_;
+    // The user's draft: the page opens with it and it goes with the page.
+    std::shared_ptr<preferences::PreferencesStore> drafts_;
+    QString draftOwner_;
 
     QVBoxLayout* column_ = nullptr;
     StyledText* title_ = nullptr;

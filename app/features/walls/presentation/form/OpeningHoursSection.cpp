@@ -114,4 +114,10 @@ QString OpeningHoursSection::text(const QString& dayKey) const
     return index < 0 ? QString() : state_->fields[index]->text();
 }
 
+void OpeningHoursSection::setText(const QString& dayKey, const QString& text)
+{
+    const int index = int(openingHoursDayKeys().indexOf(dayKey));
+    if (index >= 0 && index < int(state_->fields.size())) state_->fields[index]->setText(text);
+}
+
 }  // namespace vrex

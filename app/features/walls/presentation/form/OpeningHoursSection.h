@@ -26,6 +26,8 @@ public:
     QMap<QString, QString> openingHours() const;
     // A day's text as typed (untrimmed); empty for an unknown key.
     QString text(const QString& dayKey) const;
+    // Puts the day's text in its field; an unknown key changes nothing.
+    void setText(const QString& dayKey, const QString& text);
 
 private:
     struct State;

@@ -32,7 +32,12 @@
 #include "core/widgets/dialogs/LeaveGuard.h"
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "core/widgets/images/ImageDiskCache.h"
+#include "core/upload/UploadJobs.h"
 #include "features/walls/data/WallsProviders.h"
+#include "features/walls/data/kept/KeptWallCreate.h"
+#include "features/walls/data/kept/WallCreateDrafts.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/preferences/PreferencesStore.h"
 #include "features/walls/presentation/form/MapPickerCard.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
 #include "features/walls/presentation/form/WallFormField.h"
@@ -100,6 +105,9 @@ public:  // the case tables reach the helpers
         picker = std::make_shared<CreateWallPicker>();
         ImagePicker::install(picker);
         uid = signInAs(QStringLiteral("901"));
+        // The save is a kept job of the session's upload queue, kept in a real preferences file.
+        prefs = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
+        registerWallUploads();
         user = AppUser{};
         user->uid = uid;
         user->displayName = QStringLiteral("Jana Horská");
@@ -116,6 +124,7 @@ public:  // the case tables reach the helpers
         container.reset();
         settle();
         ImagePicker::install(nullptr);
+        UploadJobs::unregisterKind(QString::fromLatin1(kWallCreateUploadKind));
         imageCache.reset();
         setCatalogueLookup({});
         qunsetenv("VREX_TILE_URL");
@@ -151,6 +160,8 @@ public:  // the case tables reach the helpers
             [this](providers::Ref&) { return Stream<std::optional<AppUser>>::value(user); }));
         overrides.push_back(currentUserProvider.overrideWith([this](providers::Ref&) { return user; }));
         overrides.push_back(isAdminProvider.overrideWith([](providers::Ref&) { return false; }));
+        overrides.push_back(preferences::preferencesProvider.overrideWithValue(prefs));
+        overrides.push_back(uploadLifecycleProvider.overrideWithValue(static_cast<scopes::AppLifecycle*>(nullptr)));
         overrides.push_back(isOwnerAccountProvider.overrideWith([](providers::Ref&) { return false; }));
         overrides.push_back(adminModeEffectiveProvider.overrideWith([](providers::Ref&) { return false; }));
         container = providers::ProviderContainer::create(std::move(overrides));
@@ -322,6 +333,15 @@ public:  // the case tables reach the helpers
         settle();
         ASSERT_TRUE(runUntil([this] { return pageClosed() || (!screen()->isSaving() && note()); }, 15000));
         settle();
+        // Handed over: the upload queue stores the wall.
+        if (pageClosed()) ASSERT_TRUE(runUntil([this] { return !uploading(); }, 15000));
+        settle();
+    }
+
+    bool uploading() const
+    {
+        const UploadJobList jobs = container->read(uploadJobsProvider);
+        return std::any_of(jobs.begin(), jobs.end(), [](const UploadJob& job) { return job.phase == UploadPhase::uploading; });
     }
 
     // The documents of a collection as the server holds them, by id.
@@ -353,6 +373,8 @@ public:  // the case tables reach the helpers
     bool expectOutdoor = false;
     bool dark = false;
 
+    QTemporaryDir prefsDir;
+    std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
     std::unique_ptr<router::Router> router;
     providers::ProviderScope* scope = nullptr;
@@ -522,9 +544,9 @@ TEST_F(CreateWallScreenTest, whileSavingTheButtonIsBusyAndARefusedWriteLeavesThe
     pickPosition(LatLng{48.7, 21.2});
     firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
 
+    // Saving starts inside the click.
     GradientButton* button = page->createButton();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }, 15000));
     EXPECT_TRUE(page->isSaving());
     EXPECT_TRUE(page->createButton()->busy());
     EXPECT_FALSE(page->isDirty()) << "nothing to ask about while saving";
@@ -532,26 +554,35 @@ TEST_F(CreateWallScreenTest, whileSavingTheButtonIsBusyAndARefusedWriteLeavesThe
     QTest::mouseClick(page->createButton(), Qt::LeftButton, {}, page->createButton()->rect().center());
     page->createButton()->setFocus();
     QTest::keyClick(page->createButton(), Qt::Key_Return);
-    settle();
 
+    // Handed over to the upload queue, the page closes while the write is still on its way.
+    ASSERT_TRUE(runUntil([&] { return pageClosed(); }, 15000));
+    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }, 15000));
     hold.fail(firestore::ErrorCode::PermissionDenied, QStringLiteral("refused"));
-    ASSERT_TRUE(runUntil([&] { return !page->isSaving(); }, 15000));
+    ASSERT_TRUE(runUntil([&] { return !uploading(); }, 15000));
     settle();
-    ASSERT_FALSE(pageClosed());
-    EXPECT_EQ(noteText(), english->errorPermission());
-    EXPECT_EQ(notesShownOrWaiting(), 1);
+    const UploadJobList jobs = container->read(uploadJobsProvider);
+    ASSERT_EQ(jobs.size(), 1u) << "one save";
+    EXPECT_EQ(jobs[0].phase, UploadPhase::failed);
     EXPECT_TRUE(documentsOf(QStringLiteral("walls")).empty());
-    EXPECT_FALSE(page->createButton()->busy());
-    EXPECT_EQ(page->nameField()->text(), QStringLiteral("Boulder Bar"));
+    EXPECT_TRUE(objectsUnder(QStringLiteral("walls")).size() <= 1u) << "its cover waits for a retry";
+
+    // Closed by the person: the page opens again with the form.
+    container->read(uploadJobsProvider.notifier())->dismiss(jobs[0].id);
+    ASSERT_TRUE(runUntil([&] { return wallCreateDrafts::load(*prefs, uid).has_value(); }, 15000));
+    ASSERT_TRUE(runUntil([&] { return objectsUnder(QStringLiteral("walls")).isEmpty(); }, 15000)) << "its cover removed";
+    page = open();
+    ASSERT_TRUE(runUntil([&] { return page->nameField()->text() == QStringLiteral("Boulder Bar"); }, 5000));
     EXPECT_EQ(page->photos().size(), 1u);
+    EXPECT_TRUE(page->positionField()->value().has_value());
     EXPECT_TRUE(page->isDirty());
 
     // The same form, pressed again, is created once.
-    router::noteMessenger()->clear();
     pressCreate();
     EXPECT_TRUE(pageClosed()) << noteText().toStdString();
     EXPECT_EQ(documentsOf(QStringLiteral("walls")).size(), 1u);
     EXPECT_EQ(stored(QStringLiteral("userCounters/") + uid)->value(QStringLiteral("wallsCount")), Value(1));
+    EXPECT_FALSE(wallCreateDrafts::load(*prefs, uid)) << "saved: no draft is left";
 }
 
 TEST_F(CreateWallScreenTest, tenPhotosAtMostTheFirstIsTheCoverAndMovesKeepTheOrder)
