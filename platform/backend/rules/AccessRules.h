@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/firestore/FieldPath.h"
+#include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 
 #include <QHash>
@@ -31,6 +32,10 @@ public:
     virtual const firestore::ValueMap* after(const QString& path) const = 0;
     // The documents the batch writes, each once, in the order first written (none for a read).
     virtual QStringList writtenPaths() const = 0;
+    // Whether a document of the query's collection matches its filters as the whole batch leaves
+    // the store (for a read, as stored), so a rule can ask what a collection holds (a wall's routes
+    // by other climbers); the query's order, cursors and limit are not consulted.
+    virtual bool anyMatching(const firestore::QueryDefinition& query) const = 0;
 };
 
 // One access the database is asked for, as the rules see it.

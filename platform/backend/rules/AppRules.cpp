@@ -181,11 +181,13 @@ void addFoundation(RuleTable& table)
     // Published by the operators (the release state, switches): read by signed-in users, written
     // by no client.
     table.match(QStringLiteral("config/{configId}")).get(signedIn());
-    // Short links: any signed-in user may write one for a route; anyone signed in resolves them.
+    // Short links: any signed-in user may write one for a route; anyone signed in resolves them. A
+    // printed link never changes its route: a write again refreshes the names, never the ids.
+    const Condition shortLink = allOf({signedIn(), incomingFieldsAreTexts({"wallId", "routeId"})});
     table.match(QStringLiteral("shortLinks/{slug}"))
         .get(signedIn())
-        .create(allOf({signedIn(), incomingFieldsAreTexts({"wallId", "routeId"})}))
-        .update(allOf({signedIn(), incomingFieldsAreTexts({"wallId", "routeId"})}));
+        .create(shortLink)
+        .update(allOf({shortLink, fieldsUnchanged({"wallId", "routeId"})}));
 }
 
 }  // namespace

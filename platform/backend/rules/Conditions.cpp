@@ -314,6 +314,16 @@ QStringList changedTopLevelFields(const firestore::ValueMap* before, const fires
     return changed;
 }
 
+bool anyDocumentWhereNot(const Request& request, const QString& collectionPath, const firestore::FieldPath& field,
+                         const firestore::Value& value)
+{
+    if (!request.documents || collectionPath.isEmpty()) return false;
+    firestore::QueryDefinition query;
+    query.collectionPath = collectionPath;
+    query.filters.push_back(firestore::Filter{field, firestore::FilterOperator::NotEqual, value});
+    return request.documents->anyMatching(query);
+}
+
 const firestore::ValueMap* storedUserDocument(const Request& request, const QString& collection)
 {
     // A uid holding a slash would name some other document.

@@ -72,6 +72,12 @@ bool sameTopLevelField(const firestore::ValueMap* before, const firestore::Value
 // The top-level fields whose value a write changes, adds or removes.
 QStringList changedTopLevelFields(const firestore::ValueMap* before, const firestore::ValueMap* after);
 
+// Whether a document directly in the collection, as the whole batch leaves it, holds in the field a
+// value other than `value` (a document without the field, or with null in it, does not count, as
+// in a "!=" query). False when the request offers no view.
+bool anyDocumentWhereNot(const Request& request, const QString& collectionPath, const firestore::FieldPath& field,
+                         const firestore::Value& value);
+
 // The signed-in user's own document in this collection ("roles" → roles/{uid}) as it stood before
 // the request; nullptr when there is none, nobody is signed in or the request offers no view.
 const firestore::ValueMap* storedUserDocument(const Request& request, const QString& collection);

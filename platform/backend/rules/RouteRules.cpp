@@ -50,12 +50,19 @@ const QStringList& routeBackendFields()
     return fields;
 }
 
-// The keys the repository stamps on every write it makes.
-const QStringList& routeBookkeepingFields()
+// The write stamp: who wrote last and when, set together by the edit, the grade and leaving.
+const QStringList& routeStampFields()
 {
-    static const QStringList fields{QStringLiteral("syncRevision"),       QStringLiteral("updatedAt"),
-                                    QStringLiteral("updatedAtClientMs"),  QStringLiteral("updatedBy"),
-                                    QStringLiteral("lastConflictFields"), QStringLiteral("lastConflictCount")};
+    static const QStringList fields{QStringLiteral("updatedAt"), QStringLiteral("updatedAtClientMs"),
+                                    QStringLiteral("updatedBy")};
+    return fields;
+}
+
+// The merged edit's own keys: the revision it raises and the conflicts it resolved.
+const QStringList& routeMergeFields()
+{
+    static const QStringList fields{QStringLiteral("syncRevision"), QStringLiteral("lastConflictFields"),
+                                    QStringLiteral("lastConflictCount")};
     return fields;
 }
 
@@ -183,6 +190,15 @@ bool routeCounterFieldsKept(const Request& request)
 
 // --- creation -----------------------------------------------------------------------------------
 
+// The document after the write carries this write's whole stamp: the request's time, the writer and
+// a client time.
+bool routeStampedNow(const Request& request)
+{
+    return routeTextIsUser(request, request.incoming, QStringLiteral("updatedBy")) &&
+           routeIsRequestTime(request, request.incoming, QStringLiteral("updatedAt")) &&
+           routeInteger(request.incoming, QStringLiteral("updatedAtClientMs"), -1).value_or(-1) >= 0;
+}
+
 // The co-author lists as a writer leaves them: ids are distinct non-empty texts naming neither the
 // creator nor a path, at most three; names are texts. A co-author added by this write must not
 // have refused co-authorship from the creator.
@@ -241,8 +257,12 @@ bool routeCreatedByAuthor(const Request& request)
         if (route->contains(key) && !routeIsRequestTime(request, route, key)) return false;
     }
     if (routeInteger(route, QStringLiteral("syncRevision"), -1) != std::optional<std::int64_t>(1)) return false;
-    if (!routeTextIsUser(request, route, QStringLiteral("updatedBy")) ||
-        !routeIsRequestTime(request, route, QStringLiteral("updatedAt")))
+    if (!routeStampedNow(request)) return false;
+    // A new route has resolved no conflicts yet.
+    const Value* conflicts = routeField(route, QStringLiteral("lastConflictFields"));
+    const ValueList* conflictList = conflicts ? conflicts->toList() : nullptr;
+    if ((conflicts && (!conflictList || !conflictList->empty())) ||
+        routeInteger(route, QStringLiteral("lastConflictCount"), 0) != std::optional<std::int64_t>(0))
         return false;
     if (!routeCoAuthorsSound(request, *request.uid)) return false;
 
@@ -262,19 +282,20 @@ bool routeCreatedByAuthor(const Request& request)
 
 // --- changes ------------------------------------------------------------------------------------
 
-// The repository's keys, when a write changes them: stamped by the writer at the request's time,
-// the revision one up, the conflict list texts with its count.
-bool routeBookkeepingSound(const Request& request, const QString& key)
+bool routeRevisionRaisedByOne(const Request& request)
+{
+    const auto before = routeInteger(request.existing, QStringLiteral("syncRevision"), 0);
+    const auto after = routeInteger(request.incoming, QStringLiteral("syncRevision"), -1);
+    return before && after && *after == *before + 1;
+}
+
+// The merged edit's keys, when a write changes them: the revision one up with the write's stamp,
+// the conflict list (texts) and its count only with that revision.
+bool routeMergeKeysSound(const Request& request, const QString& key)
 {
     const ValueMap* in = request.incoming;
-    if (key == QLatin1String("updatedBy")) return routeTextIsUser(request, in, key);
-    if (key == QLatin1String("updatedAt")) return routeIsRequestTime(request, in, key);
-    if (key == QLatin1String("updatedAtClientMs")) return routeInteger(in, key, -1).value_or(-1) >= 0;
-    if (key == QLatin1String("syncRevision")) {
-        const auto before = routeInteger(request.existing, key, 0);
-        const auto after = routeInteger(in, key, -1);
-        return before && after && *after == *before + 1;
-    }
+    if (!routeRevisionRaisedByOne(request) || !routeStampedNow(request)) return false;
+    if (key == QLatin1String("syncRevision")) return true;
     if (key == QLatin1String("lastConflictCount")) return routeInteger(in, key, -1).value_or(-1) >= 0;
     if (key == QLatin1String("lastConflictFields")) {
         const Value* value = routeField(in, key);
@@ -286,6 +307,14 @@ bool routeBookkeepingSound(const Request& request, const QString& key)
         return true;
     }
     return false;
+}
+
+// A route goes from hidden to shown in this write.
+bool routePublishedNow(const Request& request)
+{
+    const Value* was = routeField(request.existing, QStringLiteral("hidden"));
+    const Value* is = routeField(request.incoming, QStringLiteral("hidden"));
+    return was && *was == Value(true) && is && *is == Value(false);
 }
 
 // createdAt stays; a legacy route without one gets one, and a stored one may come back rounded to
@@ -317,15 +346,18 @@ bool routeCommonChangeSound(const Request& request, const QString& key)
         const Value* hidden = routeField(request.incoming, key);
         return hidden && hidden->is<bool>();
     }
-    if (key == QLatin1String("visibleSince")) return routeIsRequestTime(request, request.incoming, key);
+    // Each time stamp changes only with the operation that owns it: publishing, grading, writing.
+    if (key == QLatin1String("visibleSince")) return routePublishedNow(request) && routeIsRequestTime(request, request.incoming, key);
     if (key == QLatin1String("gradeSetAt")) {
-        return !routeField(request.incoming, key) || routeIsRequestTime(request, request.incoming, key);
+        return (!routeField(request.incoming, key) || routeIsRequestTime(request, request.incoming, key)) &&
+               routeStampedNow(request);
     }
     if (key == QLatin1String("grade")) {
         const QString* grade = routeText(request.incoming, key);
         return grade && !grade->trimmed().isEmpty() && grade->size() <= routeLimits::kGradeCharacters;
     }
-    if (routeBookkeepingFields().contains(key)) return routeBookkeepingSound(request, key);
+    if (routeStampFields().contains(key)) return routeStampedNow(request);
+    if (routeMergeFields().contains(key)) return routeMergeKeysSound(request, key);
     return true;
 }
 
@@ -391,7 +423,7 @@ bool routeAuthorOrCoAuthorUpdate(const Request& request)
 }
 
 // Anybody signed in publishes a hidden route (hidden true → false, visibleSince now) and sets its
-// grade, with the repository's keys; nothing else.
+// grade with the write's stamp; the merged edit's keys stay the author's and co-authors'.
 bool routeCommunityUpdate(const Request& request)
 {
     if (!request.signedIn()) return false;
@@ -405,7 +437,7 @@ bool routeCommunityUpdate(const Request& request)
         } else if (key == QLatin1String("visibleSince")) {
             if (!publishes) return false;
         } else if (key != QLatin1String("grade") && key != QLatin1String("gradeSetAt") &&
-                   !routeBookkeepingFields().contains(key)) {
+                   !routeStampFields().contains(key)) {
             return false;
         }
         if (!routeCommonChangeSound(request, key)) return false;

@@ -37,6 +37,7 @@ constexpr qsizetype kTextCharacters = 5000;
 constexpr qsizetype kShortTextCharacters = 200;
 constexpr qsizetype kSectorsKept = 500;
 constexpr qsizetype kOpeningDays = 14;
+constexpr qsizetype kUrlCharacters = 2048;
 }  // namespace wallLimits
 
 // Fields of a wall that only the backend, the import and administrators write.
@@ -120,15 +121,53 @@ const ValueMap* wallStored(const Request& request, const QString& wallPath)
     return request.documents->before(wallPath);
 }
 
-// The author may delete their wall while it is hidden, or within 72 hours of its createdAt.
-bool wallAuthorMayDelete(const Request& request, const ValueMap* wall)
+bool wallIsHidden(const ValueMap* wall)
+{
+    const Value* hidden = wallField(wall, "hidden");
+    return hidden && *hidden == Value(true);
+}
+
+// The collection of a wall's routes ("walls/w1" → "walls/w1/routes", an area's → "…/problems").
+QString wallRoutesOf(const QString& wallPath)
+{
+    if (wallPath.startsWith(outdoorAreasCollection() + QLatin1Char('/'))) return wallPath + QStringLiteral("/problems");
+    if (wallPath.startsWith(wallsCollection() + QLatin1Char('/'))) return wallPath + QStringLiteral("/routes");
+    return {};
+}
+
+// A route of somebody other than the wall's author: it names another creator (a route without
+// one is nobody's, as the app's own check sees it).
+bool wallRouteIsOtherClimbers(const ValueMap* route, const ValueMap* wall)
+{
+    const Value* creator = wallField(route, "creatorId");
+    if (!creator || creator->isNull()) return false;
+    const Value* author = wallField(wall, "creatorId");
+    return !author || *creator != *author;
+}
+
+// The wall's routes, as the whole batch leaves them, include one of another climber.
+bool wallHoldsOtherClimbersRoutes(const Request& request, const QString& wallPath, const ValueMap* wall)
+{
+    const Value* author = wallField(wall, "creatorId");
+    return !author || conditions::anyDocumentWhereNot(request, wallRoutesOf(wallPath), QStringLiteral("creatorId"), *author);
+}
+
+// Within 72 hours of its createdAt the author may delete the wall with everything on it.
+bool wallAuthorWithinWindow(const Request& request, const ValueMap* wall)
 {
     if (!wall || !wallTextIsUser(request, wall, "creatorId")) return false;
-    const Value* hidden = wallField(wall, "hidden");
-    if (hidden && *hidden == Value(true)) return true;
     const Value* createdAt = wallField(wall, "createdAt");
     const auto* created = createdAt ? createdAt->getIf<Timestamp>() : nullptr;
     return created && request.time && wallSecondsBetween(*created, *request.time) < wallLimits::kAuthorDeleteSeconds;
+}
+
+// The author may delete their wall within 72 hours of its createdAt, or later while it is hidden
+// and holds no other climber's route (those are never the wall author's to take away).
+bool wallAuthorMayDelete(const Request& request, const QString& wallPath, const ValueMap* wall)
+{
+    if (wallAuthorWithinWindow(request, wall)) return true;
+    return wall && wallTextIsUser(request, wall, "creatorId") && wallIsHidden(wall) &&
+           !wallHoldsOtherClimbersRoutes(request, wallPath, wall);
 }
 
 // --- creation: the wall, its creator's counter and the cooldown stamp commit together ------------
@@ -167,6 +206,8 @@ bool wallStampedNow(const Request& request)
     return time && request.time && *time == *request.time;
 }
 
+bool wallSectorsKeepTheirShape(const Request& request);
+
 bool wallCreatedByAuthor(const Request& request, bool outdoor)
 {
     if (!request.signedIn() || !request.incoming || !request.documents || !request.time ||
@@ -186,16 +227,41 @@ bool wallCreatedByAuthor(const Request& request, bool outdoor)
     for (const QString& key : wallBackendFields()) {
         if (wall->contains(key)) return false;
     }
+    if (!wallSectorsKeepTheirShape(request)) return false;
     return wallBatchCreatesOneWall(request) && wallCounterRaisedByOne(request) && wallStampedNow(request);
 }
 
 // --- changes -------------------------------------------------------------------------------------
 
-bool wallRouteCountStepsByOne(const Request& request)
+// routeCount moves by one over the whole batch, and only as the batch creates or deletes one of the
+// wall's routes (the route rows demand the count of their own creation and deletion).
+bool wallRouteCountFollowsRoutes(const Request& request)
 {
-    const auto before = wallInteger(request.existing, "routeCount", 0);
-    const auto after = wallInteger(request.incoming, "routeCount", 0);
-    return before && after && *after >= 0 && (*after == *before + 1 || *after == *before - 1);
+    if (!request.documents) return false;
+    const auto before = wallInteger(request.documents->before(request.path), "routeCount", 0);
+    const auto after = wallInteger(request.documents->after(request.path), "routeCount", 0);
+    if (!before || !after || *after < 0) return false;
+    const std::int64_t step = *after - *before;
+    if (step != 1 && step != -1) return false;
+    const QString routes = wallRoutesOf(request.path);
+    std::int64_t made = 0;
+    for (const QString& path : request.documents->writtenPaths()) {
+        if (routes.isEmpty() || path.section(QLatin1Char('/'), 0, 2) != routes || path.count(QLatin1Char('/')) != 3)
+            continue;
+        const bool was = request.documents->before(path) != nullptr;
+        const bool is = request.documents->after(path) != nullptr;
+        made += (is ? 1 : 0) - (was ? 1 : 0);
+    }
+    return step == made;
+}
+
+// Hiding keeps other climbers' routes in view: the author hides only a wall that holds none.
+bool wallHidingAllowed(const Request& request)
+{
+    const Value* hidden = wallField(request.incoming, "hidden");
+    if (hidden && !hidden->is<bool>()) return false;
+    if (!wallIsHidden(request.incoming) || wallIsHidden(request.existing)) return true;
+    return !wallHoldsOtherClimbersRoutes(request, request.path, request.existing);
 }
 
 bool wallPhotoListAndCover(const Request& request);
@@ -206,8 +272,8 @@ bool wallAuthorUpdate(const Request& request)
     for (const QString& key : conditions::changedTopLevelFields(request.existing, request.incoming)) {
         if (key == QLatin1String("creatorId") || key == QLatin1String("createdAt") || wallBackendFields().contains(key))
             return false;
-        if (key == QLatin1String("routeCount") && !wallRouteCountStepsByOne(request)) return false;
-        if (key == QLatin1String("hidden") && !wallFieldIsFlagOrAbsent(request.incoming, "hidden")) return false;
+        if (key == QLatin1String("routeCount") && !wallRouteCountFollowsRoutes(request)) return false;
+        if (key == QLatin1String("hidden") && !wallHidingAllowed(request)) return false;
         if (key == QLatin1String("visibleSince") && !incomingFieldIsRequestTime(key)(request)) return false;
         if ((key == QLatin1String("photoUrls") || key == QLatin1String("imageUrl")) && !wallPhotoListAndCover(request))
             return false;
@@ -257,7 +323,7 @@ bool wallPhotoListAndCover(const Request& request)
         if (static_cast<qsizetype>(list->size()) > wallLimits::kPhotoUrlsKept) return false;
         for (const Value& url : *list) {
             const QString* text = url.getIf<QString>();
-            if (!text || text->size() > 2048) return false;
+            if (!text || text->size() > wallLimits::kUrlCharacters) return false;
         }
     }
     if (conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("imageUrl"))) return true;
@@ -294,11 +360,8 @@ bool wallCommunityFieldAccepted(const Request& request, const QString& key)
         }
         return true;
     }
-    if (key == QLatin1String("sectors")) {
-        const Value* value = wallField(in, "sectors");
-        const ValueList* sectors = value ? value->toList() : nullptr;
-        return sectors && static_cast<qsizetype>(sectors->size()) <= wallLimits::kSectorsKept;
-    }
+    // Their shape is checked for every writer (wallSectorsKeepTheirShape).
+    if (key == QLatin1String("sectors")) return true;
     // Legacy keys the edit removes.
     if (key == QLatin1String("wallType") || key == QLatin1String("sectorName") || key == QLatin1String("rockBio"))
         return !wallField(in, key.toLatin1().constData());
@@ -325,7 +388,7 @@ bool wallCommunityEdit(const Request& request)
         if (key == QLatin1String("placeId")) {
             if (!wallPlaceIdRepair(request)) return false;
         } else if (key == QLatin1String("routeCount")) {
-            if (!wallRouteCountStepsByOne(request)) return false;
+            if (!wallRouteCountFollowsRoutes(request)) return false;
         } else if (key == QLatin1String("mapImageUrl")) {
             if (!wallMapAdded(request)) return false;
         } else if (!wallCommunityFieldAccepted(request, key)) {
@@ -363,6 +426,11 @@ std::optional<std::int64_t> wallSectorCreatedMs(const ValueMap& sector)
     if (const auto* integer = createdAt->getIf<std::int64_t>()) ms = *integer;
     else if (const auto* real = createdAt->getIf<double>(); real && std::isfinite(*real)) ms = static_cast<std::int64_t>(*real);
     else if (const auto* time = createdAt->getIf<Timestamp>()) ms = time->toMillisecondsSinceEpoch();
+    else if (const auto* text = createdAt->getIf<QString>()) {
+        bool number = false;
+        const qlonglong parsed = text->trimmed().toLongLong(&number);
+        if (number) ms = parsed;
+    }
     if (!ms || *ms <= 0) return std::nullopt;
     return ms;
 }
@@ -401,6 +469,68 @@ bool wallSectorRemovalsWithinWindow(const Request& request)
     return true;
 }
 
+bool wallSectorTextOrAbsent(const ValueMap& sector, const char* key, qsizetype characters)
+{
+    const Value* value = sector.find(QString::fromLatin1(key));
+    const QString* text = value ? value->getIf<QString>() : nullptr;
+    return !value || (text && text->size() <= characters);
+}
+
+// One sector as the app writes it: a non-empty id, a name, its creation time in milliseconds and
+// its creator; a cover address at most. A sector kept from before keeps its time and creator
+// (the removal window runs from that time) or drops them; a new one is no later than the commit
+// allows and names no creator but the writer.
+bool wallSectorShaped(const Request& request, const ValueMap& sector, const ValueMap* stored)
+{
+    static const QSet<QString> keys{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("createdAt"),
+                                    QStringLiteral("creatorId"), QStringLiteral("imageUrl")};
+    for (const auto& [key, value] : sector) {
+        if (!keys.contains(key)) return false;
+    }
+    const Value* name = sector.find(QStringLiteral("name"));
+    if (!name || !name->is<QString>() || !wallSectorTextOrAbsent(sector, "name", wallLimits::kShortTextCharacters) ||
+        !wallSectorTextOrAbsent(sector, "creatorId", wallLimits::kShortTextCharacters) ||
+        !wallSectorTextOrAbsent(sector, "imageUrl", wallLimits::kUrlCharacters))
+        return false;
+    const Value* createdAt = sector.find(QStringLiteral("createdAt"));
+    if (createdAt && !createdAt->is<std::int64_t>()) return false;
+    const Value* creator = sector.find(QStringLiteral("creatorId"));
+    if (stored) {
+        if (createdAt && wallSectorCreatedMs(sector) != wallSectorCreatedMs(*stored)) return false;
+        const Value* storedCreator = stored->find(QStringLiteral("creatorId"));
+        return !creator || (storedCreator && *creator == *storedCreator);
+    }
+    if (createdAt) {
+        const std::optional<std::int64_t> ms = wallSectorCreatedMs(sector);
+        if (!ms || !request.time ||
+            *ms > request.time->toMillisecondsSinceEpoch() + wallLimits::kClockSkewSeconds * 1000)
+            return false;
+    }
+    return !creator || wallTextIsUser(request, &sector, "creatorId");
+}
+
+// The sectors after any write: a list of at most 500 well-formed sectors with distinct ids.
+bool wallSectorsKeepTheirShape(const Request& request)
+{
+    if (request.existing && conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("sectors")))
+        return true;
+    const Value* value = wallField(request.incoming, "sectors");
+    if (!value) return true;
+    const ValueList* list = value->toList();
+    if (!list || static_cast<qsizetype>(list->size()) > wallLimits::kSectorsKept) return false;
+    const QHash<QString, const ValueMap*> before = wallSectorsById(request.existing);
+    QSet<QString> ids;
+    for (const Value& entry : *list) {
+        const ValueMap* sector = entry.toMap();
+        const Value* id = sector ? sector->find(QStringLiteral("id")) : nullptr;
+        const QString* text = id ? id->getIf<QString>() : nullptr;
+        if (!text || text->isEmpty() || text->size() > wallLimits::kShortTextCharacters || ids.contains(*text)) return false;
+        ids.insert(*text);
+        if (!wallSectorShaped(request, *sector, before.value(*text))) return false;
+    }
+    return true;
+}
+
 Condition wallCreate(bool outdoor)
 {
     return [outdoor](const Request& request) {
@@ -413,7 +543,7 @@ Condition wallUpdate(bool outdoor)
     return [outdoor](const Request& request) {
         if (wallRequesterIsAdmin(request)) return true;
         if (outdoor && !wallRequesterHasOutdoorAccess(request)) return false;
-        if (!wallSectorRemovalsWithinWindow(request)) return false;
+        if (!wallSectorRemovalsWithinWindow(request) || !wallSectorsKeepTheirShape(request)) return false;
         return wallAuthorUpdate(request) || wallCommunityEdit(request) || wallImportCompletion(request);
     };
 }
@@ -423,7 +553,7 @@ bool wallDelete(const Request& request)
     if (!request.signedIn()) return false;
     // Deleting what is not there changes nothing (a repeated deletion).
     if (!request.existing) return true;
-    return wallRequesterIsAdmin(request) || wallAuthorMayDelete(request, request.existing);
+    return wallRequesterIsAdmin(request) || wallAuthorMayDelete(request, request.path, request.existing);
 }
 
 // --- routes and comments ---------------------------------------------------------------------------
@@ -436,12 +566,19 @@ QString wallPathOfNested(const QString& path)
 }
 
 // Routes and their comments go with their wall: removed by an administrator, or by the wall's
-// author while the author may still delete the wall.
+// author within the wall's first 72 hours; later, while the wall is hidden, only the author's own
+// routes (another climber's route is never the wall author's to take away).
 bool wallNestedDelete(const Request& request)
 {
     if (!request.signedIn()) return false;
     if (!request.existing) return true;
-    return wallRequesterIsAdmin(request) || wallAuthorMayDelete(request, wallStored(request, wallPathOfNested(request.path)));
+    if (wallRequesterIsAdmin(request)) return true;
+    const QString wallPath = wallPathOfNested(request.path);
+    const ValueMap* wall = wallStored(request, wallPath);
+    if (wallAuthorWithinWindow(request, wall)) return true;
+    if (!wall || !wallTextIsUser(request, wall, "creatorId") || !wallIsHidden(wall)) return false;
+    const ValueMap* route = request.documents->before(request.path.section(QLatin1Char('/'), 0, 3));
+    return !wallRouteIsOtherClimbers(route, wall);
 }
 
 // --- counters ------------------------------------------------------------------------------------
@@ -481,10 +618,23 @@ bool wallCounterFieldsKept(const Request& request)
            conditions::sameTopLevelField(request.existing, request.incoming, QStringLiteral("wallsWeekStart"));
 }
 
+// A counter document is new only to a user whose last wall is a whole window ago (or who has none):
+// the cooldown stamp, which no client removes or moves back, outlives a deleted counter, so
+// deleting the counter (with the profile, as deleting an account does) and making it again never
+// restarts a running window.
+bool wallCounterStartsClean(const Request& request)
+{
+    const Value* stamp = wallField(conditions::storedUserDocument(request, QStringLiteral("rateLimits")), "wall");
+    if (!stamp) return request.documents != nullptr;
+    const auto* last = stamp->getIf<Timestamp>();
+    return last && request.time && wallSecondsBetween(*last, *request.time) >= wallLimits::kWindowSeconds;
+}
+
 bool wallCounterCreate(const Request& request)
 {
     const Value* start = wallField(request.incoming, "wallsWeekStart");
     if (start && !start->is<Timestamp>()) return false;
+    if (!wallCounterStartsClean(request)) return false;
     const auto count = wallInteger(request.incoming, "wallsCount", 0);
     return (count == std::optional<std::int64_t>(0) || wallCountRisesWithWall(request)) &&
            routeCounterCreateAccepted(request);

@@ -14,7 +14,8 @@ void addWallRules(RuleTable& table);
 Condition wallStampRespectsCooldown();
 
 // A route or comment of a wall goes with the wall: deleted by an administrator, or by the wall's
-// author while the author may still delete the wall (a missing document always may go).
+// author within the wall's first 72 hours, later from a hidden wall only the author's own routes
+// (a missing document always may go).
 bool removedWithWall(const Request& request);
 
 }  // namespace vrex::backend::rules

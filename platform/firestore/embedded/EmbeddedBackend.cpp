@@ -9,6 +9,8 @@
 #include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <exception>
 
@@ -62,6 +64,34 @@ public:
     }
 
     QStringList writtenPaths() const override { return written_; }
+
+    bool anyMatching(const QueryDefinition& query) const override
+    {
+        QueryDefinition filtersOnly = query;
+        filtersOnly.orderBy.clear();
+        filtersOnly.startAt.reset();
+        filtersOnly.endAt.reset();
+        filtersOnly.limit.reset();
+        filtersOnly.limitToLast = false;
+        const QueryMatcher matcher(filtersOnly);
+        // The batch's own documents answer for themselves; the stored rows stand for the others.
+        QSet<QString> written;
+        for (const QString& path : written_) {
+            if (!filtersOnly.coversPath(path)) continue;
+            written.insert(path);
+            const ValueMap* data = afterByPath_.value(path).get();
+            if (data && matcher.matches({path, data})) return true;
+        }
+        // One row more than the batch wrote is enough to find a stored match it left alone.
+        QueryDefinition firstRows = filtersOnly;
+        firstRows.limit = static_cast<std::int64_t>(written.size()) + 1;
+        const SqlQuery statement = compileQuery(firstRows, nullptr);
+        const std::vector<StoredDocument> rows =
+            store_.select(statement.exact ? statement : compileCandidates(filtersOnly, nullptr));
+        return std::any_of(rows.begin(), rows.end(), [&](const StoredDocument& row) {
+            return !written.contains(row.path) && (statement.exact || matcher.matches({row.path, row.data.get()}));
+        });
+    }
 
 private:
     DocumentStore& store_;

@@ -88,14 +88,27 @@ struct AppCase {
     std::optional<ValueMap> incoming;
     std::vector<std::pair<FieldPath, Value>> equalities;
     bool allowed;
+    // The rules see a database holding no other document; otherwise they are offered no view.
+    bool onEmptyDatabase = false;
+};
+
+// A database with no document in it, as a rule sees it.
+class EmptyDatabase final : public DocumentView {
+public:
+    const ValueMap* before(const QString&) const override { return nullptr; }
+    const ValueMap* after(const QString&) const override { return nullptr; }
+    QStringList writtenPaths() const override { return {}; }
+    bool anyMatching(const vrex::firestore::QueryDefinition&) const override { return false; }
 };
 
 void runCases(const std::vector<AppCase>& cases)
 {
     const RuleTable table = appRules();
+    const EmptyDatabase empty;
     for (const AppCase& c : cases) {
         SCOPED_TRACE(c.name);
         Request request;
+        if (c.onEmptyDatabase) request.documents = &empty;
         request.uid = c.uid;
         request.operation = c.operation;
         request.path = QString::fromLatin1(c.path);
@@ -255,7 +268,7 @@ TEST(AppRules, rolesAndTheBackendsProfileFieldsAreOutOfClientsReach)
         {"the whole profile is still deleted with the account", alice, Operation::Delete, "users/alice", backendOwned,
          std::nullopt, {}, true},
         {"counters are made by their own user", alice, Operation::Create, "userCounters/alice", std::nullopt,
-         ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, true},
+         ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, true, true},
         {"and by nobody else", alice, Operation::Create, "userCounters/bob", std::nullopt,
          ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, false},
         {"another user's counters are not changed", alice, Operation::Update, "userCounters/bob",

@@ -197,6 +197,7 @@ TEST_F(RouteCreationRules, aCreateRetriedAfterALostAnswerCountsNothingTwice)
     EXPECT_EQ(integerAt("userCounters/alice", "routesCount"), 1);
     // Writing the route alone again is the author's update and moves no counter.
     ValueMap again = newRoute("alice");
+    again.remove("visibleSince");  // an edit keeps the publication time
     again.insert("createdAt", stored(kRoute)->value("createdAt"));
     again.insert("syncRevision", 2);
     EXPECT_TRUE(commitAs("alice", {Write::set(kRoute, again, SetOptions::merge())}));

@@ -132,8 +132,8 @@ TEST_F(OutdoorRules, sectorRequestsAreTheRequestersAndRemovalsThePrivilegedOnes)
 TEST_F(OutdoorRules, aSectorIsRemovedByAnyoneForThreeDaysByTheServersTimeThenOnlyByThePrivileged)
 {
     seed("outdoorAccess/alice", {{"granted", true}});
-    const auto sector = [&](const char* id, std::optional<std::chrono::hours> age) {
-        ValueMap fields{{"id", id}, {"name", id}, {"creatorId", "alice"}};
+    const auto sector = [&](const char* id, std::optional<std::chrono::hours> age, const char* creator = "alice") {
+        ValueMap fields{{"id", id}, {"name", id}, {"creatorId", creator}};
         if (age) fields.insert("createdAt", now().toMillisecondsSinceEpoch() - std::chrono::milliseconds(*age).count());
         return Value(fields);
     };
@@ -152,7 +152,7 @@ TEST_F(OutdoorRules, aSectorIsRemovedByAnyoneForThreeDaysByTheServersTimeThenOnl
         bool allowed;
     };
     ValueList added = all;
-    added.push_back(sector("new", 0h));
+    added.push_back(sector("new", 0h, "bob"));
     const std::vector<Case> cases{
         {"another climber removes a sector made 71 hours ago", "bob", without("fresh"), true},
         {"but not one made 73 hours ago", "bob", without("old"), false},

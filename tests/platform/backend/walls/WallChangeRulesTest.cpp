@@ -60,7 +60,7 @@ TEST_F(WallChangeRules, everyoneEditsTheFormsFieldsAndTheRestStaysTheAuthors)
         {"a place id is a plain token", "bob", {{"placeId", "a b/c"}}, false},
         {"the author switches them off", "alice", {{"placeId", "none"}}, true},
         {"another user adds a situation map", "bob", {{"mapImageUrl", "https://x/map.jpg"}}, true},
-        {"a route adds one", "bob", {{"routeCount", 1}}, true},
+        {"the count moves only with a route of the batch", "bob", {{"routeCount", 1}}, false},
         {"a route adds no more", "bob", {{"routeCount", 2}}, false},
         {"the author cannot jump the count either", "alice", {{"routeCount", 7}}, false},
         {"the author hides the wall", "alice", {{"hidden", true}}, true},
@@ -160,11 +160,19 @@ TEST_F(WallChangeRules, theAuthorDeletesWithinThreeDaysOrWhileHiddenAndAdministr
     EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1/routes/r1")}));
 
     seed("walls/w1/routes/r2", {{"creatorId", "bob"}});
+    seed("walls/w1/routes/r3", {{"creatorId", "alice"}});
     advance(2h);  // 73 hours after creation
     EXPECT_FALSE(commitAs("alice", {Write::remove("walls/w1/routes/r2")}));
     EXPECT_FALSE(commitAs("alice", {Write::remove("walls/w1")}));
+    // Another climber's route keeps the wall in view and on the server.
+    EXPECT_FALSE(mergeAs("alice", {{"hidden", true}})) << "hidden over bob's route";
+    EXPECT_TRUE(commitAs("bob", {Write::remove("walls/w1/routes/r2")})) << "bob takes his route away himself";
     ASSERT_TRUE(mergeAs("alice", {{"hidden", true}}));
-    EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1/routes/r2")}));
+    seed("walls/w1/routes/r4", {{"creatorId", "bob"}});  // added to the hidden wall
+    EXPECT_FALSE(commitAs("alice", {Write::remove("walls/w1/routes/r4")}));
+    EXPECT_FALSE(commitAs("alice", {Write::remove("walls/w1")})) << "the wall would leave bob's route behind";
+    EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1/routes/r3")})) << "her own route goes with her hidden wall";
+    EXPECT_TRUE(commitAs("bob", {Write::remove("walls/w1/routes/r4")}));
     EXPECT_TRUE(commitAs("alice", {Write::remove("walls/w1")}));
     EXPECT_FALSE(stored("walls/w1"));
 
@@ -180,8 +188,12 @@ TEST_F(WallChangeRules, hidingAWallHidesItsAuthorsRoutesAndNothingElse)
 {
     seed("walls/w1/routes/mine", {{"creatorId", "alice"}, {"hidden", false}});
     seed("walls/w1/routes/theirs", {{"creatorId", "bob"}});
-    EXPECT_TRUE(commitAs("alice", {Write::update("walls/w1", {{"hidden", true}}),
-                                   Write::update("walls/w1/routes/mine", {{"hidden", true}})}));
+    const std::vector<Write> hide{Write::update("walls/w1", {{"hidden", true}}),
+                                  Write::update("walls/w1/routes/mine", {{"hidden", true}})};
+    EXPECT_FALSE(commitAs("alice", hide)) << "bob's route keeps the wall in view";
+    server().commit({Write::remove("walls/w1/routes/theirs")}, firestore::embedded::Auth::server());
+    EXPECT_TRUE(commitAs("alice", hide));
+    seed("walls/w1/routes/theirs", {{"creatorId", "bob"}});  // added to the hidden wall
     EXPECT_TRUE(commitAs("alice", {Write::update("walls/w1/routes/mine",
                                                  {{"hidden", false}, {"visibleSince", FieldValue::serverTimestamp()}})}));
     EXPECT_TRUE(commitAs("alice", {Write::update("walls/w1/routes/mine", {{"name", "Renamed"}})}))

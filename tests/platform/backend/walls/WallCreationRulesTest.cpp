@@ -161,9 +161,9 @@ TEST_F(WallCreationRules, outdoorAreasNeedOutdoorAccessOrTheAdministratorRole)
 
     // Without access, nobody but an administrator changes an area, not even its author's repairs.
     seed("outdoorAreas/sk-kamenny", {{"name", "Kamenný"}, {"routeCount", 3}});
-    const Write oneMore = Write::update("outdoorAreas/sk-kamenny", {{"routeCount", 4}});
-    EXPECT_FALSE(commitAs("carol", {oneMore}));
-    EXPECT_TRUE(commitAs("alice", {oneMore}));
+    const Write renamed = Write::update("outdoorAreas/sk-kamenny", {{"name", "Kamenný vrch"}});
+    EXPECT_FALSE(commitAs("carol", {renamed}));
+    EXPECT_TRUE(commitAs("alice", {renamed}));
     EXPECT_TRUE(commitAs("bob", {Write::update("outdoorAreas/sk-kamenny", {{"creatorId", "bob"}})}));
 }
 
