@@ -5,7 +5,11 @@
 #include "platform/firestore/FirestoreException.h"
 #include "tests/platform/backend/jobs/JobsFixture.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace vrex::testing {
 namespace {
@@ -147,9 +151,18 @@ TEST_F(AccountEmailTest, theMoveGoesInBatchesUntilNoProfileHoldsAnAddress)
     for (int i = 0; i < 450; ++i)
         seed(QStringLiteral("users/u%1").arg(i), {{"displayName", "P"}, {"email", QStringLiteral("p%1@example.com").arg(i)}});
     drainEvents();
+    QElapsedTimer moving;
+    moving.start();
     EXPECT_EQ(backend::jobs::movePublicEmails(server()), 450);
+    const qint64 movingMs = moving.elapsed();
+    // What every later start pays: one indexed query that finds nothing.
+    QElapsedTimer checking;
+    checking.start();
     EXPECT_EQ(backend::jobs::movePublicEmails(server()), 0);
+    const qint64 checkingUs = checking.nsecsElapsed() / 1000;
     EXPECT_EQ(stored(recordPath("u449")), (ValueMap{{"email", "p449@example.com"}}));
+    std::cout << "[ figures  ] moving 450 addresses out of profiles: " << movingMs
+              << " ms; the check at a later start: " << checkingUs << " us" << std::endl;
 }
 
 }  // namespace
