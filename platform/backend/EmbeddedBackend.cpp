@@ -10,6 +10,7 @@
 #include "platform/backend/functions/StandardFunctions.h"
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/backend/jobs/AccountEmailJobs.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/RouteCommentsJob.h"
 #include "platform/backend/jobs/holdmodule/HoldModuleSeed.h"
@@ -182,6 +183,9 @@ bool EmbeddedBackend::start(QString* error, Start how)
     s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
                                            jobs::keepOutdoorCommunityCovers);
     jobs::registerZaruvEvImportJob(*s.database->backend, jobs::ZaruvEvImportOptions::fromEnvironment());
+    // E-mail addresses stored in public profiles by earlier versions become private before any
+    // client reads: the database thread runs this right after the opening.
+    s.database->backend->handOver([](firestore::embedded::EmbeddedBackend& database) { jobs::movePublicEmails(database); });
     // Owner accounts are known by their verified e-mail address, which only the sign-in service holds.
     s.database->backend->setOwnerAccountCheck(
         [authEngine = std::weak_ptr<auth::EmbeddedAuthEngine>(s.authEngine),

@@ -1,5 +1,6 @@
 #include "platform/backend/jobs/SocialJobs.h"
 
+#include "platform/backend/jobs/AccountEmailJobs.h"
 #include "platform/backend/jobs/FriendScanJob.h"
 #include "platform/backend/jobs/SearchKeysJob.h"
 
@@ -9,6 +10,8 @@ void registerSocialJobs(firestore::embedded::EmbeddedBackend& backend)
 {
     backend.onDocumentWritten(QString::fromLatin1(kFriendScanPattern), answerFriendScan);
     backend.onDocumentWritten(QString::fromLatin1(kUserPattern), keepSearchKeys);
+    backend.onDocumentWritten(QString::fromLatin1(kUserPattern), removeAccountRecordWithProfile);
+    backend.onDocumentWritten(QString::fromLatin1(kAccountRecordPattern), keepEmailLookup);
 }
 
 }  // namespace vrex::backend::jobs

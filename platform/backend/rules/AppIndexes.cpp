@@ -40,10 +40,12 @@ IndexList appIndexes()
         equalIndex("routes", {}, {"createdAt"}, group),
         // The walls a person created, newest first.
         equalIndex("walls", {"creatorId"}, {"createdAt"}),
-        // People: by name or e-mail prefix, by search key.
+        // People: by name prefix, by search key, by one whole e-mail address.
         equalIndex("users", {}, {"displayName"}),
-        equalIndex("users", {}, {"email"}),
         containsIndex("users", "searchKeys"),
+        equalIndex("emailLookup", {"address"}),
+        // The backend's move of addresses that earlier versions kept in profiles.
+        equalIndex("users", {}, {"email"}),
         // Ascents: one person's (all or sent), one route's.
         equalIndex("userRouteStats", {"uid"}),
         equalIndex("userRouteStats", {"uid", "sent"}),

@@ -18,10 +18,13 @@ namespace {
 void addUsers(RuleTable& table)
 {
     // The presence fields are kept in their types: others read them to show who is online. The
-    // search keys and the supporter fields are the backend's: no client sets or changes them.
+    // search keys and the supporter fields are the backend's: no client sets or changes them. A
+    // read returns the whole document, so nothing private may be in it: the e-mail address is in
+    // the owner's account record below, and a profile never gains one again.
     const Condition ownProfile = allOf({isUser(QStringLiteral("uid")),
                                         fieldsUnchanged({"searchKeys", "supportTierId", "supportTierCents",
                                                          "supportTierUpdatedAt", "supportBadgeIds"}),
+                                        fieldsUnchangedOrRemoved({"email"}),
                                         incomingFieldIsIfPresent(QStringLiteral("isOnline"), Value::Type::Boolean),
                                         incomingFieldIsIfPresent(QStringLiteral("lastSeenAt"), Value::Type::Timestamp)});
     table.match(QStringLiteral("users/{uid}"))
@@ -29,6 +32,17 @@ void addUsers(RuleTable& table)
         .create(ownProfile)
         .update(ownProfile)
         .remove(isUser(QStringLiteral("uid")));
+    // The owner's account record: their e-mail address, read and written by them alone.
+    const Condition ownAccountRecord = allOf({isUser(QStringLiteral("uid")), incomingKeysExactly({"email"}),
+                                              incomingFieldIs(QStringLiteral("email"), Value::Type::String)});
+    table.match(QStringLiteral("users/{uid}/private/account"))
+        .get(isUser(QStringLiteral("uid")))
+        .create(ownAccountRecord)
+        .update(ownAccountRecord)
+        .remove(isUser(QStringLiteral("uid")));
+    // Who has an address, kept by the backend from the account records: a person is found only by
+    // one whole address, which the asker already knows; nobody gets or lists the entries otherwise.
+    table.match(QStringLiteral("emailLookup/{uid}")).list(queryRestrictsToOneText(FieldPath(QStringLiteral("address"))));
     table.match(QStringLiteral("users/{uid}/notifications/{notificationId}"))
         .read(isUser(QStringLiteral("uid")))
         .remove(isUser(QStringLiteral("uid")));

@@ -189,6 +189,18 @@ EmbeddedBackend::~EmbeddedBackend()
     });
 }
 
+void EmbeddedBackend::handOver(std::function<void(EmbeddedBackend&)> work)
+{
+    thread_->post([this, alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+        if (alive.expired()) return;
+        try {
+            work(*this);
+        } catch (const std::exception& e) {
+            qCWarning(lcFirestore).noquote() << "backend upkeep failed:" << e.what();
+        }
+    });
+}
+
 Auth EmbeddedBackend::resolve(Auth auth) const
 {
     if (!auth.at) auth.at = serverNow();

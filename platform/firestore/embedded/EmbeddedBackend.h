@@ -103,6 +103,11 @@ public:
         return thread_->run(std::move(job));
     }
 
+    // Runs the work on the database thread after everything handed over before it, without an
+    // answer: the server's own upkeep of stored data at open, which every later read and write then
+    // follows. A failure (a file that did not open, among others) is logged.
+    void handOver(std::function<void(EmbeddedBackend&)> work);
+
     // Settles who asks (an owner account or not) and when, on the caller's thread.
     Auth resolve(Auth auth) const;
 

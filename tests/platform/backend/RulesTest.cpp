@@ -222,7 +222,7 @@ TEST(AppRules, rolesAndTheBackendsProfileFieldsAreOutOfClientsReach)
         for (const auto& [key, value] : more) base.insert(key, value);
         return base;
     };
-    const ValueMap bootstrap{{"uid", "alice"}, {"email", "alice@example.com"}, {"displayName", "Alice"},
+    const ValueMap bootstrap{{"uid", "alice"}, {"displayName", "Alice"},
                              {"photoUrl", Value()}, {"createdAt", at}, {"lastLoginAt", at},
                              {"appVersion", "1.12.33"}, {"appPlatform", "macos"}};
     const std::vector<AppCase> cases{
@@ -267,12 +267,55 @@ TEST(AppRules, rolesAndTheBackendsProfileFieldsAreOutOfClientsReach)
          with(bootstrap, ValueMap{{"supportBadgeIds", Value::list({"heart"})}}), {}, false},
         {"the whole profile is still deleted with the account", alice, Operation::Delete, "users/alice", backendOwned,
          std::nullopt, {}, true},
+        {"a new profile may not bring an e-mail address", alice, Operation::Create, "users/alice", std::nullopt,
+         with(bootstrap, ValueMap{{"email", "alice@example.com"}}), {}, false},
+        {"nor may one be added to a profile", alice, Operation::Update, "users/alice", bootstrap,
+         with(bootstrap, ValueMap{{"email", "alice@example.com"}}), {}, false},
+        {"nor changed where an old profile still holds one", alice, Operation::Update, "users/alice",
+         with(bootstrap, ValueMap{{"email", "alice@example.com"}}), with(bootstrap, ValueMap{{"email", "a@example.com"}}), {}, false},
+        {"but an old profile's address may be dropped", alice, Operation::Update, "users/alice",
+         with(bootstrap, ValueMap{{"email", "alice@example.com"}}), bootstrap, {}, true},
         {"counters are made by their own user", alice, Operation::Create, "userCounters/alice", std::nullopt,
          ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, true, true},
         {"and by nobody else", alice, Operation::Create, "userCounters/bob", std::nullopt,
          ValueMap{{"wallsCount", 0}, {"wallsWeekStart", at}, {"routesCount", 0}, {"routesDayStart", at}}, {}, false},
         {"another user's counters are not changed", alice, Operation::Update, "userCounters/bob",
          ValueMap{{"wallsCount", 3}}, ValueMap{{"wallsCount", 0}}, {}, false},
+    };
+    runCases(cases);
+}
+
+TEST(AppRules, anEmailAddressIsReadByItsOwnerAndFoundOnlyByTheWholeAddress)
+{
+    const QString alice = QStringLiteral("alice");
+    const ValueMap record{{"email", "alice@example.com"}};
+    const std::vector<AppCase> cases{
+        {"the owner reads their account record", alice, Operation::Get, "users/alice/private/account", record, std::nullopt, {}, true},
+        {"records are got by their path, never listed", alice, Operation::List, "users/alice/private", std::nullopt,
+         std::nullopt, {}, false},
+        {"nobody else gets it", alice, Operation::Get, "users/bob/private/account", record, std::nullopt, {}, false},
+        {"nor lists it", alice, Operation::List, "users/bob/private", std::nullopt, std::nullopt, {}, false},
+        {"nor finds it by its address", alice, Operation::List, "users/bob/private", std::nullopt, std::nullopt,
+         {{FieldPath("email"), Value("bob@example.com")}}, false},
+        {"signed-out visitors read none", std::nullopt, Operation::Get, "users/alice/private/account", record, std::nullopt, {}, false},
+        {"the owner writes their address", alice, Operation::Create, "users/alice/private/account", std::nullopt, record, {}, true},
+        {"and changes it", alice, Operation::Update, "users/alice/private/account", record,
+         ValueMap{{"email", "a@example.com"}}, {}, true},
+        {"only the address", alice, Operation::Create, "users/alice/private/account", std::nullopt,
+         ValueMap{{"email", "alice@example.com"}, {"role", "admin"}}, {}, false},
+        {"as text", alice, Operation::Create, "users/alice/private/account", std::nullopt, ValueMap{{"email", 7}}, {}, false},
+        {"and only in the account record", alice, Operation::Create, "users/alice/private/other", std::nullopt, record, {}, false},
+        {"nobody writes another user's", alice, Operation::Update, "users/bob/private/account", record, record, {}, false},
+        {"the owner deletes it", alice, Operation::Delete, "users/alice/private/account", record, std::nullopt, {}, true},
+        {"the lookup is listed by one whole address", alice, Operation::List, "emailLookup", std::nullopt, std::nullopt,
+         {{FieldPath("address"), Value("bob@example.com")}}, true},
+        {"never without one", alice, Operation::List, "emailLookup", std::nullopt, std::nullopt, {}, false},
+        {"nor by signed-out visitors", std::nullopt, Operation::List, "emailLookup", std::nullopt, std::nullopt,
+         {{FieldPath("address"), Value("bob@example.com")}}, false},
+        {"no entry is got by its uid", alice, Operation::Get, "emailLookup/bob", ValueMap{{"address", "bob@example.com"}},
+         std::nullopt, {}, false},
+        {"entries are the backend's", alice, Operation::Create, "emailLookup/alice", std::nullopt,
+         ValueMap{{"address", "bob@example.com"}}, {}, false},
     };
     runCases(cases);
 }

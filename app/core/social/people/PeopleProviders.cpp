@@ -29,11 +29,10 @@ QCoro::Task<std::vector<AppUser>> noPeopleRead()
     co_return std::vector<AppUser>();
 }
 
-QCoro::Task<std::vector<AppUser>> readPeopleOrNothing(firestore::Query query)
+QCoro::Task<std::vector<AppUser>> readPeopleOrNothing(firestore::Firestore db, PeopleRead read)
 {
     try {
-        const firestore::QuerySnapshot snapshot = co_await query.get();
-        co_return appUsersOf(snapshot);
+        co_return co_await readPeople(std::move(db), std::move(read));
     } catch (...) {
         // One failing read of a search only narrows its results.
         co_return std::vector<AppUser>();
@@ -51,13 +50,13 @@ QCoro::Task<std::vector<AppUser>> searchUsersByName(QString query)
 {
     const firestore::Firestore db = firestore::Firestore::instance();
     // Started together, awaited in order: the first failure fails the search.
-    std::vector<QCoro::Task<firestore::QuerySnapshot>> running;
-    for (const PeopleRead& read : directorySearchReads(query)) running.push_back(peopleQuery(db, read).get());
+    std::vector<QCoro::Task<std::vector<AppUser>>> running;
+    for (const PeopleRead& read : directorySearchReads(query)) running.push_back(readPeople(db, read));
     std::vector<AppUser> merged;
     QHash<QString, std::size_t> indexOfUid;
     for (auto& task : running) {
-        const firestore::QuerySnapshot snapshot = co_await task;
-        mergeUsersByUid(merged, indexOfUid, appUsersOf(snapshot));
+        const std::vector<AppUser> found = co_await task;
+        mergeUsersByUid(merged, indexOfUid, found);
     }
     co_return merged;
 }
@@ -67,7 +66,7 @@ QCoro::Task<std::vector<AppUser>> searchPeople(QString query)
     const firestore::Firestore db = firestore::Firestore::instance();
     const QString trimmed = query.trimmed();
     std::vector<QCoro::Task<std::vector<AppUser>>> running;
-    for (const PeopleRead& read : peopleSearchReads(trimmed)) running.push_back(readPeopleOrNothing(peopleQuery(db, read)));
+    for (const PeopleRead& read : peopleSearchReads(trimmed)) running.push_back(readPeopleOrNothing(db, read));
     std::vector<AppUser> kept;
     QHash<QString, std::size_t> indexOfUid;
     for (auto& task : running) {

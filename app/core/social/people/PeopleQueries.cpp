@@ -2,6 +2,8 @@
 
 #include "core/social/people/PeopleMatching.h"
 
+#include <algorithm>
+
 namespace vrex {
 
 namespace {
@@ -43,6 +45,14 @@ QStringList namePrefixesOf(const QString& trimmedQuery)
     return prefixes;
 }
 
+bool isWholeEmailAddress(const QString& trimmedQuery)
+{
+    const qsizetype at = trimmedQuery.indexOf(QLatin1Char('@'));
+    const bool hasSpace =
+        std::any_of(trimmedQuery.cbegin(), trimmedQuery.cend(), [](QChar c) { return c.isSpace(); });
+    return at > 0 && at < trimmedQuery.size() - 1 && !hasSpace;
+}
+
 std::vector<PeopleRead> directorySearchReads(const QString& query)
 {
     const QString trimmed = query.trimmed();
@@ -50,6 +60,8 @@ std::vector<PeopleRead> directorySearchReads(const QString& query)
     std::vector<PeopleRead> reads;
     for (const QString& prefix : namePrefixesOf(trimmed))
         reads.push_back(PeopleRead{PeopleRead::Kind::namePrefix, prefix, peopleReadLimits::directorySearch});
+    if (isWholeEmailAddress(trimmed))
+        reads.push_back(PeopleRead{PeopleRead::Kind::emailAddress, trimmed.toLower(), peopleReadLimits::emailAddress});
     return reads;
 }
 
@@ -64,10 +76,8 @@ std::vector<PeopleRead> peopleSearchReads(const QString& query)
     const QStringList words = peopleSearchWords(trimmed);
     if (!words.isEmpty())
         reads.push_back(PeopleRead{PeopleRead::Kind::searchKey, longestPeopleKey(words), limits::pickerSearchKey});
-    const QString lower = trimmed.toLower();
-    const bool hasSpace = std::any_of(lower.cbegin(), lower.cend(), [](QChar c) { return c.isSpace(); });
-    if (lower.size() >= limits::minEmailQueryLength && !hasSpace)
-        reads.push_back(PeopleRead{PeopleRead::Kind::emailPrefix, lower, limits::pickerEmailPrefix});
+    if (isWholeEmailAddress(trimmed))
+        reads.push_back(PeopleRead{PeopleRead::Kind::emailAddress, trimmed.toLower(), limits::emailAddress});
     return reads;
 }
 
@@ -76,14 +86,31 @@ firestore::Query peopleQuery(const firestore::Firestore& db, const PeopleRead& r
     switch (read.kind) {
     case PeopleRead::Kind::namePrefix:
         return peoplePrefixRange(db, QStringLiteral("displayName"), read.value, read.limit);
-    case PeopleRead::Kind::emailPrefix:
-        return peoplePrefixRange(db, QStringLiteral("email"), read.value, read.limit);
+    case PeopleRead::Kind::emailAddress:
+        return db.collection(QStringLiteral("emailLookup"))
+            .where(QStringLiteral("address"), firestore::FilterOperator::Equal, firestore::Value(read.value))
+            .limit(read.limit);
     case PeopleRead::Kind::searchKey:
         break;
     }
     return db.collection(peopleUsersCollection())
         .where(QStringLiteral("searchKeys"), firestore::FilterOperator::ArrayContains, firestore::Value(read.value))
         .limit(read.limit);
+}
+
+QCoro::Task<std::vector<AppUser>> readPeople(firestore::Firestore db, PeopleRead read)
+{
+    const firestore::QuerySnapshot snapshot = co_await peopleQuery(db, read).get();
+    if (read.kind != PeopleRead::Kind::emailAddress) co_return appUsersOf(snapshot);
+    std::vector<AppUser> found;
+    for (const firestore::DocumentSnapshot& entry : snapshot.docs()) {
+        const firestore::DocumentSnapshot profile = co_await db.collection(peopleUsersCollection()).doc(entry.id()).get();
+        if (!profile.exists()) continue;
+        AppUser user = appUserOfDocument(profile);
+        user.email = read.value;
+        found.push_back(std::move(user));
+    }
+    co_return found;
 }
 
 firestore::Query usersByName(const firestore::Firestore& db, int limit)

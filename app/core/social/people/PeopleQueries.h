@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
 #include <vector>
 
@@ -16,20 +18,19 @@ inline constexpr int directory = 300;         // the users directory's first pag
 inline constexpr int directorySearch = 30;    // each name prefix of the directory's search
 inline constexpr int pickerNamePrefix = 15;   // each name prefix of the people search
 inline constexpr int pickerSearchKey = 20;    // the search-key read of the people search
-inline constexpr int pickerEmailPrefix = 10;  // the e-mail read of the people search
+inline constexpr int emailAddress = 10;       // the e-mail read of either search
 inline constexpr int pickerAllUsers = 500;    // the complete list for author pickers
 // A query shorter than this (trimmed) reads nothing.
 inline constexpr int minQueryLength = 2;
-// The e-mail read needs a query at least this long (and without a space).
-inline constexpr int minEmailQueryLength = 3;
 // How long the complete list waits for the server before it reads the local cache.
 inline constexpr std::chrono::milliseconds serverWait{8000};
 }  // namespace peopleReadLimits
 
-// One read of the users collection a search makes: a range of display names or e-mails that start
-// with a text, or the users whose search keys hold a word.
+// One read a search makes: a range of display names that start with a text, the users whose search
+// keys hold a word, or the users who have one whole e-mail address. Addresses are private: the
+// last goes through the backend's lookup, which answers only for an address the asker typed whole.
 struct PeopleRead {
-    enum class Kind { namePrefix, searchKey, emailPrefix };
+    enum class Kind { namePrefix, searchKey, emailAddress };
     Kind kind = Kind::namePrefix;
     QString value;
     int limit = 0;
@@ -44,18 +45,27 @@ inline constexpr char16_t prefixRangeEnd = 0xF8FF;
 // upper-cased (left out when the two are equal).
 QStringList namePrefixesOf(const QString& trimmedQuery);
 
-// The reads of the directory's name search: one per name prefix of the trimmed query, up to 30
-// users each; none for a query shorter than 2 characters.
+// Whether a trimmed query is one whole e-mail address (text on both sides of an "@", no space).
+bool isWholeEmailAddress(const QString& trimmedQuery);
+
+// The reads of the directory's search: one per name prefix of the trimmed query, up to 30 users
+// each, and the lower-cased query as an e-mail address (10) when it is a whole one; none for a
+// query shorter than 2 characters.
 std::vector<PeopleRead> directorySearchReads(const QString& query);
 
 // The reads of the people search, in the order their results are merged: the name prefixes (15
 // each); the longest search word of the query in the search keys (20) when the query has words;
-// the lower-cased query as an e-mail prefix (10) when it has at least 3 characters and no space.
-// None for a query shorter than 2 characters.
+// the lower-cased query as an e-mail address (10) when it is a whole one. None for a query
+// shorter than 2 characters.
 std::vector<PeopleRead> peopleSearchReads(const QString& query);
 
-// The database query of a read. The text goes in as a value, never into a path.
+// The database query of a read. The text goes in as a value, never into a path. For an address it
+// is the query of the backend's lookup, whose documents are named by the uids they found.
 firestore::Query peopleQuery(const firestore::Firestore& db, const PeopleRead& read);
+
+// The users a read finds: the documents of its query or, for an address, the profiles its lookup
+// names, each carrying the address it was found by (the asker typed it, so it tells them nothing).
+QCoro::Task<std::vector<AppUser>> readPeople(firestore::Firestore db, PeopleRead read);
 
 // The users collection ordered by display name, at most `limit` documents.
 firestore::Query usersByName(const firestore::Firestore& db, int limit);

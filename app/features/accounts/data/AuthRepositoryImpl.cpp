@@ -71,6 +71,24 @@ QCoro::Task<> authRepoEnsureCounters(firestore::Firestore db, QString uid)
     co_await writeSoon(counters.set(fresh));
 }
 
+// The address is private: it goes to the owner's account record (users/{uid}/private/account),
+// never into the profile others read. Written only when the sign-in profile has a different one.
+QCoro::Task<> authRepoEnsureAccountRecord(firestore::DocumentReference profile, QString email)
+{
+    if (email.isEmpty()) co_return;
+    const firestore::DocumentReference record =
+        profile.collection(QStringLiteral("private")).doc(QStringLiteral("account"));
+    std::optional<firestore::DocumentSnapshot> snapshot;
+    try {
+        snapshot = co_await record.get();
+    } catch (...) {
+        // Unreadable now: writing the address again is harmless.
+    }
+    if (snapshot && snapshot->exists() && snapshot->data().value(QStringLiteral("email")) == Value(email)) co_return;
+    const ValueMap fields{{QStringLiteral("email"), email}};
+    co_await writeSoon(record.set(fields));
+}
+
 // Brings users/{uid} up to date with the sign-in profile in one merge: every field for a new
 // user; for a returning one the login time and client, and only what is missing or poorer.
 QCoro::Task<> authRepoEnsureUserDocument(firestore::Firestore db, auth::User user)
@@ -92,15 +110,12 @@ QCoro::Task<> authRepoEnsureUserDocument(firestore::Firestore db, auth::User use
     ValueMap write;
     if (stored.isEmpty()) {
         write.insert(QStringLiteral("uid"), user.uid());
-        write.insert(QStringLiteral("email"), email);
         write.insert(QStringLiteral("displayName"), best);
         write.insert(QStringLiteral("photoUrl"), user.photoURL() ? Value(*user.photoURL()) : Value());
         write.insert(QStringLiteral("createdAt"), authRepoCreatedAt(user));
         write.insert(QStringLiteral("lastLoginAt"), FieldValue::serverTimestamp());
     } else {
         write.insert(QStringLiteral("lastLoginAt"), FieldValue::serverTimestamp());
-        if (!email.isEmpty() && stored.value(QStringLiteral("email")) != Value(email))
-            write.insert(QStringLiteral("email"), email);
         if (stored.value(QStringLiteral("uid")).isNull()) write.insert(QStringLiteral("uid"), user.uid());
         if (stored.value(QStringLiteral("createdAt")).isNull())
             write.insert(QStringLiteral("createdAt"), authRepoCreatedAt(user));
@@ -117,6 +132,7 @@ QCoro::Task<> authRepoEnsureUserDocument(firestore::Firestore db, auth::User use
     // A database out of reach must not hold the sign-in up: after a short wait the writes go on
     // in the background.
     co_await writeSoon(profile.set(write, firestore::SetOptions::merge()));
+    co_await authRepoEnsureAccountRecord(profile, email);
     co_await authRepoEnsureCounters(db, user.uid());
 }
 

@@ -93,6 +93,7 @@ protected:
     {
         std::vector<std::pair<QString, ValueMap>> documents{
             {"users/" + jana, {{"displayName", "Jana"}}},
+            {"users/" + jana + "/private/account", {{"email", "jana@example.com"}}},
             {"users/petr", {{"displayName", "Petr"}}},
             {"users/" + jana + "/notifications/n1", {{"kind", "follow"}}},
             {"users/" + jana + "/notifications/n2", {{"kind", "comment"}}},
@@ -135,6 +136,8 @@ TEST_F(AccountDeletionTest, theUsersDataGoesInPagesThenTheProfileFilesAndAccount
     EXPECT_EQ(engine->queryReads("follows"), 2);         // either end, one short page each
     EXPECT_EQ(countWhere("userRouteStats", "uid", jana), 0);
     const QStringList gone{"users/" + jana,
+                           "users/" + jana + "/private/account",
+                           "emailLookup/" + jana,
                            "users/" + jana + "/notifications/n1",
                            "users/" + jana + "/notifications/n2",
                            "users/" + jana + "/blocks/spammer",

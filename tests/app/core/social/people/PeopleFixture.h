@@ -48,7 +48,6 @@ protected:
     void seedPerson(const SeededPerson& person)
     {
         ValueMap fields{{"displayName", person.displayName},
-                        {"email", person.email},
                         {"createdAt", firestore::Timestamp::fromDateTime(QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC))}};
         if (!person.searchKeys.isEmpty()) {
             firestore::ValueList keys;
@@ -56,6 +55,9 @@ protected:
             fields.insert(QStringLiteral("searchKeys"), Value(keys));
         }
         seed(QStringLiteral("users/") + person.uid, fields);
+        // The address is the owner's alone; the backend's lookup follows it.
+        if (!person.email.isEmpty())
+            seed(QStringLiteral("users/") + person.uid + QStringLiteral("/private/account"), {{"email", person.email}});
     }
 
     // Makes the database client the process uses one whose reads the test counts and scripts.

@@ -65,7 +65,7 @@ TEST(PeopleSearchWords, normalisesSplitsDropsShortPiecesAndCutsLongOnes)
 
 using Kind = PeopleRead::Kind;
 
-TEST(PeopleSearchReads, planTheNamePrefixesTheLongestKeyAndTheEmail)
+TEST(PeopleSearchReads, planTheNamePrefixesTheLongestKeyAndAWholeEmailAddress)
 {
     const struct {
         const char* query;
@@ -74,16 +74,25 @@ TEST(PeopleSearchReads, planTheNamePrefixesTheLongestKeyAndTheEmail)
         {"j", {}},                                                    // under 2 characters: nothing read
         {"  j  ", {}},
         {"ja", {{Kind::namePrefix, "ja", 15}, {Kind::namePrefix, "Ja", 15}, {Kind::searchKey, "ja", 20}}},
-        {"Jan", {{Kind::namePrefix, "Jan", 15}, {Kind::searchKey, "jan", 20}, {Kind::emailPrefix, "jan", 10}}},
+        {"Jan", {{Kind::namePrefix, "Jan", 15}, {Kind::searchKey, "jan", 20}}},  // no whole address: no e-mail read
         {" jana nov ",  // a space: no e-mail read; the longest word, the first of equal length
          {{Kind::namePrefix, "jana nov", 15}, {Kind::namePrefix, "Jana nov", 15}, {Kind::searchKey, "jana", 20}}},
         {"..", {{Kind::namePrefix, "..", 15}}},                       // punctuation: no search-key read
-        {"...", {{Kind::namePrefix, "...", 15}, {Kind::emailPrefix, "...", 10}}},
+        {"...", {{Kind::namePrefix, "...", 15}}},
         {"kletterweltmeister",  // a word longer than 12 is looked up by its first 12 letters
          {{Kind::namePrefix, "kletterweltmeister", 15}, {Kind::namePrefix, "Kletterweltmeister", 15},
-          {Kind::searchKey, "kletterweltm", 20}, {Kind::emailPrefix, "kletterweltmeister", 10}}},
+          {Kind::searchKey, "kletterweltm", 20}}},
         {"Žo", {{Kind::namePrefix, "Žo", 15}, {Kind::searchKey, "zo", 20}}},
-        {"JANA.N", {{Kind::namePrefix, "JANA.N", 15}, {Kind::searchKey, "jana", 20}, {Kind::emailPrefix, "jana.n", 10}}},
+        {"JANA.N", {{Kind::namePrefix, "JANA.N", 15}, {Kind::searchKey, "jana", 20}}},
+        {" Jana.N@Example.com ",  // a whole address, lower-cased, looked up apart from the names
+         {{Kind::namePrefix, "Jana.N@Example.com", 15}, {Kind::searchKey, "example", 20},
+          {Kind::emailAddress, "jana.n@example.com", 10}}},
+        {"a@b", {{Kind::namePrefix, "a@b", 15}, {Kind::namePrefix, "A@b", 15}, {Kind::emailAddress, "a@b", 10}}},
+        {"jana@", {{Kind::namePrefix, "jana@", 15}, {Kind::namePrefix, "Jana@", 15}, {Kind::searchKey, "jana", 20}}},
+        {"@example.com", {{Kind::namePrefix, "@example.com", 15}, {Kind::searchKey, "example", 20}}},
+        {"jana @example.com",  // a space: no address
+         {{Kind::namePrefix, "jana @example.com", 15}, {Kind::namePrefix, "Jana @example.com", 15},
+          {Kind::searchKey, "example", 20}}},
     };
     for (const auto& c : cases) EXPECT_EQ(peopleSearchReads(QString::fromUtf8(c.query)), c.reads) << c.query;
 }
@@ -97,6 +106,12 @@ TEST(DirectorySearchReads, areTheTrimmedQueryAndItsCapitalisedForm)
     EXPECT_EQ(directorySearchReads(QStringLiteral("Jan")), (std::vector<PeopleRead>{{Kind::namePrefix, "Jan", 30}}));
     EXPECT_EQ(directorySearchReads(QStringLiteral("ľubo")),
               (std::vector<PeopleRead>{{Kind::namePrefix, "ľubo", 30}, {Kind::namePrefix, "Ľubo", 30}}));
+    // A whole address is also looked up, lower-cased; part of one is not.
+    EXPECT_EQ(directorySearchReads(QStringLiteral(" Beata@Example.com")),
+              (std::vector<PeopleRead>{{Kind::namePrefix, "Beata@Example.com", 30},
+                                       {Kind::emailAddress, "beata@example.com", 10}}));
+    EXPECT_EQ(directorySearchReads(QStringLiteral("beata@")),
+              (std::vector<PeopleRead>{{Kind::namePrefix, "beata@", 30}, {Kind::namePrefix, "Beata@", 30}}));
 }
 
 AppUser directoryUser(const char* uid, const char* name, const char* email = "")

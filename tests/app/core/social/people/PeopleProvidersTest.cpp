@@ -67,6 +67,12 @@ TEST_F(PeopleProvidersTest, theNameSearchReadsTheQueryAndItsCapitalisedFormAndMe
     EXPECT_EQ(uidsOf(*capital.valueOrNull()), (QStringList{"zuz3"}));
     EXPECT_EQ(userReads(), 3);
     EXPECT_TRUE(settled(usersSearchProvider(QStringLiteral("Dolná"))).valueOrNull()->empty());
+
+    // A whole address finds its owner through the backend's lookup, carrying the address typed.
+    const auto byEmail = settled(usersSearchProvider(QStringLiteral("Zuzka@Example.com")));
+    ASSERT_EQ(uidsOf(*byEmail.valueOrNull()), (QStringList{"zuz3"}));
+    EXPECT_EQ(byEmail.valueOrNull()->front().email, QStringLiteral("zuzka@example.com"));
+    EXPECT_TRUE(settled(usersSearchProvider(QStringLiteral("nobody@example.com"))).valueOrNull()->empty());
 }
 
 TEST_F(PeopleProvidersTest, theNameSearchReadsNothingBelowTwoCharactersOrSignedOut)
@@ -121,14 +127,18 @@ TEST_F(PeopleProvidersTest, peopleSearchKeepsOnlyWhatTheMatchingAcceptsWhichever
     const auto found = settled(peopleSearchProvider(QStringLiteral("jana")));
     ASSERT_TRUE(found.hasValue());
     EXPECT_EQ(uidsOf(*found.valueOrNull()), (QStringList{"jana1"}));
-    EXPECT_EQ(userReads(), 4);  // two name prefixes, the search key, the e-mail
+    EXPECT_EQ(userReads(), 3);  // two name prefixes and the search key: no whole address, no e-mail read
 
     // Words in any order, accents ignored, found through the search key "liska".
     const auto liska = settled(peopleSearchProvider(QStringLiteral("lis zl")));
     EXPECT_EQ(uidsOf(*liska.valueOrNull()), (QStringList{"liska4"}));
-    // By e-mail prefix.
-    const auto byEmail = settled(peopleSearchProvider(QStringLiteral("zlta.l")));
-    EXPECT_EQ(uidsOf(*byEmail.valueOrNull()), (QStringList{"liska4"}));
+    // By a whole e-mail address, through the backend's lookup; the record carries the address typed.
+    const auto byEmail = settled(peopleSearchProvider(QStringLiteral(" Zlta.Liska@Example.com ")));
+    ASSERT_EQ(uidsOf(*byEmail.valueOrNull()), (QStringList{"liska4"}));
+    EXPECT_EQ(byEmail.valueOrNull()->front().email, QStringLiteral("zlta.liska@example.com"));
+    EXPECT_EQ(engine->queryReads(QStringLiteral("emailLookup")), 1);
+    // Part of an address finds nobody by it.
+    EXPECT_TRUE(settled(peopleSearchProvider(QStringLiteral("zlta.liska@exa"))).valueOrNull()->empty());
     // Sorted by lower-cased name: "jan malý" before "jana nováková" (the record reads names capitalised).
     const auto both = settled(peopleSearchProvider(QStringLiteral("jan")));
     EXPECT_EQ(namesOf(*both.valueOrNull()), (QStringList{"Jan Malý", "Jana Nováková"}));

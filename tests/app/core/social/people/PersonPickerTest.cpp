@@ -97,8 +97,8 @@ TEST_F(PersonPickerTest, resultsFollowOnly350msAfterTheLastKeystrokeSoFastTyping
     advance(1ms);
     EXPECT_EQ(sheet()->settledQuery(), QStringLiteral("jan"));
     ASSERT_TRUE(runUntil([this] { return sheet()->showing() == PersonPickerSheet::Showing::people; }));
-    // One search: two name prefixes, the search key and the e-mail.
-    EXPECT_EQ(userReads(), 4);
+    // One search: two name prefixes and the search key (no whole address, so no e-mail lookup).
+    EXPECT_EQ(userReads(), 3);
 }
 
 TEST_F(PersonPickerTest, neverOffersTheSignedInUserTheExcludedOrShieldedPeople)
@@ -237,7 +237,6 @@ TEST_P(PersonPickerPicturesTest, theSheetWithItsResults)
     seedPerson({"sup6", "Janíček Podporovateľ", "sup@example.com", {"janicek"}});
     awaitTask(db().doc(QStringLiteral("users/sup6")).get());
     seed(QStringLiteral("users/sup6"), {{"displayName", "Janíček Podporovateľ"},
-                                        {"email", "sup@example.com"},
                                         {"searchKeys", Value(firestore::ValueList{Value(QStringLiteral("janicek"))})},
                                         {"supportTierCents", 500}});
     openWindow(QStringLiteral("/"), {}, QSize(720, 640));

@@ -68,12 +68,14 @@ TEST_F(AuthRepositoryTest, aNewUsersFirstSignInWritesTheProfileAndTheCounters)
     settle();
     const auto profile = stored("users/" + uid);
     ASSERT_TRUE(profile);
-    // The eight fields of the bootstrap; the backend adds the name's search keys beside them.
+    // The seven fields of the bootstrap; the backend adds the name's search keys beside them. The
+    // address is not among them: it is in the owner's account record.
     QStringList written = profile->keys();
     written.removeAll(QStringLiteral("searchKeys"));
-    EXPECT_EQ(written.size(), 8) << profile->keys().join(",").toStdString();
+    EXPECT_EQ(written.size(), 7) << profile->keys().join(",").toStdString();
     EXPECT_EQ(profile->value("uid"), Value(uid));
-    EXPECT_EQ(profile->value("email"), Value("jana@example.com"));
+    EXPECT_FALSE(profile->contains("email"));
+    EXPECT_EQ(stored("users/" + uid + "/private/account"), (ValueMap{{"email", "jana@example.com"}}));
     EXPECT_EQ(profile->value("displayName"), Value("Jana Nováková"));
     EXPECT_EQ(profile->value("photoUrl"), Value("https://example.com/jana.jpg"));
     EXPECT_EQ(profile->value("createdAt"), Value(now()));
@@ -114,6 +116,8 @@ TEST_F(AuthRepositoryTest, aReturningUserGetsOnlyWhatIsMissingOrPoorer)
         ValueMap storedBefore;     // changes to users/{uid} before the next sign-in
         QJsonObject laterClaims;   // the next sign-in's claims
         ValueMap expected;         // fields of users/{uid} after it
+        ValueMap recordBefore;     // changes to the account record (users/{uid}/private/account)
+        ValueMap recordExpected;   // its fields after the sign-in
     };
     const QJsonObject relay{{"name", QJsonValue()}, {"email", "abc@privaterelay.appleid.com"}};
     const std::vector<Case> cases{
@@ -133,7 +137,7 @@ TEST_F(AuthRepositoryTest, aReturningUserGetsOnlyWhatIsMissingOrPoorer)
         {"a chosen photo stays", {{"picture", "https://example.com/p.jpg"}},
          ValueMap{{"photoUrl", "https://cdn.example.com/own.jpg"}}, {},
          ValueMap{{"photoUrl", "https://cdn.example.com/own.jpg"}}},
-        {"a changed address follows the account", {}, ValueMap{{"email", "old@example.com"}}, {},
+        {"a changed address follows the account", {}, {}, {}, {}, ValueMap{{"email", "old@example.com"}},
          ValueMap{{"email", personsEmail}}},
         {"a missing uid is written", {}, ValueMap{{"uid", Value()}}, {}, ValueMap{}},
         {"a missing creation time is added", {}, ValueMap{{"createdAt", Value()}}, {},
@@ -169,6 +173,10 @@ TEST_F(AuthRepositoryTest, aReturningUserGetsOnlyWhatIsMissingOrPoorer)
             }
         }
         seed("users/" + uid, document);
+        const QString recordPath = "users/" + uid + "/private/account";
+        ValueMap record = stored(recordPath).value_or(ValueMap{});
+        for (const auto& [key, value] : c.recordBefore) record.insert(key, value);
+        seed(recordPath, record);
         const Value loginBefore = document.value("lastLoginAt");
 
         clock.advance(std::chrono::minutes(1));
@@ -182,6 +190,10 @@ TEST_F(AuthRepositoryTest, aReturningUserGetsOnlyWhatIsMissingOrPoorer)
                                                            : value;
             EXPECT_EQ(after->value(key), wanted) << key.toStdString();
         }
+        const ValueMap recordAfter = stored(recordPath).value_or(ValueMap{});
+        for (const auto& [key, value] : c.recordExpected)
+            EXPECT_EQ(recordAfter.value(key), value == personsEmail ? Value(email) : value) << key.toStdString();
+        EXPECT_FALSE(after->contains("email"));
         EXPECT_EQ(after->value("uid"), Value(uid));
         EXPECT_NE(after->value("lastLoginAt"), loginBefore);
         EXPECT_EQ(after->value("appVersion"), Value("1.12.33"));

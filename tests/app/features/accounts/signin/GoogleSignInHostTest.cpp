@@ -179,7 +179,11 @@ TEST_F(GoogleSignInHostTest, aNewAccountOnTheProvidersPageSignsInAndBootstrapsTh
     const std::optional<firestore::ValueMap> profile = stored(QStringLiteral("users/") + user->uid);
     ASSERT_TRUE(profile.has_value());
     EXPECT_EQ(profile->value("uid"), firestore::Value(user->uid));
-    EXPECT_EQ(profile->value("email"), firestore::Value(browser.email));
+    // The address is the owner's alone: in their account record, not in the profile others read.
+    EXPECT_FALSE(profile->contains("email"));
+    const std::optional<firestore::ValueMap> record = stored(QStringLiteral("users/") + user->uid + QStringLiteral("/private/account"));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->value("email"), firestore::Value(browser.email));
     EXPECT_EQ(profile->value("displayName"), firestore::Value(browser.name));
     EXPECT_EQ(profile->value("appPlatform"), firestore::Value(QStringLiteral("macos")));
     const std::optional<firestore::ValueMap> counters = stored(QStringLiteral("userCounters/") + user->uid);

@@ -149,6 +149,26 @@ TEST_F(UsersScreenTest, aWholeNameFollowedByASpaceIsNotShownWhileOneThatGoesOnIs
     EXPECT_EQ(shownUids(), (QStringList{"janmaly"}));
 }
 
+TEST_F(UsersScreenTest, anotherPersonIsFoundByTheirAddressOnlyWhenItIsTypedWhole)
+{
+    seedPerson({"jan", "Jan", "jan.horak@example.com"});
+    seedPerson({"eva", "Eva", "eva@example.com"});
+    openDirectory();
+    // Addresses are private: part of one matches nobody.
+    type(QStringLiteral("example"));
+    advance(SettledQuery::settleDelay);
+    settle();
+    EXPECT_EQ(screen()->showing(), UsersScreen::Showing::empty);
+    clickClear();
+    settle();
+    // The whole address finds its owner through the backend's lookup once the typing settles.
+    type(QStringLiteral("Jan.Horak@example.com"));
+    EXPECT_EQ(screen()->showing(), UsersScreen::Showing::empty);
+    advance(SettledQuery::settleDelay);
+    ASSERT_TRUE(runUntil([this] { return screen()->showing() == UsersScreen::Showing::rows; }));
+    EXPECT_EQ(shownUids(), (QStringList{"jan"}));
+}
+
 TEST_F(UsersScreenTest, blockedAndBlockingUsersNeverShowEvenWhenTheSearchFindsThem)
 {
     seedPerson({"jana", "Jana Blocked", "jb@example.com"});
@@ -220,7 +240,6 @@ TEST_P(UsersScreenPicturesTest, theDirectoryWithItsCards)
 {
     const bool dark = GetParam() == ThemeMode::dark;
     seed(QStringLiteral("users/sup"), {{"displayName", "Beáta Supporter"},
-                                       {"email", "beata@example.com"},
                                        {"createdAt", firestore::Timestamp::fromDateTime(QDateTime(QDate(2023, 11, 2), QTime(9, 0), Qt::UTC))},
                                        {"supportTierCents", 500}});
     seedPerson({"ann", "Ann Apple", "ann@example.com"});
