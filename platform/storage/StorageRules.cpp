@@ -97,9 +97,9 @@ struct WallFile {
 std::optional<WallFile> wallFileOf(const QStringList& segments)
 {
     if (segments.size() < 3 || segments[0] != QLatin1String("walls")) return std::nullopt;
-    static const QRegularExpression planVersion(QStringLiteral("^map_\\d+\\.jpg$"));
-    static const QRegularExpression creationPhoto(QStringLiteral("^\\d+_\\d+\\.jpg$"));
-    static const QRegularExpression communityPhoto(QStringLiteral("^(.+)_\\d+_\\d+\\.jpg$"));
+    static const QRegularExpression planVersion(QStringLiteral("^map_\\d+\\.jpg\\z"));
+    static const QRegularExpression creationPhoto(QStringLiteral("^\\d+_\\d+\\.jpg\\z"));
+    static const QRegularExpression communityPhoto(QStringLiteral("^(.+)_\\d+_\\d+\\.jpg\\z"));
     WallFile file{segments[1], WallFileKind::Unknown, {}};
     if (segments.size() == 3) {
         const QString& name = segments[2];
@@ -109,7 +109,7 @@ std::optional<WallFile> wallFileOf(const QStringList& segments)
         return file;
     }
     if (segments.size() == 5 && segments[2] == QLatin1String("community")) {
-        static const QRegularExpression outdoorPhoto(QStringLiteral("^(area|sector|route)-[^/]+-[0-4]\\.jpg$"));
+        static const QRegularExpression outdoorPhoto(QStringLiteral("^(area|sector|route)-[^/]+-[0-4]\\.jpg\\z"));
         if (outdoorPhoto.match(segments[4]).hasMatch()) {
             file.kind = WallFileKind::OutdoorPhoto;
             file.uploader = segments[3];
