@@ -10,7 +10,7 @@ const QString kDocumentIdName = QStringLiteral("__name__");
 
 bool isPlainIdentifier(const QString& segment)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\z"));
     return plain.match(segment).hasMatch();
 }
 

@@ -32,12 +32,12 @@ QString importTag()
 std::optional<qint64> zaruvEvProfileId(const QString& text, const QString& host)
 {
     const QString trimmed = text.trimmed();
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}\\z"));
     if (number.match(trimmed).hasMatch()) return trimmed.toLongLong();
     if (host.isEmpty()) return std::nullopt;
     // The host is a setting, never a pattern: it is matched literally.
     const QRegularExpression link(QRegularExpression::escape(host) +
-                                      QStringLiteral("/(?:[a-z]{2}/)?user/[a-z-]+/([0-9]{1,9})(?=[/?#]|$)"),
+                                      QStringLiteral("/(?:[a-z]{2}/)?user/[a-z-]+/([0-9]{1,9})(?=[/?#]|\\z)"),
                                   QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = link.match(trimmed);
     if (!match.hasMatch()) return std::nullopt;

@@ -66,7 +66,8 @@ public:
         }
         if (chosen.isEmpty()) co_return QStringList();
         chosen = limitedImageChoice(chosen, options.limit);
-        co_return co_await prepareImageFiles(chosen, options.maxSize, options.jpegQuality);
+        const PreparedImageFiles prepared = co_await prepareImageFiles(chosen, options.maxSize, options.jpegQuality);
+        co_return QStringList(prepared.files);
     }
 };
 

@@ -8,7 +8,7 @@ namespace vrex {
 
 QSet<QString> excludedAccountDigests()
 {
-    static const QRegularExpression digestShape(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression digestShape(QStringLiteral("^[0-9a-f]{64}\\z"));
     QSet<QString> digests;
     const QString configured = qEnvironmentVariable("VREX_ANALYTICS_EXCLUDED_DIGESTS");
     for (const QString& entry : configured.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

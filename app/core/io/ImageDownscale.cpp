@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 
 #include "platform/async/Worker.h"
@@ -23,16 +22,7 @@ QSize uploadSizeFor(QSize size)
 
 QByteArray downscaleToJpegNow(const QByteArray& bytes)
 {
-    QBuffer input;
-    input.setData(bytes);
-    input.open(QIODevice::ReadOnly);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) throw ImageDecodeError("cannot decode image: " + reader.errorString().toStdString());
-
-    const QSize target = uploadSizeFor(image.size());
-    if (target != image.size()) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage image = decodePhotoFitted(bytes, uploadSizeFor);
     // JPEG has no transparency: what is stored is the colour alone.
     image = image.convertToFormat(QImage::Format_RGB32);
 

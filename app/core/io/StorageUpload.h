@@ -48,8 +48,10 @@ std::optional<double> uploadFraction(qint64 bytesTransferred, qint64 totalBytes)
 // Uploads a picked photo: read, re-encoded as a JPEG of at most 1600 on its longer side (on a
 // worker) and uploaded with the photo metadata. When any of that fails (reading, decoding,
 // encoding or the upload), the file is uploaded as picked with the caller's metadata; the outcome of
-// that fall-back, result or error, is the result. `onProgress` gets fractions 0..1 (it may go back
-// to 0 when the fall-back starts).
+// that fall-back, result or error, is the result. A photo is never stored whole beyond that size,
+// nor when it was refused (PhotoRefusedError: too large to decode, or cut short): then the failure
+// itself is the result. `onProgress` gets fractions 0..1 (it may go back to 0 when the fall-back
+// starts).
 QCoro::Task<StorageUploadResult> putPicked(StorageObjectTarget& target, QString localPath,
                                            std::optional<StorageUploadMetadata> metadata = std::nullopt,
                                            std::function<void(double)> onProgress = {});

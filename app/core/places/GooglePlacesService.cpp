@@ -37,13 +37,13 @@ constexpr seconds kPlacesDirectMediaTimeout{10};
 
 const QRegularExpression& placeIdPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{12,120}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{12,120}\\z"));
     return pattern;
 }
 
 const QRegularExpression& wholeChijPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^ChIJ[A-Za-z0-9_-]{10,120}$"));
+    static const QRegularExpression pattern(QStringLiteral("^ChIJ[A-Za-z0-9_-]{10,120}\\z"));
     return pattern;
 }
 
@@ -57,7 +57,7 @@ const QRegularExpression& chijPattern()
 // "/v1/places/…/photos/…".
 const QRegularExpression& photoNamePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^places/[A-Za-z0-9_-]{1,200}/photos/[A-Za-z0-9_-]{1,1000}$"));
+    static const QRegularExpression pattern(QStringLiteral("^places/[A-Za-z0-9_-]{1,200}/photos/[A-Za-z0-9_-]{1,1000}\\z"));
     return pattern;
 }
 

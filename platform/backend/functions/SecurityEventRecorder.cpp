@@ -34,7 +34,7 @@ SecurityEventRecorder::SecurityEventRecorder(QString file) : file_(std::move(fil
 
 QCoro::Task<FunctionReply> SecurityEventRecorder::record(FunctionCall call)
 {
-    static const QRegularExpression typePattern(QStringLiteral("^[a-z0-9_.-]{1,%1}$").arg(kMaxTypeLength));
+    static const QRegularExpression typePattern(QStringLiteral("^[a-z0-9_.-]{1,%1}\\z").arg(kMaxTypeLength));
     const QJsonValue type = call.body.value(QStringLiteral("type"));
     const QJsonValue details = call.body.value(QStringLiteral("details"));
     if (!type.isString() || !typePattern.match(type.toString()).hasMatch()) {

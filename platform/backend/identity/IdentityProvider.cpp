@@ -80,7 +80,7 @@ bool hasControlCharacters(const QString& text)
 
 bool isPlausibleEmail(const QString& email)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+\\z"));
     return email.size() <= LocalAccounts::kMaxEmailLength && pattern.match(email).hasMatch();
 }
 

@@ -288,7 +288,7 @@ bool wallPlaceIdRepair(const Request& request)
     const Value* stored = wallField(request.existing, "placeId");
     const QString* storedText = stored ? stored->getIf<QString>() : nullptr;
     if (stored && !stored->isNull() && !(storedText && storedText->trimmed().isEmpty())) return false;
-    static const QRegularExpression placeId(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression placeId(QStringLiteral("^[A-Za-z0-9_-]+\\z"));
     const QString* written = wallText(request.incoming, "placeId");
     return written && written->size() <= wallLimits::kPlaceIdCharacters && *written != QLatin1String("none") &&
            placeId.match(*written).hasMatch();

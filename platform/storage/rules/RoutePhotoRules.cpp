@@ -39,7 +39,7 @@ bool routePhotoByEditor(const StorageRequest& request, const QVariantMap& route)
 
 std::optional<RoutePhoto> routePhotoOf(const QStringList& segments)
 {
-    static const QRegularExpression name(QStringLiteral("^photo_\\d+(_\\d+)?\\.jpg$"));
+    static const QRegularExpression name(QStringLiteral("^photo_\\d+(_\\d+)?\\.jpg\\z"));
     if (segments.size() != 5 || segments[0] != QLatin1String("walls") || segments[2] != QLatin1String("routes") ||
         !name.match(segments[4]).hasMatch()) {
         return std::nullopt;

@@ -12,7 +12,7 @@ using namespace ruleDocuments;
 
 std::optional<WallFileKind> wallFileTopLevelKind(const QString& name)
 {
-    static const QRegularExpression planVersion(QStringLiteral("^map_\\d+\\.jpg$"));
+    static const QRegularExpression planVersion(QStringLiteral("^map_\\d+\\.jpg\\z"));
     if (name == QLatin1String("cover.jpg")) return WallFileKind::Cover;
     if (name == QLatin1String("map.jpg")) return WallFileKind::Plan;
     if (planVersion.match(name).hasMatch()) return WallFileKind::PlanVersion;
@@ -24,9 +24,9 @@ std::optional<WallFileKind> wallFileTopLevelKind(const QString& name)
 std::optional<WallFile> wallFileOf(const QStringList& segments)
 {
     if (segments.size() < 3 || segments[0] != QLatin1String("walls")) return std::nullopt;
-    static const QRegularExpression creationPhoto(QStringLiteral("^\\d+_\\d+\\.jpg$"));
-    static const QRegularExpression communityPhoto(QStringLiteral("^(.+)_\\d+_\\d+\\.jpg$"));
-    static const QRegularExpression outdoorPhoto(QStringLiteral("^(area|sector|route)-[^/]+-[0-4]\\.jpg$"));
+    static const QRegularExpression creationPhoto(QStringLiteral("^\\d+_\\d+\\.jpg\\z"));
+    static const QRegularExpression communityPhoto(QStringLiteral("^(.+)_\\d+_\\d+\\.jpg\\z"));
+    static const QRegularExpression outdoorPhoto(QStringLiteral("^(area|sector|route)-[^/]+-[0-4]\\.jpg\\z"));
     const QString& wallId = segments[1];
     if (segments.size() == 3) {
         const auto kind = wallFileTopLevelKind(segments[2]);

@@ -1,6 +1,7 @@
 #include "core/io/picker/ImagePicker.h"
 
 #include "core/io/picker/PreparedImage.h"
+#include "core/io/picker/RefusedPhotosNote.h"
 
 #include <QFileDialog>
 #include <QImageReader>
@@ -20,7 +21,10 @@ public:
     {
         const QStringList chosen = limitedImageChoice(chooseFiles(parent, options.limit > 1), options.limit);
         if (chosen.isEmpty()) co_return QStringList();
-        co_return co_await prepareImageFiles(chosen, options.maxSize, options.jpegQuality);
+        const QPointer<QWidget> context(parent);
+        PreparedImageFiles prepared = co_await prepareImageFiles(chosen, options.maxSize, options.jpegQuality);
+        showRefusedPhotosNote(context.data(), prepared.refused);
+        co_return QStringList(prepared.files);
     }
 
 private:

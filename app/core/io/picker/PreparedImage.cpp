@@ -4,8 +4,8 @@
 #include "platform/async/Worker.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -33,13 +33,16 @@ QStringList limitedImageChoice(QStringList chosen, int limit)
 
 std::optional<QString> prepareImageFileNow(const QString& sourcePath, QSize maxSize, int jpegQuality)
 {
-    QImageReader reader(sourcePath);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-
-    const QSize target = fittedImageSize(image.size(), maxSize);
-    if (target != image.size()) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImage image;
+    try {
+        image = decodePhotoFitted(source.readAll(), [maxSize](QSize upright) { return fittedImageSize(upright, maxSize); });
+    } catch (const PhotoRefusedError&) {
+        throw;
+    } catch (const ImageDecodeError&) {
+        return std::nullopt;
+    }
     // JPEG has no transparency; a transparent area becomes white rather than black.
     if (image.hasAlphaChannel()) {
         QImage flat(image.size(), QImage::Format_RGB32);
@@ -64,12 +67,18 @@ std::optional<QString> prepareImageFileNow(const QString& sourcePath, QSize maxS
     }
 }
 
-QCoro::Task<QStringList> prepareImageFiles(QStringList sourcePaths, QSize maxSize, int jpegQuality)
+QCoro::Task<PreparedImageFiles> prepareImageFiles(QStringList sourcePaths, QSize maxSize, int jpegQuality)
 {
     auto job = [sourcePaths, maxSize, jpegQuality] {
-        QStringList prepared;
+        PreparedImageFiles prepared;
         for (const QString& path : sourcePaths) {
-            if (std::optional<QString> file = prepareImageFileNow(path, maxSize, jpegQuality)) prepared.append(*file);
+            try {
+                if (std::optional<QString> file = prepareImageFileNow(path, maxSize, jpegQuality)) {
+                    prepared.files.append(*file);
+                }
+            } catch (const PhotoRefusedError& refused) {
+                prepared.refused.append(refused.reason());
+            }
         }
         return prepared;
     };

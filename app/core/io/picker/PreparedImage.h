@@ -1,8 +1,11 @@
 #pragma once
 
 // Turning a picked image file into the JPEG the app keeps: upright by its EXIF orientation, fitted
-// inside a box (never enlarged), re-encoded at a quality, written as a new file in the app's
-// temporary folder.
+// inside a box (never enlarged) within the decoding budget, re-encoded at a quality, written as a new
+// file in the app's temporary folder.
+#include "core/io/PhotoDecoding.h"
+
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -21,10 +24,16 @@ QSize fittedImageSize(QSize size, QSize box);
 QStringList limitedImageChoice(QStringList chosen, int limit);
 
 // Prepares one file on the calling thread; none when it cannot be read as an image or the JPEG
-// cannot be written.
+// cannot be written. Throws PhotoRefusedError for a photo too large to decode or cut short.
 std::optional<QString> prepareImageFileNow(const QString& sourcePath, QSize maxSize, int jpegQuality);
 
-// Prepares the files on a worker, in order, leaving out the unreadable ones.
-QCoro::Task<QStringList> prepareImageFiles(QStringList sourcePaths, QSize maxSize, int jpegQuality);
+// What came of the chosen files: the prepared copies in order, and why each refused photo was.
+struct PreparedImageFiles {
+    QStringList files;
+    QList<PhotoRefusal> refused;
+};
+
+// Prepares the files on a worker, in order, leaving out the unreadable and the refused ones.
+QCoro::Task<PreparedImageFiles> prepareImageFiles(QStringList sourcePaths, QSize maxSize, int jpegQuality);
 
 }  // namespace vrex

@@ -25,7 +25,7 @@ namespace {
 // The host's reply names an item by its index in decimal; anything else names none.
 std::optional<std::size_t> chosenItemIndex(const std::optional<QString>& reply, std::size_t count)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}\\z"));
     const QString text = reply.value_or(QString());
     if (!decimal.match(text).hasMatch()) return std::nullopt;
     const std::size_t index = text.toULongLong();

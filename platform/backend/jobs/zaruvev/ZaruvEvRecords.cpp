@@ -50,7 +50,7 @@ std::optional<QString> zaruvEvTextField(const QJsonObject& object, const char* k
 // A route id: a whole number or a text of 1 to 12 digits.
 std::optional<QString> zaruvEvRouteIdOf(const QJsonValue& value)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}\\z"));
     if (value.isDouble()) {
         const double number = value.toDouble();
         if (!std::isfinite(number) || number < 1 || number > 999999999999.0 || std::floor(number) != number) return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<QString> zaruvEvRouteIdOf(const QJsonValue& value)
 // An id of an area or sector: a whole number or a short token of letters, digits, "_" and "-".
 std::optional<QString> zaruvEvTokenIdOf(const QJsonValue& value)
 {
-    static const QRegularExpression token(QStringLiteral("^[A-Za-z0-9_-]{1,40}$"));
+    static const QRegularExpression token(QStringLiteral("^[A-Za-z0-9_-]{1,40}\\z"));
     if (value.isDouble()) return zaruvEvRouteIdOf(value);
     if (value.isString() && token.match(value.toString()).hasMatch()) return value.toString();
     return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<double> zaruvEvCoordinate(const QJsonValue& value, double limit)
 
 QString zaruvEvDateOf(const QJsonValue& value)
 {
-    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}\\z"));
     if (!value.isString() || !shape.match(value.toString()).hasMatch()) return {};
     const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
     if (!date.isValid() || date.year() < 1950 || date.year() > 2200) return {};

@@ -1,3 +1,4 @@
+#include "core/io/PhotoDecoding.h"
 #include "core/io/StorageUpload.h"
 
 #include "tests/app/core/io/ImageFixtures.h"
@@ -136,6 +137,28 @@ TEST_F(PutPicked, anErrorOfTheFallBackIsTheResult)
     EXPECT_THROW(put(QDir(dir_.path()).filePath("gone.jpg")), std::runtime_error);
     ASSERT_EQ(object_.uploads.size(), 1u);
     EXPECT_EQ(object_.uploads[0].kind, "file");
+}
+
+TEST_F(PutPicked, aCutOffPhotoOrOneLargerThanTheUploadIsNeverStoredAsPicked)
+{
+    const QByteArray jpeg = fixtures::encode(fixtures::halves(1200, 900), "jpeg", 90);
+    const QString cut = write("cut.jpg", jpeg.left(jpeg.size() / 2));
+    try {
+        put(cut);
+        ADD_FAILURE() << "a cut-off photo was uploaded";
+    } catch (const PhotoRefusedError& refused) {
+        EXPECT_EQ(refused.reason(), PhotoRefusal::incomplete);
+    }
+    EXPECT_TRUE(object_.uploads.empty());
+
+    // The re-encoded upload fails: a photo beyond 1600 is not sent whole instead, and the upload's
+    // own error is the result.
+    object_.failData = true;
+    const QString large = write("large.jpg", fixtures::encode(fixtures::halves(4000, 3000), "jpeg", 90));
+    EXPECT_THROW(put(large), std::runtime_error);
+    ASSERT_EQ(object_.uploads.size(), 1u);
+    EXPECT_EQ(object_.uploads[0].kind, "data");
+    EXPECT_EQ(fixtures::decode(object_.uploads[0].bytes).size(), QSize(1600, 1200));
 }
 
 TEST(UploadFraction, onlyWithATotal)

@@ -58,6 +58,7 @@ TEST_F(WallChangeRules, everyoneEditsTheFormsFieldsAndTheRestStaysTheAuthors)
         {"the missing place is linked automatically", "bob", {{"placeId", "ChIJ-abc_123"}}, true},
         {"switching Google photos off is the author's", "bob", {{"placeId", "none"}}, false},
         {"a place id is a plain token", "bob", {{"placeId", "a b/c"}}, false},
+        {"that ends where its text does", "bob", {{"placeId", "ChIJabc\n"}}, false},
         {"the author switches them off", "alice", {{"placeId", "none"}}, true},
         {"another user adds a situation map", "bob", {{"mapImageUrl", "https://x/map.jpg"}}, true},
         {"the count moves only with a route of the batch", "bob", {{"routeCount", 1}}, false},

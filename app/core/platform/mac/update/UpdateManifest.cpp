@@ -47,7 +47,7 @@ UpdateManifest UpdateManifest::fromJson(const QByteArray& json)
 
     UpdateManifest manifest;
 
-    static const QRegularExpression versionForm(QStringLiteral("^\\d{1,9}\\.\\d{1,9}\\.\\d{1,9}$"));
+    static const QRegularExpression versionForm(QStringLiteral("^\\d{1,9}\\.\\d{1,9}\\.\\d{1,9}\\z"));
     const QJsonValue version = object.value(QLatin1String("version"));
     if (!version.isString() || !versionForm.match(version.toString()).hasMatch()) refuseManifest("version is not a.b.c");
     manifest.version = version.toString();
@@ -60,7 +60,7 @@ UpdateManifest UpdateManifest::fromJson(const QByteArray& json)
         refuseManifest("url is not an https address");
     manifest.downloadUrl = url.toString();
 
-    static const QRegularExpression digestForm(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    static const QRegularExpression digestForm(QStringLiteral("^[0-9a-fA-F]{64}\\z"));
     const QJsonValue sha256 = object.value(QLatin1String("sha256"));
     if (!sha256.isString() || !digestForm.match(sha256.toString()).hasMatch())
         refuseManifest("sha256 is not 64 hexadecimal digits");

@@ -1,7 +1,11 @@
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
 #include "core/io/DeviceFolders.h"
 #include "core/io/picker/ImagePicker.h"
 #include "core/io/picker/PreparedImage.h"
+#include "core/io/picker/RefusedPhotosNote.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +81,7 @@ TEST_F(ImagePickerTest, PreparesFittedJpegsInTheTemporaryFolderAndLeavesOutUnrea
         file.write("this is not a picture");
     }
     const QStringList prepared =
-        testing::awaitTask(prepareImageFiles({big, broken, small}, QSize(300, 300), 78));
+        testing::awaitTask(prepareImageFiles({big, broken, small}, QSize(300, 300), 78)).files;
     ASSERT_EQ(prepared.size(), 2);
     for (const QString& path : prepared) {
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
@@ -94,8 +98,8 @@ TEST_F(ImagePickerTest, TheQualityIsTheOneAskedFor)
 {
     const ScopedDeviceFolders scoped(folders);
     const QString source = picture(QStringLiteral("noise.png"), {400, 400});
-    const QStringList low = testing::awaitTask(prepareImageFiles({source}, QSize(1800, 1800), 20));
-    const QStringList high = testing::awaitTask(prepareImageFiles({source}, QSize(1800, 1800), 95));
+    const QStringList low = testing::awaitTask(prepareImageFiles({source}, QSize(1800, 1800), 20)).files;
+    const QStringList high = testing::awaitTask(prepareImageFiles({source}, QSize(1800, 1800), 95)).files;
     ASSERT_EQ(low.size(), 1);
     ASSERT_EQ(high.size(), 1);
     EXPECT_NE(low.first(), high.first());
@@ -129,7 +133,7 @@ TEST_F(ImagePickerTest, ExifOrientationIsApplied)
     QImageReader upright(path);
     upright.setAutoTransform(true);
     ASSERT_EQ(upright.read().size(), QSize(20, 60));
-    const QStringList prepared = testing::awaitTask(prepareImageFiles({path}, QSize(1800, 1800), 78));
+    const QStringList prepared = testing::awaitTask(prepareImageFiles({path}, QSize(1800, 1800), 78)).files;
     ASSERT_EQ(prepared.size(), 1);
     EXPECT_EQ(QImage(prepared.first()).size(), QSize(20, 60));
 }
@@ -141,6 +145,104 @@ TEST_F(ImagePickerTest, MoreChosenThanTheLimitKeepsTheFirstOnes)
     EXPECT_EQ(limitedImageChoice(chosen, 5), chosen);
     EXPECT_EQ(limitedImageChoice(chosen, 0), QStringList{"a.png"});
     EXPECT_TRUE(limitedImageChoice({}, 3).isEmpty());
+}
+
+// Camera photos: a grey ramp across, red on the left half and blue on the right, written by Qt's
+// JPEG writer into a real file.
+QString cameraPhoto(const QTemporaryDir& dir, const QString& name, QSize size)
+{
+    QByteArray jpeg;
+    {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const int ramp = y * 128 / size.height();
+            for (int x = 0; x < size.width(); ++x) row[x] = x < size.width() / 2 ? qRgb(255, ramp, ramp) : qRgb(ramp, ramp, 255);
+        }
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, "JPEG", 90));
+    }  // the pixels are gone before anything decodes the file
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    return path;
+}
+
+QString cutShort(const QString& path, double kept)
+{
+    QFile whole(path);
+    EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = path + QStringLiteral(".cut.jpg");
+    QFile file(cut);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.left(static_cast<qsizetype>(bytes.size() * kept)));
+    return cut;
+}
+
+TEST_F(ImagePickerTest, ALargePhotoIsDecodedScaledWithinTheBudgetAndABrokenOneIsRefused)
+{
+    const ScopedDeviceFolders scoped(folders);
+    const QString huge = cameraPhoto(sources, QStringLiteral("48mp.jpg"), {8000, 6000});
+    const QString normal = cameraPhoto(sources, QStringLiteral("normal.jpg"), {1200, 900});
+    const QString truncated = cutShort(normal, 0.6);
+    // Qt alone reads the cut file as a whole picture, its lower part grey.
+    ASSERT_EQ(QImage(truncated).size(), QSize(1200, 900));
+
+    struct Case {
+        QString file;
+        std::optional<QSize> prepared;  // none: refused
+        QList<PhotoRefusal> refused;
+    };
+    const std::vector<Case> cases{
+        {huge, QSize(1800, 1350), {}},
+        {truncated, std::nullopt, {PhotoRefusal::incomplete}},
+        {normal, QSize(1200, 900), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QFileInfo(c.file).fileName().toStdString());
+        const testing::PeakMemory peak;
+        const PreparedImageFiles result = testing::awaitTask(prepareImageFiles({c.file}, QSize(1800, 1800), 90), 30000);
+        // Decoded whole, the 48 MP photo alone would take 183 MiB.
+        EXPECT_LT(peak.riseBytes(), kPhotoDecodeBudgetBytes);
+        EXPECT_EQ(result.refused, c.refused);
+        ASSERT_EQ(result.files.size(), c.prepared ? 1 : 0);
+        if (!c.prepared) continue;
+        const QImage image(result.files.first());
+        ASSERT_EQ(image.size(), *c.prepared);
+        // The picture itself survives the scaling: red left, blue right, the ramp downwards.
+        EXPECT_GT(image.pixelColor(10, 10).red(), 230);
+        EXPECT_LT(image.pixelColor(10, 10).blue(), 30);
+        EXPECT_GT(image.pixelColor(image.width() - 10, image.height() - 10).blue(), 230);
+        EXPECT_NEAR(image.pixelColor(10, image.height() - 10).green(), 127, 8);
+    }
+}
+
+TEST_F(ImagePickerTest, AFormatThatCannotDecodeScaledIsRefusedAsTooLargeBeyondTheBudget)
+{
+    const ScopedDeviceFolders scoped(folders);
+    // 49 MP in PNG, which Qt decodes only whole: 187 MiB at four bytes a pixel.
+    QImage image(7000, 7000, QImage::Format_Grayscale8);
+    image.fill(128);
+    const QString path = sources.filePath(QStringLiteral("scan.png"));
+    ASSERT_TRUE(image.save(path, "PNG"));
+    image = QImage();
+    const PreparedImageFiles result = testing::awaitTask(prepareImageFiles({path}, QSize(1800, 1800), 78), 30000);
+    EXPECT_TRUE(result.files.isEmpty());
+    EXPECT_EQ(result.refused, QList<PhotoRefusal>{PhotoRefusal::tooLarge});
+}
+
+TEST_F(ImagePickerTest, TheNoteNamesEachReasonForRefusedPhotosOnce)
+{
+    const auto en = l10n::lookupAppLocalizations(l10n::Locale(QStringLiteral("en")));
+    const QString large = en->photoTooLarge();
+    const QString incomplete = en->photoIncomplete();
+    EXPECT_TRUE(refusedPhotosText(*en, {}).isEmpty());
+    EXPECT_EQ(refusedPhotosText(*en, {PhotoRefusal::tooLarge}), large);
+    EXPECT_EQ(refusedPhotosText(*en, {PhotoRefusal::incomplete, PhotoRefusal::tooLarge, PhotoRefusal::incomplete}),
+              incomplete + QLatin1Char(' ') + large);
 }
 
 class ChosenFilesPicker final : public ImagePicker {
