@@ -15,6 +15,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/storage/Reference.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/StartedTask.h"
 
@@ -116,15 +117,8 @@ protected:
         return found;
     }
 
-    QStringList objectsUnder(const QString& folder)
-    {
-        QStringList paths;
-        const storage::ListResult listed = awaitTask(backend->storage().ref(folder).listAll());
-        for (const storage::Reference& item : listed.items) paths.append(item.fullPath());
-        for (const storage::Reference& prefix : listed.prefixes) paths.append(objectsUnder(prefix.fullPath()));
-        paths.sort();
-        return paths;
-    }
+    // The store's own view: no user lists a wall's folder.
+    QStringList objectsUnder(const QString& folder) { return backend->storageEngine().objectPathsUnder(folder); }
 
     Value wallsCount() { return stored(QStringLiteral("userCounters/") + uid).value_or(ValueMap{}).value(QStringLiteral("wallsCount")); }
 

@@ -24,6 +24,7 @@
 #include "platform/providers/ProviderScope.h"
 #include "platform/storage/Reference.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/features/walls/kept/WallSaveProbe.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
@@ -134,14 +135,10 @@ protected:
         return run;
     }
 
+    // The store's own view: no user lists a wall's folder.
     QStringList objectsUnder(backend::EmbeddedBackend& backend, const QString& folder)
     {
-        QStringList paths;
-        const storage::ListResult listed = awaitTask(backend.storage().ref(folder).listAll());
-        for (const storage::Reference& item : listed.items) paths.append(item.fullPath());
-        for (const storage::Reference& prefix : listed.prefixes) paths.append(objectsUnder(backend, prefix.fullPath()));
-        paths.sort();
-        return paths;
+        return backend.storageEngine().objectPathsUnder(folder);
     }
 
     std::map<QString, firestore::ValueMap> documentsOf(backend::EmbeddedBackend& backend, const QString& collection)
