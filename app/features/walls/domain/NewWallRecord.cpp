@@ -49,7 +49,7 @@ WallEntity newWallRecord(const NewWallForm& form, const AppUser& creator, const 
 
 QString newWallId(bool outdoor)
 {
-    return outdoor ? newOutdoorId(newDocId()) : newDocId();
+    return outdoor ? newOutdoorId(newDocId()) : newAutoDocId();
 }
 
 NewWallFiles newWallFiles(const std::vector<WallPhotoDraft>& photos)

@@ -1,6 +1,10 @@
-// The edit form's unsaved-changes rule and the situation map's choice, without a page.
+// The edit form's unsaved-changes rule, the situation map's choice and a new wall's id, without a page.
+#include "core/data/WallSpace.h"
 #include "features/walls/domain/EditedWallRecord.h"
+#include "features/walls/domain/NewWallRecord.h"
 #include "features/walls/domain/SituationMapChoice.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +115,25 @@ TEST(SituationMapChoiceRules, whoMayPickAndRemoveWhat)
         EXPECT_EQ(choice.removed(), test.removed);
         EXPECT_EQ(choice.pickedFile(), test.picked);
     }
+}
+
+}  // namespace
+}  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+TEST(NewWallIdRules, anIndoorWallGetsTheDatabasesOwnIdLengthAndAnAreaAShortIdAfterItsPrefix)
+{
+    static const QRegularExpression indoor(QStringLiteral("^[A-Za-z0-9]{20}\\z"));
+    static const QRegularExpression outdoor(QStringLiteral("^o-[A-Za-z0-9]{10}\\z"));
+    const QString first = newWallId(false);
+    EXPECT_TRUE(indoor.match(first).hasMatch()) << qPrintable(first);
+    EXPECT_NE(newWallId(false), first);
+    const QString area = newWallId(true);
+    EXPECT_TRUE(outdoor.match(area).hasMatch()) << qPrintable(area);
+    EXPECT_TRUE(isOutdoorId(area));
+    EXPECT_FALSE(isOutdoorId(first));
 }
 
 }  // namespace
