@@ -10,7 +10,7 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/ScriptedSignInBrowser.h"
+#include "tests/host/RealAppFixture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -25,84 +25,18 @@ namespace {
 
 using firestore::Value;
 using firestore::ValueMap;
-using testing::runUntil;
+using vrex::testing::runUntil;
 
-class WallsFirstLookTest : public ::testing::Test {
+// The real window, its sign-in and its finding and clicking: the host tests' fixture.
+class WallsFirstLookTest : public testing::RealAppFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settings_.isValid());
-        ASSERT_TRUE(data_.isValid());
-        ASSERT_TRUE(cache_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
-        qputenv("VREX_DATA_DIR", data_.path().toUtf8());
-        qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
-        // No tile server answers on the discard port: the map must work without tiles.
-        qputenv("VREX_TILE_URL", "http://127.0.0.1:9/{z}/{x}/{y}.png");
-        AppDelegate::configure();
-    }
-    void TearDown() override
-    {
-        window_.reset();
-        testing::drainEvents();
-        qunsetenv("VREX_DATA_DIR");
-        qunsetenv("VREX_TILE_URL");
-        qunsetenv("XDG_CACHE_HOME");
-    }
-
-    void startWindow()
-    {
-        HostOptions options;
-        options.engine.appLibraryPath = QStringLiteral(VREX_TEST_REAL_APP_LIBRARY);
-        options.openUrl = [this](const QUrl& url) {
-            browser.open(url);
-            return true;
-        };
-        options.terminate = [] {};
-        window_ = std::make_unique<MainAppWindow>(std::move(options));
-        window_->resize(MainAppWindow::kFirstRunSize);
-        window_->show();
-    }
-
-    QList<QWidget*> shownAll(const QString& name) const
-    {
-        QList<QWidget*> shown;
-        for (QWidget* widget : window_->findChildren<QWidget*>(name)) {
-            if (widget->isVisible()) shown.append(widget);
-        }
-        return shown;
-    }
-    QWidget* shown(const QString& name) const
-    {
-        const QList<QWidget*> all = shownAll(name);
-        return all.isEmpty() ? nullptr : all.first();
-    }
-    bool waitFor(const QString& name) const
-    {
-        return runUntil([&] { return shown(name) != nullptr; }, 30000);
-    }
-    void click(QWidget* widget) const
-    {
-        ASSERT_NE(widget, nullptr);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            button->click();
-        } else {
-            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        }
-    }
-    void click(const QString& name) const
-    {
-        ASSERT_TRUE(runUntil([&] { return shown(name) && shown(name)->isEnabled(); }, 30000)) << name.toStdString();
-        click(shown(name));
-    }
-
     // The names of the wall cards on screen in reading order (rows, then left to right).
     QStringList cardNames() const
     {
         QList<QWidget*> cards = shownAll(QStringLiteral("wallCard"));
         std::sort(cards.begin(), cards.end(), [this](QWidget* a, QWidget* b) {
-            const QPoint pa = a->mapTo(window_.get(), QPoint());
-            const QPoint pb = b->mapTo(window_.get(), QPoint());
+            const QPoint pa = a->mapTo(&window(), QPoint());
+            const QPoint pb = b->mapTo(&window(), QPoint());
             return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
         });
         QStringList names;
@@ -129,17 +63,7 @@ protected:
     void signInAsNewClimber()
     {
         startWindow();
-        ASSERT_TRUE(waitFor(QStringLiteral("OnboardingScreen")));
-        click(QStringLiteral("onboarding-skip"));
-        click(QStringLiteral("googleButton"));
-        ASSERT_TRUE(runUntil([&] { return browser.finished; }, 30000));
-        click(QStringLiteral("trustAgree"));
-        click(QStringLiteral("trustContinue"));
-        click(QStringLiteral("welcomeContinue"));
-        ASSERT_TRUE(waitFor(QStringLiteral("HomeScreen")));
-        const std::optional<auth::User> user = auth::Auth::instance().currentUser();
-        ASSERT_TRUE(user.has_value());
-        uid = user->uid();
+        signInAsNewPerson();
     }
 
     // What the gym and the backend already hold: three walls of another setter, two outdoor
@@ -170,13 +94,6 @@ protected:
         };
         engine->backend()->commit(writes, firestore::embedded::Auth::server());
     }
-
-    QTemporaryDir settings_;
-    QTemporaryDir data_;
-    QTemporaryDir cache_;
-    std::unique_ptr<MainAppWindow> window_;
-    testing::ScriptedBrowser browser;
-    QString uid;
 };
 
 TEST_F(WallsFirstLookTest, searchesSwitchesSidesPinsAFavouriteAndOpensTheMapOffline)
@@ -223,7 +140,7 @@ TEST_F(WallsFirstLookTest, searchesSwitchesSidesPinsAFavouriteAndOpensTheMapOffl
     click(pin);
     const firestore::Firestore db = firestore::Firestore::instance();
     ASSERT_TRUE(runUntil([&] {
-        return testing::awaitTask(db.doc(QStringLiteral("favorites/") + uid + QStringLiteral("_vertikal22")).get()).exists();
+        return vrex::testing::awaitTask(db.doc(QStringLiteral("favorites/") + uid + QStringLiteral("_vertikal22")).get()).exists();
     }, 30000));
 
     // The walls map opens with every wall as a pin and nothing to download.
@@ -231,7 +148,7 @@ TEST_F(WallsFirstLookTest, searchesSwitchesSidesPinsAFavouriteAndOpensTheMapOffl
     QList<QWidget*> actions = shownAll(QStringLiteral("wallsAction"));
     ASSERT_EQ(actions.size(), 3);
     std::sort(actions.begin(), actions.end(), [this](QWidget* a, QWidget* b) {
-        return a->mapTo(window_.get(), QPoint()).x() < b->mapTo(window_.get(), QPoint()).x();
+        return a->mapTo(&window(), QPoint()).x() < b->mapTo(&window(), QPoint()).x();
     });
     QWidget* mapAction = actions[1];
     click(mapAction);
