@@ -24,6 +24,7 @@
 #include "platform/fs/OwnerOnlyFiles.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/StorageException.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 
 #include <QDir>
@@ -204,6 +205,7 @@ bool EmbeddedBackend::start(QString* error, Start how)
                                                    settings_.storageQuotaMegabytes * 1024 * 1024, s.auth->uidSource()};
     // The storage rules ask the database who made a wall and who is an administrator.
     storageOptions.documents = storageRuleLookup(s.database->backend);
+    storageOptions.openInBackground = how == Start::firstPageFirst;
     s.storageEngine = storage::EmbeddedStorageEngine::open(std::move(storageOptions), error);
     if (!s.storageEngine) return fail();
     s.storageEngine->setDownloadHost(base);
@@ -237,6 +239,13 @@ QCoro::Task<void> EmbeddedBackend::databaseOpened()
         co_await database->opened();
     } catch (const firestore::FirestoreException& e) {
         throw firestore::FirestoreException(e.code(), QStringLiteral("cannot open the document database: ") + e.message());
+    }
+    const std::shared_ptr<storage::EmbeddedStorageEngine> files = services_->storageEngine;
+    try {
+        co_await files->opened();
+    } catch (const storage::StorageException& e) {
+        throw firestore::FirestoreException(firestore::ErrorCode::Unavailable,
+                                            QStringLiteral("cannot open the file store: ") + e.message());
     }
 }
 

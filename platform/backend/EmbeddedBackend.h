@@ -58,16 +58,17 @@ public:
     // What start() leaves to go on after it returns, so that a program's first page comes sooner.
     enum class Start {
         complete,
-        // The document database opens on its own thread (its clients' work waits for it;
-        // databaseOpened() tells how it went), and the seeded downloads wait for publishSeeds().
+        // The document database and the file store's index open on threads of their own (their
+        // clients' work waits for them; databaseOpened() tells how it went), and the seeded
+        // downloads wait for publishSeeds().
         firstPageFirst,
     };
     // Opens everything and starts the server; false with the reason in `error` when something
     // cannot be opened (nothing is left running then).
     bool start(QString* error = nullptr, Start how = Start::complete);
     bool isRunning() const;
-    // Resolves once the document database is open; fails with the reason ("cannot open the document
-    // database: …") when it could not be.
+    // Resolves once the document database and the file store are open; fails with the reason
+    // ("cannot open the document database: …", "cannot open the file store: …") when one could not be.
     QCoro::Task<void> databaseOpened();
     // Publishes what the backend seeds for download (the hold-detection module); start() does it
     // itself unless it was asked for the first page first.

@@ -15,7 +15,10 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSet>
+#include <QPromise>
 #include <QThreadPool>
+
+#include <qcoro/qcorofuture.h>
 
 #include <unistd.h>
 
@@ -162,7 +165,7 @@ private:
         if (!file_->rename(engine.blobFile(row.blob))) {
             throw failure(codes::kUnknown, QStringLiteral("The upload could not be stored."));
         }
-        const auto previous = engine.index_->find(path_);
+        const auto previous = engine.index().find(path_);
         const qint64 time = nowMs();
         row.size = data_.size();
         row.contentType = metadata_.contentType.value_or(QStringLiteral("application/octet-stream"));
@@ -174,7 +177,7 @@ private:
         row.createdMs = time;
         row.updatedMs = time;
         row.uploader = uploader_;
-        if (!engine.index_->put(row)) {
+        if (!engine.index().put(row)) {
             QFile::remove(engine.blobFile(row.blob));
             throw failure(codes::kUnknown, QStringLiteral("The upload could not be recorded."));
         }
@@ -212,22 +215,69 @@ private:
 std::shared_ptr<EmbeddedStorageEngine> EmbeddedStorageEngine::open(EmbeddedStorageOptions options, QString* error)
 {
     std::shared_ptr<EmbeddedStorageEngine> engine(new EmbeddedStorageEngine(std::move(options)));
-    const QString blobs = engine->blobFolder();
+    if (!engine->options_.openInBackground) {
+        QPromise<void> opening;
+        engine->indexOpened_ = opening.future();
+        opening.start();
+        const bool ok = engine->openIndex(error);
+        opening.finish();
+        return ok ? engine : nullptr;
+    }
+    QPromise<void> opening;
+    engine->indexOpened_ = opening.future();
+    opening.start();
+    // The thread touches only the engine's index fields until it finishes the promise; the
+    // engine's end waits for it.
+    engine->indexOpener_ = std::thread([raw = engine.get(), opening = std::move(opening)]() mutable {
+        QString reason;
+        if (!raw->openIndex(&reason)) raw->indexError_ = reason;
+        opening.finish();
+    });
+    return engine;
+}
+
+EmbeddedStorageEngine::~EmbeddedStorageEngine()
+{
+    if (indexOpener_.joinable()) indexOpener_.join();
+}
+
+bool EmbeddedStorageEngine::openIndex(QString* error)
+{
+    const QString blobs = blobFolder();
     const bool earlierBlobsMayBeOpen = QFileInfo(blobs).isDir() && !fs::isOwnerOnly(blobs);
     if (!fs::makeOwnerOnlyPath(blobs)) {
         if (error) *error = QStringLiteral("cannot create ") + blobs;
-        return nullptr;
+        return false;
     }
-    fs::restrictToOwner(engine->options_.folder);
-    const QString indexFile = QDir(engine->options_.folder).filePath(QLatin1String(kIndexFile));
+    fs::restrictToOwner(options_.folder);
+    const QString indexFile = QDir(options_.folder).filePath(QLatin1String(kIndexFile));
     // Two files, tightened at once; the blobs are many and are left to the worker.
     fs::restrictToOwner(indexFile);
     fs::restrictToOwner(indexFile + QStringLiteral("-journal"));
-    engine->index_ = ObjectIndex::open(indexFile, error);
-    if (!engine->index_) return nullptr;
-    engine->removeOrphanBlobs();
+    std::unique_ptr<ObjectIndex> opened = ObjectIndex::open(indexFile, error);
+    if (!opened) return false;
+    index_ = std::move(opened);
+    removeOrphanBlobs();
     if (earlierBlobsMayBeOpen) restrictEarlierBlobsInBackground(blobs);
-    return engine;
+    return true;
+}
+
+ObjectIndex& EmbeddedStorageEngine::index() const
+{
+    // A call made while the index still opens (only at start-up, and rarely) waits for it.
+    if (!indexOpened_.isFinished()) indexOpened_.waitForFinished();
+    if (!index_) {
+        throw failure(codes::kUnknown, QStringLiteral("The storage index is not open: ") + indexError_);
+    }
+    return *index_;
+}
+
+QCoro::Task<> EmbeddedStorageEngine::opened()
+{
+    const std::shared_ptr<EmbeddedStorageEngine> self = shared_from_this();
+    QFuture<void> opening = indexOpened_;
+    co_await opening;
+    self->index();
 }
 
 void EmbeddedStorageEngine::removeOrphanBlobs()
@@ -280,7 +330,7 @@ QCoro::Task<StoragePath> EmbeddedStorageEngine::checked(QString path, StorageReq
         request.documents = std::move(documents);
     }
     if (request.access == StorageAccess::Write) {
-        const auto stored = index_->find(parsed->text());
+        const auto stored = index().find(parsed->text());
         request.objectExists = stored.has_value();
         if (stored) request.existingUploader = stored->uploader;
     }
@@ -293,7 +343,7 @@ QCoro::Task<StoragePath> EmbeddedStorageEngine::checked(QString path, StorageReq
 
 ObjectIndex::Row EmbeddedStorageEngine::existing(const StoragePath& path) const
 {
-    auto row = index_->find(path.text());
+    auto row = index().find(path.text());
     if (!row) throw failure(codes::kObjectNotFound, QStringLiteral("No object exists at '%1'.").arg(path.text()));
     return *row;
 }
@@ -327,8 +377,8 @@ QString EmbeddedStorageEngine::blobFile(const QString& blob) const
 
 void EmbeddedStorageEngine::checkQuota(const QString& path, qint64 size) const
 {
-    const auto previous = index_->find(path);
-    const qint64 after = index_->totalSize() - (previous ? previous->size : 0) + size;
+    const auto previous = index().find(path);
+    const qint64 after = index().totalSize() - (previous ? previous->size : 0) + size;
     if (after > options_.quotaBytes) {
         throw failure(codes::kQuotaExceeded, QStringLiteral("The store's quota has been exceeded."));
     }
@@ -381,7 +431,7 @@ QCoro::Task<Listing> EmbeddedStorageEngine::list(QString folder)
     const StoragePath checkedFolder = co_await checked(folder, StorageAccess::Read);
     const QString prefix = checkedFolder.isRoot() ? QString() : checkedFolder.text() + QLatin1Char('/');
     Listing listing;
-    for (const QString& path : index_->pathsUnder(checkedFolder.text())) {
+    for (const QString& path : index().pathsUnder(checkedFolder.text())) {
         const QString rest = path.mid(prefix.size());
         const qsizetype slash = rest.indexOf(QLatin1Char('/'));
         if (slash < 0) {
@@ -402,7 +452,7 @@ QCoro::Task<> EmbeddedStorageEngine::deleteObject(QString path)
     removal.removes = true;
     const StoragePath allowed = co_await checked(path, std::move(removal));
     const ObjectIndex::Row row = existing(allowed);
-    if (!index_->remove(row.path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
+    if (!index().remove(row.path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
     QFile::remove(blobFile(row.blob));
     co_return;
 }
@@ -422,7 +472,7 @@ EmbeddedStorageEngine::Download EmbeddedStorageEngine::download(const QString& p
     Download result;
     const auto parsed = StoragePath::parse(path);
     if (!parsed || parsed->isRoot()) return result;
-    const auto row = index_->find(parsed->text());
+    const auto row = index().find(parsed->text());
     if (!row) return result;
     if (token.isEmpty() || !crypto::constantTimeEquals(token.toUtf8(), row->token.toUtf8())) {
         result.status = Download::Status::Forbidden;
@@ -459,7 +509,7 @@ void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& d
         file.remove();
         throw failure(codes::kUnknown, QStringLiteral("The object could not be stored."));
     }
-    const auto previous = index_->find(row.path);
+    const auto previous = index().find(row.path);
     const qint64 time = nowMs();
     row.size = data.size();
     row.contentType = contentType;
@@ -468,7 +518,7 @@ void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& d
     row.generation = time * 1000;
     row.createdMs = time;
     row.updatedMs = time;
-    if (!index_->put(row)) {
+    if (!index().put(row)) {
         QFile::remove(blobFile(row.blob));
         throw failure(codes::kUnknown, QStringLiteral("The object could not be recorded."));
     }
@@ -478,12 +528,12 @@ void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& d
 bool EmbeddedStorageEngine::holdsObject(const QString& path) const
 {
     const auto parsed = StoragePath::parse(path, nullptr);
-    return parsed && index_->find(parsed->text()).has_value();
+    return parsed && index().find(parsed->text()).has_value();
 }
 
 QStringList EmbeddedStorageEngine::objectPathsUnder(const QString& folder) const
 {
-    return index_->pathsUnder(folder);
+    return index().pathsUnder(folder);
 }
 
 }  // namespace vrex::storage

@@ -5,11 +5,15 @@
 #include "platform/storage/StorageRules.h"
 #include "platform/storage/embedded/ObjectIndex.h"
 
+#include <QFuture>
 #include <QUrl>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace vrex::storage {
 
@@ -25,6 +29,10 @@ struct EmbeddedStorageOptions {
     // role), read without waiting. The backend always installs it; without it nothing is written
     // in the walls' folders.
     StorageDocumentLookup documents;
+    // The index opens on a thread of its own and open() returns at once (a program's start-up
+    // does not wait on the disk for it); opened() tells how it went, and a call that needs the
+    // index before then waits for it.
+    bool openInBackground = false;
 };
 
 // The file store that runs in the process: an index (SQLite) and blob files with random names in
@@ -37,6 +45,12 @@ public:
     // Opens (or creates) the store in its folder and drops blob files that no object owns (the
     // leftovers of an interrupted upload); nullptr with the reason in `error` on failure.
     static std::shared_ptr<EmbeddedStorageEngine> open(EmbeddedStorageOptions options, QString* error = nullptr);
+    ~EmbeddedStorageEngine() override;
+    EmbeddedStorageEngine(const EmbeddedStorageEngine&) = delete;
+    EmbeddedStorageEngine& operator=(const EmbeddedStorageEngine&) = delete;
+
+    // Resolves once the index is open; throws StorageException with the reason when it could not be.
+    QCoro::Task<> opened();
 
     // The scheme, host and port that download URLs name (the loopback server, once it listens).
     void setDownloadHost(const QUrl& host);
@@ -80,6 +94,11 @@ private:
 
     explicit EmbeddedStorageEngine(EmbeddedStorageOptions options) : options_(std::move(options)) {}
 
+    // Opens the index (and drops orphan blobs); the reason in `error` when it cannot.
+    bool openIndex(QString* error);
+    // The open index, once the opening is over (waited for here when it is not); throws
+    // StorageException when it could not be opened.
+    ObjectIndex& index() const;
     void throwInjectedFailure();
     // The checked path; throws "invalid-argument" for a bad one and "unauthorized" when the rules refuse.
     // Ready at once unless the rules read the database (a write in a wall's or route's folder),
@@ -97,7 +116,12 @@ private:
     void checkQuota(const QString& path, qint64 size) const;
 
     EmbeddedStorageOptions options_;
+    // Written by the opening (on its thread, if in the background) before indexOpened_ finishes,
+    // read only after.
     std::unique_ptr<ObjectIndex> index_;
+    QString indexError_;
+    mutable QFuture<void> indexOpened_;
+    std::thread indexOpener_;
     QUrl downloadHost_;
     std::optional<QString> injectedFailure_;
 };

@@ -4,6 +4,8 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/StorageException.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/platform/backend/BackendFixture.h"
 #include "tests/support/FilePermissions.h"
 
@@ -207,16 +209,24 @@ TEST_F(EmbeddedBackendTest, OwnerAccountsAreKnownByTheirVerifiedAddress)
     EXPECT_NO_THROW(complete(owner.uid()));
 }
 
-// Started for the first page first, the backend is up at once and the document database opens
-// meanwhile on its own thread: work handed to it waits for the opening, and fails as it did.
-TEST_F(EmbeddedBackendTest, StartedForTheFirstPageTheDatabaseOpensMeanwhileAndFailsAsItsOpening)
+// Started for the first page first, the backend is up at once and the document database and the
+// file store's index open meanwhile on threads of their own: work handed to either waits for its
+// opening, and fails as it did.
+TEST_F(EmbeddedBackendTest, StartedForTheFirstPageTheStoresOpenMeanwhileAndFailAsTheirOpening)
 {
-    for (const bool openable : {true, false}) {
+    struct Case {
+        const char* broken;  // a folder where this store's file should be: SQLite cannot open it
+        const char* reason;  // how databaseOpened() fails then
+    };
+    const Case cases[] = {
+        {nullptr, nullptr},
+        {"database/documents.sqlite", "cannot open the document database: "},
+        {"storage/index.sqlite", "cannot open the file store: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.broken ? c.broken : "nothing broken");
         QTemporaryDir data;
-        // A folder where the file should be: SQLite cannot open it.
-        if (!openable) {
-            ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("database/documents.sqlite")));
-        }
+        if (c.broken) ASSERT_TRUE(QDir(data.path()).mkpath(QString::fromLatin1(c.broken)));
         backend::ServiceSettings settings;
         settings.dataDir = data.path();
         backend::EmbeddedBackend started(settings);
@@ -233,18 +243,27 @@ TEST_F(EmbeddedBackendTest, StartedForTheFirstPageTheDatabaseOpensMeanwhileAndFa
                 return e.codeName();
             }
         };
-        if (openable) {
+        const auto fileFailure = [&]() -> QString {
+            try {
+                started.storageEngine().holdsObject(QStringLiteral("users/u1/photo.jpg"));
+                return {};
+            } catch (const storage::StorageException& e) {
+                return e.code();
+            }
+        };
+        const bool databaseBroken = c.broken && QByteArray(c.broken).startsWith("database/");
+        const bool filesBroken = c.broken && QByteArray(c.broken).startsWith("storage/");
+        EXPECT_EQ(readFailure() == QStringLiteral("unavailable"), databaseBroken);
+        EXPECT_EQ(fileFailure(), filesBroken ? QStringLiteral("unknown") : QString());
+        if (!c.broken) {
             EXPECT_NO_THROW(awaitTask(started.databaseOpened()));
-            EXPECT_NE(readFailure(), QStringLiteral("unavailable"));
             continue;
         }
-        EXPECT_EQ(readFailure(), QStringLiteral("unavailable"));
         try {
             awaitTask(started.databaseOpened());
-            ADD_FAILURE() << "a folder was opened as the database";
+            ADD_FAILURE() << "a folder was opened as a store";
         } catch (const firestore::FirestoreException& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("cannot open the document database: ")))
-                << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QString::fromLatin1(c.reason))) << e.message().toStdString();
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override { reopen(); }
 
-    void reopen(qint64 quota = qint64(1) << 30)
+    void reopen(qint64 quota = qint64(1) << 30, bool inBackground = false)
     {
         storage.reset();
         engine.reset();
@@ -49,6 +50,7 @@ protected:
         options.quotaBytes = quota;
         options.uidSource = [this] { return uid; };
         options.uploadChunkBytes = 64 * 1024;
+        options.openInBackground = inBackground;
         QString error;
         engine = EmbeddedStorageEngine::open(options, &error);
         ASSERT_TRUE(engine) << error.toStdString();
@@ -285,6 +287,51 @@ TEST_F(StorageTest, ObjectsSurviveARestartAndLeftoversAreCleared)
     EXPECT_FALSE(leftover.exists());
     EXPECT_EQ(awaitTask(storage->ref("users/jana/cover.jpg").getData()), data);
     EXPECT_EQ(awaitTask(storage->ref("users/jana/cover.jpg").getMetadata()), stored);
+}
+
+// Opened in the background, the store answers at once and its first calls wait for the index.
+TEST_F(StorageTest, OpenedInTheBackgroundCallsWaitForTheIndexAndLeftoversStillGo)
+{
+    const QByteArray data = bytes(3000);
+    put("users/jana/cover.jpg", data);
+    QFile leftover(dir.filePath("storage/blobs/.upload-interrupted"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    reopen(qint64(1) << 30, true);
+    EXPECT_EQ(awaitTask(storage->ref("users/jana/cover.jpg").getData()), data);
+    EXPECT_NO_THROW(awaitTask(engine->opened()));
+    EXPECT_FALSE(leftover.exists());
+    EXPECT_TRUE(engine->holdsObject("users/jana/cover.jpg"));
+}
+
+TEST_F(StorageTest, AnIndexThatCannotOpenInTheBackgroundFailsItsCallsWithTheReason)
+{
+    storage.reset();
+    engine.reset();
+    QDir(dir.filePath("storage")).removeRecursively();
+    // A folder where the index file should be.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("storage/index.sqlite"));
+    EmbeddedStorageOptions options;
+    options.folder = dir.filePath("storage");
+    options.bucket = kBucket;
+    options.uidSource = [this] { return uid; };
+    options.openInBackground = true;
+    engine = EmbeddedStorageEngine::open(options);
+    ASSERT_TRUE(engine) << "a background opening answers at once";
+    storage = std::make_unique<Storage>(engine);
+    try {
+        awaitTask(engine->opened());
+        ADD_FAILURE() << "a folder was opened as the index";
+    } catch (const StorageException& e) {
+        EXPECT_EQ(e.code(), codes::kUnknown);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("index.sqlite")) << e.what();
+    }
+    EXPECT_EQ(storageErrorCode([&] { awaitTask(storage->ref("users/jana/a.jpg").getMetadata()); }), codes::kUnknown);
+    options.openInBackground = false;
+    QString error;
+    EXPECT_FALSE(EmbeddedStorageEngine::open(options, &error)) << "opened at once, the failure is the opening's";
+    EXPECT_TRUE(error.contains("index.sqlite")) << error.toStdString();
 }
 
 TEST_F(StorageTest, FilesAreUploadedWithATypeFromTheirName)
