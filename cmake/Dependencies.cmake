@@ -4,6 +4,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Tes
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia MultimediaWidgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(PkgConfig REQUIRED)
+find_package(Fontconfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)

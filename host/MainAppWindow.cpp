@@ -117,6 +117,9 @@ void MainAppWindow::setAppearance(Appearance appearance)
 
 void MainAppWindow::setBadge(const std::optional<QString>& label)
 {
+    // The same label again has nothing new to tell the desktop; at start this spares the session
+    // bus before the first frame, when the app clears a badge the window never had.
+    if (label == badge_) return;
     badge_ = label;
     setWindowTitle(LauncherBadge::windowTitle(kTitle, label));
     LauncherBadge::publish(label);

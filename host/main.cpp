@@ -1,6 +1,7 @@
 // The program vrex: one copy per user, one main window around the app library.
 #include "host/AppDelegate.h"
 #include "host/AppLibraryPreload.h"
+#include "host/FontConfigWarmup.h"
 #include "host/HeapAllocator.h"
 #include "host/MainAppWindow.h"
 #include "host/ProcessStart.h"
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     // Before any thread exists: TZ is read by every thread's local-time conversions.
     vrex::clock::settleLocalTimeZone();
     vrex::host::settleHeapAllocator();
-    // The app library loads while Qt starts; the window runs it.
+    // The font configuration is read, and the app library loads, while Qt starts; the window runs
+    // the library.
+    vrex::host::FontConfigWarmup fonts;
     vrex::host::AppLibraryPreload appLibrary(vrex::host::AppLibraryPreload::standardPath());
     QApplication app(argc, argv);
     vrex::host::AppDelegate::configure();
