@@ -27,6 +27,8 @@ struct EditWallForm {
     std::optional<double> lat;
     std::optional<double> lng;
     std::vector<WallSector> sectors;
+
+    bool operator==(const EditWallForm&) const = default;
 };
 
 // The photos a wall shows as its own when its form opens: its photoUrls, else its imageUrl alone.
