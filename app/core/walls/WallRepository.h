@@ -12,7 +12,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -71,17 +70,9 @@ public:
     // Fewer than 30 walls in the user's current 7-day window.
     virtual QCoro::Task<bool> canCreateWall(QString uid) = 0;
     virtual QCoro::Task<void> update(WallEntity wall) = 0;
-    // As update; when the write goes on in the background after the wait and fails later, that
-    // failure is also handed to onLateFailure (a repository without background writes never calls it).
-    virtual QCoro::Task<void> updateReportingLateFailure(WallEntity wall,
-                                                         std::function<void(std::exception_ptr)> onLateFailure)
-    {
-        (void)onLateFailure;
-        return update(std::move(wall));
-    }
     // Stores an edit: uploads its picked photos (one after another) and map to the names fixed in it,
-    // keeps the photos and sectors others added since the form opened, writes the record as update
-    // does and answers it. A run again reuses what the wall already names and uploads the rest to the
+    // keeps the photos and sectors others added since the form opened, writes the record's fields as
+    // update does, waiting for the write, and answers the record. A run again reuses what the wall already names and uploads the rest to the
     // same objects, so its photos are never doubled. `onProgress` gets fractions 0..1.
     virtual QCoro::Task<WallEntity> saveEditOnce(WallEdit edit, std::function<void(double)> onProgress = {}) = 0;
     // Removes what runs of an edit that will not finish uploaded, as long as the wall does not name it.

@@ -321,13 +321,13 @@ QCoro::Task<bool> wallRepoCanCreate(WallRepoCore core, QString uid)
     co_return count < WallRepositoryImpl::kWallsPerWindow;
 }
 
-QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall, std::function<void(std::exception_ptr)> onLateFailure)
+QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall)
 {
     const DocumentReference document = wallRepoDocument(core, wall.id);
     const ValueMap fields = WallRepositoryImpl::updateMap(wall);
     // A failure within the wait reaches the caller; after it the write goes on in the background
     // and a later failure goes to the crash reporter.
-    co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait, std::move(onLateFailure));
+    co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait, {});
 }
 
 // The objects an edit writes, in upload order: its picked photos in the gallery under the edit's
@@ -678,15 +678,7 @@ QCoro::Task<bool> WallRepositoryImpl::canCreateWall(QString uid)
 
 QCoro::Task<void> WallRepositoryImpl::update(WallEntity wall)
 {
-    return updateReportingLateFailure(std::move(wall), {});
-}
-
-QCoro::Task<void> WallRepositoryImpl::updateReportingLateFailure(WallEntity wall,
-                                                                 std::function<void(std::exception_ptr)> onLateFailure)
-{
-    std::function<QCoro::Task<>()> operation = [core = core_, wall, onLateFailure] {
-        return wallRepoUpdate(core, wall, onLateFailure);
-    };
+    std::function<QCoro::Task<>()> operation = [core = core_, wall] { return wallRepoUpdate(core, wall); };
     return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
 }
 

@@ -43,8 +43,6 @@ public:
     QCoro::Task<void> abandonCreation(WallCreation creation) override;
     QCoro::Task<bool> canCreateWall(QString uid) override;
     QCoro::Task<void> update(WallEntity wall) override;
-    QCoro::Task<void> updateReportingLateFailure(WallEntity wall,
-                                                 std::function<void(std::exception_ptr)> onLateFailure) override;
     QCoro::Task<WallEntity> saveEditOnce(WallEdit edit, std::function<void(double)> onProgress = {}) override;
     QCoro::Task<void> abandonEdit(WallEdit edit) override;
     QCoro::Task<void> setPlaceId(QString wallId, std::optional<QString> placeId) override;
