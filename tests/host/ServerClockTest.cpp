@@ -2,7 +2,7 @@
 // learns the server's clock from the times its writes commit at, so a sector older than 72 hours
 // by the server offers a deletion request instead of its delete cross even though the computer's
 // clock says it is younger; a clock too far off to be believed is not learnt, and then the backend
-// itself refuses the removal when the area is saved.
+// itself refuses the removal when the area's save runs, and the save closed gives the edit back.
 #include "core/utils/ServerClock.h"
 #include "core/walls/sectors/SectorChip.h"
 #include "core/widgets/HitArea.h"
@@ -121,12 +121,29 @@ TEST_F(ServerClockTest, aClockDaysBehindIsNotBelievedAndTheBackendRefusesTheLate
     QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("sectorChip-gotika")) == nullptr; }));
 
-    // ...but saving the area without it is refused by the backend, which judges by its own time:
-    // the page stays with the error, and the sector stays in the area.
+    // ...but saving the area without it, handed to the upload queue, is refused by the backend,
+    // which judges by its own time: the save fails, and the sector stays in the area.
     click(QStringLiteral("editWallSave"));
-    ASSERT_TRUE(waitUntil([] { return router::noteMessenger() && router::noteMessenger()->current(); }));
-    EXPECT_FALSE(router::noteMessenger()->current()->message.isEmpty());
-    EXPECT_NE(shown(QStringLiteral("editWallScreen")), nullptr);
+    QWidget* pill = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pill = shown(QStringLiteral("jobPill"));
+        return pill && pill->accessibleName() == QStringLiteral("Zadiel, Upload failed");
+    }));
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("editWallScreen")) == nullptr; })) << "the page closed";
+    EXPECT_TRUE(sectorStored());
+
+    // Closed, the save gives the edit back: the area's page opens without the sector again.
+    QWidget* close = nullptr;
+    for (QWidget* child : pill->findChildren<QWidget*>()) {
+        if (child->isVisible() && child->accessibleName() == QStringLiteral("Close")) close = child;
+    }
+    click(close);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("jobPill")) == nullptr; }));
+    QWidget* home = shown(QStringLiteral("HomeScreen"));
+    ASSERT_NE(home, nullptr);
+    pushed_.emplace(router::Router::maybeOf(home)->push(QStringLiteral("/walls/o-zadiel/edit")));
+    ASSERT_TRUE(waitFor(QStringLiteral("editWallSectors")));
+    EXPECT_FALSE(waitUntil([&] { return shown(QStringLiteral("sectorChip-gotika")) != nullptr; }, 2000));
     EXPECT_TRUE(sectorStored());
 }
 

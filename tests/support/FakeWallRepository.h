@@ -144,17 +144,18 @@ public:
         co_return;
     }
     // Picked files keep their local path as their address; the record replaces the wall as update does.
-    QCoro::Task<WallEntity> saveEdit(WallEdit edit, std::function<void(std::exception_ptr)>) override
+    QCoro::Task<WallEntity> saveEditOnce(WallEdit edit, std::function<void(double)>) override
     {
         WallEntity record = edit.record;
         record.photoUrls.clear();
         for (const WallPhotoDraft& photo : edit.photos) record.photoUrls.append(photo.url ? *photo.url : *photo.file);
         record.imageUrl = record.photoUrls.isEmpty() ? std::nullopt : std::optional<QString>(record.photoUrls.first());
-        record.mapImageUrl = edit.mapRemoved ? std::nullopt : edit.mapFile ? edit.mapFile : edit.opened.mapImageUrl;
+        record.mapImageUrl = edit.mapRemoved ? std::nullopt : edit.mapFile ? edit.mapFile : edit.openedMapUrl;
         updated.push_back(record);
         replace(record);
         co_return WallEntity(record);
     }
+    QCoro::Task<void> abandonEdit(WallEdit) override { co_return; }
     QCoro::Task<void> setPlaceId(QString wallId, std::optional<QString> placeId) override
     {
         placeIdChanges.emplace_back(wallId, placeId);

@@ -12,20 +12,25 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace vrex {
 
-// One save of the edit form: the record the form made and the pictures still to settle.
+// One save of the edit form with the names of its uploads fixed before its first run, so that a run
+// that was interrupted and runs again finishes the same edit, once.
 struct WallEdit {
-    WallEntity opened;  // the wall as the form opened it
-    WallEntity record;  // the form's record; its photos, cover and map are settled by the save
+    WallEntity record;                   // the form's record (its id the wall's); photos, cover and map settled by the save
     std::vector<WallPhotoDraft> photos;  // display order, the first the cover; picked files are uploaded
-    std::optional<QString> mapFile;      // a newly picked situation map, uploaded
-    bool mapRemoved = false;             // else, without a picked map, the opened wall's map stays
+    QStringList removedPhotoUrls;        // the wall's photos the form took out
+    std::vector<WallSector> openedSectors;  // the sectors the form opened with
+    std::optional<QString> openedMapUrl;    // the map the form opened with
+    std::optional<QString> mapFile;         // a newly picked situation map, uploaded
+    bool mapRemoved = false;                // else, without a picked map, the opened map stays
+    qint64 uploadsMs = 0;                   // the time in the names of its uploads
+
+    bool operator==(const WallEdit&) const = default;
 };
 
 // One creation with everything that names its writes taken before its first run, so that a run
@@ -65,20 +70,13 @@ public:
     // Fewer than 30 walls in the user's current 7-day window.
     virtual QCoro::Task<bool> canCreateWall(QString uid) = 0;
     virtual QCoro::Task<void> update(WallEntity wall) = 0;
-    // As update; when the write goes on in the background after the wait and fails later, that
-    // failure is also handed to onLateFailure (a repository without background writes never calls it).
-    virtual QCoro::Task<void> updateReportingLateFailure(WallEntity wall,
-                                                         std::function<void(std::exception_ptr)> onLateFailure)
-    {
-        (void)onLateFailure;
-        return update(std::move(wall));
-    }
-    // Stores an edit: uploads its picked photos (one after another) and map, keeps the photos and
-    // sectors others added since the form opened, writes the record as update does and answers it.
-    // On failure what this attempt uploaded is removed again. `onLateFailure` as in
-    // updateReportingLateFailure.
-    virtual QCoro::Task<WallEntity> saveEdit(WallEdit edit,
-                                             std::function<void(std::exception_ptr)> onLateFailure = {}) = 0;
+    // Stores an edit: uploads its picked photos (one after another) and map to the names fixed in it,
+    // keeps the photos and sectors others added since the form opened, writes the record's fields as
+    // update does, waiting for the write, and answers the record. A run again reuses what the wall already names and uploads the rest to the
+    // same objects, so its photos are never doubled. `onProgress` gets fractions 0..1.
+    virtual QCoro::Task<WallEntity> saveEditOnce(WallEdit edit, std::function<void(double)> onProgress = {}) = 0;
+    // Removes what runs of an edit that will not finish uploaded, as long as the wall does not name it.
+    virtual QCoro::Task<void> abandonEdit(WallEdit edit) = 0;
     // Links the wall to its Google place, or with none switches Google photos off for it.
     virtual QCoro::Task<void> setPlaceId(QString wallId, std::optional<QString> placeId) = 0;
     virtual QCoro::Task<void> addPhotos(QString wallId, QStringList photoFiles) = 0;

@@ -59,10 +59,14 @@ bool wallFileAllows(const StorageRequest& request, const WallFile& file)
     const bool byAuthorOrAdmin = byAuthor || byAdmin(request);
     const bool ownCommunityPhoto = (file.kind == WallFileKind::CommunityPhoto || file.kind == WallFileKind::OutdoorPhoto) &&
                                    file.uploader == *request.uid;
-    // Anyone editing a wall adds new photos and, while it has none, a situation map: as new
-    // objects only, which their uploader alone may take back (a failed save cleans up).
+    // Anyone editing a wall adds new photos and, while it has none, a situation map, which their
+    // uploader alone may take back (a save that will not finish cleans up).
     const bool ownUpload = request.objectExists && request.existingUploader == *request.uid;
     const bool storedPlan = wall && !wall->value(QStringLiteral("mapImageUrl")).toString().isEmpty();
+    // An edit's save that runs again (after a kill or a failure) writes its names again: a new
+    // object, or its uploader's own while the wall does not name it yet. Nothing a wall shows is
+    // replaced by anyone but its author.
+    const bool editWrite = wall && (!request.objectExists || (ownUpload && !mentionsObject(QVariant(*wall), request.path)));
 
     // The files of a creation may also go while its wall does not exist (a creation that failed
     // cleans up after itself).
@@ -77,7 +81,7 @@ bool wallFileAllows(const StorageRequest& request, const WallFile& file)
     if (creationFile) {
         // Uploaded before the new wall's document is written, then the author's and administrators'.
         if (!wall || byAuthorOrAdmin) return true;
-        return file.kind == WallFileKind::CreationPhoto && !request.objectExists;
+        return file.kind == WallFileKind::CreationPhoto && editWrite;
     }
     switch (file.kind) {
     case WallFileKind::Cover:
@@ -85,7 +89,7 @@ bool wallFileAllows(const StorageRequest& request, const WallFile& file)
     case WallFileKind::CreationPhoto:
         return false;  // decided above
     case WallFileKind::PlanVersion:
-        return byAuthorOrAdmin || (wall && !storedPlan && !request.objectExists);
+        return byAuthorOrAdmin || (!storedPlan && editWrite);
     case WallFileKind::CommunityPhoto:
     case WallFileKind::OutdoorPhoto:
         return ownCommunityPhoto && wall.has_value();

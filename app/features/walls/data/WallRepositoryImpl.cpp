@@ -4,7 +4,6 @@
 #include "core/analytics/Analytics.h"
 #include "core/data/WallSpace.h"
 #include "core/data/WallSpaceRefs.h"
-#include "core/diagnostics/CrashReporter.h"
 #include "core/io/PickedPhotoUpload.h"
 #include "core/localization/AppStrings.h"
 #include "core/network/ChaosMonkey.h"
@@ -20,7 +19,9 @@
 #include "features/walls/domain/NewWallRecord.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
+#include "platform/storage/DownloadUrl.h"
 
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 
@@ -320,75 +321,115 @@ QCoro::Task<bool> wallRepoCanCreate(WallRepoCore core, QString uid)
     co_return count < WallRepositoryImpl::kWallsPerWindow;
 }
 
-QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall, std::function<void(std::exception_ptr)> onLateFailure)
+QCoro::Task<> wallRepoUpdate(WallRepoCore core, WallEntity wall)
 {
     const DocumentReference document = wallRepoDocument(core, wall.id);
     const ValueMap fields = WallRepositoryImpl::updateMap(wall);
     // A failure within the wait reaches the caller; after it the write goes on in the background
     // and a later failure goes to the crash reporter.
-    co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait, std::move(onLateFailure));
+    co_await writeSoon(document.update(fields), WallRepositoryImpl::kUpdateWait, {});
 }
 
-// The edit's uploads, then the record with what others added meanwhile (the form's lists when the
-// stored wall cannot be read); a failure removes this attempt's uploads and is reported once.
-QCoro::Task<WallEntity> wallRepoSaveEdit(WallRepoCore core, WallEdit edit,
-                                         std::function<void(std::exception_ptr)> onLateFailure)
+// The objects an edit writes, in upload order: its picked photos in the gallery under the edit's
+// time, then a new plan.
+std::vector<WallRepoCreationObject> wallRepoEditObjects(const WallEdit& edit)
 {
-    const QString wallId = edit.opened.id;
-    std::vector<storage::Reference> uploaded;
-    std::exception_ptr failure;
-    try {
-        QStringList photoUrls;
-        const qint64 galleryMs = clock::Clock::current().now().toMSecsSinceEpoch();
-        int picked = 0;
-        for (const WallPhotoDraft& draft : edit.photos) {
-            if (draft.url) {
-                photoUrls.append(*draft.url);
-                continue;
-            }
-            if (!draft.file) continue;
-            const QString path = WallRepositoryImpl::editedGalleryPath(wallId, galleryMs, picked);
-            const QString url = co_await wallRepoUpload(core, path, *draft.file, &uploaded);
-            photoUrls.append(url);
-            ++picked;
-        }
-
-        std::optional<QString> mapUrl;
-        if (edit.mapRemoved) {
-            mapUrl = std::nullopt;
-        } else if (edit.mapFile) {
-            const qint64 mapMs = clock::Clock::current().now().toMSecsSinceEpoch();
-            const QString url =
-                co_await wallRepoUpload(core, WallRepositoryImpl::editedMapPath(wallId, mapMs), *edit.mapFile, &uploaded);
-            mapUrl = url;
-        } else {
-            mapUrl = edit.opened.mapImageUrl;
-        }
-
-        // What others added while the form was open stays: their photos and their sectors.
-        WallEntity record = edit.record;
-        std::optional<WallEntity> stored;
-        try {
-            stored = co_await wallRepoGetById(core, wallId);
-        } catch (...) {
-            stored.reset();
-        }
-        if (stored) {
-            photoUrls = photosKeepingLaterAdds(photoUrls, openingPhotoUrls(edit.opened), openingPhotoUrls(*stored));
-            record.sectors = sectorsKeepingLaterAdds(record.sectors, edit.opened.sectors, stored->sectors);
-        }
-        record = withWallPictures(std::move(record), photoUrls, mapUrl);
-        co_await wallRepoUpdate(core, record, std::move(onLateFailure));
-        co_return WallEntity(record);
-    } catch (...) {
-        failure = std::current_exception();
+    const QString& wallId = edit.record.id;
+    std::vector<WallRepoCreationObject> objects;
+    int picked = 0;
+    for (const WallPhotoDraft& draft : edit.photos) {
+        if (draft.url || !draft.file) continue;
+        objects.push_back({WallRepositoryImpl::editedGalleryPath(wallId, edit.uploadsMs, picked++), *draft.file, false});
     }
-    // Awaiting is not allowed inside a handler: the clean-up runs after it.
-    co_await removeUploadedObjects(std::move(uploaded));
-    CrashReporter::ErrorOptions options;
-    options.context = QStringLiteral("wall.save ") + wallId;
-    CrashReporter::instance().recordError(failure, std::nullopt, QStringLiteral("upload_failed"), options);
-    std::rethrow_exception(failure);
+    if (edit.mapFile && !edit.mapRemoved) {
+        objects.push_back({WallRepositoryImpl::editedMapPath(wallId, edit.uploadsMs), *edit.mapFile, true});
+    }
+    return objects;
+}
+
+// The object paths the stored wall names (its photos, cover and plan), each with its address there.
+QHash<QString, QString> wallRepoNamedObjects(const WallEntity& wall)
+{
+    QStringList urls = wall.photoUrls;
+    if (wall.imageUrl) urls.append(*wall.imageUrl);
+    if (wall.mapImageUrl) urls.append(*wall.mapImageUrl);
+    QHash<QString, QString> named;
+    for (const QString& url : urls) {
+        if (const auto location = storage::objectLocationOfUrl(QUrl(url))) named.insert(location->path, url);
+    }
+    return named;
+}
+
+// The uploads of a run, then the record with what others added meanwhile. What the wall already
+// names (a run that wrote the record before it was interrupted) is not uploaded again: the object
+// keeps its address, and only its uploader's overwrite of an object no wall names is allowed.
+QCoro::Task<WallEntity> wallRepoSaveEditOnce(WallRepoCore core, WallEdit edit, std::function<void(double)> onProgress)
+{
+    const QString wallId = edit.record.id;
+    const std::optional<WallEntity> stored = co_await wallRepoGetById(core, wallId);
+    if (!stored) throw StateError(QStringLiteral("wall.notFound"));
+    const QHash<QString, QString> named = wallRepoNamedObjects(*stored);
+    const std::vector<WallRepoCreationObject> objects = wallRepoEditObjects(edit);
+    const double steps = double(objects.size() + 1);
+    const auto report = [&onProgress](double fraction) {
+        if (onProgress) onProgress(fraction);
+    };
+
+    QSet<QString> own;
+    QStringList uploadedUrls;
+    std::optional<QString> newMapUrl;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        own.insert(objects[i].path);
+        QString url = named.value(objects[i].path);
+        // A failed upload is left for the next run, which writes the same object again.
+        if (url.isEmpty()) url = co_await wallRepoUpload(core, objects[i].path, objects[i].localFile, nullptr);
+        if (objects[i].plan) {
+            newMapUrl = url;
+        } else {
+            uploadedUrls.append(url);
+        }
+        report(double(i + 1) / steps);
+    }
+
+    QStringList photoUrls;
+    qsizetype next = 0;
+    for (const WallPhotoDraft& draft : edit.photos) {
+        if (draft.url) {
+            photoUrls.append(*draft.url);
+        } else if (draft.file) {
+            photoUrls.append(uploadedUrls.at(next++));
+        }
+    }
+    std::optional<QString> mapUrl = edit.openedMapUrl;
+    if (edit.mapRemoved) {
+        mapUrl = std::nullopt;
+    } else if (newMapUrl) {
+        mapUrl = newMapUrl;
+    }
+
+    // What others added while the form was open stays: their photos and their sectors.
+    const auto isOwnUpload = [&own](const QString& url) {
+        const auto location = storage::objectLocationOfUrl(QUrl(url));
+        return location && own.contains(location->path);
+    };
+    photoUrls = photosKeepingLaterAdds(photoUrls, edit.removedPhotoUrls, openingPhotoUrls(*stored), isOwnUpload);
+    WallEntity record = edit.record;
+    record.sectors = sectorsKeepingLaterAdds(record.sectors, edit.openedSectors, stored->sectors);
+    record = withWallPictures(std::move(record), photoUrls, mapUrl);
+    co_await wallRepoDocument(core, wallId).update(WallRepositoryImpl::updateMap(record));
+    report(1.0);
+    co_return WallEntity(record);
+}
+
+QCoro::Task<> wallRepoAbandonEdit(WallRepoCore core, WallEdit edit)
+{
+    const std::optional<WallEntity> stored = co_await wallRepoGetById(core, edit.record.id);
+    const QHash<QString, QString> named = stored ? wallRepoNamedObjects(*stored) : QHash<QString, QString>{};
+    std::vector<storage::Reference> objects;
+    for (const WallRepoCreationObject& object : wallRepoEditObjects(edit)) {
+        if (!named.contains(object.path)) objects.push_back(core->storage->ref(object.path));
+    }
+    co_await removeUploadedObjects(std::move(objects));
 }
 
 QCoro::Task<> wallRepoSetPlaceId(WallRepoCore core, QString wallId, std::optional<QString> placeId)
@@ -637,24 +678,22 @@ QCoro::Task<bool> WallRepositoryImpl::canCreateWall(QString uid)
 
 QCoro::Task<void> WallRepositoryImpl::update(WallEntity wall)
 {
-    return updateReportingLateFailure(std::move(wall), {});
-}
-
-QCoro::Task<void> WallRepositoryImpl::updateReportingLateFailure(WallEntity wall,
-                                                                 std::function<void(std::exception_ptr)> onLateFailure)
-{
-    std::function<QCoro::Task<>()> operation = [core = core_, wall, onLateFailure] {
-        return wallRepoUpdate(core, wall, onLateFailure);
-    };
+    std::function<QCoro::Task<>()> operation = [core = core_, wall] { return wallRepoUpdate(core, wall); };
     return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
 }
 
-QCoro::Task<WallEntity> WallRepositoryImpl::saveEdit(WallEdit edit, std::function<void(std::exception_ptr)> onLateFailure)
+QCoro::Task<WallEntity> WallRepositoryImpl::saveEditOnce(WallEdit edit, std::function<void(double)> onProgress)
 {
-    std::function<QCoro::Task<WallEntity>()> operation = [core = core_, edit, onLateFailure] {
-        return wallRepoSaveEdit(core, edit, onLateFailure);
+    std::function<QCoro::Task<WallEntity>()> operation = [core = core_, edit, onProgress] {
+        return wallRepoSaveEditOnce(core, edit, onProgress);
     };
     return ChaosMonkey::instance().guardFuture<WallEntity>(std::move(operation));
+}
+
+QCoro::Task<void> WallRepositoryImpl::abandonEdit(WallEdit edit)
+{
+    std::function<QCoro::Task<>()> operation = [core = core_, edit] { return wallRepoAbandonEdit(core, edit); };
+    return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
 }
 
 QCoro::Task<void> WallRepositoryImpl::setPlaceId(QString wallId, std::optional<QString> placeId)

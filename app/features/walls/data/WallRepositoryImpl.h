@@ -43,9 +43,8 @@ public:
     QCoro::Task<void> abandonCreation(WallCreation creation) override;
     QCoro::Task<bool> canCreateWall(QString uid) override;
     QCoro::Task<void> update(WallEntity wall) override;
-    QCoro::Task<void> updateReportingLateFailure(WallEntity wall,
-                                                 std::function<void(std::exception_ptr)> onLateFailure) override;
-    QCoro::Task<WallEntity> saveEdit(WallEdit edit, std::function<void(std::exception_ptr)> onLateFailure = {}) override;
+    QCoro::Task<WallEntity> saveEditOnce(WallEdit edit, std::function<void(double)> onProgress = {}) override;
+    QCoro::Task<void> abandonEdit(WallEdit edit) override;
     QCoro::Task<void> setPlaceId(QString wallId, std::optional<QString> placeId) override;
     QCoro::Task<void> addPhotos(QString wallId, QStringList photoFiles) override;
     QCoro::Task<void> setHidden(QString wallId, bool hidden, QString authorId) override;

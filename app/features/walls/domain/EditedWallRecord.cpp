@@ -64,14 +64,15 @@ WallEntity editedWallRecord(const WallEntity& wall, const EditWallForm& form, co
     return withWallPictures(std::move(record), photoUrls, mapImageUrl);
 }
 
-QStringList photosKeepingLaterAdds(const QStringList& formUrls, const QStringList& openedUrls,
-                                   const QStringList& storedUrls)
+QStringList photosKeepingLaterAdds(const QStringList& formUrls, const QStringList& knownUrls,
+                                   const QStringList& storedUrls, const std::function<bool(const QString& url)>& isOwnUpload)
 {
     QStringList result = formUrls;
-    const QSet<QString> opened(openedUrls.cbegin(), openedUrls.cend());
+    const QSet<QString> known(knownUrls.cbegin(), knownUrls.cend());
     QSet<QString> present(formUrls.cbegin(), formUrls.cend());
     for (const QString& url : storedUrls) {
-        if (url.isEmpty() || opened.contains(url) || present.contains(url)) continue;
+        if (url.isEmpty() || known.contains(url) || present.contains(url)) continue;
+        if (isOwnUpload && isOwnUpload(url)) continue;
         result.append(url);
         present.insert(url);
     }

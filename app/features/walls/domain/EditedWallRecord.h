@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct EditWallForm {
     std::optional<double> lat;
     std::optional<double> lng;
     std::vector<WallSector> sectors;
+
+    bool operator==(const EditWallForm&) const = default;
 };
 
 // The photos a wall shows as its own when its form opens: its photoUrls, else its imageUrl alone.
@@ -40,10 +43,14 @@ WallEntity editedWallRecord(const WallEntity& wall, const EditWallForm& form, co
 // without photos) and the map address.
 WallEntity withWallPictures(WallEntity record, const QStringList& photoUrls, const std::optional<QString>& mapImageUrl);
 
-// The form's photo list followed by the photos stored now that were not there when the form opened
-// (someone added them meanwhile), in their stored order; none is dropped.
-QStringList photosKeepingLaterAdds(const QStringList& formUrls, const QStringList& openedUrls,
-                                   const QStringList& storedUrls);
+// The form's photo list followed by the photos stored now that the form neither holds nor took out
+// (someone added them meanwhile), in their stored order; none is dropped. `knownUrls` are the photos
+// the form opened with (those it took out are enough). A stored address of one of the save's own
+// uploads (`isOwnUpload`) is the same photo under an earlier address, left by an earlier run of
+// the same save: it is not kept twice, so the merge run again gives the same list.
+QStringList photosKeepingLaterAdds(const QStringList& formUrls, const QStringList& knownUrls,
+                                   const QStringList& storedUrls,
+                                   const std::function<bool(const QString& url)>& isOwnUpload = {});
 // The form's sectors followed by the sectors stored now whose id was not among those the form opened
 // with (and is not in the form's list).
 std::vector<WallSector> sectorsKeepingLaterAdds(const std::vector<WallSector>& formSectors,

@@ -2,6 +2,7 @@
 
 #include "core/account/AppUser.h"
 #include "core/walls/WallRepository.h"
+#include "features/walls/domain/KeptWallJson.h"
 
 #include <QJsonArray>
 
@@ -9,57 +10,8 @@ namespace vrex {
 
 namespace {
 
-QJsonValue keptWallOptional(const std::optional<double>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue();
-}
-
-QJsonValue keptWallOptional(const std::optional<QString>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue();
-}
-
-std::optional<QString> keptWallText(const QJsonValue& value)
-{
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
-std::optional<double> keptWallNumber(const QJsonValue& value)
-{
-    return value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt;
-}
-
-QJsonObject keptWallSectorToJson(const WallSector& sector)
-{
-    return QJsonObject{
-        {QStringLiteral("id"), sector.id},
-        {QStringLiteral("name"), sector.name},
-        {QStringLiteral("createdAt"),
-         sector.createdAt ? QJsonValue(double(sector.createdAt->toMSecsSinceEpoch())) : QJsonValue()},
-        {QStringLiteral("creatorId"), keptWallOptional(sector.creatorId)},
-        {QStringLiteral("imageUrl"), keptWallOptional(sector.imageUrl)},
-    };
-}
-
-WallSector keptWallSectorFromJson(const QJsonObject& json)
-{
-    WallSector sector;
-    sector.id = json.value(QStringLiteral("id")).toString();
-    sector.name = json.value(QStringLiteral("name")).toString();
-    if (const auto ms = keptWallNumber(json.value(QStringLiteral("createdAt")))) {
-        sector.createdAt = QDateTime::fromMSecsSinceEpoch(qint64(*ms));
-    }
-    sector.creatorId = keptWallText(json.value(QStringLiteral("creatorId")));
-    sector.imageUrl = keptWallText(json.value(QStringLiteral("imageUrl")));
-    return sector;
-}
-
 QJsonObject keptWallFormToJson(const NewWallForm& form)
 {
-    QJsonObject hours;
-    for (auto it = form.openingHours.begin(); it != form.openingHours.end(); ++it) hours.insert(it.key(), it.value());
-    QJsonArray sectors;
-    for (const WallSector& sector : form.sectors) sectors.append(keptWallSectorToJson(sector));
     QJsonArray photos;
     for (const WallPhotoDraft& photo : form.photos) {
         if (photo.file) photos.append(*photo.file);
@@ -70,13 +22,13 @@ QJsonObject keptWallFormToJson(const NewWallForm& form)
         {QStringLiteral("location"), form.location},
         {QStringLiteral("country"), form.country},
         {QStringLiteral("rock"), form.rock},
-        {QStringLiteral("openingHours"), hours},
-        {QStringLiteral("lat"), keptWallOptional(form.lat)},
-        {QStringLiteral("lng"), keptWallOptional(form.lng)},
+        {QStringLiteral("openingHours"), keptWallJson::textMap(form.openingHours)},
+        {QStringLiteral("lat"), keptWallJson::optional(form.lat)},
+        {QStringLiteral("lng"), keptWallJson::optional(form.lng)},
         {QStringLiteral("outdoor"), form.outdoor},
-        {QStringLiteral("sectors"), sectors},
+        {QStringLiteral("sectors"), keptWallJson::sectors(form.sectors)},
         {QStringLiteral("photos"), photos},
-        {QStringLiteral("mapImage"), keptWallOptional(form.mapImage)},
+        {QStringLiteral("mapImage"), keptWallJson::optional(form.mapImage)},
     };
 }
 
@@ -88,20 +40,15 @@ NewWallForm keptWallFormFromJson(const QJsonObject& json)
     form.location = json.value(QStringLiteral("location")).toString();
     form.country = json.value(QStringLiteral("country")).toString();
     form.rock = json.value(QStringLiteral("rock")).toString();
-    const QJsonObject hours = json.value(QStringLiteral("openingHours")).toObject();
-    for (auto it = hours.begin(); it != hours.end(); ++it) {
-        if (it.value().isString()) form.openingHours.insert(it.key(), it.value().toString());
-    }
-    form.lat = keptWallNumber(json.value(QStringLiteral("lat")));
-    form.lng = keptWallNumber(json.value(QStringLiteral("lng")));
+    form.openingHours = keptWallJson::textMapFrom(json.value(QStringLiteral("openingHours")));
+    form.lat = keptWallJson::number(json.value(QStringLiteral("lat")));
+    form.lng = keptWallJson::number(json.value(QStringLiteral("lng")));
     form.outdoor = json.value(QStringLiteral("outdoor")).toBool(false);
-    for (const QJsonValue& sector : json.value(QStringLiteral("sectors")).toArray()) {
-        if (sector.isObject()) form.sectors.push_back(keptWallSectorFromJson(sector.toObject()));
-    }
+    form.sectors = keptWallJson::sectorsFrom(json.value(QStringLiteral("sectors")));
     for (const QJsonValue& photo : json.value(QStringLiteral("photos")).toArray()) {
         if (photo.isString()) form.photos.push_back(WallPhotoDraft::ofFile(photo.toString()));
     }
-    form.mapImage = keptWallText(json.value(QStringLiteral("mapImage")));
+    form.mapImage = keptWallJson::text(json.value(QStringLiteral("mapImage")));
     return form;
 }
 
@@ -116,7 +63,7 @@ QJsonObject keptWallCreationToJson(const KeptWallCreation& creation)
         {QStringLiteral("createdAt"), double(creation.createdAt.toMSecsSinceEpoch())},
         {QStringLiteral("creatorId"), creation.creatorId},
         {QStringLiteral("creatorName"), creation.creatorName},
-        {QStringLiteral("tint"), keptWallOptional(creation.tint)},
+        {QStringLiteral("tint"), keptWallJson::optional(creation.tint)},
         {QStringLiteral("form"), keptWallFormToJson(creation.form)},
     };
 }
@@ -131,7 +78,7 @@ std::optional<KeptWallCreation> keptWallCreationFromJson(const QJsonObject& json
     creation.photosMs = qint64(json.value(QStringLiteral("photosMs")).toDouble());
     creation.createdAt = QDateTime::fromMSecsSinceEpoch(qint64(json.value(QStringLiteral("createdAt")).toDouble()));
     creation.creatorName = json.value(QStringLiteral("creatorName")).toString();
-    creation.tint = keptWallNumber(json.value(QStringLiteral("tint")));
+    creation.tint = keptWallJson::number(json.value(QStringLiteral("tint")));
     creation.form = keptWallFormFromJson(json.value(QStringLiteral("form")).toObject());
     return creation;
 }

@@ -5,6 +5,7 @@
 namespace vrex::testing {
 namespace {
 
+using firestore::Value;
 using firestore::ValueList;
 
 constexpr bool Y = true;
@@ -112,6 +113,43 @@ TEST_F(StorageRuleSweepTest, anotherPersonReadsWhatTheAppShowsAndChangesNothingO
         EXPECT_EQ(allowed(upload(alice, file)), sweep.owner.overwrite) << "Alice replaces " << file.toStdString();
         EXPECT_EQ(allowed(remove(alice, file)), sweep.owner.remove) << "Alice removes " << file.toStdString();
         EXPECT_EQ(stored(file), !sweep.owner.remove) << file.toStdString();
+    }
+}
+
+// What an editor (Bob, who made none of it) uploaded to Alice's wall he replaces himself while no
+// wall names it (his save runs again); once the wall names it, a file it shows is its author's.
+TEST_F(StorageRuleSweepTest, anEditorReplacesHisOwnFileOfAWallOnlyWhileTheWallDoesNotNameIt)
+{
+    const QString alice = person("alice");
+    const QString bob = person("bob");
+    struct Replace {
+        const char* file;  // "{bob}" stands for his uid
+        const char* field;  // where the wall names it
+        bool list;
+        bool whileUnnamed;
+        bool onceNamed;
+        bool byTheAuthor;  // Alice replaces it
+    };
+    const std::vector<Replace> cases{
+        {"walls/wA/gallery/1800_0.jpg", "photoUrls", true, Y, N, Y},
+        {"walls/wA/map_1800.jpg", "mapImageUrl", false, Y, N, Y},
+        // A climber's own photo is his alone to replace, at any time.
+        {"walls/wA/gallery/{bob}_1800_0.jpg", "photoUrls", true, Y, Y, N},
+    };
+    const auto allowed = [](const std::string& outcome) { return outcome.empty(); };
+    for (const Replace& c : cases) {
+        const QString file = QString::fromLatin1(c.file).replace("{bob}", bob);
+        SCOPED_TRACE(file.toStdString());
+        const firestore::Timestamp longAgo = firestore::Timestamp::fromDateTime(clock.now().addDays(-30));
+        seed("walls/wA", {{"creatorId", alice}, {"createdAt", longAgo}});
+        ASSERT_EQ(upload(bob, file), "");
+        EXPECT_EQ(allowed(upload(bob, file)), c.whileUnnamed) << "not named yet";
+        const Value named = c.list ? Value(ValueList{urlOf(file)}) : Value(urlOf(file));
+        seed("walls/wA", {{"creatorId", alice}, {"createdAt", longAgo}, {QString::fromLatin1(c.field), named}});
+        EXPECT_EQ(allowed(upload(bob, file)), c.onceNamed) << "named by the wall";
+        EXPECT_TRUE(stored(file));
+        EXPECT_EQ(allowed(upload(alice, file)), c.byTheAuthor) << "the author replaces it";
+        EXPECT_EQ(allowed(remove(alice, file)), true) << "and removes it";
     }
 }
 

@@ -20,6 +20,10 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
         {"walls/w1", {{"creatorId", "alice"}}},
         {"outdoorAreas/o-abc", {{"creatorId", "alice"}}},
         {"walls/w2", {{"creatorId", "alice"}, {"mapImageUrl", "https://x/map_1.jpg"}}},
+        // Names an editor's photo (the edit's write landed).
+        {"walls/w3",
+         {{"creatorId", "alice"},
+          {"photoUrls", QVariantList{"https://x/v0/b/vrex/o/walls%2Fw3%2Fgallery%2F1700_1.jpg?alt=media&token=t"}}}},
         {"roles/root", {{"role", "admin"}}},
         {"roles/org", {{"role", "organizer"}}},
     };
@@ -46,6 +50,12 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
         // Anyone editing a wall adds new photos and, while it has none, a situation map.
         {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, true},
         {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, false, 400'000, "image/jpeg", "alice"},  // no overwrite
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, false, 400'000, "image/jpeg", ""},
+        // His own again while the wall does not name it: his save runs again.
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, true, 400'000, "image/jpeg", "bob"},
+        {"walls/w3/gallery/1700_1.jpg", "bob", Act::Upload, false, 400'000, "image/jpeg", "bob"},  // named
+        {"walls/w3/gallery/1700_1.jpg", "alice", Act::Upload, true, 400'000, "image/jpeg", "bob"},
+        {"walls/w1/gallery/1700_1.jpg", "bob", Act::Upload, false, 30 * 1024 * 1024, "image/jpeg", "bob"},
         {"walls/w1/gallery/1700_1.jpg", "alice", Act::Upload, true, 400'000, "image/jpeg", "bob"},
         {"walls/w1/gallery/1700_1.jpg", "bob", Act::Remove, true, 400'000, "image/jpeg", "bob"},     // its clean-up
         {"walls/w1/gallery/1700_1.jpg", "bob", Act::Remove, false, 400'000, "image/jpeg", ""},
@@ -53,6 +63,7 @@ TEST(WallFileRules, eachWallFileHasItsWriters)
         {"walls/w1/map_1700.jpg", "alice", Act::Upload, true},
         {"walls/w1/map_1700.jpg", "bob", Act::Upload, true},
         {"walls/w1/map_1700.jpg", "bob", Act::Upload, false, 400'000, "image/jpeg", "alice"},
+        {"walls/w1/map_1700.jpg", "bob", Act::Upload, true, 400'000, "image/jpeg", "bob"},   // his save again
         {"walls/w2/map_1700.jpg", "bob", Act::Upload, false},       // a stored map is its author's
         {"walls/w2/map_1700.jpg", "alice", Act::Upload, true},
         {"walls/w2/map_1700.jpg", "bob", Act::Remove, false, 400'000, "image/jpeg", "alice"},
@@ -200,14 +211,15 @@ TEST_F(WallFileStoreTest, theCoverIsUploadedBeforeTheWallAndThenOnlyItsAuthorRep
     EXPECT_EQ(remove("alice", "walls/w1/cover.jpg"), "");
 }
 
-TEST_F(WallFileStoreTest, anEditorsNewPhotoIsNeverAnOverwriteAndOnlyItsUploaderTakesItBack)
+TEST_F(WallFileStoreTest, anEditorsNewPhotoReplacesNothingOfOthersOrShownAndOnlyItsUploaderTakesItBack)
 {
     const QByteArray jpeg(2048, 'j');
     ASSERT_TRUE(commitAs("alice", createBatch("walls/w1", "alice")));
     EXPECT_EQ(upload("alice", "walls/w1/gallery/1700_0.jpg", jpeg, "image/jpeg"), "");
     EXPECT_EQ(upload("bob", "walls/w1/gallery/1700_0.jpg", jpeg, "image/jpeg"), "unauthorized") << "the author's photo";
     EXPECT_EQ(upload("bob", "walls/w1/gallery/1800_0.jpg", jpeg, "image/jpeg"), "");
-    EXPECT_EQ(upload("bob", "walls/w1/gallery/1800_0.jpg", jpeg, "image/jpeg"), "unauthorized") << "not even his own";
+    EXPECT_EQ(upload("bob", "walls/w1/gallery/1800_0.jpg", jpeg, "image/jpeg"), "") << "his own, which no wall names";
+    EXPECT_EQ(upload("carol", "walls/w1/gallery/1800_0.jpg", jpeg, "image/jpeg"), "unauthorized");
     EXPECT_EQ(remove("carol", "walls/w1/gallery/1800_0.jpg"), "unauthorized");
     EXPECT_EQ(remove("bob", "walls/w1/gallery/1700_0.jpg"), "unauthorized");
     EXPECT_EQ(remove("bob", "walls/w1/gallery/1800_0.jpg"), "");

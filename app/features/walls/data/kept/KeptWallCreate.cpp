@@ -5,7 +5,9 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/WallProviders.h"
 #include "core/walls/WallRepository.h"
+#include "features/walls/data/kept/KeptWallEditSave.h"
 #include "features/walls/data/kept/KeptWallFiles.h"
+#include "features/walls/data/kept/KeptWallFolders.h"
 #include "features/walls/data/kept/WallCreateDrafts.h"
 #include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesProvider.h"
@@ -84,7 +86,7 @@ void keptWallCreateAbandoned(const providers::Ref& ref, const QString& uid, cons
 }
 
 // The user's queue opened: a draft whose save was recorded after all goes (the job owns the save),
-// and the folders of saves that neither a kept job nor the draft owns are removed.
+// and the folders that neither a kept save nor a given-back form owns are removed.
 void keptWallCreateOpened(const providers::Ref& ref, const QString& uid, const std::vector<QJsonObject>& kept)
 {
     PreferencesHandle store = ref.read(preferences::preferencesProvider);
@@ -94,13 +96,9 @@ void keptWallCreateOpened(const providers::Ref& ref, const QString& uid, const s
         if (const auto creation = keptWallCreationFromJson(inputs)) owned.insert(creation->folderKey);
     }
     if (const std::optional<KeptWallCreation> draft = wallCreateDrafts::load(*store, uid)) {
-        if (owned.contains(draft->folderKey)) {
-            wallCreateDrafts::forget(store, uid);
-        } else {
-            owned.unite(wallCreateDrafts::folderKeys(*store, *draft));
-        }
+        if (owned.contains(draft->folderKey)) wallCreateDrafts::forget(store, uid);
     }
-    keptWallFiles::removeAllBut(*store, uid, owned);
+    keptWallFolders::removeUnowned(*store, uid);
 }
 
 // The form with its files copied into the save's folder: photo-<i>.jpg in order, then map.jpg.
@@ -126,6 +124,7 @@ void registerWallUploads()
     hooks.abandoned = keptWallCreateAbandoned;
     hooks.opened = keptWallCreateOpened;
     UploadJobs::registerKind(keptWallCreateKind(), keptWallCreateTask, std::move(hooks));
+    registerWallEditUploads();
 }
 
 QCoro::Task<> startKeptWallCreation(std::shared_ptr<providers::ProviderContainer> session, KeptWallCreation creation,

@@ -24,7 +24,7 @@ namespace vrex {
 // The kind of the kept job.
 inline constexpr char kWallCreateUploadKind[] = "wall-create";
 
-// Makes the upload queue able to run, resume and clean up wall creations (start-up, once).
+// Makes the upload queue able to run, resume and clean up wall creations and edits (start-up, once).
 void registerWallUploads();
 
 // Hands the save to the user's upload queue: `creation` has the form as picked, its creator and

@@ -34,6 +34,8 @@
 #include "core/widgets/images/AdaptiveRatioImage.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageView.h"
+#include "features/walls/data/kept/KeptWallEditSave.h"
+#include "features/walls/data/kept/WallEditDrafts.h"
 #include "features/walls/domain/EditedWallRecord.h"
 #include "features/walls/domain/SpraywallReport.h"
 #include "features/walls/presentation/edit/EditWallPlaceField.h"
@@ -42,6 +44,7 @@
 #include "features/walls/presentation/form/SituationMapSection.h"
 #include "features/walls/presentation/form/WallFormField.h"
 #include "features/walls/presentation/form/WallPhotoList.h"
+#include "platform/preferences/PreferencesProvider.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
@@ -139,7 +142,11 @@ EditWallScreen::EditWallScreen(WallEntity wall, QWidget* parent)
     buildScreen();
 }
 
-EditWallScreen::~EditWallScreen() = default;
+EditWallScreen::~EditWallScreen()
+{
+    // Saved (the job owns the files) or left: the given-back edit is done with.
+    if (givenBack_) wallEditDrafts::discard(givenBack_, givenBackOwner_, wall_.id);
+}
 
 void EditWallScreen::buildScreen()
 {
@@ -276,8 +283,46 @@ void EditWallScreen::buildScreen()
     providers::watch(this, adminModeEffectiveProvider, followMapManager);
     providers::watch(this, isAdminProvider, followMapManager);
     providers::watch(this, currentUserProvider, followMapManager);
+    providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
+        if (user && !user->uid.isEmpty()) openWithGivenBack(user->uid);
+    });
 
     refreshPlaceControls();
+}
+
+void EditWallScreen::openWithGivenBack(const QString& uid)
+{
+    if (givenBack_) return;
+    try {
+        givenBack_ = providers::read(this, preferences::preferencesProvider);
+    } catch (...) {
+        return;  // no preferences store: nothing given back
+    }
+    if (!givenBack_) return;
+    givenBackOwner_ = uid;
+    if (const std::optional<KeptWallEdit> edit = wallEditDrafts::load(*givenBack_, uid, wall_.id)) restore(*edit);
+}
+
+// The edit on the wall as it is now: what others added since stays.
+void EditWallScreen::restore(const KeptWallEdit& edit)
+{
+    nameField_->setText(edit.form.name);
+    locationField_->setText(edit.form.location);
+    countryField_->setText(edit.form.country);
+    descriptionField_->setText(edit.form.description);
+    rockField_->setText(edit.form.rock);
+    for (const QString& day : openingHoursDayKeys()) openingHours_->setText(day, edit.form.openingHours.value(day));
+    if (edit.form.lat && edit.form.lng) {
+        lat_ = edit.form.lat;
+        lng_ = edit.form.lng;
+        positionField_->setValue(LatLng{*lat_, *lng_});
+    }
+    sectors_ = sectorsKeepingLaterAdds(edit.form.sectors, edit.openedSectors, wall_.sectors);
+    if (sectorsEditor_) sectorsEditor_->setSectors(sectors_);
+    placeSection_->setText(edit.placeText);
+    photoDrafts_ = givenBackPhotos(edit, wall_);
+    refreshPhotos();
+    mapSection_->restore(edit.mapFile, edit.mapRemoved);
 }
 
 std::optional<QString> EditWallScreen::currentUid() const
@@ -521,48 +566,37 @@ QCoro::Task<bool> EditWallScreen::save(bool close)
         }
     }
 
+    const std::optional<QString> uid = currentUid();
+    if (!uid || uid->isEmpty()) co_return false;
     saving_ = true;
     refreshSaveButton();
 
-    WallEdit edit;
-    edit.opened = wall_;
-    edit.record = editedWallRecord(wall_, formValues(), {}, placeId, std::nullopt);
-    edit.photos = photoDrafts_;
-    edit.mapFile = mapSection_->mapFile();
-    edit.mapRemoved = mapSection_->mapRemoved();
+    const EditWallDraft draft{.form = formValues(),
+                              .placeText = placeSection_->text(),
+                              .photos = photoDrafts_,
+                              .mapPicked = mapSection_->mapFile().has_value(),
+                              .mapRemoved = mapSection_->mapRemoved()};
+    KeptWallEdit edit = keptWallEditOf(wall_, draft, placeId, mapSection_->mapFile());
+    const QString label = edit.form.name.trimmed();
 
-    // The rest reaches the session even if the page goes meanwhile.
-    providers::ProviderContainer& container = providers::containerOf(this);
-    const std::weak_ptr<providers::ProviderContainer> session = container.weakHandle();
-    const std::shared_ptr<WallRepository> repository = container.read(wallRepositoryProvider);
-    const QString wallId = wall_.id;
-    // A write that went on in the background and failed later is still told, in the window's notes
-    // (they outlive the page).
-    std::function<void(std::exception_ptr)> onLateFailure = [texts](std::exception_ptr error) {
-        const ErrorTextsOf<l10n::AppLocalizations> strings(*texts);
-        router::showNote(vrexNote(userErrorText(strings, error), {.error = true}));
-    };
-    bool saved = false;
+    // Handed to the upload queue, which keeps it until the wall is written; the rest reaches the
+    // session even if the page goes meanwhile.
+    const std::weak_ptr<providers::ProviderContainer> session = providers::containerOf(this).weakHandle();
+    bool kept = false;
     std::exception_ptr failure;
     try {
-        auto saving = repository->saveEdit(edit, std::move(onLateFailure));
-        co_await saving;
-        saved = true;
+        const std::shared_ptr<providers::ProviderContainer> alive = session.lock();
+        if (!alive) throw std::logic_error("the session ended before the edit was handed over");
+        auto handing = startKeptWallEdit(alive, *uid, std::move(edit), label);
+        co_await handing;
+        kept = true;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (saved) {
-        clearWallPlaceCache(wallId);
-        if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
-            alive->invalidate(wallByIdProvider(wallId));
-            alive->invalidate(wallResolvedPlacePhotosProvider);
-            alive->invalidate(allWallsProvider);
-        }
-    }
-    if (!self || !self->stillShown()) co_return saved;
+    if (!self || !self->stillShown()) co_return kept;
     self->saving_ = false;
     self->refreshSaveButton();
-    if (!saved) {
+    if (!kept) {
         router::showNote(vrexNote(userErrorText(self, failure), {.error = true}));
         co_return false;
     }

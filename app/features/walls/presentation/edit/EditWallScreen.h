@@ -4,10 +4,13 @@
 // cover, name, location text and map position, country, the linked Google place (indoor walls, for
 // its creator and administrators), rock and sectors (areas), description, opening hours (walls),
 // the situation map (replaced or removed only by its author and administrators), the report that a
-// spray wall was replaced, and the save. Wrapped by editWallScreen() in the unsaved-changes guard.
+// spray wall was replaced, and the save, a kept job of the upload queue. A save that could not
+// finish and was closed gives its edit back: the page opens with it. Wrapped by editWallScreen() in
+// the unsaved-changes guard.
 #include "core/walls/WallEntity.h"
 #include "core/walls/photos/WallPhotoDraft.h"
 #include "features/walls/domain/EditedWallRecord.h"
+#include "features/walls/domain/KeptWallEdit.h"
 #include "features/walls/presentation/form/SituationMapSection.h"
 #include "features/walls/presentation/form/WallFormPage.h"
 
@@ -17,11 +20,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QLineEdit;
 class QVBoxLayout;
+
+namespace vrex::preferences {
+class PreferencesStore;
+}
 
 namespace vrex {
 
@@ -71,8 +79,9 @@ public:
     void clearMap();
     QCoro::Task<> autoFindGooglePlace();
     QCoro::Task<> reportSpraywallChanged();
-    // Validates, settles the place, uploads and writes; true once saved. `close`: pop the page on
-    // success (the leave guard closes it itself).
+    // Validates, settles the place and hands the edit to the upload queue, which uploads and writes
+    // it; true once the edit is kept there. `close`: pop the page on success (the leave guard closes
+    // it itself).
     QCoro::Task<bool> save(bool close = true) override;
     QCoro::Task<> saveFromButton();
 
@@ -97,6 +106,9 @@ public:
 
 private:
     void buildScreen();
+    // Opens with the edit the user's last save of this wall gave back, if any (once).
+    void openWithGivenBack(const QString& uid);
+    void restore(const KeptWallEdit& edit);
     void refreshPhotos();
     void refreshPlaceControls();
     void refreshSaveButton();
@@ -117,6 +129,9 @@ private:
     bool findingPlace_ = false;
     bool placeShown_ = false;
     bool placeDecided_ = false;
+    // Where the given-back edit of the wall is kept, and for whom; none before the user is known.
+    std::shared_ptr<preferences::PreferencesStore> givenBack_;
+    QString givenBackOwner_;
 
     QVBoxLayout* column_ = nullptr;
     WallPhotosEditor* photosEditor_ = nullptr;

@@ -139,6 +139,18 @@ void SituationMapSection::rebuild()
     }
 }
 
+void SituationMapSection::restore(const std::optional<QString>& file, bool removed)
+{
+    if (removed) {
+        choice_.clear();
+    } else if (file) {
+        choice_.pick(*file);
+    } else {
+        return;
+    }
+    rebuild();
+}
+
 QCoro::Task<> SituationMapSection::pick()
 {
     const QPointer<SituationMapSection> self(this);

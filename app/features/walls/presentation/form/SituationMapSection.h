@@ -34,6 +34,8 @@ public:
     QCoro::Task<> pick();
     void remove();
     void clear();
+    // The choice of a given-back edit: its picked file, or the stored map removed.
+    void restore(const std::optional<QString>& file, bool removed);
 
 private:
     void rebuild();

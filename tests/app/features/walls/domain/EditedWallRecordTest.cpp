@@ -119,6 +119,38 @@ TEST(EditWallSaveRules, photosAddedByOthersWhileTheFormWasOpenStay)
     }
 }
 
+// A save that runs again (its write landed, or not, before it was interrupted) uploads its photos
+// anew under new addresses: the merge knows the stored addresses of its own uploads and gives the
+// list one run gives, with what others added before either run. The form's taken-out photos are
+// all it needs of what the form opened with.
+TEST(EditWallSaveRules, theMergeRunAgainGivesTheListOfOneRun)
+{
+    struct Case {
+        const char* name;
+        QStringList form;     // the second run's list: its upload under its new address "new2"
+        QStringList removed;  // taken out by the form
+        QStringList stored;   // the wall when the second run reads it
+        QStringList expected;
+    };
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b"), x = QStringLiteral("x"), y = QStringLiteral("y");
+    const QString first = QStringLiteral("new1"), again = QStringLiteral("new2");
+    const auto isOwnUpload = [](const QString& url) { return url.startsWith(QStringLiteral("new")); };
+    const std::vector<Case> cases = {
+        {"the first run's write landed", {a, again}, {b}, {a, first}, {a, again}},
+        {"and someone added after it", {a, again}, {b}, {a, first, x}, {a, again, x}},
+        {"someone added before it, kept by it", {a, again}, {b}, {a, first, x, y}, {a, again, x, y}},
+        {"the first run wrote nothing", {a, again}, {b}, {a, b, x}, {a, again, x}},
+        {"its upload made the cover", {again, a}, {}, {first, a}, {again, a}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QStringList merged = photosKeepingLaterAdds(test.form, test.removed, test.stored, isOwnUpload);
+        EXPECT_EQ(merged, test.expected);
+        // Run once more on what it wrote: nothing changes.
+        EXPECT_EQ(photosKeepingLaterAdds(test.form, test.removed, merged, isOwnUpload), merged);
+    }
+}
+
 TEST(EditWallSaveRules, sectorsAddedByOthersWhileTheFormWasOpenStay)
 {
     struct Case {

@@ -1,6 +1,7 @@
 // The edit-wall page on the embedded backend (its database with the app's rules and its file store)
-// with the real wall repository: the save with its uploads, clean-up and late failures, the map
-// rules, the dirty test, the place field and its search, and the spray-wall report.
+// with the real wall repository and upload queue: the save handed to the queue with its uploads, a
+// save that fails and gives its edit back to the page, the map rules, the dirty test, the place
+// field and its search, and the spray-wall report.
 #include "features/walls/presentation/edit/EditWallScreen.h"
 #include "features/walls/domain/SpraywallReport.h"
 #include "features/walls/presentation/edit/PlaceMatchSheet.h"
@@ -27,11 +28,16 @@
 #include "core/widgets/images/AdaptiveRatioImage.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/ImageView.h"
+#include "core/upload/UploadJobs.h"
 #include "features/walls/data/WallsProviders.h"
+#include "features/walls/data/kept/KeptWallCreate.h"
+#include "features/walls/data/kept/KeptWallEditSave.h"
+#include "features/walls/data/kept/WallEditDrafts.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
 #include "features/walls/presentation/form/WallFormField.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/motion/MotionSettings.h"
+#include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/router/EscapeBack.h"
@@ -135,6 +141,7 @@ protected:
         ImagePicker::install(picker);
         LinkLauncher::install(&launcher);
         places = std::make_shared<EditWallPlaces>();
+        registerWallUploads();
         author = signInAs(QStringLiteral("801"));
     }
 
@@ -148,6 +155,8 @@ protected:
         if (container) container->dispose();
         container.reset();
         settle();
+        UploadJobs::unregisterKind(QString::fromLatin1(kWallCreateUploadKind));
+        UploadJobs::unregisterKind(QString::fromLatin1(kWallEditUploadKind));
         LinkLauncher::install(nullptr);
         ImagePicker::install(nullptr);
         CrashReporter::install(nullptr);
@@ -218,6 +227,8 @@ protected:
         overrides.push_back(adminModeEffectiveProvider.overrideWith([this](providers::Ref&) { return adminMode; }));
         overrides.push_back(adminAccessAllowedProvider.overrideWith([this](providers::Ref&) { return admin; }));
         overrides.push_back(googlePlacesServiceProvider.overrideWithValue(std::shared_ptr<GooglePlacesService>(places)));
+        overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
+        overrides.push_back(uploadLifecycleProvider.overrideWithValue(static_cast<scopes::AppLifecycle*>(nullptr)));
         container = providers::ProviderContainer::create(std::move(overrides));
     }
 
@@ -293,13 +304,22 @@ protected:
         return found;
     }
 
-    // Runs the page's save to its end.
+    // Runs the page's save to its end: handed over, then the upload queue's job run.
     bool save()
     {
         StartedTask<bool> saving(screen()->save());
         EXPECT_TRUE(saving.finish(15000));
+        EXPECT_TRUE(runUntil([this] { return jobsSettled(); }, 15000));
         settle();
         return saving.isDone() && !saving.failed() && saving.value();
+    }
+
+    UploadJobList jobs() const { return container->read(uploadJobsProvider); }
+    // No job of the queue is running.
+    bool jobsSettled() const
+    {
+        const UploadJobList list = jobs();
+        return std::none_of(list.begin(), list.end(), [](const UploadJob& job) { return job.phase == UploadPhase::uploading; });
     }
 
     // A widget of the given name anywhere in the window (pages, sheets, dialogs).
@@ -424,34 +444,54 @@ TEST_F(EditWallScreenTest, aNewPhotoMadeTheCoverLeadsTheListAndAllRemovedClearsT
     EXPECT_EQ(objectsUnder(QStringLiteral("walls/w1")), objects);
 }
 
-TEST_F(EditWallScreenTest, aFailingSecondUploadRemovesTheFirstReportsOnceAndARetryUploadsBothAnew)
+// The second upload is refused (an empty file is no picture): the job fails for good and is
+// reported once; closed, it removes its first upload and gives the edit back, and the page opens
+// with it; saved again, both photos are uploaded anew.
+TEST_F(EditWallScreenTest, aSaveThatFailsForGoodAndIsClosedRemovesItsUploadsAndTheEditComesBackToThePage)
 {
     const WallEntity wall = storedWall();
     storeWall(wall);
     EditWallScreen* page = open(wall);
-    const QString later = files.filePath(QStringLiteral("later.jpg"));  // not there yet: its upload fails
-    addPhotos({photoFile(QStringLiteral("first")), later});
+    QFile empty(files.filePath(QStringLiteral("empty.jpg")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    addPhotos({photoFile(QStringLiteral("first")), empty.fileName()});
+    page->nameField()->setText(QStringLiteral("Boulder Bar II"));
     ASSERT_EQ(page->photoDrafts().size(), 5u);
+    const QString ms = msText();
 
-    EXPECT_FALSE(save());
-    EXPECT_FALSE(pageClosed());
-    EXPECT_TRUE(objectsUnder(QStringLiteral("walls/w1")).isEmpty()) << "the first upload is deleted again";
-    const QList<QJsonObject> reports = reportsOf(QStringLiteral("upload_failed"));
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports.first().value("context").toString(), QStringLiteral("wall.save w1"));
-    EXPECT_FALSE(noteText().isEmpty());
-    EXPECT_FALSE(page->isSaving());
-    EXPECT_TRUE(page->photoDrafts()[4].isPicked()) << "the form keeps its files";
+    EXPECT_TRUE(save()) << "handed over";
+    EXPECT_TRUE(pageClosed());
+    ASSERT_EQ(jobs().size(), 1u);
+    EXPECT_EQ(jobs()[0].phase, UploadPhase::failed);
+    EXPECT_EQ(jobs()[0].label, QStringLiteral("Boulder Bar II"));
+    EXPECT_EQ(reportsOf(QStringLiteral("upload_failed")).size(), 1);
+    EXPECT_EQ(objectsUnder(QStringLiteral("walls/w1")), QStringList{QStringLiteral("walls/w1/gallery/") + ms + QStringLiteral("_0.jpg")})
+        << "kept for a retry under the same name";
     EXPECT_EQ(readBack().photoUrls, wall.photoUrls);
 
-    photoFile(QStringLiteral("later"));
+    // Closed: the upload goes, the edit comes back.
+    container->read(uploadJobsProvider.notifier())->dismiss(jobs()[0].id);
+    ASSERT_TRUE(runUntil([&] { return objectsUnder(QStringLiteral("walls/w1")).isEmpty(); }, 15000));
+    settle();
+    ASSERT_TRUE(wallEditDrafts::load(*store, author, QStringLiteral("w1")));
+    page = open(readBack());
+    ASSERT_EQ(page->photoDrafts().size(), 5u);
+    EXPECT_EQ(page->nameField()->text(), QStringLiteral("Boulder Bar II"));
+    EXPECT_TRUE(page->photoDrafts()[3].isPicked() && page->photoDrafts()[4].isPicked()) << "the edit keeps its files";
+    EXPECT_TRUE(page->isDirty());
+
+    page->removePhotoAt(4);
+    addPhotos({photoFile(QStringLiteral("later"), QColor(20, 90, 200))});
     clock.advance(5s);
-    const QString ms = msText();
+    const QString again = msText();
     EXPECT_TRUE(save());
     EXPECT_EQ(objectsUnder(QStringLiteral("walls/w1")),
-              (QStringList{QStringLiteral("walls/w1/gallery/") + ms + QStringLiteral("_0.jpg"),
-                           QStringLiteral("walls/w1/gallery/") + ms + QStringLiteral("_1.jpg")}));
+              (QStringList{QStringLiteral("walls/w1/gallery/") + again + QStringLiteral("_0.jpg"),
+                           QStringLiteral("walls/w1/gallery/") + again + QStringLiteral("_1.jpg")}));
     EXPECT_EQ(readBack().photoUrls.size(), 5);
+    EXPECT_EQ(readBack().name, QStringLiteral("Boulder Bar II"));
+    EXPECT_FALSE(wallEditDrafts::load(*store, author, QStringLiteral("w1"))) << "the page is done with it";
 }
 
 TEST_F(EditWallScreenTest, emptiedTextsAreClearedTheCountryFallsBackAndHoursOfSpacesAreDropped)
@@ -744,7 +784,7 @@ TEST_F(EditWallScreenTest, photosAndSectorsOthersAddedWhileTheFormWasOpenAreKept
     EXPECT_EQ(saved.sectors[1].id, QStringLiteral("south"));
 }
 
-TEST_F(EditWallScreenTest, aWriteThatFailsAfterTheWaitIsShownInTheWindowAfterThePageClosed)
+TEST_F(EditWallScreenTest, aWriteRefusedAfterThePageClosedLeavesAFailedJobAndTheWallAsItWas)
 {
     const WallEntity wall = storedWall();
     storeWall(wall);
@@ -752,16 +792,16 @@ TEST_F(EditWallScreenTest, aWriteThatFailsAfterTheWaitIsShownInTheWindowAfterThe
     page->nameField()->setText(QStringLiteral("Renamed"));
     firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
     StartedTask<bool> saving(page->save());
-    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }));
-    clock.advance(6s);
     ASSERT_TRUE(saving.finish());
-    EXPECT_TRUE(saving.value()) << "counted as saved on this computer";
+    EXPECT_TRUE(saving.value()) << "handed to the upload queue";
     settle();
     EXPECT_TRUE(pageClosed());
+    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }));
 
     hold.fail(firestore::ErrorCode::PermissionDenied, QStringLiteral("refused"));
-    ASSERT_TRUE(runUntil([this] { return !noteText().isEmpty(); }));
-    EXPECT_EQ(noteText(), english->errorPermission());
+    ASSERT_TRUE(runUntil([this] { return !jobs().empty() && jobs()[0].phase == UploadPhase::failed; }));
+    EXPECT_EQ(readBack().name, wall.name);
+    EXPECT_EQ(reportsOf(QStringLiteral("upload_failed")).size(), 1);
 }
 
 TEST_F(EditWallScreenTest, theSpraywallReportOpensTheMailClientOrSaysItCouldNot)

@@ -1,15 +1,18 @@
-// The kept wall creation on the embedded backend: handed over, its copies wait in an owner-only
-// folder and its record is in the preferences file before the page could close; it finishes once,
-// also when run again; closed after it failed for good it gives the form back and removes its
-// uploads; and a user's queue opening removes the folders nothing owns any more.
+// The kept wall creation and edit on the embedded backend: handed over, their copies wait in an
+// owner-only folder and their record is in the preferences file before the page could close; each
+// finishes once, also when run again; closed after it failed for good it gives the form or the edit
+// back and removes its uploads; and a user's queue opening removes the folders nothing owns any more.
 #include "core/upload/KeptUploadJobs.h"
 #include "core/upload/UploadJobs.h"
 #include "core/walls/WallEntity.h"
 #include "core/walls/WallProviders.h"
 #include "features/walls/data/WallsProviders.h"
+#include "core/utils/FsParse.h"
 #include "features/walls/data/kept/KeptWallCreate.h"
+#include "features/walls/data/kept/KeptWallEditSave.h"
 #include "features/walls/data/kept/KeptWallFiles.h"
 #include "features/walls/data/kept/WallCreateDrafts.h"
+#include "features/walls/data/kept/WallEditDrafts.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
@@ -58,6 +61,7 @@ protected:
         store.reset();
         drainEventsAndWorkers();
         UploadJobs::unregisterKind(QString::fromLatin1(kWallCreateUploadKind));
+        UploadJobs::unregisterKind(QString::fromLatin1(kWallEditUploadKind));
         ServicesTest::TearDown();
     }
 
@@ -94,6 +98,36 @@ protected:
             kept.form.photos.push_back(WallPhotoDraft::ofFile(photo(QStringLiteral("p%1.jpg").arg(i))));
         }
         return kept;
+    }
+
+    // Another climber's wall with two photos from elsewhere, and the edit that renames it, takes the
+    // second photo out and adds `photos` picked ones.
+    WallEntity storedWallOfAnother()
+    {
+        WallEntity wall;
+        wall.id = QStringLiteral("wOther01");
+        wall.name = QStringLiteral("Old Bar");
+        wall.creatorId = QStringLiteral("someone-else");
+        wall.creatorName = QStringLiteral("Eva");
+        wall.createdAt = clock.now().addDays(-5);
+        wall.photoUrls = {QStringLiteral("https://example.com/1.jpg"), QStringLiteral("https://example.com/2.jpg")};
+        wall.imageUrl = wall.photoUrls.first();
+        seed(QStringLiteral("walls/") + wall.id, wall.toMap());
+        return wall;
+    }
+    KeptWallEdit editOf(const WallEntity& wall, int photos)
+    {
+        EditWallDraft draft;
+        draft.form.name = QStringLiteral("New Bar");
+        draft.form.country = wall.country;
+        draft.photos.push_back(WallPhotoDraft::ofUrl(wall.photoUrls.first()));
+        for (int i = 0; i < photos; ++i) draft.photos.push_back(WallPhotoDraft::ofFile(photo(QStringLiteral("e%1.jpg").arg(i))));
+        return keptWallEditOf(wall, draft, std::nullopt, std::nullopt);
+    }
+    void handOverEdit(KeptWallEdit edit) { awaitTask(startKeptWallEdit(session, uid, std::move(edit), QStringLiteral("New Bar"))); }
+    WallEntity wallNow(const WallEntity& wall)
+    {
+        return WallEntity::fromMap(wall.id, stored(QStringLiteral("walls/") + wall.id).value_or(ValueMap{}));
     }
 
     void handOver(KeptWallCreation kept) { awaitTask(startKeptWallCreation(session, std::move(kept), QStringLiteral("Boulder Bar"))); }
@@ -232,6 +266,114 @@ TEST_F(KeptWallSaveTest, theUsersQueueOpeningRemovesFoldersNothingOwnsAndADraftW
     EXPECT_EQ(keptWallFiles::keys(*store, uid), QSet<QString>{QStringLiteral("saving")});
     EXPECT_FALSE(wallCreateDrafts::load(*store, uid)) << "the kept job owns the save";
     EXPECT_EQ(keptWallFiles::keys(*store, QStringLiteral("someone")), QSet<QString>{QStringLiteral("theirs")});
+}
+
+TEST_F(KeptWallSaveTest, aHandedOverEditWaitsInItsEditorsFolderAndOnDiskThenIsSavedOnce)
+{
+    const WallEntity wall = storedWallOfAnother();
+    firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
+    handOverEdit(editOf(wall, 2));
+
+    const auto nextRun = fileAsNextRunReadsIt();
+    const std::vector<KeptUploadJob> kept = keptUploadJobs::load(*nextRun, uid);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, QString::fromLatin1(kWallEditUploadKind));
+    EXPECT_FALSE(wallEditDrafts::load(*nextRun, uid, wall.id));
+    const std::optional<KeptWallEdit> record = keptWallEditFromJson(kept[0].inputs);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->removedPhotoUrls, QStringList{wall.photoUrls[1]});
+    const QString folder = keptWallFiles::saveFolder(*store, uid, record->folderKey);
+    EXPECT_TRUE(ownerOnly(folder, true));
+    ASSERT_EQ(record->photos.size(), 3u);
+    for (std::size_t i = 1; i < record->photos.size(); ++i) {
+        EXPECT_TRUE(record->photos[i].file->startsWith(folder));
+        EXPECT_TRUE(ownerOnly(*record->photos[i].file, false));
+    }
+
+    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }, 15000));
+    hold.release();
+    ASSERT_TRUE(runUntil([&] { return !jobs().empty() && jobs()[0].phase == UploadPhase::done; }, 15000));
+    const WallEntity saved = wallNow(wall);
+    EXPECT_EQ(saved.name, QStringLiteral("New Bar"));
+    ASSERT_EQ(saved.photoUrls.size(), 3);
+    EXPECT_EQ(saved.photoUrls.first(), wall.photoUrls.first());
+    EXPECT_EQ(saved.creatorId, wall.creatorId);
+    EXPECT_EQ(objectsUnder(QStringLiteral("walls/") + wall.id).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(keptUploadJobs::load(*store, uid).empty());
+
+    // Run again (a kill after the write, before the record went): the same wall, each photo once.
+    const std::shared_ptr<WallRepository> repository = session->read(wallRepositoryProvider);
+    const KeptWallEdit again = *record;
+    awaitTask(repository->saveEditOnce(wallEditOf(again)));
+    EXPECT_EQ(wallNow(wall).photoUrls, saved.photoUrls);
+    EXPECT_EQ(objectsUnder(QStringLiteral("walls/") + wall.id).size(), 2);
+}
+
+TEST_F(KeptWallSaveTest, anEditClosedAfterItFailedForGoodGivesTheEditBackAndRemovesItsUploads)
+{
+    const WallEntity wall = storedWallOfAnother();
+    firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
+    handOverEdit(editOf(wall, 2));
+    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }, 15000));
+    EXPECT_EQ(objectsUnder(QStringLiteral("walls/") + wall.id).size(), 2) << "its photos went first";
+
+    hold.fail(firestore::ErrorCode::PermissionDenied, QStringLiteral("refused"));
+    ASSERT_TRUE(runUntil([&] { return !jobs().empty() && jobs()[0].phase == UploadPhase::failed; }, 15000));
+    EXPECT_EQ(keptUploadJobs::load(*store, uid).size(), 1u) << "kept for a retry";
+    EXPECT_EQ(wallNow(wall).name, wall.name);
+
+    session->read(uploadJobsProvider.notifier())->dismiss(jobs()[0].id);
+    ASSERT_TRUE(runUntil([&] { return objectsUnder(QStringLiteral("walls")).isEmpty(); }, 15000));
+    drainEvents();
+    const std::optional<KeptWallEdit> givenBack = wallEditDrafts::load(*fileAsNextRunReadsIt(), uid, wall.id);
+    ASSERT_TRUE(givenBack);
+    EXPECT_EQ(givenBack->form.name, QStringLiteral("New Bar"));
+    ASSERT_EQ(givenBack->photos.size(), 3u);
+    for (std::size_t i = 1; i < givenBack->photos.size(); ++i) EXPECT_TRUE(QFileInfo::exists(*givenBack->photos[i].file));
+    EXPECT_TRUE(keptUploadJobs::load(*store, uid).empty());
+    EXPECT_EQ(wallNow(wall).photoUrls, wall.photoUrls);
+
+    // The next session keeps the edit's files; the page done with it removes them.
+    newSession()->read(uploadJobsProvider.notifier())->openFor(uid);
+    EXPECT_EQ(keptWallFiles::keys(*store, uid), QSet<QString>{givenBack->folderKey});
+    wallEditDrafts::discard(store, uid, wall.id);
+    EXPECT_TRUE(keptWallFiles::keys(*store, uid).isEmpty());
+}
+
+// Creations and edits share the user's kept folder: the queue opening keeps what either owns.
+TEST_F(KeptWallSaveTest, theUsersQueueOpeningKeepsTheFoldersOfKeptAndGivenBackEditsBesideTheCreations)
+{
+    const WallEntity wall = storedWallOfAnother();
+    const auto keptIn = [&](const QString& key) {
+        return keptWallFiles::copyInto(keptWallFiles::saveFolder(*store, uid, key), photo(key + ".jpg"), "photo-0.jpg");
+    };
+    keptIn(QStringLiteral("orphan"));
+    KeptWallEdit editing = editOf(wall, 0);
+    editing.editorId = uid;
+    editing.folderKey = QStringLiteral("editing");
+    editing.photos.push_back(WallPhotoDraft::ofFile(keptIn(QStringLiteral("editing"))));
+    keptUploadJobs::put(store, uid,
+                        KeptUploadJob{.key = "k1", .kind = QString::fromLatin1(kWallEditUploadKind),
+                                      .inputs = keptWallEditToJson(editing), .label = "New Bar", .failed = true});
+    KeptWallEdit given = editing;
+    given.wallId = QStringLiteral("wGiven01");
+    given.folderKey = QStringLiteral("given");
+    given.photos.back() = WallPhotoDraft::ofFile(keptIn(QStringLiteral("given")));
+    awaitTask(wallEditDrafts::putDurably(store, uid, given));
+    KeptWallCreation creating = creation(0);
+    creating.folderKey = QStringLiteral("creating");
+    creating.wallId = QStringLiteral("Wcreating1");
+    creating.form.photos = {WallPhotoDraft::ofFile(keptIn(QStringLiteral("creating")))};
+    keptUploadJobs::put(store, uid,
+                        KeptUploadJob{.key = "k2", .kind = QString::fromLatin1(kWallCreateUploadKind),
+                                      .inputs = keptWallCreationToJson(creating), .label = "Boulder Bar", .failed = true});
+
+    session->read(uploadJobsProvider.notifier())->openFor(uid);
+    drainEvents();
+    EXPECT_EQ(keptWallFiles::keys(*store, uid),
+              (QSet<QString>{QStringLiteral("editing"), QStringLiteral("given"), QStringLiteral("creating")}));
+    EXPECT_TRUE(wallEditDrafts::load(*store, uid, given.wallId)) << "no kept job owns its save";
 }
 
 }  // namespace vrex::testing

@@ -1,10 +1,11 @@
 // A wall save killed at any moment: the probe program saves a wall with two large photos on a data
-// folder and is killed (SIGKILL) after a step it reported, chosen by a fixed seed; then the app's
-// start-up path runs on the same folder (the kept kinds registered as the program does, the root
-// application object opening the person's upload queue). Each save is then whole (the wall
-// document with both photos and the counter) or gone (nothing in the database or the file store),
-// no file is left in the file store or the kept folder that nothing refers to, and a save that is
-// gone has given the form back when it got as far as keeping it.
+// folder, or adds them in an edit of another climber's wall, and is killed (SIGKILL) after a step
+// it reported, chosen by a fixed seed; then the app's start-up path runs on the same folder (the
+// kept kinds registered as the program does, the root application object opening the person's
+// upload queue). Each save is then whole (the wall document with both photos, and for a creation
+// the counter) or gone (nothing in the database or the file store, the edited wall as it was), no
+// file is left in the file store or the kept folder that nothing refers to, and a save that is gone
+// has given the form or the edit back when it got as far as keeping it.
 #include "app/VrexApp.h"
 #include "core/upload/KeptUploadJobs.h"
 #include "core/upload/UploadJobs.h"
@@ -13,6 +14,7 @@
 #include "features/walls/data/kept/KeptWallCreate.h"
 #include "features/walls/data/kept/KeptWallFiles.h"
 #include "features/walls/data/kept/WallCreateDrafts.h"
+#include "features/walls/data/kept/WallEditDrafts.h"
 #include "platform/auth/Auth.h"
 #include "platform/auth/AuthCredential.h"
 #include "platform/backend/EmbeddedBackend.h"
@@ -65,11 +67,13 @@ QString largePhoto(const QString& folder, const QString& name, quint32 seed)
 }
 
 // The lines the probe printed before it was killed after the chosen one (or ended by itself).
-QStringList runProbeUntilKilled(const QString& dataDir, const QStringList& photos, int killAfterLines)
+QStringList runProbeUntilKilled(const QString& dataDir, const QStringList& photos, int killAfterLines, bool edit = false)
 {
     QProcess probe;
     probe.setProgram(QStringLiteral(VREX_WALL_SAVE_PROBE));
-    probe.setArguments({dataDir, photos.at(0), photos.at(1)});
+    QStringList arguments{dataDir, photos.at(0), photos.at(1)};
+    if (edit) arguments.append(QStringLiteral("edit"));
+    probe.setArguments(arguments);
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start();
     EXPECT_TRUE(probe.waitForStarted(10000));
@@ -135,6 +139,20 @@ protected:
         return run;
     }
 
+    // The wall to edit, stored on the data folder before the probe starts.
+    void storeWallToEdit(const QString& dataDir)
+    {
+        backend::ServiceSettings settings;
+        settings.dataDir = dataDir;
+        backend::EmbeddedBackend seeding(settings);
+        QString error;
+        ASSERT_TRUE(seeding.start(&error)) << error.toStdString();
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
+        const WallEntity wall = wallSaveProbe::wallToEdit(clock.now().addDays(-3));
+        seeding.firestoreEngine().backend()->commit({firestore::Write::set(QStringLiteral("walls/") + wall.id, wall.toMap())},
+                                                    firestore::embedded::Auth::server());
+    }
+
     // The store's own view: no user lists a wall's folder.
     QStringList objectsUnder(backend::EmbeddedBackend& backend, const QString& folder)
     {
@@ -161,6 +179,23 @@ protected:
         const std::int64_t* value = count.getIf<std::int64_t>();
         return value ? *value : 0;
     }
+
+    // The start-up on the folder, run until the session has finished what was kept.
+    std::unique_ptr<Restart> restartAndSettle(const QString& dataDir)
+    {
+        std::unique_ptr<Restart> run = restart(dataDir);
+        EXPECT_TRUE(runUntil(
+            [&] {
+                const UploadJobList jobs = run->session->read(uploadJobsProvider);
+                const bool settled = std::all_of(jobs.begin(), jobs.end(),
+                                                 [](const UploadJob& job) { return job.phase == UploadPhase::done; });
+                return settled && keptUploadJobs::load(*run->store, run->uid).empty();
+            },
+            15000));
+        drainEvents();
+        for (const UploadJob& job : run->session->read(uploadJobsProvider)) EXPECT_EQ(job.phase, UploadPhase::done);
+        return run;
+    }
 };
 
 }  // namespace
@@ -186,18 +221,8 @@ TEST_F(WallSaveKillTest, aSaveKilledAtAnyStepIsWholeOrGoneAfterTheNextStartWithN
         const bool handedOver = said.contains(QStringLiteral("kept"));
         const bool draftKept = said.contains(QStringLiteral("draft"));
 
-        const std::unique_ptr<Restart> run = restart(data.path());
         // The session resumes what was kept and finishes it.
-        ASSERT_TRUE(runUntil(
-            [&] {
-                const UploadJobList jobs = run->session->read(uploadJobsProvider);
-                const bool settled = std::all_of(jobs.begin(), jobs.end(),
-                                                 [](const UploadJob& job) { return job.phase == UploadPhase::done; });
-                return settled && keptUploadJobs::load(*run->store, run->uid).empty();
-            },
-            15000));
-        drainEvents();
-        for (const UploadJob& job : run->session->read(uploadJobsProvider)) EXPECT_EQ(job.phase, UploadPhase::done);
+        const std::unique_ptr<Restart> run = restartAndSettle(data.path());
 
         const auto walls = documentsOf(*run->backend, QStringLiteral("walls"));
         const QStringList objects = objectsUnder(*run->backend, QStringLiteral("walls"));
@@ -231,6 +256,76 @@ TEST_F(WallSaveKillTest, aSaveKilledAtAnyStepIsWholeOrGoneAfterTheNextStartWithN
         // The kept folder holds only what the draft refers to.
         QSet<QString> expected;
         if (draft) expected = wallCreateDrafts::folderKeys(*run->store, *draft);
+        EXPECT_EQ(keptWallFiles::keys(*run->store, run->uid), expected);
+    }
+    // The seeds reach both outcomes.
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(gone, 0);
+}
+
+TEST_F(WallSaveKillTest, anEditKilledAtAnyStepIsWholeOrGoneAfterTheNextStartWithNothingLeftBehind)
+{
+    const QStringList photos{largePhoto(photosDir.path(), QStringLiteral("north.jpg"), 21),
+                             largePhoto(photosDir.path(), QStringLiteral("south.jpg"), 22)};
+    const QString wallPath = QStringLiteral("walls/") + wallSaveProbe::editedWallId;
+    const WallEntity before = wallSaveProbe::wallToEdit(clock.now().addDays(-3));
+    // As for a creation: "ready", "draft", "copied", "kept", a progress line per photo and one for
+    // the write, "done".
+    constexpr int iterations = 12;
+    int whole = 0;
+    int gone = 0;
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        QRandomGenerator seeds(quint32(2000 + iteration));
+        const int killAfter = 1 + int(seeds.bounded(9));
+        SCOPED_TRACE("iteration " + std::to_string(iteration) + ", killed after line " + std::to_string(killAfter));
+        QTemporaryDir data{dataFolderTemplate()};
+        storeWallToEdit(data.path());
+        const QStringList said = runProbeUntilKilled(data.path(), photos, killAfter, true);
+        ASSERT_FALSE(said.isEmpty()) << "the probe started";
+        ASSERT_TRUE(said.first().startsWith(QStringLiteral("ready"))) << said.join(' ').toStdString();
+        for (const QString& line : said) ASSERT_FALSE(line.startsWith(QStringLiteral("failed"))) << line.toStdString();
+        const bool handedOver = said.contains(QStringLiteral("kept"));
+        const bool draftKept = said.contains(QStringLiteral("draft"));
+
+        const std::unique_ptr<Restart> run = restartAndSettle(data.path());
+        const auto walls = documentsOf(*run->backend, QStringLiteral("walls"));
+        ASSERT_EQ(walls.size(), 1u);
+        const WallEntity wall = WallEntity::fromMap(wallSaveProbe::editedWallId, walls.begin()->second);
+        const QStringList objects = objectsUnder(*run->backend, QStringLiteral("walls"));
+        const std::optional<KeptWallEdit> givenBack =
+            wallEditDrafts::load(*run->store, run->uid, wallSaveProbe::editedWallId);
+        if (handedOver) EXPECT_EQ(wall.name, QStringLiteral("Probe Boulders Edited")) << "a kept edit always finishes";
+        if (wall.name == QStringLiteral("Probe Boulders Edited")) {
+            ++whole;
+            ASSERT_EQ(wall.photoUrls.size(), 3) << wall.photoUrls.join(' ').toStdString();
+            EXPECT_EQ(wall.photoUrls.first(), before.photoUrls.first());
+            EXPECT_EQ(wall.imageUrl, wall.photoUrls.first());
+            ASSERT_EQ(objects.size(), 2) << objects.join(' ').toStdString();
+            for (const QString& object : objects) {
+                EXPECT_TRUE(object.startsWith(wallPath + QStringLiteral("/gallery/"))) << object.toStdString();
+                const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(object));
+                EXPECT_TRUE(wall.photoUrls[1].contains(encoded) || wall.photoUrls[2].contains(encoded))
+                    << "the wall names it once: " << object.toStdString();
+            }
+            EXPECT_FALSE(givenBack) << "nothing to give back";
+        } else {
+            ++gone;
+            EXPECT_EQ(wall.name, before.name);
+            EXPECT_EQ(wall.photoUrls, before.photoUrls);
+            EXPECT_TRUE(objects.isEmpty()) << objects.join(' ').toStdString();
+            if (draftKept) {
+                ASSERT_TRUE(givenBack) << "the edit is given back";
+                EXPECT_EQ(givenBack->form.name, QStringLiteral("Probe Boulders Edited"));
+                EXPECT_EQ(givenBack->removedPhotoUrls, QStringList{before.photoUrls[1]});
+                ASSERT_EQ(givenBack->photos.size(), 3u);
+                for (std::size_t i = 1; i < givenBack->photos.size(); ++i) {
+                    EXPECT_TRUE(QFileInfo::exists(*givenBack->photos[i].file));
+                }
+            }
+        }
+        // The kept folder holds only what the given-back edit refers to.
+        QSet<QString> expected;
+        if (givenBack) expected = wallEditDrafts::folderKeys(*run->store, *givenBack);
         EXPECT_EQ(keptWallFiles::keys(*run->store, run->uid), expected);
     }
     // The seeds reach both outcomes.

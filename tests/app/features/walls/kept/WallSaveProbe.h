@@ -1,7 +1,9 @@
 #pragma once
 
 // What the wall save probe and the test that kills it share: the signed-in person, the form it
-// saves, and how a data folder's identity provider vouches for that person.
+// saves, the wall it edits, and how a data folder's identity provider vouches for that person.
+#include "core/walls/WallEntity.h"
+#include "features/walls/domain/EditedWallRecord.h"
 #include "features/walls/domain/NewWallRecord.h"
 #include "platform/crypto/Jwt.h"
 
@@ -41,6 +43,33 @@ inline NewWallForm form(const QStringList& photos)
     form.lng = 21.2611;
     for (const QString& photo : photos) form.photos.push_back(WallPhotoDraft::ofFile(photo));
     return form;
+}
+
+// The wall the probe edits: another climber's, with two photos from elsewhere.
+inline const QString editedWallId = QStringLiteral("wEdited01");
+inline WallEntity wallToEdit(const QDateTime& createdAt)
+{
+    WallEntity wall;
+    wall.id = editedWallId;
+    wall.name = QStringLiteral("Old Boulders");
+    wall.country = QStringLiteral("Slovensko");
+    wall.creatorId = QStringLiteral("someone-else");
+    wall.creatorName = QStringLiteral("Eva");
+    wall.createdAt = createdAt;
+    wall.photoUrls = {QStringLiteral("https://example.com/old-1.jpg"), QStringLiteral("https://example.com/old-2.jpg")};
+    wall.imageUrl = wall.photoUrls.first();
+    return wall;
+}
+
+// The edit the probe saves: renamed, the second old photo taken out, the two photos added.
+inline EditWallDraft edit(const WallEntity& opened, const QStringList& photos)
+{
+    EditWallDraft draft;
+    draft.form.name = QStringLiteral("Probe Boulders Edited");
+    draft.form.country = opened.country;
+    draft.photos.push_back(WallPhotoDraft::ofUrl(opened.photoUrls.first()));
+    for (const QString& photo : photos) draft.photos.push_back(WallPhotoDraft::ofFile(photo));
+    return draft;
 }
 
 }  // namespace vrex::testing::wallSaveProbe

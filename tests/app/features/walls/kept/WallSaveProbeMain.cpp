@@ -1,13 +1,17 @@
-// wall_save_probe <data folder> <photo> <photo>: the app's wall save in a process of its own, for a
-// test to kill at any moment. It starts the embedded backend on the data folder, signs the probe's
-// person in, opens the session's upload queue as the app does, and hands over a wall with the two
-// photos exactly as the create page does. Each step goes to stdout on a line of its own as it is
+// wall_save_probe <data folder> <photo> <photo> [edit]: the app's wall save in a process of its own,
+// for a test to kill at any moment. It starts the embedded backend on the data folder, signs the
+// probe's person in, opens the session's upload queue as the app does, and hands over a wall with
+// the two photos exactly as the create page does, or with "edit" the edit of the shared wall to edit
+// (stored beforehand) that adds them, as the edit page does. Each step goes to stdout on a line of its own as it is
 // reached: "ready <uid>", "draft", "copied", "kept", "progress <fraction>", "done". Time stands on
 // a manual clock at the same moment as the test's, so no timer of the queue ever fires.
 #include "core/upload/UploadJobs.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/walls/data/WallsProviders.h"
+#include "core/walls/WallProviders.h"
+#include "core/walls/WallRepository.h"
 #include "features/walls/data/kept/KeptWallCreate.h"
+#include "features/walls/data/kept/KeptWallEditSave.h"
 #include "platform/auth/Auth.h"
 #include "platform/auth/AuthCredential.h"
 #include "platform/backend/EmbeddedBackend.h"
@@ -39,7 +43,7 @@ void say(const QString& line)
     std::_Exit(2);
 }
 
-QCoro::Task<> probeSave(backend::EmbeddedBackend* backend, QString dataDir, QStringList photos)
+QCoro::Task<> probeSave(backend::EmbeddedBackend* backend, QString dataDir, QStringList photos, bool edit)
 {
     const QString token = testing::wallSaveProbe::signInToken(dataDir, backend->baseUrl(),
                                                               backend->endpoints().oauthClientId,
@@ -73,12 +77,20 @@ QCoro::Task<> probeSave(backend::EmbeddedBackend* backend, QString dataDir, QStr
     });
     say(QStringLiteral("ready ") + uid);
 
+    std::function<void(const QString&)> onStep = [](const QString& step) { say(step); };
+    if (edit) {
+        const std::shared_ptr<WallRepository> walls = session->read(wallRepositoryProvider);
+        const std::optional<WallEntity> opened = co_await walls->getById(testing::wallSaveProbe::editedWallId);
+        if (!opened) fail(QStringLiteral("no wall to edit"));
+        const KeptWallEdit kept = keptWallEditOf(*opened, testing::wallSaveProbe::edit(*opened, photos), std::nullopt, std::nullopt);
+        co_await startKeptWallEdit(session, uid, kept, kept.form.name, onStep);
+        co_return;
+    }
     KeptWallCreation creation;
     creation.createdAt = clock::Clock::current().now();
     creation.creatorId = uid;
     creation.creatorName = QStringLiteral("Probe Climber");
     creation.form = testing::wallSaveProbe::form(photos);
-    std::function<void(const QString&)> onStep = [](const QString& step) { say(step); };
     co_await startKeptWallCreation(session, std::move(creation), QStringLiteral("Probe Boulders"), onStep);
 }
 
@@ -88,7 +100,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4) fail(QStringLiteral("usage: wall_save_probe <data folder> <photo> <photo>"));
+    if (argc != 4 && argc != 5) fail(QStringLiteral("usage: wall_save_probe <data folder> <photo> <photo> [edit]"));
+    const bool edit = argc == 5 && QByteArray(argv[4]) == "edit";
     const QString dataDir = QString::fromLocal8Bit(argv[1]);
 
     // The test's manual clock starts at the same moment.
@@ -103,12 +116,12 @@ int main(int argc, char** argv)
     backend.installAsDefault();
 
     const QStringList photos{QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])};
-    runUnawaited([](backend::EmbeddedBackend* backend, QString dataDir, QStringList photos) -> QCoro::Task<> {
+    runUnawaited([](backend::EmbeddedBackend* backend, QString dataDir, QStringList photos, bool edit) -> QCoro::Task<> {
         try {
-            co_await probeSave(backend, dataDir, photos);
+            co_await probeSave(backend, dataDir, photos, edit);
         } catch (const std::exception& e) {
             fail(QString::fromUtf8(e.what()));
         }
-    }(&backend, dataDir, photos));
+    }(&backend, dataDir, photos, edit));
     return app.exec();
 }
