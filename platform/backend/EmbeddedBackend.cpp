@@ -234,13 +234,14 @@ bool EmbeddedBackend::start(QString* error, Start how)
 
 QCoro::Task<void> EmbeddedBackend::databaseOpened()
 {
+    // Both taken before the first wait: the backend may be gone by the time the database answers.
     const std::shared_ptr<firestore::embedded::EmbeddedBackend> database = services_->database->backend;
+    const std::shared_ptr<storage::EmbeddedStorageEngine> files = services_->storageEngine;
     try {
         co_await database->opened();
     } catch (const firestore::FirestoreException& e) {
         throw firestore::FirestoreException(e.code(), QStringLiteral("cannot open the document database: ") + e.message());
     }
-    const std::shared_ptr<storage::EmbeddedStorageEngine> files = services_->storageEngine;
     try {
         co_await files->opened();
     } catch (const storage::StorageException& e) {

@@ -264,8 +264,9 @@ bool EmbeddedStorageEngine::openIndex(QString* error)
 
 ObjectIndex& EmbeddedStorageEngine::index() const
 {
-    // A call made while the index still opens (only at start-up, and rarely) waits for it.
-    if (!indexOpened_.isFinished()) indexOpened_.waitForFinished();
+    // A call made while the index still opens (only at start-up, and rarely) waits for it; the
+    // wait is also what makes the opening thread's writes visible here.
+    indexOpened_.waitForFinished();
     if (!index_) {
         throw failure(codes::kUnknown, QStringLiteral("The storage index is not open: ") + indexError_);
     }
