@@ -33,6 +33,10 @@ public:
 
     std::optional<User> currentUser() const;
 
+    // Expires when this client is gone: work that keeps the client across a wait (a sign-in that
+    // goes on after the window closed) looks at it before using the client again.
+    std::weak_ptr<Auth> lifetime() const { return lifetime_; }
+
     // The signed-in uid, read when called: what the database and storage engines check their
     // rules with. Safe to call after this client is gone (then nobody is signed in).
     std::function<std::optional<QString>()> uidSource() const;
@@ -52,6 +56,8 @@ public:
 
 private:
     std::shared_ptr<detail::AuthCore> core_;
+    // Owns nothing: it only points here, and ends with this client.
+    std::shared_ptr<Auth> lifetime_{this, [](Auth*) {}};
 };
 
 }  // namespace vrex::auth

@@ -24,9 +24,19 @@ using firestore::Value;
 using firestore::ValueMap;
 
 struct AuthRepositoryImpl::Core {
-    auth::Auth* auth = nullptr;
+    // The sign-in client, while it lives: a sign-in or sign-out may go on after the app that
+    // started it has closed (a browser still out, a write still waiting).
+    std::weak_ptr<auth::Auth> auth;
     firestore::Firestore db;
     GoogleCredentialSource google;
+
+    // The client, or AuthUnknownFailure once it is gone.
+    auth::Auth& client() const
+    {
+        const std::shared_ptr<auth::Auth> live = auth.lock();
+        if (!live) throw AuthUnknownFailure(QStringLiteral("The sign-in service has closed"));
+        return *live;
+    }
 };
 
 namespace {
@@ -168,7 +178,7 @@ QCoro::Task<std::optional<AppUser>> authRepoSignIn(AuthRepositoryCore core, Auth
     try {
         const std::optional<auth::AuthCredential> credential = co_await authRepoGoogleCredential(core);
         if (!credential) co_return std::nullopt;
-        signedIn = co_await core->auth->signInWithCredential(*credential);
+        signedIn = co_await core->client().signInWithCredential(*credential);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -180,7 +190,7 @@ QCoro::Task<std::optional<AppUser>> authRepoSignIn(AuthRepositoryCore core, Auth
 
     co_await authRepoLinkPending(signedIn->user, pendingCredential);
 
-    const auth::User user = core->auth->currentUser().value_or(signedIn->user);
+    const auth::User user = core->client().currentUser().value_or(signedIn->user);
     std::exception_ptr bootstrapFailure;
     try {
         co_await authRepoEnsureUserDocument(core->db, user);
@@ -194,12 +204,12 @@ QCoro::Task<std::optional<AppUser>> authRepoSignIn(AuthRepositoryCore core, Auth
     details.key = nameOf(kind);
     Analytics::instance().track(QStringLiteral("sign_in"), details);
 
-    co_return AuthRepositoryImpl::toAppUser(core->auth->currentUser().value_or(signedIn->user));
+    co_return AuthRepositoryImpl::toAppUser(core->client().currentUser().value_or(signedIn->user));
 }
 
 QCoro::Task<bool> authRepoLink(AuthRepositoryCore core, AuthProviderKind kind)
 {
-    const std::optional<auth::User> user = core->auth->currentUser();
+    const std::optional<auth::User> user = core->client().currentUser();
     if (!user) throw AuthUnknownFailure(QStringLiteral("Not signed in"));
     if (kind == AuthProviderKind::apple) throw AuthProviderUnavailableFailure(authRepoAppleUnavailableDetail());
 
@@ -209,7 +219,7 @@ QCoro::Task<bool> authRepoLink(AuthRepositoryCore core, AuthProviderKind kind)
         if (!credential) co_return false;
         co_await user->linkWithCredential(*credential);
         // The provider list shows the new provider only once the user is read again.
-        const std::optional<auth::User> linked = core->auth->currentUser();
+        const std::optional<auth::User> linked = core->client().currentUser();
         if (linked) co_await linked->reload();
     } catch (...) {
         failure = std::current_exception();
@@ -224,7 +234,7 @@ QCoro::Task<bool> authRepoLink(AuthRepositoryCore core, AuthProviderKind kind)
 
 QCoro::Task<std::optional<QString>> authRepoReauthenticate(AuthRepositoryCore core, bool appleLinked)
 {
-    const std::optional<auth::User> user = core->auth->currentUser();
+    const std::optional<auth::User> user = core->client().currentUser();
     if (!user) throw AuthUnknownFailure(QStringLiteral("Not signed in"));
     // Google for everybody: Apple cannot prove anything on this desktop.
     const std::optional<auth::AuthCredential> credential = co_await authRepoGoogleCredential(core);
@@ -255,14 +265,14 @@ QCoro::Task<> authRepoSignOut(AuthRepositoryCore core)
                                             << errorTypeName(presenceFailure);
 
     co_await CrashReporter::instance().markSignedOut();
-    if (const std::optional<auth::User> user = core->auth->currentUser()) co_await PushService::unregister(user->uid());
-    co_await core->auth->signOut();
+    if (const std::optional<auth::User> user = core->client().currentUser()) co_await PushService::unregister(user->uid());
+    co_await core->client().signOut();
 }
 
 }  // namespace
 
 AuthRepositoryImpl::AuthRepositoryImpl(auth::Auth& auth, firestore::Firestore db, GoogleCredentialSource google)
-    : core_(std::make_shared<const Core>(Core{&auth, std::move(db), std::move(google)}))
+    : core_(std::make_shared<const Core>(Core{auth.lifetime(), std::move(db), std::move(google)}))
 {
 }
 
@@ -288,7 +298,7 @@ auth::OAuthProvider AuthRepositoryImpl::appleProvider()
 
 Stream<std::optional<AppUser>> AuthRepositoryImpl::authStateChanges()
 {
-    return core_->auth->userChanges()
+    return core_->client().userChanges()
         .map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
             if (!user) return std::nullopt;
             return toAppUser(*user);
@@ -308,7 +318,7 @@ QCoro::Task<std::optional<AppUser>> AuthRepositoryImpl::signIn(AuthProviderKind 
 std::set<AuthProviderKind> AuthRepositoryImpl::linkedProviders() const
 {
     std::set<AuthProviderKind> kinds;
-    const std::optional<auth::User> user = core_->auth->currentUser();
+    const std::optional<auth::User> user = core_->client().currentUser();
     if (!user) return kinds;
     for (const auth::UserInfo& info : user->providerData()) {
         if (const auto kind = authProviderKindFromId(info.providerId)) kinds.insert(*kind);
@@ -327,7 +337,7 @@ QCoro::Task<> AuthRepositoryImpl::revokeAppleToken(QString authorizationCode)
 {
     auto core = core_;
     try {
-        co_await core->auth->revokeTokenWithAuthorizationCode(authorizationCode);
+        co_await core->client().revokeTokenWithAuthorizationCode(authorizationCode);
     } catch (...) {
         // Deleting the account goes on whether or not the token could be revoked.
     }

@@ -3,10 +3,15 @@
 #include "tests/app/features/accounts/repositories/RepositoriesFixture.h"
 
 #include "features/accounts/data/AuthErrorMapping.h"
+#include "platform/auth/embedded/EmbeddedAuthEngine.h"
 
 #include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QPromise>
+#include <QFuture>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorofuture.h>
 
 using namespace vrex;
 using namespace vrex::testing;
@@ -31,6 +36,14 @@ private:
     static inline QStringList lines_;
     QtMessageHandler previous_ = nullptr;
 };
+
+// The browser's answer once `answered` finishes.
+QCoro::Task<std::optional<auth::AuthCredential>> credentialOnceAnswered(QFuture<void> answered,
+                                                                        auth::AuthCredential credential)
+{
+    co_await answered;
+    co_return std::optional<auth::AuthCredential>(credential);
+}
 
 class AuthRepositoryTest : public RepositoriesTest {
 protected:
@@ -472,6 +485,29 @@ TEST_F(AuthRepositoryTest, anOperationOutlivesItsRepository)
     settle();
     EXPECT_TRUE(exists("users/" + user->uid));
     EXPECT_TRUE(exists("userCounters/" + user->uid));
+}
+
+TEST_F(AuthRepositoryTest, aSignInThatOutlivesTheSignInServiceFailsWithoutReachingIt)
+{
+    // The window closes while the browser is still out: the app's sign-in service goes first.
+    QTemporaryDir folder;
+    auth::EmbeddedAuthOptions options;
+    options.folder = folder.path();
+    options.tokenKey = QByteArray(32, 'k');
+    options.projectId = QStringLiteral("vrex-test");
+    auto client = std::make_unique<auth::Auth>(std::shared_ptr<auth::AuthEngine>(auth::EmbeddedAuthEngine::open(options)));
+    QPromise<void> browser;
+    browser.start();
+    const QFuture<void> answered = browser.future();
+    const auth::AuthCredential credential = googleCredential();
+    AuthRepositoryImpl repository(*client, db(), [answered, credential] { return credentialOnceAnswered(answered, credential); });
+
+    auto signingIn = repository.signIn(AuthProviderKind::google, std::nullopt);
+    client.reset();
+    browser.finish();
+    QString detail;
+    EXPECT_EQ(failureOf(std::move(signingIn), &detail), AuthFailure::Kind::unknown);
+    EXPECT_TRUE(detail.contains(QStringLiteral("closed"))) << detail.toStdString();
 }
 
 }  // namespace
