@@ -16,35 +16,19 @@ QJsonObject keptWallFormToJson(const NewWallForm& form)
     for (const WallPhotoDraft& photo : form.photos) {
         if (photo.file) photos.append(*photo.file);
     }
-    return QJsonObject{
-        {QStringLiteral("name"), form.name},
-        {QStringLiteral("description"), form.description},
-        {QStringLiteral("location"), form.location},
-        {QStringLiteral("country"), form.country},
-        {QStringLiteral("rock"), form.rock},
-        {QStringLiteral("openingHours"), keptWallJson::textMap(form.openingHours)},
-        {QStringLiteral("lat"), keptWallJson::optional(form.lat)},
-        {QStringLiteral("lng"), keptWallJson::optional(form.lng)},
-        {QStringLiteral("outdoor"), form.outdoor},
-        {QStringLiteral("sectors"), keptWallJson::sectors(form.sectors)},
-        {QStringLiteral("photos"), photos},
-        {QStringLiteral("mapImage"), keptWallJson::optional(form.mapImage)},
-    };
+    QJsonObject json;
+    keptWallJson::putFormFields(json, form);
+    json.insert(QStringLiteral("outdoor"), form.outdoor);
+    json.insert(QStringLiteral("photos"), photos);
+    json.insert(QStringLiteral("mapImage"), keptWallJson::optional(form.mapImage));
+    return json;
 }
 
 NewWallForm keptWallFormFromJson(const QJsonObject& json)
 {
     NewWallForm form;
-    form.name = json.value(QStringLiteral("name")).toString();
-    form.description = json.value(QStringLiteral("description")).toString();
-    form.location = json.value(QStringLiteral("location")).toString();
-    form.country = json.value(QStringLiteral("country")).toString();
-    form.rock = json.value(QStringLiteral("rock")).toString();
-    form.openingHours = keptWallJson::textMapFrom(json.value(QStringLiteral("openingHours")));
-    form.lat = keptWallJson::number(json.value(QStringLiteral("lat")));
-    form.lng = keptWallJson::number(json.value(QStringLiteral("lng")));
+    keptWallJson::takeFormFields(json, form);
     form.outdoor = json.value(QStringLiteral("outdoor")).toBool(false);
-    form.sectors = keptWallJson::sectorsFrom(json.value(QStringLiteral("sectors")));
     for (const QJsonValue& photo : json.value(QStringLiteral("photos")).toArray()) {
         if (photo.isString()) form.photos.push_back(WallPhotoDraft::ofFile(photo.toString()));
     }

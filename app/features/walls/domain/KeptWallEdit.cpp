@@ -11,31 +11,15 @@ namespace {
 
 QJsonObject keptEditFormToJson(const EditWallForm& form)
 {
-    return QJsonObject{
-        {QStringLiteral("name"), form.name},
-        {QStringLiteral("description"), form.description},
-        {QStringLiteral("location"), form.location},
-        {QStringLiteral("country"), form.country},
-        {QStringLiteral("rock"), form.rock},
-        {QStringLiteral("openingHours"), keptWallJson::textMap(form.openingHours)},
-        {QStringLiteral("lat"), keptWallJson::optional(form.lat)},
-        {QStringLiteral("lng"), keptWallJson::optional(form.lng)},
-        {QStringLiteral("sectors"), keptWallJson::sectors(form.sectors)},
-    };
+    QJsonObject json;
+    keptWallJson::putFormFields(json, form);
+    return json;
 }
 
 EditWallForm keptEditFormFromJson(const QJsonObject& json)
 {
     EditWallForm form;
-    form.name = json.value(QStringLiteral("name")).toString();
-    form.description = json.value(QStringLiteral("description")).toString();
-    form.location = json.value(QStringLiteral("location")).toString();
-    form.country = json.value(QStringLiteral("country")).toString();
-    form.rock = json.value(QStringLiteral("rock")).toString();
-    form.openingHours = keptWallJson::textMapFrom(json.value(QStringLiteral("openingHours")));
-    form.lat = keptWallJson::number(json.value(QStringLiteral("lat")));
-    form.lng = keptWallJson::number(json.value(QStringLiteral("lng")));
-    form.sectors = keptWallJson::sectorsFrom(json.value(QStringLiteral("sectors")));
+    keptWallJson::takeFormFields(json, form);
     return form;
 }
 
