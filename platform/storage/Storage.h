@@ -31,8 +31,14 @@ public:
     // The place a download URL or gs:// URL of this store names; other URLs throw "invalid-url".
     Reference refFromURL(const QString& url) const;
 
+    // Expires when this client is gone: work that keeps the client across a wait looks at it
+    // before using the client again.
+    std::weak_ptr<Storage> lifetime() const { return lifetime_; }
+
 private:
     std::shared_ptr<StorageEngine> engine_;
+    // Owns nothing: it only points here, and ends with this client.
+    std::shared_ptr<Storage> lifetime_{this, [](Storage*) {}};
 };
 
 }  // namespace vrex::storage

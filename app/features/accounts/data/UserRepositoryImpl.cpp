@@ -5,6 +5,7 @@
 #include "core/network/WriteSoon.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
+#include "platform/storage/StorageException.h"
 
 #include <QUrl>
 
@@ -16,8 +17,18 @@ using firestore::ValueMap;
 
 struct UserRepositoryImpl::Core {
     firestore::Firestore db;
-    auth::Auth* auth = nullptr;
-    storage::Storage* storage = nullptr;
+    // The sign-in and file clients while they live: a profile save or an avatar upload may go on
+    // after the app that started it has closed.
+    std::weak_ptr<auth::Auth> auth;
+    std::weak_ptr<storage::Storage> storage;
+
+    // The file client; throws StorageException "unknown" once it is gone.
+    storage::Storage& files() const
+    {
+        const std::shared_ptr<storage::Storage> live = storage.lock();
+        if (!live) throw storage::StorageException(QString::fromLatin1(storage::codes::kUnknown), QStringLiteral("The file store has closed."));
+        return *live;
+    }
 };
 
 namespace {
@@ -34,7 +45,9 @@ firestore::DocumentReference userRepoDocument(const UserRepositoryCore& core, co
 // The signed-in account when it is the user `uid`.
 std::optional<auth::User> userRepoOwnAccount(const UserRepositoryCore& core, const QString& uid)
 {
-    std::optional<auth::User> user = core->auth->currentUser();
+    const std::shared_ptr<auth::Auth> client = core->auth.lock();
+    if (!client) return std::nullopt;
+    std::optional<auth::User> user = client->currentUser();
     if (!user || user->uid() != uid) return std::nullopt;
     return user;
 }
@@ -77,7 +90,7 @@ QCoro::Task<QString> userRepoUploadAvatar(UserRepositoryCore core, QString uid, 
 {
     const firestore::DocumentReference profile = userRepoDocument(core, uid);
     const QString path = UserRepositoryImpl::avatarPath(uid, clock::Clock::current().now().toMSecsSinceEpoch());
-    const storage::Reference object = core->storage->ref(path);
+    const storage::Reference object = core->files().ref(path);
     const QString url = co_await uploadPickedPhoto(object, pickedFilePath);
 
     const firestore::DocumentSnapshot before = co_await profile.get();
@@ -94,7 +107,7 @@ QCoro::Task<QString> userRepoUploadAvatar(UserRepositoryCore core, QString uid, 
         QStringLiteral("/users%2F") + QString::fromLatin1(QUrl::toPercentEncoding(uid)) + QStringLiteral("%2F");
     if (previousUrl && previousUrl->contains(folderMarker)) {
         try {
-            const storage::Reference old = core->storage->refFromURL(*previousUrl);
+            const storage::Reference old = core->files().refFromURL(*previousUrl);
             if (old.fullPath().startsWith(QStringLiteral("users/") + uid + QLatin1Char('/')) &&
                 old.fullPath() != object.fullPath())
                 co_await old.deleteObject();
@@ -127,7 +140,7 @@ Stream<std::optional<AppUser>> userRepoNobody()
 }  // namespace
 
 UserRepositoryImpl::UserRepositoryImpl(firestore::Firestore db, auth::Auth& auth, storage::Storage& storage)
-    : core_(std::make_shared<const Core>(Core{std::move(db), &auth, &storage}))
+    : core_(std::make_shared<const Core>(Core{std::move(db), auth.lifetime(), storage.lifetime()}))
 {
 }
 

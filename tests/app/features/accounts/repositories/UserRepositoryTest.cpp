@@ -3,6 +3,8 @@
 #include "tests/app/features/accounts/repositories/RepositoriesFixture.h"
 
 #include "platform/storage/StorageException.h"
+#include "platform/auth/embedded/EmbeddedAuthEngine.h"
+#include "platform/storage/embedded/EmbeddedStorageEngine.h"
 
 #include <QImage>
 
@@ -167,6 +169,27 @@ TEST_F(UserRepositoryTest, anUpdateChangesOnlyTheGivenFieldsAndTheAccountsName)
     settle();
     EXPECT_EQ(stored("users/" + uid)->value("displayName"), Value(""));
     EXPECT_EQ(accountName(), QString("Jana Nová"));
+}
+
+// The window closes while a profile save waits for its write: the save ends without the clients
+// the closed app had, and the profile is written.
+TEST_F(UserRepositoryTest, aProfileSaveThatOutlivesTheSignInAndFileClientsEndsWithoutThem)
+{
+    const QString uid = signInDirectly().uid();
+    seed("users/" + uid, ValueMap{{"uid", uid}, {"displayName", "Jana"}});
+    auto signIn = std::make_unique<auth::Auth>(std::shared_ptr<auth::AuthEngine>(
+        &backend->authEngine(), [](auth::AuthEngine*) {}));
+    auto files = std::make_unique<storage::Storage>(std::shared_ptr<storage::StorageEngine>(
+        &backend->storageEngine(), [](storage::StorageEngine*) {}));
+    UserRepositoryImpl repository(db(), *signIn, *files);
+
+    auto saving = repository.updateProfile(uid, ProfileChanges{.displayName = "Jana Nová"});
+    signIn.reset();
+    files.reset();
+    EXPECT_NO_THROW(awaitTask(std::move(saving)));
+    settle();
+    EXPECT_EQ(stored("users/" + uid)->value("displayName"), Value("Jana Nová"));
+    EXPECT_EQ(accountName(), QString("Jana")) << "the account's name is the closed client's to change";
 }
 
 TEST_F(UserRepositoryTest, anotherUsersProfileIsRefusedAndLeftAsItWas)
