@@ -53,6 +53,14 @@ std::optional<RouteMapPosition> RouteMapPosition::afterKey(std::optional<RouteMa
     return moved;
 }
 
+std::optional<QString> routePositionPlanUrl(const std::optional<QString>& routePlan,
+                                            const std::optional<QString>& wallPlan)
+{
+    if (routePlan && !routePlan->trimmed().isEmpty()) return routePlan;
+    if (wallPlan && !wallPlan->trimmed().isEmpty()) return wallPlan;
+    return std::nullopt;
+}
+
 QPointF RouteMapPosition::pointIn(QSizeF size) const { return QPointF(x * size.width(), y * size.height()); }
 
 }  // namespace vrex

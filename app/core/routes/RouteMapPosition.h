@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -32,6 +33,12 @@ struct RouteMapPosition {
 
     bool operator==(const RouteMapPosition&) const = default;
 };
+
+// The plan a route's position is picked and shown on: the route's own plan, else its wall's; none
+// (and no position section) when neither has one, or while the wall is not loaded. A blank address
+// counts as none.
+std::optional<QString> routePositionPlanUrl(const std::optional<QString>& routePlan,
+                                            const std::optional<QString>& wallPlan);
 
 // How far the arrow keys move a position, as fractions of the plan.
 namespace routeMapKeySteps {

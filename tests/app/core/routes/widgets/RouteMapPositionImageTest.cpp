@@ -22,6 +22,22 @@ using vrex::testing::runUntil;
 
 namespace {
 
+// Counts the paints a widget receives.
+class RouteMapPaintCounter : public QObject {
+public:
+    RouteMapPaintCounter(QObject* watched, int* count) : count_(count) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++*count_;
+        return false;
+    }
+
+private:
+    int* count_;
+};
+
 struct PickedPoint {
     double x;
     double y;
@@ -158,6 +174,30 @@ TEST_F(RouteMapImageTest, aMovedDotKeepsThePlanAndAnotherPlanShowsTheLoadingBoxU
     ASSERT_TRUE(runUntil([&] { return image.aspectRatio().has_value(); }));
     EXPECT_DOUBLE_EQ(*image.aspectRatio(), 1.0);
     EXPECT_EQ(image.heightForWidth(300), 300);
+}
+
+TEST_F(RouteMapImageTest, onlyAMovedDotIsPaintedAgain)
+{
+    server_.script("plan.png", {{200, planOf(400, 200)}});
+    auto* image = new RouteMapPositionImage({.imageUrl = server_.urlOf("plan.png"), .x = 0.5, .y = 0.5}, page.get());
+    ASSERT_TRUE(runUntil([&] { return image->aspectRatio().has_value(); }));
+    image->setGeometry(0, 0, 200, 100);
+    page->resize(200, 100);
+    page->show();
+    vrex::testing::drainEvents();
+    QWidget* dot = image->findChild<QWidget*>(QStringLiteral("routeMapDot"));
+    ASSERT_TRUE(dot);
+    int paints = 0;
+    RouteMapPaintCounter counter(dot, &paints);
+    image->setPosition(0.5, 0.5);
+    vrex::testing::drainEvents();
+    EXPECT_EQ(paints, 0);
+    image->setPosition(0.5, 0.75);
+    vrex::testing::drainEvents();
+    EXPECT_EQ(paints, 1);
+    image->setPosition(std::nullopt, 0.75);
+    vrex::testing::drainEvents();
+    EXPECT_EQ(paints, 2);
 }
 
 TEST_F(RouteMapImageTest, aDotNeedsBothFractions)

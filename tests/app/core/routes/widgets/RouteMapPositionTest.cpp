@@ -89,3 +89,28 @@ TEST(RouteMapPosition, theArrowsMoveByAStepWithinThePlanAndEnterPlacesAFirstDot)
         EXPECT_NEAR(after->y, c.after->y, 1e-12);
     }
 }
+
+TEST(RouteMapPosition, theRoutesOwnPlanComesFirstThenItsWallsAndABlankOneIsNone)
+{
+    using Url = std::optional<QString>;
+    const Url route = QStringLiteral("https://files.example/route-plan.png");
+    const Url wall = QStringLiteral("https://files.example/wall-plan.png");
+    struct Case {
+        const char* name;
+        Url routePlan;
+        Url wallPlan;
+        Url shown;
+    };
+    const Case cases[] = {
+        {"both", route, wall, route},
+        {"the route's only", route, std::nullopt, route},
+        {"the wall's only", std::nullopt, wall, wall},
+        {"a blank route plan", QStringLiteral("  "), wall, wall},
+        {"neither (or the wall not loaded)", std::nullopt, std::nullopt, std::nullopt},
+        {"a blank wall plan", std::nullopt, QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(routePositionPlanUrl(c.routePlan, c.wallPlan), c.shown);
+    }
+}
