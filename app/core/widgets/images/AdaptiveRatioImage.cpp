@@ -103,6 +103,7 @@ void AdaptiveAspectRatioImage::build()
 
 int AdaptiveAspectRatioImage::heightForWidth(int width) const
 {
+    if (!ratio_ && options_.pendingHeight) return *options_.pendingHeight;
     return std::max(1, int(std::lround(width / boxAspectRatio())));
 }
 

@@ -21,6 +21,8 @@ struct AdaptiveAspectRatioImageOptions {
     WidgetBuilder error;
     double minAspectRatio = 0.4;
     double maxAspectRatio = 3.0;
+    // The box's height while the ratio is not known; a square box when none.
+    std::optional<int> pendingHeight;
 };
 
 // A picture at the full width it is given, as tall as its own aspect ratio (width by height)

@@ -323,6 +323,20 @@ TEST_F(ImageWidgetsTest, theAdaptiveImageResolvesAgainOnlyForAnotherImage)
     EXPECT_DOUBLE_EQ(*image.aspectRatio(), 1.0);
 }
 
+TEST_F(ImageWidgetsTest, theAdaptiveImageIsSquareOrItsPendingHeightUntilItsRatioIsKnown)
+{
+    server_.script("wide.jpg", {{200, jpegOf(300, 100)}});
+    AdaptiveAspectRatioImage square({.image = cachedImageProvider(server_.urlOf("wide.jpg"))});
+    AdaptiveAspectRatioImage fixed({.image = cachedImageProvider(server_.urlOf("wide.jpg")), .pendingHeight = 160});
+    ASSERT_EQ(fixed.aspectRatio(), std::nullopt);
+    EXPECT_EQ(square.heightForWidth(300), 300);
+    EXPECT_EQ(fixed.heightForWidth(300), 160);
+    EXPECT_EQ(fixed.heightForWidth(90), 160);
+    ASSERT_TRUE(runUntil([&] { return square.aspectRatio() && fixed.aspectRatio(); }));
+    EXPECT_EQ(square.heightForWidth(300), 100);
+    EXPECT_EQ(fixed.heightForWidth(300), 100);
+}
+
 TEST_F(ImageWidgetsTest, avatarSourcesDecodeAt192AndShareThePictureOnceLoaded)
 {
     server_.script("me.jpg", {{200, jpegOf(1000, 800)}});
