@@ -102,6 +102,8 @@ enum class Glyph {
     contentPaste,  // a clipboard with two lines on it
     addAPhoto,     // a camera with a plus at its top left
     list,          // three dots, each before a line (a list of named items)
+    // Routes: creating and editing them.
+    autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
 };
 
 QIcon glyphIcon(Glyph glyph);

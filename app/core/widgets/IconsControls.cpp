@@ -6,6 +6,18 @@ namespace vrex::glyphShapes {
 
 namespace {
 
+// A four-pointed star around the centre: its points `reach` away, its waist `waist` out on the
+// diagonals.
+void addControlSparkle(QPainterPath& path, QPointF centre, double reach, double waist)
+{
+    const double x = centre.x();
+    const double y = centre.y();
+    addPolyline(path,
+                {{x, y - reach}, {x + waist, y - waist}, {x + reach, y}, {x + waist, y + waist}, {x, y + reach},
+                 {x - waist, y + waist}, {x - reach, y}, {x - waist, y - waist}},
+                true);
+}
+
 // The controls: fields, sort bars, rule cards and the update page.
 std::optional<GlyphShape> fieldGlyphShape(Glyph glyph)
 {
@@ -77,6 +89,11 @@ std::optional<GlyphShape> fieldGlyphShape(Glyph glyph)
         addPolyline(p, {{4, 7}, {20, 7}});
         addPolyline(p, {{4, 12}, {15, 12}});
         addPolyline(p, {{4, 17}, {10, 17}});
+        break;
+    case Glyph::autoAwesome:
+        addControlSparkle(f, {9.5, 12.5}, 8, 2.5);
+        addControlSparkle(f, {19, 5}, 4, 1.25);
+        addControlSparkle(f, {19, 19}, 4, 1.25);
         break;
     default:
         return std::nullopt;
