@@ -12,6 +12,7 @@
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/backend/jobs/AccountEmailJobs.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
+#include "platform/backend/jobs/PhotoBackupJob.h"
 #include "platform/backend/jobs/RouteCommentsJob.h"
 #include "platform/backend/jobs/holdmodule/HoldModuleSeed.h"
 #include "platform/backend/jobs/SocialJobs.h"
@@ -209,6 +210,9 @@ bool EmbeddedBackend::start(QString* error, Start how)
     s.storageEngine = storage::EmbeddedStorageEngine::open(std::move(storageOptions), error);
     if (!s.storageEngine) return fail();
     s.storageEngine->setDownloadHost(base);
+    // Crop backups past their end leave their routes, and the uncropped photos nothing names any
+    // more leave the file store: after each route write, and once at open for what expired meanwhile.
+    jobs::registerPhotoBackupJobs(*s.database->backend, s.storageEngine);
     s.storage = std::make_unique<storage::Storage>(s.storageEngine);
     if (how == Start::complete) publishSeeds();
 

@@ -36,6 +36,9 @@ IndexList appIndexes()
         containsIndex("routes", "coAuthorIds", {"createdAt"}, group),
         equalIndex("problems", {"creatorId"}, {"createdAt"}, group),
         containsIndex("problems", "coAuthorIds", {"createdAt"}, group),
+        // The routes and problems whose earliest crop backup has expired (the backend's clean-up).
+        equalIndex("routes", {}, {"photoBackupUntil"}, group),
+        equalIndex("problems", {}, {"photoBackupUntil"}, group),
         // The newest routes of every wall (the home feed).
         equalIndex("routes", {}, {"createdAt"}, group),
         // The walls a person created, newest first.

@@ -163,6 +163,8 @@ public:
     // set. Tests give the server a clock of its own, to stand for a server whose clock differs
     // from the device's. The clock must outlive its use.
     void setClock(const clock::Clock* clock);
+    // The server's time now, from that clock (the backend's jobs judge expiries by it).
+    Timestamp serverNow() const;
 
     // For tests: called after each write of a commit is staged, before the commit is final.
     void setCommitProbe(std::function<void(std::size_t writeIndex)> probe);
@@ -177,7 +179,6 @@ private:
                                                 std::int64_t widenLimitBy);
     void runTriggers(const CommitResult& result);
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
-    Timestamp serverNow() const;
 
     bool here() const { return thread_->isCurrent(); }
     // The open store; throws why it could not be opened.

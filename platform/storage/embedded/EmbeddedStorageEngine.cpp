@@ -526,6 +526,20 @@ void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& d
     if (previous) QFile::remove(blobFile(previous->blob));
 }
 
+bool EmbeddedStorageEngine::removeAsServer(const QString& path)
+{
+    QString why;
+    const auto parsed = StoragePath::parse(path, &why);
+    if (!parsed || parsed->text().isEmpty()) {
+        throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
+    }
+    const auto row = index().find(parsed->text());
+    if (!row) return false;
+    if (!index().remove(row->path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
+    QFile::remove(blobFile(row->blob));
+    return true;
+}
+
 bool EmbeddedStorageEngine::holdsObject(const QString& path) const
 {
     const auto parsed = StoragePath::parse(path, nullptr);

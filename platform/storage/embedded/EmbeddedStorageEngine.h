@@ -79,6 +79,10 @@ public:
     // The backend's own writes, past the rules (what it publishes, such as app modules): stores
     // the bytes at the path at once; throws StorageException for a bad path or a failed write.
     void putAsServer(const QString& path, const QByteArray& data, const QString& contentType);
+    // The backend's own removals, past the rules (files its jobs find nothing names any more):
+    // removes the object at the path at once; false when none is stored there. Throws
+    // StorageException for a bad path or a failed removal.
+    bool removeAsServer(const QString& path);
     // Whether an object is stored at the path, whoever may read it.
     bool holdsObject(const QString& path) const;
     // The paths of the objects stored under the folder at any depth, in order, whoever may list
