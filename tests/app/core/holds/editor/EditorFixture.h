@@ -79,11 +79,15 @@ inline QImage editorWallPhoto(QSize size)
 class EditorFixture {
 public:
     // The photo box is photoSize scaled to 800 wide (800 × 600 for 4:3).
-    explicit EditorFixture(QSize photoSize = QSize(1600, 1200), ThemeMode mode = ThemeMode::light)
+    // With the photo later, the page is shown and settled without it; `showPhoto` gives it then.
+    enum class Start { withPhoto, photoLater };
+    explicit EditorFixture(QSize photoSize = QSize(1600, 1200), ThemeMode mode = ThemeMode::light,
+                           Start start = Start::withPhoto)
     {
         english = l10n::lookupAppLocalizations(l10n::Locale(QStringLiteral("en")));
         setCatalogueLookup([this](const QWidget*) { return english; });
         photoPath = dir.filePath(QStringLiteral("wall.png"));
+        photoGiven = start == Start::withPhoto;
         editorWallPhoto(photoSize).save(photoPath);
         container = providers::ProviderContainer::create({});
         scope = new providers::ProviderScope(container);
@@ -119,7 +123,7 @@ public:
     PhotoRouteEditorParams params()
     {
         PhotoRouteEditorParams p;
-        p.file = photoPath;
+        if (photoGiven) p.file = photoPath;
         p.controller = &controller;
         p.editable = editable;
         p.lasso = lasso;
@@ -135,6 +139,11 @@ public:
         return p;
     }
     void pass() { editor->setParams(params()); }
+    void showPhoto()
+    {
+        photoGiven = true;
+        pass();
+    }
     QCoro::Task<ScannedHolds> answerScan()
     {
         ScannedHolds answer = scanAnswer;
@@ -195,6 +204,7 @@ public:
     std::shared_ptr<const l10n::AppLocalizations> english;
     QTemporaryDir dir;
     QString photoPath;
+    bool photoGiven = true;
     std::shared_ptr<providers::ProviderContainer> container;
     ScannedHolds scanAnswer;
     PhotoRouteEditorController controller{[this] {

@@ -66,9 +66,16 @@ TEST_P(EditorPicturesTest, holdsAndDetectedOutlinesUnzoomedZoomedAndUnderTheMagn
 
 TEST_P(EditorPicturesTest, thePlaceholderBeforeThePhotoIsKnown)
 {
-    EditorFixture f(QSize(1600, 1200), GetParam());
-    const QImage picture = takePicture(*f.editor, QStringLiteral("photo-route-editor-placeholder-%1").arg(mode()));
+    // Drawn as soon as the photo is given, before any event is delivered, so before its decoding on
+    // a worker can answer, however fast that is.
+    EditorFixture f(QSize(1600, 1200), GetParam(), EditorFixture::Start::photoLater);
+    f.showPhoto();
     EXPECT_FALSE(f.editor->imageSize().has_value());
+    QPixmap drawn(f.editor->size());
+    drawn.fill(Qt::transparent);
+    f.editor->render(&drawn);
+    keepPicture(drawn.toImage().convertToFormat(QImage::Format_ARGB32),
+                QStringLiteral("photo-route-editor-placeholder-%1").arg(mode()));
     ASSERT_TRUE(f.loaded());
 }
 
