@@ -215,17 +215,14 @@ private:
 std::shared_ptr<EmbeddedStorageEngine> EmbeddedStorageEngine::open(EmbeddedStorageOptions options, QString* error)
 {
     std::shared_ptr<EmbeddedStorageEngine> engine(new EmbeddedStorageEngine(std::move(options)));
+    QPromise<void> opening;
+    engine->indexOpened_ = opening.future();
+    opening.start();
     if (!engine->options_.openInBackground) {
-        QPromise<void> opening;
-        engine->indexOpened_ = opening.future();
-        opening.start();
         const bool ok = engine->openIndex(error);
         opening.finish();
         return ok ? engine : nullptr;
     }
-    QPromise<void> opening;
-    engine->indexOpened_ = opening.future();
-    opening.start();
     // The thread touches only the engine's index fields until it finishes the promise; the
     // engine's end waits for it.
     engine->indexOpener_ = std::thread([raw = engine.get(), opening = std::move(opening)]() mutable {
