@@ -40,3 +40,35 @@ TEST(RouteAuthorsTest, listsTheCreatorFirstThenEveryCoAuthorIdWithTheNameAtItsPo
 
 }  // namespace
 }  // namespace vrex
+
+namespace vrex {
+namespace {
+
+TEST(RouteAuthorsTest, removingTakesTheEntryBeforeTheAuthorsPositionAndTheNameOnlyWhereThereIsOne)
+{
+    struct Case {
+        const char* label;
+        CoAuthorLists lists;
+        int position;
+        CoAuthorLists rest;
+    };
+    const Case cases[] = {
+        {"first co-author", {{"b", "c"}, {"Bea", "Cyril"}}, 1, {{"c"}, {"Cyril"}}},
+        {"last co-author", {{"b", "c"}, {"Bea", "Cyril"}}, 2, {{"b"}, {"Bea"}}},
+        {"a co-author without a stored name keeps the names", {{"b", "c"}, {"Bea"}}, 2, {{"b"}, {"Bea"}}},
+        {"the creator's position changes nothing", {{"b"}, {"Bea"}}, 0, {{"b"}, {"Bea"}}},
+        {"past the end changes nothing", {{"b"}, {"Bea"}}, 3, {{"b"}, {"Bea"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const CoAuthorLists before = c.lists;
+        EXPECT_EQ(withoutCoAuthorAt(c.lists, c.position), c.rest);
+        EXPECT_EQ(c.lists, before);
+    }
+    EXPECT_EQ(withCoAuthor({{"b"}, {"Bea"}}, {"c", "Cyril"}), (CoAuthorLists{{"b", "c"}, {"Bea", "Cyril"}}));
+    EXPECT_EQ(withCoAuthor({{"b"}, {}}, {"c", "Cyril"}), (CoAuthorLists{{"b", "c"}, {"", "Cyril"}}));
+    EXPECT_EQ(withCoAuthor({{}, {"stray"}}, {"c", "Cyril"}), (CoAuthorLists{{"c"}, {"Cyril"}}));
+}
+
+}  // namespace
+}  // namespace vrex
