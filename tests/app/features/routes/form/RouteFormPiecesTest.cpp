@@ -1,0 +1,118 @@
+// The route forms' pieces on a themed English page: the scale toggle's tabs, taps and keys, and
+// pictures of them in both modes (VREX_PICTURES_DIR=<folder> keeps them as PNG).
+#include "app/l10n/Locale.h"
+#include "core/localization/Localization.h"
+#include "core/theme/ThemeScope.h"
+#include "features/routes/domain/RouteFormGrade.h"
+#include "features/routes/presentation/form/RouteScaleToggle.h"
+#include "platform/motion/MotionSettings.h"
+#include "tests/support/BackgroundPage.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Pictures.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vrex {
+namespace {
+
+using testing::BackgroundPage;
+
+class RouteFormPiecesTest : public ::testing::TestWithParam<ThemeMode> {
+protected:
+    RouteFormPiecesTest()
+    {
+        page = std::make_unique<BackgroundPage>();
+        (new ThemeHost(page.get(), false))->setMode(GetParam());
+        localizationScope.provide(page.get(), Localization::of(l10n::Locale(u"en")));
+        new QHBoxLayout(page.get());
+    }
+
+    QString mode() const { return GetParam() == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+
+    void show(QWidget* widget)
+    {
+        page->layout()->addWidget(widget);
+        page->resize(320, 80);
+        page->show();
+        testing::drainEvents();
+    }
+
+    motion::ScopedDurationScale instant_{0};
+    std::unique_ptr<BackgroundPage> page;
+};
+
+TEST_P(RouteFormPiecesTest, theScaleToggleTellsItsSideAlsoWhenSelectedAndTheFormRecomputesTheGrade)
+{
+    RouteFormGrade form = RouteFormGrade::opened(QStringLiteral("6A+"));
+    std::vector<bool> told;
+    RouteScaleToggle* toggle = nullptr;
+    toggle = new RouteScaleToggle(form.inV(), RouteScaleToggle::SelectedFill::surface, [&](bool inV) {
+        told.push_back(inV);
+        form.chooseScale(inV);
+        toggle->setInV(form.inV());
+    });
+    show(toggle);
+    EXPECT_EQ(toggle->tab(false)->label(), "Font");
+    EXPECT_EQ(toggle->tab(true)->label(), "V-scale");
+    EXPECT_TRUE(toggle->tab(false)->isSelected());
+
+    struct Step {
+        bool side;
+        bool byKey;
+        const char* grade;
+    };
+    const Step steps[] = {
+        {false, false, "6A"},  // the side already selected recomputes "6A+" to "6A"
+        {true, false, "V3"},
+        {true, true, "V3"},
+        {false, true, "6A"},
+    };
+    for (const Step& step : steps) {
+        Segment* tab = toggle->tab(step.side);
+        if (step.byKey) {
+            tab->setFocus();
+            QTest::keyClick(tab, step.side ? Qt::Key_Space : Qt::Key_Return);
+        } else {
+            QTest::mouseClick(tab, Qt::LeftButton);
+        }
+        testing::drainEvents();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), step.side);
+        EXPECT_EQ(form.grade(), QString::fromUtf8(step.grade));
+        EXPECT_EQ(toggle->inV(), step.side);
+    }
+    EXPECT_EQ(told.size(), 4u);
+    // Tab reaches both tabs.
+    EXPECT_EQ(toggle->tab(false)->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_EQ(toggle->tab(true)->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+}
+
+TEST_P(RouteFormPiecesTest, scaleTogglePictures)
+{
+    auto* create = new RouteScaleToggle(false, RouteScaleToggle::SelectedFill::surface, {});
+    auto* edit = new RouteScaleToggle(true, RouteScaleToggle::SelectedFill::accentTint, {});
+    show(create);
+    show(edit);
+    // No focus ring over the resting look (an earlier test may have left the keyboard mode on).
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    testing::drainEvents();
+    const AppColors& colors = GetParam() == ThemeMode::dark ? darkColors() : lightColors();
+    const QImage picture = testing::takePicture(*page, QStringLiteral("route-scale-toggle-") + mode());
+    // The selected tabs' labels are drawn in the accent; nothing is clipped.
+    EXPECT_TRUE(testing::showsColour(picture, colors.accent, testing::placeOf(create->tab(false), page.get()), 40));
+    EXPECT_TRUE(testing::showsColour(picture, colors.accent, testing::placeOf(edit->tab(true), page.get()), 40));
+    EXPECT_GE(create->width(), create->sizeHint().width());
+    EXPECT_GE(edit->width(), edit->sizeHint().width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RouteFormPiecesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark));
+
+}  // namespace
+}  // namespace vrex
