@@ -1,9 +1,10 @@
-// The route forms' pieces on a themed English page: the scale toggle's tabs, taps and keys, and
-// pictures of them in both modes (VREX_PICTURES_DIR=<folder> keeps them as PNG).
+// The route forms' pieces on a themed English page: the scale toggle's tabs, taps and keys, the
+// photo action buttons enabled and disabled, and pictures of them in both modes (VREX_PICTURES_DIR=<folder> keeps them as PNG).
 #include "app/l10n/Locale.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "features/routes/domain/RouteFormGrade.h"
+#include "features/routes/presentation/form/PhotoActionButton.h"
 #include "features/routes/presentation/form/RouteScaleToggle.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/support/BackgroundPage.h"
@@ -110,6 +111,52 @@ TEST_P(RouteFormPiecesTest, scaleTogglePictures)
     EXPECT_TRUE(testing::showsColour(picture, colors.accent, testing::placeOf(edit->tab(true), page.get()), 40));
     EXPECT_GE(create->width(), create->sizeHint().width());
     EXPECT_GE(edit->width(), edit->sizeHint().width());
+}
+
+TEST_P(RouteFormPiecesTest, thePhotoActionButtonTapsWhenEnabledAndIsInertWhenDisabled)
+{
+    const QColor blue(0xFF1769CC);
+    int taps = 0;
+    auto* add = new PhotoActionButton(PhotoActionButton::addPhotos(), QStringLiteral("Add photo"), [&] { ++taps; }, blue);
+    show(add);
+    const AppColors& colors = GetParam() == ThemeMode::dark ? darkColors() : lightColors();
+    EXPECT_EQ(add->size(), QSize(44, 44));
+    EXPECT_EQ(add->toolTip(), "Add photo");
+    EXPECT_EQ(add->fillColour(), withOpacity(blue, 0.09));
+    EXPECT_EQ(add->iconColour(), blue);
+    QTest::mouseClick(add, Qt::LeftButton);
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Return);
+    QTest::keyClick(add, Qt::Key_Space);
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(add->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+
+    add->setAction({});
+    testing::drainEvents();
+    EXPECT_FALSE(add->isActionEnabled());
+    EXPECT_EQ(add->fillColour(), withOpacity(colors.border, 0.55));
+    EXPECT_EQ(add->iconColour(), colors.textMuted);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::keyClick(add, Qt::Key_Space);
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(add->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_P(RouteFormPiecesTest, photoActionButtonPictures)
+{
+    auto* add = new PhotoActionButton(PhotoActionButton::addPhotos(), QStringLiteral("Add photo"), [] {}, QColor(0xFF1769CC));
+    auto* addDisabled = new PhotoActionButton(PhotoActionButton::addPhotos(), QStringLiteral("Add photo"), {}, QColor(0xFF1769CC));
+    auto* remove = new PhotoActionButton(PhotoActionButton::glyph(Glyph::deleteOutline), QStringLiteral("Remove photo"), [] {},
+                                         QColor(0xFFEF4444));
+    show(add);
+    show(addDisabled);
+    show(remove);
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    testing::drainEvents();
+    const QImage picture = testing::takePicture(*page, QStringLiteral("route-photo-action-buttons-") + mode());
+    EXPECT_TRUE(testing::showsColour(picture, QColor(0xFF1769CC), testing::placeOf(add, page.get()), 40));
+    EXPECT_TRUE(testing::showsColour(picture, QColor(0xFFEF4444), testing::placeOf(remove, page.get()), 40));
+    EXPECT_FALSE(testing::showsColour(picture, QColor(0xFF1769CC), testing::placeOf(addDisabled, page.get()), 40));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RouteFormPiecesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark));
