@@ -1,5 +1,5 @@
 // The route forms' pieces on a themed English page: the scale toggle's tabs, taps and keys, the
-// photo action buttons enabled and disabled, the date tile and its calendar's bounds, and pictures
+// photo action buttons enabled and disabled, the grade field's chips, scale and note, the date tile and its calendar's bounds, and pictures
 // of them in both modes (VREX_PICTURES_DIR=<folder> keeps them as PNG).
 #include "app/l10n/Locale.h"
 #include "core/localization/Localization.h"
@@ -9,6 +9,9 @@
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "features/routes/presentation/form/PhotoActionButton.h"
 #include "features/routes/presentation/form/RouteDateTile.h"
+#include "features/routes/presentation/form/RouteGradeField.h"
+#include "core/widgets/controls/InfoDot.h"
+#include "core/widgets/grade/GradeUnknownNote.h"
 #include "platform/clock/Clock.h"
 #include "features/routes/presentation/form/RouteScaleToggle.h"
 #include "platform/motion/MotionSettings.h"
@@ -20,6 +23,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +281,101 @@ TEST_P(RouteFormPiecesTest, dateTilePictures)
     EXPECT_TRUE(testing::showsColour(picture, colors.accent, testing::placeOf(dated, page.get()), 30));
     EXPECT_FALSE(testing::showsColour(picture, colors.accent, testing::placeOf(empty, page.get()), 10));
     EXPECT_EQ(empty->height(), 52);
+}
+
+TEST_P(RouteFormPiecesTest, gradeChipsChooseTheGradeAndFollowTheScale)
+{
+    struct Step {
+        const char* action;  // a chip's grade, or "Font" / "V" for the toggle
+        bool byKey;
+        const char* grade;
+        bool inV;
+        const char* selected;  // "" when no chip is chosen
+        bool note;
+    };
+    struct Case {
+        const char* opened;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"6A", {{"7A+", false, "7A+", false, "7A+", false}, {"V", false, "V7", true, "V7", false},
+                {"V12", true, "V12", true, "V12", false}, {"Font", true, "8A+", false, "8A+", false}}},
+        {"6A+", {{"Font", false, "6A", false, "6A", false}}},
+        {"V5", {{"?", false, "?", true, "?", true}, {"Font", false, "?", false, "?", true}, {"5+", true, "5+", false, "5+", false}}},
+        {"P", {{"V", false, "P", true, "", false}, {"Font", true, "P", false, "", false}, {"9C", false, "9C", false, "9C", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        int told = 0;
+        auto* field = new RouteGradeField(RouteFormGrade::opened(QString::fromUtf8(c.opened)),
+                                          RouteScaleToggle::SelectedFill::surface, [&](const RouteFormGrade&) { ++told; });
+        show(field);
+        int steps = 0;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.action);
+            const QString action = QString::fromUtf8(step.action);
+            QWidget* target = action == "Font" ? field->scaleToggle()->tab(false)
+                              : action == "V"  ? field->scaleToggle()->tab(true)
+                                               : field->chip(action);
+            ASSERT_NE(target, nullptr);
+            if (step.byKey) {
+                target->setFocus();
+                QTest::keyClick(target, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(target, Qt::LeftButton);
+            }
+            testing::drainEvents();
+            EXPECT_EQ(told, ++steps);
+            EXPECT_EQ(field->grade().grade(), QString::fromUtf8(step.grade));
+            EXPECT_EQ(field->grade().inV(), step.inV);
+            EXPECT_EQ(field->selectedChip(), QString::fromUtf8(step.selected));
+            EXPECT_EQ(field->chipLabels(), RouteFormGrade::chips(step.inV));
+            EXPECT_EQ(field->unknownNote()->isVisible(), step.note);
+            EXPECT_EQ(static_cast<Segment*>(field->chip(QStringLiteral("?")))->isSelected(), QString::fromUtf8(step.grade) == "?");
+        }
+        delete field;
+    }
+}
+
+TEST_P(RouteFormPiecesTest, theUnknownNoteClosesForGoodUntilUnknownIsChosenAgain)
+{
+    auto* field = new RouteGradeField(RouteFormGrade(), RouteScaleToggle::SelectedFill::accentTint, {});
+    show(field);
+    EXPECT_FALSE(field->unknownNote()->isVisible());
+    QTest::mouseClick(field->chip(QStringLiteral("?")), Qt::LeftButton);
+    testing::drainEvents();
+    ASSERT_TRUE(field->unknownNote()->isVisible());
+    QTest::mouseClick(field->unknownNote()->closeButton(), Qt::LeftButton);
+    testing::drainEvents();
+    EXPECT_FALSE(field->unknownNote()->isVisible());
+    EXPECT_EQ(field->grade().grade(), "?");
+    // Every control is reached by Tab.
+    for (QWidget* control : {static_cast<QWidget*>(field->infoButton()), static_cast<QWidget*>(field->scaleToggle()->tab(true)),
+                             field->chip(QStringLiteral("?")), field->chip(QStringLiteral("9C"))}) {
+        EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    }
+}
+
+TEST_P(RouteFormPiecesTest, gradeFieldPictures)
+{
+    auto* font = new RouteGradeField(RouteFormGrade(), RouteScaleToggle::SelectedFill::surface, {});
+    RouteFormGrade unknown = RouteFormGrade::opened(QStringLiteral("V3"));
+    unknown.chooseGrade(QStringLiteral("?"));
+    auto* v = new RouteGradeField(unknown, RouteScaleToggle::SelectedFill::accentTint, {});
+    delete page->layout();
+    auto* column = new QVBoxLayout(page.get());
+    column->addWidget(font);
+    column->addWidget(v);
+    column->addStretch(1);
+    page->resize(560, 300);
+    page->show();
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    testing::drainEvents();
+    const AppColors& colors = GetParam() == ThemeMode::dark ? darkColors() : lightColors();
+    const QImage picture = testing::takePicture(*page, QStringLiteral("route-grade-field-") + mode());
+    EXPECT_TRUE(testing::showsColour(picture, colors.accent, testing::placeOf(font->chip(QStringLiteral("6A")), page.get()), 40));
+    EXPECT_TRUE(v->unknownNote()->isVisible());
+    EXPECT_EQ(v->chipLabels().at(1), "V0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RouteFormPiecesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark));
