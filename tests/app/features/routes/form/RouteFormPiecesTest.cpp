@@ -187,7 +187,7 @@ struct PickerProbe {
         range = r;
         initial = start;
         help = std::move(text);
-        co_return answer;
+        co_return std::optional<QDate>(answer);
     }
 };
 
@@ -274,6 +274,7 @@ TEST_P(RouteFormPiecesTest, dateTilePictures)
     page->layout()->addWidget(dated);
     page->resize(560, 80);
     page->show();
+    testing::drainEvents();
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     testing::drainEvents();
     const AppColors& colors = GetParam() == ThemeMode::dark ? darkColors() : lightColors();
@@ -369,6 +370,7 @@ TEST_P(RouteFormPiecesTest, gradeFieldPictures)
     column->addStretch(1);
     page->resize(560, 300);
     page->show();
+    testing::drainEvents();
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     testing::drainEvents();
     const AppColors& colors = GetParam() == ThemeMode::dark ? darkColors() : lightColors();
