@@ -18,6 +18,16 @@ QList<PhotoBackupInfo> photoBackupEntries(const QList<PhotoBackupDraft>& drafts,
     return entries;
 }
 
+std::vector<PhotoBackupDraft> photoBackupDraftsForSave(const QList<PhotoBackupDraft>& pending,
+                                                       const QStringList& newPhotoPaths)
+{
+    std::vector<PhotoBackupDraft> drafts;
+    for (const PhotoBackupDraft& draft : pending) {
+        if (newPhotoPaths.contains(draft.croppedPath)) drafts.push_back(draft);
+    }
+    return drafts;
+}
+
 QList<PhotoBackupInfo> photoBackupsUnion(const QList<PhotoBackupInfo>& stored, const QList<PhotoBackupInfo>& entries)
 {
     QList<PhotoBackupInfo> result = stored;

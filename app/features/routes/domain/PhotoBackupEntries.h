@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vrex {
 
@@ -28,6 +29,11 @@ std::int64_t photoBackupExpiry(std::int64_t nowMs);
 // position, not empty). A draft without an end gets `expiry`.
 QList<PhotoBackupInfo> photoBackupEntries(const QList<PhotoBackupDraft>& drafts, const QStringList& newPhotoPaths,
                                           const QStringList& uploadedUrls, std::int64_t expiry);
+
+// The pending drafts an edit hands to its update: those whose cropped file is still one of the new
+// photos (a crop replaced or a photo removed since leaves its draft behind), in the pending order.
+std::vector<PhotoBackupDraft> photoBackupDraftsForSave(const QList<PhotoBackupDraft>& pending,
+                                                       const QStringList& newPhotoPaths);
 
 // The stored list grown by the entries it does not hold yet (what an array union stores).
 QList<PhotoBackupInfo> photoBackupsUnion(const QList<PhotoBackupInfo>& stored, const QList<PhotoBackupInfo>& entries);
