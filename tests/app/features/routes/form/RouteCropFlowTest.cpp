@@ -406,6 +406,36 @@ TEST_F(RouteCropFlowTest, aStoredBackupIsUsedOnlyWhileOpenAndFromThisFileStore)
     }
 }
 
+TEST_F(RouteCropFlowTest, anAddedPhotoWhoseBackupCannotBeFetchedIsCroppedAsItIsAndLosesItsDraft)
+{
+    const QString added = photoFile(QStringLiteral("added"), cropFlowPhoto(600, 800));
+    const QString other = photoFile(QStringLiteral("other"), cropFlowPhoto(600, 800));
+    const QString gone = storage::downloadUrl(backend->baseUrl(), backend->storage().bucket(), QStringLiteral("users/x/gone.jpg"),
+                                              QStringLiteral("t"))
+                             .toString();
+    EditCropInput input = editInput(added, false, 1);
+    input.drafts.put(PhotoBackupDraft{gone, CropRect{0.5, 0, 1, 1}, added, std::nullopt});
+    input.drafts.put(PhotoBackupDraft{gone, CropRect{0.2, 0, 1, 1}, other, std::nullopt});
+    StartedTask<std::optional<EditCropResult>> crop(cropCurrentOnEdit(input));
+    PhotoCropScreen* screen = cropScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NEAR(shownAspect(screen), 0.75, 0.01);
+    EXPECT_EQ(screen->rect(), CropRect{});
+    // Neither restoring nor a stored photo: the screen's own hint.
+    EXPECT_NE(screen->noteLabel()->text(), english()->cropInfoKept());
+    screen->dragSide(CropSide::top, 0.1);
+    done(screen);
+    ASSERT_TRUE(crop.finish(20000));
+    ASSERT_TRUE(crop.value().has_value());
+    const EditCropResult result = *crop.value();
+    EXPECT_FALSE(result.storedUrlLeaves);
+    EXPECT_EQ(result.draft, std::nullopt);
+    ASSERT_EQ(result.drafts.all().size(), 1);
+    EXPECT_EQ(result.drafts.all().first().croppedPath, other);
+    EXPECT_EQ(imageOf(result.newFile).size(), QSize(600, 720));
+    EXPECT_EQ(noteShown(), QString());
+}
+
 TEST_F(RouteCropFlowTest, aStoredPhotoThatCannotBeFetchedShowsTheFailure)
 {
     const QString bucket = backend->storage().bucket();
