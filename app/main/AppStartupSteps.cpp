@@ -19,6 +19,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/WindowDrag.h"
 #include "main/ErrorHooks.h"
+#include "features/routes/data/kept/KeptRouteCreate.h"
 #include "features/walls/data/kept/KeptWallCreate.h"
 #include "main/FeatureScreens.h"
 #include "platform/backend/EmbeddedBackend.h"
@@ -165,8 +166,9 @@ QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::Prefere
         Analytics::instance().screen(maskedLocation);
     });
 
-    // Kept saves of walls resume in the sessions of their users.
+    // Kept saves of walls and routes resume in the sessions of their users.
     registerWallUploads();
+    registerRouteUploads();
 
     SessionRootOptions options;
     options.store = store;

@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -39,10 +40,12 @@ public:
                                         QStringList photos = {}, QStringList sharedPhotoUrls = {}) = 0;
     // Fewer than 30 routes in the user's current window of 24 hours.
     virtual QCoro::Task<bool> canCreateRoute(QString uid) = 0;
-    // Saves an edit merged with what others changed since `base`.
+    // Saves an edit merged with what others changed since `base`. A save that may run again (a
+    // kept upload) fixes `uploadsMs`, the time in its new photos' names, beforehand: a run then
+    // takes a photo an earlier run already stored as it is, so the edit ends as one run would.
     virtual QCoro::Task<void> update(ClimbingRoute edited, ClimbingRoute base, std::optional<QString> editorUid,
                                      std::vector<PhotoBackupDraft> cropBackups = {}, QStringList newPhotos = {},
-                                     Progress onProgress = {}) = 0;
+                                     Progress onProgress = {}, std::optional<std::int64_t> uploadsMs = {}) = 0;
     virtual QCoro::Task<void> setHidden(QString wallId, QString routeId, bool hidden) = 0;
     virtual QCoro::Task<void> publishIfHidden(QString wallId, QString routeId) = 0;
     virtual QCoro::Task<void> setGrade(QString wallId, QString routeId, QString grade, bool stamp) = 0;

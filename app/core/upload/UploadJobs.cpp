@@ -1,6 +1,7 @@
 #include "core/upload/UploadJobs.h"
 
 #include "core/diagnostics/CrashReporter.h"
+#include "core/upload/KeptUploadFiles.h"
 #include "core/upload/UploadFlights.h"
 #include "core/utils/ErrorText.h"
 #include "core/utils/UncaughtErrors.h"
@@ -483,6 +484,27 @@ void UploadJobs::openFor(const QString& uid)
             reportUncaughtError(std::current_exception());
         }
     }
+    removeUnownedFolders(uid);
+}
+
+void UploadJobs::removeUnownedFolders(const QString& uid)
+{
+    QSet<QString> owned;
+    for (const KeptUploadJob& record : keptUploadJobs::load(*store_, uid)) {
+        if (const std::optional<QString> key = keptUploadFiles::folderKeyOf(record.inputs)) owned.insert(*key);
+    }
+    const QHash<QString, UploadKindHooks> kinds = uploadKindHooks();
+    for (const UploadKindHooks& hooks : kinds) {
+        if (!hooks.heldFolders) continue;
+        try {
+            owned.unite(hooks.heldFolders(ref(), uid));
+        } catch (...) {
+            // A kind that cannot tell what it holds keeps every folder this time.
+            reportUncaughtError(std::current_exception());
+            return;
+        }
+    }
+    keptUploadFiles::removeAllBut(*store_, uid, owned);
 }
 
 bool UploadJobs::isTransient(std::exception_ptr error)

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -64,10 +65,16 @@ struct UploadKindHooks {
     // A queue opened for the user with the inputs of every kept job of the kind, so that the kind
     // can remove what no kept job owns (the leftovers of a save ended before its job was kept).
     std::function<void(const providers::Ref& ref, const QString& uid, const std::vector<QJsonObject>& kept)> opened;
+    // The user's kept folders (keptUploadFiles) the kind holds besides those its kept jobs name (a
+    // form a save gave back), asked after `opened`: the queue then removes every folder of the
+    // user that no kept job names and no kind holds (the copies of saves ended before their job
+    // was kept).
+    std::function<QSet<QString>(const providers::Ref& ref, const QString& uid)> heldFolders;
 };
 
 // What a caller passes for an upload that must not be lost when the session ends: its kind (a
-// factory is registered for it) and everything the factory needs, as JSON.
+// factory is registered for it) and everything the factory needs, as JSON. Inputs that refer to
+// copied files name their folder under "folderKey" (keptUploadFiles).
 struct KeptUploadRequest {
     QString kind;
     QJsonObject inputs;
@@ -103,8 +110,9 @@ public:
     // Removes the job (a running task runs on; its later reports change nothing).
     void dismiss(const QString& id);
 
-    // The session's user: stores the kept jobs made so far and brings back this user's kept jobs.
-    // Only the first call counts.
+    // The session's user: stores the kept jobs made so far, brings back this user's kept jobs and
+    // removes the user's kept folders that nothing owns (UploadKindHooks::heldFolders). Only the
+    // first call counts.
     void openFor(const QString& uid);
     std::optional<QString> owner() const { return owner_; }
 
@@ -131,6 +139,7 @@ private:
     void watchTick();
     void retryTransient();
     void kindRegistered(const QString& kind);
+    void removeUnownedFolders(const QString& uid);
     QString addKept(const QString& label, const KeptUploadRequest& request, QMap<QString, QString> meta);
     void later(std::chrono::milliseconds delay, std::function<void(UploadJobs&)> action);
     bool taskFor(const QString& id);

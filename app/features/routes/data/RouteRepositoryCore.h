@@ -67,9 +67,12 @@ using PartProgress = std::function<void(int index, double fraction)>;
 // Uploads the photos one after the other to the route's folder and answers their download URLs in
 // file order: photo i goes to photo_{offset + i}.jpg, or with `uniqueMs` set to photo_{ms}_{i}.jpg.
 // Every object is added to `uploaded` before its upload starts, so a failed call can remove them.
+// With `takeStored`, an object already in the store (an earlier run's) is taken as it is: a stored
+// route's photo is never written again.
 QCoro::Task<QStringList> uploadPhotos(CorePtr core, QString wallId, QString routeId, QStringList files,
                                       PartProgress onPart, int offset, std::optional<std::int64_t> uniqueMs,
-                                      std::shared_ptr<std::vector<storage::Reference>> uploaded);
+                                      std::shared_ptr<std::vector<storage::Reference>> uploaded,
+                                      bool takeStored = false);
 
 // Deletes the objects without waiting; each failure is ignored (a leftover file costs only space).
 void discardUploads(const std::vector<storage::Reference>& objects);

@@ -17,6 +17,7 @@
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/WriteBatch.h"
+#include "platform/storage/StorageException.h"
 
 #include <algorithm>
 
@@ -63,9 +64,23 @@ firestore::ValueList textList(const QStringList& texts)
     return values;
 }
 
+namespace {
+// The address of an object already in the store, or none when there is no such object.
+QCoro::Task<std::optional<QString>> routeRepoStoredUrl(storage::Reference object)
+{
+    try {
+        const QString url = co_await object.getDownloadURL();
+        co_return std::optional<QString>(url);
+    } catch (const storage::StorageException& error) {
+        if (error.code() != QLatin1String(storage::codes::kObjectNotFound)) throw;
+    }
+    co_return std::nullopt;
+}
+}  // namespace
+
 QCoro::Task<QStringList> uploadPhotos(CorePtr core, QString wallId, QString routeId, QStringList files,
                                       PartProgress onPart, int offset, std::optional<std::int64_t> uniqueMs,
-                                      std::shared_ptr<std::vector<storage::Reference>> uploaded)
+                                      std::shared_ptr<std::vector<storage::Reference>> uploaded, bool takeStored)
 {
     QStringList urls;
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -73,6 +88,13 @@ QCoro::Task<QStringList> uploadPhotos(CorePtr core, QString wallId, QString rout
                                       : QStringLiteral("photo_%1.jpg").arg(offset + i);
         const storage::Reference object = core->storage->ref(RouteRepositoryImpl::photoPath(wallId, routeId, name));
         const int index = offset + static_cast<int>(i);
+        if (takeStored) {
+            if (std::optional<QString> stored = co_await routeRepoStoredUrl(object)) {
+                if (onPart) onPart(index, 1.0);
+                urls.append(*stored);
+                continue;
+            }
+        }
         PickedPhotoUploadOptions options;
         options.fallbackMetadata = std::nullopt;
         options.uploaded = uploaded.get();

@@ -39,7 +39,7 @@ public:
     QCoro::Task<bool> canCreateRoute(QString uid) override;
     QCoro::Task<void> update(ClimbingRoute edited, ClimbingRoute base, std::optional<QString> editorUid,
                              std::vector<PhotoBackupDraft> cropBackups = {}, QStringList newPhotos = {},
-                             Progress onProgress = {}) override;
+                             Progress onProgress = {}, std::optional<std::int64_t> uploadsMs = {}) override;
     QCoro::Task<void> setHidden(QString wallId, QString routeId, bool hidden) override;
     QCoro::Task<void> publishIfHidden(QString wallId, QString routeId) override;
     QCoro::Task<void> setGrade(QString wallId, QString routeId, QString grade, bool stamp) override;

@@ -65,11 +65,12 @@ firestore::ValueMap routeUpdateMap(const ClimbingRoute& merged, const QStringLis
 
 QCoro::Task<> routeRepoUpdate(CorePtr core, ClimbingRoute edited, ClimbingRoute base, std::optional<QString> editorUid,
                               std::vector<PhotoBackupDraft> cropBackups, QStringList newPhotos,
-                              RouteRepository::Progress onProgress)
+                              RouteRepository::Progress onProgress, std::optional<std::int64_t> uploadsMs)
 {
     const firestore::DocumentReference document = routeRepo::routeDocument(core, edited.wallId, edited.id);
 
-    // New photos go up first, under names no earlier upload used.
+    // New photos go up first, under names no earlier upload used (or, for a save that may run
+    // again, under the names it fixed, taking what an earlier run stored).
     const int offset = static_cast<int>(edited.imageUrls.size());
     const int count = static_cast<int>(newPhotos.size());
     routeRepo::PartProgress onPart;
@@ -81,9 +82,9 @@ QCoro::Task<> routeRepoUpdate(CorePtr core, ClimbingRoute edited, ClimbingRoute 
     auto uploaded = std::make_shared<std::vector<storage::Reference>>();
     QStringList uploadedUrls;
     try {
-        const std::int64_t uniqueMs = routeRepo::nowMs();
+        const std::int64_t uniqueMs = uploadsMs.value_or(routeRepo::nowMs());
         uploadedUrls = co_await routeRepo::uploadPhotos(core, edited.wallId, edited.id, newPhotos, onPart, offset,
-                                                        uniqueMs, uploaded);
+                                                        uniqueMs, uploaded, uploadsMs.has_value());
     } catch (...) {
         routeRepo::discardUploads(*uploaded);
         throw;
@@ -128,11 +129,11 @@ QCoro::Task<> routeRepoUpdate(CorePtr core, ClimbingRoute edited, ClimbingRoute 
 
 QCoro::Task<void> RouteRepositoryImpl::update(ClimbingRoute edited, ClimbingRoute base, std::optional<QString> editorUid,
                                               std::vector<PhotoBackupDraft> cropBackups, QStringList newPhotos,
-                                              Progress onProgress)
+                                              Progress onProgress, std::optional<std::int64_t> uploadsMs)
 {
     std::function<QCoro::Task<void>()> operation = [core = core_, edited, base, editorUid, cropBackups, newPhotos,
-                                                    onProgress] {
-        return routeRepoUpdate(core, edited, base, editorUid, cropBackups, newPhotos, onProgress);
+                                                    onProgress, uploadsMs] {
+        return routeRepoUpdate(core, edited, base, editorUid, cropBackups, newPhotos, onProgress, uploadsMs);
     };
     return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
 }

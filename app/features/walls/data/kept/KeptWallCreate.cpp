@@ -6,8 +6,7 @@
 #include "core/walls/WallProviders.h"
 #include "core/walls/WallRepository.h"
 #include "features/walls/data/kept/KeptWallEditSave.h"
-#include "features/walls/data/kept/KeptWallFiles.h"
-#include "features/walls/data/kept/KeptWallFolders.h"
+#include "core/upload/KeptUploadFiles.h"
 #include "features/walls/data/kept/WallCreateDrafts.h"
 #include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesProvider.h"
@@ -34,7 +33,7 @@ QCoro::Task<> runKeptWallCreation(std::shared_ptr<WallRepository> repository, Pr
 {
     WallCreation creation = wallCreationOf(kept);
     co_await repository->createOnce(std::move(creation), std::move(onProgress));
-    keptWallFiles::removeSaveFolder(*store, kept.creatorId, kept.folderKey);
+    keptUploadFiles::removeSaveFolder(*store, kept.creatorId, kept.folderKey);
     if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
         alive->invalidate(allWallsProvider);
         alive->invalidate(canCreateWallProvider);
@@ -60,7 +59,7 @@ QCoro::Task<> abandonKeptWallCreation(std::shared_ptr<WallRepository> repository
 {
     if (const std::optional<KeptWallCreation> earlier = wallCreateDrafts::load(*store, kept.creatorId)) {
         for (const QString& key : wallCreateDrafts::folderKeys(*store, *earlier)) {
-            if (key != kept.folderKey) keptWallFiles::removeSaveFolder(*store, kept.creatorId, key);
+            if (key != kept.folderKey) keptUploadFiles::removeSaveFolder(*store, kept.creatorId, key);
         }
     }
     try {
@@ -85,8 +84,7 @@ void keptWallCreateAbandoned(const providers::Ref& ref, const QString& uid, cons
     runUnawaited(abandonKeptWallCreation(std::move(repository), std::move(store), std::move(*kept)));
 }
 
-// The user's queue opened: a draft whose save was recorded after all goes (the job owns the save),
-// and the folders that neither a kept save nor a given-back form owns are removed.
+// The user's queue opened: a draft whose save was recorded after all goes (the job owns the save).
 void keptWallCreateOpened(const providers::Ref& ref, const QString& uid, const std::vector<QJsonObject>& kept)
 {
     PreferencesHandle store = ref.read(preferences::preferencesProvider);
@@ -98,7 +96,15 @@ void keptWallCreateOpened(const providers::Ref& ref, const QString& uid, const s
     if (const std::optional<KeptWallCreation> draft = wallCreateDrafts::load(*store, uid)) {
         if (owned.contains(draft->folderKey)) wallCreateDrafts::forget(store, uid);
     }
-    keptWallFolders::removeUnowned(*store, uid);
+}
+
+// The folders of the form a save gave back stay while the create page may open with it.
+QSet<QString> keptWallCreateHeldFolders(const providers::Ref& ref, const QString& uid)
+{
+    PreferencesHandle store = ref.read(preferences::preferencesProvider);
+    if (!store) return {};
+    const std::optional<KeptWallCreation> draft = wallCreateDrafts::load(*store, uid);
+    return draft ? wallCreateDrafts::folderKeys(*store, *draft) : QSet<QString>{};
 }
 
 // The form with its files copied into the save's folder: photo-<i>.jpg in order, then map.jpg.
@@ -110,9 +116,9 @@ NewWallForm keptWallCopies(const NewWallForm& form, const QString& folder)
     for (const WallPhotoDraft& photo : form.photos) {
         if (!photo.file) continue;
         const QString name = QStringLiteral("photo-%1.jpg").arg(index++);
-        copied.photos.push_back(WallPhotoDraft::ofFile(keptWallFiles::copyInto(folder, *photo.file, name)));
+        copied.photos.push_back(WallPhotoDraft::ofFile(keptUploadFiles::copyInto(folder, *photo.file, name)));
     }
-    if (form.mapImage) copied.mapImage = keptWallFiles::copyInto(folder, *form.mapImage, QStringLiteral("map.jpg"));
+    if (form.mapImage) copied.mapImage = keptUploadFiles::copyInto(folder, *form.mapImage, QStringLiteral("map.jpg"));
     return copied;
 }
 
@@ -123,6 +129,7 @@ void registerWallUploads()
     UploadKindHooks hooks;
     hooks.abandoned = keptWallCreateAbandoned;
     hooks.opened = keptWallCreateOpened;
+    hooks.heldFolders = keptWallCreateHeldFolders;
     UploadJobs::registerKind(keptWallCreateKind(), keptWallCreateTask, std::move(hooks));
     registerWallEditUploads();
 }
@@ -148,7 +155,7 @@ QCoro::Task<> startKeptWallCreation(std::shared_ptr<providers::ProviderContainer
     reached("draft");
 
     // 2. Its files, copied where nothing else removes them.
-    const QString folder = keptWallFiles::saveFolder(*store, uid, creation.folderKey);
+    const QString folder = keptUploadFiles::saveFolder(*store, uid, creation.folderKey);
     KeptWallCreation kept = creation;
     std::exception_ptr failure;
     try {
@@ -172,7 +179,7 @@ QCoro::Task<> startKeptWallCreation(std::shared_ptr<providers::ProviderContainer
     }
     if (failure) {
         // The form stays on its page; the draft (as picked) is what a kill would give back.
-        keptWallFiles::removeSaveFolder(*store, uid, creation.folderKey);
+        keptUploadFiles::removeSaveFolder(*store, uid, creation.folderKey);
         try {
             co_await wallCreateDrafts::putDurably(store, uid, creation);
         } catch (...) {
@@ -184,7 +191,7 @@ QCoro::Task<> startKeptWallCreation(std::shared_ptr<providers::ProviderContainer
     // The files of the draft the form opened with are copied now.
     if (earlier) {
         for (const QString& key : wallCreateDrafts::folderKeys(*store, *earlier)) {
-            if (key != kept.folderKey) keptWallFiles::removeSaveFolder(*store, uid, key);
+            if (key != kept.folderKey) keptUploadFiles::removeSaveFolder(*store, uid, key);
         }
     }
 }

@@ -5,8 +5,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/WallProviders.h"
 #include "core/walls/WallRepository.h"
-#include "features/walls/data/kept/KeptWallFiles.h"
-#include "features/walls/data/kept/KeptWallFolders.h"
+#include "core/upload/KeptUploadFiles.h"
 #include "features/walls/data/kept/WallEditDrafts.h"
 #include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesProvider.h"
@@ -30,7 +29,7 @@ QCoro::Task<> runKeptWallEdit(std::shared_ptr<WallRepository> repository, EditPr
                               UploadProgress onProgress)
 {
     co_await repository->saveEditOnce(wallEditOf(kept), std::move(onProgress));
-    keptWallFiles::removeSaveFolder(*store, kept.editorId, kept.folderKey);
+    keptUploadFiles::removeSaveFolder(*store, kept.editorId, kept.folderKey);
     clearWallPlaceCache(kept.wallId);
     if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
         alive->invalidate(wallByIdProvider(kept.wallId));
@@ -58,7 +57,7 @@ QCoro::Task<> abandonKeptWallEdit(std::shared_ptr<WallRepository> repository, Ed
 {
     if (const std::optional<KeptWallEdit> earlier = wallEditDrafts::load(*store, kept.editorId, kept.wallId)) {
         for (const QString& key : wallEditDrafts::folderKeys(*store, *earlier)) {
-            if (key != kept.folderKey) keptWallFiles::removeSaveFolder(*store, kept.editorId, key);
+            if (key != kept.folderKey) keptUploadFiles::removeSaveFolder(*store, kept.editorId, key);
         }
     }
     try {
@@ -83,7 +82,7 @@ void keptWallEditAbandoned(const providers::Ref& ref, const QString& uid, const 
 }
 
 // The user's queue opened: a given-back edit whose save was recorded after all goes (the job owns
-// the save), and folders nothing owns are removed.
+// the save).
 void keptWallEditOpened(const providers::Ref& ref, const QString& uid, const std::vector<QJsonObject>& kept)
 {
     EditPreferencesHandle store = ref.read(preferences::preferencesProvider);
@@ -95,7 +94,16 @@ void keptWallEditOpened(const providers::Ref& ref, const QString& uid, const std
     for (const KeptWallEdit& draft : wallEditDrafts::all(*store, uid)) {
         if (owned.contains(draft.folderKey)) wallEditDrafts::forget(store, uid, draft.wallId);
     }
-    keptWallFolders::removeUnowned(*store, uid);
+}
+
+// The folders of the edits saves gave back stay while their walls' edit pages may open with them.
+QSet<QString> keptWallEditHeldFolders(const providers::Ref& ref, const QString& uid)
+{
+    EditPreferencesHandle store = ref.read(preferences::preferencesProvider);
+    QSet<QString> held;
+    if (!store) return held;
+    for (const KeptWallEdit& edit : wallEditDrafts::all(*store, uid)) held.unite(wallEditDrafts::folderKeys(*store, edit));
+    return held;
 }
 
 // The edit with its picked files copied into the save's folder: photo-<i>.jpg in order, then map.jpg.
@@ -110,9 +118,9 @@ KeptWallEdit keptWallEditCopies(const KeptWallEdit& edit, const QString& folder)
             continue;
         }
         const QString name = QStringLiteral("photo-%1.jpg").arg(index++);
-        copied.photos.push_back(WallPhotoDraft::ofFile(keptWallFiles::copyInto(folder, *photo.file, name)));
+        copied.photos.push_back(WallPhotoDraft::ofFile(keptUploadFiles::copyInto(folder, *photo.file, name)));
     }
-    if (edit.mapFile) copied.mapFile = keptWallFiles::copyInto(folder, *edit.mapFile, QStringLiteral("map.jpg"));
+    if (edit.mapFile) copied.mapFile = keptUploadFiles::copyInto(folder, *edit.mapFile, QStringLiteral("map.jpg"));
     return copied;
 }
 
@@ -123,6 +131,7 @@ void registerWallEditUploads()
     UploadKindHooks hooks;
     hooks.abandoned = keptWallEditAbandoned;
     hooks.opened = keptWallEditOpened;
+    hooks.heldFolders = keptWallEditHeldFolders;
     UploadJobs::registerKind(keptWallEditKind(), keptWallEditTask, std::move(hooks));
 }
 
@@ -146,7 +155,7 @@ QCoro::Task<> startKeptWallEdit(std::shared_ptr<providers::ProviderContainer> se
     reached("draft");
 
     // 2. Its files, copied where nothing else removes them.
-    const QString folder = keptWallFiles::saveFolder(*store, editorId, edit.folderKey);
+    const QString folder = keptUploadFiles::saveFolder(*store, editorId, edit.folderKey);
     KeptWallEdit kept = edit;
     std::exception_ptr failure;
     try {
@@ -171,7 +180,7 @@ QCoro::Task<> startKeptWallEdit(std::shared_ptr<providers::ProviderContainer> se
     }
     if (failure) {
         // The form stays on its page; the edit (as picked) is what a kill would give back.
-        keptWallFiles::removeSaveFolder(*store, editorId, edit.folderKey);
+        keptUploadFiles::removeSaveFolder(*store, editorId, edit.folderKey);
         try {
             co_await wallEditDrafts::putDurably(store, editorId, edit);
         } catch (...) {
@@ -183,7 +192,7 @@ QCoro::Task<> startKeptWallEdit(std::shared_ptr<providers::ProviderContainer> se
     // The files of the edit the page opened with are copied now.
     if (earlier) {
         for (const QString& key : wallEditDrafts::folderKeys(*store, *earlier)) {
-            if (key != kept.folderKey) keptWallFiles::removeSaveFolder(*store, editorId, key);
+            if (key != kept.folderKey) keptUploadFiles::removeSaveFolder(*store, editorId, key);
         }
     }
 }

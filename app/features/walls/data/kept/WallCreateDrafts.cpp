@@ -1,7 +1,7 @@
 #include "features/walls/data/kept/WallCreateDrafts.h"
 
 #include "core/utils/UncaughtErrors.h"
-#include "features/walls/data/kept/KeptWallFiles.h"
+#include "core/upload/KeptUploadFiles.h"
 #include "platform/preferences/PreferencesStore.h"
 
 #include <QJsonDocument>
@@ -57,7 +57,7 @@ QSet<QString> folderKeys(const preferences::PreferencesStore& store, const KeptW
     }
     if (draft.form.mapImage) files.append(*draft.form.mapImage);
     for (const QString& file : files) {
-        if (const auto key = keptWallFiles::keyOf(store, draft.creatorId, file)) keys.insert(*key);
+        if (const auto key = keptUploadFiles::keyOf(store, draft.creatorId, file)) keys.insert(*key);
     }
     return keys;
 }
@@ -66,8 +66,8 @@ void discard(const std::shared_ptr<preferences::PreferencesStore>& store, const 
 {
     if (!store) return;
     if (const std::optional<KeptWallCreation> draft = load(*store, uid)) {
-        keptWallFiles::removeSaveFolder(*store, uid, draft->folderKey);
-        for (const QString& key : folderKeys(*store, *draft)) keptWallFiles::removeSaveFolder(*store, uid, key);
+        keptUploadFiles::removeSaveFolder(*store, uid, draft->folderKey);
+        for (const QString& key : folderKeys(*store, *draft)) keptUploadFiles::removeSaveFolder(*store, uid, key);
     }
     forget(store, uid);
 }

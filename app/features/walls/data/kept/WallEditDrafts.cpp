@@ -1,7 +1,7 @@
 #include "features/walls/data/kept/WallEditDrafts.h"
 
 #include "core/utils/UncaughtErrors.h"
-#include "features/walls/data/kept/KeptWallFiles.h"
+#include "core/upload/KeptUploadFiles.h"
 #include "platform/preferences/PreferencesStore.h"
 
 #include <QJsonDocument>
@@ -82,7 +82,7 @@ QSet<QString> folderKeys(const preferences::PreferencesStore& store, const KeptW
     if (edit.mapFile) files.append(*edit.mapFile);
     QSet<QString> keys;
     for (const QString& file : files) {
-        if (const auto key = keptWallFiles::keyOf(store, edit.editorId, file)) keys.insert(*key);
+        if (const auto key = keptUploadFiles::keyOf(store, edit.editorId, file)) keys.insert(*key);
     }
     return keys;
 }
@@ -91,8 +91,8 @@ void discard(const std::shared_ptr<preferences::PreferencesStore>& store, const 
 {
     if (!store) return;
     if (const std::optional<KeptWallEdit> edit = load(*store, uid, wallId)) {
-        keptWallFiles::removeSaveFolder(*store, uid, edit->folderKey);
-        for (const QString& key : folderKeys(*store, *edit)) keptWallFiles::removeSaveFolder(*store, uid, key);
+        keptUploadFiles::removeSaveFolder(*store, uid, edit->folderKey);
+        for (const QString& key : folderKeys(*store, *edit)) keptUploadFiles::removeSaveFolder(*store, uid, key);
     }
     forget(store, uid, wallId);
 }

@@ -83,7 +83,7 @@ public:
         throw std::logic_error("create is not part of these tests");
     }
     QCoro::Task<void> update(ClimbingRoute, ClimbingRoute, std::optional<QString>, std::vector<PhotoBackupDraft>,
-                             QStringList, Progress) override
+                             QStringList, Progress, std::optional<std::int64_t>) override
     {
         throw std::logic_error("update is not part of these tests");
     }

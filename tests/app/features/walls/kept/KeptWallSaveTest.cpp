@@ -2,6 +2,7 @@
 // owner-only folder and their record is in the preferences file before the page could close; each
 // finishes once, also when run again; closed after it failed for good it gives the form or the edit
 // back and removes its uploads; and a user's queue opening removes the folders nothing owns any more.
+#include "core/upload/KeptUploadFiles.h"
 #include "core/upload/KeptUploadJobs.h"
 #include "core/upload/UploadJobs.h"
 #include "core/walls/WallEntity.h"
@@ -10,7 +11,6 @@
 #include "core/utils/FsParse.h"
 #include "features/walls/data/kept/KeptWallCreate.h"
 #include "features/walls/data/kept/KeptWallEditSave.h"
-#include "features/walls/data/kept/KeptWallFiles.h"
 #include "features/walls/data/kept/WallCreateDrafts.h"
 #include "features/walls/data/kept/WallEditDrafts.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
@@ -181,9 +181,9 @@ TEST_F(KeptWallSaveTest, aHandedOverSaveWaitsInItsOwnersFolderAndOnDiskThenFinis
     ASSERT_TRUE(record);
 
     // Its copies, owner-only, folders and files.
-    const QString folder = keptWallFiles::saveFolder(*store, uid, record->folderKey);
-    const QStringList folders{folder, keptWallFiles::userFolder(*store, uid),
-                              QFileInfo(keptWallFiles::userFolder(*store, uid)).absolutePath()};
+    const QString folder = keptUploadFiles::saveFolder(*store, uid, record->folderKey);
+    const QStringList folders{folder, keptUploadFiles::userFolder(*store, uid),
+                              QFileInfo(keptUploadFiles::userFolder(*store, uid)).absolutePath()};
     for (const QString& path : folders) EXPECT_TRUE(ownerOnly(path, true)) << path.toStdString();
     ASSERT_EQ(record->form.photos.size(), 2u);
     for (const WallPhotoDraft& copy : record->form.photos) {
@@ -237,9 +237,9 @@ TEST_F(KeptWallSaveTest, aSaveClosedAfterItFailedForGoodGivesTheFormBackAndRemov
 
     // The next session keeps the draft's files; the page done with it removes them.
     newSession()->read(uploadJobsProvider.notifier())->openFor(uid);
-    EXPECT_EQ(keptWallFiles::keys(*store, uid), QSet<QString>{draft->folderKey});
+    EXPECT_EQ(keptUploadFiles::keys(*store, uid), QSet<QString>{draft->folderKey});
     wallCreateDrafts::discard(store, uid);
-    EXPECT_TRUE(keptWallFiles::keys(*store, uid).isEmpty());
+    EXPECT_TRUE(keptUploadFiles::keys(*store, uid).isEmpty());
     EXPECT_FALSE(wallCreateDrafts::load(*store, uid));
 }
 
@@ -247,9 +247,9 @@ TEST_F(KeptWallSaveTest, theUsersQueueOpeningRemovesFoldersNothingOwnsAndADraftW
 {
     // A save killed while copying (no record), and one kept after its draft was written but before
     // the draft's removal reached the file; another person's folder.
-    keptWallFiles::copyInto(keptWallFiles::saveFolder(*store, uid, QStringLiteral("orphan")), photo("o.jpg"), "photo-0.jpg");
+    keptUploadFiles::copyInto(keptUploadFiles::saveFolder(*store, uid, QStringLiteral("orphan")), photo("o.jpg"), "photo-0.jpg");
     const QString keptFile =
-        keptWallFiles::copyInto(keptWallFiles::saveFolder(*store, uid, QStringLiteral("saving")), photo("s.jpg"), "photo-0.jpg");
+        keptUploadFiles::copyInto(keptUploadFiles::saveFolder(*store, uid, QStringLiteral("saving")), photo("s.jpg"), "photo-0.jpg");
     KeptWallCreation saving = creation(0);
     saving.folderKey = QStringLiteral("saving");
     saving.wallId = QStringLiteral("Wsaving01");
@@ -258,14 +258,14 @@ TEST_F(KeptWallSaveTest, theUsersQueueOpeningRemovesFoldersNothingOwnsAndADraftW
                         KeptUploadJob{.key = "k1", .kind = QString::fromLatin1(kWallCreateUploadKind),
                                       .inputs = keptWallCreationToJson(saving), .label = "Boulder Bar", .failed = true});
     awaitTask(wallCreateDrafts::putDurably(store, uid, saving));
-    keptWallFiles::copyInto(keptWallFiles::saveFolder(*store, QStringLiteral("someone"), QStringLiteral("theirs")),
+    keptUploadFiles::copyInto(keptUploadFiles::saveFolder(*store, QStringLiteral("someone"), QStringLiteral("theirs")),
                             photo("t.jpg"), "photo-0.jpg");
 
     session->read(uploadJobsProvider.notifier())->openFor(uid);
     drainEvents();
-    EXPECT_EQ(keptWallFiles::keys(*store, uid), QSet<QString>{QStringLiteral("saving")});
+    EXPECT_EQ(keptUploadFiles::keys(*store, uid), QSet<QString>{QStringLiteral("saving")});
     EXPECT_FALSE(wallCreateDrafts::load(*store, uid)) << "the kept job owns the save";
-    EXPECT_EQ(keptWallFiles::keys(*store, QStringLiteral("someone")), QSet<QString>{QStringLiteral("theirs")});
+    EXPECT_EQ(keptUploadFiles::keys(*store, QStringLiteral("someone")), QSet<QString>{QStringLiteral("theirs")});
 }
 
 TEST_F(KeptWallSaveTest, aHandedOverEditWaitsInItsEditorsFolderAndOnDiskThenIsSavedOnce)
@@ -282,7 +282,7 @@ TEST_F(KeptWallSaveTest, aHandedOverEditWaitsInItsEditorsFolderAndOnDiskThenIsSa
     const std::optional<KeptWallEdit> record = keptWallEditFromJson(kept[0].inputs);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->removedPhotoUrls, QStringList{wall.photoUrls[1]});
-    const QString folder = keptWallFiles::saveFolder(*store, uid, record->folderKey);
+    const QString folder = keptUploadFiles::saveFolder(*store, uid, record->folderKey);
     EXPECT_TRUE(ownerOnly(folder, true));
     ASSERT_EQ(record->photos.size(), 3u);
     for (std::size_t i = 1; i < record->photos.size(); ++i) {
@@ -336,9 +336,9 @@ TEST_F(KeptWallSaveTest, anEditClosedAfterItFailedForGoodGivesTheEditBackAndRemo
 
     // The next session keeps the edit's files; the page done with it removes them.
     newSession()->read(uploadJobsProvider.notifier())->openFor(uid);
-    EXPECT_EQ(keptWallFiles::keys(*store, uid), QSet<QString>{givenBack->folderKey});
+    EXPECT_EQ(keptUploadFiles::keys(*store, uid), QSet<QString>{givenBack->folderKey});
     wallEditDrafts::discard(store, uid, wall.id);
-    EXPECT_TRUE(keptWallFiles::keys(*store, uid).isEmpty());
+    EXPECT_TRUE(keptUploadFiles::keys(*store, uid).isEmpty());
 }
 
 // Creations and edits share the user's kept folder: the queue opening keeps what either owns.
@@ -346,7 +346,7 @@ TEST_F(KeptWallSaveTest, theUsersQueueOpeningKeepsTheFoldersOfKeptAndGivenBackEd
 {
     const WallEntity wall = storedWallOfAnother();
     const auto keptIn = [&](const QString& key) {
-        return keptWallFiles::copyInto(keptWallFiles::saveFolder(*store, uid, key), photo(key + ".jpg"), "photo-0.jpg");
+        return keptUploadFiles::copyInto(keptUploadFiles::saveFolder(*store, uid, key), photo(key + ".jpg"), "photo-0.jpg");
     };
     keptIn(QStringLiteral("orphan"));
     KeptWallEdit editing = editOf(wall, 0);
@@ -371,7 +371,7 @@ TEST_F(KeptWallSaveTest, theUsersQueueOpeningKeepsTheFoldersOfKeptAndGivenBackEd
 
     session->read(uploadJobsProvider.notifier())->openFor(uid);
     drainEvents();
-    EXPECT_EQ(keptWallFiles::keys(*store, uid),
+    EXPECT_EQ(keptUploadFiles::keys(*store, uid),
               (QSet<QString>{QStringLiteral("editing"), QStringLiteral("given"), QStringLiteral("creating")}));
     EXPECT_TRUE(wallEditDrafts::load(*store, uid, given.wallId)) << "no kept job owns its save";
 }

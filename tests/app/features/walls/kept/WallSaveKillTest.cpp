@@ -7,12 +7,12 @@
 // file is left in the file store or the kept folder that nothing refers to, and a save that is gone
 // has given the form or the edit back when it got as far as keeping it.
 #include "app/VrexApp.h"
+#include "core/upload/KeptUploadFiles.h"
 #include "core/upload/KeptUploadJobs.h"
 #include "core/upload/UploadJobs.h"
 #include "core/walls/WallEntity.h"
 #include "features/walls/data/WallsProviders.h"
 #include "features/walls/data/kept/KeptWallCreate.h"
-#include "features/walls/data/kept/KeptWallFiles.h"
 #include "features/walls/data/kept/WallCreateDrafts.h"
 #include "features/walls/data/kept/WallEditDrafts.h"
 #include "platform/auth/Auth.h"
@@ -256,7 +256,7 @@ TEST_F(WallSaveKillTest, aSaveKilledAtAnyStepIsWholeOrGoneAfterTheNextStartWithN
         // The kept folder holds only what the draft refers to.
         QSet<QString> expected;
         if (draft) expected = wallCreateDrafts::folderKeys(*run->store, *draft);
-        EXPECT_EQ(keptWallFiles::keys(*run->store, run->uid), expected);
+        EXPECT_EQ(keptUploadFiles::keys(*run->store, run->uid), expected);
     }
     // The seeds reach both outcomes.
     EXPECT_GT(whole, 0);
@@ -326,7 +326,7 @@ TEST_F(WallSaveKillTest, anEditKilledAtAnyStepIsWholeOrGoneAfterTheNextStartWith
         // The kept folder holds only what the given-back edit refers to.
         QSet<QString> expected;
         if (givenBack) expected = wallEditDrafts::folderKeys(*run->store, *givenBack);
-        EXPECT_EQ(keptWallFiles::keys(*run->store, run->uid), expected);
+        EXPECT_EQ(keptUploadFiles::keys(*run->store, run->uid), expected);
     }
     // The seeds reach both outcomes.
     EXPECT_GT(whole, 0);

@@ -1,4 +1,4 @@
-#include "features/walls/data/kept/KeptWallFiles.h"
+#include "core/upload/KeptUploadFiles.h"
 
 #include "platform/preferences/PreferencesStore.h"
 
@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace vrex::keptWallFiles {
+namespace vrex::keptUploadFiles {
 
 namespace {
 
@@ -32,6 +32,13 @@ QString keptRoot(const preferences::PreferencesStore& store)
 }
 
 }  // namespace
+
+std::optional<QString> folderKeyOf(const QJsonObject& inputs)
+{
+    const QString key = inputs.value(QLatin1String(kFolderKeyField)).toString();
+    if (key.isEmpty()) return std::nullopt;
+    return key;
+}
 
 QString userFolder(const preferences::PreferencesStore& store, const QString& uid)
 {
@@ -85,4 +92,4 @@ QSet<QString> keys(const preferences::PreferencesStore& store, const QString& ui
     return found;
 }
 
-}  // namespace vrex::keptWallFiles
+}  // namespace vrex::keptUploadFiles

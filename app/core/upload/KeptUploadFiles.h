@@ -1,9 +1,12 @@
 #pragma once
 
-// The copies of the files a wall save hands over, each save in a folder of its own beside the
-// preferences file that keeps its record: <data folder>/kept-uploads/<uid>/<key>/. The folders are
-// their owner's only (0700) and the copies too (0600), so the photos of a waiting save are not
-// readable by other accounts of the computer.
+// The copies of the files a kept upload hands over (its picked photos), each save in a folder of
+// its own beside the preferences file that keeps its record: <data folder>/kept-uploads/<uid>/<key>/.
+// The folders are their owner's only (0700) and the copies too (0600), so the photos of a waiting
+// save are not readable by other accounts of the computer. Every kind of kept upload shares the
+// user's folder: a kept job names its save's folder in its inputs under "folderKey", and the user's
+// queue, when it opens, removes the folders that no kept job names and no kind holds (UploadJobs).
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 
@@ -13,7 +16,12 @@ namespace vrex::preferences {
 class PreferencesStore;
 }
 
-namespace vrex::keptWallFiles {
+namespace vrex::keptUploadFiles {
+
+// The key of a kept job's inputs that names its save's folder.
+inline constexpr char kFolderKeyField[] = "folderKey";
+// The save folder the inputs name; none when they name none.
+std::optional<QString> folderKeyOf(const QJsonObject& inputs);
 
 QString userFolder(const preferences::PreferencesStore& store, const QString& uid);
 QString saveFolder(const preferences::PreferencesStore& store, const QString& uid, const QString& key);
@@ -32,4 +40,4 @@ void removeAllBut(const preferences::PreferencesStore& store, const QString& uid
 // The keys of the user's save folders.
 QSet<QString> keys(const preferences::PreferencesStore& store, const QString& uid);
 
-}  // namespace vrex::keptWallFiles
+}  // namespace vrex::keptUploadFiles
