@@ -154,10 +154,8 @@ router::ShellRoute mainShell()
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/edit"), QStringLiteral("EditWallScreen")), editWallPage)),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/leaderboard"), QStringLiteral("WallLeaderboardScreen")),
                                       wallLeaderboardPage)),
-                   onRoot(standard(QStringLiteral(":wallId/add-route"), QStringLiteral("CreateRouteScreen"),
-                                   [](const RouteState& s) {
-                                       return args({{"wallId", param(s, "wallId")}, {"sector", query(s, "sector")}});
-                                   })),
+                   // The routes feature registers the new-route form.
+                   onRoot(standard(QStringLiteral(":wallId/add-route"), QStringLiteral("CreateRouteScreen"))),
                    onRoot(standard(QStringLiteral(":wallId/generator"), QStringLiteral("GeneratorLibraryScreen"), wallId)),
                    // "new" before the template id: a new template, never a template called "new".
                    onRoot(standard(QStringLiteral(":wallId/generator/new"), QStringLiteral("TemplateEditorScreen"), wallId)),

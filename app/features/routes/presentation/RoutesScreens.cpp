@@ -4,6 +4,7 @@
 #include "core/router/ScreenBuilders.h"
 #include "core/routes/ClimbingRoute.h"
 #include "features/routes/presentation/EditRouteLoader.h"
+#include "features/routes/presentation/create/CreateRouteScreen.h"
 #include "platform/router/RouteState.h"
 
 namespace vrex {
@@ -16,6 +17,11 @@ QWidget* editRoutePlaceholder(const ClimbingRoute& route)
     return new PlaceholderScreen(QStringLiteral("EditRouteScreen"),
                                  QMap<QString, QString>{{QStringLiteral("wallId"), route.wallId},
                                                         {QStringLiteral("route"), route.id}});
+}
+
+QWidget* makeCreateRouteScreen(const router::RouteState& state)
+{
+    return createRouteScreen(state.param(QStringLiteral("wallId")), state.query(QStringLiteral("sector")));
 }
 
 // The route handed over with the navigation is used only when it is the route of the path;
@@ -33,6 +39,7 @@ QWidget* makeEditRouteScreen(const router::RouteState& state)
 
 void registerRoutesScreens(ScreenBuilders& screens)
 {
+    screens.registerScreen(QStringLiteral("CreateRouteScreen"), makeCreateRouteScreen);
     screens.registerScreen(QStringLiteral("EditRouteScreen"), makeEditRouteScreen);
 }
 

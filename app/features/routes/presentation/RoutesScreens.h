@@ -4,7 +4,8 @@ namespace vrex {
 
 class ScreenBuilders;
 
-// Registers the routes feature's pages: "EditRouteScreen" (the route of the path loaded for its
+// Registers the routes feature's pages: "CreateRouteScreen" (the new-route form of a wall, with
+// the sector to preselect) and "EditRouteScreen" (the route of the path loaded for its
 // editor; the editor itself is still the placeholder page).
 void registerRoutesScreens(ScreenBuilders& screens);
 
