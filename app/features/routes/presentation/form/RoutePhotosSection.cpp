@@ -32,6 +32,7 @@
 #include "platform/router/Modals.h"
 
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -429,6 +430,12 @@ QCoro::Task<> RoutePhotosSection::openLandscape()
 
 void RoutePhotosSection::dragEnterEvent(QDragEnterEvent* event)
 {
+    dragMoveEvent(event);
+}
+
+void RoutePhotosSection::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Files are welcome while there is room for a photo.
     if (!routePhotoDroppedFiles(event->mimeData()).isEmpty() && !model_->photos().isFull()) event->acceptProposedAction();
     else event->ignore();
 }
