@@ -10,6 +10,7 @@
 #include "core/holds/tools/HoldToolBar.h"
 #include "core/holds/tools/HoldTypeSelector.h"
 #include "core/localization/Localization.h"
+#include "core/routes/PhotoHolds.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/FittedScrollArea.h"
@@ -227,12 +228,12 @@ LandscapeHoldEditor::~LandscapeHoldEditor()
 
 QList<RoutePoint> LandscapeHoldEditor::current() const
 {
-    return landscapeHoldsOn(points_, index_);
+    return holdsOnPhoto(points_, index_);
 }
 
 void LandscapeHoldEditor::applyCurrent(const QList<RoutePoint>& holds)
 {
-    points_ = landscapeWithPhotoHolds(points_, index_, holds);
+    points_ = withPhotoHolds(points_, index_, holds);
     changed_ = true;
     rebuild();
 }

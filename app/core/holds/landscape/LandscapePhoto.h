@@ -29,13 +29,6 @@ struct LandscapeResult {
     int index = 0;
 };
 
-// The holds of one photo, in list order.
-QList<RoutePoint> landscapeHoldsOn(const QList<RoutePoint>& points, int photoIndex);
-
-// The route's holds after the shown photo's holds were edited: the holds of every other photo in
-// their order, then the new ones, each stamped with the photo's index.
-QList<RoutePoint> landscapeWithPhotoHolds(const QList<RoutePoint>& points, int photoIndex, const QList<RoutePoint>& holds);
-
 // The photo to show first: the asked one, kept within the photos.
 int landscapeStartIndex(int index, qsizetype photoCount);
 

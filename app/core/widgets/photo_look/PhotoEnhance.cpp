@@ -11,22 +11,6 @@
 
 namespace vrex {
 
-namespace photoEnhanceLuma {
-constexpr double red = 0.2126;
-constexpr double green = 0.7152;
-constexpr double blue = 0.0722;
-}  // namespace photoEnhanceLuma
-
-std::array<double, 20> saturationMatrix(double f)
-{
-    using namespace photoEnhanceLuma;
-    const double g = 1 - f;
-    return {red * g + f, green * g,     blue * g,     0, 0,  //
-            red * g,     green * g + f, blue * g,     0, 0,  //
-            red * g,     green * g,     blue * g + f, 0, 0,  //
-            0,           0,             0,            1, 0};
-}
-
 QImage saturateImage(const QImage& image, double factor)
 {
     if (image.isNull() || factor == 1) return image;

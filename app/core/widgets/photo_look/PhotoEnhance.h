@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/photo_look/PhotoEnhancer.h"
+#include "core/photo_look/PixelAdjust.h"  // saturationMatrix
 
 #include <QImage>
 #include <QObject>
@@ -15,9 +16,6 @@ class QWidget;
 
 namespace vrex {
 
-// The Rec. 709 saturation matrix of factor f: rows red, green, blue, alpha; columns red, green,
-// blue, alpha, offset (f = 1: the identity).
-std::array<double, 20> saturationMatrix(double factor);
 // The image with that saturation factor applied to its colours (alpha kept); factor 1 gives the
 // image back untouched.
 QImage saturateImage(const QImage& image, double factor);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace vrex {
+
+class KeyTapDetector;
+class StyledText;
+
+namespace routePhotoSourceSheetMetrics {
+inline constexpr int maxWidth = 640;
+inline constexpr int paddingH = 12;
+inline constexpr int paddingTop = 4;
+inline constexpr int paddingBottom = 16;
+inline constexpr int hintPaddingH = 16;
+inline constexpr int hintGap = 8;
+inline constexpr int rowHeight = 52;
+inline constexpr int rowPaddingH = 16;
+inline constexpr double rowRadius = 12;
+inline constexpr int iconSize = 22;
+inline constexpr int iconGap = 16;
+inline constexpr double textSize = 15;
+inline constexpr int textWeight = 600;
+inline constexpr double hoverOpacity = 0.06;
+}  // namespace routePhotoSourceSheetMetrics
+
+// The route forms' photo picker sheet, as high as its content: the hint "Portrait photos work
+// best." and one entry, the photo library icon in the accent with "Choose from gallery", which
+// closes the sheet with true.
+class RoutePhotoSourceSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit RoutePhotoSourceSheet(QWidget* parent = nullptr);
+
+    StyledText* hint() const { return hint_; }
+    KeyTapDetector* galleryEntry() const { return gallery_; }
+
+private:
+    StyledText* hint_ = nullptr;
+    KeyTapDetector* gallery_ = nullptr;
+};
+
+// Opens the sheet on the root navigator; true when the gallery was chosen, false when it was closed.
+QCoro::Task<bool> chooseRoutePhotoGallery();
+
+}  // namespace vrex

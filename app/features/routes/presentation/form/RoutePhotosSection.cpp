@@ -1,0 +1,454 @@
+#include "features/routes/presentation/form/RoutePhotosSection.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/holds/controller/PhotoRouteEditorController.h"
+#include "core/holds/editor/PhotoRouteEditor.h"
+#include "core/holds/landscape/LandscapeHoldEditor.h"
+#include "core/holds/landscape/RotateScreenTile.h"
+#include "core/holds/tools/HoldEditorStatus.h"
+#include "core/holds/tools/HoldPhotoRow.h"
+#include "core/holds/tools/HoldSizeSelector.h"
+#include "core/holds/tools/HoldToolBar.h"
+#include "core/holds/tools/HoldTypeSelector.h"
+#include "core/holds/tools/StickyHoldTools.h"
+#include "core/io/picker/ImagePicker.h"
+#include "core/io/picker/PreparedImage.h"
+#include "core/io/picker/RefusedPhotosNote.h"
+#include "core/localization/Localization.h"
+#include "core/theme/AppColors.h"
+#include "core/theme/ThemeScope.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
+#include "core/widgets/ErrorTexts.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/VrexNote.h"
+#include "core/widgets/dialogs/OwnRoute.h"
+#include "core/widgets/dialogs/VrexConfirm.h"
+#include "features/routes/presentation/form/PhotoActionButton.h"
+#include "features/routes/presentation/form/RouteAddPhotoPanel.h"
+#include "features/routes/presentation/form/RoutePhotoSourceSheet.h"
+#include "features/routes/presentation/form/RoutePhotosModel.h"
+#include "platform/router/Modals.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace vrex {
+
+namespace {
+
+// The local files among what is dragged over the section.
+QStringList routePhotoDroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+ImagePickOptions routePhotoPickOptions()
+{
+    namespace m = routePhotosSectionMetrics;
+    ImagePickOptions options;
+    options.maxSize = QSize(m::pickedSide, m::pickedSide);
+    options.jpegQuality = m::pickedQuality;
+    options.limit = 1;
+    return options;
+}
+
+// Lays the photo editor out at the section's full width, as high as its photo's proportions ask.
+class RoutePhotoEditorSlot : public QWidget {
+public:
+    RoutePhotoEditorSlot() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); }
+
+    void setEditor(QWidget* editor)
+    {
+        editor_ = editor;
+        if (editor_) {
+            editor_->setParent(this);
+            editor_->installEventFilter(this);
+            editor_->show();
+        }
+        place();
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return editor_ != nullptr; }
+    int heightForWidth(int width) const override { return editor_ ? editor_->heightForWidth(width) : 0; }
+    QSize sizeHint() const override
+    {
+        const int width = std::max(this->width(), 1);
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The editor learnt its photo's size and asks for another height.
+        if (watched == editor_ && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        if (editor_) editor_->setGeometry(0, 0, width(), std::max(height(), 0));
+    }
+
+    QPointer<QWidget> editor_;
+};
+
+}  // namespace
+
+RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidget* parent)
+    : QWidget(parent), model_(options.model), options_(std::move(options)), controller_(std::make_unique<PhotoRouteEditorController>())
+{
+    namespace m = routePhotosSectionMetrics;
+    Q_ASSERT(model_);
+    setObjectName(QStringLiteral("RoutePhotosSection"));
+    setAcceptDrops(true);
+    controller_->setOnLandscape([this] { runUnawaited(openLandscape()); });
+    const bool editForm = model_->photos().mode() == RoutePhotoMode::edit;
+    const auto openPicker = [this] { runUnawaited(showPhotoPicker()); };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Without photos.
+    empty_ = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->setSpacing(m::gap);
+    if (editForm) {
+        HoldTypeSelectorOptions types;
+        types.selected = model_->holdType();
+        types.onChanged = [this](HoldType type) { model_->chooseType(type); };
+        emptyTypes_ = new HoldTypeSelector(types);
+        emptyColumn->addWidget(emptyTypes_);
+        HoldSizeSelectorOptions sizes;
+        sizes.selected = model_->tool().size.value_or(HoldMarkerSize::medium);
+        sizes.onChanged = [this](HoldMarkerSize size) { model_->chooseSize(size); };
+        sizes_ = new HoldSizeSelector(sizes);
+        emptyColumn->addWidget(sizes_);
+    }
+    addPanel_ = new RouteAddPhotoPanel(editForm ? RouteAddPhotoPanel::Look::editBox : RouteAddPhotoPanel::Look::createPanel,
+                                       options_.outdoor, openPicker);
+    emptyColumn->addWidget(addPanel_);
+    column->addWidget(empty_);
+
+    // With photos.
+    filled_ = new QWidget;
+    auto* filledColumn = new QVBoxLayout(filled_);
+    filledColumn->setContentsMargins(0, 0, 0, 0);
+    filledColumn->setSpacing(m::gap);
+    HoldTypeSelectorOptions types;
+    types.selected = model_->holdType();
+    types.onChanged = [this](HoldType type) { model_->chooseType(type); };
+    types_ = new HoldTypeSelector(types);
+    types_->setObjectName(QStringLiteral("routePhotoTypes"));
+    filledColumn->addWidget(types_);
+    editorSlot_ = new RoutePhotoEditorSlot;
+    filledColumn->addWidget(editorSlot_);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(m::rowGap);
+    addButton_ = new PhotoActionButton(PhotoActionButton::addPhotos(), QString(), openPicker, brand::blue);
+    addButton_->setObjectName(QStringLiteral("routeAddPhotoButton"));
+    actions->addWidget(addButton_, 0, Qt::AlignVCenter);
+    HoldToolBarOptions tools;
+    tools.framed = true;
+    tools.controller = controller_.get();
+    tools.choice = model_->tool();
+    tools.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
+    tools.onLasso = [this] { model_->chooseLasso(); };
+    tools.onLoupe = [this] { model_->chooseLoupe(); };
+    toolBar_ = new HoldToolBar(tools);
+    toolBar_->setObjectName(QStringLiteral("routePhotoTools"));
+    actions->addWidget(toolBar_, 1, Qt::AlignVCenter);
+    rotate_ = new RotateScreenTile(1.0, [this] {
+        if (const auto& open = controller_->onLandscape()) open();
+    });
+    actions->addWidget(rotate_, 0, Qt::AlignVCenter);
+    removeButton_ = new PhotoActionButton(PhotoActionButton::glyph(Glyph::deleteOutline), QString(),
+                                          [this] { runUnawaited(removeCurrentPhoto()); }, brand::errorRed);
+    removeButton_->setObjectName(QStringLiteral("routeRemovePhotoButton"));
+    actions->addWidget(removeButton_, 0, Qt::AlignVCenter);
+    filledColumn->addLayout(actions);
+
+    HoldPhotoRowOptions numbers;
+    numbers.onSelect = [this](int index) { model_->change([index](RoutePhotoList& list) { return list.choose(index); }); };
+    photoRow_ = new HoldPhotoRow(numbers);
+    filledColumn->addWidget(photoRow_);
+    status_ = new HoldEditorStatus(controller_.get());
+    filledColumn->addWidget(status_);
+    maxNote_ = new StyledText(QString(), [](const AppTheme& theme) { return theme.text.bodySmall; });
+    maxNote_->setObjectName(QStringLiteral("routeMaxPhotos"));
+    maxNote_->setAlignment(Qt::AlignHCenter);
+    filledColumn->addWidget(maxNote_);
+    column->addWidget(filled_);
+
+    connect(model_, &RoutePhotosModel::photosChanged, this, [this] { showPhotos(); });
+    connect(model_, &RoutePhotosModel::toolChanged, this, [this] { showTool(); });
+    watchL10n(this, [this](const l10n::AppLocalizations&) { relabel(); });
+    showPhotos();
+}
+
+RoutePhotosSection::~RoutePhotosSection()
+{
+    // The page may be going down around the section: its tools hear nothing more (a theme looked
+    // up through half-destroyed parents), and the editor lets go of the controller before it goes.
+    controller_->dispose();
+    delete editor_.data();
+}
+
+PhotoRouteEditor* RoutePhotosSection::editor() const
+{
+    return editor_;
+}
+
+QWidget* RoutePhotosSection::typeAnchor() const
+{
+    return types_;
+}
+
+QWidget* RoutePhotosSection::toolsAnchor() const
+{
+    return toolBar_;
+}
+
+StickyHoldTools* RoutePhotosSection::addStickyTools(QScrollArea* scrollArea, QWidget* page, double topLine, double sidePadding)
+{
+    HoldTypeSelectorOptions types;
+    types.compact = true;
+    types.selected = model_->holdType();
+    types.onChanged = [this](HoldType type) { model_->chooseType(type); };
+    auto* typeCopy = new HoldTypeSelector(types);
+    HoldToolBarOptions tools;
+    tools.controller = controller_.get();
+    tools.choice = model_->tool();
+    tools.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
+    tools.onLasso = [this] { model_->chooseLasso(); };
+    tools.onLoupe = [this] { model_->chooseLoupe(); };
+    auto* toolsCopy = new HoldToolBar(tools);
+
+    StickyHoldToolsOptions sticky;
+    sticky.scrollArea = scrollArea;
+    sticky.typeAnchor = typeAnchor();
+    sticky.toolsAnchor = toolsAnchor();
+    sticky.topLine = topLine;
+    sticky.sidePadding = sidePadding;
+    sticky.typeSelector = typeCopy;
+    sticky.toolBar = toolsCopy;
+    auto* floating = new StickyHoldTools(sticky, page);
+    const QPointer<HoldTypeSelector> typeShown(typeCopy);
+    const QPointer<HoldToolBar> toolsShown(toolsCopy);
+    connect(model_, &RoutePhotosModel::toolChanged, floating, [this, typeShown, toolsShown] {
+        if (typeShown) typeShown->setSelected(model_->holdType());
+        if (toolsShown) toolsShown->setChoice(model_->tool());
+    });
+    return floating;
+}
+
+void RoutePhotosSection::showPhotos()
+{
+    const RoutePhotoList& list = model_->photos();
+    controller_->setPhotos(list.files(), list.keptUrls());
+    empty_->setVisible(list.isEmpty());
+    filled_->setVisible(!list.isEmpty());
+    placeEditor();
+    std::function<void()> add;
+    if (!list.isFull()) add = [this] { runUnawaited(showPhotoPicker()); };
+    addButton_->setAction(std::move(add));
+    photoRow_->setCount(list.total());
+    photoRow_->setCurrent(list.current());
+    maxNote_->setVisible(list.isFull());
+}
+
+void RoutePhotosSection::showTool()
+{
+    const HoldType type = model_->holdType();
+    const HoldToolChoice& tool = model_->tool();
+    types_->setSelected(type);
+    toolBar_->setChoice(tool);
+    if (emptyTypes_) emptyTypes_->setSelected(type);
+    if (sizes_) sizes_->setSelected(tool.size.value_or(HoldMarkerSize::medium));
+    placeEditor();
+}
+
+void RoutePhotosSection::placeEditor()
+{
+    const RoutePhotoList& list = model_->photos();
+    const std::optional<RoutePhoto> photo = list.currentPhoto();
+    if (!photo) {
+        retireEditor();
+        editorKey_.clear();
+        static_cast<RoutePhotoEditorSlot*>(editorSlot_)->setEditor(nullptr);
+        return;
+    }
+    const HoldToolChoice& tool = model_->tool();
+    PhotoRouteEditorParams params;
+    params.file = photo->file;
+    params.url = photo->url;
+    params.controller = controller_.get();
+    params.editable = tool.editable();
+    params.lasso = tool.lasso;
+    params.onCrop = options_.onCrop;
+    params.points = list.currentPoints();
+    params.holdType = model_->holdType();
+    params.markerSize = tool.size.value_or(HoldMarkerSize::medium);
+    params.onChanged = [this](QList<RoutePoint> holds) {
+        model_->change([&holds](RoutePhotoList& photos) { return photos.applyPointsForCurrentPhoto(holds); });
+    };
+    // Another photo (or a cropped file in its place) makes a fresh editor: zoom, undo and focus
+    // belong to the photo.
+    if (editor_ && editorKey_ == photo->key()) {
+        editor_->setParams(std::move(params));
+        return;
+    }
+    retireEditor();
+    editorKey_ = photo->key();
+    editor_ = new PhotoRouteEditor(std::move(params));
+    editor_->setObjectName(QStringLiteral("routePhotoEditor"));
+    static_cast<RoutePhotoEditorSlot*>(editorSlot_)->setEditor(editor_);
+}
+
+void RoutePhotosSection::retireEditor()
+{
+    // Later, not at once: the change may come from the editor itself (its crop button's action).
+    if (!editor_) return;
+    editor_->hide();
+    editor_->deleteLater();
+    editor_ = nullptr;
+}
+
+void RoutePhotosSection::relabel()
+{
+    const auto catalogue = l10nOf(this);
+    addButton_->setTooltip(catalogue->routeAddPhoto());
+    removeButton_->setTooltip(catalogue->compRemovePhoto());
+    maxNote_->setText(catalogue->compMaxPhotos());
+}
+
+QCoro::Task<> RoutePhotosSection::showPhotoPicker()
+{
+    if (!model_->photos().pickerMayOpen()) co_return;
+    auto choosing = chooseRoutePhotoGallery();
+    const bool gallery = co_await whileAlive(this, std::move(choosing));
+    if (!gallery || !isMounted(this)) co_return;
+    co_await pickPhoto();
+}
+
+QCoro::Task<> RoutePhotosSection::pickPhoto()
+{
+    if (model_->photos().isFull()) co_return;
+    auto picking = ImagePicker::instance().pickImage(this, routePhotoPickOptions());
+    std::optional<QString> file;
+    std::exception_ptr failure;
+    try {
+        file = co_await whileAlive(this, std::move(picking));
+    } catch (const OwnerGone&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        router::showNote(vrexNote(userErrorText(this, failure), {.error = true}));
+        co_return;
+    }
+    if (!file || !isMounted(this)) co_return;
+    const QString picked = *file;
+    model_->change([&picked](RoutePhotoList& list) { return list.add(picked); });
+}
+
+QCoro::Task<> RoutePhotosSection::addDroppedFiles(QStringList paths)
+{
+    namespace m = routePhotosSectionMetrics;
+    const int room = RoutePhotoList::maxPhotos - model_->photos().total();
+    if (room <= 0 || paths.isEmpty()) co_return;
+    auto preparing = prepareImageFiles(limitedImageChoice(std::move(paths), room), QSize(m::pickedSide, m::pickedSide),
+                                       m::pickedQuality);
+    const PreparedImageFiles prepared = co_await whileAlive(this, std::move(preparing));
+    showRefusedPhotosNote(this, prepared.refused);
+    if (!isMounted(this)) co_return;
+    for (const QString& file : prepared.files) {
+        model_->change([&file](RoutePhotoList& list) { return list.add(file); });
+    }
+}
+
+QCoro::Task<> RoutePhotosSection::removeCurrentPhoto()
+{
+    if (model_->photos().isEmpty()) co_return;
+    if (model_->photos().mode() == RoutePhotoMode::edit) {
+        const auto catalogue = l10nOf(this);
+        VrexConfirmOptions options;
+        options.body = catalogue->routeRemovePhotoBody();
+        options.destructive = true;
+        auto asking = showVrexConfirm(this, catalogue->compRemovePhoto(), catalogue->compRemovePhoto(), options);
+        const bool yes = co_await whileAlive(this, std::move(asking));
+        if (!yes || !isMounted(this)) co_return;
+    }
+    model_->change([](RoutePhotoList& list) { return list.removeCurrent(); });
+}
+
+QCoro::Task<> RoutePhotosSection::openLandscape()
+{
+    const RoutePhotoList& list = model_->photos();
+    if (list.isEmpty()) co_return;
+    LandscapeEditorInput input;
+    for (const RoutePhoto& photo : list.photos()) input.photos.append(LandscapePhoto{photo.file, photo.url});
+    input.index = list.current();
+    input.points = list.points();
+    input.type = model_->holdType();
+    input.tool = model_->tool();
+    auto opening = openLandscapeHoldEditor(this, std::move(input));
+    const std::optional<LandscapeResult> result = co_await whileAlive(this, std::move(opening));
+    if (!result || !isMounted(this)) co_return;
+    const LandscapeResult taken = *result;
+    model_->change([&taken](RoutePhotoList& photos) { return photos.applyLandscape(taken.points, taken.index); });
+    if (taken.addPhoto) co_await showPhotoPicker();
+}
+
+void RoutePhotosSection::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void RoutePhotosSection::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Files are welcome while there is room for a photo.
+    if (!routePhotoDroppedFiles(event->mimeData()).isEmpty() && !model_->photos().isFull()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void RoutePhotosSection::dropEvent(QDropEvent* event)
+{
+    const QStringList files = routePhotoDroppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runUnawaited(addDroppedFiles(files));
+}
+
+}  // namespace vrex
