@@ -103,9 +103,10 @@ RouteFormFields::RouteFormFields(RouteFormFieldsOptions options, QWidget* parent
         column_->addSpacing(m::fieldGap);
         column_->addWidget(buildDescription());
     }
-    column_->addSpacing(m::fieldGap);
-    // The section keeps its own room below.
+    // The section keeps its own room below; without a plan the fields end at the date (or the
+    // edit form's description).
     mapSlot_ = emptyFormSlot();
+    mapSlot_->layout()->setContentsMargins(0, m::fieldGap, 0, 0);
     column_->addWidget(mapSlot_);
     // More height than the fields need stays below them, never inside a section.
     column_->addStretch(1);
