@@ -26,7 +26,7 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "features/walls/presentation/form/MapPickerCard.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
-#include "features/walls/presentation/form/WallFormField.h"
+#include "core/widgets/FormTextField.h"
 #include "features/walls/presentation/form/WallPhotoList.h"
 #include "platform/clock/Clock.h"
 #include "platform/router/Modals.h"
@@ -44,7 +44,7 @@ namespace vrex {
 
 namespace {
 
-WallFormField::PaintIcon createWallGlyph(Glyph glyph)
+FormTextField::PaintIcon createWallGlyph(Glyph glyph)
 {
     return [glyph](QPainter& painter, const QRectF& rect, const QColor& colour) { paintGlyph(painter, rect, glyph, colour); };
 }
@@ -129,9 +129,9 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
     column_->addWidget(photosEditor_);
 
     // 3. Name, 4. location text.
-    nameField_ = new WallFormField({.leadingIcon = createWallGlyph(Glyph::wall), .objectName = QStringLiteral("createWallName")}, body);
+    nameField_ = new FormTextField({.leadingIcon = createWallGlyph(Glyph::wall), .objectName = QStringLiteral("createWallName")}, body);
     column_->addWidget(nameField_);
-    locationField_ = new WallFormField(
+    locationField_ = new FormTextField(
         {.leadingIcon = createWallGlyph(Glyph::locationOn), .objectName = QStringLiteral("createWallLocation")}, body);
     column_->addWidget(locationField_);
 
@@ -143,7 +143,7 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
     column_->addWidget(positionField_);
 
     // 6. Country.
-    countryField_ = new WallFormField(
+    countryField_ = new FormTextField(
         {.leadingIcon = createWallGlyph(Glyph::language), .objectName = QStringLiteral("createWallCountry")}, body);
     countryField_->setText(defaultWallCountry());
     column_->addWidget(countryField_);
@@ -154,7 +154,7 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
     auto* outdoorColumn = new QVBoxLayout(outdoorSection_);
     outdoorColumn->setContentsMargins(0, 0, 0, 0);
     outdoorColumn->setSpacing(wallFormMetrics::fieldGap);
-    rockField_ = new WallFormField(
+    rockField_ = new FormTextField(
         {.leadingIcon = createWallGlyph(Glyph::terrain), .objectName = QStringLiteral("createWallRock")}, outdoorSection_);
     outdoorColumn->addWidget(rockField_);
     sectorsEditor_ = new SectorsEditor(
@@ -164,7 +164,7 @@ CreateWallScreen::CreateWallScreen(QWidget* parent)
     column_->addWidget(outdoorSection_);
 
     // 8. Description.
-    descriptionField_ = new WallFormField({.lines = 3, .objectName = QStringLiteral("createWallDescription")}, body);
+    descriptionField_ = new FormTextField({.lines = 3, .objectName = QStringLiteral("createWallDescription")}, body);
     column_->addWidget(descriptionField_);
 
     // 9. The situation map.

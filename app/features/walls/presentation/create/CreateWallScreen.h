@@ -28,6 +28,7 @@ class PreferencesStore;
 
 namespace vrex {
 
+class FormTextField;
 class GradientButton;
 class KeyTapDetector;
 class LocationFormField;
@@ -35,7 +36,6 @@ class MapPickerCard;
 class OpeningHoursSection;
 class SectorsEditor;
 class StyledText;
-class WallFormField;
 class WallPhotosEditor;
 
 // The page's frame and spacing are wallFormMetrics (WallFormPage.h); these are the kind selector's.
@@ -83,13 +83,13 @@ public:
     QWidget* kindSelector() const { return kindSelector_; }
     KeyTapDetector* kindSegment(bool outdoor) const { return outdoor ? areaSegment_ : wallSegment_; }
     WallPhotosEditor* photosEditor() const { return photosEditor_; }
-    WallFormField* nameField() const { return nameField_; }
-    WallFormField* locationField() const { return locationField_; }
+    FormTextField* nameField() const { return nameField_; }
+    FormTextField* locationField() const { return locationField_; }
     LocationFormField* positionField() const { return positionField_; }
-    WallFormField* countryField() const { return countryField_; }
-    WallFormField* rockField() const { return rockField_; }
+    FormTextField* countryField() const { return countryField_; }
+    FormTextField* rockField() const { return rockField_; }
     SectorsEditor* sectorsEditor() const { return sectorsEditor_; }
-    WallFormField* descriptionField() const { return descriptionField_; }
+    FormTextField* descriptionField() const { return descriptionField_; }
     MapPickerCard* mapPicker() const { return mapPicker_; }
     OpeningHoursSection* openingHours() const { return openingHours_; }
     GradientButton* createButton() const { return createButton_; }
@@ -118,14 +118,14 @@ private:
     KeyTapDetector* wallSegment_ = nullptr;
     KeyTapDetector* areaSegment_ = nullptr;
     WallPhotosEditor* photosEditor_ = nullptr;
-    WallFormField* nameField_ = nullptr;
-    WallFormField* locationField_ = nullptr;
+    FormTextField* nameField_ = nullptr;
+    FormTextField* locationField_ = nullptr;
     LocationFormField* positionField_ = nullptr;
-    WallFormField* countryField_ = nullptr;
+    FormTextField* countryField_ = nullptr;
     QWidget* outdoorSection_ = nullptr;
-    WallFormField* rockField_ = nullptr;
+    FormTextField* rockField_ = nullptr;
     SectorsEditor* sectorsEditor_ = nullptr;
-    WallFormField* descriptionField_ = nullptr;
+    FormTextField* descriptionField_ = nullptr;
     MapPickerCard* mapPicker_ = nullptr;
     OpeningHoursSection* openingHours_ = nullptr;
     GradientButton* createButton_ = nullptr;

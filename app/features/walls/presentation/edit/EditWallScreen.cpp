@@ -42,7 +42,7 @@
 #include "features/walls/presentation/edit/PlaceMatchSheet.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
 #include "features/walls/presentation/form/SituationMapSection.h"
-#include "features/walls/presentation/form/WallFormField.h"
+#include "core/widgets/FormTextField.h"
 #include "features/walls/presentation/form/WallPhotoList.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/providers/ProviderScope.h"
@@ -67,7 +67,7 @@ inline constexpr QColor warningAmber = brand::warningAmber;
 
 namespace {
 
-WallFormField::PaintIcon editWallGlyph(Glyph glyph)
+FormTextField::PaintIcon editWallGlyph(Glyph glyph)
 {
     return [glyph](QPainter& painter, const QRectF& rect, const QColor& colour) { paintGlyph(painter, rect, glyph, colour); };
 }
@@ -164,10 +164,10 @@ void EditWallScreen::buildScreen()
     column_->addWidget(photosEditor_);
 
     // 2. Name, 3. location text.
-    nameField_ = new WallFormField({.leadingIcon = editWallGlyph(Glyph::terrain), .objectName = QStringLiteral("editWallName")}, body);
+    nameField_ = new FormTextField({.leadingIcon = editWallGlyph(Glyph::terrain), .objectName = QStringLiteral("editWallName")}, body);
     nameField_->setText(wall_.name);
     column_->addWidget(nameField_);
-    locationField_ = new WallFormField(
+    locationField_ = new FormTextField(
         {.leadingIcon = editWallGlyph(Glyph::locationOn), .objectName = QStringLiteral("editWallLocation")}, body);
     locationField_->setText(wall_.location.value_or(QString()));
     column_->addWidget(locationField_);
@@ -185,7 +185,7 @@ void EditWallScreen::buildScreen()
     column_->addWidget(positionField_);
 
     // 5. Country.
-    countryField_ = new WallFormField(
+    countryField_ = new FormTextField(
         {.leadingIcon = editWallGlyph(Glyph::language), .objectName = QStringLiteral("editWallCountry")}, body);
     countryField_->setText(wall_.country);
     column_->addWidget(countryField_);
@@ -198,7 +198,7 @@ void EditWallScreen::buildScreen()
     column_->addWidget(placeSection_);
 
     // 7. Rock and sectors (areas).
-    rockField_ = new WallFormField({.objectName = QStringLiteral("editWallRock")}, body);
+    rockField_ = new FormTextField({.objectName = QStringLiteral("editWallRock")}, body);
     rockField_->setText(wall_.rock.value_or(QString()));
     rockField_->setVisible(outdoor_);
     column_->addWidget(rockField_);
@@ -210,7 +210,7 @@ void EditWallScreen::buildScreen()
     }
 
     // 8. Description.
-    descriptionField_ = new WallFormField({.lines = 3, .objectName = QStringLiteral("editWallDescription")}, body);
+    descriptionField_ = new FormTextField({.lines = 3, .objectName = QStringLiteral("editWallDescription")}, body);
     descriptionField_->setText(wall_.description.value_or(QString()));
     column_->addWidget(descriptionField_);
 

@@ -34,13 +34,13 @@ class PreferencesStore;
 namespace vrex {
 
 class EditWallPlaceField;
+class FormTextField;
 class GradientButton;
 class LocationFormField;
 class OpeningHoursSection;
 class SectorsEditor;
 
 class StyledText;
-class WallFormField;
 class WallPhotosEditor;
 
 // The page's frame and spacing are wallFormMetrics (WallFormPage.h); these are its own controls'.
@@ -92,11 +92,11 @@ public:
     bool isDirty() const override;
     bool photosDirty() const;
 
-    WallFormField* nameField() const { return nameField_; }
-    WallFormField* locationField() const { return locationField_; }
-    WallFormField* countryField() const { return countryField_; }
-    WallFormField* descriptionField() const { return descriptionField_; }
-    WallFormField* rockField() const { return rockField_; }
+    FormTextField* nameField() const { return nameField_; }
+    FormTextField* locationField() const { return locationField_; }
+    FormTextField* countryField() const { return countryField_; }
+    FormTextField* descriptionField() const { return descriptionField_; }
+    FormTextField* rockField() const { return rockField_; }
     QLineEdit* placeField() const;
     std::optional<QString> placeError() const;
     OpeningHoursSection* openingHours() const { return openingHours_; }
@@ -135,11 +135,11 @@ private:
 
     QVBoxLayout* column_ = nullptr;
     WallPhotosEditor* photosEditor_ = nullptr;
-    WallFormField* nameField_ = nullptr;
-    WallFormField* locationField_ = nullptr;
-    WallFormField* countryField_ = nullptr;
-    WallFormField* descriptionField_ = nullptr;
-    WallFormField* rockField_ = nullptr;
+    FormTextField* nameField_ = nullptr;
+    FormTextField* locationField_ = nullptr;
+    FormTextField* countryField_ = nullptr;
+    FormTextField* descriptionField_ = nullptr;
+    FormTextField* rockField_ = nullptr;
     LocationFormField* positionField_ = nullptr;
     EditWallPlaceField* placeSection_ = nullptr;
     SectorsEditor* sectorsEditor_ = nullptr;

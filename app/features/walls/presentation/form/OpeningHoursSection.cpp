@@ -4,7 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/StyledText.h"
-#include "features/walls/presentation/form/WallFormField.h"
+#include "core/widgets/FormTextField.h"
 #include "features/walls/presentation/form/WallFormPage.h"
 
 #include <QPainter>
@@ -60,7 +60,7 @@ QString dayLabel(const QWidget* context, const QString& dayKey)
 struct OpeningHoursSection::State {
     StyledText* title = nullptr;
     StyledText* description = nullptr;
-    std::vector<WallFormField*> fields;  // in day order
+    std::vector<FormTextField*> fields;  // in day order
 };
 
 OpeningHoursSection::OpeningHoursSection(const QMap<QString, QString>& initial, QWidget* parent)
@@ -81,7 +81,7 @@ OpeningHoursSection::OpeningHoursSection(const QMap<QString, QString>& initial, 
     column->addSpacing(m::descriptionGap);
     for (const QString& key : openingHoursDayKeys()) {
         if (!state_->fields.empty()) column->addSpacing(m::fieldGap);
-        auto* field = new WallFormField({.lines = 1,
+        auto* field = new FormTextField({.lines = 1,
                                          .leadingIcon = &paintOpeningHoursClock,
                                          .objectName = QStringLiteral("openingHours_") + key},
                                         this);

@@ -1,6 +1,6 @@
 #include "features/walls/domain/NewWallRecord.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
-#include "features/walls/presentation/form/WallFormField.h"
+#include "core/widgets/FormTextField.h"
 
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
@@ -158,9 +158,9 @@ protected:
     }
     void TearDown() override { setCatalogueLookup({}); }
 
-    static WallFormField* dayField(OpeningHoursSection& section, const QString& key)
+    static FormTextField* dayField(OpeningHoursSection& section, const QString& key)
     {
-        return section.findChild<WallFormField*>(QStringLiteral("openingHours_") + key);
+        return section.findChild<FormTextField*>(QStringLiteral("openingHours_") + key);
     }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
@@ -183,7 +183,7 @@ TEST_F(OpeningHoursSectionTest, SevenDaysInOrderWithTheirLabels)
     section.resize(400, 1200);
     root.show();
     for (int i = 0; i < 7; ++i) {
-        WallFormField* field = dayField(section, expectedKeys[i]);
+        FormTextField* field = dayField(section, expectedKeys[i]);
         ASSERT_NE(field, nullptr) << expectedKeys[i].toStdString();
         EXPECT_GT(field->y(), previousTop);  // laid out in day order
         previousTop = field->y();

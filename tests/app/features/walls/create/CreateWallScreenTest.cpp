@@ -40,7 +40,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "features/walls/presentation/form/MapPickerCard.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
-#include "features/walls/presentation/form/WallFormField.h"
+#include "core/widgets/FormTextField.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/providers/ProviderScope.h"
@@ -291,7 +291,7 @@ public:  // the case tables reach the helpers
         settle();
     }
 
-    void type(WallFormField* field, const QString& text)
+    void type(FormTextField* field, const QString& text)
     {
         // As typed: one character at a time (keyClicks knows only ASCII keys).
         if (QLineEdit* line = field->lineEdit()) {

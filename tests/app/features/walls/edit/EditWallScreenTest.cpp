@@ -34,7 +34,7 @@
 #include "features/walls/data/kept/KeptWallEditSave.h"
 #include "features/walls/data/kept/WallEditDrafts.h"
 #include "features/walls/presentation/form/OpeningHoursSection.h"
-#include "features/walls/presentation/form/WallFormField.h"
+#include "core/widgets/FormTextField.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/preferences/PreferencesProvider.h"

@@ -1,4 +1,4 @@
-#include "features/walls/presentation/form/WallFormField.h"
+#include "core/widgets/FormTextField.h"
 
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
@@ -15,7 +15,7 @@
 
 namespace vrex {
 
-namespace wallFormFieldMetrics {
+namespace formTextFieldMetrics {
 constexpr int labelGap = 8;
 constexpr int errorGap = 6;
 constexpr int singleLineHeight = 52;
@@ -23,16 +23,18 @@ constexpr int iconSize = 20;
 constexpr int iconGap = 10;
 constexpr int verticalPadding = 14;
 constexpr double errorSize = 12;
-}  // namespace wallFormFieldMetrics
+// Room after a trailing button: it brings its own padding around its icon.
+constexpr int trailingEndPadding = 8;
+}  // namespace formTextFieldMetrics
 
 namespace {
 
 // The leading icon of a field, in the input's hint colour.
-class WallFormFieldIcon final : public QWidget {
+class FormTextFieldIcon final : public QWidget {
 public:
-    WallFormFieldIcon(WallFormField::PaintIcon paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint))
+    FormTextFieldIcon(FormTextField::PaintIcon paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint))
     {
-        setFixedSize(wallFormFieldMetrics::iconSize, wallFormFieldMetrics::iconSize);
+        setFixedSize(formTextFieldMetrics::iconSize, formTextFieldMetrics::iconSize);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         watchTheme(this, [this](const AppTheme&) { update(); });
     }
@@ -46,14 +48,14 @@ protected:
     }
 
 private:
-    WallFormField::PaintIcon paint_;
+    FormTextField::PaintIcon paint_;
 };
 
 }  // namespace
 
-WallFormField::WallFormField(Options options, QWidget* parent) : QWidget(parent)
+FormTextField::FormTextField(Options options, QWidget* parent) : QWidget(parent)
 {
-    namespace m = wallFormFieldMetrics;
+    namespace m = formTextFieldMetrics;
     setObjectName(options.objectName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -83,15 +85,17 @@ WallFormField::WallFormField(Options options, QWidget* parent) : QWidget(parent)
     field->setObjectName(options.objectName + QStringLiteral("Input"));
     box_ = new InputFieldBox(field, this);
     auto* row = new QHBoxLayout(box_);
+    boxRow_ = row;
     row->setSpacing(m::iconGap);
     // Beside a single line the icon is centred; in a taller box it stays by the first line.
     if (options.leadingIcon)
-        row->addWidget(new WallFormFieldIcon(std::move(options.leadingIcon), box_), 0,
+        row->addWidget(new FormTextFieldIcon(std::move(options.leadingIcon), box_), 0,
                        options.lines > 1 ? Qt::AlignTop : Qt::AlignVCenter);
     row->addWidget(field, 1);
     const int lines = std::max(1, options.lines);
     watchTheme(box_, [this, row, lines](const AppTheme& theme) {
-        const QMargins padding = theme.input.contentPadding;
+        QMargins padding = theme.input.contentPadding;
+        if (hasTrailing_) padding.setRight(m::trailingEndPadding);
         if (lines > 1) {
             row->setContentsMargins(padding.left(), m::verticalPadding, padding.right(), m::verticalPadding);
             const double lineHeight = QFontMetricsF(theme.input.hint.font()).lineSpacing();
@@ -114,30 +118,40 @@ WallFormField::WallFormField(Options options, QWidget* parent) : QWidget(parent)
     setFocusProxy(field);
 }
 
-void WallFormField::setLabel(const QString& label)
+void FormTextField::addTrailing(QWidget* widget)
+{
+    boxRow_->addWidget(widget, 0, Qt::AlignVCenter);
+    if (!hasTrailing_) {
+        hasTrailing_ = true;
+        const QMargins margins = boxRow_->contentsMargins();
+        boxRow_->setContentsMargins(margins.left(), margins.top(), formTextFieldMetrics::trailingEndPadding, margins.bottom());
+    }
+}
+
+void FormTextField::setLabel(const QString& label)
 {
     label_->setText(label);
     input()->setAccessibleName(label);
 }
 
-void WallFormField::setHint(const QString& hint)
+void FormTextField::setHint(const QString& hint)
 {
     if (line_) line_->setPlaceholderText(hint);
     if (plain_) plain_->setPlaceholderText(hint);
 }
 
-QString WallFormField::text() const
+QString FormTextField::text() const
 {
     return line_ ? line_->text() : plain_->toPlainText();
 }
 
-void WallFormField::setText(const QString& text)
+void FormTextField::setText(const QString& text)
 {
     if (line_) line_->setText(text);
     else plain_->setPlainText(text);
 }
 
-void WallFormField::setError(const std::optional<QString>& message)
+void FormTextField::setError(const std::optional<QString>& message)
 {
     error_ = message;
     box_->setError(message.has_value());
@@ -145,12 +159,12 @@ void WallFormField::setError(const std::optional<QString>& message)
     errorText_->setVisible(message.has_value());
 }
 
-QWidget* WallFormField::input() const
+QWidget* FormTextField::input() const
 {
     return line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(plain_);
 }
 
-void WallFormField::changed()
+void FormTextField::changed()
 {
     // A message from the last save attempt goes once the user edits the field; a new one only
     // comes with the next attempt.

@@ -1,14 +1,16 @@
 #pragma once
 
-// One labelled text field of the wall forms: the label above, the field in the theme's input box
-// (one line, or a taller plain-text box), an optional leading icon, and a red message under the box
-// while the form found the field wanting. The form validates; the field only shows the result.
+// One labelled text field of the forms (walls, routes): the label above, the field in the theme's
+// input box (one line, or a taller plain-text box), an optional leading icon, optional buttons at
+// the box's end, and a red message under the box while the form found the field wanting. The form
+// validates; the field only shows the result.
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPainter;
 class QPlainTextEdit;
@@ -19,7 +21,7 @@ namespace vrex {
 class InputFieldBox;
 class StyledText;
 
-class WallFormField : public QWidget {
+class FormTextField : public QWidget {
 public:
     using PaintIcon = std::function<void(QPainter&, const QRectF&, const QColor&)>;
 
@@ -29,7 +31,10 @@ public:
         QString objectName;       // names the field and its parts for tests and accessibility
     };
 
-    explicit WallFormField(Options options, QWidget* parent = nullptr);
+    explicit FormTextField(Options options, QWidget* parent = nullptr);
+
+    // A button at the end of the box, after the text (a one-line field's random-name button).
+    void addTrailing(QWidget* widget);
 
     void setLabel(const QString& label);
     void setHint(const QString& hint);
@@ -54,6 +59,8 @@ private:
 
     StyledText* label_ = nullptr;
     InputFieldBox* box_ = nullptr;
+    QHBoxLayout* boxRow_ = nullptr;
+    bool hasTrailing_ = false;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
     StyledText* errorText_ = nullptr;
