@@ -1,10 +1,20 @@
 #pragma once
 
 // The page of /walls/:wallId/add-route on which a setter creates a route on a wall or an outdoor
-// area: the app bar "New route" with the hold module's chip, the form under it, the switch that
-// creates the route hidden (forced on a hidden wall), "Save route" and the error line under it.
-// createRouteScreen() wraps it in the unsaved-changes guard, whose save is the page's.
+// area: the app bar "New route" with the hold module's chip and the hold count, the photo section
+// (with its floating tools over the scroller while photos exist, and the crop of the current photo
+// from the crop memory), the route's fields (opening on a new route's values, the sector of the
+// page's parameter chosen once the wall's sectors are known), the switch that creates the route
+// hidden (forced on a hidden wall), "Save route" and the error line under it.
+//
+// Save checks the form, a photo, a tag, the signed-in user and the daily allowance, one save at a
+// time (CreateRouteSaveGate), builds the record, hands it with the photos to the upload queue as a
+// kept job (startKeptRouteCreation) and closes the page at once; the queue then creates the route.
+// createRouteScreen() wraps the page in the unsaved-changes guard, whose save is the page's.
 #include "core/walls/WallEntity.h"
+#include "features/routes/domain/CreateRouteForm.h"
+#include "features/routes/domain/CreateRouteSaveGate.h"
+#include "features/routes/domain/RouteCropMemory.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,12 +27,21 @@
 class QScrollArea;
 class QVBoxLayout;
 
+namespace vrex::providers {
+class ProviderContainer;
+}
+
 namespace vrex {
 
 class FrostedAppBar;
 class GradientButton;
 class HideOnCreateTile;
 class HoldModuleChip;
+class RouteFormFields;
+class RouteHoldCountChip;
+class RoutePhotosModel;
+class RoutePhotosSection;
+class StickyHoldTools;
 class StyledText;
 
 namespace createRouteScreenMetrics {
@@ -36,6 +55,8 @@ inline constexpr int saveGap = 24;
 inline constexpr int errorGap = 12;
 inline constexpr double errorTextSize = 14;
 inline constexpr int errorTextWeight = 600;
+// The floating hold tools keep this much more than the content's side padding.
+inline constexpr int stickySideInset = 12;
 }  // namespace createRouteScreenMetrics
 
 class CreateRouteScreen : public QWidget {
@@ -60,9 +81,20 @@ public:
     QCoro::Task<bool> save(bool close = true);
     // The line under Save; none hides it.
     void setError(std::optional<QString> error);
+    // The photo editor's crop of the current photo: from the uncropped photo the crop memory keeps
+    // for it, if any; the cropped file takes its place with the holds moved into it.
+    QCoro::Task<> cropCurrent();
+
+    // The photos with their holds and the hold tool.
+    RoutePhotosModel* photos() const { return photos_; }
+    const RouteCropMemory& cropMemory() const { return cropMemory_; }
 
     FrostedAppBar* appBar() const { return appBar_; }
     HoldModuleChip* holdModuleChip() const { return holdModuleChip_; }
+    RouteHoldCountChip* holdCountChip() const { return holdCount_; }
+    RouteFormFields* fields() const { return fields_; }
+    RoutePhotosSection* photoSection() const { return photoSection_; }
+    StickyHoldTools* stickyTools() const { return sticky_; }
     QScrollArea* scrollArea() const { return scroll_; }
     HideOnCreateTile* hideTile() const { return hideTile_; }
     GradientButton* saveButton() const { return saveButton_; }
@@ -70,6 +102,8 @@ public:
 
 private:
     void showWall(std::optional<WallEntity> wall);
+    // The record of an allowed save, and its hand-over to the session's upload queue.
+    QCoro::Task<> handOver(std::weak_ptr<providers::ProviderContainer> session, AppUser creator);
     bool stillShown() const;
     static QCoro::Task<bool> saveIn(QPointer<CreateRouteScreen> self, bool close);
 
@@ -79,12 +113,20 @@ private:
     bool hideChoice_ = false;
     bool saving_ = false;
     std::optional<QString> error_;
+    RoutePhotosModel* photos_ = nullptr;
+    RouteCropMemory cropMemory_;
+    RouteSectorPreset sectorPreset_;
+    CreateRouteSaveGate gate_;
 
     FrostedAppBar* appBar_ = nullptr;
     StyledText* title_ = nullptr;
     HoldModuleChip* holdModuleChip_ = nullptr;
+    RouteHoldCountChip* holdCount_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
+    RoutePhotosSection* photoSection_ = nullptr;
+    RouteFormFields* fields_ = nullptr;
+    StickyHoldTools* sticky_ = nullptr;
     HideOnCreateTile* hideTile_ = nullptr;
     GradientButton* saveButton_ = nullptr;
     StyledText* errorLine_ = nullptr;
