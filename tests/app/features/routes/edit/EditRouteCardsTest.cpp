@@ -10,6 +10,7 @@
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/controls/ToggleSwitch.h"
 #include "features/routes/presentation/edit/AuthorPickerSheet.h"
+#include "features/routes/presentation/edit/EditRouteGate.h"
 #include "features/routes/presentation/edit/RouteAuthorCard.h"
 #include "features/routes/presentation/edit/RouteDangerButton.h"
 #include "features/routes/presentation/edit/RouteVisibilityCard.h"
@@ -230,6 +231,45 @@ TEST_F(EditRouteCardsTest, theAuthorListComesFromTheDatabase)
     for (const AuthorPickerRow* row : sheet()->rows()) EXPECT_EQ(row->isCurrent(), row->user().uid == "u-bea");
     window->router().rootNavigator().pop();
     ASSERT_TRUE(picking.finish());
+}
+
+TEST_F(EditRouteCardsTest, onlyTheAuthorsAndTheAdministratorModeGetTheEditor)
+{
+    ClimbingRoute route;
+    route.id = QStringLiteral("r1");
+    route.wallId = QStringLiteral("w1");
+    route.creatorId = QStringLiteral("ada");
+    route.coAuthorIds = {QStringLiteral("bea")};
+    struct Case {
+        const char* label;
+        std::optional<QString> uid;
+        bool admin;
+        bool editor;
+    };
+    const Case cases[] = {
+        {"the author", QStringLiteral("ada"), false, true},
+        {"a co-author", QStringLiteral("bea"), false, true},
+        {"anyone in the administrator mode", QStringLiteral("zoe"), true, true},
+        {"anyone else", QStringLiteral("zoe"), false, false},
+        {"nobody signed in", std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        adminMode = c.admin;
+        openWindow(c.uid);
+        int built = 0;
+        auto* gate = window->place(new EditRouteGate(route, [&built](const ClimbingRoute& opened) -> QWidget* {
+            ++built;
+            auto* editor = new QWidget;
+            editor->setObjectName(opened.id);
+            return editor;
+        }));
+        drainEvents();
+        EXPECT_EQ(gate->showing(), c.editor ? EditLoaderPage::Showing::Editor : EditLoaderPage::Showing::NotAvailable);
+        EXPECT_EQ(built, c.editor ? 1 : 0);
+        if (c.editor) EXPECT_EQ(gate->current()->objectName(), "r1");
+        window.reset();
+    }
 }
 
 class EditRouteCardsPictureTest : public EditRouteCardsTest, public ::testing::WithParamInterface<ThemeMode> {

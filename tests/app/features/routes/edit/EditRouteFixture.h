@@ -7,6 +7,7 @@
 #include "app/l10n/Lookup.h"
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
+#include "core/providers/AdminProviders.h"
 #include "core/routes/RouteProviders.h"
 #include "core/social/people/PeopleProviders.h"
 #include "core/widgets/ActionButton.h"
@@ -59,6 +60,7 @@ protected:
         }
         overrides.push_back(currentUserProvider.overrideWithValue(user));
         overrides.push_back(routeRepositoryProvider.overrideWithValue(routes));
+        overrides.push_back(adminModeEffectiveProvider.overrideWithValue(adminMode));
         if (users) {
             overrides.push_back(allUsersForPickerProvider.overrideWith([this](providers::Ref&) { return users(); }));
         }
@@ -143,6 +145,7 @@ protected:
     std::unique_ptr<RoutedWindow> window;
     QPointer<QWidget> page;
     std::unique_ptr<StartedTask<std::optional<EditRouteResult>>> closed;
+    bool adminMode = false;
     bool saving = false;
     std::vector<bool> savingChanges;
     std::optional<QString> formError;
