@@ -192,7 +192,10 @@ AuthorPickerSheet::AuthorPickerSheet(QString currentCreatorId, QWidget* parent)
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         retry_->setLabel(l.retry());
-        showState(showing_, users_);
+        // The rows are made again, so a user without a name is named in the new language.
+        std::vector<AppUser> users = std::move(users_);
+        users_.clear();
+        showState(showing_, std::move(users));
     });
     consumer_ = new providers::Consumer(this, [this](providers::WidgetRef& ref) { build(ref); });
     showState(Showing::loading);
