@@ -5,8 +5,7 @@
 // outdoor area with two sectors and the import of the climber's logbook from a loopback stand-in.
 #include "host/AppDelegate.h"
 #include "host/MainAppWindow.h"
-#include "core/io/picker/ImagePicker.h"
-#include "core/io/picker/PreparedImage.h"
+#include "tests/host/PreparedImagePicker.h"
 #include "platform/auth/Auth.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/Firestore.h"
@@ -49,28 +48,6 @@ using vrex::testing::runUntil;
 
 constexpr int kJourneyWaitMs = 30000;
 
-// The desktop's picker with the files the test chose, one answer per call (none left: cancelled);
-// each answer is prepared the way the file dialog's picks are (fitted, re-encoded on a worker).
-class JourneyImagePicker final : public ImagePicker {
-public:
-    std::deque<QStringList> answers;
-    std::vector<ImagePickOptions> asked;
-
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        asked.push_back(options);
-        QStringList chosen;
-        if (!answers.empty()) {
-            chosen = answers.front();
-            answers.pop_front();
-        }
-        if (chosen.isEmpty()) co_return QStringList();
-        chosen = limitedImageChoice(chosen, options.limit);
-        const PreparedImageFiles prepared = co_await prepareImageFiles(chosen, options.maxSize, options.jpegQuality);
-        co_return QStringList(prepared.files);
-    }
-};
-
 // The system's time, which the test moves forward at once where the climber would wait (the
 // backend spaces wall creations a minute apart); timers still run on the event loop.
 class JourneyClock final : public clock::Clock {
@@ -105,7 +82,7 @@ protected:
         // No tile server answers on the discard port: the maps work without tiles.
         qputenv("VREX_TILE_URL", "http://127.0.0.1:9/{z}/{x}/{y}.png");
         clock::Clock::install(&journeyClock);
-        picker = std::make_shared<JourneyImagePicker>();
+        picker = std::make_shared<testing::PreparedImagePicker>();
         ImagePicker::install(picker);
         AppDelegate::configure();
     }
@@ -423,7 +400,7 @@ protected:
     std::unique_ptr<MainAppWindow> window_;
     std::optional<QCoro::Task<std::any>> pushed_;
     JourneyClock journeyClock;
-    std::shared_ptr<JourneyImagePicker> picker;
+    std::shared_ptr<testing::PreparedImagePicker> picker;
     vrex::testing::ScriptedBrowser browser;
     QString uid;
 };

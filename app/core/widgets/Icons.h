@@ -104,6 +104,7 @@ enum class Glyph {
     list,          // three dots, each before a line (a list of named items)
     // Routes: creating and editing them.
     autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
+    groupRemove,  // a person before another's shoulder, with a minus beside them (giving up a shared role)
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -95,6 +95,18 @@ std::optional<GlyphShape> fieldGlyphShape(Glyph glyph)
         addControlSparkle(f, {19, 5}, 4, 1.25);
         addControlSparkle(f, {19, 19}, 4, 1.25);
         break;
+    case Glyph::groupRemove:
+        // The person in front, the shoulder and head of one behind, and the minus on the right.
+        p.addEllipse(QPointF(8.5, 8), 3.5, 3.5);
+        p.moveTo(2, 19.5);
+        p.cubicTo(2, 15.5, 5, 14, 8.5, 14);
+        p.cubicTo(12, 14, 15, 15.5, 15, 19.5);
+        p.closeSubpath();
+        p.moveTo(12.8, 4.9);
+        p.cubicTo(14.6, 4.2, 16.6, 5.6, 16.6, 7.8);
+        p.cubicTo(16.6, 9.6, 15.4, 11, 13.8, 11.3);
+        addPolyline(p, {{17, 10.5}, {22.5, 10.5}});
+        break;
     default:
         return std::nullopt;
     }
