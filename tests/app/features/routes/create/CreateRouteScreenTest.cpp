@@ -1,9 +1,10 @@
 // The create-route page on the embedded backend (its database with the app's rules and its file
 // store), with the real route and wall repositories and the real upload queue on a manual clock:
 // the page its registration opens with a new route's values, the sector preset, the texts of an
-// outdoor area, the save's checks in order, the daily limit, one job for a double save, a hidden
-// wall, a route created end to end after the page closed, the hold count, leaving with and without
-// photos, and pictures of the page empty and with photos and holds in both themes.
+// outdoor area, the plan section's title, Tab through the page, the save's checks in order, the
+// daily limit, one job for a double save, a hidden wall and an area's route id, a route created end
+// to end after the page closed, the hold count, leaving with and without photos, and pictures of
+// the page empty and with photos and holds in both themes.
 #include "features/routes/presentation/create/CreateRouteScreen.h"
 
 #include "app/l10n/AppLocalizations.h"
@@ -27,7 +28,9 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/controls/ToggleSwitch.h"
 #include "core/widgets/dialogs/LeaveGuard.h"
+#include "core/routes/widgets/MapPositionSection.h"
 #include "core/widgets/FormTextField.h"
+#include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/layout/VisibilityWidgets.h"
 #include "features/routes/data/RoutesSessionOverrides.h"
 #include "features/routes/data/kept/KeptRouteCreate.h"
@@ -174,7 +177,8 @@ public:
     }
 
     // A stored wall, or outdoor area by its id, with its sectors.
-    void storeWall(const QString& id, bool hidden, const QStringList& sectors = {}, const QString& creatorId = QStringLiteral("wally"))
+    void storeWall(const QString& id, bool hidden, const QStringList& sectors = {}, const QString& creatorId = QStringLiteral("wally"),
+                   const std::optional<QString>& plan = std::nullopt)
     {
         firestore::ValueList list;
         for (const QString& sector : sectors) {
@@ -188,7 +192,8 @@ public:
                                          {"createdAt", now()},
                                          {"routeCount", std::int64_t{0}},
                                          {"hidden", hidden},
-                                         {"sectors", Value(list)}});
+                                         {"sectors", Value(list)},
+                                         {"mapImageUrl", plan ? Value(*plan) : Value()}});
     }
 
     // A form that passes every check: a name and a tag (the photo is the test's).
@@ -405,6 +410,59 @@ TEST_F(CreateRouteScreenTest, anOutdoorAreaAsksForAPhotoOfTheBoulderAndAWallForO
         EXPECT_EQ(panel->requiredNote()->text(), QStringLiteral("A photo is required"));
         closeWindow();
     }
+}
+
+TEST_F(CreateRouteScreenTest, thePlanSectionNamesTheAreaMapOrTheWallAndIsAbsentWithoutAPlan)
+{
+    // A plan nobody serves: the section shows its failed look, but its title is what counts here.
+    const QString plan = QStringLiteral("http://127.0.0.1:1/plan.jpg");
+    const struct {
+        const char* wallId;
+        bool withPlan;
+        const char* title;
+    } cases[] = {
+        {"o-abcdefghij", true, "Place on the area map"},
+        {"w1", true, "Start position on wall"},
+        {"w2", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wallId);
+        const QString wallId = QString::fromLatin1(c.wallId);
+        storeWall(wallId, false, {}, QStringLiteral("wally"), c.withPlan ? std::optional<QString>(plan) : std::nullopt);
+        CreateRouteScreen* page = open(QStringLiteral("/walls/%1/add-route").arg(wallId));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+        settle();
+        if (c.title) {
+            ASSERT_NE(page->fields()->mapSection(), nullptr);
+            EXPECT_EQ(page->fields()->mapSection()->title()->titleText()->text(), QString::fromUtf8(c.title));
+        } else {
+            EXPECT_EQ(page->fields()->mapSection(), nullptr);
+        }
+        closeWindow();
+    }
+}
+
+TEST_F(CreateRouteScreenTest, tabGoesFromThePhotoPanelThroughTheFieldsToSave)
+{
+    storeWall(QStringLiteral("w1"), false);
+    CreateRouteScreen* page = open(QStringLiteral("/walls/w1/add-route"));
+    ASSERT_NE(page, nullptr);
+    page->photoSection()->addPhotoPanel()->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(page->photoSection()->addPhotoPanel()->hasFocus());
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 80 && !page->saveButton()->hasFocus(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(page->saveButton()->hasFocus());
+    const auto reaches = [&](QWidget* control) {
+        return std::any_of(reached.begin(), reached.end(), [&](QWidget* w) { return w == control || control->isAncestorOf(w); });
+    };
+    EXPECT_TRUE(reaches(page->fields()->nameField()));
+    EXPECT_TRUE(reaches(page->fields()->descriptionField()));
+    EXPECT_TRUE(reaches(page->hideTile()));
 }
 
 TEST_F(CreateRouteScreenTest, aSaveTellsTheFirstMissingThingUnderTheButtonAndQueuesNothing)
