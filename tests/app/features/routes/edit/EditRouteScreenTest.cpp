@@ -210,6 +210,34 @@ TEST_F(EditRouteScreenTest, aChangeOfOnlyTheSectorAsksBeforeLeavingAndAnUnchange
     EXPECT_FALSE(closed->isDone());
 }
 
+TEST_F(EditRouteScreenTest, aNewRouteValueFillsThePageAgainOnlyWhenWhatTheFormEditsChanged)
+{
+    const QString author = signInAs(QStringLiteral("725"));
+    const ClimbingRoute route = createdRoute(author);
+    openEditWindow(author);
+    EditRouteScreen* page = openEditPage(route);
+    const auto typeName = [&](const QString& name) {
+        RouteFormValues values = page->fields()->values();
+        values.name = name;
+        page->fields()->setValues(values);
+    };
+
+    // Only a rule the form does not compare changed (the same lists): the edit in progress stays.
+    typeName(QStringLiteral("Typed"));
+    ClimbingRoute sameLists = page->route();
+    sameLists.allFeet = !sameLists.allFeet;
+    page->setRoute(sameLists);
+    EXPECT_EQ(page->fields()->values().name, "Typed");
+    EXPECT_TRUE(page->route().allFeet == sameLists.allFeet);
+
+    // Another name from outside: the form shows the new value and counts as unchanged.
+    ClimbingRoute renamed = page->route();
+    renamed.name = QStringLiteral("Renamed elsewhere");
+    page->setRoute(renamed);
+    EXPECT_EQ(page->fields()->values().name, "Renamed elsewhere");
+    EXPECT_FALSE(page->isChanged());
+}
+
 TEST_F(EditRouteScreenTest, aSaveClosesThePageAtOnceAndTheQueueMergesTheRouteWithItsNewPhoto)
 {
     const QString author = signInAs(QStringLiteral("731"));
