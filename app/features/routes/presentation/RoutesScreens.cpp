@@ -17,6 +17,15 @@ QWidget* gatedEditRouteScreen(const ClimbingRoute& route)
     return new EditRouteGate(route, [](const ClimbingRoute& opened) { return editRouteScreen(opened); });
 }
 
+// A route read again goes to the edit page already shown, which fills its form again by its rule.
+bool updateEditRouteScreen(QWidget* shown, const ClimbingRoute& route)
+{
+    auto* screen = shown ? shown->findChild<EditRouteScreen*>() : nullptr;
+    if (!screen) return false;
+    screen->setRoute(route);
+    return true;
+}
+
 // The route handed over with the navigation is used only when it is the route of the path;
 // otherwise the page reads it first.
 QWidget* makeEditRouteScreen(const router::RouteState& state)
@@ -25,7 +34,7 @@ QWidget* makeEditRouteScreen(const router::RouteState& state)
     const QString routeId = state.param(QStringLiteral("routeId"));
     const auto* route = state.extra.as<ClimbingRoute>();
     if (route && route->id == routeId && route->wallId == wallId) return gatedEditRouteScreen(*route);
-    return new EditRouteLoader(wallId, routeId, gatedEditRouteScreen);
+    return new EditRouteLoader(wallId, routeId, gatedEditRouteScreen, updateEditRouteScreen);
 }
 
 }  // namespace

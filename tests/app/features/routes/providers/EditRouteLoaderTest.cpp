@@ -65,6 +65,20 @@ TEST_F(EditRouteLoaderTest, theEditorTakesTheHandedRouteOnlyWhenItIsThePathsRout
     }
 }
 
+TEST_F(EditRouteLoaderTest, aRouteReadAgainGoesToTheShownPageInsteadOfANewOne)
+{
+    routes->setWallRoutes(QStringLiteral("w1"), {route("w1", "r2", "Stored")});
+    router::Router& r = signedInAtHome();
+    r.go(QStringLiteral("/walls/w1/route/r2/edit"));
+    ASSERT_TRUE(runUntil([&] { return shownWidget<EditRouteScreen>() != nullptr; }));
+    const QPointer<EditRouteScreen> page = shownWidget<EditRouteScreen>();
+
+    routes->setWallRoutes(QStringLiteral("w1"), {route("w1", "r2", "Renamed")});
+    container->invalidate(routeByIdProvider(QStringLiteral("w1"), QStringLiteral("r2")));
+    ASSERT_TRUE(runUntil([&] { return page && page->route().name == QLatin1String("Renamed"); }));
+    EXPECT_EQ(shownWidget<EditRouteScreen>(), page.data());
+}
+
 TEST_F(EditRouteLoaderTest, aMissingRouteOrAFailedReadShowsTheNotAvailablePage)
 {
     router::Router& r = signedInAtHome();
