@@ -162,11 +162,11 @@ TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsA
 
     // The add-route page: two photos, holds on both, a name and a tag.
     open(QStringLiteral("/walls/") + kWallId + QStringLiteral("/add-route"));
-    ASSERT_TRUE(waitFor(QStringLiteral("CreateRouteScreen")));
+    ASSERT_TRUE(waitFor(QStringLiteral("createRouteScreen")));
     addPhoto(QStringLiteral("routePhotoPanel"), photoFile(QStringLiteral("first"), QColor(30, 90, 160)));
     ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
     clickPhoto({0.3, 0.7});
-    ASSERT_TRUE(waitFor(QStringLiteral("routeHoldCount")));
+    ASSERT_TRUE(waitFor(QStringLiteral("createRouteHoldCount")));
     clickPhoto({0.6, 0.4});
     addPhoto(QStringLiteral("routeAddPhotoButton"), photoFile(QStringLiteral("second"), QColor(160, 60, 40)));
     ASSERT_TRUE(waitFor(QStringLiteral("photo_2")));
@@ -176,7 +176,7 @@ TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsA
     click(QStringLiteral("createRouteSave"));
 
     // The page closes at once; the route arrives with its two photos and three holds.
-    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("CreateRouteScreen")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("createRouteScreen")) == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return routesOfWall().size() == 1; }));
     const QString routeId = routesOfWall().begin()->first;
     ASSERT_TRUE(waitUntil([&] { return listSize(routesOfWall()[routeId], QStringLiteral("imageUrls")) == 2; }));
