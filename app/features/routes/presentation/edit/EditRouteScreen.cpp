@@ -24,7 +24,6 @@
 #include "core/widgets/layout/Adaptive.h"
 #include "features/routes/data/kept/KeptRouteEditSave.h"
 #include "features/routes/domain/PhotoBackupEntries.h"
-#include "features/routes/domain/RouteFormValues.h"
 #include "features/routes/presentation/edit/AuthorPickerSheet.h"
 #include "features/routes/presentation/edit/EditRouteFlows.h"
 #include "features/routes/presentation/edit/RouteAuthorCard.h"
@@ -48,44 +47,6 @@
 namespace vrex {
 
 namespace {
-
-// The fields' share of the edit form.
-RouteFormValues editRouteFieldValues(const EditRouteForm& form)
-{
-    RouteFormValues values;
-    values.name = form.name;
-    values.description = form.description;
-    values.grade = form.grade;
-    if (form.sectorId) values.sector = WallSector{.id = *form.sectorId, .name = form.sectorName.value_or(QString())};
-    values.coAuthorIds = form.coAuthorIds;
-    values.coAuthorNames = form.coAuthorNames;
-    values.tags = form.tags;
-    values.noMatching = form.noMatching;
-    values.allFeet = form.allFeet;
-    values.campus = form.campus;
-    values.routeDate = form.routeDate;
-    values.mapX = form.mapX;
-    values.mapY = form.mapY;
-    return values;
-}
-
-void takeEditRouteFieldValues(EditRouteForm& form, const RouteFormValues& values)
-{
-    form.name = values.name;
-    form.description = values.description;
-    form.grade = values.grade;
-    form.sectorId = values.sector ? std::optional<QString>(values.sector->id) : std::nullopt;
-    form.sectorName = values.sector ? std::optional<QString>(values.sector->name) : std::nullopt;
-    form.coAuthorIds = values.coAuthorIds;
-    form.coAuthorNames = values.coAuthorNames;
-    form.tags = values.tags;
-    form.noMatching = values.noMatching;
-    form.allFeet = values.allFeet;
-    form.campus = values.campus;
-    form.routeDate = values.routeDate;
-    form.mapX = values.mapX;
-    form.mapY = values.mapY;
-}
 
 CoAuthorsShown editRouteCoAuthorsShown(const EditRouteAccess& access)
 {
@@ -172,7 +133,7 @@ void EditRouteScreen::buildScreen()
     RouteFormFieldsOptions fieldOptions;
     fieldOptions.kind = RouteFormKind::edit;
     fieldOptions.wallId = route_.wallId;
-    fieldOptions.values = editRouteFieldValues(form_);
+    fieldOptions.values = form_.fieldValues();
     fieldOptions.creatorId = form_.creatorId;
     fieldOptions.creatorName = form_.creatorName;
     fieldOptions.coAuthors = editRouteCoAuthorsShown(access_);
@@ -250,7 +211,7 @@ void EditRouteScreen::hydrate()
     // Opened again, the hold tool keeps its type and lasso and returns to the medium size.
     photos_->setTool(photos_->holdType(), HoldToolChoice{HoldMarkerSize::medium, photos_->tool().lasso});
     photos_->setPhotos(RoutePhotoList::stored(form_.existingUrls, form_.points));
-    fields_->setValues(editRouteFieldValues(form_));
+    fields_->setValues(form_.fieldValues());
     fields_->setCreator(form_.creatorId, form_.creatorName);
     authorCard_->setCreatorName(form_.creatorName);
     setFormError(std::nullopt);
@@ -272,7 +233,7 @@ void EditRouteScreen::setRoute(ClimbingRoute route)
 EditRouteForm EditRouteScreen::form() const
 {
     EditRouteForm current = form_;
-    takeEditRouteFieldValues(current, fields_->values());
+    current.takeFieldValues(fields_->values());
     const RoutePhotoList& photos = photos_->photos();
     current.points = photos.points();
     current.existingUrls = photos.keptUrls();
