@@ -150,4 +150,41 @@ ClimbingRoute EditRouteForm::updatedRoute(const ClimbingRoute& opened) const
     return opened.copyWith(changes);
 }
 
+RouteFormValues EditRouteForm::fieldValues() const
+{
+    RouteFormValues values;
+    values.name = name;
+    values.description = description;
+    values.grade = grade;
+    if (sectorId) values.sector = WallSector{.id = *sectorId, .name = sectorName.value_or(QString())};
+    values.coAuthorIds = coAuthorIds;
+    values.coAuthorNames = coAuthorNames;
+    values.tags = tags;
+    values.noMatching = noMatching;
+    values.allFeet = allFeet;
+    values.campus = campus;
+    values.routeDate = routeDate;
+    values.mapX = mapX;
+    values.mapY = mapY;
+    return values;
+}
+
+void EditRouteForm::takeFieldValues(const RouteFormValues& values)
+{
+    name = values.name;
+    description = values.description;
+    grade = values.grade;
+    sectorId = values.sector ? std::optional<QString>(values.sector->id) : std::nullopt;
+    sectorName = values.sector ? std::optional<QString>(values.sector->name) : std::nullopt;
+    coAuthorIds = values.coAuthorIds;
+    coAuthorNames = values.coAuthorNames;
+    tags = values.tags;
+    noMatching = values.noMatching;
+    allFeet = values.allFeet;
+    campus = values.campus;
+    routeDate = values.routeDate;
+    mapX = values.mapX;
+    mapY = values.mapY;
+}
+
 }  // namespace vrex

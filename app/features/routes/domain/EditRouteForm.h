@@ -5,6 +5,7 @@
 // fills the form again, the texts that refuse a save, and the updated route a save hands over.
 #include "core/routes/ClimbingRoute.h"
 #include "features/routes/domain/RouteFormGrade.h"
+#include "features/routes/domain/RouteFormValues.h"
 
 #include <QDateTime>
 #include <QList>
@@ -72,6 +73,11 @@ struct EditRouteForm {
     // plan position: a change of only the other rules, the sector, the author or the visibility
     // keeps the edits in progress.
     static bool hydratesAgain(const ClimbingRoute& before, const ClimbingRoute& after);
+
+    // The share of the form the route form's fields show and edit (all but the photos, holds and
+    // author), and taking their values back.
+    RouteFormValues fieldValues() const;
+    void takeFieldValues(const RouteFormValues& values);
 
     // The stored photos followed by the new ones.
     int totalPhotos() const { return static_cast<int>(existingUrls.size() + newPhotos.size()); }

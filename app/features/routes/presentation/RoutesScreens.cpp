@@ -1,22 +1,30 @@
 #include "features/routes/presentation/RoutesScreens.h"
 
-#include "core/router/PlaceholderScreen.h"
 #include "core/router/ScreenBuilders.h"
 #include "core/routes/ClimbingRoute.h"
 #include "features/routes/presentation/EditRouteLoader.h"
 #include "features/routes/presentation/create/CreateRouteScreen.h"
+#include "features/routes/presentation/edit/EditRouteGate.h"
+#include "features/routes/presentation/edit/EditRouteScreen.h"
 #include "platform/router/RouteState.h"
 
 namespace vrex {
 
 namespace {
 
-// The route editor still to come: a placeholder page that names the route it was opened for.
-QWidget* editRoutePlaceholder(const ClimbingRoute& route)
+// The edit page for those who may edit the route; the not-available page for anyone else.
+QWidget* gatedEditRouteScreen(const ClimbingRoute& route)
 {
-    return new PlaceholderScreen(QStringLiteral("EditRouteScreen"),
-                                 QMap<QString, QString>{{QStringLiteral("wallId"), route.wallId},
-                                                        {QStringLiteral("route"), route.id}});
+    return new EditRouteGate(route, [](const ClimbingRoute& opened) { return editRouteScreen(opened); });
+}
+
+// A route read again goes to the edit page already shown, which fills its form again by its rule.
+bool updateEditRouteScreen(QWidget* shown, const ClimbingRoute& route)
+{
+    auto* screen = shown ? shown->findChild<EditRouteScreen*>() : nullptr;
+    if (!screen) return false;
+    screen->setRoute(route);
+    return true;
 }
 
 QWidget* makeCreateRouteScreen(const router::RouteState& state)
@@ -31,8 +39,8 @@ QWidget* makeEditRouteScreen(const router::RouteState& state)
     const QString wallId = state.param(QStringLiteral("wallId"));
     const QString routeId = state.param(QStringLiteral("routeId"));
     const auto* route = state.extra.as<ClimbingRoute>();
-    if (route && route->id == routeId && route->wallId == wallId) return editRoutePlaceholder(*route);
-    return new EditRouteLoader(wallId, routeId, editRoutePlaceholder);
+    if (route && route->id == routeId && route->wallId == wallId) return gatedEditRouteScreen(*route);
+    return new EditRouteLoader(wallId, routeId, gatedEditRouteScreen, updateEditRouteScreen);
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ private:
 
 class RoutedWindow {
 public:
-    explicit RoutedWindow(std::vector<providers::Override> overrides = {}, ThemeMode mode = ThemeMode::light)
+    // `pages`: further routes of the router, beside the home page and the kit's links.
+    explicit RoutedWindow(std::vector<providers::Override> overrides = {}, ThemeMode mode = ThemeMode::light,
+                          router::RouteList pages = {})
         : container_(providers::ProviderContainer::create(std::move(overrides)))
     {
         TapGuard::reset();
@@ -55,6 +57,7 @@ public:
         config.routes.push_back(page(QStringLiteral("/walls/:wallId"), [](const router::RouteState& state) -> QWidget* {
             return new OpenedPage(QStringLiteral("wall"), state.param(QStringLiteral("wallId")));
         }));
+        for (auto& more : pages) config.routes.push_back(std::move(more));
         router_ = std::make_unique<router::Router>(std::move(config));
         scope_ = new providers::ProviderScope(container_, nullptr);
         (new ThemeHost(scope_, false))->setMode(mode);
@@ -95,8 +98,9 @@ public:
         return host ? dynamic_cast<OpenedPage*>(host->content()) : nullptr;
     }
     size_t stackSize() const { return router_->rootNavigator().entries().size(); }
+    providers::ProviderContainer& container() const { return *container_; }
 
-private:
+    // A route of the router: the page the builder makes at the path.
     static router::Route page(QString path, router::PageBuilder builder)
     {
         router::Route route;
@@ -105,6 +109,7 @@ private:
         return route;
     }
 
+private:
     std::shared_ptr<providers::ProviderContainer> container_;
     std::unique_ptr<router::Router> router_;
     providers::ProviderScope* scope_ = nullptr;

@@ -206,6 +206,31 @@ TEST(EditRouteForm, ANewRouteValueHydratesAgainUnlessItsListsAreTheVerySameOnes)
     }
 }
 
+TEST(EditRouteForm, TheFieldsShowItsValuesAndGiveThemBack)
+{
+    const EditRouteForm opened = EditRouteForm::hydratedFrom(storedEditRoute());
+    const RouteFormValues shown = opened.fieldValues();
+    EXPECT_EQ(shown.name, "Crimp line");
+    ASSERT_TRUE(shown.sector.has_value());
+    EXPECT_EQ(shown.sector->id, "cave");
+    EXPECT_EQ(shown.sector->name, "Cave");
+    EXPECT_EQ(shown.coAuthorIds, QStringList{"bea"});
+
+    // Given back unchanged, nothing changed; the photos, holds and author are not the fields'.
+    EditRouteForm form = opened;
+    form.takeFieldValues(shown);
+    EXPECT_EQ(form.snapshot(), opened.snapshot());
+    EXPECT_EQ(form.points, opened.points);
+    EXPECT_EQ(form.creatorId, "ada");
+
+    // No sector chosen: none, which the updated route reads as the opened route's.
+    RouteFormValues cleared = shown;
+    cleared.sector.reset();
+    form.takeFieldValues(cleared);
+    EXPECT_EQ(form.sectorId, std::nullopt);
+    EXPECT_EQ(form.sectorName, std::nullopt);
+}
+
 TEST(EditRouteForm, ASaveIsRefusedForTheNameFirstThenForTags)
 {
     const auto l = l10n::lookupAppLocalizations(l10n::Locale(u"en"));

@@ -48,10 +48,11 @@ protected:
     }
 
     // The window of a session signed in as `uid` (none: signed out), with the real repository. The
-    // author list comes from `users` when the test gives it, else from the database.
-    void openWindow(const std::optional<QString>& uid, ThemeMode mode = ThemeMode::light)
+    // author list comes from `users` when the test gives it, else from the database. `overrides` and
+    // `pages`: more of the session and of the router.
+    void openWindow(const std::optional<QString>& uid, ThemeMode mode = ThemeMode::light,
+                    std::vector<providers::Override> overrides = {}, router::RouteList pages = {})
     {
-        std::vector<providers::Override> overrides;
         std::optional<AppUser> user;
         if (uid) {
             user = AppUser{};
@@ -64,7 +65,7 @@ protected:
         if (users) {
             overrides.push_back(allUsersForPickerProvider.overrideWith([this](providers::Ref&) { return users(); }));
         }
-        window = std::make_unique<RoutedWindow>(std::move(overrides), mode);
+        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages));
         window->window()->resize(480, 760);
         localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"en")));
         drainEvents();
