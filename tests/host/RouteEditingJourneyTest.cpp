@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <any>
@@ -194,6 +195,7 @@ TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsA
                                        lineEditOf(QStringLiteral("routeName"))->text() == QStringLiteral("Crimp line"); }));
     typeInto(QStringLiteral("routeName"), QStringLiteral("Crimp line sit"));
     ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
+    const QPointer<PhotoRouteEditor> storedPhotoEditor = shownEditor();
     click(QStringLiteral("PhotoCropButton"));
     ASSERT_TRUE(waitFor(QStringLiteral("PhotoCropScreen")));
     auto* crop = static_cast<PhotoCropScreen*>(shown(QStringLiteral("PhotoCropScreen")));
@@ -201,6 +203,8 @@ TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsA
     crop->dragSide(CropSide::top, 0.2);
     click(QStringLiteral("cropDone"));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("PhotoCropScreen")) == nullptr; }));
+    // The cropped photo takes the stored one's place once it is made: the editor shows a new photo.
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() && shownEditor() != storedPhotoEditor.data(); }));
     click(QStringLiteral("editRouteSave"));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("EditRouteScreen")) == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return text(routesOfWall()[routeId], QStringLiteral("name")) == QStringLiteral("Crimp line sit"); }));

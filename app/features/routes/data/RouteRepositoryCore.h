@@ -4,6 +4,8 @@
 // and user, and the sequential photo upload.
 #include "features/routes/data/RouteRepositoryImpl.h"
 #include "platform/firestore/References.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/StorageException.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +17,19 @@
 
 namespace vrex {
 
+// Work that outlives the app's clients (a deletion or an upload going on after the window closed)
+// reaches them only while they exist.
 struct RouteRepositoryImpl::Core {
     firestore::Firestore db;
-    auth::Auth* auth = nullptr;
-    storage::Storage* storage = nullptr;
+    std::weak_ptr<auth::Auth> auth;
+    std::weak_ptr<storage::Storage> storage;
+
+    storage::Storage& files() const
+    {
+        const std::shared_ptr<storage::Storage> live = storage.lock();
+        if (!live) throw storage::StorageException(QString::fromLatin1(storage::codes::kUnknown), QStringLiteral("The file store has closed."));
+        return *live;
+    }
 };
 
 namespace routeRepo {

@@ -52,7 +52,8 @@ std::int64_t nowMs() { return clock::Clock::current().now().toMSecsSinceEpoch();
 
 QString signedInUid(const CorePtr& core)
 {
-    const std::optional<auth::User> user = core->auth->currentUser();
+    const std::shared_ptr<auth::Auth> auth = core->auth.lock();
+    const std::optional<auth::User> user = auth ? auth->currentUser() : std::nullopt;
     return user ? user->uid() : QString();
 }
 
@@ -86,7 +87,7 @@ QCoro::Task<QStringList> uploadPhotos(CorePtr core, QString wallId, QString rout
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString name = uniqueMs ? QStringLiteral("photo_%1_%2.jpg").arg(QString::number(*uniqueMs), QString::number(i))
                                       : QStringLiteral("photo_%1.jpg").arg(offset + i);
-        const storage::Reference object = core->storage->ref(RouteRepositoryImpl::photoPath(wallId, routeId, name));
+        const storage::Reference object = core->files().ref(RouteRepositoryImpl::photoPath(wallId, routeId, name));
         const int index = offset + static_cast<int>(i);
         if (takeStored) {
             if (std::optional<QString> stored = co_await routeRepoStoredUrl(object)) {
@@ -269,7 +270,7 @@ QCoro::Task<bool> routeRepoCanCreate(CorePtr core, QString uid)
 }  // namespace
 
 RouteRepositoryImpl::RouteRepositoryImpl(firestore::Firestore db, auth::Auth& auth, storage::Storage& storage)
-    : core_(std::make_shared<Core>(Core{std::move(db), &auth, &storage}))
+    : core_(std::make_shared<Core>(Core{std::move(db), auth.lifetime(), storage.lifetime()}))
 {
 }
 

@@ -82,7 +82,7 @@ QCoro::Task<> routeRepoSetGrade(CorePtr core, QString wallId, QString routeId, Q
 QCoro::Task<> routeRepoDeleteOwnPhoto(CorePtr core, QString folder, QString url)
 {
     try {
-        const storage::Reference object = core->storage->refFromURL(url);
+        const storage::Reference object = core->files().refFromURL(url);
         if (!object.fullPath().startsWith(folder)) co_return;
         co_await object.deleteObject();
     } catch (...) {
