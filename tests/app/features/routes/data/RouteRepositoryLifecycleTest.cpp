@@ -122,6 +122,28 @@ TEST_F(RouteLifecycleTest, DeletionTakesTheCountOwnPhotosAndCommentsButKeepsShar
     EXPECT_EQ(routeCountOf(QStringLiteral("w1")), 1);
 }
 
+// The window closes while a deletion waits for the database: the route still goes, and its photos,
+// the closed file store's to remove, are left for the backend instead of reached through it.
+TEST_F(RouteLifecycleTest, ADeletionThatOutlivesTheSignInAndFileClientsEndsWithoutThem)
+{
+    const QString uid = signInAs(QStringLiteral("505"));
+    seedWall(QStringLiteral("w1"), QStringLiteral("owner"));
+    created(*repository(), newRoute(QStringLiteral("w1"), uid), QStringLiteral("r1"), {photoFile("a")});
+    auto signIn = std::make_unique<auth::Auth>(std::shared_ptr<auth::AuthEngine>(
+        &backend->authEngine(), [](auth::AuthEngine*) {}));
+    auto files = std::make_unique<storage::Storage>(std::shared_ptr<storage::StorageEngine>(
+        &backend->storageEngine(), [](storage::StorageEngine*) {}));
+    RouteRepositoryImpl routes(db(), *signIn, *files);
+
+    auto deleting = routes.deleteRoute(QStringLiteral("w1"), QStringLiteral("r1"));
+    signIn.reset();
+    files.reset();
+    EXPECT_NO_THROW(awaitTask(std::move(deleting)));
+    settle();
+    EXPECT_FALSE(exists(routePath("w1", "r1")));
+    EXPECT_EQ(routeCountOf(QStringLiteral("w1")), 0);
+}
+
 TEST_F(RouteLifecycleTest, DeletionByAnotherUserIsRefusedAndKeepsEverything)
 {
     const QString uid = signInAs(QStringLiteral("505"));
