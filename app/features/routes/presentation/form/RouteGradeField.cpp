@@ -181,6 +181,20 @@ void RouteGradeField::display()
     gradeChips_->setSelected(selected && *selected > 0 ? std::optional<int>(*selected - 1) : std::nullopt);
     strip_->setFixedHeight(strip_->widget()->sizeHint().height());
     note_->setVisible(grade_.showsUnknownNote());
+    revealSelectedChip();
+}
+
+// The chosen chip is scrolled into the strip's view (an opened route's "8A" lies past its right
+// edge), once the strip has laid out its chips.
+void RouteGradeField::revealSelectedChip()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QString selected = selectedChip();
+            if (QWidget* shown = selected.isEmpty() ? nullptr : chip(selected)) strip_->ensureWidgetVisible(shown, 0, 0);
+        },
+        Qt::QueuedConnection);
 }
 
 void RouteGradeField::changed()

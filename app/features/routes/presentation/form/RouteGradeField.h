@@ -59,6 +59,7 @@ private:
     void chooseGrade(const QString& grade);
     void chooseScale(bool inV);
     void display();
+    void revealSelectedChip();
     void changed();
 
     RouteFormGrade grade_;

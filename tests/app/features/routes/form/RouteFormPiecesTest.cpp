@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QAbstractScrollArea>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -336,6 +338,31 @@ TEST_P(RouteFormPiecesTest, gradeChipsChooseTheGradeAndFollowTheScale)
         }
         delete field;
     }
+}
+
+// A grade far along the strip is scrolled into view when the field opens with it or is given it.
+TEST_P(RouteFormPiecesTest, theChosenChipIsScrolledIntoTheStripsView)
+{
+    auto* field = new RouteGradeField(RouteFormGrade::opened(QStringLiteral("8A")), RouteScaleToggle::SelectedFill::surface, {});
+    field->setFixedWidth(360);
+    show(field);
+    testing::drainEvents();
+    const auto insideStrip = [&](const QString& grade) {
+        QWidget* chip = field->chip(grade);
+        QWidget* area = chip->parentWidget();
+        while (area && !qobject_cast<QAbstractScrollArea*>(area)) area = area->parentWidget();
+        if (!area) return false;
+        QWidget* viewport = static_cast<QAbstractScrollArea*>(area)->viewport();
+        const QRect at(chip->mapTo(viewport, QPoint()), chip->size());
+        return viewport->rect().contains(at);
+    };
+    EXPECT_TRUE(insideStrip(QStringLiteral("8A")));
+    EXPECT_FALSE(insideStrip(QStringLiteral("?")));
+    field->setGrade(RouteFormGrade::opened(QStringLiteral("5")));
+    testing::drainEvents();
+    EXPECT_TRUE(insideStrip(QStringLiteral("5")));
+    EXPECT_FALSE(insideStrip(QStringLiteral("8A")));
+    delete field;
 }
 
 TEST_P(RouteFormPiecesTest, theUnknownNoteClosesForGoodUntilUnknownIsChosenAgain)
