@@ -113,6 +113,8 @@ bool RouteGradeField::eventFilter(QObject* watched, QEvent* event)
         bar->setValue(bar->value() - step);
         return true;
     }
+    // A grade given before the strip had its width is revealed once it has one.
+    if (watched == strip_->viewport() && event->type() == QEvent::Resize) revealSelectedChip();
     return QWidget::eventFilter(watched, event);
 }
 

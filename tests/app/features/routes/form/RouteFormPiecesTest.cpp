@@ -344,6 +344,7 @@ TEST_P(RouteFormPiecesTest, gradeChipsChooseTheGradeAndFollowTheScale)
 TEST_P(RouteFormPiecesTest, theChosenChipIsScrolledIntoTheStripsView)
 {
     auto* field = new RouteGradeField(RouteFormGrade::opened(QStringLiteral("8A")), RouteScaleToggle::SelectedFill::surface, {});
+    testing::drainEvents();
     field->setFixedWidth(360);
     show(field);
     testing::drainEvents();
