@@ -16,14 +16,6 @@ inline constexpr int paddingTop = 4;
 inline constexpr int paddingBottom = 16;
 inline constexpr int hintPaddingH = 16;
 inline constexpr int hintGap = 8;
-inline constexpr int rowHeight = 52;
-inline constexpr int rowPaddingH = 16;
-inline constexpr double rowRadius = 12;
-inline constexpr int iconSize = 22;
-inline constexpr int iconGap = 16;
-inline constexpr double textSize = 15;
-inline constexpr int textWeight = 600;
-inline constexpr double hoverOpacity = 0.06;
 }  // namespace routePhotoSourceSheetMetrics
 
 // The route forms' photo picker sheet, as high as its content: the hint "Portrait photos work

@@ -1,0 +1,67 @@
+#include "core/widgets/SheetEntryRow.h"
+
+#include "core/theme/AppColors.h"
+#include "core/theme/ThemeScope.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace vrex {
+
+namespace {
+
+TextStyle sheetEntryLabelStyle()
+{
+    namespace m = sheetEntryRowMetrics;
+    return TextStyle{.size = m::textSize, .weight = m::textWeight};
+}
+
+}  // namespace
+
+SheetEntryRow::SheetEntryRow(Glyph glyph, std::function<void()> onTap, QWidget* parent) : KeyTapDetector(parent), glyph_(glyph)
+{
+    namespace m = sheetEntryRowMetrics;
+    setOnTap(std::move(onTap));
+    setRingRadius(m::rowRadius);
+    setFixedHeight(m::rowHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+void SheetEntryRow::setLabel(const QString& label)
+{
+    label_ = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+QSize SheetEntryRow::sizeHint() const
+{
+    namespace m = sheetEntryRowMetrics;
+    const QFontMetricsF metrics(sheetEntryLabelStyle().font());
+    return {static_cast<int>(2 * m::rowPaddingH + m::iconSize + m::iconGap + metrics.horizontalAdvance(label_)), m::rowHeight};
+}
+
+void SheetEntryRow::paintEvent(QPaintEvent*)
+{
+    namespace m = sheetEntryRowMetrics;
+    const AppColors colours = colorsOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isHovered() || isPressed()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(colours.textPrimary, m::hoverOpacity * (isPressed() ? 2 : 1)));
+        painter.drawRoundedRect(QRectF(rect()), m::rowRadius, m::rowRadius);
+    }
+    const QRectF icon(m::rowPaddingH, (height() - m::iconSize) / 2.0, m::iconSize, m::iconSize);
+    paintGlyph(painter, icon, glyph_, colours.accent);
+    const TextStyle text = sheetEntryLabelStyle().withColor(colours.textPrimary);
+    painter.setFont(text.font());
+    painter.setPen(text.color);
+    const QRectF box(icon.right() + m::iconGap, 0, width() - icon.right() - m::iconGap - m::rowPaddingH, height());
+    painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(text.font()).elidedText(label_, Qt::ElideRight, box.width()));
+}
+
+}  // namespace vrex
