@@ -1,5 +1,11 @@
 #include "core/routes/RouteAuthors.h"
 
+#include "core/routes/ClimbingRoute.h"
+#include "core/utils/AuthorNames.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace vrex {
 
 std::vector<AuthorRef> authorsFrom(const QStringList& coAuthorIds, const QStringList& coAuthorNames,
@@ -11,6 +17,47 @@ std::vector<AuthorRef> authorsFrom(const QStringList& coAuthorIds, const QString
     for (qsizetype i = 0; i < coAuthorIds.size(); ++i)
         authors.push_back({coAuthorIds.at(i), i < coAuthorNames.size() ? coAuthorNames.at(i) : QString()});
     return authors;
+}
+
+std::vector<AuthorRef> authorsOf(const ClimbingRoute& route)
+{
+    return authorsFrom(route.coAuthorIds, route.coAuthorNames, route.creatorId, route.creatorName);
+}
+
+QString authorFirstName(const QString& name)
+{
+    const QString capitalised = capitalizeName(name);
+    const qsizetype blank = capitalised.indexOf(QLatin1Char(' '));
+    return blank < 0 ? capitalised : capitalised.left(blank);
+}
+
+QString composeAuthors(const QStringList& names, const QString& andWord, const std::function<QString(int)>& moreLabel,
+                       int max)
+{
+    const qsizetype total = names.size();
+    const qsizetype shownCount = std::clamp<qsizetype>(max, 0, total);
+    if (shownCount < total) {
+        const QString more = moreLabel ? moreLabel(static_cast<int>(total - shownCount)) : QString();
+        return names.mid(0, shownCount).join(QStringLiteral(", ")) + QLatin1Char(' ') + more;
+    }
+    if (total < 2) return total == 1 ? names.front() : QString();
+    return names.mid(0, total - 1).join(QStringLiteral(", ")) + QLatin1Char(' ') + andWord + QLatin1Char(' ') +
+           names.back();
+}
+
+int namesThatFit(int count, const std::function<double(int)>& widthOfNames, double maxWidth)
+{
+    if (count < 1) return 0;
+    int n = count;
+    while (n > 1) {
+        const double width = widthOfNames(n);
+        if (std::isnan(width) || width > maxWidth) {
+            --n;
+            continue;
+        }
+        return n;
+    }
+    return 1;
 }
 
 CoAuthorLists withoutCoAuthorAt(const CoAuthorLists& lists, int authorPosition)

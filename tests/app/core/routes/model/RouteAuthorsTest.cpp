@@ -1,6 +1,10 @@
 // A route's authors as one list from its stored creator and co-author lists.
 #include "core/routes/RouteAuthors.h"
 
+#include "core/routes/ClimbingRoute.h"
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace vrex {
@@ -68,6 +72,67 @@ TEST(RouteAuthorsTest, removingTakesTheEntryBeforeTheAuthorsPositionAndTheNameOn
     EXPECT_EQ(withCoAuthor({{"b"}, {"Bea"}}, {"c", "Cyril"}), (CoAuthorLists{{"b", "c"}, {"Bea", "Cyril"}}));
     EXPECT_EQ(withCoAuthor({{"b"}, {}}, {"c", "Cyril"}), (CoAuthorLists{{"b", "c"}, {"", "Cyril"}}));
     EXPECT_EQ(withCoAuthor({{}, {"stray"}}, {"c", "Cyril"}), (CoAuthorLists{{"c"}, {"Cyril"}}));
+}
+
+}  // namespace
+}  // namespace vrex
+
+namespace vrex {
+namespace {
+
+QString moreOf(int count)
+{
+    return QStringLiteral("and %1 more").arg(count);
+}
+
+TEST(RouteAuthorsTest, composesNamesWithTheAndWordOrTheMoreLabelOfThoseLeftOut)
+{
+    struct Case {
+        const char* label;
+        QStringList names;
+        int max;
+        QString text;
+    };
+    const Case cases[] = {
+        {"no names", {}, 0, ""},
+        {"one name alone", {"Anna"}, 1, "Anna"},
+        {"two names with the and-word", {"Anna", "Bob"}, 2, "Anna and Bob"},
+        {"three names: commas, then the and-word", {"Anna", "Bob", "Cyril"}, 3, "Anna, Bob and Cyril"},
+        {"one left out: the more label", {"Anna", "Bob", "Cyril"}, 2, "Anna, Bob and 1 more"},
+        {"a max above the count shows all", {"Anna", "Bob"}, 5, "Anna and Bob"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(composeAuthors(c.names, QStringLiteral("and"), moreOf, c.max), c.text);
+    }
+}
+
+TEST(RouteAuthorsTest, fitsTheMostNamesWhoseTextIsNotWiderThanTheRoomButAlwaysTheFirst)
+{
+    const auto tenPerName = [](int n) { return 10.0 * n; };
+    EXPECT_EQ(namesThatFit(4, tenPerName, 40), 4);
+    EXPECT_EQ(namesThatFit(4, tenPerName, 39.5), 3);
+    EXPECT_EQ(namesThatFit(4, tenPerName, 5), 1) << "the first name shows even when it does not fit";
+    EXPECT_EQ(namesThatFit(3, [](int n) { return n == 3 ? std::nan("") : 1.0; }, 100), 2)
+        << "a width that is not a number does not fit";
+    EXPECT_EQ(namesThatFit(0, tenPerName, 100), 0);
+}
+
+TEST(RouteAuthorsTest, aFirstNameIsTheCapitalisedNameCutBeforeItsFirstBlank)
+{
+    EXPECT_EQ(authorFirstName(QStringLiteral("  jana   novak ")), QStringLiteral("Jana"));
+    EXPECT_EQ(authorFirstName(QStringLiteral("ada")), QStringLiteral("Ada"));
+    EXPECT_EQ(authorFirstName(QString()), QString());
+}
+
+TEST(RouteAuthorsTest, aRoutesAuthorsAreItsCreatorThenItsCoAuthors)
+{
+    ClimbingRoute route;
+    route.creatorId = QStringLiteral("a");
+    route.creatorName = QStringLiteral("Ada");
+    route.coAuthorIds = {QStringLiteral("b"), QStringLiteral("c")};
+    route.coAuthorNames = {QStringLiteral("Bea")};
+    EXPECT_EQ(authorsOf(route), (std::vector<AuthorRef>{{"a", "Ada"}, {"b", "Bea"}, {"c", ""}}));
 }
 
 }  // namespace
