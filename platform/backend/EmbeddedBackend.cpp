@@ -11,6 +11,7 @@
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/backend/jobs/AccountEmailJobs.h"
+#include "platform/backend/jobs/GradeVotesJob.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/PhotoBackupJob.h"
 #include "platform/backend/jobs/RouteCommentsJob.h"
@@ -179,9 +180,10 @@ bool EmbeddedBackend::start(QString* error, Start how)
         return fail();
     }
     // The server's own work after changes (friend handshakes, search keys, the covers kept from
-    // community photos, logbook imports) runs on the same server.
+    // community photos, the climbers' grade votes, logbook imports) runs on the same server.
     jobs::registerSocialJobs(*s.database->backend);
     jobs::registerRouteJobs(*s.database->backend);
+    jobs::registerGradeVoteJobs(*s.database->backend);
     s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
                                            jobs::keepOutdoorCommunityCovers);
     jobs::registerZaruvEvImportJob(*s.database->backend, jobs::ZaruvEvImportOptions::fromEnvironment());

@@ -1,5 +1,7 @@
 #include "core/constants/GradeScales.h"
 
+#include "platform/climbing/GradeSteps.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -37,29 +39,10 @@ std::int64_t digitsOrder(const QString& digits)
 
 }  // namespace
 
-const QStringList& GradeScales::fontGrades()
-{
-    static const QStringList grades{
-        QStringLiteral("4+"), QStringLiteral("5"),   QStringLiteral("5+"), QStringLiteral("6A"),
-        QStringLiteral("6A+"), QStringLiteral("6B"), QStringLiteral("6B+"), QStringLiteral("6C"),
-        QStringLiteral("6C+"), QStringLiteral("7A"), QStringLiteral("7A+"), QStringLiteral("7B"),
-        QStringLiteral("7B+"), QStringLiteral("7C"), QStringLiteral("7C+"), QStringLiteral("8A"),
-        QStringLiteral("8A+"), QStringLiteral("8B"), QStringLiteral("8B+"), QStringLiteral("8C"),
-        QStringLiteral("8C+"), QStringLiteral("9A"), QStringLiteral("9A+"), QStringLiteral("9B"),
-        QStringLiteral("9B+"), QStringLiteral("9C"),
-    };
-    return grades;
-}
+// The scales themselves are shared with the backend, which moves grades along them.
+const QStringList& GradeScales::fontGrades() { return climbing::fontGrades(); }
 
-const QStringList& GradeScales::vGrades()
-{
-    static const QStringList grades = [] {
-        QStringList list;
-        for (int i = 0; i <= 17; ++i) list << QStringLiteral("V%1").arg(i);
-        return list;
-    }();
-    return grades;
-}
+const QStringList& GradeScales::vGrades() { return climbing::vGrades(); }
 
 std::optional<int> GradeScales::vEquivalentIndex(const QString& upperVGrade)
 {

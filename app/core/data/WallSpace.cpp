@@ -1,14 +1,11 @@
 #include "core/data/WallSpace.h"
 
+#include "platform/climbing/OutdoorId.h"
+
 namespace vrex {
 
-bool isOutdoorId(const QString& id)
-{
-    // "^[a-z]{1,4}-", anchored at the start only.
-    qsizetype letters = 0;
-    while (letters < id.size() && letters < 5 && id[letters] >= u'a' && id[letters] <= u'z') ++letters;
-    return letters >= 1 && letters <= 4 && letters < id.size() && id[letters] == u'-';
-}
+// One rule with the backend, which finds outdoor routes by it too.
+bool isOutdoorId(const QString& id) { return climbing::isOutdoorId(id); }
 
 namespace {
 QString pick(const QString& id, const char* indoor, const char* outdoor)

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ constexpr qsizetype kCoAuthorsKept = 3;
 constexpr qsizetype kNameCharacters = 200;
 constexpr qsizetype kGradeCharacters = 16;
 constexpr qsizetype kConflictFieldsKept = 64;
+// Anybody may correct a grade for 3 days after a "?" route was first graded.
+constexpr std::int64_t kGradeWindowMicros = std::int64_t{3} * 24 * 3600 * 1'000'000;
 }  // namespace routeLimits
 
 // What an imported problem's completion names as its creator.
@@ -47,6 +50,13 @@ const QStringList& routeBackendFields()
     static const QStringList fields{QStringLiteral("gradeByVotes"), QStringLiteral("authorGrade"),
                                     QStringLiteral("order"), QStringLiteral("communityPhotoUrl"),
                                     QStringLiteral("communityPhotoAt")};
+    return fields;
+}
+
+// The backend's record of grades moved by votes: written by no client, administrators included.
+const QStringList& routeVoteFields()
+{
+    static const QStringList fields{QStringLiteral("gradeByVotes"), QStringLiteral("authorGrade")};
     return fields;
 }
 
@@ -112,6 +122,57 @@ std::int64_t routeMicrosBetween(const Timestamp& from, const Timestamp& to)
 bool routeRequesterIsAdmin(const Request& request)
 {
     return userHasRole(QStringLiteral("admin"))(request);
+}
+
+bool routeVoteFieldsKept(const Request& request)
+{
+    for (const QString& key : routeVoteFields()) {
+        if (!sameTopLevelField(request.existing, request.incoming, key)) return false;
+    }
+    return true;
+}
+
+// --- grading ------------------------------------------------------------------------------------
+
+bool routeGradeIsUnknown(const ValueMap* map)
+{
+    const QString* grade = routeText(map, QStringLiteral("grade"));
+    return grade && grade->trimmed() == QLatin1String("?");
+}
+
+// The stored grade is open to anybody: it is "?", or it was first graded less than 3 days before
+// the request (exactly 3 days is over).
+bool routeGradeOpen(const Request& request)
+{
+    if (routeGradeIsUnknown(request.existing)) return true;
+    const Timestamp* setAt = routeTime(request.existing, QStringLiteral("gradeSetAt"));
+    return setAt && request.time && routeMicrosBetween(*setAt, *request.time) < routeLimits::kGradeWindowMicros;
+}
+
+// gradeSetAt dates the first grading of a "?" route: it becomes the request's time only with that
+// grading and goes only with a grade set back to "?".
+bool routeGradeSetAtChangeSound(const Request& request)
+{
+    if (!routeField(request.incoming, QStringLiteral("gradeSetAt"))) return routeGradeIsUnknown(request.incoming);
+    return routeIsRequestTime(request, request.incoming, QStringLiteral("gradeSetAt")) &&
+           routeGradeIsUnknown(request.existing) && !routeGradeIsUnknown(request.incoming);
+}
+
+// A grade set outside the author's edit (the grade sheet): only while the stored grade is open; a
+// "?" route's grading dates itself, a grade set back to "?" keeps no date, and a correction in the
+// window keeps the first grading's date, so corrections never extend the window.
+bool routeWindowedGradeSound(const Request& request)
+{
+    if (!routeGradeOpen(request)) return false;
+    if (routeGradeIsUnknown(request.incoming)) return !routeField(request.incoming, QStringLiteral("gradeSetAt"));
+    if (routeGradeIsUnknown(request.existing))
+        return routeIsRequestTime(request, request.incoming, QStringLiteral("gradeSetAt"));
+    return sameTopLevelField(request.existing, request.incoming, QStringLiteral("gradeSetAt"));
+}
+
+bool routeWriteGrades(const QStringList& changed)
+{
+    return changed.contains(QStringLiteral("grade")) || changed.contains(QStringLiteral("gradeSetAt"));
 }
 
 // "walls/{wallId}/routes/{routeId}" or "outdoorAreas/{areaId}/problems/{routeId}".
@@ -348,10 +409,7 @@ bool routeCommonChangeSound(const Request& request, const QString& key)
     }
     // Each time stamp changes only with the operation that owns it: publishing, grading, writing.
     if (key == QLatin1String("visibleSince")) return routePublishedNow(request) && routeIsRequestTime(request, request.incoming, key);
-    if (key == QLatin1String("gradeSetAt")) {
-        return (!routeField(request.incoming, key) || routeIsRequestTime(request, request.incoming, key)) &&
-               routeStampedNow(request);
-    }
+    if (key == QLatin1String("gradeSetAt")) return routeGradeSetAtChangeSound(request) && routeStampedNow(request);
     if (key == QLatin1String("grade")) {
         const QString* grade = routeText(request.incoming, key);
         return grade && !grade->trimmed().isEmpty() && grade->size() <= routeLimits::kGradeCharacters;
@@ -419,16 +477,90 @@ bool routeAuthorOrCoAuthorUpdate(const Request& request)
     for (const QString& key : changed) {
         if (!routeCommonChangeSound(request, key)) return false;
     }
+    // The grade is theirs to change in the merged edit; elsewhere (the grade sheet) only while it is
+    // open, as for anybody.
+    return !routeWriteGrades(changed) || routeRevisionRaisedByOne(request) || routeWindowedGradeSound(request);
+}
+
+// --- placing on the plan ------------------------------------------------------------------------
+
+bool routeMapCoordinate(const ValueMap* map, const QString& key)
+{
+    const Value* value = routeField(map, key);
+    if (const auto* integer = value ? value->getIf<std::int64_t>() : nullptr) return *integer >= 0 && *integer <= 1;
+    const auto* real = value ? value->getIf<double>() : nullptr;
+    return real && std::isfinite(*real) && *real >= 0.0 && *real <= 1.0;
+}
+
+// The route has a place on the plan: both coordinates are numbers.
+bool routeHasMapPlace(const ValueMap* map)
+{
+    for (const char* key : {"mapX", "mapY"}) {
+        const Value* value = routeField(map, QString::fromLatin1(key));
+        if (!value || !value->isNumber()) return false;
+    }
     return true;
 }
 
-// Anybody signed in publishes a hidden route (hidden true → false, visibleSince now) and sets its
-// grade with the write's stamp; the merged edit's keys stay the author's and co-authors'.
+// A route without a place gets both coordinates at once, each within the plan.
+bool routePlacedNow(const Request& request)
+{
+    return !routeHasMapPlace(request.existing) && routeMapCoordinate(request.incoming, QStringLiteral("mapX")) &&
+           routeMapCoordinate(request.incoming, QStringLiteral("mapY"));
+}
+
+// Nothing, in any of the forms a record writes it: absent, null, false, "", [] or {}.
+bool routeValueIsNothing(const Value* value)
+{
+    if (!value || value->isNull()) return true;
+    if (const auto* flag = value->getIf<bool>()) return !*flag;
+    if (const auto* text = value->getIf<QString>()) return text->isEmpty();
+    if (const auto* list = value->toList()) return list->empty();
+    if (const auto* map = value->toMap()) return map->isEmpty();
+    return false;
+}
+
+// A name as read: word initials capitalised, blanks folded.
+bool routeNamesReadAlike(const Value& before, const Value& after)
+{
+    const QString* a = before.getIf<QString>();
+    const QString* b = after.getIf<QString>();
+    return a && b && a->simplified().compare(b->simplified(), Qt::CaseInsensitive) == 0;
+}
+
+// The merged update writes the whole record back as the app read it: an empty field the stored
+// route lacked, names as read, a creation time rounded to the millisecond. Those say what the
+// stored route said.
+bool routeRewrittenAlike(const Request& request, const QString& key)
+{
+    const Value* before = routeField(request.existing, key);
+    const Value* after = routeField(request.incoming, key);
+    if (routeValueIsNothing(before) && routeValueIsNothing(after)) return true;
+    if (key == QLatin1String("createdAt")) return before && routeCreatedAtKept(request);
+    if (key == QLatin1String("creatorName")) return before && after && routeNamesReadAlike(*before, *after);
+    if (key == QLatin1String("coAuthorNames")) {
+        const ValueList was = routeStoredList(request.existing, key);
+        const ValueList is = routeStoredList(request.incoming, key);
+        if (was.size() != is.size()) return false;
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            if (!routeNamesReadAlike(was[i], is[i])) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Anybody signed in publishes a hidden route (hidden true → false, visibleSince now), sets its grade
+// while the grade is open, with the write's stamp, and places a route that has no place on the plan
+// through the merged update (its revision, conflicts and stamp); the merged edit's keys otherwise
+// stay the author's and co-authors'.
 bool routeCommunityUpdate(const Request& request)
 {
     if (!request.signedIn()) return false;
     const QStringList changed = changedTopLevelFields(request.existing, request.incoming);
     const bool publishes = changed.contains(QStringLiteral("hidden"));
+    const bool places = changed.contains(QStringLiteral("mapX")) || changed.contains(QStringLiteral("mapY"));
+    if (places && !(routePlacedNow(request) && routeRevisionRaisedByOne(request) && routeStampedNow(request))) return false;
     for (const QString& key : changed) {
         if (key == QLatin1String("hidden")) {
             if (routeField(request.existing, key) == nullptr || *routeField(request.existing, key) != Value(true) ||
@@ -436,17 +568,22 @@ bool routeCommunityUpdate(const Request& request)
                 return false;
         } else if (key == QLatin1String("visibleSince")) {
             if (!publishes) return false;
+        } else if (key == QLatin1String("mapX") || key == QLatin1String("mapY")) {
+            // Checked above, both together.
+        } else if (routeMergeFields().contains(key)) {
+            if (!places) return false;
         } else if (key != QLatin1String("grade") && key != QLatin1String("gradeSetAt") &&
                    !routeStampFields().contains(key)) {
-            return false;
+            if (!places || !routeRewrittenAlike(request, key)) return false;
+            continue;
         }
         if (!routeCommonChangeSound(request, key)) return false;
     }
     if (publishes && !routeIsRequestTime(request, request.incoming, QStringLiteral("visibleSince"))) return false;
+    if (!routeWriteGrades(changed)) return true;
     // A grade names who set it and when, as the grade sheet stamps it.
-    const bool grades = changed.contains(QStringLiteral("grade")) || changed.contains(QStringLiteral("gradeSetAt"));
-    return !grades || (routeTextIsUser(request, request.incoming, QStringLiteral("updatedBy")) &&
-                       routeIsRequestTime(request, request.incoming, QStringLiteral("updatedAt")));
+    return routeTextIsUser(request, request.incoming, QStringLiteral("updatedBy")) &&
+           routeIsRequestTime(request, request.incoming, QStringLiteral("updatedAt")) && routeWindowedGradeSound(request);
 }
 
 // An imported problem (no creatorId at all) is completed by an owner account, naming the import
@@ -462,12 +599,13 @@ bool routeImportedProblemCompletion(const Request& request)
 
 bool routeCreate(const Request& request)
 {
+    if (!routeVoteFieldsKept(request)) return false;
     return routeRequesterIsAdmin(request) || routeCreatedByAuthor(request);
 }
 
 bool routeUpdate(const Request& request)
 {
-    if (!request.signedIn() || !request.existing || !request.incoming) return false;
+    if (!request.signedIn() || !request.existing || !request.incoming || !routeVoteFieldsKept(request)) return false;
     if (routeRequesterIsAdmin(request) || routeImportedProblemCompletion(request)) return true;
     return routeAuthorOrCoAuthorUpdate(request) || routeCommunityUpdate(request);
 }
@@ -526,6 +664,9 @@ void addRouteRules(RuleTable& table)
     for (const char* pattern : {"walls/{wallId}/routes/{routeId}", "outdoorAreas/{wallId}/problems/{routeId}"}) {
         table.match(QString::fromLatin1(pattern)).read(signedIn()).create(routeCreate).update(routeUpdate).remove(routeDelete);
     }
+    // The climbers' votes on a route's grade (uid → -1, 0, +1), kept by the backend from their
+    // ascents: signed-in users read them, no client writes them.
+    table.match(QStringLiteral("gradeVotes/{routeId}")).read(signedIn());
 
     // "{blockerId}_{blockedId}": a user refuses co-authorship from a route author. Written (again)
     // only by the blocker, never removed; anyone signed in reads one by its id (the co-author

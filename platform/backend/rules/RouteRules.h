@@ -8,8 +8,10 @@ namespace vrex::backend::rules {
 // outdoorAreas/{areaId}/problems/{routeId}) and of co-authorship refusals (coAuthorBlocks):
 // a route is created by its author with the wall's routeCount, the author's daily routesCount and
 // the route stamp in the same batch; its author and co-authors edit it; anybody signed in may
-// publish a hidden route or set its grade; only its author deletes it, lowering routeCount in the
-// same batch.
+// publish a hidden route, place one that has no place on the plan, and set the grade of a "?" route
+// or correct it within 3 days of that first grading; the grade's votes (gradeByVotes, authorGrade,
+// gradeVotes/{routeId}) are the backend's alone; only its author deletes it, lowering routeCount in
+// the same batch.
 void addRouteRules(RuleTable& table);
 
 // The route fields of userCounters/{uid}: routesCount rises by one only with a new route of the

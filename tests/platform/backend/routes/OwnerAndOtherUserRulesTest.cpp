@@ -282,11 +282,11 @@ const std::vector<Case>& cases()
          [serverTime](R&) { return Batches{{Write::update(R::kMine, {{"gradeSetAt", serverTime}})}}; }, false},
         {"routes update createdAt, other user", "bob",
          [](R& t) { return Batches{{Write::update(R::kMine, {{"createdAt", t.ago(48h)}})}}; }, false},
-        {"routes update grade with gradeSetAt and the stamp, other user", "bob",
+        {"routes update grade with gradeSetAt and the stamp of a route its author graded, other user", "bob",
          [serverTime](R& t) {
              return Batches{{R::edit(R::kMine, t.stamped("bob", {{"grade", "6B"}, {"gradeSetAt", serverTime}}))}};
          },
-         true},
+         false},
         {"routes update hidden to shown with visibleSince, other user", "bob",
          [serverTime](R&) {
              return Batches{{Write::update("walls/old/routes/draft", {{"hidden", false}, {"visibleSince", serverTime}})}};

@@ -1,5 +1,5 @@
 // Changing and deleting routes: the author and co-authors edit, a co-author takes themselves off,
-// anybody publishes or grades, only the author deletes (with the wall's routeCount); co-authorship
+// anybody publishes (grading and placing: RouteGradingRulesTest), only the author deletes (with the wall's routeCount); co-authorship
 // refusals; the listings the route screens make.
 #include "tests/platform/backend/routes/RouteRulesFixture.h"
 
@@ -46,9 +46,10 @@ TEST_F(RouteChangeRules, authorsEditAndOthersOnlyPublishOrGrade)
         {"dated by the server", "carol", {{"hidden", false}, {"visibleSince", Timestamp{1, 0}}}, true, false},
         {"but not without a date", "carol", {{"hidden", false}}, true, false},
         {"nor redates a published one", "carol", {{"visibleSince", serverTime}}, false, false},
-        {"another user grades it", "carol", stamped("carol", {{"grade", "6B+"}, {"gradeSetAt", serverTime}}), false, true},
-        {"the grade is taken back to unknown", "carol",
-         stamped("carol", {{"grade", "?"}, {"gradeSetAt", FieldValue::deleteField()}}), false, true},
+        {"another user does not regrade what its author graded", "carol",
+         stamped("carol", {{"grade", "6B+"}, {"gradeSetAt", serverTime}}), false, false},
+        {"nor takes it back to unknown", "carol",
+         stamped("carol", {{"grade", "?"}, {"gradeSetAt", FieldValue::deleteField()}}), false, false},
         {"a grade is dated by the server", "carol", stamped("carol", {{"grade", "7A"}, {"gradeSetAt", Timestamp{1, 0}}}),
          false, false},
         {"a grade is a short text", "carol", stamped("carol", {{"grade", QString(40, QLatin1Char('7'))}}), false, false},

@@ -55,9 +55,11 @@ TEST_F(RouteLifecycleTest, GradeAndItsStamp)
     const QString author = signInAs(QStringLiteral("502"));
     seedWall(QStringLiteral("w1"), QStringLiteral("owner"));
     auto routes = repository();
-    created(*routes, newRoute(QStringLiteral("w1"), author), QStringLiteral("r1"));
+    ClimbingRoute unknown = newRoute(QStringLiteral("w1"), author);
+    unknown.grade = QStringLiteral("?");
+    created(*routes, unknown, QStringLiteral("r1"));
     signOut();
-    // Any climber grades from the route detail.
+    // Any climber grades a "?" route from the route detail, and corrects it for a while.
     const QString climber = signInAs(QStringLiteral("503"));
 
     struct Case {

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/AppStrings.h"
 #include "core/widgets/UserFacingException.h"
+#include "platform/firestore/FirestoreException.h"
 
 namespace vrex::testing {
 namespace {
@@ -122,6 +123,47 @@ TEST_F(RouteUpdateTest, TheAuthorStaysAndNoCounterMoves)
     EXPECT_EQ(data.value("name"), Value("Handed over"));
     EXPECT_EQ(ServicesTest::stored(QStringLiteral("userCounters/") + uid), countersBefore);
     EXPECT_FALSE(exists(QStringLiteral("userCounters/someone-else")));
+}
+
+TEST_F(RouteUpdateTest, AnotherClimberPlacesARouteWithoutAPlaceOnce)
+{
+    auto routes = repository();
+    const QString author = signInAs(QStringLiteral("401"));
+    seedWall(QStringLiteral("w1"), QStringLiteral("owner"));
+    ClimbingRoute route = newRoute(QStringLiteral("w1"), author);
+    // Stored as typed; the update writes the record back as the app reads it, capitalised.
+    route.creatorName = QStringLiteral("jana  nova");
+    route.routeDate = clock.now().addDays(-3);
+    created(*routes, route, QStringLiteral("r1"));
+    signOut();
+
+    uid = signInAs(QStringLiteral("402"));
+    const ClimbingRoute shown = *awaitTask(routes->getById(QStringLiteral("w1"), QStringLiteral("r1")));
+    ClimbingRoute::Changes place;
+    place.mapX = 0.25;
+    place.mapY = 0.75;
+    awaitTask(routes->update(shown.copyWith(place), shown, uid));
+    EXPECT_EQ(stored().value("mapX"), Value(0.25));
+    EXPECT_EQ(stored().value("mapY"), Value(0.75));
+    EXPECT_EQ(stored().value("updatedBy"), Value(uid));
+    EXPECT_EQ(stored().value("creatorId"), Value(author));
+    EXPECT_EQ(stored().value("creatorName"), Value("Jana Nova")) << "the name written back as read";
+
+    // Placed once, the place is its author's to move.
+    signOut();
+    uid = signInAs(QStringLiteral("403"));
+    const ClimbingRoute placed = *awaitTask(routes->getById(QStringLiteral("w1"), QStringLiteral("r1")));
+    ClimbingRoute::Changes move;
+    move.mapX = 0.5;
+    move.mapY = 0.5;
+    try {
+        awaitTask(routes->update(placed.copyWith(move), placed, uid));
+        ADD_FAILURE() << "moved another climber's placed route";
+    } catch (const firestore::FirestoreException& e) {
+        EXPECT_EQ(e.code(), firestore::ErrorCode::PermissionDenied);
+    }
+    settle();
+    EXPECT_EQ(stored().value("mapX"), Value(0.25));
 }
 
 TEST_F(RouteUpdateTest, RouteDeletedMeanwhileFailsWithTheCatalogueTextAndLeavesNoPhotos)
