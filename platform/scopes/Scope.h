@@ -2,6 +2,7 @@
 
 #include "platform/scopes/ScopeLink.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vrex::scopes {
 
@@ -49,7 +51,13 @@ public:
         auto* holder = new detail::ScopeHolder(host, property_);
         holder->setValue(std::move(value));
         // Dependents below host that resolved to a scope further up (or to none) move to this one.
-        for (auto* link : host->findChildren<detail::ScopeLink*>()) link->resolve();
+        // One dependent's update may destroy others (a view that rebuilds its part of the tree), so
+        // each is told only while it still exists.
+        const QList<detail::ScopeLink*> links = host->findChildren<detail::ScopeLink*>();
+        std::vector<QPointer<detail::ScopeLink>> dependents(links.begin(), links.end());
+        for (const QPointer<detail::ScopeLink>& link : dependents) {
+            if (link) link->resolve();
+        }
     }
 
     // Takes the scope off host; its dependents see the next scope up (or the fallback).

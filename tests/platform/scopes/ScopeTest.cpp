@@ -114,3 +114,28 @@ TEST(Scopes, aDestroyedDependentHearsNothingMore)
 }
 
 }  // namespace vrex::scopes::scopetest
+
+namespace vrex::scopes::scopetest {
+
+TEST(Scopes, aDependentThatRemovesAnotherWhenANewScopeArrivesLeavesTheOthersToBeToldSafely)
+{
+    QWidget root;
+    auto* first = new QWidget(&root);
+    auto* second = new QWidget(&root);
+    auto* third = new QWidget(&root);
+    QStringList heard;
+    // The first dependent rebuilds its part of the page when the language changes: the second goes.
+    languageScope.watch(first, [&](const QString& v) {
+        heard.append(QStringLiteral("first ") + v);
+        if (v == QStringLiteral("cs")) delete second;
+    });
+    languageScope.watch(second, [&](const QString& v) { heard.append(QStringLiteral("second ") + v); });
+    languageScope.watch(third, [&](const QString& v) { heard.append(QStringLiteral("third ") + v); });
+    heard.clear();
+    languageScope.provide(&root, QStringLiteral("cs"));
+    EXPECT_TRUE(heard.contains(QStringLiteral("first cs")));
+    EXPECT_TRUE(heard.contains(QStringLiteral("third cs")));
+    EXPECT_FALSE(heard.contains(QStringLiteral("second cs")));
+}
+
+}  // namespace vrex::scopes::scopetest
