@@ -48,12 +48,12 @@ QSize SendOpinionButton::sizeHint() const
 {
     namespace m = sendOpinionMetrics;
     const QFontMetrics metrics(TextStyle{.size = m::textSize, .weight = m::selectedWeight}.font());
-    return {metrics.horizontalAdvance(label_) + 24, m::height};
+    return {metrics.horizontalAdvance(label_) + 2 * m::hintPadding, m::height};
 }
 
 QSize SendOpinionButton::minimumSizeHint() const
 {
-    return {48, sendOpinionMetrics::height};
+    return {sendOpinionMetrics::minimumWidth, sendOpinionMetrics::height};
 }
 
 void SendOpinionButton::paintEvent(QPaintEvent*)
@@ -75,14 +75,14 @@ void SendOpinionButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, m::radius, m::radius);
     if (isHovered() || isPressed()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(theme->colors.textPrimary, isPressed() ? 0.08 : 0.04));
+        painter.setBrush(withOpacity(theme->colors.textPrimary, isPressed() ? m::pressVeil : m::hoverVeil));
         painter.drawRoundedRect(box, m::radius, m::radius);
     }
     const TextStyle text{.size = m::textSize, .weight = selected_ ? m::selectedWeight : m::weight,
                          .color = theme->colors.textPrimary};
     painter.setFont(text.font());
     painter.setPen(text.color);
-    const QRectF labelBox = QRectF(rect()).adjusted(8, 0, -8, 0);
+    const QRectF labelBox = QRectF(rect()).adjusted(m::labelInset, 0, -m::labelInset, 0);
     painter.drawText(labelBox, Qt::AlignCenter,
                      QFontMetrics(text.font()).elidedText(label_, Qt::ElideRight, static_cast<int>(labelBox.width())));
 }

@@ -22,6 +22,11 @@ inline constexpr double selectedBorder = 1.5;
 inline constexpr double border = 1.0;
 inline constexpr double selectedFillOpacity = 0.12;
 inline constexpr double fillOpacity = 0.30;
+inline constexpr double hoverVeil = 0.04;
+inline constexpr double pressVeil = 0.08;
+inline constexpr int labelInset = 8;
+inline constexpr int hintPadding = 12;
+inline constexpr int minimumWidth = 48;
 inline constexpr std::chrono::milliseconds change{150};
 }  // namespace sendOpinionMetrics
 

@@ -53,7 +53,8 @@ SendMessageBox::SendMessageBox(QColor colour, QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(m::messagePaddingH, m::messagePaddingV, m::messagePaddingH, m::messagePaddingV);
     text_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = m::messageTextSize, .weight = 600, .lineHeight = 1.3, .color = t.colors.textPrimary};
+        return TextStyle{.size = m::messageTextSize, .weight = m::messageTextWeight, .lineHeight = m::messageLineHeight,
+                         .color = t.colors.textPrimary};
     }, this);
     text_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(text_);
@@ -94,7 +95,7 @@ SendRouteSheet::SendRouteSheet(int attempts, std::optional<QString> initialOpini
 
     if (hasGrade_) {
         opinionLabel_ = new StyledText(QString(), [](const AppTheme& t) {
-            return TextStyle{.size = m::labelSize, .weight = 600, .color = t.colors.textSecondary};
+            return TextStyle{.size = m::labelSize, .weight = m::labelWeight, .color = t.colors.textSecondary};
         }, body);
         opinionLabel_->setObjectName(QStringLiteral("opinionLabel"));
         column->addWidget(opinionLabel_);
@@ -118,8 +119,8 @@ SendRouteSheet::SendRouteSheet(int attempts, std::optional<QString> initialOpini
         style.foreground = brand::white;
         style.minHeight = m::confirmHeight;
         style.radius = m::confirmRadius;
-        style.padding = QMargins(16, 0, 16, 0);
-        style.text = TextStyle{.size = m::confirmTextSize, .weight = 700, .color = brand::white};
+        style.padding = QMargins(m::confirmPaddingH, 0, m::confirmPaddingH, 0);
+        style.text = TextStyle{.size = m::confirmTextSize, .weight = m::confirmTextWeight, .color = brand::white};
         return style;
     }, body);
     confirm_->setObjectName(QStringLiteral("sendConfirm"));

@@ -216,7 +216,7 @@ TEST_F(AscentRepositoryTest, theServerIsAskedWhenTheCacheCannotAnswerAndWaitedFo
     EXPECT_EQ(events[0].key, QStringLiteral("normal"));
 }
 
-TEST_F(AscentRepositoryTest, offlineASendShowsAtOnceTheCallReturnsAfterThreeSecondsAndTheServerGetsItLater)
+TEST_F(AscentRepositoryTest, offlineASendShowsAtOnceTheCallReturnsAfterThreeSecondsAndACountTheServerWasNeededForIsUnknown)
 {
     const auto ascents = repository();
     const QString path = indoorPath(me, "r1");
@@ -243,10 +243,26 @@ TEST_F(AscentRepositoryTest, offlineASendShowsAtOnceTheCallReturnsAfterThreeSeco
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].key, QStringLiteral("normal"));
 
+    // A route with no record anywhere the client can look: the server cannot be asked, so the
+    // count is unknown. Removing attempts writes nothing; a send writes none and claims no flash.
+    const QString fresh = indoorPath(me, "r2");
+    StartedTask<void> removal(ascents->updateAttempts(me, "r2", "w1", -1));
+    ASSERT_TRUE(removal.finish());
+    EXPECT_FALSE(removal.failed());
+    StartedTask<void> freshSend(confirm(ascents, "r2"));
+    settle();
+    clock.advance(3s);
+    ASSERT_TRUE(freshSend.finish());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].key, QStringLiteral("normal"));
+
     setNetwork(true);
     settle();
     EXPECT_EQ(stored(path)->value("sent"), Value(true));
     EXPECT_EQ(storedAttempts(path), 2);
+    ASSERT_TRUE(exists(fresh));
+    EXPECT_EQ(stored(fresh)->value("sent"), Value(true));
+    EXPECT_FALSE(storedAttempts(fresh).has_value());
 }
 
 TEST_F(AscentRepositoryTest, theRouteOrWallIdPicksTheCollectionWhicheverInstanceIsUsed)

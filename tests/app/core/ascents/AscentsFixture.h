@@ -10,7 +10,6 @@
 #include "tests/support/StartedTask.h"
 
 #include <map>
-
 #include <memory>
 #include <optional>
 #include <utility>
