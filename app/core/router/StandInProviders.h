@@ -5,7 +5,8 @@
 // stated empty value, or reads the real documents where that is cheap; the subsystem's own issue
 // replaces the declaration here with the real one (and deletes it from this file). Until then:
 // nobody co-authors a competition. (The signed-in user and the role are core/account's; walls, the outdoor gate and the
-// climb scope are core/walls'.)
+// climb scope are core/walls'; the ascent record is core/ascents'.)
+#include "core/ascents/RouteStat.h"
 #include "core/data/WallSpace.h"
 #include "core/utils/FsParse.h"
 #include "core/utils/MergeStreams.h"
@@ -35,54 +36,6 @@ namespace vrex {
 // Competitions: the competitions the signed-in user co-authors (stand-in: their ids, none).
 inline const auto coAuthoredCompetitionsProvider = providers::StreamProvider<QStringList>(
     "coAuthoredCompetitionsProvider", [](providers::Ref&) { return Stream<QStringList>::value(QStringList()); });
-
-// Profile and ascents: the `source` that marks an ascent imported from ZaruvEv.
-inline const QString routeStatImportSource = QStringLiteral("zaruvev");
-
-// Profile and ascents: one user's ascent record of one route, as far as the pages built so far read
-// it.
-struct RouteStat {
-    QString uid;
-    QString routeId;
-    QString wallId;
-    std::int64_t attempts = 0;
-    bool sent = false;
-    std::optional<QString> userGrade;
-    std::optional<QString> routeName;
-    std::optional<QString> originalGrade;
-    std::optional<QString> userName;
-    std::optional<QDateTime> sentAt;
-    std::optional<QDateTime> lastTryAt;
-    bool projectHidden = false;
-    // The attempt count is not a real count (left out of attempt totals).
-    bool triesUnknown = false;
-
-    // Never fails: wrong types and missing fields take their defaults. Without a `triesUnknown`
-    // field, an imported record with attempts counts as unknown.
-    static RouteStat fromMap(const firestore::ValueMap& map)
-    {
-        RouteStat stat;
-        stat.uid = FsParse::string(map.value(QStringLiteral("uid")));
-        stat.routeId = FsParse::string(map.value(QStringLiteral("routeId")));
-        stat.wallId = FsParse::string(map.value(QStringLiteral("wallId")));
-        stat.attempts = FsParse::integer(map.value(QStringLiteral("attempts")));
-        stat.sent = FsParse::boolean(map.value(QStringLiteral("sent")));
-        stat.userGrade = FsParse::stringOrNull(map.value(QStringLiteral("userGrade")));
-        stat.routeName = FsParse::stringOrNull(map.value(QStringLiteral("routeName")));
-        stat.originalGrade = FsParse::stringOrNull(map.value(QStringLiteral("originalGrade")));
-        stat.userName = FsParse::personNameOrNull(map.value(QStringLiteral("userName")));
-        stat.sentAt = FsParse::dateOrNull(map.value(QStringLiteral("sentAt")));
-        stat.lastTryAt = FsParse::dateOrNull(map.value(QStringLiteral("lastTryAt")));
-        stat.projectHidden = FsParse::boolean(map.value(QStringLiteral("projectHidden")));
-        stat.triesUnknown = map.contains(QStringLiteral("triesUnknown"))
-                                ? FsParse::boolean(map.value(QStringLiteral("triesUnknown")))
-                                : FsParse::string(map.value(QStringLiteral("source"))) == routeStatImportSource &&
-                                      stat.attempts > 0;
-        return stat;
-    }
-
-    bool operator==(const RouteStat&) const = default;
-};
 
 // Profile and ascents: records with a send time first, newest first; the others after them by route
 // name.

@@ -1,5 +1,6 @@
 #include "platform/backend/rules/AppRules.h"
 
+#include "platform/backend/rules/AscentRules.h"
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/OutdoorRules.h"
 #include "platform/backend/rules/RouteRules.h"
@@ -60,16 +61,7 @@ void addAccountOwnedRecords(RuleTable& table)
             .list(queryRestrictsToUser(QString::fromLatin1(ownerField)))
             .remove(existingFieldIsUser(QString::fromLatin1(ownerField)));
     };
-    // Ascents show on public profiles: any signed-in user reads one person's records at a time, or
-    // one route's (whether anybody climbed it); only their owner deletes them.
-    for (const char* ascents : {"userRouteStats/{statId}", "outdoorStats/{statId}"}) {
-        table.match(QString::fromLatin1(ascents))
-            .get(signedIn())
-            .list(anyOf({queryRestrictsToOneText(FieldPath(QStringLiteral("uid"))),
-                         allOf({queryRestrictsToOneText(FieldPath(QStringLiteral("wallId"))),
-                                queryRestrictsToOneText(FieldPath(QStringLiteral("routeId")))})}))
-            .remove(existingFieldIsUser(QStringLiteral("uid")));
-    }
+    // Ascents are in addAscentRules.
     ownedBy(QStringLiteral("invites/{inviteId}"), "ownerId");
     // Favourites, walls and routes (which the orphan cleanup checks) are in addWallRules.
 }
@@ -214,6 +206,7 @@ RuleTable appRules()
     addRouteRules(table);
     addOutdoorRules(table);
     addAccountOwnedRecords(table);
+    addAscentRules(table);
     addSocialGraph(table);
     addFoundation(table);
     return table;

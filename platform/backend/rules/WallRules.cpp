@@ -16,6 +16,7 @@ namespace vrex::backend::rules {
 
 namespace {
 
+using namespace conditions;
 using firestore::Timestamp;
 using firestore::Value;
 using firestore::ValueList;

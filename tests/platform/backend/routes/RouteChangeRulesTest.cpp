@@ -235,7 +235,8 @@ TEST_F(RouteChangeRules, routesAndTheirAscentsAreListedAsTheRouteScreensAsk)
         {"who climbed a problem", "bob",
          query("outdoorStats", false, {is("wallId", "o-crag"), is("routeId", "o-p1")}), true},
         {"one person's ascents", "bob", query("userRouteStats", false, {is("uid", "alice")}), true},
-        {"a whole wall's ascents", "bob", query("userRouteStats", false, {is("wallId", "w1")}), false},
+        {"a whole wall's ascents, as its sends show", "bob", query("userRouteStats", false, {is("wallId", "w1")}), true},
+        {"but not while signed out", std::nullopt, query("userRouteStats", false, {is("wallId", "w1")}), false},
         {"everybody's ascents", "bob", query("outdoorStats", false, {}), false},
         {"refusals are read one at a time, never listed", "bob", query("coAuthorBlocks", false, {}), false},
     };

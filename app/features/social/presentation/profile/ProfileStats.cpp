@@ -1,6 +1,6 @@
 #include "features/social/presentation/profile/ProfileStats.h"
 
-#include "core/router/StandInProviders.h"
+#include "core/ascents/RouteStat.h"
 #include "core/utils/FsParse.h"
 #include "core/utils/GradeUtils.h"
 

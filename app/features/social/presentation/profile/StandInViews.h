@@ -8,6 +8,7 @@
 // user's meetups (meetups).
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
+#include "core/ascents/RouteStat.h"
 #include "core/router/StandInProviders.h"
 #include "core/routes/RoutePoint.h"
 #include "core/widgets/VrexCard.h"

@@ -5,6 +5,7 @@
 #include "features/social/presentation/profile/CreatedRoutes.h"
 #include "features/social/presentation/profile/ProfileStats.h"
 #include "core/utils/GradeUtils.h"
+#include "platform/zaruvev/ZaruvEvSite.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +79,11 @@ TEST(ProfileStatsTest, halvesRoundAwayFromZero)
 TEST(ProfileStatsTest, unknownTriesStayOutOfTheAttemptsButTheSendCounts)
 {
     ValueMap imported = ascent(true, 12, "7A");
-    imported.insert(QStringLiteral("source"), routeStatImportSource);
+    imported.insert(QStringLiteral("source"), zaruvev::importTag());
     ValueMap marked = ascent(false, 5);
     marked.insert(QStringLiteral("triesUnknown"), true);
     ValueMap unmarked = ascent(true, 2);
-    unmarked.insert(QStringLiteral("source"), routeStatImportSource);
+    unmarked.insert(QStringLiteral("source"), zaruvev::importTag());
     unmarked.insert(QStringLiteral("triesUnknown"), false);
     const ProfileStats stats = computeProfileStats({imported, marked, unmarked});
     EXPECT_EQ(stats.sends, 2);

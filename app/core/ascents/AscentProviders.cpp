@@ -1,0 +1,62 @@
+#include "core/ascents/AscentProviders.h"
+
+#include "core/account/AccountProviders.h"
+#include "core/ascents/AscentRepositoryImpl.h"
+#include "core/utils/MergeStreams.h"
+#include "core/walls/OutdoorAccess.h"
+#include "platform/firestore/Firestore.h"
+
+namespace vrex {
+
+using providers::AutoDispose;
+using providers::Ref;
+
+namespace {
+
+// Only the uid matters: a new name or photo must not start the lists over.
+std::optional<QString> ascentSignedInUid(Ref& ref)
+{
+    return ref.watch(currentUserProvider.select([](const std::optional<AppUser>& user) -> std::optional<QString> {
+        if (!user || user->uid.isEmpty()) return std::nullopt;
+        return user->uid;
+    }));
+}
+
+}  // namespace
+
+const providers::Provider<std::shared_ptr<AscentRepository>> ascentRepositoryProvider(
+    "ascentRepositoryProvider", [](Ref&) -> std::shared_ptr<AscentRepository> {
+        return std::make_shared<AscentRepositoryImpl>(firestore::Firestore::instance(),
+                                                      AscentRepositoryImpl::kIndoorCollection);
+    });
+
+const providers::Provider<std::shared_ptr<AscentRepository>> outdoorAscentRepositoryProvider(
+    "outdoorAscentRepositoryProvider", [](Ref&) -> std::shared_ptr<AscentRepository> {
+        return std::make_shared<AscentRepositoryImpl>(firestore::Firestore::instance(),
+                                                      AscentRepositoryImpl::kOutdoorCollection);
+    });
+
+const providers::StreamProvider<std::vector<RouteStat>> userRouteStatsProvider(
+    "userRouteStatsProvider", [](Ref& ref) -> Stream<std::vector<RouteStat>> {
+        const std::optional<QString> uid = ascentSignedInUid(ref);
+        // The empty stream ends without a list: signed out, watchers never see one.
+        if (!uid) return Stream<std::vector<RouteStat>>();
+        Stream<std::vector<RouteStat>> indoor = ref.watch(ascentRepositoryProvider)->watchUserStats(*uid);
+        if (!ref.watch(outdoorAllowedProvider)) return indoor;
+        return mergeListStreams(std::move(indoor), ref.watch(outdoorAscentRepositoryProvider)->watchUserStats(*uid));
+    });
+
+const providers::StreamProviderFamily<std::optional<RouteStat>, QString> routeStatProvider(
+    "routeStatProvider", AutoDispose, [](Ref& ref, const QString& routeId) -> Stream<std::optional<RouteStat>> {
+        const std::optional<QString> uid = ascentSignedInUid(ref);
+        if (!uid) return Stream<std::optional<RouteStat>>();
+        // The route id picks the collection, so the indoor repository serves outdoor problems too.
+        return ref.watch(ascentRepositoryProvider)->watchStat(*uid, routeId);
+    });
+
+const providers::StreamProviderFamily<std::vector<RouteStat>, QString> wallSendsProvider(
+    "wallSendsProvider", [](Ref& ref, const QString& wallId) -> Stream<std::vector<RouteStat>> {
+        return ref.watch(ascentRepositoryProvider)->watchWallSends(wallId);
+    });
+
+}  // namespace vrex

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/firestore/Value.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace vrex {
+
+// One climber's record of one route (userRouteStats/{uid}_{routeId} indoors, outdoorStats/... for
+// outdoor problems): the attempts logged before the send, whether and when it was sent, the
+// climber's difficulty opinion and copies of the route's and the climber's names taken at the send.
+// A flash is a sent record with 0 attempts.
+struct RouteStat {
+    QString uid;
+    QString routeId;
+    QString wallId;
+    std::int64_t attempts = 0;
+    bool sent = false;
+    // The climber's own grade: only records the backend writes carry one.
+    std::optional<QString> userGrade;
+    // "easier", "ok" or "harder"; none when the climber gave none.
+    std::optional<QString> difficultyOpinion;
+    std::optional<QString> routeName;
+    std::optional<QString> originalGrade;
+    std::optional<QString> userName;
+    std::optional<QString> userPhotoUrl;
+    std::optional<QDateTime> sentAt;
+    std::optional<QDateTime> lastTryAt;
+    // The climber took the route off the home screen's project list.
+    bool projectHidden = false;
+    // The attempt count is no real count (an imported ascent): attempt totals leave it out.
+    bool triesUnknown = false;
+
+    // Reads a document's fields; never fails: a missing field or a wrong type takes its default.
+    // Without a `triesUnknown` field, a record the logbook import brought over (`source` is its
+    // tag) with attempts counts as unknown.
+    static RouteStat fromMap(const firestore::ValueMap& map);
+
+    // "<uid>_<routeId>".
+    static QString docId(const QString& uid, const QString& routeId);
+
+    bool operator==(const RouteStat&) const = default;
+};
+
+}  // namespace vrex
