@@ -3,6 +3,7 @@
 #include "core/utils/FsParse.h"
 #include "core/utils/ShortSlugUtils.h"
 #include "core/utils/VrexLink.h"
+#include "platform/links/RouteLinks.h"
 
 namespace vrex {
 
@@ -73,9 +74,9 @@ std::optional<ShortLinkDocument> shortLinkDocumentFor(const QString& grade, cons
     fields.insert(QStringLiteral("routeId"), route);
     fields.insert(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
     if (const QString name = routeName.trimmed(); !name.isEmpty()) {
-        fields.insert(QStringLiteral("routeName"), cutTo(name, 200));
+        fields.insert(QStringLiteral("routeName"), cutTo(name, links::kShortLinkNameMax));
     }
-    if (const QString g = grade.trimmed(); !g.isEmpty()) fields.insert(QStringLiteral("routeGrade"), cutTo(g, 32));
+    if (const QString g = grade.trimmed(); !g.isEmpty()) fields.insert(QStringLiteral("routeGrade"), cutTo(g, links::kShortLinkGradeMax));
     return ShortLinkDocument{ShortSlugUtils::forRoute(route, wall), std::move(fields)};
 }
 
@@ -101,6 +102,25 @@ QString ShortLinkService::routeUrl(const QString& routeId, const QString& wallId
 QString ShortLinkService::routeDisplayUrl(const QString& routeId, const QString& wallId) const
 {
     return siteHost_ + QStringLiteral("/r/") + ShortSlugUtils::forRoute(routeId, wallId);
+}
+
+QString ShortLinkService::routeWebUrl(const QString& routeId, const QString& wallId) const
+{
+    return VrexLink::webRouteLink(siteHost_, wallId.trimmed(), routeId.trimmed());
+}
+
+QString ShortLinkService::routeWebDisplayUrl(const QString& routeId, const QString& wallId) const
+{
+    return routeWebUrl(routeId, wallId).mid(QStringLiteral("https://").size());
+}
+
+QCoro::Task<ShortLinkWrite> ShortLinkService::shortLinkState(QString routeId, QString wallId) const
+{
+    const QString wall = wallId.trimmed();
+    const QString route = routeId.trimmed();
+    const std::shared_ptr<ShortLinkStore> store = store_;
+    const std::optional<ValueMap> existing = co_await store->get(ShortSlugUtils::forRoute(route, wall));
+    co_return decideShortLinkWrite(existing, wall, route);
 }
 
 QCoro::Task<void> ShortLinkService::ensureRouteShortLink(QString grade, QString routeId, QString routeName,

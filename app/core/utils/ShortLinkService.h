@@ -26,7 +26,8 @@ public:
 };
 
 // What a route's short-link document holds: `wallId`, `routeId`, `updatedAt` (server time), and the
-// trimmed `routeName` (≤ 200 code units) and `routeGrade` (≤ 32) when not empty.
+// trimmed `routeName` and `routeGrade` (links::kShortLinkNameMax and kShortLinkGradeMax code units)
+// when not empty.
 struct ShortLinkDocument {
     QString slug;
     firestore::ValueMap fields;
@@ -55,6 +56,14 @@ public:
     // passed.
     QString routeUrl(const QString& routeId, const QString& wallId) const;
     QString routeDisplayUrl(const QString& routeId, const QString& wallId) const;
+    // The route's page in the web application on the same site (VrexLink::webRouteLink): what is
+    // shared instead when the short link is taken by another route.
+    QString routeWebUrl(const QString& routeId, const QString& wallId) const;
+    // The trimmed display form of routeWebUrl, without the scheme.
+    QString routeWebDisplayUrl(const QString& routeId, const QString& wallId) const;
+
+    // Whom the route's slug leads to now, by one read of its document (store errors passed on).
+    QCoro::Task<ShortLinkWrite> shortLinkState(QString routeId, QString wallId) const;
 
     // Makes sure `shortLinks/<slug>` leads to the route, creating or refreshing it; completes at once
     // when the ids are not safe. Idempotent; callers start it when they share or show a short link

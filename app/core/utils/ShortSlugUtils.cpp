@@ -1,24 +1,12 @@
 #include "core/utils/ShortSlugUtils.h"
 
-#include <QCryptographicHash>
+#include "platform/links/RouteLinks.h"
 
 namespace vrex {
 
 QString ShortSlugUtils::forRoute(const QString& routeId, const QString& wallId)
 {
-    static constexpr char kConsonants[] = "bcdfghjklmnprstvz";  // 17
-    static constexpr char kVowels[] = "aeiou";                  // 5
-    const QString input = wallId.isEmpty() ? routeId : wallId + QLatin1Char('/') + routeId;
-    const QByteArray digest = QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Sha256);
-    QString slug;
-    slug.reserve(10);
-    for (int pair = 0; pair < 5; ++pair) {
-        const auto even = static_cast<unsigned char>(digest[2 * pair]);
-        const auto odd = static_cast<unsigned char>(digest[2 * pair + 1]);
-        slug += QLatin1Char(kConsonants[even % 17]);
-        slug += QLatin1Char(kVowels[odd % 5]);
-    }
-    return slug;
+    return links::routeShortSlug(routeId, wallId);
 }
 
 }  // namespace vrex

@@ -1,5 +1,7 @@
 #include "core/utils/VrexLink.h"
 
+#include "platform/links/RouteLinks.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -42,11 +44,13 @@ std::optional<QString> pathFor(const QStringList& s)
 
 }  // namespace
 
-bool VrexLink::isSafeId(const QString& id)
+QString VrexLink::webRouteLink(const QString& siteHost, const QString& wallId, const QString& routeId)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{1,128}\\z"));
-    return matchesWhole(re, id);
+    return QStringLiteral("https://") + siteHost + QStringLiteral("/web/#/walls/") + encodeComponent(wallId) +
+           QStringLiteral("/route/") + encodeComponent(routeId);
 }
+
+bool VrexLink::isSafeId(const QString& id) { return links::isSafeId(id); }
 
 bool VrexLink::isFriendToken(const QString& token)
 {

@@ -23,6 +23,12 @@ public:
     // or an http(s) link on an own host whose path (or "#/…" fragment) has one of the own shapes.
     static std::optional<QString> parse(const QString& text, const OwnHosts& ownHosts);
 
+    // The route's page in the web application on the site host,
+    // "https://<site host>/web/#/walls/<wallId>/route/<routeId>": a link that always leads to this
+    // route and that parse() opens as "/walls/<wallId>/route/<routeId>". The ids are percent-encoded
+    // (safe ids stay as they are).
+    static QString webRouteLink(const QString& siteHost, const QString& wallId, const QString& routeId);
+
     // "<competition id>.<password>" split at its first dot; none when the token is not of that shape.
     static std::optional<CompetitionToken> parseCompetitionToken(const QString& token);
 

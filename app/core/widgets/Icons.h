@@ -44,6 +44,7 @@ enum class Glyph {
     warningAmber,   // an exclamation mark in a triangle
     editNote,       // lines of text with a pencil
     check,          // a check mark
+    contentCopy,    // a sheet before the corner of another (copying)
     // Grades.
     swapHoriz,  // two arrows, one to the right above one to the left
     menuBook,   // an open book

@@ -148,6 +148,10 @@ std::optional<GlyphShape> dialogGlyphShape(Glyph glyph)
     case Glyph::check:
         addPolyline(p, {{5, 12.5}, {9.5, 17}, {19, 7.5}});
         break;
+    case Glyph::contentCopy:
+        p.addRoundedRect(QRectF(8.5, 7.5, 11, 13.5), 2, 2);
+        addPolyline(p, {{15.5, 4}, {6.5, 4}, {4.5, 6}, {4.5, 17}});
+        break;
     case Glyph::swapHoriz:
         addPolyline(p, {{4, 8.5}, {19, 8.5}});
         addPolyline(p, {{15.5, 5}, {19, 8.5}, {15.5, 12}});

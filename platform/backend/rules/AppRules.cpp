@@ -5,6 +5,7 @@
 #include "platform/backend/rules/OutdoorRules.h"
 #include "platform/backend/rules/RouteRules.h"
 #include "platform/backend/rules/WallRules.h"
+#include "platform/links/RouteLinks.h"
 
 namespace vrex::backend::rules {
 
@@ -64,6 +65,42 @@ void addAccountOwnedRecords(RuleTable& table)
     // Ascents are in addAscentRules.
     ownedBy(QStringLiteral("invites/{inviteId}"), "ownerId");
     // Favourites, walls and routes (which the orphan cleanup checks) are in addWallRules.
+}
+
+// The route ids a short-link document names: safe ids whose slug is the document's own, so a
+// link is only ever written under its route's slug and a slug can lead to no route but its own.
+bool shortLinkNamesItsOwnRoute(const Request& request)
+{
+    if (!request.incoming) return false;
+    const Value* wallId = firestore::lookupField(*request.incoming, FieldPath(QStringLiteral("wallId")));
+    const Value* routeId = firestore::lookupField(*request.incoming, FieldPath(QStringLiteral("routeId")));
+    const QString* wall = wallId ? wallId->getIf<QString>() : nullptr;
+    const QString* route = routeId ? routeId->getIf<QString>() : nullptr;
+    return wall && route && links::isSafeId(*wall) && links::isSafeId(*route) &&
+           request.param(QStringLiteral("slug")) == links::routeShortSlug(*route, *wall);
+}
+
+// The absent field, or a text of at most so many characters.
+Condition optionalTextAtMost(const char* field, qsizetype maxCharacters)
+{
+    const FieldPath path{QString::fromLatin1(field)};
+    const Condition text = incomingTextAtMost(path, maxCharacters);
+    return [path, text](const Request& request) {
+        if (!request.incoming) return false;
+        return !firestore::lookupField(*request.incoming, path) || text(request);
+    };
+}
+
+// Short links: any signed-in user may write one for a route, under the route's own slug, with the
+// route's name and grade as the app cuts them and the server's time; anyone signed in resolves
+// them. A printed link never changes its route: a write again refreshes the names, never the ids.
+Condition shortLinkWrite()
+{
+    return allOf({signedIn(), shortLinkNamesItsOwnRoute,
+                  incomingKeysAmong({"wallId", "routeId", "updatedAt", "routeName", "routeGrade"}),
+                  incomingFieldIsRequestTime(FieldPath(QStringLiteral("updatedAt"))),
+                  optionalTextAtMost("routeName", links::kShortLinkNameMax),
+                  optionalTextAtMost("routeGrade", links::kShortLinkGradeMax)});
 }
 
 // The social graph: blocks, follows, friend codes and their scans, reports. Ids that name users
@@ -187,13 +224,10 @@ void addFoundation(RuleTable& table)
     // Published by the operators (the release state, switches): read by signed-in users, written
     // by no client.
     table.match(QStringLiteral("config/{configId}")).get(signedIn());
-    // Short links: any signed-in user may write one for a route; anyone signed in resolves them. A
-    // printed link never changes its route: a write again refreshes the names, never the ids.
-    const Condition shortLink = allOf({signedIn(), incomingFieldsAreTexts({"wallId", "routeId"})});
     table.match(QStringLiteral("shortLinks/{slug}"))
         .get(signedIn())
-        .create(shortLink)
-        .update(allOf({shortLink, fieldsUnchanged({"wallId", "routeId"})}));
+        .create(shortLinkWrite())
+        .update(allOf({shortLinkWrite(), fieldsUnchanged({"wallId", "routeId"})}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The app's access rules enforced by the embedded engine, backend jobs, and per-user write queues.
 #include "platform/backend/rules/AppRules.h"
 #include "platform/firestore/embedded/AppDatabase.h"
+#include "platform/links/RouteLinks.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 
 #include <atomic>
@@ -69,7 +70,8 @@ TEST_F(AccessTest, foundationCollectionsTakeOnlyTheirOwnersWrites)
         {"own preferences", "userPrefs/alice", {{"display", ValueMap{{"theme", "dark"}}}}, true, true},
         {"another user's preferences", "userPrefs/bob", {{"display", ValueMap{{"theme", "dark"}}}}, true, false},
         {"remote configuration", "config/app_version", {{"minimumVersion", "9.9.9"}}, false, false},
-        {"a short link", "shortLinks/bacedifogu", {{"wallId", "w1"}, {"routeId", "r1"}}, true, true},
+        {"a short link", "shortLinks/" + vrex::links::routeShortSlug("r1", "w1"),
+         {{"wallId", "w1"}, {"routeId", "r1"}, {"updatedAt", FieldValue::serverTimestamp()}}, true, true},
         {"a short link without ids", "shortLinks/bacedifoga", {{"routeName", "x"}}, true, false},
         {"a collection without rules", "somethingNew/x", {{"a", 1}}, false, false},
     };

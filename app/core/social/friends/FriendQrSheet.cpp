@@ -14,6 +14,7 @@
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
+#include "core/widgets/QrCodeColour.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/ContextMenuRegion.h"
@@ -50,12 +51,6 @@ ButtonStyle sheetButtonStyle(ButtonStyle style)
                              friendSheetButtonMetrics::paddingH, friendSheetButtonMetrics::paddingV);
     style.minHeight = friendSheetButtonMetrics::minHeight;
     return style;
-}
-
-// The code's colour: white on the dark theme, the brand blue on the light one.
-QColor codeColour(const QWidget* widget)
-{
-    return isDarkAt(widget) ? brand::white : brand::blue;
 }
 
 }  // namespace friendQrSheetParts
@@ -143,7 +138,7 @@ FriendQrSheet::FriendQrSheet(QWidget* parent) : BottomSheetFrame(friendQrSheetPa
         qr_->setAccessibleName(l.friendQrTitle());
     });
     watchTheme(this, [this](const AppTheme&) {
-        qr_->setColour(friendQrSheetParts::codeColour(this));
+        qr_->setColour(qrCodeColour(this));
         update();
     });
     sync();
@@ -169,7 +164,7 @@ void FriendQrSheet::sync()
     qr_->setText(link_.value_or(QString()));
     qr_->setVisible(hasLink);
     qr_->setOpacity(renewing_ ? friendQrSheetMetrics::renewingOpacity : 1.0);
-    qr_->setColour(friendQrSheetParts::codeColour(this));
+    qr_->setColour(qrCodeColour(this));
     spinner_->setVisible(!hasLink && !failed_);
     retry_->setVisible(!hasLink && failed_);
     if (hasLink) {

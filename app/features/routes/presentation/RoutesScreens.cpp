@@ -3,6 +3,7 @@
 #include "core/router/ScreenBuilders.h"
 #include "core/routes/ClimbingRoute.h"
 #include "features/routes/presentation/EditRouteLoader.h"
+#include "features/routes/presentation/ShortLinkResolverScreen.h"
 #include "features/routes/presentation/create/CreateRouteScreen.h"
 #include "features/routes/presentation/edit/EditRouteGate.h"
 #include "features/routes/presentation/edit/EditRouteScreen.h"
@@ -43,12 +44,18 @@ QWidget* makeEditRouteScreen(const router::RouteState& state)
     return new EditRouteLoader(wallId, routeId, gatedEditRouteScreen, updateEditRouteScreen);
 }
 
+QWidget* makeShortLinkResolverScreen(const router::RouteState& state)
+{
+    return new ShortLinkResolverScreen(state.param(QStringLiteral("slug")));
+}
+
 }  // namespace
 
 void registerRoutesScreens(ScreenBuilders& screens)
 {
     screens.registerScreen(QStringLiteral("CreateRouteScreen"), makeCreateRouteScreen);
     screens.registerScreen(QStringLiteral("EditRouteScreen"), makeEditRouteScreen);
+    screens.registerScreen(QStringLiteral("ShortLinkResolverScreen"), makeShortLinkResolverScreen);
 }
 
 }  // namespace vrex

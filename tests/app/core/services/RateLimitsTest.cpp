@@ -1,5 +1,6 @@
 // Per-action cooldowns on this device and the server stamp that travels in the action's batch.
 #include "core/services/RateLimits.h"
+#include "platform/links/RouteLinks.h"
 #include "tests/app/core/services/ServicesFixture.h"
 
 using namespace vrex;
@@ -63,14 +64,15 @@ TEST_F(RateLimitsTest, theStampCommitsWithTheActionsBatchOrNotAtAll)
 {
     const QString uid = signInAs("1");
     firestore::WriteBatch batch = db().batch();
-    batch.set(db().doc("shortLinks/bacedifogu"), ValueMap{{"wallId", "w1"}, {"routeId", "r1"}});
+    const QString link = "shortLinks/" + links::routeShortSlug("r1", "w1");
+    batch.set(db().doc(link), ValueMap{{"wallId", "w1"}, {"routeId", "r1"}, {"updatedAt", firestore::FieldValue::serverTimestamp()}});
     RateLimits::stamp(batch, db(), uid, RateLimitedAction::route);
     EXPECT_EQ(batch.size(), 2u);
     drainEvents();
     EXPECT_FALSE(exists("rateLimits/" + uid));  // nothing before the caller commits
 
     awaitTask(batch.commit());
-    EXPECT_TRUE(exists("shortLinks/bacedifogu"));
+    EXPECT_TRUE(exists(link));
     EXPECT_EQ(*stored("rateLimits/" + uid), (ValueMap{{"route", now()}}));
 
     // A later stamp of another action merges beside the first.
@@ -83,10 +85,11 @@ TEST_F(RateLimitsTest, theStampCommitsWithTheActionsBatchOrNotAtAll)
 
     // A batch the server refuses takes its stamp down with it (and the other way round).
     firestore::WriteBatch refused = db().batch();
-    refused.set(db().doc("shortLinks/gufodiceba"), ValueMap{{"wallId", "w1"}, {"routeId", "r2"}});
+    const QString otherLink = "shortLinks/" + links::routeShortSlug("r2", "w1");
+    refused.set(db().doc(otherLink), ValueMap{{"wallId", "w1"}, {"routeId", "r2"}, {"updatedAt", firestore::FieldValue::serverTimestamp()}});
     RateLimits::stamp(refused, db(), "someoneElse", RateLimitedAction::route);
     EXPECT_THROW(awaitTask(refused.commit()), firestore::FirestoreException);
-    EXPECT_FALSE(exists("shortLinks/gufodiceba"));
+    EXPECT_FALSE(exists(otherLink));
     EXPECT_FALSE(exists("rateLimits/someoneElse"));
 }
 

@@ -3,6 +3,8 @@
 // but the last must pass, the last is allowed or refused, and a refused one leaves nothing behind.
 #include "tests/platform/backend/routes/RouteRulesFixture.h"
 
+#include "platform/links/RouteLinks.h"
+
 #include <chrono>
 #include <functional>
 
@@ -33,10 +35,17 @@ void PrintTo(const Case& c, std::ostream* out)
 // - hid: hidden, her route `mine` and bob's `theirs` (added after she hid it);
 // - gone: hidden, only her route `mine`;
 // - fresh: made an hour ago, bob's route `theirs`.
-// Alice made a wall a day ago (her counter stands at 5) and has the short link `old-mine`.
+// Alice made a wall a day ago (her counter stands at 5); her route old/mine has its short link.
 class OwnerAndOtherUserRules : public RouteRulesTest, public ::testing::WithParamInterface<Case> {
 public:
     static inline const QString kMine = QStringLiteral("walls/old/routes/mine");
+
+    // The short-link document of a route: under the slug of its ids.
+    static QString shortLinkOf(const char* wallId, const char* routeId)
+    {
+        return QStringLiteral("shortLinks/") + links::routeShortSlug(QString::fromLatin1(routeId), QString::fromLatin1(wallId));
+    }
+    static inline const QString kMineLink = shortLinkOf("old", "mine");
 
     void SetUp() override
     {
@@ -58,7 +67,7 @@ public:
         seedWall("hid", 100h, true, {{"mine", "alice"}, {"theirs", "bob"}});
         seedWall("gone", 100h, true, {{"mine", "alice"}});
         seedWall("fresh", 1h, false, {{"theirs", "bob"}});
-        seed("shortLinks/old-mine", {{"wallId", "old"}, {"routeId", "mine"}, {"routeName", "Crimp line"}, {"updatedAt", now()}});
+        seed(kMineLink, {{"wallId", "old"}, {"routeId", "mine"}, {"routeName", "Crimp line"}, {"updatedAt", now()}});
         // Every write of a case is later than what was seeded.
         advance(1min);
     }
@@ -116,8 +125,10 @@ public:
         for (const char* path : {"walls/old", "walls/old/routes/mine", "walls/old/routes/theirs", "walls/old/routes/b1",
                                  "walls/solo", "walls/hid", "walls/hid/routes/theirs", "walls/gone",
                                  "walls/gone/routes/mine", "walls/fresh", "walls/fresh/routes/theirs",
-                                 "shortLinks/old-mine", "users/alice", "userCounters/alice", "userCounters/carol"})
+                                 "users/alice", "userCounters/alice", "userCounters/carol"})
             documents.push_back(stored(QString::fromLatin1(path)));
+        for (const QString& link : {kMineLink, shortLinkOf("old", "theirs"), shortLinkOf("solo", "mine")})
+            documents.push_back(stored(link));
         return documents;
     }
 
@@ -309,33 +320,83 @@ const std::vector<Case>& cases()
          },
          true},
 
-        // --- short links --------------------------------------------------------------------------
+        // --- short links: written only under the route's own slug, never re-pointed ----------------
         {"shortLinks update to another route, other user", "bob",
          [serverTime](R&) {
-             return Batches{{Write::set("shortLinks/old-mine", {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", serverTime}},
-                                        SetOptions::merge())}};
+             return Batches{{R::edit(R::kMineLink, {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", serverTime}})}};
          },
          false},
         {"shortLinks update to another wall, owner of the route", "alice",
          [serverTime](R&) {
-             return Batches{{Write::set("shortLinks/old-mine", {{"wallId", "solo"}, {"routeId", "mine"}, {"updatedAt", serverTime}},
-                                        SetOptions::merge())}};
+             return Batches{{R::edit(R::kMineLink, {{"wallId", "solo"}, {"routeId", "mine"}, {"updatedAt", serverTime}})}};
          },
          false},
         {"shortLinks update the same route's names again, other user", "bob",
          [serverTime](R&) {
-             return Batches{{Write::set("shortLinks/old-mine", {{"wallId", "old"}, {"routeId", "mine"}, {"updatedAt", serverTime},
-                                                                {"routeName", "Crimp line"}, {"routeGrade", "6A"}},
-                                        SetOptions::merge())}};
+             return Batches{{R::edit(R::kMineLink, {{"wallId", "old"}, {"routeId", "mine"}, {"updatedAt", serverTime},
+                                                    {"routeName", "Crimp line"}, {"routeGrade", "6A"}})}};
          },
          true},
-        {"shortLinks create, other user", "bob",
+        {"shortLinks update the names without a new updatedAt, other user", "bob",
+         [](R&) { return Batches{{R::edit(R::kMineLink, {{"wallId", "old"}, {"routeId", "mine"}, {"routeGrade", "6B"}})}}; },
+         false},
+        {"shortLinks create under the route's own slug, other user", "bob",
          [serverTime](R&) {
-             return Batches{{Write::set("shortLinks/old-theirs", {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", serverTime}},
-                                        SetOptions::merge())}};
+             return Batches{{R::edit(R::shortLinkOf("old", "theirs"),
+                                     {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", serverTime},
+                                      {"routeName", QString(200, QChar(u'n'))}, {"routeGrade", QString(32, QChar(u'g'))}})}};
          },
          true},
-        {"shortLinks delete, other user", "bob", [](R&) { return Batches{{Write::remove("shortLinks/old-mine")}}; }, false},
+        {"shortLinks create under another route's slug, other user", "bob",
+         [serverTime](R&) {
+             return Batches{{R::edit(R::shortLinkOf("solo", "mine"),
+                                     {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", serverTime}})}};
+         },
+         false},
+        {"shortLinks create under a slug made up, other user", "bob",
+         [serverTime](R&) {
+             return Batches{{R::edit("shortLinks/old-theirs", {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", serverTime}})}};
+         },
+         false},
+        {"shortLinks create with an id that is no safe id, under its slug, other user", "bob",
+         [serverTime](R&) {
+             return Batches{{R::edit(R::shortLinkOf("old", "the irs"),
+                                     {{"wallId", "old"}, {"routeId", "the irs"}, {"updatedAt", serverTime}})}};
+         },
+         false},
+        {"shortLinks create with a routeName of 201 characters, other user", "bob",
+         [serverTime](R&) {
+             return Batches{{R::edit(R::shortLinkOf("old", "theirs"), {{"wallId", "old"}, {"routeId", "theirs"},
+                                                                       {"updatedAt", serverTime},
+                                                                       {"routeName", QString(201, QChar(u'n'))}})}};
+         },
+         false},
+        {"shortLinks create with a routeGrade of 33 characters, other user", "bob",
+         [serverTime](R&) {
+             return Batches{{R::edit(R::shortLinkOf("old", "theirs"), {{"wallId", "old"}, {"routeId", "theirs"},
+                                                                       {"updatedAt", serverTime},
+                                                                       {"routeGrade", QString(33, QChar(u'g'))}})}};
+         },
+         false},
+        {"shortLinks create with a routeName that is no text, other user", "bob",
+         [serverTime](R&) {
+             return Batches{{R::edit(R::shortLinkOf("old", "theirs"),
+                                     {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", serverTime}, {"routeName", 7}})}};
+         },
+         false},
+        {"shortLinks create with the client's time as updatedAt, other user", "bob",
+         [](R& t) {
+             return Batches{{R::edit(R::shortLinkOf("old", "theirs"),
+                                     {{"wallId", "old"}, {"routeId", "theirs"}, {"updatedAt", t.ago(0h)}})}};
+         },
+         false},
+        {"shortLinks create with another field, other user", "bob",
+         [serverTime](R&) {
+             return Batches{{R::edit(R::shortLinkOf("old", "theirs"), {{"wallId", "old"}, {"routeId", "theirs"},
+                                                                       {"updatedAt", serverTime}, {"creatorId", "bob"}})}};
+         },
+         false},
+        {"shortLinks delete, other user", "bob", [](R&) { return Batches{{Write::remove(R::kMineLink)}}; }, false},
 
         // --- userCounters: the weekly wall limit ------------------------------------------------------
         {"userCounters delete with the profile (deleting the account), owner", "alice",
