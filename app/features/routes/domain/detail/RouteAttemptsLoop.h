@@ -2,13 +2,16 @@
 
 // The attempts counter's writes, apart from the card. A tap shows its count at once; the first tap is
 // written at once, the taps made while a write runs are summed into one next write (taps that cancel
-// out write nothing), and a failed write takes only its own delta off the shown count. A send first
-// waits for the loop (awaitIdle), so that the send stores the count the card showed.
+// out write nothing), and a failed write takes only its own delta off the shown count: the taps made
+// meanwhile stay shown and go out with the next write, so the card never keeps a count that nothing
+// writes. A send first waits for the loop (awaitIdle), so that the send stores the count the card
+// showed.
 //
 // The loop may go with its owner while a write runs: the write goes on, the taps already made are
-// still written (they are the climber's), and nothing is told any more. So the hooks must not reach
-// the owner: capture values and shared owners (the repository, the ids), never the widget. The loop
-// keeps its hooks while a write they started runs, so a coroutine lambda's captures stay valid.
+// still written (they are the climber's), and nothing is told any more. So `write` and `publish` must
+// not reach the owner: capture values and shared owners (the repository, the ids), never the widget;
+// `failed` may, as it is never called once the loop is gone. The loop keeps its hooks while a write
+// they started runs, so a coroutine lambda's captures stay valid.
 //
 //     loop_ = std::make_unique<RouteAttemptsLoop>(RouteAttemptsLoop::Hooks{
 //         .write = [ascents, uid, routeId, wallId](int delta) { return ascents->updateAttempts(uid, routeId, wallId, delta); },
