@@ -407,8 +407,14 @@ TEST_F(RoutePostSheetTest, picturesOfTheSheetInBothModes)
         window.reset();
         RoutePostSheet* sheet = openLoaded(route({photo}));
         ASSERT_NE(sheet, nullptr);
-        saveWith(sheet);
         const QString suffix = m == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+        click(sheet->downloadButton());
+        ASSERT_TRUE(sheet->saving());
+        EXPECT_TRUE(sheet->downloadButton()->busy());
+        EXPECT_EQ(sheet->downloadButton()->busyLabel(), QStringLiteral("Saving…"));
+        keepPicture(sheet->downloadButton()->grab().toImage(), QStringLiteral("route-post-download-saving-") + suffix);
+        ASSERT_TRUE(runUntil([sheet] { return !sheet->saving(); }, 20000));
+        drainEvents();
         const QImage picture = takePicture(window->root(), QStringLiteral("route-post-sheet-") + suffix);
         EXPECT_TRUE(showsColour(picture, brand::successGreen, placeOf(sheet->messageIcon(), &window->root()), 40));
         close();
