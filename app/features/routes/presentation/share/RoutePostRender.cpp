@@ -12,6 +12,12 @@
 
 namespace vrex {
 
+namespace {
+// The PNG writer's compression setting, measured: about a fifth larger than its default, three
+// times as fast.
+constexpr int kRoutePostPngCompression = 30;
+}  // namespace
+
 QByteArray encodeRoutePostPng(const QImage& image)
 {
     if (image.isNull()) return {};
@@ -21,6 +27,7 @@ QByteArray encodeRoutePostPng(const QImage& image)
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) return {};
     QImageWriter writer(&buffer, "png");
+    writer.setCompression(kRoutePostPngCompression);
     if (!writer.write(opaque)) return {};
     return bytes;
 }
