@@ -173,6 +173,9 @@ RoutePostSheet::RoutePostSheet(int attempts, QString wallName, ClimbingRoute rou
     row->addWidget(messageText_, 1);
     column->addWidget(messageRow_);
     setBody(content);
+    // The keyboard starts on the chosen format; Tab goes on to the download button.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(selector_->segment(routePostSheetParts::routePostRatioIndex(ratio_)));
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.routePostTitle());

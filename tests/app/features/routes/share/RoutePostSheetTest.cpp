@@ -30,6 +30,7 @@
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -173,6 +174,7 @@ TEST_F(RoutePostSheetTest, opensWithTheLoaderThenShowsThePictureOfThePhotoAndLog
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Image of your send"));
     EXPECT_EQ(sheet->ratio(), RoutePostRatio::portrait);
     EXPECT_EQ(sheet->ratioSelector()->selected(), std::optional<int>(1));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->ratioSelector()->segment(1));
 
     ASSERT_TRUE(runUntil([sheet] { return !sheet->loading(); }, 20000));
     drainEvents();
@@ -180,6 +182,10 @@ TEST_F(RoutePostSheetTest, opensWithTheLoaderThenShowsThePictureOfThePhotoAndLog
     EXPECT_TRUE(sheet->preview()->isVisible());
     EXPECT_TRUE(sheet->downloadButton()->enabledLook());
     EXPECT_FALSE(sheet->messageRow()->isVisible());
+    // Tab reaches the download button after the formats.
+    for (int i = 0; i < 4 && QApplication::focusWidget() != sheet->downloadButton(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->downloadButton());
     const std::shared_ptr<const RoutePostData> data = sheet->data();
     ASSERT_TRUE(data);
     EXPECT_EQ(sheet->preview()->data(), data);
