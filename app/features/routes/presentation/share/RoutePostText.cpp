@@ -74,7 +74,11 @@ RoutePostLaidText layOutRoutePostText(const RoutePostTextRequest& request)
         QString rest = text.mid(ranges[shown - 1].first);
         rest.replace(QChar::LineSeparator, QLatin1Char(' '));
         const double room = request.width.value_or(metrics.horizontalAdvance(texts.back()));
-        texts.back() = metrics.elidedText(rest.simplified(), Qt::ElideRight, room);
+        QString cut = metrics.elidedText(rest.simplified(), Qt::ElideRight, room);
+        // "overhang …" reads as a cut after a word: the ellipsis closes up to it.
+        const QString spaced = QStringLiteral(" ") + QChar(0x2026);
+        if (cut.endsWith(spaced)) cut = routePostTrimmedEnd(cut.chopped(1)) + QChar(0x2026);
+        texts.back() = cut;
     }
 
     double widest = 0;

@@ -196,19 +196,26 @@ TEST_F(RoutePostPictureTest, picturesOfTheThreeFormatsWithAPhotoAndWithout)
         RoutePostRatio ratio;
         bool photo;
         int attempts;
+        const char* name;
     };
+    const QString longName = QStringLiteral("The very long traverse along the whole overhang and back again to the start");
     const Case cases[] = {
-        {RoutePostRatio::square, true, 3},  {RoutePostRatio::portrait, true, 1}, {RoutePostRatio::story, true, 0},
-        {RoutePostRatio::square, false, 0}, {RoutePostRatio::portrait, false, 5}, {RoutePostRatio::story, false, 12},
+        {RoutePostRatio::square, true, 3, "photo"},      {RoutePostRatio::portrait, true, 1, "photo"},
+        {RoutePostRatio::story, true, 0, "photo"},       {RoutePostRatio::square, false, 0, "placeholder"},
+        {RoutePostRatio::portrait, false, 5, "placeholder"}, {RoutePostRatio::story, false, 12, "placeholder"},
+        {RoutePostRatio::square, true, 2, "long"},       {RoutePostRatio::portrait, true, 2, "long"},
     };
     const QImage photo = wallPhoto(1600, 1200);
     for (const Case& c : cases) {
-        const RoutePostData data = sendPost(c.photo ? photo : QImage(), logo, c.attempts);
+        RoutePostData data = sendPost(c.photo ? photo : QImage(), logo, c.attempts);
+        if (QLatin1String(c.name) == QLatin1String("long")) {
+            data.name = longName;
+            data.wall.clear();
+        }
         const QImage picture = decoded(testing::awaitTask(renderRoutePostPng(data, c.ratio), 20000));
         EXPECT_EQ(picture.size(), QSize(1080, routePostFormat(c.ratio).height));
         testing::keepPicture(picture, QStringLiteral("route-post-%1-%2")
-                                          .arg(QString::fromLatin1(routePostFormat(c.ratio).suffix),
-                                               c.photo ? QStringLiteral("photo") : QStringLiteral("placeholder")));
+                                          .arg(QString::fromLatin1(routePostFormat(c.ratio).suffix), QString::fromLatin1(c.name)));
     }
 }
 
