@@ -32,7 +32,7 @@ QCoro::Task<> finishOf(QPointer<QNetworkReply> reply)
 
 }  // namespace
 
-QCoro::Task<QByteArray> downloadBytes(QString url)
+QCoro::Task<QByteArray> downloadBytes(QString url, std::chrono::milliseconds timeout)
 {
     const QUrl target(url, QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
@@ -43,7 +43,7 @@ QCoro::Task<QByteArray> downloadBytes(QString url)
     QNetworkReply* reply = network().get(QNetworkRequest(target));
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     try {
-        co_await withTimeout(finishOf(reply), kDownloadTimeout);
+        co_await withTimeout(finishOf(reply), timeout);
     } catch (const TimeoutError&) {
         // Waiting is over, and so is the transfer: nobody would read what it brings.
         reply->abort();

@@ -26,11 +26,11 @@ private:
     QNetworkReply::NetworkError code_;
 };
 
-// The body of an HTTP GET of the URL (http or https), waiting at most 45 s for all of it on the
-// app's clock. No Range is asked for, so only status 200 carries the whole file: any other status
-// (206 and 304 included) fails with StateError "download <status>". A time-out fails with
-// TimeoutError, a URL that is not http(s) with std::invalid_argument, a failed transfer with
-// NetworkError.
-QCoro::Task<QByteArray> downloadBytes(QString url);
+// The body of an HTTP GET of the URL (http or https), waiting at most `timeout` (45 s unless
+// told) for all of it on the app's clock; a time-out ends the transfer. No Range is asked for, so
+// only status 200 carries the whole file: any other status (206 and 304 included) fails with
+// StateError "download <status>". A time-out fails with TimeoutError, a URL that is not http(s)
+// with std::invalid_argument, a failed transfer with NetworkError.
+QCoro::Task<QByteArray> downloadBytes(QString url, std::chrono::milliseconds timeout = kDownloadTimeout);
 
 }  // namespace vrex

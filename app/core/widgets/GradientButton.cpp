@@ -15,6 +15,11 @@ constexpr QColor disabledLight = argb(0xFFE0E0E0);
 constexpr int ringSize = 24;
 constexpr double ringStroke = 2.5;
 constexpr double letterSpacing = 0.2;
+
+TextStyle gradientButtonLabelStyle(double size)
+{
+    return TextStyle{.size = size, .weight = 700, .letterSpacing = letterSpacing};
+}
 }  // namespace
 
 GradientButton::GradientButton(QString label, std::function<void()> action, Options options, QWidget* parent)
@@ -33,7 +38,29 @@ void GradientButton::setBusy(bool busy)
 {
     options_.busy = busy;
     ring_->setVisible(busy);
+    placeRing();
     update();
+}
+
+void GradientButton::setBusyLabel(const QString& label)
+{
+    if (label == busyLabel_) return;
+    busyLabel_ = label;
+    placeRing();
+    update();
+}
+
+void GradientButton::placeRing()
+{
+    int x = (width() - ringSize) / 2;
+    if (!busyLabel_.isEmpty()) {
+        // The ring and the busy label are centred as one row.
+        const QFontMetricsF metrics(gradientButtonLabelStyle(options_.fontSize).font());
+        const double room = std::max(0.0, width() - 2 * options_.radius - ringSize - options_.gap);
+        const double text = std::min(room, metrics.horizontalAdvance(busyLabel_));
+        x = static_cast<int>((width() - (ringSize + options_.gap + text)) / 2);
+    }
+    ring_->move(x, (height() - ringSize) / 2);
 }
 
 void GradientButton::setLabel(const QString& label)
@@ -71,7 +98,7 @@ QSize GradientButton::sizeHint() const
 void GradientButton::resizeEvent(QResizeEvent* event)
 {
     KeyTapDetector::resizeEvent(event);
-    ring_->move((width() - ringSize) / 2, (height() - ringSize) / 2);
+    placeRing();
 }
 
 void GradientButton::paintEvent(QPaintEvent*)
@@ -94,12 +121,21 @@ void GradientButton::paintEvent(QPaintEvent*)
         painter.setBrush(withOpacity(brand::white, isPressed() ? 0.16 : 0.08));
         painter.drawRoundedRect(box, r, r);
     }
-    if (options_.busy) return;
-
-    const QColor content = enabledLook() ? brand::white : withOpacity(brand::white, 0.54);
-    const TextStyle style{.size = options_.fontSize, .weight = 700, .letterSpacing = letterSpacing};
+    const TextStyle style = gradientButtonLabelStyle(options_.fontSize);
     const QFont font = style.font();
     const QFontMetricsF metrics(font);
+    if (options_.busy) {
+        if (busyLabel_.isEmpty()) return;
+        const double room = std::max(0.0, width() - 2 * r - ringSize - options_.gap);
+        const QString text = metrics.elidedText(busyLabel_, Qt::ElideRight, room);
+        painter.setFont(font);
+        painter.setPen(brand::white);
+        painter.drawText(QPointF(ring_->x() + ringSize + options_.gap, (height() - metrics.height()) / 2 + metrics.ascent()),
+                         text);
+        return;
+    }
+
+    const QColor content = enabledLook() ? brand::white : withOpacity(brand::white, 0.54);
     const bool hasIcon = !options_.icon.isNull();
     const double iconRoom = hasIcon ? options_.iconSize + (label_.isEmpty() ? 0 : options_.gap) : 0;
     const QString text = metrics.elidedText(label_, Qt::ElideRight, std::max(0.0, width() - 2 * r - iconRoom));

@@ -21,8 +21,9 @@ struct GradientButtonOptions {
 // The big main action of a page: full width, filled with the brand accent, white content (icon and
 // label, one line with an ellipsis, centred). Without an action it is disabled: grey (0xFFE0E0E0
 // light, white at 12 % dark) with white content at 54 %. While busy a white progress ring (24,
-// stroke 2.5) replaces the content, the fill stays, and taps are ignored. Label, icon, action and
-// busy state change in place (the focus stays), so a screen never makes a new button for them.
+// stroke 2.5) replaces the content, the fill stays, and taps are ignored; with a busy label the ring
+// stands before that label ("Saving…"), centred together. Label, icon, action and busy state
+// change in place (the focus stays), so a screen never makes a new button for them.
 class GradientButton : public KeyTapDetector {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
 
     void setBusy(bool busy);
     bool busy() const { return options_.busy; }
+    // What shows beside the ring while busy ("" for the ring alone).
+    void setBusyLabel(const QString& label);
+    const QString& busyLabel() const { return busyLabel_; }
     // The accessible name follows the label unless the caller named the button otherwise.
     void setLabel(const QString& label);
     const QString& label() const { return label_; }
@@ -48,7 +52,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeRing();
+
     QString label_;
+    QString busyLabel_;
     std::function<void()> action_;
     Options options_;
     ProgressRing* ring_;

@@ -135,6 +135,18 @@ TEST_F(DownloadTest, aServerThatDoesNotAnswerTimesOutAfter45Seconds)
     EXPECT_EQ(failureOf(download), "TimeoutError");
 }
 
+TEST_F(DownloadTest, aDownloadGivenItsOwnTimeOutEndsThen)
+{
+    StartedTask<QByteArray> download(downloadBytes(server.url("/silent"), 25s));
+    ASSERT_TRUE(runUntil([&] { return !server.requests().isEmpty(); }));
+    clock.advance(24999ms);
+    drainEvents();
+    EXPECT_FALSE(download.isDone());
+    clock.advance(1ms);
+    ASSERT_TRUE(download.finish());
+    EXPECT_EQ(failureOf(download), "TimeoutError");
+}
+
 TEST_F(DownloadTest, badUrlsAndRefusedConnectionsFail)
 {
     for (const QString& url : {QStringLiteral("not a url"), QStringLiteral("file:///etc/passwd"), QStringLiteral("https://")}) {
