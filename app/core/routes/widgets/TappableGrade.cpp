@@ -7,11 +7,10 @@
 #include "core/routes/widgets/SetGradeSheet.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
-#include "core/widgets/KeyTapDetector.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QLayout>
 
 #include <algorithm>
 
@@ -61,28 +60,20 @@ private:
 
 TappableGrade::TappableGrade(QWidget* badge, QString grade, QString wallId, QString routeId,
                              std::optional<QDateTime> gradeSetAt, QWidget* parent)
-    : QWidget(parent), grade_(std::move(grade)), wallId_(std::move(wallId)), routeId_(std::move(routeId)),
+    : KeyTapDetector(parent), grade_(std::move(grade)), wallId_(std::move(wallId)), routeId_(std::move(routeId)),
       gradeSetAt_(std::move(gradeSetAt))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    box_ = new QVBoxLayout(this);
-    box_->setContentsMargins(0, 0, 0, 0);
-    box_->setSpacing(0);
-    tap_ = new KeyTapDetector(badge, nullptr, this, gradeSize::focusRingRadius);
-    box_->addWidget(tap_);
-    pencil_ = new TappableGradePencil([this] { tap_->activate(); }, this);
+    setRingRadius(gradeSize::focusRingRadius);
+    setChild(badge);
+    pencil_ = new TappableGradePencil([this] { activate(); }, this);
     pencil_->hide();
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        tap_->setToolTip(isTappable() ? l.gradeSetTooltip() : QString());
-        pencil_->setToolTip(tap_->toolTip());
+        setToolTip(isTappable() ? l.gradeSetTooltip() : QString());
+        pencil_->setToolTip(toolTip());
     });
     evaluate();
-}
-
-QWidget* TappableGrade::badge() const
-{
-    return tap_->child();
 }
 
 void TappableGrade::setGrade(QString grade, std::optional<QDateTime> gradeSetAt)
@@ -116,32 +107,31 @@ void TappableGrade::evaluate()
         windowEnd_ = clock::Clock::current().singleShot(std::chrono::milliseconds(left), [this] { evaluate(); });
     }
 
-    const bool tappableBefore = tap_->hasOnTap();
+    const bool tappableBefore = hasOnTap();
     mode_ = next;
     if (isTappable() != tappableBefore) {
-        tap_->setOnTap(isTappable() ? tapAction() : std::function<void()>());
-        if (isTappable()) tap_->setCursor(Qt::PointingHandCursor);
-        else tap_->unsetCursor();
-        tap_->setToolTip(isTappable() ? l10nOf(this)->gradeSetTooltip() : QString());
-        pencil_->setToolTip(tap_->toolTip());
+        // The detector takes the focus, the pointing cursor and the keys only with an action.
+        setOnTap(isTappable() ? tapAction() : std::function<void()>());
+        setToolTip(isTappable() ? l10nOf(this)->gradeSetTooltip() : QString());
+        pencil_->setToolTip(toolTip());
     }
     const bool pencil = mode_ == Mode::windowOpen;
     const int room = pencil ? gradeSize::pencilOverlap : 0;
-    box_->setContentsMargins(0, room, room, 0);
+    layout()->setContentsMargins(0, room, room, 0);
     pencil_->setVisible(pencil);
     placePencil();
 }
 
 void TappableGrade::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    KeyTapDetector::showEvent(event);
     // The time may have jumped while it was hidden.
     evaluate();
 }
 
 void TappableGrade::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    KeyTapDetector::resizeEvent(event);
     placePencil();
 }
 

@@ -12,6 +12,7 @@
 //                                     route.gradeSetAt);
 //     ...                                     // the route document changed:
 //     grade->setGrade(route.grade, route.gradeSetAt);
+#include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/Once.h"
 #include "platform/clock/Clock.h"
 
@@ -21,11 +22,7 @@
 
 #include <optional>
 
-class QVBoxLayout;
-
 namespace vrex {
-
-class KeyTapDetector;
 
 namespace tappableGradeMetrics {
 inline constexpr int pencilSize = 16;
@@ -36,7 +33,7 @@ inline constexpr double pencilRing = 1.5;
 inline constexpr double focusRingRadius = 8;
 }  // namespace tappableGradeMetrics
 
-class TappableGrade : public QWidget {
+class TappableGrade : public KeyTapDetector {
     Q_OBJECT
 public:
     enum class Mode {
@@ -53,9 +50,7 @@ public:
 
     Mode mode() const { return mode_; }
     bool isTappable() const { return mode_ != Mode::plain; }
-    QWidget* badge() const;
-    // What takes the clicks and keys (the badge inside it).
-    KeyTapDetector* tapTarget() const { return tap_; }
+    QWidget* badge() const { return child(); }
     // The pencil, shown only while the window is open.
     QWidget* pencil() const { return pencil_; }
 
@@ -73,8 +68,6 @@ private:
     QString routeId_;
     std::optional<QDateTime> gradeSetAt_;
     Mode mode_ = Mode::plain;
-    QVBoxLayout* box_;
-    KeyTapDetector* tap_;
     QWidget* pencil_;
     Once once_;
     clock::TimerHandle windowEnd_;

@@ -9,7 +9,6 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
-#include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/grade/GradeWheel.h"
@@ -67,7 +66,7 @@ protected:
     }
     void tap(TappableGrade* grade)
     {
-        QTest::mouseClick(grade->tapTarget(), Qt::LeftButton);
+        QTest::mouseClick(grade, Qt::LeftButton);
         settle();
     }
     void press(const char* name)
@@ -119,9 +118,9 @@ TEST_F(GradingTest, theBadgeIsTappableForAQuestionMarkAndWhileTheWindowIsOpen)
         TappableGrade* grade = badgeOf(c.route, c.routeId);
         EXPECT_EQ(grade->mode(), c.mode);
         const bool tappable = c.mode != Mode::plain;
-        EXPECT_EQ(grade->tapTarget()->hasOnTap(), tappable);
-        EXPECT_EQ(grade->tapTarget()->focusPolicy() != Qt::NoFocus, tappable);
-        EXPECT_EQ(grade->tapTarget()->toolTip(), tappable ? "Change the grade" : "");
+        EXPECT_EQ(grade->hasOnTap(), tappable);
+        EXPECT_EQ(grade->focusPolicy() != Qt::NoFocus, tappable);
+        EXPECT_EQ(grade->toolTip(), tappable ? "Change the grade" : "");
         const bool pencil = c.mode == Mode::windowOpen;
         EXPECT_EQ(grade->pencil()->isVisible(), pencil);
         // The pencil reaches 5 px past the badge's top right corner.
@@ -149,7 +148,7 @@ TEST_F(GradingTest, theWindowClosesByItselfWhenThreeDaysHavePassed)
     EXPECT_EQ(grade->mode(), TappableGrade::Mode::plain);
     EXPECT_FALSE(grade->pencil()->isVisible());
     EXPECT_EQ(grade->size(), grade->badge()->size());
-    EXPECT_EQ(grade->tapTarget()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(grade->focusPolicy(), Qt::NoFocus);
     tap(grade);
     EXPECT_EQ(topModal<QWidget>(), nullptr) << "a plain badge opens nothing";
 
@@ -167,8 +166,8 @@ TEST_F(GradingTest, aFirstGradingAsksThenStampsCorrectionsKeepTheStampAndQuestio
     EXPECT_FALSE(grade->pencil()->isVisible()) << "a \"?\" badge carries no pencil of its own";
 
     // The question, from the keyboard.
-    grade->tapTarget()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(grade->tapTarget(), Qt::Key_Return);
+    grade->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grade, Qt::Key_Return);
     settle();
     VrexDialogFrame* question = topModal();
     ASSERT_NE(question, nullptr);
@@ -355,6 +354,17 @@ TEST_P(GradingPicturesTest, theBadgeWithItsPencilAndTheAwarenessQuestion)
     EXPECT_TRUE(showsColour(badges, colorsOf(card).accent, pencil.adjusted(2, 2, -2, -2), 8));
     EXPECT_FALSE(showsColour(badges, colorsOf(card).accent, placeOf(plain, card).adjusted(-6, -6, 6, -plain->height()), 8))
         << "no pencil over a plain badge";
+
+    // From the keyboard, the "?" badge takes the focus and shows the ring around it.
+    window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    unknown->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(unknown, Qt::Key_Shift);
+    settle();
+    ASSERT_TRUE(unknown->ringShown());
+    const QImage focused = takePicture(*card, QStringLiteral("grade-badge-focused-") + mode());
+    const QRect ring = placeOf(unknown, card).adjusted(-3, -3, 3, 3);
+    EXPECT_TRUE(showsColour(focused, colorsOf(card).accent, QRect(ring.left(), ring.center().y(), 2, 1), 40));
 
     StartedTask<void> flow(showSetGradeSheet(unknown, false, QStringLiteral("?"), std::nullopt, QStringLiteral("r1"),
                                              QStringLiteral("w1")));
