@@ -106,6 +106,7 @@ enum class Glyph {
     // Routes: creating and editing them.
     autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
     groupRemove,  // a person before another's shoulder, with a minus beside them (giving up a shared role)
+    edit,         // a pencil, its point down to the left, filled (a value anybody may still change)
 };
 
 QIcon glyphIcon(Glyph glyph);

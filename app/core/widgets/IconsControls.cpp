@@ -107,6 +107,12 @@ std::optional<GlyphShape> fieldGlyphShape(Glyph glyph)
         p.cubicTo(16.6, 9.6, 15.4, 11, 13.8, 11.3);
         addPolyline(p, {{17, 10.5}, {22.5, 10.5}});
         break;
+    case Glyph::edit:
+        // Filled, so it reads at the small sizes it is used at: the body with its point, and the
+        // eraser apart from it.
+        addPolyline(f, {{3, 17.25}, {3, 21}, {6.75, 21}, {17.8, 9.95}, {14.05, 6.2}}, true);
+        addPolyline(f, {{15.15, 5.1}, {16.95, 3.3}, {20.7, 7.05}, {18.9, 8.85}}, true);
+        break;
     default:
         return std::nullopt;
     }

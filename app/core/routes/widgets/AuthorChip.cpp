@@ -20,6 +20,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <numbers>
 
 namespace vrex {
 
@@ -27,12 +28,47 @@ namespace chipSize = authorChipMetrics;
 
 namespace {
 
-TextStyle authorChipNameStyle(const AppTheme& theme)
+TextStyle authorChipNameStyle(const AppTheme& theme, const QColor& colour)
 {
-    TextStyle style = theme.chip.label.withColor(theme.colors.textPrimary);
+    TextStyle style = theme.chip.label.withColor(colour);
     style.weight = 600;
     return style;
 }
+
+// The supporter badge on the picture's lower right edge: on a disc of the surface colour, tilted.
+class AuthorChipBadgeView final : public QWidget {
+public:
+    AuthorChipBadgeView(const SupportTier& tier, QWidget* parent) : QWidget(parent), tier_(tier)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        // Room for the tilted square's corners.
+        const double turned = chipSize::badgeSize * (std::cos(chipSize::badgeAngle) + std::sin(chipSize::badgeAngle));
+        const int side = static_cast<int>(std::ceil(std::max(turned, chipSize::badgeSize + 2 * chipSize::badgeRing))) + 2;
+        setFixedSize(side, side);
+        watchTheme(this, [this](const AppTheme&) { update(); });
+    }
+
+    const SupportTier& tier() const { return tier_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(width() / 2.0, height() / 2.0);
+        const double disc = chipSize::badgeSize / 2 + chipSize::badgeRing;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colorsOf(this).surface);
+        painter.drawEllipse(QPointF(0, 0), disc, disc);
+        painter.rotate(chipSize::badgeAngle * 180 / std::numbers::pi);
+        const double half = chipSize::badgeSize / 2;
+        SupportTierBadge::paintBadge(painter, QRectF(-half, -half, chipSize::badgeSize, chipSize::badgeSize), tier_);
+    }
+
+private:
+    const SupportTier& tier_;
+};
 
 }  // namespace
 
@@ -41,7 +77,7 @@ AuthorChip::AuthorChip(AuthorRef author, bool highlighted, std::function<void()>
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setRingRadius(chipSize::height / 2.0);
-    avatar_ = new PersonAvatar({.radius = chipSize::avatarRadius, .initialSize = 13}, this);
+    avatar_ = new PersonAvatar({.radius = chipSize::avatarRadius, .initialSize = chipSize::initialSize}, this);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (onRemove) {
         auto* cross = new IconView(glyphIcon(Glyph::close), chipSize::crossSize,
@@ -66,11 +102,13 @@ AuthorChip::AuthorChip(AuthorRef author, bool highlighted, std::function<void()>
         });
     }
     if (shownName_.isNull()) showProfile(std::nullopt);
-    watchTheme(this, [this](const AppTheme&) {
-        setFixedSize(sizeHint());
-        placeChildren();
-        update();
-    });
+    watchTheme(this, [this](const AppTheme&) { applyLook(); });
+}
+
+AuthorChipColours AuthorChip::colours() const
+{
+    const AppTheme& theme = *themeOf(this);
+    return authorChipColours(badge_, highlighted_, theme.isDark(), theme.colors.accent);
 }
 
 void AuthorChip::showProfile(const std::optional<AppUser>& profile)
@@ -79,16 +117,23 @@ void AuthorChip::showProfile(const std::optional<AppUser>& profile)
     shownName_ = capitalizeName(name);
     setAccessibleName(shownName_);
     avatar_->setPerson(profile ? profile->photoUrl : std::nullopt, personInitialOf(shownName_), nullptr);
-    const SupportTier* tier = profile ? supportTierForUser(profile->supportTierCents, profile->supportTierId) : nullptr;
-    if (badge_ && (!tier || badge_->tier().id != tier->id)) {
-        delete badge_;
-        badge_ = nullptr;
+    const SupportTier* tier = authorChipBadge(profile);
+    if (tier != badge_) {
+        delete badgeView_;
+        badgeView_ = nullptr;
+        badge_ = tier;
+        if (badge_) {
+            badgeView_ = new AuthorChipBadgeView(*badge_, this);
+            badgeView_->show();
+        }
     }
-    if (tier && !badge_) {
-        badge_ = new SupportTierBadge(*tier, chipSize::badgeSize, this);
-        badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        badge_->show();
-    }
+    applyLook();
+}
+
+void AuthorChip::applyLook()
+{
+    const AuthorChipColours look = colours();
+    avatar_->setColours(look.avatarFill, look.text);
     setFixedSize(sizeHint());
     placeChildren();
     update();
@@ -96,14 +141,13 @@ void AuthorChip::showProfile(const std::optional<AppUser>& profile)
 
 double AuthorChip::nameWidth() const
 {
-    const QFontMetricsF metrics(authorChipNameStyle(*themeOf(this)).font());
+    const QFontMetricsF metrics(authorChipNameStyle(*themeOf(this), QColor()).font());
     return std::min<double>(metrics.horizontalAdvance(shownName_), chipSize::maxNameWidth);
 }
 
 QSize AuthorChip::sizeHint() const
 {
     double width = chipSize::leftPadding + 2 * chipSize::avatarRadius + chipSize::avatarGap + std::ceil(nameWidth());
-    if (badge_) width += chipSize::badgeGap + badge_->width();
     width += removeButton_ ? chipSize::crossBox + chipSize::crossRightPadding : chipSize::rightPadding;
     return QSize(int(std::ceil(width)), chipSize::height);
 }
@@ -117,24 +161,33 @@ void AuthorChip::resizeEvent(QResizeEvent* event)
 void AuthorChip::placeChildren()
 {
     avatar_->setGeometry(QRect(QPoint(chipSize::leftPadding, (height() - avatar_->height()) / 2), avatar_->size()));
-    const int nameLeft = chipSize::leftPadding + int(2 * chipSize::avatarRadius) + chipSize::avatarGap;
-    if (badge_) badge_->move(nameLeft + int(std::ceil(nameWidth())) + chipSize::badgeGap, (height() - badge_->height()) / 2);
+    if (badgeView_) {
+        // Centred on the circle's edge, down and to the right at 45 degrees.
+        const QPointF centre = QRectF(avatar_->geometry()).center();
+        const double reach = chipSize::avatarRadius * std::numbers::sqrt2 / 2;
+        const QPointF place = centre + QPointF(reach, reach) - QPointF(badgeView_->width() / 2.0, badgeView_->height() / 2.0);
+        badgeView_->move(place.toPoint());
+        badgeView_->raise();
+    }
     if (removeButton_) removeButton_->move(width() - chipSize::crossBox - chipSize::crossRightPadding, (height() - chipSize::crossBox) / 2);
 }
 
 void AuthorChip::paintEvent(QPaintEvent*)
 {
     const AppTheme& theme = *themeOf(this);
+    const AuthorChipColours look = colours();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    double tint = highlighted_ ? chipSize::highlightedTintOpacity : chipSize::tintOpacity;
-    if (hasOnTap() && (isPressed() || isHovered())) tint += chipSize::pressedTintExtra;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(theme.colors.accent, tint));
-    const double radius = height() / 2.0;
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    QColor fill = look.fill;
+    if (hasOnTap() && (isPressed() || isHovered())) fill.setAlphaF(std::min(1.0f, fill.alphaF() + float(chipSize::pressedFillExtra)));
+    const double inset = look.outline ? chipSize::outlineWidth / 2 : 0;
+    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const double radius = shape.height() / 2.0;
+    painter.setPen(look.outline ? QPen(*look.outline, chipSize::outlineWidth) : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(shape, radius, radius);
 
-    const TextStyle style = authorChipNameStyle(theme);
+    const TextStyle style = authorChipNameStyle(theme, look.text);
     painter.setFont(style.font());
     painter.setPen(style.color);
     const double left = chipSize::leftPadding + 2 * chipSize::avatarRadius + chipSize::avatarGap;

@@ -77,6 +77,14 @@ void AvatarView::setTier(const SupportTier* tier)
     }
 }
 
+void AvatarView::setColours(std::optional<QColor> fill, std::optional<QColor> foreground)
+{
+    if (fill == fill_ && foreground == foreground_) return;
+    fill_ = fill;
+    foreground_ = foreground;
+    update();
+}
+
 void AvatarView::paintEvent(QPaintEvent*)
 {
     namespace m = avatarViewMetrics;
@@ -86,8 +94,9 @@ void AvatarView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF round = circle();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(brand::blue, look_.tintOpacity));
+    painter.setBrush(fill_.value_or(withOpacity(brand::blue, look_.tintOpacity)));
     painter.drawEllipse(round);
+    const QColor foreground = foreground_.value_or(colours.accent);
 
     if (showsPhoto()) {
         // The photo covers the circle, centred.
@@ -101,7 +110,7 @@ void AvatarView::paintEvent(QPaintEvent*)
         painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
         painter.restore();
     } else if (photoUrl_.isEmpty() && !initial_.isEmpty()) {
-        const TextStyle style{.size = look_.initialSize, .weight = look_.initialWeight, .color = colours.accent};
+        const TextStyle style{.size = look_.initialSize, .weight = look_.initialWeight, .color = foreground};
         painter.save();
         painter.setFont(style.font());
         painter.setPen(style.color);
@@ -110,7 +119,7 @@ void AvatarView::paintEvent(QPaintEvent*)
     } else if (photoUrl_.isEmpty()) {
         const double icon = look_.radius * look_.iconShare;
         const QRectF box(round.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon));
-        paintIcon(painter, box, glyphIcon(Glyph::person), colours.accent);
+        paintIcon(painter, box, glyphIcon(Glyph::person), foreground);
     }
 
     if (hasOnTap() && (isPressed() || isHovered())) {

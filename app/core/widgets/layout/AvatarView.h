@@ -8,9 +8,11 @@
 #include "core/widgets/badges/AccessibleTapTarget.h"
 #include "platform/async/ChangeNotifier.h"
 
+#include <QColor>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace vrex {
 
@@ -43,6 +45,9 @@ public:
     void setInitial(const QString& initial);
     // The badge shown (none, or the look has no badge size: nothing).
     void setTier(const SupportTier* tier);
+    // The circle's fill and the initial's (or icon's) colour in place of the brand blue at the look's
+    // tint and the accent (none: those).
+    void setColours(std::optional<QColor> fill, std::optional<QColor> foreground);
 
     const AvatarLook& look() const { return look_; }
     // The circle inside the widget.
@@ -64,6 +69,8 @@ private:
     ListenerHandle photoListener_;
     const SupportTier* tier_ = nullptr;
     SupportTierBadge* badge_ = nullptr;
+    std::optional<QColor> fill_;
+    std::optional<QColor> foreground_;
 };
 
 }  // namespace vrex

@@ -1,8 +1,10 @@
-// An author's chip over the users' records as the session streams them: the name it shows, the
-// supporter badge, the tint of the highlighted author, the remove cross and the profile it opens,
-// and pictures in both modes (VREX_PICTURES_DIR=<folder> keeps them as PNG).
+// An author's chip over the users' records as the session streams them: the name it shows, which
+// supporter badge it carries and where, the colours the badge gives it, the fill of the highlighted
+// author, the remove cross and the profile it opens, and pictures in both modes (VREX_PICTURES_DIR=<folder> keeps them as PNG).
 #include "core/account/AccountProviders.h"
 #include "core/routes/widgets/AuthorChip.h"
+#include "core/routes/widgets/AuthorChipLook.h"
+#include "core/support/SupportTiers.h"
 #include "core/social/people/PersonAvatar.h"
 #include "core/theme/AppColors.h"
 #include "core/widgets/HitArea.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace vrex {
@@ -79,24 +82,92 @@ TEST_F(AuthorChipTest, showsTheProfilesNameWhenItHasOneElseTheStoredNameCapitali
     }
 }
 
-TEST_F(AuthorChipTest, aSupporterCarriesTheBadgeAndTheChipGrowsForIt)
+TEST(AuthorChipLookTest, theBadgeIsTheProductsThenTheHeartThenThePaidTier)
+{
+    auto profile = [](QStringList badgeIds, std::optional<qint64> cents, std::optional<QString> tierId = std::nullopt) {
+        AppUser user = profileNamed("Jana", cents);
+        user.supportBadgeIds = std::move(badgeIds);
+        user.supportTierId = std::move(tierId);
+        return std::optional<AppUser>(user);
+    };
+    struct Case {
+        const char* label;
+        std::optional<AppUser> profile;
+        const char* badge;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"no profile", std::nullopt, nullptr},
+        {"no support", profile({}, std::nullopt), nullptr},
+        {"paid", profile({}, 999), "quickdraw"},
+        {"the heart before a paid tier", profile({"heart"}, 9999), "heart"},
+        {"the product's badge before the heart", profile({"heart", "vrex"}, 9999), "vrex"},
+        {"an unknown badge id: the paid tier", profile({"gold"}, 299), "toothbrush"},
+        {"a tier by its id", profile({}, std::nullopt, QStringLiteral("rope")), "rope"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SupportTier* badge = authorChipBadge(c.profile);
+        if (!c.badge) {
+            EXPECT_EQ(badge, nullptr);
+            continue;
+        }
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->id, c.badge);
+    }
+}
+
+TEST(AuthorChipLookTest, coloursComeFromTheBadgeInTheModesLightness)
+{
+    const QColor accent = lightColors().accent;
+    const AuthorChipColours plain = authorChipColours(nullptr, true, false, accent);
+    EXPECT_EQ(plain.base, QColor(0x17, 0x69, 0xCC));
+    EXPECT_EQ(plain.text, accent);
+    EXPECT_EQ(plain.fill, withOpacity(plain.base, 0.13));
+    EXPECT_EQ(plain.outline, std::nullopt);
+    EXPECT_EQ(plain.avatarFill, withOpacity(plain.base, 0.15));
+    EXPECT_EQ(authorChipColours(nullptr, false, true, darkColors().accent).text, darkColors().accent);
+    EXPECT_EQ(authorChipColours(nullptr, false, false, accent).fill, withOpacity(plain.base, 0.08));
+
+    const SupportTier& heart = heartSupportBadge();
+    const QColor hsl = heart.colour.toHsl();
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const AuthorChipColours badged = authorChipColours(&heart, false, dark, accent);
+        EXPECT_EQ(badged.base, heart.colour);
+        const QColor text = badged.text.toHsl();
+        EXPECT_NEAR(text.hslHueF(), hsl.hslHueF(), 0.01);
+        EXPECT_NEAR(text.hslSaturationF(), hsl.hslSaturationF() * 0.9, 0.01);
+        EXPECT_NEAR(text.lightnessF(), dark ? 0.72 : 0.34, 0.01);
+        ASSERT_TRUE(badged.outline.has_value());
+        EXPECT_EQ(*badged.outline, withOpacity(heart.colour, 0.28));
+        EXPECT_EQ(badged.fill, withOpacity(heart.colour, 0.08));
+    }
+}
+
+TEST_F(AuthorChipTest, aSupporterCarriesTheBadgeTiltedOnThePicturesLowerRightEdge)
 {
     RoutedWindow window({profiles()});
     auto* chip = window.place(new AuthorChip({"u1", "Jana"}, false));
     give("u1", profileNamed("Jana"));
     EXPECT_EQ(chip->badge(), nullptr);
+    EXPECT_EQ(chip->badgeView(), nullptr);
     const int plainWidth = chip->width();
 
     give("u1", profileNamed("Jana", 999));
     ASSERT_NE(chip->badge(), nullptr);
-    EXPECT_EQ(chip->badge()->tier().id, "quickdraw");
-    EXPECT_DOUBLE_EQ(chip->badge()->badgeSize(), authorChipMetrics::badgeSize);
-    EXPECT_EQ(chip->width(), plainWidth + authorChipMetrics::badgeGap + chip->badge()->width());
-    EXPECT_TRUE(chip->rect().contains(chip->badge()->geometry()));
+    EXPECT_EQ(chip->badge()->id, "quickdraw");
+    ASSERT_NE(chip->badgeView(), nullptr);
+    EXPECT_EQ(chip->width(), plainWidth) << "the badge sits on the picture";
+    const QPointF centre = QRectF(chip->avatar()->geometry()).center();
+    const QPointF badge = QRectF(chip->badgeView()->geometry()).center();
+    const double reach = authorChipMetrics::avatarRadius / std::sqrt(2.0);
+    EXPECT_NEAR(badge.x() - centre.x(), reach, 1);
+    EXPECT_NEAR(badge.y() - centre.y(), reach, 1);
+    EXPECT_EQ(chip->colours().base, chip->badge()->colour);
 
     give("u1", std::nullopt);
     EXPECT_EQ(chip->badge(), nullptr);
-    EXPECT_EQ(chip->width(), plainWidth);
+    EXPECT_EQ(chip->badgeView(), nullptr);
 }
 
 TEST_F(AuthorChipTest, theCrossRemovesAndATapElsewhereOpensTheAuthorsProfile)
@@ -150,20 +221,26 @@ TEST_P(AuthorChipPictureTest, theCreatorIsTintedMoreStronglyAndLongNamesAreCut)
     EXPECT_EQ(longName->width(),
               authorChipMetrics::leftPadding + int(2 * authorChipMetrics::avatarRadius) + authorChipMetrics::avatarGap
                   + authorChipMetrics::maxNameWidth + authorChipMetrics::crossBox + authorChipMetrics::crossRightPadding);
+    ASSERT_NE(supporter->badge(), nullptr);
 
     const QImage picture = testing::takePicture(*row, QStringLiteral("author-chips-") + mode());
     const QColor page = picture.pixel(2, 2);
-    const AppColors& colors = GetParam() == ThemeMode::dark ? darkColors() : lightColors();
     // The tint just inside each chip's right end, where neither text nor avatar reaches.
     auto tintOf = [&](const AuthorChip* chip) {
         const QRect place = testing::placeOf(chip, row);
         return QColor(picture.pixel(place.right() - 4, place.center().y()));
     };
-    EXPECT_TRUE(testing::nearColour(tintOf(creator).rgb(),
-                                    testing::over(withOpacity(colors.accent, authorChipMetrics::highlightedTintOpacity), page), 6));
+    EXPECT_TRUE(testing::nearColour(tintOf(creator).rgb(), testing::over(withOpacity(brand::blue, 0.13), page), 6));
     const QRect coPlace = testing::placeOf(coAuthor, row);
-    EXPECT_TRUE(testing::nearColour(picture.pixel(coPlace.center().x(), coPlace.top() + 1),
-                                    testing::over(withOpacity(colors.accent, authorChipMetrics::tintOpacity), page), 6));
+    EXPECT_TRUE(testing::nearColour(picture.pixel(coPlace.center().x(), coPlace.top() + 3),
+                                    testing::over(withOpacity(brand::blue, 0.08), page), 6));
+    // The supporter's chip in the tier's colour, outlined; the badge on the picture.
+    const QColor tier = supporter->badge()->colour;
+    const QRect supporterPlace = testing::placeOf(supporter, row);
+    EXPECT_TRUE(testing::nearColour(picture.pixel(supporterPlace.center().x(), supporterPlace.top() + 3),
+                                    testing::over(withOpacity(tier, 0.08), page), 6));
+    EXPECT_TRUE(testing::showsColour(picture, tier, testing::placeOf(supporter->badgeView(), row), 30));
+    EXPECT_EQ(supporter->colours().text.toHsl().lightnessF() > 0.5, GetParam() == ThemeMode::dark);
 }
 
 std::string authorChipModeName(const ::testing::TestParamInfo<ThemeMode>& mode)
