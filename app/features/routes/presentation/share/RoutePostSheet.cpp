@@ -18,6 +18,7 @@
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "features/routes/data/share/RoutePostSources.h"
 #include "features/routes/domain/share/RoutePostFileName.h"
+#include "features/routes/domain/share/RoutePostLayout.h"
 #include "features/routes/presentation/share/RoutePostPainter.h"
 #include "features/routes/presentation/share/RoutePostSave.h"
 #include "platform/router/Modals.h"
