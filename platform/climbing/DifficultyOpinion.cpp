@@ -18,7 +18,8 @@ std::optional<int> difficultyOpinionScore(const QString& opinion)
         {QStringLiteral("tazsie"), 1},
         {QStringLiteral("ťažšie"), 1},
     }};
-    const QString text = opinion.trimmed().toLower();
+    // Composed first, so that a decomposed "ťažšie" (t and a combining caron) reads as typed.
+    const QString text = opinion.normalized(QString::NormalizationForm_C).trimmed().toLower();
     for (const auto& [word, score] : scores) {
         if (text == word) return score;
     }

@@ -1,44 +1,24 @@
 #include "features/routes/domain/detail/DifficultyOpinion.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "platform/climbing/DifficultyOpinion.h"
 
 namespace vrex {
-
-namespace {
-struct DifficultyOpinionForm {
-    const char16_t* text;
-    DifficultyOpinion opinion;
-};
-constexpr DifficultyOpinionForm difficultyOpinionForms[] = {
-    {u"easier", DifficultyOpinion::easier},    {u"lahsie", DifficultyOpinion::easier},
-    {u"ľahšie", DifficultyOpinion::easier},    {u"ok", DifficultyOpinion::justRight},
-    {u"akurat", DifficultyOpinion::justRight}, {u"akurát", DifficultyOpinion::justRight},
-    {u"harder", DifficultyOpinion::harder},    {u"tazsie", DifficultyOpinion::harder},
-    {u"ťažšie", DifficultyOpinion::harder},
-};
-}  // namespace
 
 std::optional<DifficultyOpinion> difficultyOpinionOf(const std::optional<QString>& text)
 {
     if (!text) return std::nullopt;
-    // Composed first, so that a decomposed "ťažšie" (t and a combining caron) reads as typed.
-    const QString form = text->normalized(QString::NormalizationForm_C).trimmed().toLower();
-    for (const DifficultyOpinionForm& known : difficultyOpinionForms) {
-        if (QStringView(form) == QStringView(known.text)) return known.opinion;
+    switch (climbing::difficultyOpinionScore(*text).value_or(2)) {
+    case -1: return DifficultyOpinion::easier;
+    case 0: return DifficultyOpinion::justRight;
+    case 1: return DifficultyOpinion::harder;
+    default: return std::nullopt;
     }
-    return std::nullopt;
 }
 
 std::optional<int> difficultyOpinionScore(const std::optional<QString>& text)
 {
-    const std::optional<DifficultyOpinion> opinion = difficultyOpinionOf(text);
-    if (!opinion) return std::nullopt;
-    switch (*opinion) {
-    case DifficultyOpinion::easier: return -1;
-    case DifficultyOpinion::justRight: return 0;
-    case DifficultyOpinion::harder: return 1;
-    }
-    return std::nullopt;
+    return text ? climbing::difficultyOpinionScore(*text) : std::nullopt;
 }
 
 QString sendDifficultyLabel(const l10n::AppLocalizations& l, const std::optional<QString>& opinion)

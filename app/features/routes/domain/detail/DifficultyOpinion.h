@@ -2,7 +2,8 @@
 
 // A climber's difficulty opinion of a sent route, as stored on the ascent: the English forms
 // "easier", "ok" and "harder" and the Slovak ones with and without diacritics, in any case and with
-// spaces around. The one reading of those forms, for the statistics' score and the sends' label.
+// spaces around, as the backend's grade votes read them (platform/climbing), for the statistics'
+// score and the sends' label.
 #include <QString>
 
 #include <optional>
