@@ -105,6 +105,11 @@ enum class Glyph {
     // Routes: creating and editing them.
     autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
     groupRemove,  // a person before another's shoulder, with a minus beside them (giving up a shared role)
+    // Route photos: how dark the photo around the holds is, and stepping between photos.
+    dimLight,     // a sun with rays, its disc outlined
+    dimHalf,      // a sun with rays, its disc half filled
+    dimDark,      // a sun with rays, its disc filled
+    chevronLeft,  // a chevron pointing left
 };
 
 QIcon glyphIcon(Glyph glyph);
