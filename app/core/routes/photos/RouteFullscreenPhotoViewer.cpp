@@ -34,7 +34,7 @@ RouteFullscreenPhotoViewer::RouteFullscreenPhotoViewer(QStringList urls, QList<R
     setObjectName(QStringLiteral("routeFullscreenPhotoViewer"));
     setFocusPolicy(Qt::StrongFocus);
 
-    photo_ = new RoutePhotoWithOverlay({});
+    photo_ = new RoutePhotoWithOverlay({.active = false});
     peek_ = new HoldToPeekDetector(photo_, {.onTap = [this] { toggleOverlay(); },
                                             .onPeek = [this](bool on) { setPeek(on); },
                                             .enabled = true,

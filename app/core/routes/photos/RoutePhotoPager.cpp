@@ -81,7 +81,7 @@ RoutePhotoPager::RoutePhotoPager(RoutePhotoPagerOptions options, QWidget* parent
     pages_ = new SwipePageView;
     std::vector<QWidget*> pages;
     for (int i = 0; i < n; ++i) {
-        auto* photo = new RoutePhotoWithOverlay({});
+        auto* photo = new RoutePhotoWithOverlay({.active = false});
         auto* detector = new HoldToPeekDetector(photo, {.onTap = TapGuard::wrap([this, i] { runUnawaited(openFullscreen(i)); }),
                                                         .onPeek = [this](bool on) { setPeeking(on); },
                                                         .enabled = true,
