@@ -90,15 +90,16 @@ void SwipePageView::setPixels(double raw)
     if (bar->value() != whole) {
         bar->setValue(whole);  // places the pages through scrollContentsBy
     } else {
-        placePages();
         noteCurrent();
+        placePages();
     }
 }
 
 void SwipePageView::scrollContentsBy(int, int)
 {
-    placePages();
+    // The current page first: the focus moves on before the page that had it is hidden.
     noteCurrent();
+    placePages();
 }
 
 void SwipePageView::placePages()
@@ -121,7 +122,16 @@ void SwipePageView::noteCurrent()
     if (w <= 0 || pages_.empty()) return;
     const int nearest = std::clamp(static_cast<int>(std::lround(pixels() / w)), 0, count() - 1);
     if (nearest == current_) return;
+    QWidget* left = page(current_);
+    const QWidget* focused = QApplication::focusWidget();
     current_ = nearest;
+    // The keyboard's place goes with the page shown, when the page takes the focus.
+    QWidget* shown = page(current_);
+    if (left && focused && (focused == left || left->isAncestorOf(focused)) && shown->focusPolicy() != Qt::NoFocus) {
+        // A hidden widget takes no focus: the page shows now (placePages puts it in its place).
+        shown->setVisible(true);
+        shown->setFocus(Qt::OtherFocusReason);
+    }
     if (onPageChanged_) {
         const auto changed = onPageChanged_;
         changed(current_);

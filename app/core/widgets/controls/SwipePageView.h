@@ -30,7 +30,8 @@ inline constexpr std::chrono::milliseconds scrollSettle{120};
 // Pages side by side, one in view and each as large as the view: a horizontal drag, a sideways
 // touchpad scroll or wheel, or Left and Right (while something inside has the focus) move to the
 // neighbour; a drag that ends less than a fifth of the way goes back; past the first and the last
-// page the pages give a little and bounce back. The horizontal scroll bar (never shown) is the
+// page the pages give a little and bounce back. A page that has the focus hands it to the next
+// page shown (when that one takes the focus). The horizontal scroll bar (never shown) is the
 // position in pixels, one page being the width of the view, so PagePeekHint can nudge it.
 //
 // It only watches the pointer (the pages get every press, move and release and keep their taps and

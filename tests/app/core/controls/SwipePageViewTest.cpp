@@ -176,11 +176,19 @@ TEST_F(SwipePageViewTest, aSinglePageOrSwipingOffMovesNothing)
 TEST_F(SwipePageViewTest, arrowsAndTheTouchpadsSidewaysScrollTurnPagesAndUpAndDownAreThePagesAround)
 {
     SwipeTestScreen s(3);
+    // Something focusable after the view, where a hidden page's focus would go by itself.
+    auto* after = new QWidget;
+    after->setFocusPolicy(Qt::StrongFocus);
+    s.screen.layout().addWidget(after);
+    drainEvents();
     s.pages[0]->setFocus();
     QTest::keyClick(s.pages[0], Qt::Key_Right);
     EXPECT_EQ(s.view->currentPage(), 1);
-    QTest::keyClick(s.pages[0], Qt::Key_Left);
+    // The focus went with the page.
+    EXPECT_TRUE(s.pages[1]->hasFocus());
+    QTest::keyClick(s.pages[1], Qt::Key_Left);
     EXPECT_EQ(s.view->currentPage(), 0);
+    EXPECT_TRUE(s.pages[0]->hasFocus());
     // Left on the first page does nothing here.
     QTest::keyClick(s.pages[0], Qt::Key_Left);
     EXPECT_EQ(s.view->currentPage(), 0);

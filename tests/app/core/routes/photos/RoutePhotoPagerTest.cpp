@@ -9,6 +9,7 @@
 #include "core/widgets/photo_look/PhotoLookButton.h"
 #include "platform/router/EscapeBack.h"
 #include "tests/app/core/routes/photos/RoutePhotosFixture.h"
+#include "tests/support/Pictures.h"
 
 #include <QScrollBar>
 
@@ -165,6 +166,31 @@ TEST_F(RoutePhotoPagerTest, onlyTheShownPhotoAndItsNeighboursHoldTheirPhotos)
     pager->pageView()->jumpTo(3);
     ASSERT_TRUE(runUntil([&] { return holding() == std::vector<int>{2, 3}; }));
     EXPECT_EQ(pager->photo(0)->phase(), RoutePhotoWithOverlay::Phase::loading);
+}
+
+TEST_F(RoutePhotoPagerTest, aPhotoThatFailsShowsTheBrokenImageIsLaidOutAs4To3AndIsReadAgainLater)
+{
+    server_.script(QStringLiteral("missing.jpg"), {PictureAnswer{404, "gone"}});
+    const QString url = server_.urlOf(QStringLiteral("missing.jpg"));
+    RoutePhotoPager* pager = showPager({.urls = {url}}, 600, false);
+    RoutePhotoWithOverlay* photo = pager->photo(0);
+    ASSERT_TRUE(runUntil([photo] { return photo->phase() == RoutePhotoWithOverlay::Phase::failed; }, 20000));
+    ASSERT_TRUE(runUntil([&] { return !pager->ratios().reading(url); }));
+    // The photo and its size were asked for once, together.
+    EXPECT_EQ(server_.requests(QStringLiteral("missing.jpg")), 1);
+    EXPECT_FALSE(pager->ratios().knows(url));
+    EXPECT_EQ(pager->height(), 450);
+    // The broken-image icon in the photo blue in the middle.
+    const QImage picture = photo->grab().toImage();
+    EXPECT_TRUE(showsColour(picture, routePhotoOverlayMetrics::photoBlue,
+                            QRect(photo->width() / 2 - 24, photo->height() / 2 - 24, 48, 48), 10));
+
+    // The next build asks for its size again.
+    look().setFocus(false);
+    drainEvents();
+    ASSERT_TRUE(runUntil([&] { return server_.requests(QStringLiteral("missing.jpg")) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return !pager->ratios().reading(url); }));
+    EXPECT_EQ(server_.requests(QStringLiteral("missing.jpg")), 2);
 }
 
 TEST_F(RoutePhotoPagerTest, theLookDecidesMarkersAndDarkeningAsDrawn)
@@ -325,6 +351,25 @@ TEST_F(RoutePhotoPagerTest, aTapOpensTheViewerAndItsBackButtonBringsItsPhotoBack
     click(viewer()->backButton(), centreOf(viewer()->backButton()));
     ASSERT_TRUE(runUntil([this] { return viewer() == nullptr; }));
     EXPECT_EQ(pager->currentPage(), 1);
+}
+
+TEST_F(RoutePhotoPagerTest, theArrowKeysTurnPhotosAndTheFocusGoesWithThem)
+{
+    const QStringList urls{serve(QStringLiteral("k0.jpg"), photosTestWall(800, 600, 0)), serve(QStringLiteral("k1.jpg"), photosTestWall(800, 600, 1))};
+    RoutePhotoPager* pager = showPager({.urls = urls});
+    pager->peekDetector(0)->setFocus();
+    QTest::keyClick(pager->peekDetector(0), Qt::Key_Right);
+    drainEvents();
+    EXPECT_EQ(pager->currentPage(), 1);
+    EXPECT_TRUE(pager->peekDetector(1)->hasFocus());
+    EXPECT_EQ(pager->counter()->text(), QStringLiteral("2/2"));
+    // Right on the last photo goes nowhere; Space opens the photo shown.
+    QTest::keyClick(pager->peekDetector(1), Qt::Key_Right);
+    EXPECT_EQ(pager->currentPage(), 1);
+    QTest::keyClick(pager->peekDetector(1), Qt::Key_Space);
+    drainEvents();
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->photoIndex(), 1);
 }
 
 TEST_F(RoutePhotoPagerTest, aViewerLeftAfterTheStripWentAwayChangesNothing)
