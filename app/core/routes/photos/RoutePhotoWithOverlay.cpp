@@ -18,8 +18,12 @@
 namespace vrex {
 
 namespace routePhotoDrawing {
-// A photo drawn at nearly its own width is drawn as it is; smaller, from a copy reduced once.
+// A photo drawn at nearly its own width is drawn as it is; smaller, from a reduced copy.
 constexpr double fullPhotoShare = 0.9;
+// A copy is made a quarter wider than asked and serves down to 70 % of its width, so a strip
+// growing or a zoom under way makes a new one only now and then.
+constexpr double reducedHeadroom = 1.25;
+constexpr double reducedReuseShare = 0.7;
 }  // namespace routePhotoDrawing
 
 RoutePhotoWithOverlay::RoutePhotoWithOverlay(RoutePhotoWithOverlayParams params, QWidget* parent)
@@ -117,17 +121,20 @@ void RoutePhotoWithOverlay::resizeEvent(QResizeEvent* event)
 
 const QImage& RoutePhotoWithOverlay::photoAt(double pixelsWide)
 {
+    namespace d = routePhotoDrawing;
     const QImage& photo = enhance_->shown();
-    if (photo.isNull() || pixelsWide >= photo.width() * routePhotoDrawing::fullPhotoShare) return photo;
-    const QSize wanted(std::max(1, int(std::ceil(pixelsWide))),
-                       std::max(1, int(std::ceil(pixelsWide * photo.height() / double(photo.width())))));
-    if (reducedFrom_ != photo.cacheKey() || reducedSize_ != wanted) {
-        // Once per photo and size: the smooth reduction keeps fine wall texture from shimmering
-        // while the photo moves with its page.
-        reduced_ = photo.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        reducedFrom_ = photo.cacheKey();
-        reducedSize_ = wanted;
+    if (photo.isNull() || pixelsWide >= photo.width() * d::fullPhotoShare) return photo;
+    if (reducedFrom_ == photo.cacheKey() && !reduced_.isNull() && pixelsWide <= reduced_.width() &&
+        pixelsWide >= reduced_.width() * d::reducedReuseShare) {
+        return reduced_;
     }
+    const double width = pixelsWide * d::reducedHeadroom;
+    if (width >= photo.width() * d::fullPhotoShare) return photo;
+    const QSize wanted(std::max(1, int(std::ceil(width))), std::max(1, int(std::ceil(width * photo.height() / double(photo.width())))));
+    // The smooth reduction keeps fine wall texture from shimmering while the photo moves with its
+    // page; drawing it a little smaller is smooth enough.
+    reduced_ = photo.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    reducedFrom_ = photo.cacheKey();
     return reduced_;
 }
 

@@ -108,10 +108,9 @@ private:
     ListenerHandle listening_;
     PhotoEnhance* enhance_ = nullptr;
     ProgressRing* ring_ = nullptr;
-    // The photo reduced to the size it is drawn at, once per photo and size.
+    // The photo reduced to about the size it is drawn at.
     QImage reduced_;
     qint64 reducedFrom_ = 0;
-    QSize reducedSize_;
 };
 
 }  // namespace vrex
