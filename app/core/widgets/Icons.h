@@ -107,6 +107,11 @@ enum class Glyph {
     autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
     groupRemove,  // a person before another's shoulder, with a minus beside them (giving up a shared role)
     edit,         // a pencil, its point down to the left, filled (a value anybody may still change)
+    // Route photos: how dark the photo around the holds is, and stepping between photos.
+    dimLight,     // a sun with rays, its disc outlined
+    dimHalf,      // a sun with rays, its disc half filled
+    dimDark,      // a sun with rays, its disc filled
+    chevronLeft,  // a chevron pointing left
 };
 
 QIcon glyphIcon(Glyph glyph);

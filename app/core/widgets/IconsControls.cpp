@@ -1,6 +1,8 @@
-// The glyphs of the controls, the dialogs, the grade pickers and the photo look: outlines, with a
-// few filled parts.
+// The glyphs of the controls, the dialogs, the grade pickers, the photo look and the route photos'
+// controls: outlines, with a few filled parts.
 #include "core/widgets/GlyphShapes.h"
+
+#include <cmath>
 
 namespace vrex::glyphShapes {
 
@@ -222,13 +224,57 @@ std::optional<GlyphShape> photoLookGlyphShape(Glyph glyph)
     return shape;
 }
 
+// Eight short rays around the sun of the darkening glyphs.
+void addControlSunRays(QPainterPath& path)
+{
+    constexpr double inner = 7.6;
+    constexpr double outer = 9.6;
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        addPolyline(path, {{12 + inner * std::cos(a), 12 + inner * std::sin(a)}, {12 + outer * std::cos(a), 12 + outer * std::sin(a)}});
+    }
+}
+
+// The route photos' controls: the three darkenings of a photo and stepping between photos.
+std::optional<GlyphShape> routePhotoGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    QPainterPath& p = shape.stroke;
+    QPainterPath& f = shape.fill;
+    constexpr double sun = 4;
+    switch (glyph) {
+    case Glyph::dimLight:
+        addControlSunRays(p);
+        p.addEllipse(QPointF(12, 12), sun, sun);
+        break;
+    case Glyph::dimHalf:
+        addControlSunRays(p);
+        p.addEllipse(QPointF(12, 12), sun, sun);
+        f.moveTo(12, 12 - sun);
+        f.arcTo(QRectF(12 - sun, 12 - sun, 2 * sun, 2 * sun), 90, 180);
+        f.closeSubpath();
+        break;
+    case Glyph::dimDark:
+        addControlSunRays(p);
+        f.addEllipse(QPointF(12, 12), sun + 1, sun + 1);
+        break;
+    case Glyph::chevronLeft:
+        addPolyline(p, {{14.5, 6}, {8.5, 12}, {14.5, 18}});
+        break;
+    default:
+        return std::nullopt;
+    }
+    return shape;
+}
+
 }  // namespace
 
 std::optional<GlyphShape> controlGlyphShape(Glyph glyph)
 {
     if (auto shape = fieldGlyphShape(glyph)) return shape;
     if (auto shape = dialogGlyphShape(glyph)) return shape;
-    return photoLookGlyphShape(glyph);
+    if (auto shape = photoLookGlyphShape(glyph)) return shape;
+    return routePhotoGlyphShape(glyph);
 }
 
 }  // namespace vrex::glyphShapes

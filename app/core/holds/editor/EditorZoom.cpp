@@ -1,16 +1,22 @@
 #include "core/holds/editor/EditorZoom.h"
 
+#include "core/widgets/controls/ZoomPanGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vrex {
 
-double editorScaleOf(const QTransform& transform)
-{
-    const double sx = std::hypot(transform.m11(), transform.m12());
-    const double sy = std::hypot(transform.m21(), transform.m22());
-    return std::max(sx, sy);
-}
+namespace {
+
+// The editor's photo rests filling its viewer and never shows beside it.
+constexpr ZoomPanLimits editorZoomLimits{.minScale = editorZoomMetrics::minScale,
+                                         .maxScale = editorZoomMetrics::maxScale,
+                                         .boundaryMargin = 0};
+
+}  // namespace
+
+double editorScaleOf(const QTransform& transform) { return zoomPanScaleOf(transform); }
 
 double nextZoomStep(double scale)
 {
@@ -43,29 +49,17 @@ QTransform scaleTransform(double scale)
 
 QTransform keepInside(const QTransform& transform, QSizeF viewer)
 {
-    const double s = editorScaleOf(transform);
-    const double minX = std::min(0.0, viewer.width() - viewer.width() * s);
-    const double minY = std::min(0.0, viewer.height() - viewer.height() * s);
-    const double tx = std::clamp(transform.dx(), minX, 0.0);
-    const double ty = std::clamp(transform.dy(), minY, 0.0);
-    return QTransform(s, 0, 0, s, tx, ty);
+    return zoomPanClamped(transform, viewer, editorZoomLimits);
 }
 
 QTransform zoomAbout(const QTransform& current, double factor, QPointF focus, QSizeF viewer)
 {
-    bool invertible = false;
-    const QTransform back = current.inverted(&invertible);
-    if (!invertible || !(factor > 0)) return current;
-    const double s = std::clamp(editorScaleOf(current) * factor, editorZoomMetrics::minScale, editorZoomMetrics::maxScale);
-    const QPointF q = back.map(focus);
-    const QPointF t = focus - q * s;
-    return keepInside(QTransform(s, 0, 0, s, t.x(), t.y()), viewer);
+    return zoomPanAbout(current, factor, focus, viewer, editorZoomLimits);
 }
 
 QTransform panBy(const QTransform& current, QPointF delta, QSizeF viewer)
 {
-    const double s = editorScaleOf(current);
-    return keepInside(QTransform(s, 0, 0, s, current.dx() + delta.x(), current.dy() + delta.y()), viewer);
+    return zoomPanMovedBy(current, delta, viewer, editorZoomLimits);
 }
 
 MagnifierPlace magnifierPlace(QPointF finger, QSizeF stack)

@@ -178,7 +178,7 @@ void HoldToPeekDetector::watch(QObject* object)
     for (QObject* child : object->children()) watch(child);
 }
 
-bool HoldToPeekDetector::observe(QWidget* source, QEvent* event)
+bool HoldToPeekDetector::observe(QEvent* event)
 {
     using Kind = HoldToPeekTracker::PointerKind;
     switch (event->type()) {
@@ -187,7 +187,9 @@ bool HoldToPeekDetector::observe(QWidget* source, QEvent* event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPointF at = source == this ? mouse->position() : source->mapTo(this, mouse->position());
+        // Where on the screen: a view that moves under the pointer (a page being swiped, a photo
+        // being panned) must not make a drag look like a press held still.
+        const QPointF at = mouse->globalPosition();
         if (event->type() == QEvent::MouseMove) {
             tracker_.pointerMove(holdToPeekMouseId, at);
         } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -220,7 +222,7 @@ bool HoldToPeekDetector::eventFilter(QObject* watched, QEvent* event)
         watch(static_cast<QChildEvent*>(event)->child());
     } else if (watched->isWidgetType() && watched != this) {
         // Seen on the way to the view inside, never taken from it.
-        observe(static_cast<QWidget*>(watched), event);
+        observe(event);
     }
     return KeyTapDetector::eventFilter(watched, event);
 }
@@ -229,19 +231,19 @@ bool HoldToPeekDetector::eventFilter(QObject* watched, QEvent* event)
 // (the filter may have seen it on the way).
 void HoldToPeekDetector::mousePressEvent(QMouseEvent* event)
 {
-    observe(this, event);
+    observe(event);
     event->setAccepted(opaque_);
 }
 
 void HoldToPeekDetector::mouseMoveEvent(QMouseEvent* event)
 {
-    observe(this, event);
+    observe(event);
     event->setAccepted(opaque_);
 }
 
 void HoldToPeekDetector::mouseReleaseEvent(QMouseEvent* event)
 {
-    observe(this, event);
+    observe(event);
     event->setAccepted(opaque_);
 }
 

@@ -112,8 +112,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Feeds a mouse or touch event seen at `source` to the tracker; answers whether it was one.
-    bool observe(QWidget* source, QEvent* event);
+    // Feeds a mouse event seen here or inside to the tracker; answers whether it was one.
+    bool observe(QEvent* event);
     void watch(QObject* object);
     void updateKeyboardTap();
 

@@ -104,6 +104,26 @@ TEST_F(HoldToPeekTest, aShortPressIsATapAndAHeldOnePeeksUntilReleased)
     }
 }
 
+TEST_F(HoldToPeekTest, aViewThatTravelsWithThePointerIsADragNotAStillPress)
+{
+    // A swiped page or a panned photo moves under the pointer, so the press keeps its place on the
+    // view while the pointer travels on the screen.
+    ControlsScreen screen;
+    auto* photo = new PanningPhoto;
+    auto* detector = new HoldToPeekDetector(photo, options());
+    screen.layout().addWidget(detector);
+    drainEvents();
+    const QPoint at(50, 50);
+    send(photo, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    clock.advance(100ms);
+    detector->move(detector->pos() + QPoint(30, 0));
+    send(photo, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    clock.advance(300ms);
+    send(photo, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(peeks, std::vector<bool>{});
+}
+
 TEST_F(HoldToPeekTest, pressesOnTheDetectorItselfCountWhenNoPartOfTheViewTakesThem)
 {
     ControlsScreen screen;

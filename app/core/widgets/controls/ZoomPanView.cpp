@@ -1,0 +1,282 @@
+#include "core/widgets/controls/ZoomPanView.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace vrex {
+
+ZoomPanView::ZoomPanView(QWidget* child, ZoomPanLimits limits, QWidget* parent)
+    : QWidget(parent), child_(child), limits_(limits)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    transform_ = zoomPanClamped(QTransform(), QSizeF(size()), limits_);
+    if (child_) {
+        child_->setParent(this);
+        watch(child_);
+        child_->show();
+    }
+    placeChild();
+}
+
+ZoomPanView::~ZoomPanView() = default;
+
+void ZoomPanView::setTransform(const QTransform& transform)
+{
+    const QTransform next = zoomPanClamped(transform, QSizeF(size()), limits_);
+    if (next == transform_) return;
+    transform_ = next;
+    placeChild();
+    updateCursor();
+    Q_EMIT transformChanged();
+}
+
+void ZoomPanView::resetTransform()
+{
+    pressed_ = false;
+    panning_ = false;
+    setTransform(QTransform());
+}
+
+void ZoomPanView::zoomBy(double factor, QPointF focus)
+{
+    setTransform(zoomPanAbout(transform_, factor, focus, QSizeF(size()), limits_));
+}
+
+void ZoomPanView::panBy(QPointF delta)
+{
+    setTransform(zoomPanMovedBy(transform_, delta, QSizeF(size()), limits_));
+}
+
+void ZoomPanView::placeChild()
+{
+    if (!child_) return;
+    const double s = scale();
+    const QRectF shown(QPointF(transform_.dx(), transform_.dy()), QSizeF(width() * s, height() * s));
+    child_->setGeometry(shown.toRect());
+}
+
+void ZoomPanView::updateCursor()
+{
+    if (panning_) {
+        setCursor(Qt::ClosedHandCursor);
+    } else if (isZoomed()) {
+        setCursor(Qt::OpenHandCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void ZoomPanView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The same zoom in the new box, kept within the limits.
+    const QTransform next = zoomPanClamped(transform_, QSizeF(size()), limits_);
+    const bool changed = next != transform_;
+    transform_ = next;
+    placeChild();
+    if (changed) Q_EMIT transformChanged();
+}
+
+void ZoomPanView::watch(QObject* object)
+{
+    if (!object->isWidgetType()) return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children()) watch(child);
+}
+
+void ZoomPanView::observeMouse(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF at = mouse->globalPosition();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() != Qt::LeftButton) return;
+        // The same press seen again on its way up to a parent starts nothing new.
+        if (pressed_ && at == pressGlobal_) return;
+        pressed_ = true;
+        panning_ = false;
+        pressGlobal_ = at;
+        lastGlobal_ = at;
+        return;
+    case QEvent::MouseMove: {
+        if (!pressed_ || !(mouse->buttons() & Qt::LeftButton)) return;
+        if (!panning_) {
+            // Only a zoomed child is dragged; at rest the press is the child's alone.
+            if (!isZoomed() || QLineF(at, pressGlobal_).length() < QApplication::startDragDistance()) return;
+            panning_ = true;
+            updateCursor();
+        }
+        const QPointF delta = at - lastGlobal_;
+        lastGlobal_ = at;
+        if (!delta.isNull()) panBy(delta);
+        return;
+    }
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() != Qt::LeftButton) return;
+        pressed_ = false;
+        if (panning_) {
+            panning_ = false;
+            updateCursor();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+bool ZoomPanView::handleGesture(QNativeGestureEvent* gesture)
+{
+    const QPointF at = mapFromGlobal(gesture->globalPosition());
+    switch (gesture->gestureType()) {
+    case Qt::ZoomNativeGesture:
+        zoomBy(1 + gesture->value(), at);
+        return true;
+    case Qt::SmartZoomNativeGesture:
+        if (isZoomed()) {
+            resetTransform();
+        } else {
+            zoomBy(2, at);
+        }
+        return true;
+    case Qt::BeginNativeGesture:
+    case Qt::EndNativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZoomPanView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        watch(static_cast<QChildEvent*>(event)->child());
+        break;
+    case QEvent::NativeGesture:
+        if (handleGesture(static_cast<QNativeGestureEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        // Presses beside the child (or that nothing in it took).
+        observeMouse(event);
+        break;
+    case QEvent::Hide:
+        pressed_ = false;
+        panning_ = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool ZoomPanView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        watch(static_cast<QChildEvent*>(event)->child());
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (watched != this) observeMouse(event);
+        break;
+    case QEvent::NativeGesture:
+        // A pinch over the child zooms the view, wherever in the child it began.
+        if (watched != this && handleGesture(static_cast<QNativeGestureEvent*>(event))) {
+            // Taken: it goes no further up.
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::Wheel:
+        // Ctrl+wheel, and any wheel while zoomed, is the view's wherever in the child it turns;
+        // the plain wheel at rest goes on as if the view were not there.
+        if (watched != this && handleWheel(static_cast<QWheelEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ZoomPanView::handleWheel(QWheelEvent* event)
+{
+    using namespace zoomPanMetrics;
+    if (event->modifiers() & Qt::ControlModifier) {
+        const QPointF at = mapFromGlobal(event->globalPosition());
+        const double notches = event->angleDelta().y() / 120.0;
+        if (notches != 0) zoomBy(std::pow(wheelNotchZoom, notches), at);
+        return true;
+    }
+    if (!isZoomed()) return false;
+    const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                         : QPointF(event->angleDelta()) / 120.0 * wheelNotchPan;
+    panBy(delta);
+    return true;
+}
+
+void ZoomPanView::wheelEvent(QWheelEvent* event)
+{
+    // At rest the plain wheel is the page's.
+    event->setAccepted(handleWheel(event));
+}
+
+void ZoomPanView::keyPressEvent(QKeyEvent* event)
+{
+    using namespace zoomPanMetrics;
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(keyZoomStep, centre);
+        event->accept();
+        return;
+    case Qt::Key_Minus:
+        zoomBy(1 / keyZoomStep, centre);
+        event->accept();
+        return;
+    case Qt::Key_0:
+        resetTransform();
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (!isZoomed()) break;
+        const double step = keyPanStep;
+        // The arrow shows more of that side: the child moves the other way.
+        const QPointF delta = event->key() == Qt::Key_Left    ? QPointF(step, 0)
+                              : event->key() == Qt::Key_Right ? QPointF(-step, 0)
+                              : event->key() == Qt::Key_Up    ? QPointF(0, step)
+                                                              : QPointF(0, -step);
+        panBy(delta);
+        event->accept();
+        return;
+    }
+    default:
+        break;
+    }
+    event->ignore();
+}
+
+}  // namespace vrex
