@@ -1,52 +1,24 @@
 #include "core/routes/widgets/AuthorChipsRow.h"
 
 #include "core/routes/widgets/AuthorChip.h"
+#include "core/widgets/SidewaysStrip.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 
-#include <cmath>
 
 namespace vrex {
 
 namespace {
 
-// The row's strip: no scroll bar of its own; the wheel moves it sideways while it can move that
-// way, else the page scrolls.
-class AuthorChipsStrip final : public QScrollArea {
+// The row's strip, its chips as wide as their names.
+class AuthorChipsStrip final : public SidewaysStrip {
 public:
-    explicit AuthorChipsStrip(QWidget* parent) : QScrollArea(parent)
+    explicit AuthorChipsStrip(QWidget* parent) : SidewaysStrip(parent)
     {
         setObjectName(QStringLiteral("authorChipsStrip"));
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
-        setFocusPolicy(Qt::NoFocus);
-        setAutoFillBackground(false);
-        viewport()->setAutoFillBackground(false);
-    }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        QScrollBar* bar = horizontalScrollBar();
-        const QPoint delta = event->angleDelta();
-        const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-        const bool canMove = step < 0 ? bar->value() < bar->maximum() : bar->value() > bar->minimum();
-        if (step == 0 || !canMove) {
-            event->ignore();
-            return;
-        }
-        const QPoint pixels = event->pixelDelta();
-        const int pixelStep = std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y();
-        const int move = pixelStep != 0 ? pixelStep : step * bar->singleStep() * QApplication::wheelScrollLines() / 120;
-        bar->setValue(bar->value() - move);
-        event->accept();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/walls/photos/WallPhotoAddTargets.h"
 #include "core/walls/photos/WallPhotoTile.h"
 #include "core/widgets/Icons.h"
+#include "core/widgets/SidewaysStrip.h"
 #include "core/widgets/SoftButton.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TextRoot.h"
@@ -16,9 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -109,41 +108,15 @@ private:
     QString text_;
 };
 
-// The horizontal strip: no scroll bar of its own (it would eat into the tiles' height); the wheel
-// moves it sideways while it can move that way, else the page scrolls, and the keyboard focus
-// brings a tile into view.
-class WallPhotosStripArea final : public QScrollArea {
+// The horizontal strip of tiles, as high as a tile; the keyboard focus brings a tile into view.
+class WallPhotosStripArea final : public SidewaysStrip {
 public:
-    explicit WallPhotosStripArea(QWidget* parent) : QScrollArea(parent)
+    explicit WallPhotosStripArea(QWidget* parent) : SidewaysStrip(parent)
     {
         setObjectName(QStringLiteral("wallPhotosStrip"));
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(false);
         setFixedHeight(wallPhotosEditorMetrics::stripHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::NoFocus);
-        viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
-    }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        QScrollBar* bar = horizontalScrollBar();
-        const QPoint delta = event->angleDelta();
-        const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-        const bool canMove = step < 0 ? bar->value() < bar->maximum() : bar->value() > bar->minimum();
-        if (step == 0 || !canMove) {
-            event->ignore();
-            return;
-        }
-        const QPoint pixels = event->pixelDelta();
-        const int pixelStep = std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y();
-        const int move = pixelStep != 0 ? pixelStep : step * bar->singleStep() * QApplication::wheelScrollLines() / 120;
-        bar->setValue(bar->value() - move);
-        event->accept();
     }
 };
 
