@@ -14,6 +14,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/controls/FilledTrackStyle.h"
 #include "core/widgets/controls/SegmentedControl.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "features/routes/data/share/RoutePostSources.h"
@@ -45,33 +46,12 @@ BottomSheetStyle routePostSheetStyle()
 SegmentedControlStyle routePostRatioStyle()
 {
     namespace m = routePostSheetMetrics;
-    SegmentedControlStyle style;
-    style.stretch = true;
-    style.framePadding = m::selectorInset;
-    style.gap = m::selectorInset;
-    style.height = m::selectorHeight - 2 * m::selectorInset;
-    style.radius = m::selectorRadius - m::selectorInset;
-    style.content = SegmentedControlStyle::Content::centred;
-    style.label = [](const AppTheme&) { return TextStyle{.size = m::selectorTextSize}; };
-    style.weight = m::selectorTextWeight;
-    style.selectedWeight = m::selectorTextWeight;
-    style.colours = [](const AppTheme& t, double selection, bool hovered) {
-        SegmentColours colours;
-        colours.content = t.colors.textSecondary;
-        if (selection >= 0.5) {
-            colours.fill = t.scheme.primary;
-            colours.content = t.scheme.onPrimary;
-        } else if (hovered) {
-            colours.fill = withOpacity(t.colors.textPrimary, m::selectorTrackOpacity);
-        }
-        return colours;
-    };
-    style.paintFrame = [](QPainter& painter, const SegmentedControl& control) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(colorsOf(&control).textPrimary, m::selectorTrackOpacity));
-        painter.drawRoundedRect(QRectF(control.rect()), m::selectorRadius, m::selectorRadius);
-    };
-    return style;
+    return filledTrackStyle({.height = m::selectorHeight,
+                             .inset = m::selectorInset,
+                             .radius = m::selectorRadius,
+                             .textSize = m::selectorTextSize,
+                             .weight = m::selectorTextWeight,
+                             .trackOpacity = m::selectorTrackOpacity});
 }
 
 std::vector<SegmentedItem> routePostRatioItems()

@@ -17,6 +17,7 @@
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/controls/FilledTrackStyle.h"
 #include "core/widgets/controls/SegmentedControl.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
@@ -62,36 +63,15 @@ void showCreateWallNote(const QString& text)
 SegmentedControlStyle createWallKindStyle()
 {
     namespace m = createWallMetrics;
-    SegmentedControlStyle style;
-    style.stretch = true;
-    style.framePadding = m::kindInset;
-    style.gap = m::kindInset;
-    style.height = m::kindHeight - 2 * m::kindInset;
-    style.paddingX = m::kindTextPadding;
-    style.radius = m::kindRadius - m::kindInset;
-    style.iconSize = m::kindIconSize;
-    style.iconGap = m::kindIconGap;
-    style.content = SegmentedControlStyle::Content::centred;
-    style.label = [](const AppTheme&) { return TextStyle{.size = m::kindTextSize}; };
-    style.weight = m::kindTextWeight;
-    style.selectedWeight = m::kindTextWeight;
-    style.colours = [](const AppTheme& t, double selection, bool hovered) {
-        SegmentColours colours;
-        colours.content = t.colors.textSecondary;
-        if (selection >= 0.5) {
-            colours.fill = t.scheme.primary;
-            colours.content = t.scheme.onPrimary;
-        } else if (hovered) {
-            colours.fill = withOpacity(t.colors.textPrimary, m::kindTrackOpacity);
-        }
-        return colours;
-    };
-    style.paintFrame = [](QPainter& painter, const SegmentedControl& control) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(colorsOf(&control).textPrimary, m::kindTrackOpacity));
-        painter.drawRoundedRect(QRectF(control.rect()), m::kindRadius, m::kindRadius);
-    };
-    return style;
+    return filledTrackStyle({.height = m::kindHeight,
+                             .inset = m::kindInset,
+                             .radius = m::kindRadius,
+                             .textSize = m::kindTextSize,
+                             .weight = m::kindTextWeight,
+                             .trackOpacity = m::kindTrackOpacity,
+                             .paddingX = m::kindTextPadding,
+                             .iconSize = m::kindIconSize,
+                             .iconGap = m::kindIconGap});
 }
 
 }  // namespace
