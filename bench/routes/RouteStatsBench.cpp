@@ -1,6 +1,7 @@
 // The statistics card's work at every change of a route's sends: 5,000 sent ascent documents read
-// as records, then the climbers, flash rate, average attempts and perceived difficulty worked out
-// (goal: under 2 ms), and the figures alone from records already read.
+// for the fields the statistics take, then the climbers, flash rate, average attempts and perceived
+// difficulty worked out (goal: under 2 ms); the figures alone; and the whole records read, as the
+// sends page reads them.
 #include "core/ascents/RouteStat.h"
 #include "features/routes/domain/detail/RouteCommunityStats.h"
 
@@ -43,10 +44,7 @@ std::vector<vrex::SentAscentFacts> routeStatsBenchFacts(const std::vector<ValueM
 {
     std::vector<vrex::SentAscentFacts> facts;
     facts.reserve(documents.size());
-    for (const ValueMap& document : documents) {
-        const vrex::RouteStat stat = vrex::RouteStat::fromMap(document);
-        facts.push_back({static_cast<int>(stat.attempts), stat.triesUnknown, stat.difficultyOpinion});
-    }
+    for (const ValueMap& document : documents) facts.push_back(vrex::sentAscentFactsOf(document));
     return facts;
 }
 
@@ -71,6 +69,16 @@ void routeStatsFromRecords(benchmark::State& state)
     }
 }
 BENCHMARK(routeStatsFromRecords)->Unit(benchmark::kMicrosecond);
+
+// The whole record read, as a list of sends (the sends page) reads each.
+void routeStatsRecordsRead(benchmark::State& state)
+{
+    const std::vector<ValueMap> documents = routeStatsBenchDocuments();
+    for (auto _ : state) {
+        for (const ValueMap& document : documents) benchmark::DoNotOptimize(vrex::RouteStat::fromMap(document));
+    }
+}
+BENCHMARK(routeStatsRecordsRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

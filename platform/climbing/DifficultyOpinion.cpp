@@ -18,12 +18,18 @@ std::optional<int> difficultyOpinionScore(const QString& opinion)
         {QStringLiteral("tazsie"), 1},
         {QStringLiteral("ťažšie"), 1},
     }};
-    // Composed first, so that a decomposed "ťažšie" (t and a combining caron) reads as typed.
-    const QString text = opinion.normalized(QString::NormalizationForm_C).trimmed().toLower();
-    for (const auto& [word, score] : scores) {
-        if (text == word) return score;
-    }
-    return std::nullopt;
+    const auto scoreOf = [](QStringView text) -> std::optional<int> {
+        for (const auto& [word, score] : scores) {
+            if (text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0) return score;
+        }
+        return std::nullopt;
+    };
+    // Compared in place first: opinions are read for every send a route's statistics count.
+    if (const std::optional<int> score = scoreOf(QStringView(opinion).trimmed())) return score;
+    // Composed, so that a decomposed "ťažšie" (t and a combining caron) reads as typed.
+    const QString composed = opinion.normalized(QString::NormalizationForm_C);
+    if (composed == opinion) return std::nullopt;
+    return scoreOf(QStringView(composed).trimmed());
 }
 
 }  // namespace vrex::climbing

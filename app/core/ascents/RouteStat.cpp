@@ -7,29 +7,31 @@ namespace vrex {
 
 RouteStat RouteStat::fromMap(const firestore::ValueMap& map)
 {
-    const auto field = [&map](const char* key) -> const firestore::Value& { return map.value(QString::fromLatin1(key)); };
     RouteStat stat;
-    stat.uid = FsParse::string(field("uid"));
-    stat.routeId = FsParse::string(field("routeId"));
-    stat.wallId = FsParse::string(field("wallId"));
-    stat.attempts = FsParse::integer(field("attempts"));
-    stat.sent = FsParse::boolean(field("sent"));
-    stat.userGrade = FsParse::stringOrNull(field("userGrade"));
-    stat.difficultyOpinion = FsParse::stringOrNull(field("difficultyOpinion"));
-    stat.routeName = FsParse::stringOrNull(field("routeName"));
-    stat.originalGrade = FsParse::stringOrNull(field("originalGrade"));
-    stat.userName = FsParse::personNameOrNull(field("userName"));
-    stat.userPhotoUrl = FsParse::stringOrNull(field("userPhotoUrl"));
-    stat.sentAt = FsParse::dateOrNull(field("sentAt"));
-    stat.lastTryAt = FsParse::dateOrNull(field("lastTryAt"));
-    stat.projectHidden = FsParse::boolean(field("projectHidden"));
-    if (map.contains(QStringLiteral("triesUnknown"))) {
-        stat.triesUnknown = FsParse::boolean(field("triesUnknown"));
-    } else {
-        // Imports that predate the flag: the logbook's counts were not real counts.
-        stat.triesUnknown = FsParse::string(field("source")) == zaruvev::importTag() && stat.attempts > 0;
-    }
+    stat.uid = FsParse::string(map.value(QStringLiteral("uid")));
+    stat.routeId = FsParse::string(map.value(QStringLiteral("routeId")));
+    stat.wallId = FsParse::string(map.value(QStringLiteral("wallId")));
+    stat.attempts = FsParse::integer(map.value(QStringLiteral("attempts")));
+    stat.sent = FsParse::boolean(map.value(QStringLiteral("sent")));
+    stat.userGrade = FsParse::stringOrNull(map.value(QStringLiteral("userGrade")));
+    stat.difficultyOpinion = FsParse::stringOrNull(map.value(QStringLiteral("difficultyOpinion")));
+    stat.routeName = FsParse::stringOrNull(map.value(QStringLiteral("routeName")));
+    stat.originalGrade = FsParse::stringOrNull(map.value(QStringLiteral("originalGrade")));
+    stat.userName = FsParse::personNameOrNull(map.value(QStringLiteral("userName")));
+    stat.userPhotoUrl = FsParse::stringOrNull(map.value(QStringLiteral("userPhotoUrl")));
+    stat.sentAt = FsParse::dateOrNull(map.value(QStringLiteral("sentAt")));
+    stat.lastTryAt = FsParse::dateOrNull(map.value(QStringLiteral("lastTryAt")));
+    stat.projectHidden = FsParse::boolean(map.value(QStringLiteral("projectHidden")));
+    stat.triesUnknown = triesUnknownOf(map, stat.attempts);
     return stat;
+}
+
+bool RouteStat::triesUnknownOf(const firestore::ValueMap& map, std::int64_t attempts)
+{
+    if (map.contains(QStringLiteral("triesUnknown"))) return FsParse::boolean(map.value(QStringLiteral("triesUnknown")));
+    // Imports that predate the flag: the logbook's counts were not real counts.
+    const QString source = FsParse::string(map.value(QStringLiteral("source")));
+    return attempts > 0 && !source.isEmpty() && source == zaruvev::importTag();
 }
 
 QString RouteStat::docId(const QString& uid, const QString& routeId)

@@ -39,6 +39,9 @@ struct RouteStat {
     // Without a `triesUnknown` field, a record the logbook import brought over (`source` is its
     // tag) with attempts counts as unknown.
     static RouteStat fromMap(const firestore::ValueMap& map);
+    // The `triesUnknown` of a record with those attempts, as fromMap reads it: for readers that need
+    // no more of a record than its count (a route's statistics over thousands of sends).
+    static bool triesUnknownOf(const firestore::ValueMap& map, std::int64_t attempts);
 
     // "<uid>_<routeId>".
     static QString docId(const QString& uid, const QString& routeId);

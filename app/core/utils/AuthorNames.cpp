@@ -6,23 +6,29 @@ namespace vrex {
 
 QString capitalizeName(const QString& name)
 {
-    QStringList words;
-    QString word;
-    const auto flush = [&] {
-        if (word.isEmpty()) return;
-        // Upper-case the first code unit only; toUpper of a one-unit text may grow ("ß" → "SS").
-        words << QString(word[0]).toUpper() + word.mid(1);
-        word.clear();
-    };
+    // One pass into one buffer: names are read for every record a list shows.
+    QString words;
+    words.reserve(name.size());
+    bool wordStart = true;
     for (const QChar c : name) {
         if (c.isSpace()) {
-            flush();
+            wordStart = true;
+            continue;
+        }
+        if (wordStart) {
+            if (!words.isEmpty()) words += QLatin1Char(' ');
+            // Upper-case the first code unit only; toUpper of a one-unit text may grow ("ß" → "SS").
+            if (c.unicode() < 0x80) {
+                words += c.toUpper();
+            } else {
+                words += QString(c).toUpper();
+            }
+            wordStart = false;
         } else {
-            word += c;
+            words += c;
         }
     }
-    flush();
-    return words.join(QLatin1Char(' '));
+    return words;
 }
 
 }  // namespace vrex

@@ -1,12 +1,25 @@
 #include "features/routes/domain/detail/RouteCommunityStats.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/ascents/RouteStat.h"
+#include "core/utils/FsParse.h"
 #include "features/routes/domain/detail/DifficultyOpinion.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vrex {
+
+SentAscentFacts sentAscentFactsOf(const firestore::ValueMap& record)
+{
+    SentAscentFacts facts;
+    const std::int64_t attempts = FsParse::integer(record.value(QStringLiteral("attempts")));
+    facts.attempts = static_cast<int>(std::clamp<std::int64_t>(attempts, 0, std::numeric_limits<int>::max()));
+    facts.triesUnknown = RouteStat::triesUnknownOf(record, attempts);
+    facts.difficultyOpinion = FsParse::stringOrNull(record.value(QStringLiteral("difficultyOpinion")));
+    return facts;
+}
 
 RouteCommunityStats routeCommunityStats(const std::vector<SentAscentFacts>& sends)
 {

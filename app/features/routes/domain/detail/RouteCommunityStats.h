@@ -42,6 +42,10 @@ struct RouteCommunityStats {
     std::optional<double> averageAttempts() const;
 };
 
+// What the statistics read of one sent ascent document, read as the ascent record reads those
+// fields, without reading the rest.
+SentAscentFacts sentAscentFactsOf(const firestore::ValueMap& record);
+
 RouteCommunityStats routeCommunityStats(const std::vector<SentAscentFacts>& sends);
 
 // "67%"; "0%" without sends; "—" when the sends' attempts are all unknown.

@@ -3,8 +3,11 @@
 // stored form, the backend's votes with their fallback to the opinions, and a send's opinion label.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "core/ascents/RouteStat.h"
 #include "features/routes/domain/detail/DifficultyOpinion.h"
 #include "features/routes/domain/detail/RouteCommunityStats.h"
+
+#include "platform/zaruvev/ZaruvEvSite.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,40 @@ TEST(SendDifficultyLabel, KnownFormsAreLocalisedAndOtherOpinionsShownAsStored)
     const auto slovak = l10n::lookupAppLocalizations(l10n::Locale(u"sk"));
     EXPECT_EQ(sendDifficultyLabel(*slovak, QStringLiteral("harder")), slovak->ascentHarder());
     EXPECT_NE(slovak->ascentHarder(), l->ascentHarder());
+}
+
+TEST(RouteCommunityStats, ASendDocumentIsReadForItsCountAndOpinionAsTheAscentRecordReadsThem)
+{
+    using firestore::Value;
+    using firestore::ValueMap;
+    struct Case {
+        const char* label;
+        ValueMap document;
+        int attempts;
+        bool triesUnknown;
+        std::optional<QString> opinion;
+    };
+    const QString importTag = zaruvev::importTag();
+    const Case cases[] = {
+        {"a plain send", {{"attempts", std::int64_t{3}}, {"difficultyOpinion", "harder"}}, 3, false, "harder"},
+        {"attempts as text", {{"attempts", " 7 "}}, 7, false, std::nullopt},
+        {"an import with attempts and no flag", {{"attempts", std::int64_t{5}}, {"source", Value(importTag)}}, 5, true,
+         std::nullopt},
+        {"an import's flash is a real count", {{"attempts", std::int64_t{0}}, {"source", Value(importTag)}}, 0, false,
+         std::nullopt},
+        {"the flag wins over the source", {{"attempts", std::int64_t{5}}, {"source", Value(importTag)}, {"triesUnknown", false}},
+         5, false, std::nullopt},
+        {"a negative count reads as none", {{"attempts", std::int64_t{-4}}}, 0, false, std::nullopt},
+        {"an opinion that is no text is read as its text", {{"difficultyOpinion", std::int64_t{1}}}, 0, false, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SentAscentFacts facts = sentAscentFactsOf(c.document);
+        EXPECT_EQ(facts.attempts, c.attempts);
+        EXPECT_EQ(facts.triesUnknown, c.triesUnknown);
+        EXPECT_EQ(facts.difficultyOpinion, c.opinion);
+        EXPECT_EQ(facts.triesUnknown, RouteStat::fromMap(c.document).triesUnknown) << "one rule for both readers";
+    }
 }
 
 }  // namespace
