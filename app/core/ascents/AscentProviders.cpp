@@ -59,4 +59,10 @@ const providers::StreamProviderFamily<std::vector<RouteStat>, QString> wallSends
         return ref.watch(ascentRepositoryProvider)->watchWallSends(wallId);
     });
 
+const providers::StreamProviderFamily<std::vector<RouteStat>, QString, QString> routeSendsProvider(
+    "routeSendsProvider", AutoDispose,
+    [](Ref& ref, const QString& wallId, const QString& routeId) -> Stream<std::vector<RouteStat>> {
+        return ref.watch(ascentRepositoryProvider)->watchRouteSends(wallId, routeId);
+    });
+
 }  // namespace vrex

@@ -35,4 +35,8 @@ extern const providers::StreamProviderFamily<std::optional<RouteStat>, QString> 
 // session once made.
 extern const providers::StreamProviderFamily<std::vector<RouteStat>, QString> wallSendsProvider;
 
+// Every climber's sent records of one route (by wall id and route id), whoever is signed in, live
+// and in the database's order; disposed when nothing watches them.
+extern const providers::StreamProviderFamily<std::vector<RouteStat>, QString, QString> routeSendsProvider;
+
 }  // namespace vrex

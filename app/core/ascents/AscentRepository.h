@@ -26,6 +26,8 @@ public:
     virtual Stream<std::optional<RouteStat>> watchStat(const QString& uid, const QString& routeId) = 0;
     // Every climber's sent records of the wall.
     virtual Stream<std::vector<RouteStat>> watchWallSends(const QString& wallId) = 0;
+    // Every climber's sent records of one route of the wall (the route id picks the collection).
+    virtual Stream<std::vector<RouteStat>> watchRouteSends(const QString& wallId, const QString& routeId) = 0;
     // Every record of the climber (sent or not) in the instance's collection.
     virtual Stream<std::vector<RouteStat>> watchUserStats(const QString& uid) = 0;
 

@@ -233,6 +233,16 @@ Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchWallSends(const QStrin
     return ascentList(query);
 }
 
+Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchRouteSends(const QString& wallId, const QString& routeId)
+{
+    if (wallId.isEmpty() || routeId.isEmpty()) return Stream<std::vector<RouteStat>>::value({});
+    const firestore::Query query = core_->db.collection(WallSpaceRefs::statsFor(routeId))
+                                       .where(ascentFields::wallId, firestore::FilterOperator::Equal, wallId)
+                                       .where(ascentFields::routeId, firestore::FilterOperator::Equal, routeId)
+                                       .where(ascentFields::sent, firestore::FilterOperator::Equal, true);
+    return ascentList(query);
+}
+
 Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchUserStats(const QString& uid)
 {
     if (uid.isEmpty()) return Stream<std::vector<RouteStat>>::value({});

@@ -112,6 +112,9 @@ enum class Glyph {
     dimHalf,      // a sun with rays, its disc half filled
     dimDark,      // a sun with rays, its disc filled
     chevronLeft,  // a chevron pointing left
+    // The route page: sharing a send.
+    share,  // three dots joined by two lines, one on the left and two on the right
+    lock,   // a closed padlock
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -6,6 +6,7 @@ namespace {
 
 namespace socialGlyphMetrics {
 constexpr double dotRadius = 2;
+constexpr double shareDotRadius = 3;
 }  // namespace socialGlyphMetrics
 
 // A finder square of the QR glyph: an outlined square with a filled middle.
@@ -127,6 +128,20 @@ std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
         shape.stroke.moveTo(9, 13.5);
         shape.stroke.lineTo(6, 16.5);
         shape.stroke.lineTo(9, 19.5);
+        break;
+    case Glyph::share:
+        for (const QPointF centre : {QPointF(18, 5), QPointF(6, 12), QPointF(18, 19)})
+            shape.fill.addEllipse(centre, socialGlyphMetrics::shareDotRadius, socialGlyphMetrics::shareDotRadius);
+        shape.stroke.moveTo(18, 5);
+        shape.stroke.lineTo(6, 12);
+        shape.stroke.lineTo(18, 19);
+        break;
+    case Glyph::lock:
+        shape.fill.addRoundedRect(QRectF(5, 10.5, 14, 11), 2, 2);
+        shape.stroke.moveTo(8, 10.5);
+        shape.stroke.lineTo(8, 7);
+        shape.stroke.arcTo(QRectF(8, 3, 8, 8), 180, -180);
+        shape.stroke.lineTo(16, 10.5);
         break;
     case Glyph::flash:
         shape.fill.moveTo(14, 2);

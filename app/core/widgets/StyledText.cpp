@@ -81,9 +81,23 @@ void StyledText::setShrinkToFit(bool shrink)
 
 double StyledText::naturalWidth() const
 {
-    const QFontMetricsF metrics(style().font());
+    constexpr double unwrappedWidth = 1e6;
+    // Measured as the lines are laid out: a synthesised bold is wider than the font's advances say,
+    // and a width from those would wrap (and so cut) the very text it was measured for.
+    const QFont font = style().font();
+    const QFontMetricsF metrics(font);
     double widest = 0;
-    for (const QString& line : text_.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString& line : text_.split(QLatin1Char('\n'))) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        QTextLine laid = layout.createLine();
+        if (laid.isValid()) {
+            laid.setLineWidth(unwrappedWidth);
+            widest = std::max(widest, laid.naturalTextWidth());
+        }
+        layout.endLayout();
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
     return std::ceil(widest);
 }
 

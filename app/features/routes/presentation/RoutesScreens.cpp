@@ -5,6 +5,7 @@
 #include "features/routes/presentation/EditRouteLoader.h"
 #include "features/routes/presentation/ShortLinkResolverScreen.h"
 #include "features/routes/presentation/create/CreateRouteScreen.h"
+#include "features/routes/presentation/detail/RouteSendsScreen.h"
 #include "features/routes/presentation/edit/EditRouteGate.h"
 #include "features/routes/presentation/edit/EditRouteScreen.h"
 #include "platform/router/RouteState.h"
@@ -56,6 +57,7 @@ void registerRoutesScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("CreateRouteScreen"), makeCreateRouteScreen);
     screens.registerScreen(QStringLiteral("EditRouteScreen"), makeEditRouteScreen);
     screens.registerScreen(QStringLiteral("ShortLinkResolverScreen"), makeShortLinkResolverScreen);
+    screens.registerScreen(QStringLiteral("RouteSendsScreen"), makeRouteSendsScreen);
 }
 
 }  // namespace vrex

@@ -5,8 +5,9 @@ namespace vrex {
 class ScreenBuilders;
 
 // Registers the routes feature's pages: "CreateRouteScreen" (the new-route form of a wall, with
-// the sector to preselect) and "EditRouteScreen" (the route of the path loaded for its
-// editor; the editor itself is still the placeholder page).
+// the sector to preselect), "EditRouteScreen" (the editor of the route of the path, loaded when it
+// was not handed over), "ShortLinkResolverScreen" (a short link's page) and "RouteSendsScreen" (the
+// sends of the route of the path).
 void registerRoutesScreens(ScreenBuilders& screens);
 
 }  // namespace vrex

@@ -71,6 +71,7 @@ TEST_F(AscentProvidersTest, signedOutTheUsersListsAndRecordsNeverDeliverWhileAWa
         if (next.hasValue()) ++deliveries;
     });
     auto sends = container->listen(wallSendsProvider("w1"), [](const auto&, const auto&) {});
+    auto routeSends = container->listen(routeSendsProvider("w1", "r1"), [](const auto&, const auto&) {});
     settle();
     EXPECT_EQ(deliveries, 0);
     EXPECT_TRUE(container->read(userRouteStatsProvider).isLoading());
@@ -80,6 +81,9 @@ TEST_F(AscentProvidersTest, signedOutTheUsersListsAndRecordsNeverDeliverWhileAWa
     const AsyncValue<std::vector<RouteStat>> wall = container->read(wallSendsProvider("w1"));
     ASSERT_TRUE(wall.hasError());
     EXPECT_EQ(codeOf(wall.error()), firestore::ErrorCode::PermissionDenied);
+    const AsyncValue<std::vector<RouteStat>> route = container->read(routeSendsProvider("w1", "r1"));
+    ASSERT_TRUE(route.hasError());
+    EXPECT_EQ(codeOf(route.error()), firestore::ErrorCode::PermissionDenied);
 }
 
 TEST_F(AscentProvidersTest, theOutdoorRecordsFollowTheIndoorOnesWhileOutdoorContentIsAllowed)

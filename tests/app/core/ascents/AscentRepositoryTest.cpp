@@ -336,6 +336,42 @@ TEST_F(AscentRepositoryTest, aWallsSendsAreEveryClimbersAndFollowChanges)
     EXPECT_FALSE(noUser->has_value());
 }
 
+TEST_F(AscentRepositoryTest, aRoutesSendsAreEveryClimbersSentRecordsOfThatRouteOnItsWallAndFollowChanges)
+{
+    seedStat(indoorPath("ana", "r1"), {{"sent", true}, {"attempts", 0}});
+    seedStat(indoorPath("ben", "r1"), {{"sent", false}, {"attempts", 4}});
+    seedStat(indoorPath("cyril", "r1"), {{"sent", true}, {"wallId", "w2"}});
+    seedStat(indoorPath("ana", "r2"), {{"sent", true}});
+    seedStat(outdoorPath("ana", "sk-p1"), {{"sent", true}, {"wallId", "sk-crag"}});
+    const auto ascents = repository(AscentRepositoryImpl::kOutdoorCollection);
+    std::vector<std::vector<RouteStat>> lists;
+    auto listening =
+        ascents->watchRouteSends("w1", "r1").listen([&](const std::vector<RouteStat>& list) { lists.push_back(list); });
+    // The route id picks the collection, whichever the instance lists.
+    std::optional<std::vector<RouteStat>> problem;
+    auto outdoors = ascents->watchRouteSends("sk-crag", "sk-p1").listen([&](const std::vector<RouteStat>& list) { problem = list; });
+    settle();
+    ASSERT_FALSE(lists.empty());
+    ASSERT_EQ(lists.back().size(), 1u) << "not the tries, nor the same route id on another wall, nor another route";
+    EXPECT_EQ(lists.back().front().uid, "ana");
+    ASSERT_TRUE(problem.has_value());
+    ASSERT_EQ(problem->size(), 1u);
+    EXPECT_EQ(problem->front().routeId, "sk-p1");
+
+    awaitTask(confirm(ascents, "r1"));
+    settle();
+    ASSERT_EQ(lists.back().size(), 2u);
+    awaitTask(ascents->cancelSend(me, "r1"));
+    settle();
+    ASSERT_EQ(lists.back().size(), 1u) << "a send taken back leaves the list";
+
+    std::optional<std::vector<RouteStat>> none;
+    auto noRoute = ascents->watchRouteSends("w1", QString()).listen([&](const std::vector<RouteStat>& list) { none = list; });
+    settle();
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+}
+
 TEST_F(AscentRepositoryTest, nobodyWritesAnotherClimbersRecordAndIdsStayOneSegment)
 {
     signOut();

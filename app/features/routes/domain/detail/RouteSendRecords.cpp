@@ -1,0 +1,45 @@
+#include "features/routes/domain/detail/RouteSendRecords.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vrex {
+
+std::vector<RouteStat> sendsNewestFirst(std::vector<RouteStat> records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const RouteStat& a, const RouteStat& b) {
+        if (!a.sentAt) return false;
+        if (!b.sentAt) return true;
+        return *a.sentAt > *b.sentAt;
+    });
+    return records;
+}
+
+std::optional<QString> sendAttemptsText(const RouteStat& record)
+{
+    if (record.attempts <= 0 || record.triesUnknown) return std::nullopt;
+    // A count and the times sign, the same in every language.
+    return QString::number(record.attempts) + QChar(0x00D7);
+}
+
+std::optional<QString> sendClimberName(const RouteStat& record)
+{
+    const QString name = record.userName.value_or(QString()).trimmed();
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+}
+
+std::vector<SentAscentFacts> sentAscentFacts(const std::vector<RouteStat>& records)
+{
+    std::vector<SentAscentFacts> facts;
+    facts.reserve(records.size());
+    for (const RouteStat& record : records) {
+        // The stored count is kept within 0..9999 by the app; an imported one may be anything.
+        const auto attempts = static_cast<int>(
+            std::clamp<std::int64_t>(record.attempts, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        facts.push_back({.attempts = attempts, .triesUnknown = record.triesUnknown, .difficultyOpinion = record.difficultyOpinion});
+    }
+    return facts;
+}
+
+}  // namespace vrex
