@@ -65,4 +65,11 @@ const providers::StreamProviderFamily<std::vector<RouteStat>, QString, QString> 
         return ref.watch(ascentRepositoryProvider)->watchRouteSends(wallId, routeId);
     });
 
+const providers::StreamProviderFamily<std::vector<firestore::DocumentSnapshot>, QString, QString>
+    routeSendDocumentsProvider("routeSendDocumentsProvider", AutoDispose,
+                               [](Ref& ref, const QString& wallId,
+                                  const QString& routeId) -> Stream<std::vector<firestore::DocumentSnapshot>> {
+                                   return ref.watch(ascentRepositoryProvider)->watchRouteSendDocuments(wallId, routeId);
+                               });
+
 }  // namespace vrex

@@ -39,4 +39,9 @@ extern const providers::StreamProviderFamily<std::vector<RouteStat>, QString> wa
 // and in the database's order; disposed when nothing watches them.
 extern const providers::StreamProviderFamily<std::vector<RouteStat>, QString, QString> routeSendsProvider;
 
+// The same sends as stored documents (wall id, route id), for a route's statistics, which read a few
+// fields of each; disposed when nothing watches it.
+extern const providers::StreamProviderFamily<std::vector<firestore::DocumentSnapshot>, QString, QString>
+    routeSendDocumentsProvider;
+
 }  // namespace vrex

@@ -2,6 +2,7 @@
 
 #include "core/ascents/RouteStat.h"
 #include "platform/async/Stream.h"
+#include "platform/firestore/Snapshots.h"
 
 #include <QString>
 
@@ -28,6 +29,10 @@ public:
     virtual Stream<std::vector<RouteStat>> watchWallSends(const QString& wallId) = 0;
     // Every climber's sent records of one route of the wall (the route id picks the collection).
     virtual Stream<std::vector<RouteStat>> watchRouteSends(const QString& wallId, const QString& routeId) = 0;
+    // The same sends as stored, not read into records, for readers that take a few fields of
+    // thousands of them (a route's statistics).
+    virtual Stream<std::vector<firestore::DocumentSnapshot>> watchRouteSendDocuments(const QString& wallId,
+                                                                                     const QString& routeId) = 0;
     // Every record of the climber (sent or not) in the instance's collection.
     virtual Stream<std::vector<RouteStat>> watchUserStats(const QString& uid) = 0;
 

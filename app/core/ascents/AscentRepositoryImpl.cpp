@@ -82,6 +82,15 @@ Stream<std::vector<RouteStat>> ascentList(const firestore::Query& query)
     return ChaosMonkey::instance().guardStream<std::vector<RouteStat>>(std::move(operation));
 }
 
+// Every climber's sent records of one route on its wall, in the route id's collection.
+firestore::Query ascentRouteSendsQuery(const firestore::Firestore& db, const QString& wallId, const QString& routeId)
+{
+    return db.collection(WallSpaceRefs::statsFor(routeId))
+        .where(ascentFields::wallId, firestore::FilterOperator::Equal, wallId)
+        .where(ascentFields::routeId, firestore::FilterOperator::Equal, routeId)
+        .where(ascentFields::sent, firestore::FilterOperator::Equal, true);
+}
+
 std::optional<std::int64_t> ascentAttemptsIn(const firestore::DocumentSnapshot& snapshot)
 {
     if (!snapshot.exists()) return std::int64_t(0);
@@ -236,11 +245,19 @@ Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchWallSends(const QStrin
 Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchRouteSends(const QString& wallId, const QString& routeId)
 {
     if (wallId.isEmpty() || routeId.isEmpty()) return Stream<std::vector<RouteStat>>::value({});
-    const firestore::Query query = core_->db.collection(WallSpaceRefs::statsFor(routeId))
-                                       .where(ascentFields::wallId, firestore::FilterOperator::Equal, wallId)
-                                       .where(ascentFields::routeId, firestore::FilterOperator::Equal, routeId)
-                                       .where(ascentFields::sent, firestore::FilterOperator::Equal, true);
-    return ascentList(query);
+    return ascentList(ascentRouteSendsQuery(core_->db, wallId, routeId));
+}
+
+Stream<std::vector<firestore::DocumentSnapshot>> AscentRepositoryImpl::watchRouteSendDocuments(const QString& wallId,
+                                                                                               const QString& routeId)
+{
+    using Documents = std::vector<firestore::DocumentSnapshot>;
+    if (wallId.isEmpty() || routeId.isEmpty()) return Stream<Documents>::value({});
+    const firestore::Query query = ascentRouteSendsQuery(core_->db, wallId, routeId);
+    std::function<Stream<Documents>()> operation = [query] {
+        return query.snapshots().map([](const firestore::QuerySnapshot& snapshot) { return snapshot.docs(); });
+    };
+    return ChaosMonkey::instance().guardStream<Documents>(std::move(operation));
 }
 
 Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchUserStats(const QString& uid)

@@ -38,6 +38,8 @@ public:
     Stream<std::optional<RouteStat>> watchStat(const QString& uid, const QString& routeId) override;
     Stream<std::vector<RouteStat>> watchWallSends(const QString& wallId) override;
     Stream<std::vector<RouteStat>> watchRouteSends(const QString& wallId, const QString& routeId) override;
+    Stream<std::vector<firestore::DocumentSnapshot>> watchRouteSendDocuments(const QString& wallId,
+                                                                             const QString& routeId) override;
     Stream<std::vector<RouteStat>> watchUserStats(const QString& uid) override;
 
     QCoro::Task<void> confirmSend(QString uid, QString routeId, QString wallId, std::optional<QString> difficultyOpinion,

@@ -29,17 +29,4 @@ std::optional<QString> sendClimberName(const RouteStat& record)
     return name;
 }
 
-std::vector<SentAscentFacts> sentAscentFacts(const std::vector<RouteStat>& records)
-{
-    std::vector<SentAscentFacts> facts;
-    facts.reserve(records.size());
-    for (const RouteStat& record : records) {
-        // The stored count is kept within 0..9999 by the app; an imported one may be anything.
-        const auto attempts = static_cast<int>(
-            std::clamp<std::int64_t>(record.attempts, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-        facts.push_back({.attempts = attempts, .triesUnknown = record.triesUnknown, .difficultyOpinion = record.difficultyOpinion});
-    }
-    return facts;
-}
-
 }  // namespace vrex

@@ -22,7 +22,4 @@ std::optional<QString> sendAttemptsText(const RouteStat& record);
 // says "Climber").
 std::optional<QString> sendClimberName(const RouteStat& record);
 
-// What the statistics read of each record.
-std::vector<SentAscentFacts> sentAscentFacts(const std::vector<RouteStat>& records);
-
 }  // namespace vrex

@@ -121,11 +121,20 @@ RouteCommunityStatsCard::RouteCommunityStatsCard(QString wallId, QString routeId
 
     // Until the first list, and after a failure, there are no sends to count.
     providers::watch(
-        this, routeSendsProvider(wallId_, routeId_),
-        [this](const providers::AsyncValue<std::vector<RouteStat>>& sends) {
+        this, routeSendDocumentsProvider(wallId_, routeId_),
+        [this](const providers::AsyncValue<std::vector<firestore::DocumentSnapshot>>& sends) {
             if (sends.isLoading() && !sends.hasValue()) return;
-            const std::vector<RouteStat>* records = sends.hasError() ? nullptr : sends.valueOrNull();
-            showSends(records ? sentAscentFacts(*records) : std::vector<SentAscentFacts>{});
+            const std::vector<firestore::DocumentSnapshot>* documents = sends.hasError() ? nullptr : sends.valueOrNull();
+            std::vector<SentAscentFacts> facts;
+            if (documents) {
+                facts.reserve(documents->size());
+                // Only the count and the opinion of each: a route may have thousands of sends.
+                for (const firestore::DocumentSnapshot& document : *documents) {
+                    if (const std::shared_ptr<const firestore::ValueMap>& data = document.rawData())
+                        facts.push_back(sentAscentFactsOf(*data));
+                }
+            }
+            showSends(facts);
         },
         [this](std::exception_ptr) { showSends({}); });
     // Votes not there yet, or not readable, leave the opinions to speak.
