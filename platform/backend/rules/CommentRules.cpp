@@ -97,7 +97,8 @@ bool commentCreate(const Request& request)
     if (!request.signedIn() || !request.incoming || !request.documents || !request.time) return false;
     static const Condition shape =
         allOf({incomingKeysExactly({"uid", "userName", "userPhotoUrl", "text", "sent", "attempts", "createdAt"}),
-               incomingFieldIsUser(QStringLiteral("uid")), incomingFieldIs(QStringLiteral("sent"), Value::Type::Boolean),
+               incomingFieldIsUser(QStringLiteral("uid")),
+               incomingFieldIs(QStringLiteral("sent"), Value::Type::Boolean),
                incomingTextAtMost(QStringLiteral("userName"), commentLimits::kNameCharacters),
                incomingFieldIsRequestTime(QStringLiteral("createdAt"))});
     return shape(request) && commentTextSound(request) && commentAttemptsSound(request) && commentPhotoSound(request) &&
@@ -125,8 +126,9 @@ Condition commentStampMovesToNow()
 
 void addCommentRules(RuleTable& table)
 {
-    for (const QString& pattern : {QStringLiteral("walls/{wallId}/routes/{routeId}/comments/{commentId}"),
-                                   QStringLiteral("outdoorAreas/{wallId}/problems/{routeId}/outdoorComments/{commentId}")}) {
+    const QString patterns[] = {QStringLiteral("walls/{wallId}/routes/{routeId}/comments/{commentId}"),
+                                QStringLiteral("outdoorAreas/{wallId}/problems/{routeId}/outdoorComments/{commentId}")};
+    for (const QString& pattern : patterns) {
         // Never updated: a comment stays as its author wrote it.
         table.match(pattern).read(signedIn()).create(commentCreate).remove(commentDelete);
     }

@@ -43,7 +43,8 @@ Stream<std::vector<RouteComment>> RouteCommentsRepository::watch(const QString& 
         });
 }
 
-QCoro::Task<> RouteCommentsRepository::post(QString wallId, QString routeId, RouteCommentAuthor author, QString text) const
+QCoro::Task<> RouteCommentsRepository::post(QString wallId, QString routeId, RouteCommentAuthor author,
+                                            QString text) const
 {
     const firestore::CollectionReference collection = comments(wallId, routeId);
     const QString uid = firestore::resource_path::requireSegment(author.uid);

@@ -18,6 +18,8 @@
 #include "features/routes/presentation/detail/comments/CommentDeleteButton.h"
 #include "tests/app/features/routes/comments/CommentsFixture.h"
 
+#include <QAccessible>
+
 using namespace std::chrono_literals;
 
 namespace vrex::testing {
@@ -50,6 +52,10 @@ TEST_F(RouteCommentsSectionTest, aPostStoresTheTrimmedTextWithItsStampAndClearsT
     EXPECT_EQ(composer()->field()->placeholderText(), english->your_thoughts());
     EXPECT_EQ(composer()->avatar()->initial(), "J");
     EXPECT_FALSE(composer()->sendButton()->hasOnTap()) << "nothing to send";
+    EXPECT_EQ(composer()->sendButton()->toolTip(), english->dojmyAdd());
+    QAccessibleInterface* send = QAccessible::queryAccessibleInterface(composer()->sendButton());
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->text(QAccessible::Name), english->dojmyAdd()) << "the button's name follows the language";
     type(QStringLiteral("  \n "));
     EXPECT_FALSE(composer()->sendButton()->hasOnTap()) << "blanks only";
     pressSend();
@@ -394,7 +400,7 @@ TEST_F(RouteCommentsSectionTest, theAuthorsLiveProfileWinsOverTheStoredNameAndTe
     EXPECT_EQ(tile("old")->shownText(), "What a shit crimp");
 }
 
-TEST_F(RouteCommentsSectionTest, signedOutTheListShowsWithoutAComposerAndAFailingListKeepsTheRing)
+TEST_F(RouteCommentsSectionTest, withoutASignedInUserThereIsNoComposerAndAListThatCannotBeReadKeepsTheRing)
 {
     seedComment(QStringLiteral("bobs"), {});
     signInAs(QStringLiteral("806"));

@@ -27,7 +27,7 @@
 
 namespace vrex {
 
-namespace composer = commentComposerMetrics;
+namespace composerSize = commentComposerMetrics;
 
 CommentComposer::CommentComposer(QString uid, QWidget* parent) : QWidget(parent), uid_(std::move(uid))
 {
@@ -37,13 +37,13 @@ CommentComposer::CommentComposer(QString uid, QWidget* parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    avatar_ = new PersonAvatar({.radius = composer::avatarRadius,
-                                .tintOpacity = composer::avatarTint,
-                                .initialSize = composer::avatarInitialSize,
-                                .badgeSize = composer::badgeSize},
+    avatar_ = new PersonAvatar({.radius = composerSize::avatarRadius,
+                                .tintOpacity = composerSize::avatarTint,
+                                .initialSize = composerSize::avatarInitialSize,
+                                .badgeSize = composerSize::badgeSize},
                                this);
     row->addWidget(avatar_, 0, Qt::AlignVCenter);
-    row->addSpacing(composer::avatarGap);
+    row->addSpacing(composerSize::avatarGap);
 
     field_ = new QPlainTextEdit;
     field_->setObjectName(QStringLiteral("commentField"));
@@ -57,27 +57,27 @@ CommentComposer::CommentComposer(QString uid, QWidget* parent) : QWidget(parent)
     field_->installEventFilter(this);
     auto* box = new InputFieldBox(field_, this);
     auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(composer::fieldPaddingH, composer::fieldPaddingV, composer::fieldPaddingH,
-                                  composer::fieldPaddingV);
+    boxLayout->setContentsMargins(composerSize::fieldPaddingH, composerSize::fieldPaddingV, composerSize::fieldPaddingH,
+                                  composerSize::fieldPaddingV);
     boxLayout->addWidget(field_);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(box, 1, Qt::AlignVCenter);
-    row->addSpacing(composer::sendGap);
+    row->addSpacing(composerSize::sendGap);
 
     auto* face = new QWidget;
     face->setAttribute(Qt::WA_TranslucentBackground);
     auto* stack = new QStackedLayout(face);
     stack->setStackingMode(QStackedLayout::StackAll);
-    sendIcon_ = new IconView(glyphIcon(Glyph::send), composer::sendIconSize, [this](const AppTheme& t) {
-        return canSend() ? t.colors.accent : withOpacity(t.colors.accent, composer::disabledOpacity);
+    sendIcon_ = new IconView(glyphIcon(Glyph::send), composerSize::sendIconSize, [this](const AppTheme& t) {
+        return canSend() ? t.colors.accent : withOpacity(t.colors.accent, composerSize::disabledOpacity);
     });
-    spinner_ = new ProgressRing(composer::ringSize, composer::ringStroke);
+    spinner_ = new ProgressRing(composerSize::ringSize, composerSize::ringStroke);
     stack->addWidget(sendIcon_);
     stack->addWidget(spinner_);
     stack->setAlignment(sendIcon_, Qt::AlignCenter);
     stack->setAlignment(spinner_, Qt::AlignCenter);
-    face->setFixedSize(composer::sendIconSize, composer::sendIconSize);
-    send_ = new HitArea(face, nullptr, QString(), composer::sendSize, std::nullopt, this);
+    face->setFixedSize(composerSize::sendIconSize, composerSize::sendIconSize);
+    send_ = new HitArea(face, nullptr, QString(), composerSize::sendSize, std::nullopt, this);
     send_->setObjectName(QStringLiteral("commentSend"));
     row->addWidget(send_, 0, Qt::AlignVCenter);
 
@@ -156,7 +156,7 @@ void CommentComposer::fitField()
     int lines = 0;
     for (QTextBlock block = field_->document()->begin(); block.isValid(); block = block.next())
         lines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
-    lines = std::clamp(lines, composer::minLines, composer::maxLines);
+    lines = std::clamp(lines, composerSize::minLines, composerSize::maxLines);
     field_->setFixedHeight(static_cast<int>(std::ceil(lines * metrics.lineSpacing())) + 2);
 }
 

@@ -9,6 +9,7 @@
 #include "core/social/shield/ContentMenu.h"
 #include "core/support/SupportTiers.h"
 #include "core/theme/ThemeScope.h"
+#include "core/utils/AuthorNames.h"
 #include "core/utils/TimeAgo.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
@@ -25,7 +26,7 @@
 
 namespace vrex {
 
-namespace tile = commentTileMetrics;
+namespace tileSize = commentTileMetrics;
 
 CommentTile::CommentTile(RouteComment comment, CommentTileViewer viewer, std::function<void(bool ask)> onDelete,
                          QWidget* parent)
@@ -45,19 +46,20 @@ CommentTile::CommentTile(RouteComment comment, CommentTileViewer viewer, std::fu
     row->setSpacing(0);
     column->addLayout(row);
 
-    avatar_ = new PersonAvatar({.radius = tile::avatarRadius,
-                                .tintOpacity = tile::avatarTint,
-                                .initialSize = tile::avatarInitialSize,
-                                .badgeSize = tile::badgeSize});
+    avatar_ = new PersonAvatar({.radius = tileSize::avatarRadius,
+                                .tintOpacity = tileSize::avatarTint,
+                                .initialSize = tileSize::avatarInitialSize,
+                                .badgeSize = tileSize::badgeSize});
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const std::function<void()> open = author ? std::function<void()>(TapGuard::wrap([this] { openProfile(); })) : nullptr;
-    avatarTap_ = new KeyTapDetector(avatar_, open, this, tile::avatarRadius);
+    std::function<void()> open;
+    if (author) open = TapGuard::wrap([this] { openProfile(); });
+    avatarTap_ = new KeyTapDetector(avatar_, open, this, tileSize::avatarRadius);
     avatarTap_->setObjectName(QStringLiteral("commentAvatar"));
     row->addWidget(avatarTap_, 0, Qt::AlignVCenter);
-    row->addSpacing(tile::avatarGap);
+    row->addSpacing(tileSize::avatarGap);
 
     nameView_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = tile::nameSize, .weight = tile::nameWeight, .color = t.colors.textPrimary};
+        return TextStyle{.size = tileSize::nameSize, .weight = tileSize::nameWeight, .color = t.colors.textPrimary};
     });
     nameView_->setMaxLines(1);
     nameTap_ = new KeyTapDetector(nameView_, open, this, 6);
@@ -67,11 +69,11 @@ CommentTile::CommentTile(RouteComment comment, CommentTileViewer viewer, std::fu
     badgeSlot_ = new QWidget(this);
     badgeSlot_->setAttribute(Qt::WA_TranslucentBackground);
     auto* badgeRow = new QHBoxLayout(badgeSlot_);
-    badgeRow->setContentsMargins(tile::nameBadgeGap, 0, 0, 0);
+    badgeRow->setContentsMargins(tileSize::nameBadgeGap, 0, 0, 0);
     badgeRow->setSpacing(0);
     badgeSlot_->hide();
     row->addWidget(badgeSlot_, 0, Qt::AlignVCenter);
-    row->addSpacing(tile::ascentGap);
+    row->addSpacing(tileSize::ascentGap);
     ascent_ = new CommentAscentBadge(commentAscentOf(comment_.sent, comment_.attempts), comment_.attempts, this);
     row->addWidget(ascent_, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -80,25 +82,29 @@ CommentTile::CommentTile(RouteComment comment, CommentTileViewer viewer, std::fu
     const bool adminDelete = viewer_.adminMode && !mine;
     if (mine || adminDelete) {
         // The author confirms; an administrator removing someone else's comment does not.
-        delete_ = new CommentDeleteButton(adminDelete, [onDelete, adminDelete] { if (onDelete) onDelete(!adminDelete); }, this);
+        const auto press = [onDelete, adminDelete] {
+            if (onDelete) onDelete(!adminDelete);
+        };
+        delete_ = new CommentDeleteButton(adminDelete, press, this);
         row->addWidget(delete_, 0, Qt::AlignVCenter);
     }
     if (author && !mine) {
         menu_ = new ContentMenuButton(ReportTarget::comment, comment_.path, comment_.uid,
-                                      {.size = tile::menuSize, .iconSize = tile::menuIconSize}, this);
+                                      {.size = tileSize::menuSize, .iconSize = tileSize::menuIconSize}, this);
         row->addWidget(menu_, 0, Qt::AlignVCenter);
     }
 
-    column->addSpacing(tile::textGap);
+    column->addSpacing(tileSize::textGap);
     text_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = tile::textSize, .lineHeight = tile::textLineHeight, .color = t.colors.textPrimary};
+        return TextStyle{.size = tileSize::textSize, .lineHeight = tileSize::textLineHeight,
+                         .color = t.colors.textPrimary};
     }, this);
     text_->setObjectName(QStringLiteral("commentText"));
     column->addWidget(text_);
     if (comment_.createdAt) {
-        column->addSpacing(tile::ageGap);
+        column->addSpacing(tileSize::ageGap);
         age_ = new StyledText(QString(), [](const AppTheme& t) {
-            return TextStyle{.size = tile::ageSize, .color = t.colors.textMuted};
+            return TextStyle{.size = tileSize::ageSize, .color = t.colors.textMuted};
         }, this);
         age_->setObjectName(QStringLiteral("commentAge"));
         column->addWidget(age_);
@@ -111,10 +117,11 @@ CommentTile::CommentTile(RouteComment comment, CommentTileViewer viewer, std::fu
     watchL10n(this, [this](const l10n::AppLocalizations&) { showTexts(); });
     showProfile(std::nullopt);
     if (author) {
-        providers::watch(this, userByIdProvider(comment_.uid), [this](const providers::AsyncValue<std::optional<AppUser>>& user) {
-            const std::optional<AppUser>* record = user.valueOrNull();
-            showProfile(record ? *record : std::nullopt);
-        });
+        providers::watch(this, userByIdProvider(comment_.uid),
+                         [this](const providers::AsyncValue<std::optional<AppUser>>& user) {
+                             const std::optional<AppUser>* record = user.valueOrNull();
+                             showProfile(record ? *record : std::nullopt);
+                         });
     }
 }
 
@@ -143,14 +150,15 @@ void CommentTile::showProfile(const std::optional<AppUser>& profile)
 {
     // The live profile wins over the copy the comment keeps.
     name_ = profile ? profile->displayName : comment_.userName;
-    photo_ = profile && profile->photoUrl && !profile->photoUrl->trimmed().isEmpty() ? profile->photoUrl : comment_.userPhotoUrl;
+    const bool livePhoto = profile && profile->photoUrl && !isBlank(*profile->photoUrl);
+    photo_ = livePhoto ? profile->photoUrl : comment_.userPhotoUrl;
     const SupportTier* tier = profile ? supportTierForUser(profile->supportTierCents, profile->supportTierId) : nullptr;
     if (tier != tier_) {
         delete badge_;
         badge_ = nullptr;
         tier_ = tier;
         if (tier_) {
-            badge_ = new SupportTierBadge(*tier_, tile::badgeSize, badgeSlot_);
+            badge_ = new SupportTierBadge(*tier_, tileSize::badgeSize, badgeSlot_);
             badgeSlot_->layout()->addWidget(badge_);
         }
         badgeSlot_->setVisible(tier_ != nullptr);

@@ -31,7 +31,7 @@
 
 namespace vrex {
 
-namespace section = routeCommentsMetrics;
+namespace commentsSize = routeCommentsMetrics;
 
 namespace {
 
@@ -86,24 +86,25 @@ RouteCommentsSection::RouteCommentsSection(QString wallId, QString routeId, QWid
     column->setSpacing(0);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new VrexCard(content, VrexCardOptions{.padding = QMargins(section::padding, section::padding, section::padding,
-                                                                               section::padding)},
-                                  this));
+    const int padding = commentsSize::padding;
+    const VrexCardOptions card{.padding = QMargins(padding, padding, padding, padding)};
+    outer->addWidget(new VrexCard(content, card, this));
 
     title_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = section::titleSize, .weight = section::titleWeight, .color = t.colors.textPrimary};
+        return TextStyle{.size = commentsSize::titleSize, .weight = commentsSize::titleWeight,
+                         .color = t.colors.textPrimary};
     }, content);
     title_->setObjectName(QStringLiteral("routeCommentsTitle"));
     column->addWidget(title_);
-    column->addSpacing(section::titleGap);
+    column->addSpacing(commentsSize::titleGap);
 
-    progress_ = new ProgressRing(section::ringSize, section::ringStroke, std::nullopt, content);
+    progress_ = new ProgressRing(commentsSize::ringSize, commentsSize::ringStroke, std::nullopt, content);
     auto* ringRow = new QHBoxLayout;
-    ringRow->setContentsMargins(0, section::ringPadding, 0, section::ringPadding);
+    ringRow->setContentsMargins(0, commentsSize::ringPadding, 0, commentsSize::ringPadding);
     ringRow->addWidget(progress_, 0, Qt::AlignHCenter);
     column->addLayout(ringRow);
     empty_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = section::emptySize, .color = t.colors.textMuted};
+        return TextStyle{.size = commentsSize::emptySize, .color = t.colors.textMuted};
     }, content);
     empty_->setObjectName(QStringLiteral("routeCommentsEmpty"));
     column->addWidget(empty_);
@@ -111,14 +112,14 @@ RouteCommentsSection::RouteCommentsSection(QString wallId, QString routeId, QWid
     list->setAttribute(Qt::WA_TranslucentBackground);
     listLayout_ = new QVBoxLayout(list);
     listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(section::tileGap);
+    listLayout_->setSpacing(commentsSize::tileGap);
     column->addWidget(list);
 
     composerArea_ = new QWidget(content);
     composerArea_->setAttribute(Qt::WA_TranslucentBackground);
     auto* composerColumn = new QVBoxLayout(composerArea_);
-    composerColumn->setContentsMargins(0, section::dividerGap, 0, 0);
-    composerColumn->setSpacing(section::dividerGap);
+    composerColumn->setContentsMargins(0, commentsSize::dividerGap, 0, 0);
+    composerColumn->setSpacing(commentsSize::dividerGap);
     composerColumn->addWidget(new RouteCommentsDivider(composerArea_));
     column->addWidget(composerArea_);
 
@@ -213,7 +214,8 @@ void RouteCommentsSection::showList()
                 continue;
             }
             const QString id = comment.id;
-            next.push_back(new CommentTile(comment, viewer_, [this, id](bool ask) { runUnawaited(onDeletePressed(id, ask)); }));
+            const auto onDelete = [this, id](bool ask) { runUnawaited(onDeletePressed(id, ask)); };
+            next.push_back(new CommentTile(comment, viewer_, onDelete));
         }
     }
     for (CommentTile* tile : shown_) {
@@ -285,7 +287,8 @@ QCoro::Task<> RouteCommentsSection::onDeletePressed(QString commentId, bool ask)
         const VrexAlert alert{.title = l->delete_comment_confirmation(),
                               .body = l->confirm_delete_comment(),
                               .actions = {VrexAlertAction{.label = l->commonCancel()},
-                                          VrexAlertAction{.label = l->delete_button(), .look = VrexAlertAction::Look::destructive}}};
+                                          VrexAlertAction{.label = l->delete_button(),
+                                                          .look = VrexAlertAction::Look::destructive}}};
         const std::optional<int> chosen = co_await whileAlive(this, showVrexAlert(alert));
         if (chosen != std::optional<int>(1)) co_return;
     }
