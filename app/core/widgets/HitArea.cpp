@@ -14,7 +14,8 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name) return area()->label();
+        // A label given when it was made, else the name set since (one that follows the language).
+        if (kind == QAccessible::Name && !area()->label().isEmpty()) return area()->label();
         return QAccessibleWidget::text(kind);
     }
     QAccessible::State state() const override

@@ -87,6 +87,9 @@ enum class Glyph {
     lockOpen,  // an open padlock
     repeat,    // two arrows round a loop
     flash,     // a lightning bolt
+    // Comments: posting one, and the badge of a climber still trying.
+    send,       // a paper plane flying right (filled)
+    timelapse,  // a ring with the right half of its inside filled
     // What images show instead of a picture (filled).
     terrain,      // two peaks
     brokenImage,  // a picture frame torn across

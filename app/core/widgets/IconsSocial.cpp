@@ -152,6 +152,21 @@ std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
         shape.fill.lineTo(12.5, 10);
         shape.fill.closeSubpath();
         break;
+    case Glyph::send:
+        shape.fill.moveTo(3, 20.5);
+        shape.fill.lineTo(22, 12);
+        shape.fill.lineTo(3, 3.5);
+        shape.fill.lineTo(3, 10);
+        shape.fill.lineTo(16, 12);
+        shape.fill.lineTo(3, 14);
+        shape.fill.closeSubpath();
+        break;
+    case Glyph::timelapse:
+        addRing(shape.stroke);
+        shape.fill.moveTo(12, 12);
+        shape.fill.arcTo(QRectF(6, 6, 12, 12), 90, -180);
+        shape.fill.closeSubpath();
+        break;
     default:
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "platform/backend/rules/AppRules.h"
 
 #include "platform/backend/rules/AscentRules.h"
+#include "platform/backend/rules/CommentRules.h"
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/OutdoorRules.h"
 #include "platform/backend/rules/RouteRules.h"
@@ -203,7 +204,7 @@ void addFoundation(RuleTable& table)
                                         incomingKeysAmong({"comment", "route", "wall", "report", "invite", "contactClick",
                                                            "feedback"}),
                                         incomingMapValuesAre(FieldPath(), Value::Type::Timestamp),
-                                        wallStampRespectsCooldown()});
+                                        wallStampRespectsCooldown(), commentStampMovesToNow()});
     table.match(QStringLiteral("rateLimits/{uid}")).get(isUser(QStringLiteral("uid"))).create(rateStamps).update(rateStamps);
     // A request for a test notification: the time it was asked, nothing else.
     const Condition pushTest = allOf({isUser(QStringLiteral("uid")), incomingKeysAmong({"createdAt"}),
@@ -238,6 +239,7 @@ RuleTable appRules()
     addUsers(table);
     addWallRules(table);
     addRouteRules(table);
+    addCommentRules(table);
     addOutdoorRules(table);
     addAccountOwnedRecords(table);
     addAscentRules(table);

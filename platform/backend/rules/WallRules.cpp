@@ -743,16 +743,13 @@ void addWallRules(RuleTable& table)
 {
     for (const bool outdoor : {false, true}) {
         const QString base = outdoor ? outdoorAreasCollection() : wallsCollection();
-        const QString routes = base + (outdoor ? QStringLiteral("/{wallId}/problems/{routeId}") : QStringLiteral("/{wallId}/routes/{routeId}"));
-        const QString comments = routes + (outdoor ? QStringLiteral("/outdoorComments/{commentId}") : QStringLiteral("/comments/{commentId}"));
         // Signed-in users read every wall; the app leaves out hidden walls and shielded authors.
         table.match(base + QStringLiteral("/{wallId}"))
             .read(signedIn())
             .create(wallCreate(outdoor))
             .update(wallUpdate(outdoor))
             .remove(wallDelete);
-        // The route documents themselves are in addRouteRules.
-        table.match(comments).read(signedIn()).remove(wallNestedDelete);
+        // The route documents are in addRouteRules, their comments in addCommentRules.
     }
 
     table.match(QStringLiteral("userCounters/{uid}"))

@@ -4,9 +4,9 @@
 
 namespace vrex::backend::rules {
 
-// The rows of walls and outdoor areas and what hangs off them: their comments (the route documents
-// are in RouteRules), the creators' counters, favourites, deletion requests and the outdoor access
-// documents.
+// The rows of walls and outdoor areas and what hangs off them (the route documents are in
+// RouteRules, their comments in CommentRules): the creators' counters, favourites, deletion
+// requests and the outdoor access documents.
 void addWallRules(RuleTable& table);
 
 // A write of rateLimits/{uid} keeps the wall stamp, or sets it to the request's time at least the

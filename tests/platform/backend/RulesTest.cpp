@@ -183,7 +183,7 @@ TEST(AppRules, theFoundationsDocumentsKeepTheirShape)
         {"online is a flag", alice, Operation::Update, "users/alice", ValueMap{}, ValueMap{{"isOnline", "yes"}}, {}, false},
         {"last seen is a time", alice, Operation::Update, "users/alice", ValueMap{}, ValueMap{{"lastSeenAt", 5}}, {}, false},
         {"rate stamps are times of known actions", alice, Operation::Create, "rateLimits/alice", std::nullopt,
-         ValueMap{{"comment", at}, {"contactClick", at}}, {}, true},
+         ValueMap{{"report", at}, {"contactClick", at}}, {}, true},
         {"an unknown action is refused", alice, Operation::Update, "rateLimits/alice", ValueMap{}, ValueMap{{"likes", at}}, {}, false},
         {"a stamp that is no time is refused", alice, Operation::Update, "rateLimits/alice", ValueMap{}, ValueMap{{"route", 0}}, {}, false},
         {"stamps are the owner's", alice, Operation::Create, "rateLimits/bob", std::nullopt, ValueMap{{"route", at}}, {}, false},
