@@ -9,6 +9,7 @@
 #include "core/ascents/RouteStat.h"
 #include "core/social/shield/ContentShield.h"
 #include "features/routes/domain/comments/RouteComment.h"
+#include "features/routes/presentation/detail/comments/CommentComposer.h"
 #include "features/routes/presentation/detail/comments/CommentTile.h"
 
 #include <QPointer>
@@ -24,7 +25,6 @@ class QVBoxLayout;
 
 namespace vrex {
 
-class CommentComposer;
 class ProgressRing;
 class StyledText;
 class VrexCard;
