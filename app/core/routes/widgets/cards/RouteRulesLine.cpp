@@ -19,22 +19,22 @@ namespace rulesSize = routeRulesLineMetrics;
 
 namespace {
 
-// One tag on a pale rounded fill.
+// One tag on a pale rounded fill, in the colours of the theme as it changes (a change of mode
+// animates them, so the chip recolours itself instead of being made again).
 class RouteTagChip final : public QWidget {
 public:
-    RouteTagChip(const QString& tag, const RouteTagStrings& strings, const AppColors& colours)
-        : fill_(withOpacity(colours.textMuted, rulesSize::tagFillOpacity))
+    RouteTagChip(QString tag, const RouteTagStrings& strings) : tag_(std::move(tag))
     {
         setObjectName(QStringLiteral("routeTagChip"));
         setAttribute(Qt::WA_TranslucentBackground);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(rulesSize::tagPaddingH, rulesSize::tagPaddingV, rulesSize::tagPaddingH,
                                    rulesSize::tagPaddingV);
-        label_ = new RouteTagLabel(tag, TagTextStyle{.fontSize = rulesSize::tagTextSize, .color = colours.textSecondary},
-                                   strings, this);
-        layout->addWidget(label_);
+        makeLabel(strings, colorsOf(this).textSecondary);
+        text_ = label_->showsIcon() ? label_->accessibleName() : label_->text();
+        watchTheme(this, [this](const AppTheme& theme) { recolour(theme.colors); });
     }
-    QString text() const { return label_->showsIcon() ? label_->accessibleName() : label_->text(); }
+    const QString& text() const { return text_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -42,13 +42,40 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_);
+        painter.setBrush(withOpacity(colorsOf(this).textMuted, rulesSize::tagFillOpacity));
         painter.drawRoundedRect(QRectF(rect()), rulesSize::tagRadius, rulesSize::tagRadius);
     }
 
 private:
-    QColor fill_;
-    RouteTagLabel* label_;
+    void makeLabel(const RouteTagStrings& strings, QColor colour)
+    {
+        delete label_;
+        label_ = new RouteTagLabel(tag_, TagTextStyle{.fontSize = rulesSize::tagTextSize, .color = colour}, strings, this);
+        layout()->addWidget(label_);
+        shownColour_ = colour;
+    }
+    void recolour(const AppColors& colours)
+    {
+        const QColor colour = colours.textSecondary;
+        if (colour != shownColour_) {
+            if (label_->showsIcon()) {
+                // The sparkle is a picture in its colour: drawn again.
+                const auto l = l10nOf(this);
+                makeLabel(RouteTagStringsOf<l10n::AppLocalizations>(*l), colour);
+            } else {
+                QPalette palette = label_->palette();
+                palette.setColor(QPalette::WindowText, colour);
+                label_->setPalette(palette);
+                shownColour_ = colour;
+            }
+        }
+        update();
+    }
+
+    QString tag_;
+    QString text_;
+    RouteTagLabel* label_ = nullptr;
+    QColor shownColour_;
 };
 
 RuleIconBox* routeRuleBox(Glyph glyph, const QString& name)
@@ -68,9 +95,8 @@ RouteRulesLine::RouteRulesLine(RouteRules rules, QWidget* parent) : QWidget(pare
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Texts and colours are taken when the chips are made: a new language or theme makes them anew.
+    // The texts are taken when the chips are made: a new language makes them anew.
     watchL10n(this, [this](const l10n::AppLocalizations&) { rebuild(); });
-    watchTheme(this, [this](const AppTheme&) { rebuild(); });
 }
 
 void RouteRulesLine::setRules(RouteRules rules)
@@ -95,7 +121,6 @@ void RouteRulesLine::rebuild()
         return;
     }
     const auto l = l10nOf(this);
-    const AppColors colours = colorsOf(this);
     std::vector<QWidget*> items;
     const auto addRule = [&](bool set, Glyph glyph, const QString& name) {
         if (!set) return;
@@ -107,7 +132,7 @@ void RouteRulesLine::rebuild()
     addRule(rules_.campus, Glyph::doNotStep, l->campusDescription());
     const RouteTagStringsOf<l10n::AppLocalizations> strings(*l);
     for (const QString& tag : RouteTagUtils::ordered(rules_.tags)) {
-        auto* chip = new RouteTagChip(tag, strings, colours);
+        auto* chip = new RouteTagChip(tag, strings);
         shownTags_ << chip->text();
         items.push_back(chip);
     }

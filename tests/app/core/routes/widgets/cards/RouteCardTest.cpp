@@ -14,6 +14,7 @@
 #include "core/shortlinks/ShortLinkProviders.h"
 #include "core/social/shield/ContentMenu.h"
 #include "core/theme/ThemeScope.h"
+#include "core/utils/RouteTagLabel.h"
 #include "core/utils/ShortLinkService.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/StyledText.h"
@@ -285,6 +286,15 @@ TEST_F(RouteCardTest, theTitleRowCensorsTheNameMarksAPrivateRouteAndShowsTheGrad
     EXPECT_EQ(card->rulesLine()->shownRules(),
               (QStringList{QStringLiteral("No matching is allowed on this route"), QStringLiteral("All feet")}));
     EXPECT_EQ(card->rulesLine()->shownTags(), (QStringList{QStringLiteral("Crimp"), QStringLiteral("Generator")}));
+    // The tags follow the mode: the text in the dark set's colour, the sparkle drawn again.
+    const QList<RouteTagLabel*> before = card->rulesLine()->findChildren<RouteTagLabel*>();
+    window->window()->findChild<ThemeHost*>()->setMode(ThemeMode::dark);
+    settle();
+    const QList<RouteTagLabel*> tags = card->rulesLine()->findChildren<RouteTagLabel*>();
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_EQ(tags[0]->palette().color(QPalette::WindowText), darkColors().textSecondary);
+    EXPECT_EQ(tags[0], before[0]) << "the text's label is kept";
+    EXPECT_EQ(card->rulesLine()->shownTags().size(), 2);
 
     // No rule and no tag: no line. A route still "?" makes the grade tappable.
     data.tags.clear();
