@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vrex {
 
 namespace pendingSize = pendingRouteCardMetrics;
