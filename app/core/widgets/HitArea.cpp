@@ -60,4 +60,11 @@ HitArea::HitArea(QWidget* child, std::function<void()> onTap, QString label, int
     setAccessibleName(label_);
 }
 
+void HitArea::setLabel(QString label)
+{
+    if (label == label_) return;
+    label_ = std::move(label);
+    setAccessibleName(label_);  // tells assistive technology of the new name
+}
+
 }  // namespace vrex

@@ -16,6 +16,8 @@ public:
             std::optional<int> width = std::nullopt, QWidget* parent = nullptr);
 
     const QString& label() const { return label_; }
+    // Another label (a toggle's label follows its state); announced as the new name.
+    void setLabel(QString label);
 
 private:
     QString label_;

@@ -66,6 +66,18 @@ std::optional<GlyphShape> kitGlyphShape(Glyph glyph)
         p.cubicTo(11, 5, 10.2, 5.2, 9.5, 5.6);
         addStrike(p);
         break;
+    case Glyph::cloudUpload:
+        p.moveTo(8, 18.5);
+        p.lineTo(17.5, 18.5);
+        p.cubicTo(19.9, 18.5, 21.5, 16.8, 21.5, 14.6);
+        p.cubicTo(21.5, 12.5, 20, 10.9, 18.1, 10.7);
+        p.cubicTo(17.5, 7.4, 15, 5, 12, 5);
+        p.cubicTo(9.4, 5, 7.3, 6.6, 6.5, 8.8);
+        p.cubicTo(4.4, 9.4, 2.5, 11.3, 2.5, 13.8);
+        p.cubicTo(2.5, 16.4, 5, 18.5, 8, 18.5);
+        addPolyline(p, {{12, 15.5}, {12, 10}});
+        addPolyline(p, {{9.5, 12.4}, {12, 9.9}, {14.5, 12.4}});
+        break;
     case Glyph::refresh:
         p.arcMoveTo(QRectF(5, 5, 14, 14), 45);
         p.arcTo(QRectF(5, 5, 14, 14), 45, 300);

@@ -15,6 +15,7 @@ enum class Glyph {
     arrowBack,
     close,
     cloudOff,
+    cloudUpload,  // a cloud with an arrow up out of it
     refresh,
     errorOutline,
     checkCircleOutline,
@@ -64,6 +65,7 @@ enum class Glyph {
     landscape,
     homeWork,  // a small house before a taller building (indoor walls)
     favorite,
+    favoriteBorder,  // the heart outlined
     visibility,
     visibilityOff,
     person,

@@ -104,6 +104,16 @@ std::optional<GlyphShape> tierGlyphShape(Glyph glyph)
         f.cubicTo(22, 11.6, 19, 15.2, 12, 20.8);
         f.closeSubpath();
         break;
+    case Glyph::favoriteBorder:
+        s.moveTo(12, 19.6);
+        s.cubicTo(5.6, 14.6, 3, 11.4, 3, 8.2);
+        s.cubicTo(3, 5.6, 5, 4, 7.3, 4);
+        s.cubicTo(9.2, 4, 11, 5.3, 12, 7.2);
+        s.cubicTo(13, 5.3, 14.8, 4, 16.7, 4);
+        s.cubicTo(19, 4, 21, 5.6, 21, 8.2);
+        s.cubicTo(21, 11.4, 18.4, 14.6, 12, 19.6);
+        s.closeSubpath();
+        break;
     default:
         return std::nullopt;
     }

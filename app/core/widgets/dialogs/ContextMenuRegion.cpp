@@ -45,6 +45,8 @@ ContextMenuRegion::ContextMenuRegion(QWidget* child, std::vector<ContextMenuActi
     setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
+void ContextMenuRegion::setItems(std::vector<ContextMenuAction> items) { items_ = std::move(items); }
+
 QCoro::Task<> ContextMenuRegion::openMenu()
 {
     channels::EncodableList list;
@@ -54,10 +56,11 @@ QCoro::Task<> ContextMenuRegion::openMenu()
                                               {channels::EncodableValue("enabled"), channels::EncodableValue(items_[i].enabled)}});
     }
     // The card may go while the menu is open: its actions would act on what is gone.
+    const std::vector<ContextMenuAction> shown = items_;
     const std::optional<QString> reply = co_await whileAlive(this, MacNative::showContextMenu(list));
-    const std::optional<std::size_t> index = chosenItemIndex(reply, items_.size());
+    const std::optional<std::size_t> index = chosenItemIndex(reply, shown.size());
     if (!index) co_return;
-    const ContextMenuAction item = items_[*index];
+    const ContextMenuAction item = shown[*index];
     if (item.enabled && item.action) item.action();
 }
 

@@ -28,6 +28,8 @@ public:
 
     QWidget* child() const { return child_; }
     const std::vector<ContextMenuAction>& items() const { return items_; }
+    // Other items (their texts in another language); a menu already open keeps the ones it shows.
+    void setItems(std::vector<ContextMenuAction> items);
 
     // Shows the menu and runs the chosen item; completes when the menu has closed.
     QCoro::Task<> openMenu();

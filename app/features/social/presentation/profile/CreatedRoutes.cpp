@@ -3,27 +3,8 @@
 #include "core/social/shield/ContentShield.h"
 #include "core/utils/FsParse.h"
 
-#include <exception>
 
 namespace vrex {
-
-std::vector<RoutePoint> safeThumbnailPoints(const firestore::Value& raw)
-{
-    std::vector<RoutePoint> points;
-    const firestore::ValueList* list = raw.toList();
-    if (!list) return points;
-    for (const firestore::Value& entry : *list) {
-        const firestore::ValueMap* map = entry.toMap();
-        if (!map) continue;
-        try {
-            RoutePoint point = RoutePoint::fromMap(*map);
-            if (point.photoIndex == 0) points.push_back(std::move(point));
-        } catch (const std::exception&) {
-            // A hold that cannot be read is left out; the card still shows.
-        }
-    }
-    return points;
-}
 
 std::vector<firestore::DocumentSnapshot> filterCreatedRoutes(const std::vector<firestore::DocumentSnapshot>& routes,
                                                              ClimbScope scope, const ContentShield& shield)

@@ -1,10 +1,9 @@
 #pragma once
 
 // What the created-routes tab of a public profile does with the route documents it is given: which
-// it lists, the hold markers of their thumbnails and the order it publishes. No widgets here.
+// it lists and the order it publishes. No widgets here.
 #include "core/router/StandInProviders.h"
 #include "core/routes/RouteOrder.h"
-#include "core/routes/RoutePoint.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/Value.h"
 
@@ -13,11 +12,6 @@
 namespace vrex {
 
 class ContentShield;
-
-// The hold markers of a route document's `points` for its thumbnail: not a list gives none; every
-// map entry is read as a hold (entries that are not maps, or cannot be read, are skipped); only the
-// holds of the first photo remain.
-std::vector<RoutePoint> safeThumbnailPoints(const firestore::Value& raw);
 
 // The documents the tab lists, in their order: not `hidden` (exactly true), a `wallId` the scope
 // allows, and a route the shield does not hide (its creator, a co-author or its path).

@@ -10,7 +10,9 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "core/routes/RouteOrder.h"
+#include "core/routes/ClimbingRoute.h"
 #include "core/routes/RouteProviders.h"
+#include "core/routes/widgets/cards/RouteCard.h"
 #include "features/social/presentation/profile/CreatedRoutes.h"
 #include "features/social/presentation/profile/StandInViews.h"
 #include "platform/providers/WidgetRef.h"
@@ -32,30 +34,10 @@ void createdTabClear(QVBoxLayout* layout)
     }
 }
 
-// The route card's parameters from a route document.
+// The route card of a route document.
 RouteCardData createdRouteCardData(const firestore::DocumentSnapshot& route)
 {
-    const firestore::ValueMap data = route.data();
-    RouteCardData card;
-    card.wallId = FsParse::string(data.value(QStringLiteral("wallId")));
-    card.routeId = route.id();
-    card.name = FsParse::string(data.value(QStringLiteral("name")));
-    card.grade = FsParse::string(data.value(QStringLiteral("grade")));
-    card.creatorId = FsParse::string(data.value(QStringLiteral("creatorId")));
-    card.creatorName = FsParse::string(data.value(QStringLiteral("creatorName")));
-    card.coAuthorIds = FsParse::stringList(data.value(QStringLiteral("coAuthorIds")));
-    card.coAuthorNames = FsParse::stringList(data.value(QStringLiteral("coAuthorNames")));
-    if (const firestore::ValueList* tags = data.value(QStringLiteral("tags")).toList()) {
-        for (const firestore::Value& tag : *tags) {
-            if (!tag.isNull()) card.tags << FsParse::textOf(tag);
-        }
-    }
-    card.noMatching = data.value(QStringLiteral("noMatching")) == firestore::Value(true);
-    card.thumbnailPoints = safeThumbnailPoints(data.value(QStringLiteral("points")));
-    const QStringList images = FsParse::stringList(data.value(QStringLiteral("imageUrls")));
-    if (!images.isEmpty()) card.imageUrl = images.first();
-    card.gradeSetAt = FsParse::dateOrNull(data.value(QStringLiteral("gradeSetAt")));
-    return card;
+    return RouteCardData::of(ClimbingRoute::fromMap(route.id(), route.data()));
 }
 
 }  // namespace

@@ -12,16 +12,12 @@
 #include "core/utils/FsParse.h"
 #include "core/utils/GradeUtils.h"
 #include "core/widgets/StyledText.h"
-#include "core/widgets/TapGuard.h"
-#include "core/widgets/images/VrexNetworkImage.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -325,106 +321,6 @@ void GradeFrequencyChart::paintEvent(QPaintEvent*)
     }
 }
 
-// ---- RouteCard
-
-namespace {
-
-// The holds of the first photo over the thumbnail.
-class RouteCardHolds final : public QWidget {
-public:
-    RouteCardHolds(std::vector<RoutePoint> points, QWidget* parent) : QWidget(parent), points_(std::move(points))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const RoutePoint& point : points_) {
-            painter.setPen(QPen(QColor::fromRgba(holdTypeArgb(point.type)), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(QPointF(point.x * width(), point.y * height()), routeCardMetrics::holdRadius,
-                                routeCardMetrics::holdRadius);
-        }
-    }
-
-private:
-    std::vector<RoutePoint> points_;
-};
-
-QWidget* routeCardThumbnail(const RouteCardData& data)
-{
-    namespace m = routeCardMetrics;
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("routeCardThumbnail"));
-    box->setFixedSize(m::thumbnail, m::thumbnail);
-    auto* stack = new QStackedLayout(box);
-    stack->setStackingMode(QStackedLayout::StackAll);
-    stack->addWidget(new RouteCardHolds(data.thumbnailPoints, box));
-    stack->addWidget(new VrexNetworkImage(VrexNetworkImageOptions{.url = data.imageUrl, .decodeWidth = m::thumbnail * 2}, box));
-    return box;
-}
-
-QString routeCardAuthors(const RouteCardData& data)
-{
-    QStringList names;
-    if (!data.creatorName.trimmed().isEmpty()) names << data.creatorName.trimmed();
-    for (const QString& name : data.coAuthorNames) {
-        if (!name.trimmed().isEmpty()) names << name.trimmed();
-    }
-    return names.join(QStringLiteral(", "));
-}
-
-QWidget* routeCardContent(const RouteCardData& data)
-{
-    namespace m = routeCardMetrics;
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(m::gap);
-    row->addWidget(routeCardThumbnail(data));
-    auto* text = new QVBoxLayout;
-    text->setSpacing(2);
-    auto* name = new StyledText(data.name, [](const AppTheme& t) { return t.text.titleMedium; }, content);
-    name->setObjectName(QStringLiteral("routeCardName"));
-    name->setMaxLines(1);
-    text->addWidget(name);
-    auto* authors = new StyledText(routeCardAuthors(data), [](const AppTheme& t) {
-        return t.text.bodySmall.withColor(t.colors.textSecondary);
-    }, content);
-    authors->setMaxLines(1);
-    text->addWidget(authors);
-    text->addStretch(1);
-    row->addLayout(text, 1);
-    auto* grade = new StyledText(QString(), [](const AppTheme& t) {
-        return t.text.titleMedium.withWeight(m::gradeWeight).withColor(t.colors.accent);
-    }, content);
-    grade->setObjectName(QStringLiteral("routeCardGrade"));
-    const QString stored = data.grade;
-    gradeScaleScope.watch(grade, [grade, stored](const GradeScale& scale) { grade->setText(GradeFormat::label(stored, scale)); });
-    grade->setText(GradeFormat::label(stored, gradeScaleScope.of(grade)));
-    row->addWidget(grade, 0, Qt::AlignVCenter);
-    return content;
-}
-
-}  // namespace
-
-RouteCard::RouteCard(RouteCardData data, std::function<void()> onOpen, QWidget* parent)
-    : VrexCard(routeCardContent(data), VrexCard::Options{.padding = routeCardMetrics::padding, .margin = routeCardMetrics::margin},
-               parent),
-      data_(std::move(data))
-{
-    setObjectName(QStringLiteral("routeCard"));
-    setAccessibleName(data_.name);
-    const QString location = QStringLiteral("/walls/") + data_.wallId + QStringLiteral("/route/") + data_.routeId;
-    setOnTap([this, onOpen = std::move(onOpen), location] {
-        if (onOpen) onOpen();
-        if (router::Router* router = router::Router::maybeOf(this)) router->push(location);
-    });
-}
-
 // ---- Lists
 
 FilteredSentList::FilteredSentList(std::vector<RouteStat> records, QMargins spacing, ItemBuilder builder, QWidget* parent)
@@ -470,7 +366,7 @@ QWidget* sentRouteContent(const RouteStat& record)
                                  content);
     row->addWidget(tries, 0, Qt::AlignVCenter);
     auto* grade = new StyledText(QString(), [](const AppTheme& t) {
-        return t.text.titleMedium.withWeight(routeCardMetrics::gradeWeight).withColor(t.colors.accent);
+        return t.text.titleMedium.withWeight(sentRouteItemMetrics::gradeWeight).withColor(t.colors.accent);
     }, content);
     const QString stored = record.originalGrade.value_or(record.userGrade.value_or(QString()));
     gradeScaleScope.watch(grade, [grade, stored](const GradeScale& scale) { grade->setText(GradeFormat::label(stored, scale)); });
@@ -482,7 +378,7 @@ QWidget* sentRouteContent(const RouteStat& record)
 }  // namespace
 
 SentRouteListItem::SentRouteListItem(RouteStat record, std::vector<RouteStat>, QWidget* parent)
-    : VrexCard(sentRouteContent(record), VrexCard::Options{.padding = routeCardMetrics::padding, .margin = routeCardMetrics::margin},
+    : VrexCard(sentRouteContent(record), VrexCard::Options{.padding = sentRouteItemMetrics::padding, .margin = sentRouteItemMetrics::margin},
                parent),
       record_(std::move(record))
 {

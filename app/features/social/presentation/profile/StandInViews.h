@@ -4,13 +4,11 @@
 // the name and shape its subsystem gives it and shows the least that its parameters ask, with no
 // data of its own. Each subsystem's issue replaces its stand-in here with the real view (and
 // deletes it from this file): the profile header, the contacts section, the sent and created lists
-// with their rows, the per-grade chart (profile, ascents); the route card (route detail); the
-// user's meetups (meetups).
+// with their rows, the per-grade chart (profile, ascents); the user's meetups (meetups).
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/ascents/RouteStat.h"
 #include "core/router/StandInProviders.h"
-#include "core/routes/RoutePoint.h"
 #include "core/widgets/VrexCard.h"
 #include "platform/firestore/Snapshots.h"
 
@@ -152,49 +150,11 @@ private:
     std::map<QString, int> counts_;
 };
 
-// Route detail (stand-in): the parameters of a route card.
-struct RouteCardData {
-    QString wallId;
-    QString routeId;
-    QString name;
-    QString grade;
-    QString creatorId;
-    QString creatorName;
-    QStringList coAuthorIds;
-    QStringList coAuthorNames;
-    QStringList tags;
-    bool noMatching = false;
-    bool allFeet = false;
-    bool campus = false;
-    std::vector<RoutePoint> thumbnailPoints;
-    std::optional<QString> imageUrl;
-    bool hidden = false;
-    std::optional<QDateTime> gradeSetAt;
-};
-
-namespace routeCardMetrics {
-inline constexpr int thumbnail = 64;
-inline constexpr double thumbnailRadius = 12;
-inline constexpr double holdRadius = 3.5;
-inline constexpr int gap = 12;
+namespace sentRouteItemMetrics {
 inline const QMargins padding(12, 12, 12, 12);
 inline const QMargins margin(0, 0, 0, 10);
 inline constexpr int gradeWeight = 800;
-}  // namespace routeCardMetrics
-
-// Route detail (stand-in): a route in a list: thumbnail (the photo when there is one, the first
-// photo's holds on it), name, grade in the user's scale and authors; a tap runs the open action and
-// opens the route page. (The favourite toggle and the rule badges are the real card's.)
-class RouteCard : public VrexCard {
-    Q_OBJECT
-public:
-    RouteCard(RouteCardData data, std::function<void()> onOpen, QWidget* parent = nullptr);
-
-    const RouteCardData& data() const { return data_; }
-
-private:
-    RouteCardData data_;
-};
+}  // namespace sentRouteItemMetrics
 
 // Profile (stand-in): the user's sends as a scrolling list of the rows the builder makes, in the
 // given order, inside the outer spacing. (Sorting and filtering are the real list's.)

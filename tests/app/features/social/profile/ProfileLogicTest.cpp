@@ -1,6 +1,6 @@
 // The numbers and lists of another user's profile, without a screen: the statistics over a table
-// of ascent documents, the grade chart's counts, the training time, the difficulty bars, the
-// created routes the tab lists and the hold markers of their thumbnails.
+// of ascent documents, the grade chart's counts, the training time, the difficulty bars and the
+// created routes the tab lists, with the order they publish.
 #include "core/social/shield/ContentShield.h"
 #include "features/social/presentation/profile/CreatedRoutes.h"
 #include "features/social/presentation/profile/ProfileStats.h"
@@ -180,34 +180,6 @@ TEST(CreatedRoutesTest, theOrderNamesEveryListedRouteWithItsWall)
 {
     const auto order = createdRouteOrder({routeDoc("w1", "r1", {}), routeDoc("o-crag", "p1", {})});
     EXPECT_EQ(order, (std::vector<RouteOrderEntry>{{"r1", "w1"}, {"p1", "o-crag"}}));
-}
-
-TEST(CreatedRoutesTest, thumbnailPointsSurviveMalformedHoldsAndKeepTheFirstPhoto)
-{
-    EXPECT_TRUE(safeThumbnailPoints(Value("points")).empty());
-    EXPECT_TRUE(safeThumbnailPoints(Value()).empty());
-    EXPECT_TRUE(safeThumbnailPoints(Value(ValueMap{{"x", 0.5}})).empty());
-    const Value raw = Value::list({
-        Value(ValueMap{{"x", 0.25}, {"y", 2.0}, {"type", "start"}, {"size", "large"}}),
-        Value("not a hold"),
-        Value(ValueMap{{"x", "abc"}, {"y", Value::list({1, 2})}, {"type", "bogus"}, {"photoIndex", "0"}}),
-        Value(ValueMap{{"x", 0.5}, {"y", 0.5}, {"photoIndex", 1}}),
-        Value(ValueMap{{"x", 0.1}, {"y", 0.1}, {"outline", Value::list({0.1, 0.1, 0.2, 0.1, 0.2, "x"})}}),
-        Value(ValueMap{{"x", 0.1}, {"y", 0.1}, {"outline", Value::list({-1.0, 0.1, 0.2, 0.1, 0.2, 2.0})}}),
-        Value(42),
-    });
-    const std::vector<RoutePoint> points = safeThumbnailPoints(raw);
-    ASSERT_EQ(points.size(), 4u);
-    EXPECT_DOUBLE_EQ(points[0].x, 0.25);
-    EXPECT_DOUBLE_EQ(points[0].y, 1.0);
-    EXPECT_EQ(points[0].type, HoldType::start);
-    EXPECT_EQ(points[0].size, HoldMarkerSize::large);
-    EXPECT_DOUBLE_EQ(points[1].x, 0);
-    EXPECT_EQ(points[1].type, HoldType::movement);
-    EXPECT_EQ(points[1].size, HoldMarkerSize::medium);
-    EXPECT_FALSE(points[2].outline);
-    ASSERT_TRUE(points[3].outline);
-    EXPECT_EQ(*points[3].outline, (QList<double>{0.0, 0.1, 0.2, 0.1, 0.2, 1.0}));
 }
 
 TEST(RouteStatTest, sendsSortNewestFirstThenByName)

@@ -6,7 +6,18 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
+#include "core/holds/painters/FocusedThumb.h"
+#include "core/routes/widgets/TappableGrade.h"
+#include "core/routes/widgets/cards/RouteCard.h"
+#include "core/routes/widgets/cards/RouteCardThumbnail.h"
+#include "core/routes/widgets/cards/RouteRulesLine.h"
+#include "core/social/shield/ContentMenu.h"
+#include "core/widgets/images/ImageDiskCache.h"
+#include "core/widgets/images/ImageView.h"
+#include "core/widgets/images/NetworkImageLoader.h"
 #include "features/social/presentation/profile/CreatedTab.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/UploadTask.h"
 #include "features/social/presentation/profile/DifficultyBarChart.h"
 #include "features/social/presentation/profile/MetricRow.h"
 #include "features/social/presentation/profile/OverviewTab.h"
@@ -18,6 +29,7 @@
 #include "tests/app/features/social/profile/ProfileFixture.h"
 #include "tests/support/Pictures.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 
 namespace vrex::testing {
@@ -28,6 +40,26 @@ protected:
     bool dark() const { return GetParam() == ThemeMode::dark; }
     QString mode() const { return dark() ? QStringLiteral("dark") : QStringLiteral("light"); }
     const AppColors& colors() const { return dark() ? darkColors() : lightColors(); }
+
+    // A photo of a wall in the viewer's folder of the file store, and its download address.
+    QString storedWallPhoto()
+    {
+        QImage photo(480, 360, QImage::Format_RGB32);
+        photo.fill(QColor(0xB8, 0xAE, 0x9E));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "JPEG", 90);
+        const storage::Reference object = backend->storage().ref(QStringLiteral("users/%1/photos/wall.jpg").arg(me));
+        storage::SettableMetadata jpeg;
+        jpeg.contentType = QStringLiteral("image/jpeg");
+        awaitTask(object.putData(bytes, jpeg).result());
+        return awaitTask(object.getDownloadURL());
+    }
+
+    QTemporaryDir imageCacheDir;
+    ImageCacheSettings imageCache{imageCacheDir.filePath(QStringLiteral("images"))};
+    ScopedImageCacheSettings installedImageCache{imageCache};
 };
 
 TEST_P(ProfilePicturesTest, theOverviewShowsTheHeaderTabsAndTrainingCard)
@@ -115,26 +147,34 @@ TEST_P(ProfilePicturesTest, theStatisticsShowTilesMetricsAndTheDifficultyBars)
 
 TEST_P(ProfilePicturesTest, theCreatedTabShowsItsCards)
 {
+    clearDecodedImageMemory();
     seed(QStringLiteral("walls/w1/routes/r1"),
          ValueMap{{"wallId", "w1"}, {"name", "Blue traverse"}, {"grade", "6B+"}, {"creatorId", other},
-                  {"creatorName", "Bara Novak"}, {"createdAt", now()},
-                  {"points", Value::list({Value(ValueMap{{"x", 0.3}, {"y", 0.6}, {"type", "start"}}),
-                                          Value(ValueMap{{"x", 0.7}, {"y", 0.2}, {"type", "top"}})})}});
+                  {"creatorName", "Bara Novak"}, {"createdAt", now()}, {"tags", Value::list({"Crimp"})},
+                  {"imageUrls", Value::list({storedWallPhoto()})},
+                  {"points", Value::list({Value(ValueMap{{"x", 0.3}, {"y", 0.6}, {"type", "start"}, {"size", "large"}}),
+                                          Value(ValueMap{{"x", 0.7}, {"y", 0.2}, {"type", "top"}, {"size", "large"}})})}});
     openProfile(other, GetParam(), QSize(720, 520));
     ASSERT_TRUE(runUntil([&] { return screen() && screen()->view() == UserProfileScreen::View::profile; }));
     screen()->profile()->showTab(2);
+    RouteCard* card = nullptr;
     ASSERT_TRUE(runUntil([&] {
         auto* created = screen()->profile()->createdTab();
-        return created && created->listed() && created->listed()->size() == 1;
+        card = created ? created->findChild<RouteCard*>() : nullptr;
+        if (!card || !card->thumbnail()->thumb()->isFocused()) return false;
+        auto* photo = card->thumbnail()->thumb()->findChild<ImageView*>();
+        return photo && photo->phase() == ImageView::Phase::shown;
     }));
     settle();
     const QImage image = takePicture(*scope, "profile-created-" + mode());
-    auto* card = screen()->profile()->createdTab()->findChild<RouteCard*>();
-    ASSERT_NE(card, nullptr);
     const QRect place = placeOf(card, scope);
     EXPECT_TRUE(image.rect().contains(place));
-    EXPECT_TRUE(showsColour(image, QColor::fromRgba(holdTypeArgb(HoldType::start)), place, 40));
-    EXPECT_TRUE(showsColour(image, colors().accent, place, 30));
+    EXPECT_EQ(card->shownName(), QStringLiteral("Blue traverse"));
+    EXPECT_EQ(card->rulesLine()->shownTags(), QStringList{QStringLiteral("Crimp")});
+    ASSERT_NE(card->authorsLine(), nullptr);
+    EXPECT_TRUE(showsColour(image, QColor::fromRgba(holdTypeArgb(HoldType::start)), placeOf(card->thumbnail(), scope), 40));
+    EXPECT_TRUE(showsColour(image, colors().accent, placeOf(card->grade(), scope), 30));
+    EXPECT_TRUE(card->reportButton()->isOffered()) << "someone else's route";
 }
 
 TEST_P(ProfilePicturesTest, theUnavailablePageOfABlockedUserOffersUnblock)

@@ -6,6 +6,8 @@
 #include "core/social/shield/ReportSheet.h"
 #include "core/widgets/GoneScreen.h"
 #include "core/widgets/StyledText.h"
+#include "core/routes/widgets/cards/RouteCard.h"
+#include "core/widgets/VrexCard.h"
 #include "features/social/presentation/profile/CreatedTab.h"
 #include "features/social/presentation/profile/MetricRow.h"
 #include "features/social/presentation/profile/OverviewTab.h"
@@ -205,7 +207,7 @@ TEST_F(ProfileTest, theCreatedTabListsVisibleRoutesAndRemakesItsStreamOnlyForOut
 
     // Opening a card publishes the list's order first.
     RouteCard* card = created->findChildren<RouteCard*>().front();
-    card->activate();
+    card->card()->activate();
     settle();
     const std::optional<RouteOrder> order = container->read(routeOrderProvider);
     ASSERT_TRUE(order.has_value());
