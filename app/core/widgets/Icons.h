@@ -112,6 +112,9 @@ enum class Glyph {
     dimHalf,      // a sun with rays, its disc half filled
     dimDark,      // a sun with rays, its disc filled
     chevronLeft,  // a chevron pointing left
+    // The route page: the attempts counter's minus and the heart of a route not (yet) a favourite.
+    remove,          // a minus
+    favoriteBorder,  // the heart's outline
 };
 
 QIcon glyphIcon(Glyph glyph);
