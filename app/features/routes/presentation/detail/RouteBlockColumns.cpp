@@ -57,7 +57,11 @@ void RouteBlockColumns::arrange()
     Adaptive::setContentView(left_, twoColumns_);
     Adaptive::setContentView(right_, twoColumns_);
     if (!twoColumns_) {
-        const int side = static_cast<int>(std::lround(contentSidePaddingFor(windowWidth_, m::contentMaxWidth)));
+        // Centred in what the page shows (its scroll bar left out).
+        const double shown = width() > 0 ? width() : windowWidth_;
+        const double side = contentSidePaddingFor(shown, m::contentMaxWidth);
+        const int left = static_cast<int>(std::floor(side));
+        const int right = static_cast<int>(std::ceil(side));
         outer_->setDirection(QBoxLayout::TopToBottom);
         outer_->setContentsMargins(0, 0, 0, bottom);
         outer_->setSpacing(0);
@@ -67,8 +71,8 @@ void RouteBlockColumns::arrange()
             column->setMinimumWidth(0);
             column->setMaximumWidth(QWIDGETSIZE_MAX);
         }
-        leftColumn_->setContentsMargins(side, top, side, 0);
-        rightColumn_->setContentsMargins(side, top, side, 0);
+        leftColumn_->setContentsMargins(left, top, right, 0);
+        rightColumn_->setContentsMargins(left, top, right, 0);
         return;
     }
     // The columns of the page's own width (its scroll bar left out), centred.

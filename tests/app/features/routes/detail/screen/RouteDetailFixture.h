@@ -236,7 +236,7 @@ protected:
     {
         if (signedIn) {
             user = AppUser{};
-            user->uid = climberUid;
+            user->uid = viewerUid.value_or(climberUid);
             user->displayName = QStringLiteral("Ada Climber");
         } else {
             user.reset();
@@ -286,6 +286,22 @@ protected:
         const firestore::DocumentSnapshot snapshot = co_await database.doc(WallSpaceRefs::wallDoc(wallId)).get();
         if (!snapshot.exists()) co_return std::nullopt;
         co_return std::optional<WallEntity>(WallEntity::fromMap(wallId, snapshot.data()));
+    }
+
+    // Changes or deletes the stored route as another device's write would reach the page.
+    void changeElsewhere(const QString& routeId, std::vector<std::pair<firestore::FieldPath, Value>> updates,
+                         const QString& wallId = QStringLiteral("w1"))
+    {
+        const firestore::embedded::AllowUiWaitForSetUp otherDevice;
+        backend->firestoreEngine().backend()->commit({firestore::Write::update(routePath(wallId, routeId), std::move(updates))},
+                                                    firestore::embedded::Auth::server());
+        settle();
+    }
+    void deleteElsewhere(const QString& path)
+    {
+        const firestore::embedded::AllowUiWaitForSetUp otherDevice;
+        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
+        settle();
     }
 
     void publishOrder(const RouteOrder& order)
@@ -391,6 +407,8 @@ protected:
     QString setterUid;
     QString climberUid;
     bool signedIn = true;
+    // The signed-in viewer, when not the climber.
+    std::optional<QString> viewerUid;
     bool adminMode = false;
     std::optional<AppUser> user;
     std::optional<ClimbingRoute> editedRoute;
