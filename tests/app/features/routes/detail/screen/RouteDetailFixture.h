@@ -373,6 +373,18 @@ protected:
         drainEvents();
     }
 
+    // The widget of a type on the top route of the root navigator (a page, dialog or sheet).
+    template <typename T>
+    T* onTop() const
+    {
+        const auto top = window->router().rootNavigator().top();
+        if (!top) return nullptr;
+        router::PageHost* host = window->view().rootView()->hostOf(*top);
+        if (!host || !host->content()) return nullptr;
+        if (auto* self = qobject_cast<T*>(host->content())) return self;
+        return host->content()->findChild<T*>();
+    }
+
     const router::Note* note() const
     {
         router::NoteMessenger* messenger = router::noteMessenger();
