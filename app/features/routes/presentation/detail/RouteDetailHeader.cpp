@@ -100,13 +100,14 @@ void RouteDetailHeader::showTexts()
 
 QString RouteDetailHeader::wallLineText() const
 {
-    const QString wall = wallText_ ? wallText_->text() : QString();
+    const QString wall = wallText_ ? wallText_->text() + QStringLiteral("  ·  ") : QString();
     const QString date = dateText_ ? dateText_->text() : QString();
     return wall + date;
 }
 
 void RouteDetailHeader::rebuildWallLine()
 {
+    namespace m = routeDetailHeaderMetrics;
     const QString wall = routeWallLineText(this, wallName_, route_);
     const QString date = shortDate(this, route_.createdAt);
     const QString built = wall + QLatin1Char('\n') + date;
@@ -127,11 +128,11 @@ void RouteDetailHeader::rebuildWallLine()
         items.push_back(link);
     }
     // The separator only follows a wall name.
-    dateText_ = new StyledText(wall.isEmpty() ? date : QStringLiteral("  ·  ") + date,
-                               [](const AppTheme& t) { return t.text.bodyMedium; });
+    if (!wall.isEmpty()) items.push_back(new StyledText(QStringLiteral("·"), [](const AppTheme& t) { return t.text.bodyMedium; }));
+    dateText_ = new StyledText(date, [](const AppTheme& t) { return t.text.bodyMedium; });
     dateText_->setObjectName(QStringLiteral("routeDetailDate"));
     items.push_back(dateText_);
-    wallLine_->layout()->addWidget(new WrapRow(std::move(items), 0, 0));
+    wallLine_->layout()->addWidget(new WrapRow(std::move(items), m::wallLineGap, 0));
 }
 
 void RouteDetailHeader::rebuildBadges()

@@ -23,7 +23,8 @@ inline constexpr int gradeGap = 14;
 inline constexpr int rowGap = 10;
 inline constexpr int badgeGap = 5;
 inline constexpr int badgeRunGap = 4;
-inline constexpr int lineGap = 0;
+// Around the dot between the wall and the date.
+inline constexpr int wallLineGap = 6;
 }  // namespace routeDetailHeaderMetrics
 
 // The route page's header: the grade (TappableGrade over RouteGradePill: it opens the grading while
@@ -45,7 +46,7 @@ public:
     StyledText* name() const { return name_; }
     PrivateRouteBadge* privateBadge() const { return private_; }
     AuthorChipsRow* authors() const { return authors_; }
-    // The wall line: the link (nullptr without a wall name) and the whole line's text as read.
+    // The wall line: the link (nullptr without a wall name) and the whole line as read ("<wall>  ·  <date>").
     QWidget* wallLink() const { return wallLink_; }
     QString wallLineText() const;
     // The rules and tags (nullptr without any).

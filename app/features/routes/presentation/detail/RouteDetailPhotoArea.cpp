@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -317,6 +318,11 @@ void RouteDetailPhotoArea::layOutControls()
 void RouteDetailPhotoArea::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The photos reach past the area where they frame their holds: the area's corners round them.
+    const double radius = routeDetailLayout::photoCornerRadius;
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), radius, radius);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     layOutControls();
 }
 

@@ -118,13 +118,14 @@ RoutePhotoChips::RoutePhotoChips(QWidget* parent) : QWidget(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new RoutePhotoChipsStrip(this);
     row_ = new QWidget;
-    row_->setAutoFillBackground(false);
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
     rowLayout_->setSpacing(m::gap);
     rowLayout_->setSizeConstraint(QLayout::SetMinimumSize);
     rowLayout_->addStretch(1);
     scroll_->setWidget(row_);
+    // The scroll area fills what it is given; the page shows through instead.
+    row_->setAutoFillBackground(false);
     scroll_->setFixedHeight(m::height);
     outer->addWidget(scroll_);
 }
