@@ -5,6 +5,8 @@
 // plan by a climber who did not set the route.
 #include "core/routes/photos/RouteFullscreenPhotoViewer.h"
 #include "core/routes/photos/RoutePhotoControls.h"
+#include "core/routes/photos/RoutePhotoWithOverlay.h"
+#include "core/widgets/photo_look/PhotoLookButton.h"
 #include "core/routes/widgets/AuthorChipsRow.h"
 #include "core/routes/widgets/RouteMapPositionImage.h"
 #include "core/social/shield/ContentMenu.h"
@@ -272,6 +274,71 @@ TEST_F(RouteDetailBodyTest, thePhotosShowAsTheirNumberAsksAndTheViewersPhotoCome
         window->router().pop();
         settle();
     }
+}
+
+TEST_F(RouteDetailBodyTest, aHeldPhotoShowsAloneAndAPhotoThatGoesTakesTheChosenOneToTheLastLeft)
+{
+    ClimbingRoute route;
+    route.points = {routeDetailHold(0.4, 0.5, HoldType::start, 0)};
+    const ClimbingRoute stored = setterRoute(QStringLiteral("r1"), route,
+                                             {photoOfSize(QStringLiteral("a"), 800, 600, 0), photoOfSize(QStringLiteral("b"), 800, 600, 1),
+                                              photoOfSize(QStringLiteral("c"), 800, 600, 2)});
+    openWindow();
+    openRoute(QStringLiteral("r1"));
+    RouteDetailPhotoArea* area = body()->photoArea();
+    ASSERT_EQ(area->count(), 3);
+
+    // Held 250 ms: the photo alone, without its markers and the controls, until let go.
+    HoldToPeekDetector* photo = area->peekDetector(0);
+    const QPointF centre(photo->width() / 2.0, photo->height() / 2.0);
+    sendMouse(photo, QEvent::MouseButtonPress, photo->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton);
+    clock.advance(std::chrono::milliseconds(249));
+    drainEvents();
+    EXPECT_FALSE(area->peeking());
+    clock.advance(std::chrono::milliseconds(1));
+    drainEvents();
+    EXPECT_TRUE(area->peeking());
+    EXPECT_FALSE(area->photo(0)->drawsMarkers());
+    EXPECT_FALSE(area->viewButton()->isVisible());
+    EXPECT_FALSE(area->lookButton()->isVisible());
+    EXPECT_FALSE(area->heart()->isVisible());
+    sendMouse(photo, QEvent::MouseButtonRelease, photo->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton);
+    drainEvents();
+    EXPECT_FALSE(area->peeking());
+    EXPECT_TRUE(area->photo(0)->drawsMarkers());
+    EXPECT_TRUE(area->heart()->isVisible());
+
+    // The last photo shown, then taken off elsewhere: the chosen photo moves to the last one left.
+    click(body()->photoChips()->chips().at(2));
+    settle();
+    ASSERT_EQ(area->photoIndex(), 2);
+    changeElsewhere(QStringLiteral("r1"), {{firestore::FieldPath(QStringLiteral("imageUrls")),
+                                           Value(firestore::ValueList{Value(stored.imageUrls.at(0)), Value(stored.imageUrls.at(1))})}});
+    ASSERT_TRUE(runUntil([area] { return area->count() == 2; }, 20000));
+    settle();
+    EXPECT_EQ(area->photoIndex(), 1);
+    EXPECT_EQ(area->pageView()->currentPage(), 1);
+    EXPECT_EQ(body()->photoChips()->count(), 2);
+    EXPECT_EQ(body()->photoChips()->selected(), 1);
+}
+
+TEST_F(RouteDetailBodyTest, theHeartAddsTheRouteToTheClimbersFavouritesAndTakesItOff)
+{
+    plainRoute(QStringLiteral("r1"));
+    openWindow();
+    openRoute(QStringLiteral("r1"));
+    RouteFavoriteHeart* heart = body()->photoArea()->heart();
+    ASSERT_TRUE(heart->isActive());
+    EXPECT_FALSE(heart->isFavorite());
+    EXPECT_EQ(heart->toolTip(), english->wallAddFavourite());
+    const QString favourite = WallSpaceRefs::routeFavoritesFor(QStringLiteral("r1")) + QLatin1Char('/') + climberUid +
+                              QStringLiteral("_r1");
+    click(heart);
+    ASSERT_TRUE(runUntil([&] { return exists(favourite) && heart->isFavorite(); }, 20000));
+    EXPECT_EQ(stored(favourite)->value("routeName"), Value(QStringLiteral("Crimp line")));
+    EXPECT_EQ(heart->toolTip(), english->wallRemoveFavourite());
+    click(heart);
+    ASSERT_TRUE(runUntil([&] { return !exists(favourite) && !heart->isFavorite(); }, 20000));
 }
 
 TEST_F(RouteDetailBodyTest, thePhotoAreaIsAsHighAsItsPhotoAsksAtTheWindowsWidth)

@@ -103,6 +103,28 @@ TEST_F(RouteDetailPagingTest, aMouseDragMovesOneRouteOnceItClearlyGoesSidewaysAn
     EXPECT_EQ(shown->pager()->builtIndexes(), (std::vector<int>{1, 2}));
 }
 
+TEST_F(RouteDetailPagingTest, aFingersSwipeOnATouchScreenMovesOneRoute)
+{
+    RouteDetailScreen* shown = openMiddleOfThree();
+    ASSERT_NE(shown, nullptr);
+    QWidget* on = body()->header()->name();
+    QWindow* handle = window->window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QPointingDevice* finger = QTest::createTouchDevice();
+    const QPoint start = on->mapTo(window->window(), on->rect().center());
+    QTest::touchEvent(handle, finger).press(0, start, handle);
+    QPoint at = start;
+    for (int i = 1; i <= 12; ++i) {
+        clock.advance(std::chrono::milliseconds(60));
+        at = start + QPoint(-25 * i, 0);
+        QTest::touchEvent(handle, finger).move(0, at, handle);
+    }
+    QTest::touchEvent(handle, finger).release(0, at, handle);
+    settle();
+    EXPECT_EQ(routeIndex(), 2);
+    EXPECT_EQ(selectionClicks, 1);
+}
+
 TEST_F(RouteDetailPagingTest, aDragOnTwoOrMorePhotosTurnsPhotosWhileOnOnePhotoItMovesTheRoute)
 {
     struct Case {
