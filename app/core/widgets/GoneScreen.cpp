@@ -98,6 +98,8 @@ GoneScreen::GoneScreen(Content content, QWidget* parent) : QWidget(parent)
     centring->addWidget(column_, 0, Qt::AlignHCenter);
     centring->addStretch(1);
     scroll->setWidget(page);
+    // The scroll area fills what it is given; the page's background shows through instead.
+    page->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(column_);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -120,6 +120,8 @@ enum class Glyph {
     // The route page: sharing a send.
     share,  // three dots joined by two lines, one on the left and two on the right
     lock,   // a closed padlock
+    // The route page: the attempts counter's minus.
+    remove,          // a minus
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -24,6 +24,19 @@ QPainterPath eyeGlyphPath()
     return eye;
 }
 
+// The heart of a favourite: filled, or its outline alone.
+void addHeartGlyphOutline(QPainterPath& path)
+{
+    path.moveTo(12, 20.8);
+    path.cubicTo(5, 15.2, 2, 11.6, 2, 8);
+    path.cubicTo(2, 5, 4.4, 3, 7.2, 3);
+    path.cubicTo(9.1, 3, 11, 4.2, 12, 6);
+    path.cubicTo(13, 4.2, 14.9, 3, 16.8, 3);
+    path.cubicTo(19.6, 3, 22, 5, 22, 8);
+    path.cubicTo(22, 11.6, 19, 15.2, 12, 20.8);
+    path.closeSubpath();
+}
+
 // The badges and the supporter tiers.
 std::optional<GlyphShape> tierGlyphShape(Glyph glyph)
 {
@@ -95,24 +108,10 @@ std::optional<GlyphShape> tierGlyphShape(Glyph glyph)
         shape.strokeWidth = 1.8;
         break;
     case Glyph::favorite:
-        f.moveTo(12, 20.8);
-        f.cubicTo(5, 15.2, 2, 11.6, 2, 8);
-        f.cubicTo(2, 5, 4.4, 3, 7.2, 3);
-        f.cubicTo(9.1, 3, 11, 4.2, 12, 6);
-        f.cubicTo(13, 4.2, 14.9, 3, 16.8, 3);
-        f.cubicTo(19.6, 3, 22, 5, 22, 8);
-        f.cubicTo(22, 11.6, 19, 15.2, 12, 20.8);
-        f.closeSubpath();
+        addHeartGlyphOutline(f);
         break;
     case Glyph::favoriteBorder:
-        s.moveTo(12, 19.6);
-        s.cubicTo(5.6, 14.6, 3, 11.4, 3, 8.2);
-        s.cubicTo(3, 5.6, 5, 4, 7.3, 4);
-        s.cubicTo(9.2, 4, 11, 5.3, 12, 7.2);
-        s.cubicTo(13, 5.3, 14.8, 4, 16.7, 4);
-        s.cubicTo(19, 4, 21, 5.6, 21, 8.2);
-        s.cubicTo(21, 11.4, 18.4, 14.6, 12, 19.6);
-        s.closeSubpath();
+        addHeartGlyphOutline(s);
         break;
     default:
         return std::nullopt;

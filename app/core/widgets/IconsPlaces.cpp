@@ -51,6 +51,9 @@ std::optional<GlyphShape> placesGlyphShape(Glyph glyph)
         addPolyline(s, {{12, 5}, {12, 19}});
         addPolyline(s, {{5, 12}, {19, 12}});
         break;
+    case Glyph::remove:
+        addPolyline(s, {{5, 12}, {19, 12}});
+        break;
     case Glyph::addPhotoAlternate:
         // The frame stays open at its top right corner, where the plus sits.
         s.moveTo(12, 4);

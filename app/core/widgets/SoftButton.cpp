@@ -54,6 +54,13 @@ void VrexSoftButton::setLabel(const QString& label)
     update();
 }
 
+void VrexSoftButton::setColour(QColor colour)
+{
+    if (colour == options_.colour) return;
+    options_.colour = colour;
+    update();
+}
+
 QColor VrexSoftButton::contentColour() const
 {
     if (options_.filled) return brand::white;

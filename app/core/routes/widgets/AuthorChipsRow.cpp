@@ -34,7 +34,6 @@ AuthorChipsRow::AuthorChipsRow(std::vector<AuthorRef> authors, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     scroll_ = new AuthorChipsStrip(this);
     row_ = new QWidget;
-    row_->setAutoFillBackground(false);
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
     rowLayout_->setSpacing(authorChipsRowMetrics::chipGap);
@@ -42,6 +41,8 @@ AuthorChipsRow::AuthorChipsRow(std::vector<AuthorRef> authors, QWidget* parent)
     rowLayout_->setSizeConstraint(QLayout::SetMinimumSize);
     rowLayout_->addStretch(1);
     scroll_->setWidget(row_);
+    // The scroll area fills what it is given; the page shows through instead.
+    row_->setAutoFillBackground(false);
     column->addWidget(scroll_);
     // A chip grows when its profile arrives: the row's own size follows.
     row_->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "features/routes/presentation/EditRouteLoader.h"
 #include "features/routes/presentation/ShortLinkResolverScreen.h"
 #include "features/routes/presentation/create/CreateRouteScreen.h"
+#include "features/routes/presentation/detail/RouteDetailScreen.h"
 #include "features/routes/presentation/detail/RouteSendsScreen.h"
 #include "features/routes/presentation/edit/EditRouteGate.h"
 #include "features/routes/presentation/edit/EditRouteScreen.h"
@@ -45,6 +46,11 @@ QWidget* makeEditRouteScreen(const router::RouteState& state)
     return new EditRouteLoader(wallId, routeId, gatedEditRouteScreen, updateEditRouteScreen);
 }
 
+QWidget* makeRouteDetailScreen(const router::RouteState& state)
+{
+    return new RouteDetailScreen(state.param(QStringLiteral("wallId")), state.param(QStringLiteral("routeId")));
+}
+
 QWidget* makeShortLinkResolverScreen(const router::RouteState& state)
 {
     return new ShortLinkResolverScreen(state.param(QStringLiteral("slug")));
@@ -56,6 +62,7 @@ void registerRoutesScreens(ScreenBuilders& screens)
 {
     screens.registerScreen(QStringLiteral("CreateRouteScreen"), makeCreateRouteScreen);
     screens.registerScreen(QStringLiteral("EditRouteScreen"), makeEditRouteScreen);
+    screens.registerScreen(QStringLiteral("RouteDetailScreen"), makeRouteDetailScreen);
     screens.registerScreen(QStringLiteral("ShortLinkResolverScreen"), makeShortLinkResolverScreen);
     screens.registerScreen(QStringLiteral("RouteSendsScreen"), makeRouteSendsScreen);
 }
