@@ -81,6 +81,15 @@ public:
         return inner_->watchStat(uid, routeId);
     }
     Stream<std::vector<RouteStat>> watchWallSends(const QString& wallId) override { return inner_->watchWallSends(wallId); }
+    Stream<std::vector<RouteStat>> watchRouteSends(const QString& wallId, const QString& routeId) override
+    {
+        return inner_->watchRouteSends(wallId, routeId);
+    }
+    Stream<std::vector<firestore::DocumentSnapshot>> watchRouteSendDocuments(const QString& wallId,
+                                                                             const QString& routeId) override
+    {
+        return inner_->watchRouteSendDocuments(wallId, routeId);
+    }
     Stream<std::vector<RouteStat>> watchUserStats(const QString& uid) override { return inner_->watchUserStats(uid); }
     QCoro::Task<void> confirmSend(QString uid, QString routeId, QString wallId, std::optional<QString> opinion,
                                   std::optional<QString> originalGrade, std::optional<QString> routeName,
