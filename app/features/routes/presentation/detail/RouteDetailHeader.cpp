@@ -49,7 +49,7 @@ RouteDetailHeader::RouteDetailHeader(QString wallId, ClimbingRoute route, QWidge
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     pill_ = new RouteGradePill(route_.grade);
-    grade_ = new TappableGrade(pill_, route_.grade, route_.wallId, route_.id, route_.gradeSetAt, this);
+    grade_ = new TappableGrade(pill_, route_.grade, wallId_, route_.id, route_.gradeSetAt, this);
     top->addWidget(grade_, 0, Qt::AlignVCenter);
     top->addSpacing(m::gradeGap);
     name_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.headlineSmall; }, this);

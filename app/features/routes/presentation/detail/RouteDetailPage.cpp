@@ -42,6 +42,8 @@ RouteDetailPage::RouteDetailPage(QString wallId, QString routeId, QWidget* paren
         if (!document.hasError()) {
             if (const std::optional<ClimbingRoute>* value = document.valueOrNull()) route = *value;
         }
+        // The document lies on the page's wall, whatever an older document says of its wall.
+        if (route && route->wallId.isEmpty()) route->wallId = wallId_;
         const RoutePageCase shown = routePageCaseFor(route, wallId_, user ? user->uid : QString(), adminMode, shield);
         if (shown == RoutePageCase::route) {
             showRoute(*route);

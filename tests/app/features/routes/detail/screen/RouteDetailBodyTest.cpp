@@ -3,12 +3,16 @@
 // photos (none, one, two, the viewer's photo coming back) and the photo area's height by the
 // window's width; one or two columns with the bar's title after its limit; the start marked on the
 // plan by a climber who did not set the route.
+#include "core/grade/GradeScaleProvider.h"
 #include "core/routes/photos/RouteFullscreenPhotoViewer.h"
 #include "core/routes/photos/RoutePhotoControls.h"
 #include "core/routes/photos/RoutePhotoWithOverlay.h"
 #include "core/widgets/photo_look/PhotoLookButton.h"
 #include "core/routes/widgets/AuthorChipsRow.h"
 #include "core/routes/widgets/RouteMapPositionImage.h"
+#include "core/walls/outdoor_photos/AddOutdoorPhotoButton.h"
+#include "features/routes/presentation/detail/RouteQrSheet.h"
+#include "features/routes/presentation/detail/RouteQrTitle.h"
 #include "core/social/shield/ContentMenu.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/HitArea.h"
@@ -34,6 +38,7 @@
 #include "features/routes/presentation/detail/RouteTagLink.h"
 #include "tests/app/features/routes/detail/screen/RouteDetailFixture.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -170,6 +175,64 @@ TEST_F(RouteDetailBodyTest, theBarOffersTheEditorToAuthorsAndTheReportMenuToOthe
     }
 }
 
+TEST_F(RouteDetailBodyTest, theQrButtonOpensTheRoutesShareSheetWithItsGradeInTheClimbersScale)
+{
+    ClimbingRoute route;
+    route.grade = QStringLiteral("6A");
+    setterRoute(QStringLiteral("r1"), route);
+    openWindow();
+    gradeScaleScope.provide(window->window(), GradeScale::v);
+    openRoute(QStringLiteral("r1"));
+    EXPECT_EQ(body()->header()->gradePill()->label(), QStringLiteral("V3"));
+    click(body()->bar()->qrButton());
+    settle();
+    RouteQrSheet* sheet = onTop<RouteQrSheet>();
+    ASSERT_NE(sheet, nullptr);
+    auto* title = sheet->findChild<RouteQrTitle*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Crimp line V3"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(onTop<RouteQrSheet>(), nullptr);
+    EXPECT_NE(screen(), nullptr);
+}
+
+TEST_F(RouteDetailBodyTest, anOutdoorProblemOffersACommunityPhotoAndShowsItsPlaceOnTheAreaMap)
+{
+    QImage mapImage(500, 500, QImage::Format_RGB32);
+    mapImage.fill(QColor(0xDD, 0xE8, 0xD0));
+    seed(WallSpaceRefs::wallDoc(QStringLiteral("sk-area1")),
+         {{"name", "Súľov"}, {"creatorId", "owner"}, {"createdAt", now()}, {"hidden", false},
+          {"mapImageUrl", storedPicture(QStringLiteral("area.png"), mapImage)}});
+    ClimbingRoute problem;
+    problem.id = QStringLiteral("sk-p1");
+    problem.wallId = QStringLiteral("sk-area1");
+    problem.name = QStringLiteral("Pod bralom");
+    problem.grade = QStringLiteral("6C");
+    problem.creatorId = setterUid;
+    problem.creatorName = QStringLiteral("Jana");
+    problem.createdAt = clock.now();
+    problem.mapX = 0.3;
+    problem.mapY = 0.6;
+    ValueMap data = problem.toMap();
+    data.insert(QStringLiteral("hidden"), false);
+    seed(WallSpaceRefs::routeDoc(QStringLiteral("sk-area1"), QStringLiteral("sk-p1")), data);
+    openWindow();
+    openRoute(QStringLiteral("sk-p1"), QStringLiteral("sk-area1"));
+    ASSERT_NE(body(), nullptr);
+    RouteDetailPhotoArea* area = body()->photoArea();
+    ASSERT_NE(area->addPhotoButton(), nullptr);
+    EXPECT_TRUE(area->addPhotoButton()->isVisible());
+    EXPECT_EQ(area->addPhotoButton()->place().routeId, std::optional<QString>(QStringLiteral("sk-p1")));
+    ASSERT_TRUE(runUntil([this] { return qobject_cast<RouteMapCard*>(body()->mapBlock()->card()) != nullptr; }, 20000));
+    auto* place = qobject_cast<RouteMapCard*>(body()->mapBlock()->card());
+    EXPECT_EQ(place->title()->text(), english->routePositionInArea());
+    // An indoor route has none.
+    plainRoute(QStringLiteral("r1"));
+    openRoute(QStringLiteral("r1"));
+    EXPECT_EQ(body()->photoArea()->addPhotoButton(), nullptr);
+}
+
 TEST_F(RouteDetailBodyTest, theEditorGetsTheRouteAndARouteDeletedThereLeavesThePageForItsWall)
 {
     plainRoute(QStringLiteral("r1"));
@@ -270,7 +333,9 @@ TEST_F(RouteDetailBodyTest, thePhotosShowAsTheirNumberAsksAndTheViewersPhotoCome
         settle();
         EXPECT_EQ(area->photoIndex(), left);
         EXPECT_EQ(area->pageView()->currentPage(), left);
-        if (c.chips) EXPECT_EQ(body()->photoChips()->selected(), left);
+        if (c.chips) {
+            EXPECT_EQ(body()->photoChips()->selected(), left);
+        }
         window->router().pop();
         settle();
     }

@@ -90,7 +90,9 @@ TEST_F(RouteDetailGoneTest, eachStandInTellsItsCaseAndLeadsOut)
             EXPECT_TRUE(shown.contains(c.message));
             EXPECT_EQ(screen->primaryButton()->label(), c.primary);
             EXPECT_EQ(screen->secondaryButton() != nullptr, c.secondary.has_value());
-            if (c.secondary) EXPECT_EQ(screen->secondaryButton()->label(), *c.secondary);
+            if (c.secondary) {
+                EXPECT_EQ(screen->secondaryButton()->label(), *c.secondary);
+            }
             click(secondary ? screen->secondaryButton() : screen->primaryButton());
             settle();
             EXPECT_EQ(topLocation(), secondary ? c.secondaryGoesTo : c.primaryGoesTo);
