@@ -101,10 +101,6 @@ RoutePhotoPager::RoutePhotoPager(RoutePhotoPagerOptions options, QWidget* parent
     counter_ = new RoutePhotoCounter(routePhotoCounterStyles::strip, this);
     focusFrame_ = new RoutePhotoPagerFocusFrame(options_.cornerRadius, this);
 
-    heightListener_ = height_.addListener([this] {
-        const double to = targetHeight_.value_or(heightFrom_);
-        setShownHeight(heightFrom_ + (to - heightFrom_) * motion::curves::easeOutCubic(height_.value()));
-    });
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this] { focusChanged(); });
     highlightListener_ = FocusHighlight::instance().addListener([this] { focusChanged(); });
 
@@ -137,9 +133,9 @@ HoldToPeekDetector* RoutePhotoPager::peekDetector(int index) const
     return index >= 0 && index < static_cast<int>(detectors_.size()) ? detectors_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-QSize RoutePhotoPager::sizeHint() const { return QSize(width(), static_cast<int>(std::lround(shownHeight_))); }
+QSize RoutePhotoPager::sizeHint() const { return QSize(width(), static_cast<int>(std::lround(height_.shown()))); }
 
-QSize RoutePhotoPager::minimumSizeHint() const { return QSize(0, static_cast<int>(std::lround(shownHeight_))); }
+QSize RoutePhotoPager::minimumSizeHint() const { return QSize(0, static_cast<int>(std::lround(height_.shown()))); }
 
 void RoutePhotoPager::rebuild()
 {
@@ -188,24 +184,7 @@ void RoutePhotoPager::updateHeight()
     const QString& url = options_.urls.at(shown);
     const double target = routePhotoStripHeight(width(), ratios_.ratioFor(url), holdFocusRect(options_.points, shown),
                                                 options_.minHeight, options_.maxHeight);
-    if (targetHeight_ && std::abs(*targetHeight_ - target) < 0.5) return;
-    const bool first = !targetHeight_;
-    targetHeight_ = target;
-    if (first || !isVisible()) {
-        height_.stop();
-        setShownHeight(target);
-        return;
-    }
-    heightFrom_ = shownHeight_;
-    height_.stop();
-    height_.setValue(0);
-    height_.forward();
-}
-
-void RoutePhotoPager::setShownHeight(double height)
-{
-    shownHeight_ = height;
-    setFixedHeight(static_cast<int>(std::lround(height)));
+    height_.setTarget(target);
 }
 
 void RoutePhotoPager::layOutControls()
@@ -236,9 +215,7 @@ void RoutePhotoPager::resizeEvent(QResizeEvent* event)
         const double target = routePhotoStripHeight(width(), ratios_.ratioFor(options_.urls.at(shown)),
                                                     holdFocusRect(options_.points, shown), options_.minHeight,
                                                     options_.maxHeight);
-        targetHeight_ = target;
-        height_.stop();
-        setShownHeight(target);
+        height_.jumpTo(target);
     }
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(rect()), options_.cornerRadius, options_.cornerRadius);

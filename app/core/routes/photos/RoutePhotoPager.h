@@ -3,6 +3,7 @@
 #include "core/photo_look/PhotoLook.h"
 #include "core/routes/RoutePoint.h"
 #include "core/routes/photos/RoutePhotoRatios.h"
+#include "core/widgets/EasedHeight.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
 
@@ -66,7 +67,7 @@ public:
     int currentPage() const { return current_; }
     bool peeking() const { return peeking_; }
     // The height the strip is growing or shrinking to.
-    double targetHeight() const { return targetHeight_.value_or(0); }
+    double targetHeight() const { return height_.target(); }
 
     // Opens the photo in the full-screen viewer; the index the viewer returns becomes the page.
     QCoro::Task<> openFullscreen(int index);
@@ -95,7 +96,6 @@ private:
 
     void rebuild();
     void updateHeight();
-    void setShownHeight(double height);
     void layOutControls();
     void setPeeking(bool peeking);
     void pageChanged(int page);
@@ -119,11 +119,7 @@ private:
     RoutePhotoCounter* counter_ = nullptr;
     QWidget* focusFrame_ = nullptr;
 
-    std::optional<double> targetHeight_;
-    double shownHeight_ = 0;
-    double heightFrom_ = 0;
-    motion::AnimationController height_{routePhotoPagerMetrics::heightDuration};
-    ListenerHandle heightListener_;
+    EasedHeight height_{this, routePhotoPagerMetrics::heightDuration};
     QMetaObject::Connection focusConnection_;
     ListenerHandle highlightListener_;
 };

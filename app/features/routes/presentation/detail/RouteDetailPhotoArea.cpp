@@ -107,10 +107,6 @@ RouteDetailPhotoArea::RouteDetailPhotoArea(QString wallId, ClimbingRoute route, 
     heart_ = new RouteFavoriteHeart(route_.id, route_.name, wallId_, this);
     focusFrame_ = new RouteDetailPhotoFocusFrame(this);
 
-    heightListener_ = height_.addListener([this] {
-        const double to = targetHeight_.value_or(heightFrom_);
-        setShownHeight(heightFrom_ + (to - heightFrom_) * motion::curves::easeOutCubic(height_.value()));
-    });
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this] { focusChanged(); });
     highlightListener_ = FocusHighlight::instance().addListener([this] { focusChanged(); });
 
@@ -163,9 +159,9 @@ HoldToPeekDetector* RouteDetailPhotoArea::peekDetector(int index) const
     return index >= 0 && index < static_cast<int>(detectors_.size()) ? detectors_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-QSize RouteDetailPhotoArea::sizeHint() const { return QSize(width(), static_cast<int>(std::lround(shownHeight_))); }
+QSize RouteDetailPhotoArea::sizeHint() const { return QSize(width(), static_cast<int>(std::lround(height_.shown()))); }
 
-QSize RouteDetailPhotoArea::minimumSizeHint() const { return QSize(0, static_cast<int>(std::lround(shownHeight_))); }
+QSize RouteDetailPhotoArea::minimumSizeHint() const { return QSize(0, static_cast<int>(std::lround(height_.shown()))); }
 
 double RouteDetailPhotoArea::areaAspect() const
 {
@@ -274,24 +270,7 @@ void RouteDetailPhotoArea::updateHeight(bool animate)
 {
     const double target = count() == 0 ? routeDetailLayout::noPhotoHeight
                                        : routeDetailMainPhotoHeight(windowWidth_, areaAspect());
-    if (targetHeight_ && std::abs(*targetHeight_ - target) < 0.5) return;
-    const bool first = !targetHeight_;
-    targetHeight_ = target;
-    if (first || !animate || !isVisible()) {
-        height_.stop();
-        setShownHeight(target);
-        return;
-    }
-    heightFrom_ = shownHeight_;
-    height_.stop();
-    height_.setValue(0);
-    height_.forward();
-}
-
-void RouteDetailPhotoArea::setShownHeight(double height)
-{
-    shownHeight_ = height;
-    setFixedHeight(static_cast<int>(std::lround(height)));
+    height_.setTarget(target, animate);
 }
 
 void RouteDetailPhotoArea::layOutControls()

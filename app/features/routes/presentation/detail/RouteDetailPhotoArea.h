@@ -3,6 +3,7 @@
 #include "core/photo_look/PhotoLook.h"
 #include "core/routes/ClimbingRoute.h"
 #include "core/routes/photos/RoutePhotoRatios.h"
+#include "core/widgets/EasedHeight.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
 
@@ -68,7 +69,7 @@ public:
     bool peeking() const { return peeking_; }
     // The aspect the height follows, and the height it is growing or shrinking to.
     double areaAspect() const;
-    double targetHeight() const { return targetHeight_.value_or(0); }
+    double targetHeight() const { return height_.target(); }
 
     // Told when the photo shown changes (by a swipe, the viewer, a chip) and when the area's aspect
     // changes (a photo's size learnt, another photo).
@@ -104,7 +105,6 @@ private:
     void buildPages();
     void rebuild();
     void updateHeight(bool animate);
-    void setShownHeight(double height);
     void layOutControls();
     void setPeeking(bool peeking);
     void pageChanged(int page);
@@ -137,11 +137,7 @@ private:
     AddOutdoorPhotoButton* addPhoto_ = nullptr;
     QWidget* focusFrame_ = nullptr;
 
-    std::optional<double> targetHeight_;
-    double shownHeight_ = 0;
-    double heightFrom_ = 0;
-    motion::AnimationController height_{routeDetailPhotoMetrics::heightDuration};
-    ListenerHandle heightListener_;
+    EasedHeight height_{this, routeDetailPhotoMetrics::heightDuration};
     QMetaObject::Connection focusConnection_;
     ListenerHandle highlightListener_;
 };
