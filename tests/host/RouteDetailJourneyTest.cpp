@@ -1,11 +1,15 @@
 // A new climber on a route's page in the real window, with the real application library and its
 // embedded backend, through the controls alone: three attempts counted, the send confirmed with a
-// difficulty opinion, and a comment posted; each arrives in the database as the climber's own.
+// difficulty opinion, a comment posted and the share picture saved; a grade given to an ungraded
+// route. Each arrives in the database (or the downloads folder) as the climber's own.
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/router/Router.h"
 #include "tests/host/RealAppFixture.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <any>
 
@@ -17,6 +21,27 @@ using firestore::ValueMap;
 
 const QString kDetailWallId = QStringLiteral("wDetail01");
 const QString kDetailRouteId = QStringLiteral("rDetail01");
+
+// Sets a variable of the process's environment (read by the app library too) for a scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
 
 class RouteDetailJourneyTest : public testing::RealAppFixture {
 protected:
@@ -31,6 +56,23 @@ protected:
         router::Router* router = home ? router::Router::maybeOf(home) : nullptr;
         ASSERT_NE(router, nullptr);
         pushed_.emplace(router->push(path));
+    }
+    void seedWallAndRoute(const QString& routeId, const QString& grade)
+    {
+        const Value created(QDateTime::currentDateTimeUtc());
+        seed(QStringLiteral("walls/") + kDetailWallId, {{"name", "Boulder Bar"},
+                                                        {"creatorId", "owner"},
+                                                        {"createdAt", created},
+                                                        {"routeCount", std::int64_t{1}},
+                                                        {"hidden", false}});
+        seed(QStringLiteral("walls/") + kDetailWallId + QStringLiteral("/routes/") + routeId,
+             {{"name", "Crimp line"},
+              {"grade", Value(grade)},
+              {"wallId", Value(kDetailWallId)},
+              {"creatorId", "owner"},
+              {"creatorName", "Owen Setter"},
+              {"createdAt", created},
+              {"hidden", false}});
     }
     std::optional<ValueMap> ascent() const
     {
@@ -71,20 +113,7 @@ TEST_F(RouteDetailJourneyTest, aNewClimberCountsAttemptsSendsWithAnOpinionAndCom
 {
     startWindow();
     signInAsNewPerson();
-    const Value created(QDateTime::currentDateTimeUtc());
-    seed(QStringLiteral("walls/") + kDetailWallId, {{"name", "Boulder Bar"},
-                                                    {"creatorId", "owner"},
-                                                    {"createdAt", created},
-                                                    {"routeCount", std::int64_t{1}},
-                                                    {"hidden", false}});
-    seed(QStringLiteral("walls/") + kDetailWallId + QStringLiteral("/routes/") + kDetailRouteId,
-         {{"name", "Crimp line"},
-          {"grade", "6A"},
-          {"wallId", Value(kDetailWallId)},
-          {"creatorId", "owner"},
-          {"creatorName", "Owen Setter"},
-          {"createdAt", created},
-          {"hidden", false}});
+    seedWallAndRoute(kDetailRouteId, QStringLiteral("6A"));
 
     open(QStringLiteral("/walls/") + kDetailWallId + QStringLiteral("/route/") + kDetailRouteId);
     ASSERT_TRUE(waitFor(QStringLiteral("routeAttemptsPanel")));
@@ -113,6 +142,38 @@ TEST_F(RouteDetailJourneyTest, aNewClimberCountsAttemptsSendsWithAnOpinionAndCom
     QTest::keyClicks(field, QStringLiteral("Heel hook on the volume"));
     click(QStringLiteral("commentSend"));
     ASSERT_TRUE(waitUntil([&] { return commentsOfRoute() == 1; }));
+
+    // The share picture of the send, saved as a PNG into the downloads folder of the person's home.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir folder(QDir(home.path()).filePath(QStringLiteral("Downloads")));
+    const ScopedEnvironment inHome("HOME", home.path().toUtf8());
+    click(QStringLiteral("routePostCardSurface"));
+    ASSERT_TRUE(waitFor(QStringLiteral("RoutePostSheet")));
+    ASSERT_TRUE(waitFor(QStringLiteral("routePostPicture")));
+    click(QStringLiteral("routePostDownload"));
+    ASSERT_TRUE(waitUntil([&] { return !folder.entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(); }));
+    const QStringList pictures = folder.entryList({QStringLiteral("*.png")}, QDir::Files);
+    QImage picture(folder.filePath(pictures.first()));
+    EXPECT_FALSE(picture.isNull());
+    ASSERT_TRUE(waitFor(QStringLiteral("routePostMessageText")));
+}
+
+TEST_F(RouteDetailJourneyTest, aNewClimberGradesAnUngradedRoute)
+{
+    startWindow();
+    signInAsNewPerson();
+    const QString routeId = QStringLiteral("rDetail02");
+    seedWallAndRoute(routeId, QStringLiteral("?"));
+
+    open(QStringLiteral("/walls/") + kDetailWallId + QStringLiteral("/route/") + routeId);
+    ASSERT_TRUE(waitFor(QStringLiteral("routeGradePill")));
+    click(QStringLiteral("routeGradePill"));
+    // The note that a grade given is seen by all, then the wheel, confirmed on its first grade.
+    click(QStringLiteral("confirm"));
+    click(QStringLiteral("gradeWheelConfirm"));
+    const QString path = QStringLiteral("walls/") + kDetailWallId + QStringLiteral("/routes/") + routeId;
+    ASSERT_TRUE(waitUntil([&] { return text(stored(path), QStringLiteral("grade")) == QStringLiteral("6A"); }));
 }
 
 }  // namespace

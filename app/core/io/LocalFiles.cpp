@@ -88,6 +88,8 @@ QString savePngImage(const QByteArray& pngBytes, const QString& name, const Save
     const QString folder = folders.downloads.isEmpty() ? folders.documents : folders.downloads;
     const QString path = joined(folder, safeFileName(name + QStringLiteral(".png"), QStringLiteral("image.png")));
     requireInside(folder, path);
+    // A desktop without its downloads folder yet (a fresh account) gets it, as browsers do.
+    if (!QDir().mkpath(folder)) fail(folder, QStringLiteral("cannot create the folder"));
     writeReplacing(path, pngBytes);
     return strings.routePostSavedFile(path);
 }

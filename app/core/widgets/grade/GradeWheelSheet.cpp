@@ -69,6 +69,7 @@ GradeWheelSheet::GradeWheelSheet(GradeWheelRequest request, QWidget* parent)
         return style;
     });
     confirm_->setFullWidth(true);
+    confirm_->setObjectName(QStringLiteral("gradeWheelConfirm"));
     column->addWidget(confirm_);
 
     // The navigator focuses the sheet as it opens: the keyboard starts on the wheel of the scale the

@@ -98,6 +98,15 @@ TEST_F(LocalFiles, picturesGoToDownloadsOrElseDocuments)
               "routePostSavedFile(" + QDir(folders_.downloads).filePath("route-42.png") + ")");
     EXPECT_EQ(readAll(QDir(folders_.downloads).filePath("route-42.png")), "png");
 
+    // A downloads folder not made yet is made for the picture.
+    DeviceFolders fresh = folders_;
+    fresh.downloads = root_.filePath("fresh/Downloads");
+    {
+        ScopedDeviceFolders scoped(fresh);
+        savePngImage("png", "route-44", strings_);
+    }
+    EXPECT_EQ(readAll(QDir(fresh.downloads).filePath("route-44.png")), "png");
+
     DeviceFolders noDownloads = folders_;
     noDownloads.downloads.clear();
     ScopedDeviceFolders scoped(noDownloads);
