@@ -1,6 +1,7 @@
 // Pictures of the route page in both modes, kept when VREX_PICTURES_DIR is set: the page in a
-// narrow window (photo with its holds, header, attempts, description, the plan), in two columns, a
-// route gone, and the send sheet over the page.
+// narrow window (photo with its holds, header, attempts, description, the plan), the whole page
+// down to its statistics, comments and share card, in two columns, a route gone, and the send sheet
+// over the page.
 #include "core/ascents/widgets/SendRouteSheet.h"
 #include "core/routes/photos/RoutePhotoWithOverlay.h"
 #include "core/widgets/GoneScreen.h"
@@ -79,6 +80,26 @@ TEST_P(RouteDetailPicturesTest, theNarrowPage)
     // The grade pill's brand blue and the holds' start green show.
     EXPECT_TRUE(showsColour(picture, brand::blue, {}, 4));
     EXPECT_TRUE(showsColour(picture, colorsOf(body()).background, {}, 2));
+}
+
+TEST_P(RouteDetailPicturesTest, theWholePageWithItsCommunityCards)
+{
+    fullRoute();
+    seed(AscentRepositoryImpl::statPath(QStringLiteral("bob"), QStringLiteral("r1")),
+         {{"uid", "bob"}, {"userName", "Bob Kral"}, {"routeId", "r1"}, {"wallId", "w1"}, {"attempts", std::int64_t(3)},
+          {"sent", true}, {"difficultyOpinion", "harder"}, {"sentAt", now()}});
+    seed(WallSpaceRefs::commentsOf(QStringLiteral("w1"), QStringLiteral("r1")) + QStringLiteral("/c1"),
+         {{"uid", "bob"}, {"userName", "Bob Kral"}, {"userPhotoUrl", Value()}, {"text", "Heel hook on the volume, then trust the pinch."},
+          {"sent", true}, {"attempts", std::int64_t(3)}, {"createdAt", now()}});
+    openWindow(QSize(430, 3000), GetParam());
+    openRoute(QStringLiteral("r1"));
+    waitForPage();
+    ASSERT_TRUE(runUntil([this] { return body()->comments() && body()->postCard(); }, 20000));
+    for (int i = 0; i < 40; ++i) {
+        settle();
+        drainEventsAndWorkers();
+    }
+    takePicture(*window->window(), name("whole-page"));
 }
 
 TEST_P(RouteDetailPicturesTest, theTwoColumns)
