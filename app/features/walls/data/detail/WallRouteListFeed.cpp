@@ -89,9 +89,12 @@ std::vector<ClimbingRoute> routesOfDocuments(const std::vector<firestore::Docume
 {
     std::vector<ClimbingRoute> routes;
     routes.reserve(documents.size());
-    // Local writes show at once: a pending creation time reads as its estimate.
-    for (const firestore::DocumentSnapshot& document : documents)
-        routes.push_back(ClimbingRoute::fromMap(document.id(), document.data(firestore::ServerTimestampBehavior::Estimate)));
+    // Local writes show at once: a pending creation time reads as its estimate, which is what the
+    // snapshot's own data holds (read in place, not copied).
+    for (const firestore::DocumentSnapshot& document : documents) {
+        const std::shared_ptr<const firestore::ValueMap>& data = document.rawData();
+        routes.push_back(data ? ClimbingRoute::fromMap(document.id(), *data) : ClimbingRoute::fromMap(document.id(), {}));
+    }
     return routes;
 }
 

@@ -139,25 +139,21 @@ QStringList offeredRules(const std::vector<ClimbingRoute>& routes, const RouteLi
 
 std::vector<ClimbingRoute> applyTagFilter(const std::vector<ClimbingRoute>& routes, const RouteListChoices& choices)
 {
-    std::vector<ClimbingRoute> result = routes;
-    if (!choices.excludedRules().isEmpty()) {
-        result = routeListKeep(result, [&](const ClimbingRoute& r) { return !routeListHasAnyRule(r, choices.excludedRules()); });
-    }
-    if (!choices.selectedRules().isEmpty()) {
-        result = routeListKeep(result, [&](const ClimbingRoute& r) { return routeListHasAnyRule(r, choices.selectedRules()); });
-    }
-    if (!choices.excludedTags().isEmpty()) {
-        const QSet<QString>& excluded = choices.excludedTags();
-        const bool generatorExcluded = std::any_of(excluded.begin(), excluded.end(), RouteTagUtils::isGeneratorTag);
-        result = routeListKeep(result, [&](const ClimbingRoute& r) {
-            if (routeListHasAnyTag(r, excluded)) return false;
-            return !generatorExcluded || std::none_of(r.tags.begin(), r.tags.end(), RouteTagUtils::isGeneratorTag);
-        });
-    }
-    if (!choices.selectedTags().isEmpty()) {
-        result = routeListKeep(result, [&](const ClimbingRoute& r) { return routeListHasAnyTag(r, choices.selectedTags()); });
-    }
-    return result;
+    const QSet<QString>& excludedRules = choices.excludedRules();
+    const QSet<QString>& selectedRules = choices.selectedRules();
+    const QSet<QString>& excludedTags = choices.excludedTags();
+    const QSet<QString>& selectedTags = choices.selectedTags();
+    const bool generatorExcluded = std::any_of(excludedTags.begin(), excludedTags.end(), RouteTagUtils::isGeneratorTag);
+    // The four steps each keep or drop a route by itself, so one pass applies them all.
+    return routeListKeep(routes, [&](const ClimbingRoute& r) {
+        if (!excludedRules.isEmpty() && routeListHasAnyRule(r, excludedRules)) return false;
+        if (!selectedRules.isEmpty() && !routeListHasAnyRule(r, selectedRules)) return false;
+        if (!excludedTags.isEmpty()) {
+            if (routeListHasAnyTag(r, excludedTags)) return false;
+            if (generatorExcluded && std::any_of(r.tags.begin(), r.tags.end(), RouteTagUtils::isGeneratorTag)) return false;
+        }
+        return selectedTags.isEmpty() || routeListHasAnyTag(r, selectedTags);
+    });
 }
 
 bool passesFilter(RouteListFilter filter, const std::optional<RouteStat>& record)
