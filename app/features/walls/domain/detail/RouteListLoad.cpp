@@ -12,6 +12,7 @@ void RouteListLoad::received(std::vector<ClimbingRoute> routes)
 {
     routes_ = std::move(routes);
     answered_ = true;
+    ++revision_;
     error_ = nullptr;
 }
 

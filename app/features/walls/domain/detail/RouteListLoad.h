@@ -25,6 +25,8 @@ public:
     // The documents of the last answer: every document becomes a route.
     int documentCount() const { return static_cast<int>(routes_.size()); }
     bool hasAnswer() const { return answered_; }
+    // Counts the answers: what was worked out of one answer (a search index) is kept until the next.
+    int revision() const { return revision_; }
     // The failure since the last answer, if any.
     std::exception_ptr error() const { return error_; }
 
@@ -39,6 +41,7 @@ public:
 private:
     std::vector<ClimbingRoute> routes_;
     bool answered_ = false;
+    int revision_ = 0;
     std::exception_ptr error_;
 };
 
