@@ -63,7 +63,14 @@ QCoro::Task<> wallRouteListReadStats(std::weak_ptr<WallRouteListFeed::State> wea
 void wallRouteListListen(const WallRouteListState& state)
 {
     state->routes.cancel();
-    const firestore::Query query = wallRouteListQuery(state->db, state->wallId, state->limit);
+    firestore::Query query;
+    try {
+        query = wallRouteListQuery(state->db, state->wallId, state->limit);
+    } catch (...) {
+        // A wall id that names no document (from a link) fails the list, not the page.
+        state->load.failed(std::current_exception());
+        return;
+    }
     std::function<Stream<firestore::QuerySnapshot>()> operation = [query] { return query.snapshots(); };
     const Stream<firestore::QuerySnapshot> snapshots =
         ChaosMonkey::instance().guardStream<firestore::QuerySnapshot>(std::move(operation));
@@ -141,9 +148,14 @@ void WallRouteListFeed::setPopularityWanted(bool wanted)
     state_->totals = RouteStatTotals();
     if (wanted) {
         const QString wallId = state_->wallId;
-        const firestore::Query statistics =
-            state_->db.collection(WallSpaceRefs::statsFor(firestore::resource_path::requireSegment(wallId)))
-                .where(firestore::FieldPath(QStringLiteral("wallId")), firestore::FilterOperator::Equal, wallId);
+        firestore::Query statistics;
+        try {
+            statistics =
+                state_->db.collection(WallSpaceRefs::statsFor(firestore::resource_path::requireSegment(wallId)))
+                    .where(firestore::FieldPath(QStringLiteral("wallId")), firestore::FilterOperator::Equal, wallId);
+        } catch (...) {
+            return;  // no statistics for a wall id that names no document: every count stays 0
+        }
         runUnawaited(wallRouteListReadStats(state_, statistics, state_->statsRead));
     } else if (hadTotals) {
         state_->changed();

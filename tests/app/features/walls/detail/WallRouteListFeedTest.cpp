@@ -267,4 +267,21 @@ TEST_F(WallRouteListFeedTest, AFailingQueryKeepsTheListShownAndWithNothingShownO
     EXPECT_EQ(feed.load().documentCount(), 20);
 }
 
+TEST_F(WallRouteListFeedTest, AWallIdThatNamesNoDocumentFailsTheListOnly)
+{
+    signInAs("1005");
+    seedRoutes(kFeedRoutes, 3);
+    for (const QString& wallId : {QStringLiteral("gymAbcdef01/routes/r0001"), QStringLiteral(".."), QString()}) {
+        SCOPED_TRACE(wallId.toStdString());
+        WallRouteListFeed feed(countedDb(), wallId);
+        feed.setLimit(20);
+        feed.setPopularityWanted(true);
+        EXPECT_EQ(feed.load().kind(), RouteListLoad::Kind::failed);
+        drainEvents();
+        EXPECT_TRUE(feed.totals().attempts.isEmpty());
+    }
+    EXPECT_EQ(counting->listens.size(), 0);
+    EXPECT_EQ(counting->reads.size(), 0);
+}
+
 }  // namespace vrex::testing
