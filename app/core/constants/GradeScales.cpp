@@ -87,8 +87,12 @@ std::optional<std::int64_t> GradeScales::sortKey(const std::optional<QString>& g
 
 int GradeScales::compareForSort(const std::optional<QString>& a, const std::optional<QString>& b, bool descending)
 {
-    const auto ka = sortKey(a);
-    const auto kb = sortKey(b);
+    return compareKeysForSort(sortKey(a), sortKey(b), descending);
+}
+
+int GradeScales::compareKeysForSort(const std::optional<std::int64_t>& ka, const std::optional<std::int64_t>& kb,
+                                    bool descending)
+{
     if (!ka && !kb) return 0;
     if (!ka) return 1;
     if (!kb) return -1;

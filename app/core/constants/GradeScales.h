@@ -28,6 +28,9 @@ public:
 
     // For sorting routes by grade: grades without a key come last in both directions.
     static int compareForSort(const std::optional<QString>& a, const std::optional<QString>& b, bool descending);
+    // The same comparison of two sortKey results, for sorts that work the keys out once per route.
+    static int compareKeysForSort(const std::optional<std::int64_t>& a, const std::optional<std::int64_t>& b,
+                                  bool descending);
 
     // The highest V grade whose order is at most the grade's; "V0" when there is none.
     static QString vFor(const QString& grade);

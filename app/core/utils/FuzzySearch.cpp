@@ -230,40 +230,34 @@ double FuzzyQuery::tokenScore(QStringView q, QStringView t)
     return score;
 }
 
+FuzzyFields::FuzzyFields(const QStringList& fields)
+{
+    compacts_.reserve(fields.size());
+    for (const QString& field : fields) {
+        const QString normalized = normalizeForSearch(field);
+        forEachToken(normalized, [&](QStringView token) { tokens_.push_back(token.toString()); });
+        compacts_.push_back(compactOf(normalized));
+    }
+}
+
 double FuzzyQuery::score(const QStringList& fields) const
 {
     if (isEmpty()) return 1.0;
-    // The normalised fields own the text that the token views point into.
-    std::vector<QString> normalizedFields;
-    normalizedFields.reserve(static_cast<std::size_t>(fields.size()));
-    std::vector<QStringView> fieldTokens;
-    for (const QString& field : fields) normalizedFields.push_back(normalizeForSearch(field));
-    for (const QString& field : normalizedFields) {
-        forEachToken(field, [&](QStringView token) { fieldTokens.push_back(token); });
-    }
-    if (fieldTokens.empty()) return 0;
+    return score(FuzzyFields(fields));
+}
 
-    double phrase = 0;
-    if (compact_.size() >= 3) {
-        for (const QString& field : normalizedFields) {
-            if (compactOf(field).contains(compact_)) {
-                phrase = 0.8;
-                break;
-            }
-        }
-    }
-
-    double sum = 0;
-    for (const QString& q : tokens_) {
+double FuzzyQuery::score(const FuzzyFields& fields) const
+{
+    const QStringList& fieldTokens = fields.tokens();
+    return combine(fields.compacts(), !fieldTokens.isEmpty(), [&](qsizetype i) {
+        const QString& q = tokens_[i];
         double best = 0;
-        for (const QStringView t : fieldTokens) {
+        for (const QString& t : fieldTokens) {
             best = std::max(best, tokenScore(q, t));
             if (best >= 1.0) break;
         }
-        if (best == 0) return phrase;  // one query token found nowhere: the token part is 0
-        sum += best;
-    }
-    return std::max(phrase, sum / static_cast<double>(tokens_.size()));
+        return best;
+    });
 }
 
 }  // namespace vrex

@@ -20,6 +20,21 @@ int editDistance(QStringView a, QStringView b);
 // The pieces of a text between runs of characters that are neither letters nor digits.
 QStringList searchTokens(const QString& text);
 
+// The fields of an item normalised once, for scoring against many queries: the tokens of all fields
+// in order, and each field's letters and digits run together.
+class FuzzyFields {
+public:
+    FuzzyFields() = default;
+    explicit FuzzyFields(const QStringList& fields);
+
+    const QStringList& tokens() const { return tokens_; }
+    const QStringList& compacts() const { return compacts_; }
+
+private:
+    QStringList tokens_;
+    QStringList compacts_;
+};
+
 // A prepared query: its normalised text and tokens. Scores fields so that exact and prefix matches
 // rank first, while small typing errors, swapped letters and missing accents still match.
 class FuzzyQuery {
@@ -32,6 +47,34 @@ public:
 
     // 0 (no match) to 1 (every query token found exactly); 1 for an empty query.
     double score(const QStringList& fields) const;
+    // The same score for fields normalised beforehand.
+    double score(const FuzzyFields& fields) const;
+
+    // The score from the fields' compact forms, whether they have any token, and bestOf(i): the best
+    // tokenScore of query token i over the fields' tokens. For callers that find the best token
+    // scores their own way (a table of distinct tokens); asked at most once per token, in order.
+    template <typename BestOf>
+    double combine(const QStringList& compacts, bool hasTokens, BestOf bestOf) const
+    {
+        if (isEmpty()) return 1.0;
+        if (!hasTokens) return 0;
+        double phrase = 0;
+        if (compact_.size() >= 3) {
+            for (const QString& field : compacts) {
+                if (field.contains(compact_)) {
+                    phrase = 0.8;
+                    break;
+                }
+            }
+        }
+        double sum = 0;
+        for (qsizetype i = 0; i < tokens_.size(); ++i) {
+            const double best = bestOf(i);
+            if (best == 0) return phrase;  // one query token found nowhere: the token part is 0
+            sum += best;
+        }
+        return std::max(phrase, sum / static_cast<double>(tokens_.size()));
+    }
 
     // The score of one query token against one field token, both normalised.
     static double tokenScore(QStringView queryToken, QStringView fieldToken);

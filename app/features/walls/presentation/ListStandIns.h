@@ -4,6 +4,7 @@
 // walls list needs their shapes now. They give nothing (no competitions, the empty sponsored plan)
 // and move to core/router's stand-ins when the pieces come together; tests override the providers
 // to fill the list's slots.
+#include "features/walls/domain/detail/SponsoredMix.h"
 #include "platform/async/Stream.h"
 #include "platform/providers/Providers.h"
 #include "platform/providers/WidgetRef.h"
@@ -33,15 +34,6 @@ inline const auto activeCompetitionProvider = providers::StreamProvider<std::vec
 
 enum class SponsoredPlacement { routes, walls, home };
 
-// Where sponsored slots go in a list.
-struct SponsoredListPlacement {
-    bool on = false;
-    int first = 10;
-    int every = 5;
-    int max = 3;
-    bool operator==(const SponsoredListPlacement&) const = default;
-};
-
 struct SponsoredCampaign {
     QString id;
     QString title;
@@ -63,18 +55,6 @@ inline SponsoredListPlan watchSponsoredListPlan(providers::WidgetRef& ref, Spons
 {
     return ref.watch(sponsoredListPlanProvider(static_cast<int>(placement)));
 }
-
-// One entry of a mixed list: a content item (adIndex −1) or a sponsored slot (adIndex ≥ 0).
-struct Mixed {
-    int itemIndex = -1;
-    int adIndex = -1;
-    bool isAd() const { return adIndex >= 0; }
-    bool operator==(const Mixed&) const = default;
-};
-
-// The items in order with sponsored slots after `first` items, then after every `every` further
-// items, at most `max`; never after the last item.
-std::vector<Mixed> mixSponsored(int itemCount, const SponsoredListPlacement& placement);
 
 // Stand-in of the pinned card of an active competition: its title and whether it runs.
 class PinnedCompCard : public QWidget {
