@@ -100,6 +100,32 @@ TEST_F(WallLeaderboardScreenTest, theFourthAndLaterShowTheirNumber)
     EXPECT_TRUE(shown(screen) == ranks) << "equal counts in the order of the records";
 }
 
+// The medals come from the colour emoji font through the platform's font fallback: a missing font
+// would paint an empty box in the text colour.
+TEST_F(WallLeaderboardScreenTest, theMedalsArePaintedInColour)
+{
+    for (const char* uid : {"a", "b", "c", "d"}) seedSend(uid, "r1", QString::fromLatin1(uid));
+    WallLeaderboardScreen* screen = openLeaderboard(QStringLiteral("Boulder Bar"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->cards().size(), 4u);
+    const auto colourfulPixels = [](QWidget* badge) {
+        const QImage image = badge->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.hsvSaturation() > 120 && pixel.value() > 120) ++count;
+            }
+        }
+        return count;
+    };
+    for (int rank = 0; rank < 3; ++rank) {
+        SCOPED_TRACE(rank + 1);
+        EXPECT_GT(colourfulPixels(screen->cards()[std::size_t(rank)]->rankBadge()), 40);
+    }
+    EXPECT_EQ(colourfulPixels(screen->cards()[3]->rankBadge()), 0) << "\"#4\" in the secondary text colour";
+}
+
 TEST_F(WallLeaderboardScreenTest, nobodySentAnythingShowsTheTrophyAndAMissingNameLeavesTheSeparator)
 {
     seedAscent("a", "w1", "r1", false);
