@@ -16,7 +16,7 @@ struct CombinedRecorder {
     bool done = false;
 };
 
-StreamSubscription record(const Stream<QStringList>& stream, CombinedRecorder& into)
+StreamSubscription recordCombined(const Stream<QStringList>& stream, CombinedRecorder& into)
 {
     return stream.listen([&into](const QStringList& v) { into.values.push_back(v); },
                          [&into](std::exception_ptr) { ++into.errors; }, [&into] { into.done = true; });
@@ -26,7 +26,7 @@ TEST(CombineSets, theFirstAnswerComesAloneAndTheUnionGrowsAsTheOthersAnswer)
 {
     StreamController<QStringList> favourites, ascents, routes;
     CombinedRecorder seen;
-    StreamSubscription sub = record(combineSets({favourites.stream(), ascents.stream(), routes.stream()}), seen);
+    StreamSubscription sub = recordCombined(combineSets({favourites.stream(), ascents.stream(), routes.stream()}), seen);
     EXPECT_TRUE(favourites.hasListener() && ascents.hasListener() && routes.hasListener()) << "all at once";
     EXPECT_TRUE(seen.values.empty()) << "nothing before an answer";
 
@@ -50,7 +50,7 @@ TEST(CombineSets, anErrorIsPassedOnAndTheNextAnswerRecoversWithEverySet)
 {
     StreamController<QStringList> first, second;
     CombinedRecorder seen;
-    StreamSubscription sub = record(combineSets({first.stream(), second.stream()}), seen);
+    StreamSubscription sub = recordCombined(combineSets({first.stream(), second.stream()}), seen);
     first.add({"a"});
     second.addError(std::make_exception_ptr(std::runtime_error("refused")));
     EXPECT_EQ(seen.errors, 1);
@@ -66,7 +66,7 @@ TEST(CombineSets, anEndedSourceKeepsItsSetAndTheStreamNeverEnds)
     StreamController<QStringList> live;
     CombinedRecorder seen;
     StreamSubscription sub =
-        record(combineSets({Stream<QStringList>::value({"x"}), live.stream(), Stream<QStringList>()}), seen);
+        recordCombined(combineSets({Stream<QStringList>::value({"x"}), live.stream(), Stream<QStringList>()}), seen);
     ASSERT_EQ(seen.values.size(), 1u) << "an answer while subscribing counts";
     EXPECT_EQ(seen.values.back(), (QStringList{"x"}));
     live.add({"y"});
@@ -82,7 +82,7 @@ TEST(CombineSets, cancellingCancelsEverySource)
     first.setOnCancel([&] { ++cancelled; });
     second.setOnCancel([&] { ++cancelled; });
     CombinedRecorder seen;
-    StreamSubscription sub = record(combineSets({first.stream(), second.stream()}), seen);
+    StreamSubscription sub = recordCombined(combineSets({first.stream(), second.stream()}), seen);
     sub.cancel();
     EXPECT_EQ(cancelled, 2);
     EXPECT_FALSE(first.hasListener() || second.hasListener());
