@@ -236,6 +236,12 @@ TEST_F(WallClimbersScreenTest, picturesInBothModes)
         ASSERT_EQ(names(screen).size(), 4);
         takePicture(*window->window(), QStringLiteral("wall-climbers-%1").arg(modeName(mode)));
     }
+    // Wide: the rows begin where the content padding less their own 16 does.
+    WallClimbersScreen* wide = openClimbers("w1", ThemeMode::light, QSize(1300, 520));
+    ASSERT_NE(wide, nullptr);
+    ASSERT_FALSE(wide->tiles().empty());
+    EXPECT_EQ(wide->tiles()[0]->geometry().left(), (1300 - 1100) / 2 - wallClimbersMetrics::sideInset);
+    takePicture(*window->window(), QStringLiteral("wall-climbers-wide"));
     seed(QStringLiteral("walls/w3/routes/r1"), {{"creatorId", ""}});
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         WallClimbersScreen* screen = openClimbers("w3", mode, QSize(420, 520));

@@ -210,6 +210,12 @@ TEST_F(WallLeaderboardScreenTest, picturesInBothModes)
         ASSERT_EQ(screen->cards().size(), 5u);
         takePicture(*window->window(), QStringLiteral("wall-leaderboard-%1").arg(modeName(mode)));
     }
+    // Wide: the cards keep to the content column.
+    WallLeaderboardScreen* wide = openLeaderboard(QStringLiteral("Boulder Bar"), ThemeMode::light, QSize(1300, 620));
+    ASSERT_NE(wide, nullptr);
+    ASSERT_FALSE(wide->cards().empty());
+    EXPECT_EQ(wide->cards()[0]->geometry().left() + leaderboardCardMetrics::shadowRoom, (1300 - 1100) / 2);
+    takePicture(*window->window(), QStringLiteral("wall-leaderboard-wide"));
     removeDocument(QStringLiteral("userRouteStats/") + RouteStat::docId("climber4", "r1"));
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         seedAscent("x", "w9", "r1", true);
