@@ -93,13 +93,6 @@ QWidget* wallInfoPage(const RouteState& state)
                                        {"wall", wall ? std::optional<QString>(wall->id) : std::nullopt}}));
 }
 
-QWidget* wallLeaderboardPage(const RouteState& state)
-{
-    const auto* name = state.extra.as<QString>();
-    return new PlaceholderScreen(QStringLiteral("WallLeaderboardScreen"),
-                                 args({{"wallId", param(state, "wallId")}, {"wallName", name ? *name : QString()}}));
-}
-
 QWidget* editWallScreen(const WallEntity& wall)
 {
     return new PlaceholderScreen(QStringLiteral("EditWallScreen"), args({{"wall", wall.id}}));
@@ -150,10 +143,10 @@ router::ShellRoute mainShell()
                                    [](const RouteState& s) { return args({{"wall", query(s, "wall")}}); })),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId"), QStringLiteral("WallDetailScreen")), wallDetailPage)),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/info"), QStringLiteral("WallInfoScreen")), wallInfoPage)),
-                   onRoot(standard(QStringLiteral(":wallId/climbers"), QStringLiteral("WallClimbersScreen"), wallId)),
+                   // The walls feature registers the climbers and leaderboard pages.
+                   onRoot(standard(QStringLiteral(":wallId/climbers"), QStringLiteral("WallClimbersScreen"))),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/edit"), QStringLiteral("EditWallScreen")), editWallPage)),
-                   onRoot(withBuilder(standard(QStringLiteral(":wallId/leaderboard"), QStringLiteral("WallLeaderboardScreen")),
-                                      wallLeaderboardPage)),
+                   onRoot(standard(QStringLiteral(":wallId/leaderboard"), QStringLiteral("WallLeaderboardScreen"))),
                    // The routes feature registers the new-route form.
                    onRoot(standard(QStringLiteral(":wallId/add-route"), QStringLiteral("CreateRouteScreen"))),
                    onRoot(standard(QStringLiteral(":wallId/generator"), QStringLiteral("GeneratorLibraryScreen"), wallId)),

@@ -49,13 +49,13 @@ IndexList appIndexes()
         equalIndex("emailLookup", {"address"}),
         // The backend's move of addresses that earlier versions kept in profiles.
         equalIndex("users", {}, {"email"}),
-        // Ascents: one person's (all or sent), one route's (all or sent), one wall's sends.
+        // Ascents: one person's (all or sent), one route's (all or sent), one wall's (all or sent).
         equalIndex("userRouteStats", {"uid"}),
         equalIndex("userRouteStats", {"uid", "sent"}),
         equalIndex("userRouteStats", {"wallId", "routeId"}),
         equalIndex("userRouteStats", {"wallId", "routeId", "sent"}),
         equalIndex("userRouteStats", {"wallId", "sent"}),
-        // Every climber's records of one wall (the route list's popularity orders).
+        // Every climber's records of one wall (the route list's popularity orders, its climbers page).
         equalIndex("userRouteStats", {"wallId"}),
         equalIndex("outdoorStats", {"uid"}),
         equalIndex("outdoorStats", {"uid", "sent"}),

@@ -687,7 +687,9 @@ bool wallDeletionRequestOwner(const Request& request)
 
 // --- favourites ----------------------------------------------------------------------------------
 
-void addFavoriteRows(RuleTable& table, const char* collection, const char* thingField, bool pinCounts,
+// A wall's favourites (`byWall`) are also counted and listed by wall: who pinned one wall shows on
+// its climbers page. Nothing wider is listed: a list needs the own user or exactly one wall.
+void addFavoriteRows(RuleTable& table, const char* collection, const char* thingField, bool byWall,
                      std::initializer_list<const char*> fields)
 {
     const QString id = QStringLiteral("favoriteId");
@@ -709,14 +711,16 @@ void addFavoriteRows(RuleTable& table, const char* collection, const char* thing
     const Condition ownStored = anyOf({existingFieldIsUser(QStringLiteral("userId")),
                                        allOf({noExistingDocument(), paramStartsWithUser(id)})});
     auto rows = table.match(QString::fromLatin1(collection) + QStringLiteral("/{favoriteId}"));
+    const Condition ownList = queryRestrictsToUser(QStringLiteral("userId"));
+    const Condition listable =
+        byWall ? anyOf({ownList, queryRestrictsToOneText(QStringLiteral("wallId"))}) : ownList;
     rows.get(ownStored)
-        .list(queryRestrictsToUser(QStringLiteral("userId")))
+        .list(listable)
         .create(own)
         .update(allOf({own, existingFieldIsUser(QStringLiteral("userId"))}))
         .remove(ownStored);
-    // How many users pinned a wall: a count, which reveals nobody's favourites.
-    if (pinCounts) rows.count(anyOf({queryRestrictsToUser(QStringLiteral("userId")),
-                                     queryRestrictsToOneText(QStringLiteral("wallId"))}));
+    // How many users pinned a wall, and who: the same two restrictions as a list.
+    if (byWall) rows.count(listable);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "features/walls/presentation/WallsScreen.h"
 #include "features/walls/presentation/create/CreateWallScreen.h"
 #include "features/walls/presentation/edit/EditWallScreen.h"
+#include "features/walls/presentation/people/WallClimbersScreen.h"
+#include "features/walls/presentation/people/WallLeaderboardScreen.h"
 #include "platform/router/RouteState.h"
 
 namespace vrex {
@@ -34,6 +36,8 @@ void registerWallsScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("WallsScreen"), makeWallsScreen);
     screens.registerScreen(QStringLiteral("CreateWallScreen"), makeCreateWallScreen);
     screens.registerScreen(QStringLiteral("EditWallScreen"), makeEditWallScreen);
+    screens.registerScreen(QStringLiteral("WallClimbersScreen"), makeWallClimbersScreen);
+    screens.registerScreen(QStringLiteral("WallLeaderboardScreen"), makeWallLeaderboardScreen);
 }
 
 }  // namespace vrex

@@ -234,7 +234,7 @@ TEST_F(WallChangeRules, favouritesAreTheirOwnersAndPinCountsAreForEveryone)
     EXPECT_FALSE(commitAs("alice", {Write::remove("favorites/bob_w1")}));
     EXPECT_TRUE(commitAs("bob", {Write::remove("favorites/bob_w1")}));
 
-    // Through the client: the own list, everybody's count, nobody else's list.
+    // Through the client: the own list, one wall's count and list, nobody else's list.
     signInClient(QStringLiteral("carol"));
     EXPECT_TRUE(commitAs("carol", {Write::set("favorites/carol_w1", favorite("carol", "w1"))}));
     const auto pins = db().collection("favorites").where("wallId", firestore::FilterOperator::Equal, "w1");
@@ -242,7 +242,7 @@ TEST_F(WallChangeRules, favouritesAreTheirOwnersAndPinCountsAreForEveryone)
     EXPECT_EQ(awaitTask(db().collection("outdoorFavorites").where("wallId", firestore::FilterOperator::Equal, "o-abc").count().get())
                   .count(),
               1);
-    EXPECT_THROW(awaitTask(pins.get()), firestore::FirestoreException) << "the count reveals no favourite";
+    EXPECT_EQ(awaitTask(pins.get()).size(), 2u) << "who pinned one wall is listed, as its climbers page shows";
     const auto own = db().collection("favorites").where("userId", firestore::FilterOperator::Equal, "carol");
     EXPECT_EQ(awaitTask(own.get()).size(), 1);
     EXPECT_THROW(awaitTask(db().collection("routeFavorites").where("wallId", firestore::FilterOperator::Equal, "w1").count().get()),
