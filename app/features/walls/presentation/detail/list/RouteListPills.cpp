@@ -31,6 +31,7 @@ RouteListPill::RouteListPill(Glyph glyph, std::function<void()> onTap, QWidget* 
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(pillSize::height);
     setRingRadius(pillSize::radius);
     setOnTap(std::move(onTap));
     highlightListener_ = highlight_.addListener([this] { update(); });

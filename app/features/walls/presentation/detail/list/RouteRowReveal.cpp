@@ -14,6 +14,7 @@ RouteRowReveal::RouteRowReveal(QWidget* row, bool animate, QWidget* parent)
 {
     setObjectName(QStringLiteral("routeRowReveal"));
     row_->setParent(this);
+    row_->installEventFilter(this);
     setSizePolicy(row_->sizePolicy());
     progress_.setValue(reveals_ ? 0 : 1);
     if (reveals_) {
@@ -45,12 +46,21 @@ double RouteRowReveal::offset() const
 
 QSize RouteRowReveal::sizeHint() const
 {
-    return row_ ? row_->sizeHint() : QSize();
+    if (!row_) return {};
+    return row_->sizeHint().expandedTo(row_->minimumSize()).boundedTo(row_->maximumSize());
 }
 
 QSize RouteRowReveal::minimumSizeHint() const
 {
-    return row_ ? row_->minimumSizeHint() : QSize();
+    if (!row_) return {};
+    return row_->minimumSizeHint().expandedTo(row_->minimumSize()).boundedTo(row_->maximumSize());
+}
+
+bool RouteRowReveal::eventFilter(QObject* watched, QEvent* event)
+{
+    // The row's size wishes are the reveal's.
+    if (watched == row_ && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool RouteRowReveal::hasHeightForWidth() const
