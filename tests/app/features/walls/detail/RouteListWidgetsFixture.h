@@ -41,8 +41,12 @@ public:
     W* add(W* widget)
     {
         static_cast<QVBoxLayout*>(layout())->addWidget(widget);
+        updateGeometry();
         return widget;
     }
+
+    // As high as its rows at its width (wrapping rows included): the page above aligns it at the top.
+    QSize sizeHint() const override { return {width(), layout()->totalHeightForWidth(width())}; }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colorsOf(this).background); }

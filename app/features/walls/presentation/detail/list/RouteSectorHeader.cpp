@@ -122,8 +122,11 @@ RouteSectorHeader::RouteSectorHeader(RouteSectorHeaderData data, QWidget* parent
                                 [](const AppTheme& t) { return t.colors.textMuted; });
         row->addWidget(chevron_, 0, Qt::AlignVCenter);
     }
-    foldIcon_ = new IconView(glyphIcon(Glyph::expandMore), headerSize::foldIconSize,
-                             [](const AppTheme& t) { return t.colors.textSecondary; });
+    // Muted while the list holds every group open and the button cannot fold.
+    const bool canFold = static_cast<bool>(data_.onToggle);
+    foldIcon_ = new IconView(glyphIcon(Glyph::expandMore), headerSize::foldIconSize, [canFold](const AppTheme& t) {
+        return canFold ? t.colors.textSecondary : withOpacity(t.colors.textMuted, 0.6);
+    });
     fold_ = new HitArea(foldIcon_, data_.onToggle, QString(), headerSize::foldButtonSize);
     fold_->setObjectName(QStringLiteral("sectorFold"));
     fold_->setEnabled(static_cast<bool>(data_.onToggle));
