@@ -122,6 +122,14 @@ enum class Glyph {
     lock,   // a closed padlock
     // The route page: the attempts counter's minus.
     remove,          // a minus
+    // A wall's route list: its sort orders and the climber's own filters.
+    viewAgenda,     // two wide panels stacked (grouped by sector)
+    fiberNew,       // "NEW" in a rounded badge
+    history,        // a clock face with an arrow turning back round it
+    arrowUpward,    // an arrow pointing up
+    arrowDownward,  // an arrow pointing down
+    whatshot,       // a flame
+    pending,        // three dots in a circle
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -267,6 +267,66 @@ std::optional<GlyphShape> routePhotoGlyphShape(Glyph glyph)
     return shape;
 }
 
+// A wall's route list: the icons of its sort orders and of the climber's own filters.
+std::optional<GlyphShape> routeListGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    QPainterPath& p = shape.stroke;
+    QPainterPath& f = shape.fill;
+    switch (glyph) {
+    case Glyph::viewAgenda:
+        p.addRoundedRect(QRectF(4, 4, 16, 6.5), 1.5, 1.5);
+        p.addRoundedRect(QRectF(4, 13.5, 16, 6.5), 1.5, 1.5);
+        break;
+    case Glyph::fiberNew:
+        // Thinner strokes, so the three letters stay apart at small sizes.
+        shape.strokeWidth = 1.5;
+        p.addRoundedRect(QRectF(2, 6.5, 20, 11), 2, 2);
+        addPolyline(p, {{5, 14.5}, {5, 9.5}, {8, 14.5}, {8, 9.5}});
+        addPolyline(p, {{12.5, 9.5}, {10, 9.5}, {10, 14.5}, {12.5, 14.5}});
+        addPolyline(p, {{10, 12}, {12, 12}});
+        addPolyline(p, {{14, 9.5}, {15.2, 14.5}, {16.6, 11}, {18, 14.5}, {19.2, 9.5}});
+        break;
+    case Glyph::history:
+        // Three quarters and more of a circle, the arrow head at its open end, and the hands.
+        p.arcMoveTo(QRectF(4, 3.5, 17, 17), 200);
+        p.arcTo(QRectF(4, 3.5, 17, 17), 200, -320);
+        addPolyline(p, {{2, 10}, {4.6, 13.2}, {7.6, 10.6}});
+        addPolyline(p, {{12.5, 8}, {12.5, 12.5}, {15.5, 14.5}});
+        break;
+    case Glyph::arrowUpward:
+        addPolyline(p, {{12, 20}, {12, 4.5}});
+        addPolyline(p, {{5.5, 11}, {12, 4.5}, {18.5, 11}});
+        break;
+    case Glyph::arrowDownward:
+        addPolyline(p, {{12, 4}, {12, 19.5}});
+        addPolyline(p, {{5.5, 13}, {12, 19.5}, {18.5, 13}});
+        break;
+    case Glyph::whatshot:
+        // A flame leaning to the right, with a small inner tongue.
+        p.moveTo(12, 2.5);
+        p.cubicTo(12.5, 6, 18.5, 8.5, 18.5, 14);
+        p.cubicTo(18.5, 18, 15.5, 21, 12, 21);
+        p.cubicTo(8.5, 21, 5.5, 18, 5.5, 14.5);
+        p.cubicTo(5.5, 11.5, 7, 9.5, 8.5, 8.5);
+        p.cubicTo(8.5, 11, 9.5, 12, 10.5, 12.5);
+        p.cubicTo(10.5, 8, 11.5, 5, 12, 2.5);
+        p.moveTo(12, 13.5);
+        p.cubicTo(13.5, 15, 14.5, 16, 14.5, 17.5);
+        p.cubicTo(14.5, 18.8, 13.4, 19.5, 12, 19.5);
+        p.cubicTo(10.6, 19.5, 9.5, 18.6, 9.5, 17.3);
+        p.cubicTo(9.5, 16, 10.8, 15, 12, 13.5);
+        break;
+    case Glyph::pending:
+        addRing(p);
+        for (const double x : {7.5, 12.0, 16.5}) f.addEllipse(QPointF(x, 12), 1.4, 1.4);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return shape;
+}
+
 }  // namespace
 
 std::optional<GlyphShape> controlGlyphShape(Glyph glyph)
@@ -274,6 +334,7 @@ std::optional<GlyphShape> controlGlyphShape(Glyph glyph)
     if (auto shape = fieldGlyphShape(glyph)) return shape;
     if (auto shape = dialogGlyphShape(glyph)) return shape;
     if (auto shape = photoLookGlyphShape(glyph)) return shape;
+    if (auto shape = routeListGlyphShape(glyph)) return shape;
     return routePhotoGlyphShape(glyph);
 }
 

@@ -57,7 +57,7 @@ void VrexCard::paintEvent(QPaintEvent*)
         }
         painter.drawImage(QPoint(), shadowCache_);
     }
-    painter.fillPath(shape, options_.color.value_or(theme->colors.surface));
+    painter.fillPath(shape, options_.colorOf ? options_.colorOf(*theme) : options_.color.value_or(theme->colors.surface));
     if (hasOnTap() && (isPressed() || isHovered())) {
         painter.fillPath(shape, withOpacity(brand::blue, isPressed() ? splash : highlight));
     }

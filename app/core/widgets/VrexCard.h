@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/AppTheme.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QImage>
@@ -15,6 +16,8 @@ struct VrexCardOptions {
     std::function<void()> onTap;
     double radius = 20;
     std::optional<QColor> color;  // none: the theme's surface
+    // The colour from the theme the card is painted in (it follows mode changes); wins over color.
+    std::function<QColor(const AppTheme&)> colorOf;
     bool shadow = true;
     bool guardedTaps = true;
 };
