@@ -85,14 +85,6 @@ QWidget* wallDetailPage(const RouteState& state)
                                  args({{"wallId", param(state, "wallId")}, {"tag", tag}, {"sector", query(state, "sector")}}));
 }
 
-QWidget* wallInfoPage(const RouteState& state)
-{
-    const auto* wall = state.extra.as<WallEntity>();
-    return new PlaceholderScreen(QStringLiteral("WallInfoScreen"),
-                                 args({{"wallId", param(state, "wallId")},
-                                       {"wall", wall ? std::optional<QString>(wall->id) : std::nullopt}}));
-}
-
 QWidget* wallLeaderboardPage(const RouteState& state)
 {
     const auto* name = state.extra.as<QString>();
@@ -149,7 +141,7 @@ router::ShellRoute mainShell()
                    onRoot(standard(QStringLiteral("map"), QStringLiteral("WallsMapScreen"),
                                    [](const RouteState& s) { return args({{"wall", query(s, "wall")}}); })),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId"), QStringLiteral("WallDetailScreen")), wallDetailPage)),
-                   onRoot(withBuilder(standard(QStringLiteral(":wallId/info"), QStringLiteral("WallInfoScreen")), wallInfoPage)),
+                   onRoot(standard(QStringLiteral(":wallId/info"), QStringLiteral("WallInfoScreen"), wallId)),
                    onRoot(standard(QStringLiteral(":wallId/climbers"), QStringLiteral("WallClimbersScreen"), wallId)),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/edit"), QStringLiteral("EditWallScreen")), editWallPage)),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/leaderboard"), QStringLiteral("WallLeaderboardScreen")),

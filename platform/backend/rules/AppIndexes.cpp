@@ -49,16 +49,18 @@ IndexList appIndexes()
         equalIndex("emailLookup", {"address"}),
         // The backend's move of addresses that earlier versions kept in profiles.
         equalIndex("users", {}, {"email"}),
-        // Ascents: one person's (all or sent), one route's (all or sent), one wall's sends.
+        // Ascents: one person's (all or sent), one route's (all or sent), one wall's (all or sent).
         equalIndex("userRouteStats", {"uid"}),
         equalIndex("userRouteStats", {"uid", "sent"}),
         equalIndex("userRouteStats", {"wallId", "routeId"}),
         equalIndex("userRouteStats", {"wallId", "routeId", "sent"}),
+        equalIndex("userRouteStats", {"wallId"}),
         equalIndex("userRouteStats", {"wallId", "sent"}),
         equalIndex("outdoorStats", {"uid"}),
         equalIndex("outdoorStats", {"uid", "sent"}),
         equalIndex("outdoorStats", {"wallId", "routeId"}),
         equalIndex("outdoorStats", {"wallId", "routeId", "sent"}),
+        equalIndex("outdoorStats", {"wallId"}),
         equalIndex("outdoorStats", {"wallId", "sent"}),
         // Favourites, indoors and outdoors: one person's, one wall's pins.
         equalIndex("favorites", {"userId"}),

@@ -6,6 +6,7 @@
 #include "features/walls/presentation/WallsScreen.h"
 #include "features/walls/presentation/create/CreateWallScreen.h"
 #include "features/walls/presentation/edit/EditWallScreen.h"
+#include "features/walls/presentation/info/WallInfoScreen.h"
 #include "platform/router/RouteState.h"
 
 namespace vrex {
@@ -34,6 +35,7 @@ void registerWallsScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("WallsScreen"), makeWallsScreen);
     screens.registerScreen(QStringLiteral("CreateWallScreen"), makeCreateWallScreen);
     screens.registerScreen(QStringLiteral("EditWallScreen"), makeEditWallScreen);
+    screens.registerScreen(QStringLiteral("WallInfoScreen"), makeWallInfoScreen);
 }
 
 }  // namespace vrex

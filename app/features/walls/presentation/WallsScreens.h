@@ -4,7 +4,8 @@ namespace vrex {
 
 class ScreenBuilders;
 
-// Registers the walls feature's pages: "WallsScreen", "CreateWallScreen" and "EditWallScreen".
+// Registers the walls feature's pages: "WallsScreen", "CreateWallScreen", "EditWallScreen" and
+// "WallInfoScreen".
 void registerWallsScreens(ScreenBuilders& screens);
 
 }  // namespace vrex
