@@ -270,9 +270,18 @@ WallInfoScaffold::WallInfoScaffold(WallEntity wall, QWidget* parent) : QWidget(p
 
     Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
     watchL10n(this, [this](const l10n::AppLocalizations&) { relabel(); });
-    providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>&) { refreshViewer(); });
-    providers::watch(this, adminModeEffectiveProvider, [this](const bool&) { refreshViewer(); });
-    providers::watch(this, adminAccessAllowedProvider, [this](const bool&) { refreshViewer(); });
+    providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
+        viewer_.uid = user ? std::optional<QString>(user->uid) : std::nullopt;
+        refreshViewer();
+    });
+    providers::watch(this, adminModeEffectiveProvider, [this](const bool& on) {
+        viewer_.adminModeEffective = on;
+        refreshViewer();
+    });
+    providers::watch(this, adminAccessAllowedProvider, [this](const bool& allowed) {
+        viewer_.adminAccessAllowed = allowed;
+        refreshViewer();
+    });
     if (!isBlank(wall_.creatorId)) {
         // Without the record (not there, not readable) the stored name stands.
         providers::watch(
@@ -376,12 +385,9 @@ void WallInfoScaffold::showAuthor(const std::optional<AppUser>& user)
 
 void WallInfoScaffold::refreshViewer()
 {
-    const std::optional<AppUser> user = providers::read(this, currentUserProvider);
-    const WallInfoViewer viewer{.uid = user ? std::optional<QString>(user->uid) : std::nullopt,
-                                .adminModeEffective = providers::read(this, adminModeEffectiveProvider),
-                                .adminAccessAllowed = providers::read(this, adminAccessAllowedProvider)};
-    banner_->setVisible(showsMissingLocationBanner(wall_, viewer));
-    const WallInfoPhotoButtons buttons = wallInfoPhotoButtons(wall_, viewer);
+    // Until the session's values arrive the viewer is signed out: nothing of theirs shows.
+    banner_->setVisible(showsMissingLocationBanner(wall_, viewer_));
+    const WallInfoPhotoButtons buttons = wallInfoPhotoButtons(wall_, viewer_);
     if (addPhotos_) addPhotos_->setVisible(buttons.addPhotos);
     if (googlePhotos_) googlePhotos_->setVisible(buttons.googlePhotos);
 }

@@ -8,6 +8,7 @@
 // the session live; the page keeps nothing of its own.
 #include "core/account/AppUser.h"
 #include "core/walls/WallEntity.h"
+#include "features/walls/domain/info/WallInfoRules.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -97,6 +98,7 @@ private:
 
     WallEntity wall_;
     std::optional<AppUser> authorRecord_;
+    WallInfoViewer viewer_;
     FrostedAppBar* bar_ = nullptr;
     QWidget* back_ = nullptr;
     StyledText* title_ = nullptr;

@@ -136,12 +136,15 @@ WallOwnerSection::WallOwnerSection(WallEntity wall, QWidget* parent)
         requestCard_->setObjectName(QStringLiteral("wallOwnerRequestCard"));
         column->addWidget(requestCard_);
     }
-    hide();
+    // Hidden cards, not a hidden section: the section must be shown once to find its session (a
+    // widget that was never shown does not); until the viewer is known it takes no height.
+    for (VrexCard* card : {hiddenCard_, deleteCard_, requestCard_}) card->hide();
 
     watchL10n(this, [this](const l10n::AppLocalizations&) { refresh(); });
     providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
         uid_ = user ? std::optional<QString>(user->uid) : std::nullopt;
         displayName_ = user ? user->displayName : QString();
+        viewerKnown_ = true;
         refresh();
     });
     // The wall as the session's list has it follows its document live; until the list is known,
@@ -171,7 +174,7 @@ WallOwnerSection::~WallOwnerSection() = default;
 void WallOwnerSection::refresh()
 {
     view_ = wallOwnerView(wall_, uid_, clock::Clock::current().now());
-    setVisible(view_.visible);
+    if (viewerKnown_) setVisible(view_.visible);
     watchRequest(view_.visible && !view_.mayDelete);
     if (!view_.visible) return;
     const auto l = l10nOf(this);
@@ -221,6 +224,8 @@ void WallOwnerSection::watchRequest(bool wanted)
 void WallOwnerSection::setBusy(bool busy)
 {
     busy_ = busy;
+    // The window may have closed while the action ran.
+    refresh();
     applyActions();
 }
 

@@ -78,6 +78,7 @@ private:
     std::optional<QString> uid_;
     QString displayName_;
     WallOwnerView view_;
+    bool viewerKnown_ = false;
     bool busy_ = false;
     std::optional<DeletionRequest> request_;
     StreamSubscription requestListening_;
