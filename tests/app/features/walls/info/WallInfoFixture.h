@@ -195,14 +195,16 @@ protected:
         return shown ? shown->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
 
-    // The dialog on top of the root navigator.
-    VrexDialogFrame* topDialog() const
+    // The dialog (or full-screen modal page) on top of the root navigator.
+    template <typename T>
+    T* topModal() const
     {
         const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
         router::PageHost* host = window->view().rootView()->hostOf(*top);
-        return host ? qobject_cast<VrexDialogFrame*>(host->content()) : nullptr;
+        return host ? qobject_cast<T*>(host->content()) : nullptr;
     }
+    VrexDialogFrame* topDialog() const { return topModal<VrexDialogFrame>(); }
     // Presses the dialog's button with that label.
     void pressInDialog(const QString& label)
     {

@@ -4,8 +4,10 @@
 // lead, and pictures in both themes.
 #include "tests/app/features/walls/info/WallInfoFixture.h"
 
+#include "core/map/PickLocationScreen.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/VrexBackground.h"
 #include "features/walls/presentation/info/CompetitionLabel.h"
 #include "features/walls/presentation/info/WallInfoPieces.h"
 #include "features/walls/presentation/info/WallOpeningHoursCard.h"
@@ -182,6 +184,38 @@ TEST_F(WallInfoTest, TheMissingLocationBannerByViewer)
     EXPECT_EQ(named<StyledText>("wallInfoLocationBannerAction")->text(), QStringLiteral("Mark on the map"));
 }
 
+TEST_F(WallInfoTest, MarkingTheWallOnTheMapStoresItsPlaceAndThePageFollows)
+{
+    WallEntity wall = indoorWall();
+    wall.lat.reset();
+    wall.lng.reset();
+    store(wall);
+    openWindow(creator);
+    ASSERT_NE(openInfo(wall.id), nullptr);
+    ASSERT_TRUE(page()->locationBanner()->isVisibleTo(page()));
+
+    // Closing the picker changes nothing.
+    tap(page()->locationBanner());
+    PickLocationScreen* picker = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (picker = topModal<PickLocationScreen>()) != nullptr; }));
+    window->router().rootNavigator().pop();
+    settle();
+    EXPECT_FALSE(stored("walls/w1")->contains("lat"));
+
+    tap(page()->locationBanner());
+    ASSERT_TRUE(runUntil([&] { return (picker = topModal<PickLocationScreen>()) != nullptr; }));
+    picker->goTo(LatLng{48.7164, 21.2611});
+    picker->confirm();
+    ASSERT_TRUE(runUntil([&] { return noteText() == QStringLiteral("Location saved."); }, 10000));
+    EXPECT_NEAR(FsParse::doubleOrNull(stored("walls/w1")->value("lat")).value_or(0), 48.7164, 1e-9);
+    EXPECT_NEAR(FsParse::doubleOrNull(stored("walls/w1")->value("lng")).value_or(0), 21.2611, 1e-9);
+    // The same page follows the stored wall: the banner gives way to the location card.
+    WallInfoScaffold* info = page();
+    ASSERT_TRUE(runUntil([&] { return info->locationCard() != nullptr; }));
+    EXPECT_EQ(page(), info);
+    EXPECT_FALSE(info->locationBanner()->isVisibleTo(info));
+}
+
 TEST_F(WallInfoTest, AnOutdoorAreaHasItsRockAndSectorsAndNoPhotoButtons)
 {
     const WallEntity area = outdoorArea();
@@ -215,16 +249,22 @@ TEST_F(WallInfoTest, AnOutdoorAreaHasItsRockAndSectorsAndNoPhotoButtons)
 TEST_F(WallInfoTest, TheCompetitionLabelCensorsTheName)
 {
     WallEntity wall = indoorWall();
-    wall.name = QStringLiteral("Jarný pohár");
+    wall.name = QStringLiteral("Jarný pohár idiot");
     wall.competitionId = QStringLiteral("c1");
     openWindow(QStringLiteral("viewer"));
     for (const bool dark : {false, true}) {
-        auto* label = window->place(new CompetitionLabel(wall));
-        label->setFixedWidth(360);
+        // On the page's background, as the wall page shows it.
+        auto* label = new CompetitionLabel(wall);
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(label);
+        auto* background = window->place(new VrexBackground(holder));
+        background->setFixedWidth(392);
         settle();
-        EXPECT_EQ(label->textView()->text(), QStringLiteral("Routes from the competition (Jarný pohár)"));
-        takePicture(*label, QStringLiteral("wall_info_competition_label") + (dark ? "_dark" : "_light"));
-        delete label;
+        EXPECT_EQ(label->textView()->text(), QStringLiteral("Routes from the competition (Jarný pohár idiot)").replace("idiot", "i****"));
+        takePicture(*background, QStringLiteral("wall_info_competition_label") + (dark ? "_dark" : "_light"));
+        delete background;
         if (!dark) openWindow(QStringLiteral("viewer"), ThemeMode::dark);
     }
 }
