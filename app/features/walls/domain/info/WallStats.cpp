@@ -12,8 +12,8 @@ namespace vrex {
 namespace {
 
 // The keys from 100 on are the grades from "4+" up; lower ones are older grades below the list.
-constexpr std::int64_t kLowestCountedKey = 100;
-constexpr double kKeyStep = 10;
+constexpr std::int64_t kWallStatsLowestKey = 100;
+constexpr double kWallStatsKeyStep = 10;
 
 firestore::Value wallStatsField(const firestore::ValueMap& data, const char* name)
 {
@@ -29,14 +29,14 @@ std::optional<int> averageGradeIndex(const std::vector<firestore::ValueMap>& rou
     for (const firestore::ValueMap& route : routes) {
         const QString grade = FsParse::string(wallStatsField(route, "grade"));
         const std::optional<std::int64_t> key = GradeScales::sortKey(grade);
-        if (!key || *key < kLowestCountedKey) continue;
+        if (!key || *key < kWallStatsLowestKey) continue;
         ++count;
         sum += static_cast<double>(*key);
     }
     if (count == 0) return std::nullopt;
     const double mean = sum / static_cast<double>(count);
     // std::round takes halves away from zero.
-    const double index = std::round((mean - static_cast<double>(kLowestCountedKey)) / kKeyStep);
+    const double index = std::round((mean - static_cast<double>(kWallStatsLowestKey)) / kWallStatsKeyStep);
     const int last = static_cast<int>(GradeScales::fontGrades().size()) - 1;
     return std::clamp(static_cast<int>(index), 0, last);
 }

@@ -68,7 +68,7 @@ protected:
 
 // The wall plan of the page: the routes map of a wall that has a plan, else the button that opens
 // the editor to add one.
-QWidget* planSection(const WallEntity& wall, WallInfoScaffold* page, ActionButton** addMap)
+QWidget* wallInfoPlanSection(const WallEntity& wall, WallInfoScaffold* page, ActionButton** addMap)
 {
     namespace m = wallInfoScaffoldMetrics;
     if (wall.mapImageUrl && !wall.mapImageUrl->isEmpty()) {
@@ -86,7 +86,7 @@ QWidget* planSection(const WallEntity& wall, WallInfoScaffold* page, ActionButto
 }
 
 // The indoor wall's button that adds the signed-in user's photos to it.
-QWidget* addPhotosButton(const WallEntity& wall)
+QWidget* wallInfoAddPhotosButton(const WallEntity& wall)
 {
     Q_UNUSED(wall);
     // AddIndoorPhotoSoftButton (presentation/detail/hero) for the wall goes here.
@@ -210,7 +210,7 @@ WallInfoScaffold::WallInfoScaffold(WallEntity wall, QWidget* parent) : QWidget(p
 
     // 12. An indoor wall's photos.
     if (!wall_.isOutdoor()) {
-        addPhotos_ = addPhotosButton(wall_);
+        addPhotos_ = wallInfoAddPhotosButton(wall_);
         addPhotos_->setParent(column_);
         items_->addWidget(addPhotos_);
         googlePhotos_ = new VrexSoftButton(
@@ -326,7 +326,7 @@ void WallInfoScaffold::applyWall(const std::optional<WallEntity>& before)
     if (!before || hasPlan(*before) != hasPlan(wall_) || before->mapImageUrl != wall_.mapImageUrl) {
         delete plan_;
         addMap_ = nullptr;
-        plan_ = planSection(wall_, this, &addMap_);
+        plan_ = wallInfoPlanSection(wall_, this, &addMap_);
         plan_->setParent(column_);
         planSlot_->addWidget(plan_, 0, addMap_ ? Qt::AlignLeft : Qt::Alignment());
     }

@@ -117,7 +117,8 @@ protected:
     }
 
     // The window of a session signed in as `uid` (none: signed out), its wall list the real one.
-    void openWindow(const std::optional<QString>& uid, ThemeMode mode = ThemeMode::light, QSize size = QSize(520, 1500))
+    void openWindow(const std::optional<QString>& uid, ThemeMode mode = ThemeMode::light, QSize size = QSize(520, 1500),
+                    std::vector<providers::Override> more = {})
     {
         escape.reset();
         window.reset();
@@ -129,6 +130,7 @@ protected:
             user->displayName = QStringLiteral("Jana Novák");
         }
         std::vector<providers::Override> overrides = wallsSessionOverrides();
+        for (providers::Override& override : more) overrides.push_back(std::move(override));
         overrides.push_back(authStateProvider.overrideWith(
             [user](providers::Ref&) { return Stream<std::optional<AppUser>>::value(user); }));
         overrides.push_back(adminModeEffectiveProvider.overrideWith([this](providers::Ref&) { return adminMode; }));

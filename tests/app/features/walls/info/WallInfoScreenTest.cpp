@@ -6,6 +6,7 @@
 
 #include "core/map/PickLocationScreen.h"
 #include "core/walls/Favorites.h"
+#include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/VrexBackground.h"
 #include "features/walls/presentation/info/CompetitionLabel.h"
@@ -135,6 +136,26 @@ TEST_F(WallInfoTest, ADirectLinkBeforeTheListLoadedShowsTheLoaderThenThePage)
 
     ASSERT_TRUE(runUntil([&] { return shown->state() == WallInfoScreen::State::page; }));
     EXPECT_EQ(shown->scaffold()->wall().name, QStringLiteral("Boulder Bar"));
+}
+
+TEST_F(WallInfoTest, AListThatFailedShowsTheHandedWallElseTheErrorView)
+{
+    std::vector<providers::Override> failing;
+    failing.push_back(allWallsProvider.overrideWith([](providers::Ref&) {
+        return Stream<std::vector<WallEntity>>::error(
+            std::make_exception_ptr(firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("down"))));
+    }));
+    openWindow(QStringLiteral("viewer"), ThemeMode::light, QSize(520, 900), std::move(failing));
+    WallInfoScreen* direct = openInfo(QStringLiteral("w1"));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->state(), WallInfoScreen::State::error);
+    EXPECT_NE(direct->findChild<AsyncErrorView*>(), nullptr);
+    window->router().pop();
+    settle();
+    WallInfoScreen* handed = openInfo(QStringLiteral("w1"), indoorWall());
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->state(), WallInfoScreen::State::page);
+    EXPECT_EQ(handed->scaffold()->wall().name, QStringLiteral("Boulder Bar"));
 }
 
 TEST_F(WallInfoTest, TheMissingLocationBannerByViewer)
