@@ -5,6 +5,7 @@
 #include "tests/app/features/walls/info/WallInfoFixture.h"
 
 #include "core/map/PickLocationScreen.h"
+#include "core/social/shield/ReportSheet.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
@@ -203,6 +204,17 @@ TEST_F(WallInfoTest, TheMissingLocationBannerByViewer)
     EXPECT_EQ(page()->googlePhotosButton()->label(), QStringLiteral("Add photos from Google Maps"));
     EXPECT_TRUE(page()->locationBanner()->isVisibleTo(page()));
     EXPECT_EQ(named<StyledText>("wallInfoLocationBannerAction")->text(), QStringLiteral("Mark on the map"));
+
+    // A linked place says so; the report goes to the wall's path.
+    WallEntity linked = wall;
+    linked.placeId = QStringLiteral("ChIJN1t_tDeuEmsRUsoyG83frY4");
+    store(linked);
+    ASSERT_TRUE(runUntil([&] { return page()->googlePhotosButton()->label() == QStringLiteral("Google Maps photos (linked)"); }));
+    tap(page()->reportButton());
+    ReportSheet* sheet = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (sheet = topModal<ReportSheet>()) != nullptr; }));
+    EXPECT_EQ(sheet->target(), ReportTarget::wall);
+    EXPECT_EQ(sheet->targetPath(), QStringLiteral("walls/w1"));
 }
 
 TEST_F(WallInfoTest, MarkingTheWallOnTheMapStoresItsPlaceAndThePageFollows)
