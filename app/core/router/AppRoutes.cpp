@@ -85,14 +85,6 @@ QWidget* wallDetailPage(const RouteState& state)
                                  args({{"wallId", param(state, "wallId")}, {"tag", tag}, {"sector", query(state, "sector")}}));
 }
 
-QWidget* wallInfoPage(const RouteState& state)
-{
-    const auto* wall = state.extra.as<WallEntity>();
-    return new PlaceholderScreen(QStringLiteral("WallInfoScreen"),
-                                 args({{"wallId", param(state, "wallId")},
-                                       {"wall", wall ? std::optional<QString>(wall->id) : std::nullopt}}));
-}
-
 QWidget* editWallScreen(const WallEntity& wall)
 {
     return new PlaceholderScreen(QStringLiteral("EditWallScreen"), args({{"wall", wall.id}}));
@@ -142,8 +134,8 @@ router::ShellRoute mainShell()
                    onRoot(standard(QStringLiteral("map"), QStringLiteral("WallsMapScreen"),
                                    [](const RouteState& s) { return args({{"wall", query(s, "wall")}}); })),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId"), QStringLiteral("WallDetailScreen")), wallDetailPage)),
-                   onRoot(withBuilder(standard(QStringLiteral(":wallId/info"), QStringLiteral("WallInfoScreen")), wallInfoPage)),
-                   // The walls feature registers the climbers and leaderboard pages.
+                   // The walls feature registers the information, climbers and leaderboard pages.
+                   onRoot(standard(QStringLiteral(":wallId/info"), QStringLiteral("WallInfoScreen"))),
                    onRoot(standard(QStringLiteral(":wallId/climbers"), QStringLiteral("WallClimbersScreen"))),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/edit"), QStringLiteral("EditWallScreen")), editWallPage)),
                    onRoot(standard(QStringLiteral(":wallId/leaderboard"), QStringLiteral("WallLeaderboardScreen"))),

@@ -54,15 +54,14 @@ IndexList appIndexes()
         equalIndex("userRouteStats", {"uid", "sent"}),
         equalIndex("userRouteStats", {"wallId", "routeId"}),
         equalIndex("userRouteStats", {"wallId", "routeId", "sent"}),
-        equalIndex("userRouteStats", {"wallId", "sent"}),
-        // Every climber's records of one wall (the route list's popularity orders, its climbers page).
         equalIndex("userRouteStats", {"wallId"}),
+        equalIndex("userRouteStats", {"wallId", "sent"}),
         equalIndex("outdoorStats", {"uid"}),
         equalIndex("outdoorStats", {"uid", "sent"}),
         equalIndex("outdoorStats", {"wallId", "routeId"}),
         equalIndex("outdoorStats", {"wallId", "routeId", "sent"}),
-        equalIndex("outdoorStats", {"wallId", "sent"}),
         equalIndex("outdoorStats", {"wallId"}),
+        equalIndex("outdoorStats", {"wallId", "sent"}),
         // Favourites, indoors and outdoors: one person's, one wall's pins.
         equalIndex("favorites", {"userId"}),
         equalIndex("favorites", {"wallId"}),

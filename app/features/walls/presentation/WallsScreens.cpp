@@ -8,6 +8,7 @@
 #include "features/walls/presentation/edit/EditWallScreen.h"
 #include "features/walls/presentation/people/WallClimbersScreen.h"
 #include "features/walls/presentation/people/WallLeaderboardScreen.h"
+#include "features/walls/presentation/info/WallInfoScreen.h"
 #include "platform/router/RouteState.h"
 
 namespace vrex {
@@ -38,6 +39,7 @@ void registerWallsScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("EditWallScreen"), makeEditWallScreen);
     screens.registerScreen(QStringLiteral("WallClimbersScreen"), makeWallClimbersScreen);
     screens.registerScreen(QStringLiteral("WallLeaderboardScreen"), makeWallLeaderboardScreen);
+    screens.registerScreen(QStringLiteral("WallInfoScreen"), makeWallInfoScreen);
 }
 
 }  // namespace vrex
