@@ -1,7 +1,7 @@
 #pragma once
 
-// STAND-INS for services of features not built yet (competitions, competing, sponsored cards): the
-// walls list needs their shapes now. They give nothing (no competitions, the empty sponsored plan)
+// STAND-INS for services of features not built yet (competitions, competing, sponsored cards, the
+// route generator): the walls list and the wall page need their shapes now. They give nothing (no competitions, the empty sponsored plan)
 // and move to core/router's stand-ins when the pieces come together; tests override the providers
 // to fill the list's slots.
 #include "platform/async/Stream.h"
@@ -75,6 +75,15 @@ struct Mixed {
 // The items in order with sponsored slots after `first` items, then after every `every` further
 // items, at most `max`; never after the last item.
 std::vector<Mixed> mixSponsored(int itemCount, const SponsoredListPlacement& placement);
+
+// Whether the signed-in climber has opened the route generator (stand-in: false until marked).
+inline const auto generatorTriedProvider =
+    providers::StateProvider<bool>("generatorTriedProvider", [](providers::Ref&) { return false; });
+// The preference that remembers it per climber.
+QString generatorTriedKey(const QString& uid);
+// Signed in: sets generatorTriedProvider and stores generatorTriedKey(uid) = true (a failed store
+// is ignored). Signed out: nothing.
+void markGeneratorTried(const QWidget* context);
 
 // Stand-in of the pinned card of an active competition: its title and whether it runs.
 class PinnedCompCard : public QWidget {
