@@ -89,8 +89,14 @@ RouteSearchBar::RouteSearchBar(RouteSearchController* controller, double sidePad
 
     opacity_ = new QGraphicsOpacityEffect(field_);
     opacity_->setOpacity(1);
+    // Only while it fades: an idle effect would still draw the field through an offscreen copy.
+    opacity_->setEnabled(false);
     field_->setGraphicsEffect(opacity_);
-    fadeListener_ = fade_.addListener([this] { opacity_->setOpacity(motion::curves::easeOut(fade_.value())); });
+    fadeListener_ = fade_.addListener([this] {
+        const double opacity = motion::curves::easeOut(fade_.value());
+        opacity_->setOpacity(opacity);
+        opacity_->setEnabled(opacity < 1);
+    });
 
     connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (controller_) controller_->setQuery(text);
@@ -146,7 +152,8 @@ QWidget* RouteSearchBar::field() const
 
 double RouteSearchBar::fieldOpacity() const
 {
-    return field_->isVisible() ? opacity_->opacity() : 0;
+    if (!field_->isVisible()) return 0;
+    return opacity_->isEnabled() ? opacity_->opacity() : 1;
 }
 
 bool RouteSearchBar::buttonClears() const
@@ -188,6 +195,7 @@ void RouteSearchBar::follow()
     if (visible) {
         field_->show();
         opacity_->setOpacity(0);
+        opacity_->setEnabled(true);
         fade_.stop();
         fade_.setValue(0);
         fade_.forward();

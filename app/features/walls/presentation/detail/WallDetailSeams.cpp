@@ -9,7 +9,6 @@
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
-#include "core/widgets/Skeletons.h"
 #include "core/widgets/StyledText.h"
 
 #include <QHBoxLayout>
@@ -34,6 +33,7 @@ inline constexpr int rowGap = 8;
 inline constexpr int titleInset = 16;
 inline constexpr int titleSize = 26;
 inline constexpr int cardHeight = 120;
+inline constexpr double cardRadius = 16;
 inline constexpr int cardGap = 12;
 inline constexpr int cardRows = 2;
 }  // namespace seamMetrics
@@ -102,6 +102,28 @@ HitArea* wallSeamPhotoButton(Glyph glyph, const QString& label, std::function<vo
     return button;
 }
 
+// A card-shaped box in the theme's surface colour.
+class WallSeamCard : public QWidget {
+public:
+    explicit WallSeamCard(QWidget* parent) : QWidget(parent)
+    {
+        watchTheme(this, [this](const AppTheme&) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const AppColors colours = colorsOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), seamMetrics::cardRadius, seamMetrics::cardRadius);
+        painter.fillPath(path, colours.surface);
+        painter.setPen(QPen(colours.border, 1));
+        painter.drawPath(path);
+    }
+};
+
 // Card-shaped boxes in the page's columns, as many rows as a short list.
 class WallSeamRouteList : public QWidget {
 public:
@@ -120,7 +142,7 @@ protected:
         const int columns = wallColumns(width());
         const int side = static_cast<int>(std::lround(wallSide(width())));
         const int total = columns * seamMetrics::cardRows;
-        while (static_cast<int>(cards_.size()) < total) cards_.push_back(new SkeletonBox(seamMetrics::cardHeight, 20, this));
+        while (static_cast<int>(cards_.size()) < total) cards_.push_back(new WallSeamCard(this));
         const double cell = (width() - 2.0 * side - (columns - 1) * seamMetrics::cardGap) / columns;
         for (int i = 0; i < static_cast<int>(cards_.size()); ++i) {
             QWidget* card = cards_[i];
