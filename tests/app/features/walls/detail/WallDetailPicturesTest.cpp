@@ -11,6 +11,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace vrex::testing {
 namespace {
@@ -23,6 +24,7 @@ struct WallPictureCase {
 };
 
 class WallDetailPicturesTest : public WallDetailTest, public ::testing::WithParamInterface<WallPictureCase> {};
+class WallDetailPicturesCollapsedTest : public WallDetailTest {};
 
 TEST_P(WallDetailPicturesTest, theFrameWithTheSearchOpen)
 {
@@ -56,6 +58,37 @@ TEST_P(WallDetailPicturesTest, theFrameWithTheSearchOpen)
     const QRect title = placeOf(page->titleRow()->title(), page);
     EXPECT_GT(title.top(), field.bottom() + 16);
     EXPECT_EQ(title.left(), field.left());
+}
+
+// Scrolled to its end, the header is down to its bar on the surface colour, the chips still in it.
+TEST_F(WallDetailPicturesCollapsedTest, theHeaderCollapsedToItsBar)
+{
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        storeWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar Bratislava"));
+        openWindow(QSize(800, 420), mode);
+        router->push(QStringLiteral("/walls/w1"));
+        settle();
+        WallDetailScreen* page = screen();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(runUntil([page] { return page->showing() == WallDetailScreen::Showing::wall; }, 20000));
+        QScrollBar* bar = page->page()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settle();
+        ASSERT_GE(bar->maximum(), 224);
+        EXPECT_EQ(page->page()->headerHeight(), 56);
+        const QImage picture = takePicture(*scope, mode == ThemeMode::dark ? QStringLiteral("wall-detail-collapsed-dark")
+                                                                           : QStringLiteral("wall-detail-collapsed-light"));
+        const AppColors& colours = mode == ThemeMode::dark ? darkColors() : lightColors();
+        // The bar between the chips is the surface; the page below it shows the title row.
+        EXPECT_TRUE(nearColour(picture.pixel(400, 28), colours.surface, 4));
+        EXPECT_EQ(placeOf(page->backButton(), page).topLeft(), QPoint(8, 8));
+        delete scope;
+        scope = nullptr;
+        router.reset();
+        container->dispose();
+        container.reset();
+        settle();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 // Find only while the page is on top, the search opened by a pull, Escape in the search field, and
 // the crumb of a sector page going back or replacing itself.
 #include "core/platform/mac/MacActions.h"
+#include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/CollapsingHeaderPage.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/SoftButton.h"
@@ -47,6 +48,18 @@ TEST_F(WallDetailScreenTest, anUnknownWallShowsWallNotFoundUnderAnEmptyBar)
     EXPECT_EQ(textOf(page, "wallNotFound"), QStringLiteral("Wall not found"));
     EXPECT_NE(page->findChild<FrostedAppBar*>(), nullptr);
     EXPECT_EQ(page->page(), nullptr);
+}
+
+TEST_F(WallDetailScreenTest, wallsThatCannotBeReadShowTheErrorUnderAnEmptyBar)
+{
+    storeWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar"));
+    signOut();  // the backend refuses the session's reads
+    openWindow();
+    WallDetailScreen* page = openWall(QStringLiteral("/walls/w1"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->showing(), WallDetailScreen::Showing::error);
+    EXPECT_NE(page->findChild<AsyncErrorView*>(), nullptr);
+    EXPECT_NE(page->findChild<FrostedAppBar*>(), nullptr);
 }
 
 TEST_F(WallDetailScreenTest, aHiddenWallIsNotFoundExceptForItsCreator)
