@@ -38,14 +38,14 @@ QScrollBar* ScrollNotifications::bar() const
     return area_ ? area_->verticalScrollBar() : nullptr;
 }
 
-bool ScrollNotifications::eventFilter(QObject* watched, QEvent* event)
+bool ScrollNotifications::eventFilter(QObject*, QEvent* event)
 {
     if (!area_) return false;
     switch (event->type()) {
     case QEvent::Wheel: return wheel(static_cast<QWheelEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: return mouse(watched, static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease: return mouse(static_cast<QMouseEvent*>(event));
     default: return false;
     }
 }
@@ -98,9 +98,8 @@ bool ScrollNotifications::wheel(QWheelEvent* event)
     return true;
 }
 
-bool ScrollNotifications::mouse(QObject* watched, QMouseEvent* event)
+bool ScrollNotifications::mouse(QMouseEvent* event)
 {
-    Q_UNUSED(watched);
     const QPoint at = event->globalPosition().toPoint();
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -51,9 +51,10 @@ inline constexpr int dragSlop = 6;
 // (each step a movement from the hand; steps past an end are overscroll; a run of steps starts with
 // start and ends after a pause on the app's clock), the touchpad (its pixel deltas; the begin and end
 // phases are start and end, overshoot past an end is overscroll, momentum is not from the hand) and
-// a drag of the page with the mouse. The area is always scrollable: a page shorter than its view can
-// still be pulled past its ends. Events that a scroller inside the page takes never reach it, and
-// sideways ones are left to whoever takes them.
+// a drag of the page with the mouse; other moves (keys, the scroll bar) are updates from no hand.
+// The area is always scrollable: a page shorter than its view can still be pulled past its ends.
+// Its own scrolling is reported at depth 0; events that a scroller inside the page takes never reach
+// it, and sideways ones are left to whoever takes them.
 class ScrollNotifications : public QObject {
     Q_OBJECT
 public:
@@ -74,7 +75,7 @@ protected:
 
 private:
     bool wheel(QWheelEvent* event);
-    bool mouse(QObject* watched, QMouseEvent* event);
+    bool mouse(QMouseEvent* event);
     void begin();
     void finish();
     // Moves by delta pixels (positive: towards the end), reporting the movement and what went past an end.

@@ -203,9 +203,10 @@ void RouteSearchBar::follow()
     } else {
         fade_.stop();
         if (input_->hasFocus()) input_->clearFocus();
-        field_->hide();
     }
     height_.setTarget(visible ? searchBarM::topPadding + searchBarM::fieldHeight : 0);
+    // Hiding, the field slides out with the shrinking bar and leaves once the bar has no height.
+    if (!visible && height() == 0) field_->hide();
 }
 
 void RouteSearchBar::showLabels()
@@ -221,6 +222,7 @@ void RouteSearchBar::showLabels()
 void RouteSearchBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (!shown_ && height() == 0) field_->hide();
     place();
 }
 

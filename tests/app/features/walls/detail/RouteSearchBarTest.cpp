@@ -165,9 +165,14 @@ TEST_F(RouteSearchBarTest, theFieldFadesInOver520msWhileTheHeightEasesOver420ms)
     // The field stays where it is while the bar's height changes (anchored at the top).
     EXPECT_EQ(bar->field()->y(), 14);
     search.hide();
-    clock.advance(500ms);
+    clock.advance(210ms);
+    testing::drainEvents();
+    EXPECT_NEAR(bar->height(), 31, 2);
+    EXPECT_TRUE(bar->field()->isVisible());  // sliding out with the bar
+    clock.advance(300ms);
     testing::drainEvents();
     EXPECT_EQ(bar->height(), 0);
+    EXPECT_FALSE(bar->field()->isVisible());
 }
 
 }  // namespace
