@@ -18,6 +18,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/ScrollNotifications.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TapGuard.h"
 #include "core/widgets/VrexNote.h"
 #include "features/walls/domain/detail/WallDetailLayout.h"
 #include "features/walls/presentation/ListStandIns.h"
@@ -290,8 +291,9 @@ void WallDetailScreen::buildPage()
     column->addWidget(competition_);
     searchBar_ = new RouteSearchBar(search_, side_);
     column->addWidget(searchBar_);
+    // Both open a page: one tap at a time (TapGuard).
     titleRow_ = new WallDetailTitleRow(
-        search_, [this] { openNewRoute(); }, [this] { openGenerator(); });
+        search_, TapGuard::wrap([this] { openNewRoute(); }), TapGuard::wrap([this] { openGenerator(); }));
     column->addWidget(titleRow_);
     listSlot_ = new QWidget;
     listLayout_ = new QVBoxLayout(listSlot_);
@@ -324,9 +326,9 @@ void WallDetailScreen::showHeader(const WallEntity& wall, const std::optional<Wa
                                  .openMap = [self] {
                                      if (self && self->wall_) openWallMapViewer(self, *self->wall_);
                                  },
-                                 .openInfo = [self] {
+                                 .openInfo = TapGuard::wrap([self] {
                                      if (self) self->openInfo();
-                                 }};
+                                 })};
     hero_ = wallHeroContent(hero);
     actions_ = wallHeroActionRow(actions);
     heroStack_->setPieces(hero_, actions_);

@@ -175,6 +175,7 @@ TEST_F(WallDetailScreenTest, theGeneratorIsMarkedTriedBeforeItOpens)
     EXPECT_EQ(openedPage()->location(), QStringLiteral("/walls/w1/generator"));
     router->pop();
     settle();
+    clock.advance(std::chrono::seconds(2));  // past the tap guard's gap
     tap(screen()->titleRow()->newRouteButton());
     EXPECT_EQ(openedPage()->location(), QStringLiteral("/walls/w1/add-route"));
 }
