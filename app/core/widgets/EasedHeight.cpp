@@ -8,11 +8,12 @@
 
 namespace vrex {
 
-EasedHeight::EasedHeight(QWidget* widget, std::chrono::milliseconds duration) : widget_(widget), animation_(duration)
+EasedHeight::EasedHeight(QWidget* widget, std::chrono::milliseconds duration, motion::Curve curve)
+    : widget_(widget), curve_(std::move(curve)), animation_(duration)
 {
     listener_ = animation_.addListener([this] {
         const double to = target_.value_or(from_);
-        show(from_ + (to - from_) * motion::curves::easeOutCubic(animation_.value()));
+        show(from_ + (to - from_) * curve_(animation_.value()));
     });
 }
 

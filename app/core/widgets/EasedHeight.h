@@ -2,6 +2,7 @@
 
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
+#include "platform/motion/Curves.h"
 
 #include <chrono>
 #include <optional>
@@ -10,12 +11,13 @@ class QWidget;
 
 namespace vrex {
 
-// A widget's fixed height that moves to each new target over a duration, eased out (cubic): at
+// A widget's fixed height that moves to each new target over a duration, eased out (cubic) unless
+// given another curve: at
 // once the first time, while the widget is hidden, or when told (a new width). A target within
 // half a pixel of the current one changes nothing.
 class EasedHeight {
 public:
-    EasedHeight(QWidget* widget, std::chrono::milliseconds duration);
+    EasedHeight(QWidget* widget, std::chrono::milliseconds duration, motion::Curve curve = motion::curves::easeOutCubic);
 
     void setTarget(double target, bool animate = true);
     // The target taken at once, even within half a pixel of the current one.
@@ -27,6 +29,7 @@ private:
     void show(double height);
 
     QWidget* widget_;
+    motion::Curve curve_;
     std::optional<double> target_;
     double shown_ = 0;
     double from_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-// STAND-INS for services of features not built yet (competitions, competing, sponsored cards): the
-// walls list needs their shapes now. They give nothing (no competitions, the empty sponsored plan)
+// STAND-INS for services of features not built yet (competitions, competing, sponsored cards, the
+// route generator): the walls list and the wall page need their shapes now. They give nothing (no competitions, the empty sponsored plan)
 // and move to core/router's stand-ins when the pieces come together; tests override the providers
 // to fill the list's slots.
 #include "features/walls/domain/detail/SponsoredMix.h"
@@ -55,6 +55,15 @@ inline SponsoredListPlan watchSponsoredListPlan(providers::WidgetRef& ref, Spons
 {
     return ref.watch(sponsoredListPlanProvider(static_cast<int>(placement)));
 }
+
+// Whether the signed-in climber has opened the route generator (stand-in: false until marked).
+inline const auto generatorTriedProvider =
+    providers::StateProvider<bool>("generatorTriedProvider", [](providers::Ref&) { return false; });
+// The preference that remembers it per climber.
+QString generatorTriedKey(const QString& uid);
+// Signed in: sets generatorTriedProvider and stores generatorTriedKey(uid) = true (a failed store
+// is ignored). Signed out: nothing.
+void markGeneratorTried(const QWidget* context);
 
 // Stand-in of the pinned card of an active competition: its title and whether it runs.
 class PinnedCompCard : public QWidget {
