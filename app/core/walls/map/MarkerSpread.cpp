@@ -19,14 +19,17 @@ std::vector<QPointF> spreadMarkers(const std::vector<QPointF>& positions, QSizeF
     const double maxX = std::max(half, areaSize.width() - half);
     const double maxY = std::max(half, areaSize.height() - half);
     constexpr double fullTurn = 2 * std::numbers::pi;
+    const double gapSquared = gap * gap;
     for (int pass = 0; pass < r::maxPasses; ++pass) {
         bool moved = false;
         for (std::size_t j = 0; j < n; ++j) {
             for (std::size_t k = j + 1; k < n; ++k) {
                 double dx = q[k].x() - q[j].x();
                 double dy = q[k].y() - q[j].y();
-                double dist = std::hypot(dx, dy);
-                if (dist >= gap) continue;
+                // Most pairs stand apart: compared squared, without a root.
+                const double squared = dx * dx + dy * dy;
+                if (squared >= gapSquared) continue;
+                double dist = std::sqrt(squared);
                 if (dist < r::coincident) {
                     double angle = std::fmod(r::pairAngleStep * double(k) + r::goldenAngle * double(j), fullTurn);
                     if (angle < 0) angle += fullTurn;
