@@ -285,5 +285,51 @@ TEST_F(WallRoutesMapTest, movedMarkersHaveLeaderLinesAndThoseMovedLessThanSixPix
     EXPECT_EQ(withLines, (QStringList{"a", "b"}));
 }
 
+TEST_F(WallRoutesMapTest, holdingThePlanShowsItAloneUntilReleasedAndAFilterChangeEndsThePeek)
+{
+    storeRoute(QStringLiteral("a"), QStringLiteral("6A"), 0.3, 0.3, {QStringLiteral("Crimp")});
+    storeRoute(QStringLiteral("b"), QStringLiteral("6B"), 0.7, 0.6);
+    openWindow();
+    WallRoutesMap* map = placeMap();
+    ASSERT_TRUE(runUntil([map] { return map->stack()->markers().size() == 2; }, 20000));
+    settle();
+    WallMapStack* stack = map->stack();
+    HoldToPeekDetector* plan = stack->planDetector();
+    const QPoint at(plan->width() - 40, plan->height() - 40);
+    QTest::mousePress(plan, Qt::LeftButton, {}, at);
+    clock.advance(std::chrono::milliseconds(260));
+    drainEvents();
+    EXPECT_TRUE(stack->peeking());
+    EXPECT_DOUBLE_EQ(stack->overlayOpacity(), 0.0);
+    EXPECT_TRUE(stack->markers().front()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::mouseRelease(plan, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_FALSE(stack->peeking());
+    EXPECT_DOUBLE_EQ(stack->overlayOpacity(), 1.0);
+    EXPECT_FALSE(stack->markers().front()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A hold is no tap: the full-screen map stays closed.
+    EXPECT_EQ(viewer(), nullptr);
+
+    // The fade takes 150 ms on the app's clock.
+    {
+        const motion::ScopedDurationScale realTime(1);
+        stack->setPeeking(true);
+        clock.advance(std::chrono::milliseconds(75));
+        drainEvents();
+        EXPECT_GT(stack->overlayOpacity(), 0.0);
+        EXPECT_LT(stack->overlayOpacity(), 1.0);
+        clock.advance(std::chrono::milliseconds(80));
+        drainEvents();
+        EXPECT_DOUBLE_EQ(stack->overlayOpacity(), 0.0);
+        // Fewer routes shown end the peek.
+        map->stepTag(QStringLiteral("Crimp"));
+        settle();
+        EXPECT_FALSE(stack->peeking());
+        clock.advance(std::chrono::milliseconds(160));
+        drainEvents();
+        EXPECT_DOUBLE_EQ(stack->overlayOpacity(), 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace vrex::testing
