@@ -3,7 +3,10 @@
 // full-screen viewer with a highlighted route among crowded markers spread apart with their leader
 // lines.
 #include "core/utils/RouteTagUtils.h"
+#include "core/walls/map/WallMapBox.h"
 #include "tests/app/core/walls/map/WallMapFixture.h"
+
+#include <QTcpServer>
 
 #include <cmath>
 
@@ -86,6 +89,30 @@ TEST_P(WallMapPicturesTest, theFullScreenViewerWithTheHighlightedRouteAndSpreadM
     shown->map()->zoomView()->zoomBy(2.0, stack->mapTo(shown->map()->zoomView(), crowdSpot.toPoint()));
     settle();
     takePicture(*window->window(), QStringLiteral("wall-map-viewer-zoomed-") + modeName(GetParam()));
+}
+
+TEST_P(WallMapPicturesTest, thePendingPlanWhileItsRatioIsNotKnown)
+{
+    // A plan address on the loopback that takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    wall.mapImageUrl = QStringLiteral("http://127.0.0.1:%1/plan.png").arg(silent.serverPort());
+    storeRoute(QStringLiteral("r1"), QStringLiteral("6A"), 0.3, 0.3);
+    openWindow(GetParam(), QSize(480, 520));
+    // The spinner turns on the app's clock at its own pace.
+    const motion::ScopedDurationScale realTime(1);
+    auto* map = window->place(new WallRoutesMap(wall, std::nullopt, false, true));
+    ASSERT_TRUE(runUntil([map] { return map->placedRoutes().size() == 1; }, 20000));
+    settle();
+    EXPECT_FALSE(map->ratio().has_value());
+    auto* box = qobject_cast<WallMapBox*>(map->mapBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->pending());
+    EXPECT_NEAR(double(box->planRect().width()) / box->planRect().height(), 4.0 / 3.0, 0.02);
+    // The spinner a little way round.
+    clock.advance(std::chrono::milliseconds(350));
+    drainEvents();
+    takePicture(*window->window(), QStringLiteral("wall-map-pending-") + modeName(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WallMapPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
