@@ -35,19 +35,18 @@ WallMapViewer::WallMapViewer(WallEntity wall, std::optional<QString> highlightRo
     column->addWidget(body, 1);
     watchL10n(this, [title](const l10n::AppLocalizations& l) { title->setText(l.wallMap()); });
     watchTheme(this, [this](const AppTheme&) { update(); });
+    // The navigator focuses the page it shows: the keys then reach the plan first (+ and − zoom
+    // it, 0 puts it back, the arrows move it).
+    if (ZoomPanView* zoom = map_->zoomView()) {
+        setFocusPolicy(Qt::StrongFocus);
+        setFocusProxy(zoom);
+    }
 }
 
 void WallMapViewer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), colorsOf(this).background);
-}
-
-void WallMapViewer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The keys reach the plan first: + and − zoom it, the arrows move it.
-    if (map_->zoomView()) map_->zoomView()->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> showWallMapViewer(QWidget* context, WallEntity wall, std::optional<QString> highlightRouteId)

@@ -331,5 +331,31 @@ TEST_F(WallRoutesMapTest, holdingThePlanShowsItAloneUntilReleasedAndAFilterChang
     }
 }
 
+TEST_F(WallRoutesMapTest, theViewersKeysZoomThePlanAndTheMarkersSpreadForEachZoom)
+{
+    storeRoute(QStringLiteral("a"), QStringLiteral("6A"), 0.50, 0.50);
+    storeRoute(QStringLiteral("b"), QStringLiteral("6B"), 0.51, 0.50);
+    openWindow();
+    WallMapViewer* shown = openViewer(std::nullopt);
+    ASSERT_NE(shown, nullptr);
+    WallRoutesMap* map = shown->map();
+    ASSERT_TRUE(runUntil([map] { return map->stack()->markers().size() == 2; }, 20000));
+    settle();
+    ZoomPanView* zoom = map->zoomView();
+    EXPECT_TRUE(zoom->hasFocus());
+    QTest::keyClick(zoom, Qt::Key_Plus);
+    settle();
+    EXPECT_NEAR(map->stack()->zoom(), zoomPanMetrics::keyZoomStep, 1e-9);
+    EXPECT_NEAR(map->stack()->markerLayout().lastSpreadScale(), zoomPanMetrics::keyZoomStep, 1e-9);
+    QTest::keyClick(zoom, Qt::Key_0);
+    settle();
+    EXPECT_DOUBLE_EQ(map->stack()->zoom(), 1.0);
+    EXPECT_DOUBLE_EQ(map->stack()->markerLayout().lastSpreadScale(), 1.0);
+    // At most six times.
+    for (int i = 0; i < 8; ++i) QTest::keyClick(zoom, Qt::Key_Plus);
+    settle();
+    EXPECT_DOUBLE_EQ(map->stack()->zoom(), wallRoutesMapLook::maxZoom);
+}
+
 }  // namespace
 }  // namespace vrex::testing
