@@ -54,6 +54,12 @@ std::optional<GlyphShape> placesGlyphShape(Glyph glyph)
     case Glyph::remove:
         addPolyline(s, {{5, 12}, {19, 12}});
         break;
+    case Glyph::openInFull:
+        // Heads in the top right and bottom left corners, joined by the diagonal.
+        addPolyline(s, {{13, 5}, {19, 5}, {19, 11}});
+        addPolyline(s, {{11, 19}, {5, 19}, {5, 13}});
+        addPolyline(s, {{19, 5}, {5, 19}});
+        break;
     case Glyph::addPhotoAlternate:
         // The frame stays open at its top right corner, where the plus sits.
         s.moveTo(12, 4);

@@ -88,7 +88,7 @@ RouteDetailBody::RouteDetailBody(QString wallId, ClimbingRoute route, QWidget* p
     providers::watch(this, wallByIdProvider(wallId_), [this](const providers::AsyncValue<std::optional<WallEntity>>& wall) {
         const std::optional<WallEntity>* loaded = wall.hasError() ? nullptr : wall.valueOrNull();
         header_->setWallName(loaded && *loaded ? std::optional<QString>((*loaded)->name) : std::nullopt);
-        map_->setWall(loaded != nullptr, loaded && *loaded ? (*loaded)->mapImageUrl : std::nullopt);
+        map_->setWall(loaded != nullptr, loaded ? *loaded : std::nullopt);
     });
     showRoute();
 }

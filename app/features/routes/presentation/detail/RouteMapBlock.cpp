@@ -1,5 +1,7 @@
 #include "features/routes/presentation/detail/RouteMapBlock.h"
 
+#include "core/utils/UncaughtErrors.h"
+#include "core/walls/map/WallMapViewer.h"
 #include "features/routes/presentation/detail/RouteMapCards.h"
 #include "features/routes/presentation/detail/RouteMapSave.h"
 #include "platform/climbing/OutdoorId.h"
@@ -24,20 +26,31 @@ void RouteMapBlock::setRoute(ClimbingRoute route)
     showSection();
 }
 
-void RouteMapBlock::setWall(bool wallLoaded, std::optional<QString> wallPlan)
+void RouteMapBlock::setWall(bool wallLoaded, std::optional<WallEntity> wall)
 {
     wallLoaded_ = wallLoaded;
-    wallPlan_ = std::move(wallPlan);
+    wall_ = std::move(wall);
     showSection();
+}
+
+std::function<void()> RouteMapBlock::openAction()
+{
+    if (!wallLoaded_ || !wall_ || section_.kind != RouteMapSection::Kind::showPlace) return {};
+    if (wall_->mapImageUrl.value_or(QString()) != section_.planUrl) return {};
+    return [this] { runUnawaited(showWallMapViewer(this, *wall_, route_.id)); };
 }
 
 void RouteMapBlock::showSection()
 {
-    const RouteMapSection next = routeMapSectionFor(route_, wallLoaded_, wallPlan_);
+    const RouteMapSection next =
+        routeMapSectionFor(route_, wallLoaded_, wall_ ? wall_->mapImageUrl : std::optional<QString>());
     const bool sameCard = card_ && next.kind == section_.kind && next.planUrl == section_.planUrl;
     section_ = next;
     if (sameCard) {
-        if (auto* place = qobject_cast<RouteMapCard*>(card_)) place->setPosition(section_.position);
+        if (auto* place = qobject_cast<RouteMapCard*>(card_)) {
+            place->setPosition(section_.position);
+            place->setOnOpen(openAction());
+        }
         return;
     }
     delete card_;
@@ -55,7 +68,7 @@ void RouteMapBlock::showSection()
         break;
     }
     case RouteMapSection::Kind::showPlace:
-        card_ = new RouteMapCard(climbing::isOutdoorId(wallId_), section_.planUrl, section_.position);
+        card_ = new RouteMapCard(climbing::isOutdoorId(wallId_), section_.planUrl, section_.position, openAction());
         break;
     }
     if (card_) layout()->addWidget(card_);

@@ -6,7 +6,10 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TapGuard.h"
 #include "core/widgets/TextRoot.h"
 #include "core/widgets/VrexCard.h"
 
@@ -18,7 +21,7 @@ namespace vrex {
 namespace {
 
 // The card's column, laid in a VrexCard on the widget.
-QVBoxLayout* routeMapCardColumn(QWidget* owner)
+QVBoxLayout* routeMapCardColumn(QWidget* owner, VrexCard** card = nullptr)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -26,7 +29,9 @@ QVBoxLayout* routeMapCardColumn(QWidget* owner)
     column->setSpacing(0);
     auto* outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new VrexCard(content, VrexCard::Options{.padding = routeMapCardMetrics::padding}));
+    auto* made = new VrexCard(content, VrexCard::Options{.padding = routeMapCardMetrics::padding});
+    outer->addWidget(made);
+    if (card) *card = made;
     return column;
 }
 
@@ -37,13 +42,23 @@ StyledText* routeMapCardTitle()
 
 }  // namespace
 
-RouteMapCard::RouteMapCard(bool outdoor, QString planUrl, RouteMapPosition position, QWidget* parent) : QWidget(parent)
+RouteMapCard::RouteMapCard(bool outdoor, QString planUrl, RouteMapPosition position, std::function<void()> onOpen,
+                           QWidget* parent)
+    : QWidget(parent)
 {
     namespace m = routeMapCardMetrics;
     setObjectName(QStringLiteral("routeMapCard"));
-    QVBoxLayout* column = routeMapCardColumn(this);
+    QVBoxLayout* column = routeMapCardColumn(this, &card_);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(m::openIconGap);
     title_ = routeMapCardTitle();
-    column->addWidget(title_);
+    header->addWidget(title_, 0, Qt::AlignVCenter);
+    openIcon_ = new IconView(glyphIcon(Glyph::openInFull), m::openIconSize, [](const AppTheme& t) { return t.colors.textSecondary; });
+    openIcon_->setObjectName(QStringLiteral("routeMapOpenIcon"));
+    header->addWidget(openIcon_, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    column->addLayout(header);
     column->addSpacing(m::planGap);
     plan_ = new RouteMapPositionImage({.imageUrl = std::move(planUrl), .x = position.x, .y = position.y,
                                        .borderRadius = m::planRadius});
@@ -51,11 +66,20 @@ RouteMapCard::RouteMapCard(bool outdoor, QString planUrl, RouteMapPosition posit
     watchL10n(this, [this, outdoor](const l10n::AppLocalizations& l) {
         title_->setText(outdoor ? l.routePositionInArea() : l.route_start_position_on_wall());
     });
+    setOnOpen(std::move(onOpen));
 }
 
 void RouteMapCard::setPosition(RouteMapPosition position)
 {
     plan_->setPosition(position.x, position.y);
+}
+
+void RouteMapCard::setOnOpen(std::function<void()> onOpen)
+{
+    opens_ = static_cast<bool>(onOpen);
+    openIcon_->setVisible(opens_);
+    card_->setCursor(opens_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    card_->setOnTap(opens_ ? TapGuard::wrap(std::move(onOpen)) : std::function<void()>{});
 }
 
 RouteMarkOnMapCard::RouteMarkOnMapCard(QString planUrl, Save save, QWidget* parent) : QWidget(parent), onSave_(std::move(save))

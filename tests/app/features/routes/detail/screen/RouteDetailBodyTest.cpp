@@ -10,7 +10,13 @@
 #include "core/widgets/photo_look/PhotoLookButton.h"
 #include "core/routes/widgets/AuthorChipsRow.h"
 #include "core/routes/widgets/RouteMapPositionImage.h"
+#include "core/walls/map/WallMapMarker.h"
+#include "core/walls/map/WallMapStack.h"
+#include "core/walls/map/WallMapViewer.h"
+#include "core/walls/map/WallRoutesMap.h"
 #include "core/walls/outdoor_photos/AddOutdoorPhotoButton.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/VrexCard.h"
 #include "features/routes/presentation/detail/RouteQrSheet.h"
 #include "features/routes/presentation/detail/RouteQrTitle.h"
 #include "core/social/shield/ContentMenu.h"
@@ -530,6 +536,83 @@ TEST_F(RouteDetailBodyTest, aClimberWhoDidNotSetTheRouteMarksItsStartOnThePlanAn
     EXPECT_EQ(place->title()->text(), english->route_start_position_on_wall());
     ASSERT_TRUE(place->plan()->position().has_value());
     EXPECT_NEAR(place->plan()->position()->x, 0.25, 0.01);
+}
+
+TEST_F(RouteDetailBodyTest, thePlaceCardOpensTheWallsWholePlanWithTheRouteHighlightedUnlessTheRouteHasItsOwnPlan)
+{
+    QImage planImage(600, 400, QImage::Format_RGB32);
+    planImage.fill(QColor(0xE8, 0xE4, 0xDC));
+    const QString plan = storedPicture(QStringLiteral("plan.png"), planImage);
+    seedRouteWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar"), plan);
+    ClimbingRoute placed;
+    placed.name = QStringLiteral("Crimp line");
+    placed.mapX = 0.3;
+    placed.mapY = 0.6;
+    setterRoute(QStringLiteral("r1"), placed);
+    ClimbingRoute neighbour;
+    neighbour.name = QStringLiteral("Side pull");
+    neighbour.mapX = 0.7;
+    neighbour.mapY = 0.2;
+    setterRoute(QStringLiteral("r2"), neighbour);
+    openWindow();
+    openRoute(QStringLiteral("r1"));
+    ASSERT_NE(body(), nullptr);
+    RouteMapBlock* block = body()->mapBlock();
+    ASSERT_TRUE(runUntil([block] {
+        auto* card = qobject_cast<RouteMapCard*>(block->card());
+        return card && card->opens();
+    }, 20000));
+    auto* place = qobject_cast<RouteMapCard*>(block->card());
+    EXPECT_TRUE(place->openIcon()->isVisibleTo(place));
+
+    click(place->card());
+    settle();
+    auto* viewer = onTop<WallMapViewer>();
+    ASSERT_NE(viewer, nullptr);
+    WallRoutesMap* map = viewer->map();
+    EXPECT_EQ(map->wall().id, QStringLiteral("w1"));
+    EXPECT_EQ(map->highlightRouteId(), std::optional<QString>(QStringLiteral("r1")));
+    EXPECT_TRUE(map->fullscreen());
+    ASSERT_TRUE(runUntil([map] { return map->stack()->markers().size() == 2; }, 20000));
+    EXPECT_TRUE(map->stack()->markers().back()->highlighted());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : viewer, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(onTop<WallMapViewer>(), nullptr);
+    EXPECT_NE(body(), nullptr);
+    afterTapGuard();
+
+    // Enter on the focused card opens it too.
+    place->card()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(place->card(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(onTop<WallMapViewer>(), nullptr);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : onTop<WallMapViewer>(), Qt::Key_Escape);
+    settle();
+    afterTapGuard();
+
+    // A route on a plan of its own shows it, and opens nothing.
+    QImage ownImage(400, 400, QImage::Format_RGB32);
+    ownImage.fill(QColor(0xD0, 0xE0, 0xE8));
+    ClimbingRoute own;
+    own.name = QStringLiteral("Own plan");
+    own.mapX = 0.5;
+    own.mapY = 0.5;
+    setterRoute(QStringLiteral("r3"), own);
+    // A plan of its own, as an administrator's import leaves it.
+    changeElsewhere(QStringLiteral("r3"), {{firestore::FieldPath(QStringLiteral("customMapImageUrl")),
+                                            Value(storedPicture(QStringLiteral("own.png"), ownImage))}});
+    openRoute(QStringLiteral("r3"));
+    ASSERT_NE(body(), nullptr);
+    RouteMapBlock* ownBlock = body()->mapBlock();
+    ASSERT_TRUE(runUntil([ownBlock] { return qobject_cast<RouteMapCard*>(ownBlock->card()) != nullptr; }, 20000));
+    settle();
+    auto* ownPlace = qobject_cast<RouteMapCard*>(ownBlock->card());
+    EXPECT_NE(ownPlace->plan()->imageUrl(), plan);
+    EXPECT_FALSE(ownPlace->opens());
+    EXPECT_FALSE(ownPlace->openIcon()->isVisibleTo(ownPlace));
+    click(ownPlace->card());
+    settle();
+    EXPECT_EQ(onTop<WallMapViewer>(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "features/routes/presentation/detail/RouteAttemptsPanel.h"
 #include "features/routes/presentation/detail/RouteDetailPhotoArea.h"
 #include "features/routes/presentation/detail/RouteMapBlock.h"
+#include "features/routes/presentation/detail/RouteMapCards.h"
 #include "tests/app/features/routes/detail/screen/RouteDetailFixture.h"
 
 namespace vrex::testing {
@@ -132,6 +133,20 @@ TEST_P(RouteDetailPicturesTest, theSendSheetOverThePage)
     ASSERT_NE(onTop<SendRouteSheet>(), nullptr);
     for (int i = 0; i < 5; ++i) settle();
     takePicture(*window->window(), name("send-sheet"));
+}
+
+TEST_P(RouteDetailPicturesTest, thePlaceCardOpensTheWallsPlan)
+{
+    fullRoute();
+    changeElsewhere(QStringLiteral("r1"), {{firestore::FieldPath(QStringLiteral("mapX")), Value(0.3)},
+                                           {firestore::FieldPath(QStringLiteral("mapY")), Value(0.65)}});
+    openWindow(QSize(430, 1500), GetParam());
+    openRoute(QStringLiteral("r1"));
+    waitForPage();
+    auto* place = qobject_cast<RouteMapCard*>(body()->mapBlock()->card());
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(place->opens());
+    takePicture(*window->window(), name("place-card"), placeOf(place, window->window()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, RouteDetailPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
