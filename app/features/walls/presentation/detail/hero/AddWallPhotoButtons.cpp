@@ -40,6 +40,12 @@ void AddWallPhotoIconButton::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) setLabel(catalogueOrFallback(this)->addPhoto());
 }
 
+void AddWallPhotoIconButton::showEvent(QShowEvent* event)
+{
+    PhotoIconButton::showEvent(event);
+    setLabel(catalogueOrFallback(this)->addPhoto());
+}
+
 AddIndoorPhotoSoftButton::AddIndoorPhotoSoftButton(const WallEntity& wall, QWidget* parent)
     : VrexSoftButton(catalogueOrFallback(parent)->wallPhotosAdd(), nullptr, glyphIcon(Glyph::addAPhoto), {}, parent), wall_(wall)
 {
@@ -67,6 +73,12 @@ void AddIndoorPhotoSoftButton::applyLabel()
 {
     const auto l = catalogueOrFallback(this);
     setLabel(uploading_ ? l->pollSending() : l->wallPhotosAdd());
+}
+
+void AddIndoorPhotoSoftButton::showEvent(QShowEvent* event)
+{
+    VrexSoftButton::showEvent(event);
+    applyLabel();
 }
 
 void AddIndoorPhotoSoftButton::changeEvent(QEvent* event)

@@ -22,6 +22,12 @@ HeroChevronButton::HeroChevronButton(Glyph icon, QString label, std::function<vo
     setOnTap(std::move(action));
 }
 
+void HeroChevronButton::setLabel(const QString& label)
+{
+    setToolTip(label);
+    setAccessibleName(label);
+}
+
 void HeroChevronButton::paintEvent(QPaintEvent*)
 {
     using namespace heroChevronLook;

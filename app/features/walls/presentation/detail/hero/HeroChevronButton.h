@@ -19,6 +19,7 @@ public:
     HeroChevronButton(Glyph icon, QString label, std::function<void()> action, QWidget* parent = nullptr);
 
     Glyph icon() const { return icon_; }
+    void setLabel(const QString& label);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

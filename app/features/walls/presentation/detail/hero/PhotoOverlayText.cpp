@@ -45,7 +45,7 @@ void PhotoOverlayText::setStyle(const TextStyle& style)
 QString PhotoOverlayText::shownText() const
 {
     const QFontMetricsF metrics(style_.font());
-    return metrics.elidedText(text_, Qt::ElideRight, std::max(0, width() - photoOverlayTextLook::shadowRoom));
+    return metrics.elidedText(text_, Qt::ElideRight, std::max(0, width() - (shadow_ ? photoOverlayTextLook::shadowRoom : 0)));
 }
 
 QSize PhotoOverlayText::sizeHint() const

@@ -69,11 +69,20 @@ QSize WallHeroActionRow::sizeHint() const
 void WallHeroActionRow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        const auto l = catalogueOrFallback(this);
-        map_->setLabel(l->wallMap());
-        info_->setLabel(l->wallInfoButton());
-    }
+    if (event->type() == QEvent::LanguageChange) applyLabels();
+}
+
+void WallHeroActionRow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyLabels();
+}
+
+void WallHeroActionRow::applyLabels()
+{
+    const auto l = catalogueOrFallback(this);
+    map_->setLabel(l->wallMap());
+    info_->setLabel(l->wallInfoButton());
 }
 
 }  // namespace vrex

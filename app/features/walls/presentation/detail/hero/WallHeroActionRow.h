@@ -36,8 +36,10 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void applyLabels();
     void applyPlan(const WallEntity& wall, const std::optional<WallSector>& sector);
 
     HeroActionPlan plan_;

@@ -467,7 +467,25 @@ void WallHeroContent::resizeEvent(QResizeEvent*)
 void WallHeroContent::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) refreshTexts();
+    if (event->type() == QEvent::LanguageChange) {
+        applyLabels();
+        refreshTexts();
+    }
+}
+
+void WallHeroContent::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The language and the filter are those of the window the hero is shown in.
+    applyLabels();
+    refreshTexts();
+}
+
+void WallHeroContent::applyLabels()
+{
+    const auto l = catalogueOrFallback(this);
+    previous_->setLabel(l->routePhotoPrevious());
+    next_->setLabel(l->routePhotoNext());
 }
 
 }  // namespace vrex

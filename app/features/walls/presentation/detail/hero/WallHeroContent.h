@@ -107,6 +107,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build(providers::WidgetRef& ref);
@@ -118,6 +119,7 @@ private:
     void pageChanged(int page);
     void refreshOverlay();
     void refreshTexts();
+    void applyLabels();
     void refreshCredit();
     void layOut();
     void recount();

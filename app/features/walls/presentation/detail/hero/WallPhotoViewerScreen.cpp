@@ -54,27 +54,44 @@ WallPhotoViewerColours wallPhotoViewerColours(const QWidget* context)
 
 namespace {
 
-// The broken-image icon above "The photo could not be loaded", in the viewer's quiet and secondary colours.
+// The broken-image icon above "The photo could not be loaded", in the viewer's quiet and secondary
+// colours; the text in the language of the window it is shown in.
+class WallViewerFailedView final : public QWidget {
+public:
+    WallViewerFailedView()
+    {
+        using namespace wallPhotoViewerLook;
+        setObjectName(QStringLiteral("wallPhotoLoadFailed"));
+        auto* column = new QVBoxLayout(this);
+        column->setAlignment(Qt::AlignCenter);
+        column->setSpacing(failedGap);
+        auto* icon = new IconView(glyphIcon(Glyph::brokenImage), wallPhotoViewerMetrics::brokenIconSize,
+                                  [this](const AppTheme&) { return wallPhotoViewerColours(this).quiet; });
+        icon->setFixedSize(wallPhotoViewerMetrics::brokenIconSize, wallPhotoViewerMetrics::brokenIconSize);
+        text_ = new StyledText(QString(), [this](const AppTheme& t) {
+            return t.text.bodyMedium.withColor(wallPhotoViewerColours(this).secondary);
+        });
+        text_->setAlignment(Qt::AlignHCenter);
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addWidget(text_, 0, Qt::AlignHCenter);
+    }
+
+    QString text() const { return text_->text(); }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        text_->setText(catalogueOrFallback(this)->photoLoadFailed());
+    }
+
+private:
+    StyledText* text_ = nullptr;
+};
+
 QWidget* wallViewerFailedView()
 {
-    using namespace wallPhotoViewerLook;
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("wallPhotoLoadFailed"));
-    auto* column = new QVBoxLayout(view);
-    column->setAlignment(Qt::AlignCenter);
-    column->setSpacing(failedGap);
-    auto* icon = new IconView(glyphIcon(Glyph::brokenImage), wallPhotoViewerMetrics::brokenIconSize, [view](const AppTheme&) {
-        return wallPhotoViewerColours(view).quiet;
-    });
-    icon->setFixedSize(wallPhotoViewerMetrics::brokenIconSize, wallPhotoViewerMetrics::brokenIconSize);
-    const auto l = catalogueOrFallback(nullptr);
-    auto* text = new StyledText(l->photoLoadFailed(), [view](const AppTheme& t) {
-        return t.text.bodyMedium.withColor(wallPhotoViewerColours(view).secondary);
-    });
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(text, 0, Qt::AlignHCenter);
-    return view;
+    return new WallViewerFailedView;
 }
 
 // The thin spinner of a photo on its way: white at 70 % on dark, the accent on light.
@@ -134,9 +151,6 @@ void WallPhotoViewerScreen::build()
     auto* actionRow = new QHBoxLayout(actions_);
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(0);
-    if (input_.actions) {
-        for (QWidget* action : input_.actions(this)) actionRow->addWidget(action);
-    }
     row->addWidget(actions_);
 
     if (count() == 0) {
@@ -263,8 +277,16 @@ void WallPhotoViewerScreen::resizeEvent(QResizeEvent*)
 void WallPhotoViewerScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!actionsBuilt_) {
+        // Built once the screen is in its window, so they take its theme and language.
+        actionsBuilt_ = true;
+        if (input_.actions) {
+            for (QWidget* action : input_.actions(this)) actions_->layout()->addWidget(action);
+        }
+    }
+    close_->setLabel(catalogueOrFallback(this)->closeAction());
+    refresh();
     setFocus(Qt::OtherFocusReason);
-    layOut();
 }
 
 void WallPhotoViewerScreen::changeEvent(QEvent* event)

@@ -96,6 +96,7 @@ private:
 
     WallPhotoViewerInput input_;
     int currentIndex_ = 0;
+    bool actionsBuilt_ = false;
     QWidget* bar_ = nullptr;
     HitArea* close_ = nullptr;
     PhotoOverlayText* title_ = nullptr;
