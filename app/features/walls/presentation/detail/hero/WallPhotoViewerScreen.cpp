@@ -109,6 +109,13 @@ QWidget* wallViewerLoadingView()
     return box;
 }
 
+// The photo rests at scale 1, filling its page; below it (down to 0.5) it only shrinks.
+bool wallViewerZoomedIn(const ZoomPanView* zoom)
+{
+    constexpr double restSlack = 1e-3;
+    return zoom->scale() > 1.0 + restSlack;
+}
+
 }  // namespace
 
 int WallPhotoViewerScreen::startIndex(int initialIndex, int count)
@@ -170,8 +177,8 @@ void WallPhotoViewerScreen::build()
             auto* zoom = new ZoomPanView(photo, {.minScale = m::minScale, .maxScale = m::maxScale, .boundaryMargin = 0});
             zoom->setFocusPolicy(Qt::ClickFocus);
             connect(zoom, &ZoomPanView::transformChanged, this, [this, zoom] {
-                // A zoomed photo takes the drags to move it; at rest they turn pages.
-                if (pages_) pages_->setSwipeEnabled(count() > 1 && !zoom->isZoomed());
+                // A photo zoomed in takes the drags to move it; at rest (or zoomed out) they turn pages.
+                if (pages_) pages_->setSwipeEnabled(count() > 1 && !wallViewerZoomedIn(zoom));
             });
             zooms_.push_back(zoom);
             pages.push_back(zoom);
@@ -301,7 +308,7 @@ void WallPhotoViewerScreen::changeEvent(QEvent* event)
 
 void WallPhotoViewerScreen::keyPressEvent(QKeyEvent* event)
 {
-    const bool zoomed = zoomAt(currentIndex_) && zoomAt(currentIndex_)->isZoomed();
+    const bool zoomed = zoomAt(currentIndex_) && wallViewerZoomedIn(zoomAt(currentIndex_));
     switch (event->key()) {
     case Qt::Key_Escape:
         close();
