@@ -5,8 +5,11 @@
 #include "core/walls/WikiPhotoCredit.h"
 #include "core/places/GooglePhotoCredit.h"
 #include "core/widgets/KeyTapDetector.h"
+
+#include <QMouseEvent>
 #include "core/widgets/controls/SwipePageView.h"
 #include "core/widgets/images/ImageView.h"
+#include "core/widgets/images/StickyPhoto.h"
 #include "features/walls/presentation/detail/hero/AreaCrumb.h"
 #include "features/walls/presentation/detail/hero/HeroChevronButton.h"
 #include "features/walls/presentation/detail/hero/HeroPageDots.h"
@@ -169,18 +172,40 @@ TEST_F(WallHeroContentTest, anOwnPhotoThatStaysDeadIsDroppedAfterItsRetries)
     wall.photoUrls = {dead, serve(QStringLiteral("alive.jpg"))};
     WallHeroContent* hero = showHero({.wall = wall});
     ASSERT_EQ(hero->pages().size(), 2);
-    // The photo is tried three times, 1 s and 3 s apart, then given up.
-    ASSERT_TRUE(runUntil([&] { return pictures.requests(QStringLiteral("dead.jpg")) >= 1; }, 20000));
+    // The photo is tried three times, 1 s and 3 s apart on the app clock, then given up.
+    const auto sticky = [hero] { return hero->pageTarget(0) ? hero->pageTarget(0)->findChild<StickyPhoto*>() : nullptr; };
     for (int i = 0; i < 3 && !hero->failedUrls().contains(dead); ++i) {
-        advance(std::chrono::milliseconds(1200));
-        runUntil([&] { return hero->failedUrls().contains(dead) || pictures.requests(QStringLiteral("dead.jpg")) > i + 1; }, 5000);
-        advance(std::chrono::milliseconds(3200));
-        runUntil([&] { return hero->failedUrls().contains(dead); }, 3000);
+        ASSERT_TRUE(runUntil([&] { return hero->failedUrls().contains(dead) || (sticky() && sticky()->isWaiting()); }, 10000));
+        if (hero->failedUrls().contains(dead)) break;
+        advance(std::chrono::milliseconds(3100));
     }
     ASSERT_TRUE(runUntil([&] { return hero->failedUrls().contains(dead); }, 10000));
     settle();
     EXPECT_EQ(hero->pages(), QStringList{wall.photoUrls[1]});
+    EXPECT_EQ(pictures.requests(QStringLiteral("dead.jpg")), 3);
     EXPECT_FALSE(hero->dots()->isVisible());
+}
+
+TEST_F(WallHeroContentTest, aMouseDragTurnsThePageWithoutOpeningTheViewer)
+{
+    showWindow();
+    WallEntity wall = heroWall(QStringLiteral("wall_drag"), QStringLiteral("Drag"));
+    wall.placeId = QStringLiteral("none");
+    wall.photoUrls = {serve(QStringLiteral("d0.jpg")), serve(QStringLiteral("d1.jpg"), 1)};
+    WallHeroContent* hero = showHero({.wall = wall});
+    waitForPhotos(hero);
+    QWidget* target = hero->pageTarget(0);
+    const auto send = [target](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(700, 140), Qt::LeftButton);
+    for (int x = 680; x >= 200; x -= 40) send(QEvent::MouseMove, QPointF(x, 140), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(200, 140), Qt::NoButton);
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(hero->currentPage(), 1);
+    EXPECT_EQ(viewer(), nullptr);
 }
 
 TEST_F(WallHeroContentTest, anotherWallStartsOverOnItsFirstPageWithNothingDropped)

@@ -9,11 +9,13 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/WallProviders.h"
+#include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/TapGuard.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "core/widgets/images/DeadUrls.h"
 #include "core/widgets/images/ImageDiskCache.h"
+#include "core/widgets/images/ImageView.h"
 #include "core/widgets/images/NetworkImageLoader.h"
 #include "features/walls/presentation/detail/hero/WallHeroContent.h"
 #include "features/walls/presentation/detail/hero/WallPhotoViewerScreen.h"
@@ -27,6 +29,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/images/ImagesFixture.h"
 #include "tests/app/core/social/shield/ShieldFixture.h"
+#include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
 
 #include <QCoreApplication>
@@ -125,7 +128,7 @@ protected:
         config.observers.push_back(TapGuardObserver::instance());
         std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/"),
                                                         .builder = [](const router::RouteState&) -> QWidget* {
-                                                            auto* page = new QWidget;
+                                                            auto* page = new BackgroundPage;
                                                             page->setObjectName(QStringLiteral("heroPage"));
                                                             auto* column = new QVBoxLayout(page);
                                                             column->setContentsMargins(0, 0, 0, 0);
