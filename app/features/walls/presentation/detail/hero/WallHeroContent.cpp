@@ -457,8 +457,6 @@ void WallHeroContent::layOut()
     }
 }
 
-void WallHeroContent::paintEvent(QPaintEvent*) {}
-
 void WallHeroContent::resizeEvent(QResizeEvent*)
 {
     layOut();
