@@ -21,10 +21,12 @@
 #include "features/walls/presentation/detail/hero/WallPhotoCreditPill.h"
 #include "platform/router/Modals.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace vrex {
 
@@ -175,7 +177,9 @@ void WallPhotoViewerScreen::build()
             options.error = [](std::exception_ptr) { return wallViewerFailedView(); };
             auto* photo = new VrexCachedImage(std::move(options));
             auto* zoom = new ZoomPanView(photo, {.minScale = m::minScale, .maxScale = m::maxScale, .boundaryMargin = 0});
-            zoom->setFocusPolicy(Qt::ClickFocus);
+            // The screen takes the keys (pages, zoom steps, moving a zoomed photo).
+            zoom->setFocusPolicy(Qt::NoFocus);
+            zoom->installEventFilter(this);
             connect(zoom, &ZoomPanView::transformChanged, this, [this, zoom] {
                 // A photo zoomed in takes the drags to move it; at rest (or zoomed out) they turn pages.
                 if (pages_) pages_->setSwipeEnabled(count() > 1 && !wallViewerZoomedIn(zoom));
@@ -306,22 +310,56 @@ void WallPhotoViewerScreen::changeEvent(QEvent* event)
     }
 }
 
+bool WallPhotoViewerScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The photo rests at scale 1, above its lowest scale, where the zoom view would keep the
+    // wheel; at rest (or zoomed out) a plain wheel or touchpad scroll turns the pages instead.
+    if (event->type() == QEvent::Wheel && pages_) {
+        auto* zoom = qobject_cast<ZoomPanView*>(watched);
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (zoom && !(wheel->modifiers() & Qt::ControlModifier) && !wallViewerZoomedIn(zoom)) {
+            QCoreApplication::sendEvent(pages_, event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void WallPhotoViewerScreen::keyPressEvent(QKeyEvent* event)
 {
-    const bool zoomed = zoomAt(currentIndex_) && wallViewerZoomedIn(zoomAt(currentIndex_));
+    using namespace zoomPanMetrics;
+    ZoomPanView* zoom = zoomAt(currentIndex_);
+    const bool zoomed = zoom && wallViewerZoomedIn(zoom);
+    const QPointF centre = zoom ? QPointF(zoom->width() / 2.0, zoom->height() / 2.0) : QPointF();
     switch (event->key()) {
     case Qt::Key_Escape:
         close();
         return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (zoom) zoom->zoomBy(keyZoomStep, centre);
+        return;
+    case Qt::Key_Minus:
+        if (zoom) zoom->zoomBy(1.0 / keyZoomStep, centre);
+        return;
+    case Qt::Key_0:
+        if (zoom) zoom->resetTransform();
+        return;
     case Qt::Key_Left:
-        if (!zoomed && currentIndex_ > 0) {
-            goTo(currentIndex_ - 1);
+    case Qt::Key_Right: {
+        const bool right = event->key() == Qt::Key_Right;
+        if (zoomed) {
+            zoom->panBy(QPointF(right ? -keyPanStep : keyPanStep, 0));
             return;
         }
-        break;
-    case Qt::Key_Right:
-        if (!zoomed && currentIndex_ < count() - 1) {
-            goTo(currentIndex_ + 1);
+        const int target = currentIndex_ + (right ? 1 : -1);
+        if (target >= 0 && target < count()) goTo(target);
+        return;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (zoomed) {
+            zoom->panBy(QPointF(0, event->key() == Qt::Key_Down ? -keyPanStep : keyPanStep));
             return;
         }
         break;

@@ -57,7 +57,8 @@ struct WallPhotoViewerInput {
 
 // The wall's photos over the whole window, one page each, zoomed with Ctrl+wheel, a pinch or + and
 // − (0.5 to 4 times); the title counts the photos, the dots follow the page and the credit of the
-// photo on screen sits bottom left. Left and Right turn pages, Escape and the close button close it.
+// photo on screen sits bottom left. Left and Right turn pages (move a zoomed photo), + − and 0 zoom,
+// Escape and the close button close it.
 class WallPhotoViewerScreen : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +85,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 

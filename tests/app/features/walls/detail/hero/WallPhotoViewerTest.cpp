@@ -14,6 +14,8 @@
 #include "tests/app/features/walls/detail/hero/WallHeroFixture.h"
 #include "tests/support/StartedTask.h"
 
+#include <QWheelEvent>
+
 namespace vrex::testing {
 namespace {
 
@@ -113,13 +115,39 @@ TEST_F(WallPhotoViewerTest, theTitleIsTheNameForOnePhotoAndCountsTwoOrMoreFollow
     advance(std::chrono::milliseconds(400));
     EXPECT_EQ(shown->titleText(), QStringLiteral("1 / 2"));
 
-    // Zoomed, the keys move the photo instead of turning the page; the zoom stays within 0.5 to 4.
+    // A sideways wheel at rest turns the page.
+    const QPointF at(shown->width() / 2.0, shown->height() / 2.0);
+    QWidget* photo = shown->zoomAt(0)->child();
+    QWheelEvent sideways(photo->mapFrom(shown, at), shown->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(photo, &sideways);
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(shown->currentIndex(), 1);
+    QTest::keyClick(shown, Qt::Key_Left);
+    advance(std::chrono::milliseconds(400));
+    ASSERT_EQ(shown->currentIndex(), 0);
+
+    // Zoomed in with +, the keys move the photo instead of turning the page; 0 goes back to rest.
+    // The zoom stays within 0.5 to 4.
     ZoomPanView* zoom = shown->zoomAt(0);
     EXPECT_EQ(zoom->limits().minScale, 0.5);
     EXPECT_EQ(zoom->limits().maxScale, 4);
+    QTest::keyClick(shown, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(zoom->scale(), 1.5);
+    EXPECT_FALSE(shown->pageView()->swipeEnabled());
+    QTest::keyClick(shown, Qt::Key_Right);
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(shown->currentIndex(), 0);
     zoom->zoomBy(10, QPointF(100, 100));
     EXPECT_DOUBLE_EQ(zoom->scale(), 4);
-    EXPECT_FALSE(shown->pageView()->swipeEnabled());
+    QTest::keyClick(shown, Qt::Key_0);
+    EXPECT_DOUBLE_EQ(zoom->scale(), 1);
+    EXPECT_TRUE(shown->pageView()->swipeEnabled());
+    QTest::keyClick(shown, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(zoom->scale(), 1 / 1.5);
+    QTest::keyClick(shown, Qt::Key_Right);
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(shown->currentIndex(), 1);
 
     // The close button closes it.
     click(shown->closeButton());
