@@ -7,6 +7,7 @@
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QMouseEvent>
+#include <QWindow>
 #include "core/widgets/controls/SwipePageView.h"
 #include "core/widgets/images/ImageView.h"
 #include "core/widgets/images/StickyPhoto.h"
@@ -85,6 +86,18 @@ TEST_F(WallHeroContentTest, onePhotoNeverScrollsAndOpensTheViewerOnIt)
     EXPECT_FALSE(hero->previousButton()->isVisible());
     EXPECT_FALSE(hero->nextButton()->isVisible());
     EXPECT_FALSE(hero->placeholder()->isVisible());
+
+    // A click on the title goes through to the photo and opens the viewer.
+    QWindow* window = hero->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint onTitle = hero->titleText()->mapTo(hero->window(), hero->titleText()->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, onTitle);
+    settle();
+    ASSERT_NE(viewer(), nullptr);
+    viewer()->close();
+    settle();
+    ASSERT_EQ(viewer(), nullptr);
+    TapGuard::reset();
 
     // Enter on the focused photo opens the viewer on it, titled with the wall's name.
     hero->pageTarget(0)->setFocus();
