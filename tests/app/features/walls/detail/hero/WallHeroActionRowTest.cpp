@@ -140,7 +140,7 @@ TEST_F(WallHeroActionRowTest, pictures)
         wall.mapImageUrl = serve(QStringLiteral("map.jpg"), 2);
         WallHeroActionRow* row = showRow(wall);
         waitForPhotos(hero);
-        const QImage picture = takePicture(*hero, QStringLiteral("wall-hero-action-row-%1").arg(mode(dark)));
+        const QImage picture = takePicture(*page(), QStringLiteral("wall-hero-action-row-%1").arg(mode(dark)), placeOf(hero, page()));
         EXPECT_TRUE(showsColour(picture, Qt::white, placeOf(row->infoButton(), hero), 40));
 
         WallEntity area = heroWall(QStringLiteral("o-picturearea"), QStringLiteral("Súľov"));
@@ -149,7 +149,7 @@ TEST_F(WallHeroActionRowTest, pictures)
         area.mapImageUrl = wall.mapImageUrl;
         WallHeroActionRow* outdoor = showRow(area);
         (void)outdoor;
-        takePicture(*hero, QStringLiteral("wall-hero-action-row-area-%1").arg(mode(dark)));
+        takePicture(*page(), QStringLiteral("wall-hero-action-row-area-%1").arg(mode(dark)), placeOf(hero, page()));
     }
 }
 

@@ -42,9 +42,10 @@ TEST_F(WallHeroContentTest, aWallWithoutPhotosShowsTheTintedPlaceholderAndTakesN
         EXPECT_FALSE(hero->nextButton()->isVisible());
         click(hero);
         EXPECT_EQ(viewer(), nullptr);
-        const QImage picture = takePicture(*hero, QStringLiteral("wall-hero-placeholder-%1").arg(mode(dark)));
-        // The accent at 10 % over the page, and the icon in the accent.
-        EXPECT_TRUE(showsColour(picture, brand::blue, {}, 30));
+        const QImage picture = takePicture(*page(), QStringLiteral("wall-hero-placeholder-%1").arg(mode(dark)), placeOf(hero, page()));
+        // The terrain icon in the accent, under the gradient's black at half its 54 % in the middle.
+        const QRect middle(hero->width() / 2 - 32, hero->height() / 2 - 32, 64, 64);
+        EXPECT_TRUE(showsColour(picture, over(withOpacity(Qt::black, 0.27), brand::blue), middle, 24));
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(WallHeroContentTest, severalPhotosHaveDotsAndChevronsThatTurnThePages)
         EXPECT_EQ(hero->subtitleText()->text(), QStringLiteral("Bratislava · Granite"));
         // The title keeps the action row's room free.
         EXPECT_LE(hero->titleArea().right(), hero->width() - 164);
-        takePicture(*hero, QStringLiteral("wall-hero-photos-%1").arg(mode(dark)));
+        takePicture(*page(), QStringLiteral("wall-hero-photos-%1").arg(mode(dark)), placeOf(hero, page()));
 
         click(hero->nextButton());
         advance(std::chrono::milliseconds(400));
@@ -142,7 +143,7 @@ TEST_F(WallHeroContentTest, severalPhotosHaveDotsAndChevronsThatTurnThePages)
         advance(std::chrono::milliseconds(400));
         EXPECT_EQ(hero->currentPage(), 2);
         EXPECT_FALSE(hero->nextButton()->isVisible());
-        takePicture(*hero, QStringLiteral("wall-hero-photos-last-%1").arg(mode(dark)));
+        takePicture(*page(), QStringLiteral("wall-hero-photos-last-%1").arg(mode(dark)), placeOf(hero, page()));
 
         // The viewer opens on the page shown.
         click(hero->pageTarget(2));
@@ -282,7 +283,7 @@ TEST_F(WallHeroContentTest, aSectorShowsItsOwnPicturesUnderTheAreaCrumb)
         EXPECT_EQ(hero->subtitleText()->text(), QStringLiteral("Conglomerate"));
         ASSERT_TRUE(hero->crumb()->isVisible());
         EXPECT_EQ(hero->crumb()->areaName(), QStringLiteral("Súľov"));
-        takePicture(*hero, QStringLiteral("wall-hero-sector-%1").arg(mode(dark)));
+        takePicture(*page(), QStringLiteral("wall-hero-sector-%1").arg(mode(dark)), placeOf(hero, page()));
 
         click(hero->crumb());
         hero->crumb()->setFocus();
@@ -319,7 +320,7 @@ TEST_F(WallHeroContentTest, anAreaShowsItsOwnThenGoogleThenWikiPhotosWithTheCred
     auto* google = dynamic_cast<GooglePhotoCredit*>(hero->credit());
     ASSERT_NE(google, nullptr);
     EXPECT_EQ(google->text(), GooglePhotoCredit::creditText(QStringLiteral("Eva")));
-    takePicture(*hero, QStringLiteral("wall-hero-google-credit-dark"));
+    takePicture(*page(), QStringLiteral("wall-hero-google-credit-dark"), placeOf(hero, page()));
     hero->goToPage(3);
     advance(std::chrono::milliseconds(400));
     auto* wiki = qobject_cast<WikiPhotoCredit*>(hero->credit());
