@@ -109,6 +109,7 @@ enum class Glyph {
     addAPhoto,     // a camera with a plus at its top left
     list,          // three dots, each before a line (a list of named items)
     openInFull,    // two arrows out to opposite corners (the whole plan, full screen)
+    openInNew,     // a box open at its top right, an arrow leaving it there (a page elsewhere)
     // Routes: creating and editing them.
     autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
     groupRemove,  // a person before another's shoulder, with a minus beside them (giving up a shared role)

@@ -132,6 +132,11 @@ std::optional<GlyphShape> placesGlyphShape(Glyph glyph)
             addPolyline(s, {{9, y}, {20, y}});
         }
         break;
+    case Glyph::openInNew:
+        addPolyline(s, {{11, 4}, {6, 4}, {4, 6}, {4, 18}, {6, 20}, {18, 20}, {20, 18}, {20, 13}});
+        addPolyline(s, {{14, 4}, {20, 4}, {20, 10}});
+        addPolyline(s, {{20, 4}, {11, 13}});
+        break;
     default:
         return std::nullopt;
     }

@@ -1,0 +1,248 @@
+#pragma once
+
+// The wall page's hero in a window: the embedded backend with the app's rules and a signed-in user
+// ("me"), the English catalogue, a theme, a real router (full-window pages and sheets open above
+// its page, Escape goes back), the loopback picture server with fresh image caches, and the place
+// photo lookup answered by the test (it never reaches Google); the app clock under the test's hand.
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
+#include "core/localization/Localization.h"
+#include "core/theme/ThemeScope.h"
+#include "core/walls/WallProviders.h"
+#include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/TapGuard.h"
+#include "core/widgets/WidgetCatalogue.h"
+#include "core/widgets/dialogs/OwnRoute.h"
+#include "core/widgets/images/DeadUrls.h"
+#include "core/widgets/images/ImageDiskCache.h"
+#include "core/widgets/images/ImageView.h"
+#include "core/widgets/images/NetworkImageLoader.h"
+#include "features/walls/presentation/detail/hero/WallHeroContent.h"
+#include "features/walls/presentation/detail/hero/WallPhotoViewerScreen.h"
+#include "platform/motion/MotionSettings.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/router/EscapeBack.h"
+#include "platform/router/Modals.h"
+#include "platform/router/NavigatorView.h"
+#include "platform/router/PageHost.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "tests/app/core/images/ImagesFixture.h"
+#include "tests/app/core/social/shield/ShieldFixture.h"
+#include "tests/support/BackgroundPage.h"
+#include "tests/support/Pictures.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vrex::testing {
+
+// A wall-like photo: a panel in a warm gradient with resin holds.
+inline QImage heroTestWall(int width, int height, int seed = 0)
+{
+    QImage wall(width, height, QImage::Format_RGB32);
+    QPainter p(&wall);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient panel(0, 0, width, height);
+    const QColor tops[] = {QColor(0xC9, 0xBF, 0xAE), QColor(0x9E, 0xB7, 0xC9), QColor(0xB9, 0xC9, 0x9E), QColor(0xC9, 0xA8, 0x9E)};
+    panel.setColorAt(0, tops[seed % 4]);
+    panel.setColorAt(1, QColor(0x5E, 0x56, 0x4A));
+    p.fillRect(wall.rect(), panel);
+    p.setPen(Qt::NoPen);
+    const QColor resin[] = {QColor(0xD9, 0x6C, 0x2B), QColor(0x3E, 0x6E, 0x9E), QColor(0x5A, 0x3C, 0x2E), QColor(0x7A, 0x9E, 0x3E)};
+    for (int i = 0; i < 40; ++i) {
+        p.setBrush(resin[(i + seed) % 4]);
+        const double x = width * (0.04 + 0.92 * std::fmod((i + seed) * 0.618, 1.0));
+        const double y = height * (0.04 + 0.92 * std::fmod((i + 2 * seed) * 0.377, 1.0));
+        p.drawEllipse(QPointF(x, y), width * 0.02, width * 0.016);
+    }
+    return wall;
+}
+
+inline WallEntity heroWall(const QString& id, const QString& name)
+{
+    WallEntity wall;
+    wall.id = id;
+    wall.name = name;
+    wall.creatorId = QStringLiteral("other");
+    wall.location = QStringLiteral("Bratislava");
+    wall.placeId = QStringLiteral("ChIJheroPlace");
+    return wall;
+}
+
+class WallHeroTest : public ShieldTest {
+protected:
+    void SetUp() override
+    {
+        ShieldTest::SetUp();
+        TapGuard::reset();
+        clearDecodedImageMemory();
+        deadUrls::clear();
+        cacheSettings.folder = cacheDir.filePath(QStringLiteral("images"));
+        installedCache = std::make_unique<ScopedImageCacheSettings>(cacheSettings);
+        english = l10n::lookupAppLocalizations(l10n::Locale(u"en"));
+        setCatalogueLookup([this](const QWidget*) { return english; });
+        me = signInAs(QStringLiteral("me"));
+        std::vector<providers::Override> overrides;
+        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) { return users.stream(); }));
+        overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
+        overrides.push_back(moderationRepositoryProvider.overrideWithValue(std::make_shared<ModerationRepository>(db())));
+        overrides.push_back(wallResolvedPlacePhotosProvider.overrideWith(
+            [this](providers::Ref&, const WallPlaceQuery& query) { return answerPlace(query); }));
+        container = providers::ProviderContainer::create(std::move(overrides));
+        shieldListener = std::make_unique<providers::ProviderSubscription>(
+            container->listen(contentShieldProvider, [](const auto&, const auto&) {}));
+        signInAsUser(shieldUser(me, QStringLiteral("Jana")));
+    }
+
+    void TearDown() override
+    {
+        delete scope;
+        scope = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        escape.reset();
+        router.reset();
+        setCatalogueLookup({});
+        ShieldTest::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clearDecodedImageMemory();
+        deadUrls::clear();
+        installedCache.reset();
+    }
+
+    QCoro::Task<std::vector<GooglePlacePhoto>> answerPlace(WallPlaceQuery query)
+    {
+        placeQueries.push_back(query);
+        co_return std::vector<GooglePlacePhoto>(placePhotos);
+    }
+
+    // The window in a mode: the router's page "/" takes the widgets of a test.
+    void showWindow(bool dark = false, QSize size = QSize(900, 700))
+    {
+        router::RouterConfig config;
+        config.initialLocation = QStringLiteral("/");
+        config.observers.push_back(TapGuardObserver::instance());
+        std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/"),
+                                                        .builder = [](const router::RouteState&) -> QWidget* {
+                                                            auto* page = new BackgroundPage;
+                                                            page->setObjectName(QStringLiteral("heroPage"));
+                                                            auto* column = new QVBoxLayout(page);
+                                                            column->setContentsMargins(0, 0, 0, 0);
+                                                            column->setSpacing(0);
+                                                            column->setAlignment(Qt::AlignTop);
+                                                            return page;
+                                                        }}};
+        config.routes = router::RouteList(routes.begin(), routes.end());
+        router = std::make_unique<router::Router>(config);
+        escape = std::make_unique<router::EscapeBack>(*router);
+        scope = new providers::ProviderScope(container, nullptr);
+        root = new QWidget;
+        theme = new ThemeHost(root, false);
+        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
+        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
+        auto* layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new router::RouterView(*router, root);
+        layout->addWidget(view);
+        scope->setChild(root);
+        scope->resize(size);
+        scope->show();
+        settle();
+    }
+
+    QWidget* page() const { return root->findChild<QWidget*>(QStringLiteral("heroPage")); }
+    QVBoxLayout& column() const { return *static_cast<QVBoxLayout*>(page()->layout()); }
+
+    // The hero on the page, 280 high.
+    WallHeroContent* showHero(WallHeroOptions options, int height = 280)
+    {
+        if (!scope) showWindow();
+        auto* hero = new WallHeroContent(std::move(options));
+        hero->setFixedHeight(height);
+        column().addWidget(hero);
+        settle();
+        return hero;
+    }
+
+    // A JPEG on the picture server (answering every time), or one that fails every time.
+    QString serve(const QString& name, int seed = 0)
+    {
+        pictures.script(name, {PictureAnswer{200, fixtures::encode(heroTestWall(960, 560, seed), "JPEG", 88)}});
+        return pictures.urlOf(name);
+    }
+    QString failing(const QString& name, int status = 500)
+    {
+        pictures.script(name, {PictureAnswer{status, QByteArray("no")}});
+        return pictures.urlOf(name);
+    }
+
+    // Every photo of the hero shown or given up, nothing waiting on the network.
+    void waitForPhotos(WallHeroContent* hero)
+    {
+        EXPECT_TRUE(runUntil([hero] {
+            for (int i = 0; i < static_cast<int>(hero->pages().size()); ++i) {
+                KeyTapDetector* target = hero->pageTarget(i);
+                if (!target) return false;
+                for (ImageView* image : target->findChildren<ImageView*>()) {
+                    if (image->phase() == ImageView::Phase::loading) return false;
+                }
+            }
+            return true;
+        }, 20000));
+        settle();
+    }
+
+    // The viewer open above the page, if any.
+    WallPhotoViewerScreen* viewer() const
+    {
+        for (WallPhotoViewerScreen* shown : root->findChildren<WallPhotoViewerScreen*>()) {
+            if (isMounted(shown)) return shown;
+        }
+        return nullptr;
+    }
+    QWidget* topModal() const
+    {
+        const auto top = router->rootNavigator().top();
+        if (!top || !top->isModal()) return nullptr;
+        return view->rootView()->hostOf(*top)->content();
+    }
+    void click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        settle();
+    }
+    // Moves the app clock on in steps, delivering what falls due.
+    void advance(std::chrono::milliseconds by)
+    {
+        const auto step = std::chrono::milliseconds(100);
+        for (auto done = std::chrono::milliseconds(0); done < by; done += step) {
+            clock.advance(step);
+            drainEvents();
+        }
+        settle();
+    }
+    QString mode(bool dark) const { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+
+    QString me;
+    QTemporaryDir cacheDir;
+    ImageCacheSettings cacheSettings;
+    std::unique_ptr<ScopedImageCacheSettings> installedCache;
+    PictureServer pictures;
+    std::vector<GooglePlacePhoto> placePhotos;
+    std::vector<WallPlaceQuery> placeQueries;
+    motion::ScopedDurationScale instant{0};
+    std::shared_ptr<const l10n::AppLocalizations> english;
+    std::unique_ptr<router::Router> router;
+    std::unique_ptr<router::EscapeBack> escape;
+    providers::ProviderScope* scope = nullptr;
+    QWidget* root = nullptr;
+    ThemeHost* theme = nullptr;
+    router::RouterView* view = nullptr;
+};
+
+}  // namespace vrex::testing
