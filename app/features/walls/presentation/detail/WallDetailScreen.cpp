@@ -8,6 +8,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/Favorites.h"
 #include "core/walls/WallProviders.h"
+#include "core/walls/map/WallMapViewer.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/CollapsingHeaderPage.h"
@@ -26,6 +27,10 @@
 #include "features/walls/presentation/detail/RouteSearchController.h"
 #include "features/walls/presentation/detail/WallDetailSeams.h"
 #include "features/walls/presentation/detail/WallDetailTitleRow.h"
+#include "features/walls/presentation/detail/hero/PhotoChrome.h"
+#include "features/walls/presentation/detail/hero/WallHeroActionRow.h"
+#include "features/walls/presentation/detail/hero/WallHeroContent.h"
+#include "features/walls/presentation/info/CompetitionLabel.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Location.h"
 #include "platform/router/Modals.h"
@@ -236,7 +241,7 @@ void WallDetailScreen::showWall(const WallEntity& wall, const std::optional<AppU
     favorite_ = favorite;
     if (!page_) buildPage();
     showHeader(wall, sector);
-    showCompetition(wall.competitionId);
+    showCompetition(wall);
     showList(wall, sector);
     showPin();
     titleRow_->setSignedIn(user.has_value());
@@ -249,13 +254,13 @@ void WallDetailScreen::buildPage()
     const auto chromeIcon = [](Glyph glyph) {
         return new IconView(glyphIcon(glyph), wallScreenM::chromeIconSize, [](const AppTheme&) { return QColor(Qt::white); });
     };
-    back_ = new HitArea(wallPhotoChrome(chromeIcon(Glyph::arrowBack)),
+    back_ = new HitArea(new PhotoChrome(chromeIcon(Glyph::arrowBack)),
                         [this] { router::popOrGo(this, QStringLiteral("/walls")); }, QString(),
                         wallScreenM::chromeSize);
     back_->setObjectName(QStringLiteral("wallBack"));
     pinIcon_ = chromeIcon(Glyph::pushPin);
     pinIcon_->setAngle(wallScreenM::pinAngle);
-    pin_ = new HitArea(wallPhotoChrome(pinIcon_), nullptr, QString(), wallScreenM::chromeSize);
+    pin_ = new HitArea(new PhotoChrome(pinIcon_), nullptr, QString(), wallScreenM::chromeSize);
     pin_->setObjectName(QStringLiteral("wallPin"));
     watchL10n(back_, [this](const l10n::AppLocalizations& l) {
         if (back_) {
@@ -309,44 +314,56 @@ void WallDetailScreen::showHeader(const WallEntity& wall, const std::optional<Wa
 {
     if (builtHeader_ && builtHeader_->first == wall && builtHeader_->second == sector) return;
     builtHeader_ = std::make_pair(wall, sector);
-    const WallHeroActions shown = wallHeroActions(wall, sector);
-    heroInset_ = shown.titleRightInset();
+    heroInset_ = wallHeroActions(wall, sector).titleRightInset();
     QPointer<WallDetailScreen> self(this);
     const QString areaId = wall.id;
-    WallHeroInputs hero{.wall = wall,
-                        .sector = sector,
-                        .backToArea = [self, areaId] {
-                            if (self) self->backToArea(areaId);
-                        },
-                        .titleRightInset = heroInset_,
-                        .heroKey = wallHeroKey(wall.id, sector)};
-    WallHeroActionInputs actions{.wall = wall,
-                                 .sector = sector,
-                                 .shown = shown,
-                                 .openMap = [self] {
-                                     if (self && self->wall_) openWallMapViewer(self, *self->wall_);
-                                 },
-                                 .openInfo = TapGuard::wrap([self] {
-                                     if (self) self->openInfo();
-                                 })};
-    hero_ = wallHeroContent(hero);
-    actions_ = wallHeroActionRow(actions);
-    heroStack_->setPieces(hero_, actions_);
+    WallHeroOptions hero{.wall = wall,
+                         .sector = sector,
+                         .backToArea = [self, areaId] {
+                             if (self) self->backToArea(areaId);
+                         },
+                         .rightInset = heroInset_};
+    // The same hero and row follow a changed wall in place (the hero keeps its page and the photos it
+    // dropped); another wall, or a first build, gets new ones.
+    auto* shownHero = qobject_cast<WallHeroContent*>(hero_.data());
+    auto* shownActions = qobject_cast<WallHeroActionRow*>(actions_.data());
+    if (shownHero && shownActions) {
+        shownHero->setOptions(std::move(hero));
+        shownActions->setWall(wall, sector);
+    } else {
+        auto* content = new WallHeroContent(std::move(hero));
+        auto* row = new WallHeroActionRow(
+            wall, sector,
+            [self] {
+                if (self && self->wall_) runUnawaited(showWallMapViewer(self, *self->wall_));
+            },
+            TapGuard::wrap([self] {
+                if (self) self->openInfo();
+            }));
+        hero_ = content;
+        actions_ = row;
+        heroStack_->setPieces(content, row);
+    }
+    hero_->setProperty("heroKey", wallHeroKey(wall.id, sector));
 }
 
-void WallDetailScreen::showCompetition(const std::optional<QString>& competitionId)
+void WallDetailScreen::showCompetition(const WallEntity& wall)
 {
-    if (shownCompetition_ && *shownCompetition_ == competitionId) return;
-    shownCompetition_ = competitionId;
+    const std::optional<QString> competitionId =
+        wall.competitionId && !wall.competitionId->isEmpty() ? wall.competitionId : std::nullopt;
+    const std::optional<std::pair<QString, QString>> shown =
+        competitionId ? std::optional(std::make_pair(*competitionId, wall.name)) : std::nullopt;
+    if (shownCompetition_ && *shownCompetition_ == shown) return;
+    shownCompetition_ = shown;
     while (QLayoutItem* item = competitionLayout_->takeAt(0)) {
         if (QWidget* old = item->widget()) old->deleteLater();
         delete item;
     }
-    if (!competitionId || competitionId->isEmpty()) {
+    if (!shown) {
         competition_->hide();
         return;
     }
-    competitionLayout_->addWidget(wallCompetitionLabel(*competitionId), 0, Qt::AlignLeft);
+    competitionLayout_->addWidget(new CompetitionLabel(wall), 0, Qt::AlignLeft);
     competition_->show();
 }
 

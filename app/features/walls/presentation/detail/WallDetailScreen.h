@@ -100,7 +100,7 @@ private:
     void showWall(const WallEntity& wall, const std::optional<AppUser>& user, bool favorite);
     void buildPage();
     void showHeader(const WallEntity& wall, const std::optional<WallSector>& sector);
-    void showCompetition(const std::optional<QString>& competitionId);
+    void showCompetition(const WallEntity& wall);
     void showList(const WallEntity& wall, const std::optional<WallSector>& sector);
     void showPin();
     void togglePin();
@@ -133,7 +133,8 @@ private:
     QPointer<QWidget> actions_;
     QPointer<QWidget> competition_;
     QVBoxLayout* competitionLayout_ = nullptr;
-    std::optional<std::optional<QString>> shownCompetition_;
+    // The competition id and wall name shown in the label, none without one.
+    std::optional<std::optional<std::pair<QString, QString>>> shownCompetition_;
     QPointer<RouteSearchBar> searchBar_;
     QPointer<WallDetailTitleRow> titleRow_;
     QPointer<QWidget> listSlot_;

@@ -11,6 +11,7 @@
 #include "core/utils/AuthorNames.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/OutdoorColors.h"
+#include "core/walls/map/WallRoutesMap.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
@@ -22,6 +23,7 @@
 #include "core/widgets/badges/SupportTierBadge.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "features/walls/domain/info/WallInfoRules.h"
+#include "features/walls/presentation/detail/hero/AddWallPhotoButtons.h"
 #include "features/walls/presentation/info/WallInfoPieces.h"
 #include "features/walls/presentation/info/WallLocationPicking.h"
 #include "features/walls/presentation/info/WallOpeningHoursCard.h"
@@ -72,10 +74,8 @@ QWidget* wallInfoPlanSection(const WallEntity& wall, WallInfoScaffold* page, Act
 {
     namespace m = wallInfoScaffoldMetrics;
     if (wall.mapImageUrl && !wall.mapImageUrl->isEmpty()) {
-        // The wall routes map (core/walls/map, WallRoutesMap) with its section title goes here.
-        auto* plan = new QWidget;
+        auto* plan = new WallRoutesMap(wall);
         plan->setObjectName(QStringLiteral("wallInfoPlan"));
-        plan->setAttribute(Qt::WA_TranslucentBackground);
         return plan;
     }
     auto* button = new ActionButton(QString(), [page] { page->openEditor(); }, [](const AppTheme& t) { return t.textButton; });
@@ -88,11 +88,8 @@ QWidget* wallInfoPlanSection(const WallEntity& wall, WallInfoScaffold* page, Act
 // The indoor wall's button that adds the signed-in user's photos to it.
 QWidget* wallInfoAddPhotosButton(const WallEntity& wall)
 {
-    Q_UNUSED(wall);
-    // AddIndoorPhotoSoftButton (presentation/detail/hero) for the wall goes here.
-    auto* button = new QWidget;
+    auto* button = new AddIndoorPhotoSoftButton(wall, nullptr);
     button->setObjectName(QStringLiteral("wallInfoAddPhotos"));
-    button->setAttribute(Qt::WA_TranslucentBackground);
     return button;
 }
 
@@ -322,6 +319,8 @@ void WallInfoScaffold::applyWall(const std::optional<WallEntity>& before)
             locationSlot_->addWidget(locationCard_);
         }
     }
+    // The photo room counts the wall's current photos.
+    if (auto* addPhotos = qobject_cast<AddIndoorPhotoSoftButton*>(addPhotos_)) addPhotos->setWall(wall_);
     const auto hasPlan = [](const WallEntity& w) { return w.mapImageUrl && !w.mapImageUrl->isEmpty(); };
     if (!before || hasPlan(*before) != hasPlan(wall_) || before->mapImageUrl != wall_.mapImageUrl) {
         delete plan_;

@@ -38,6 +38,13 @@ protected:
     }
 };
 
+// The action row's button of that name when the row offers it (the row hides those it does not).
+QWidget* offered(WallDetailScreen* page, const char* name)
+{
+    QWidget* button = page->actionRow()->findChild<QWidget*>(QString::fromLatin1(name));
+    return button && !button->isHidden() ? button : nullptr;
+}
+
 TEST_F(WallDetailScreenTest, anUnknownWallShowsWallNotFoundUnderAnEmptyBar)
 {
     storeWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar"));
@@ -83,8 +90,8 @@ TEST_F(WallDetailScreenTest, anUnknownSectorShowsTheWholeAreaAndAKnownOneItsSect
     EXPECT_EQ(whole->heroKey(), QStringLiteral("wall-o-dolina"));
     EXPECT_EQ(whole->hero()->property("heroKey").toString(), QStringLiteral("wall-o-dolina"));
     // The area offers an outdoor photo, never the wall's.
-    EXPECT_NE(whole->actionRow()->findChild<QWidget*>(QStringLiteral("wallAddOutdoorPhoto")), nullptr);
-    EXPECT_EQ(whole->actionRow()->findChild<QWidget*>(QStringLiteral("wallAddPhoto")), nullptr);
+    EXPECT_NE(offered(whole, "wallAddOutdoorPhoto"), nullptr);
+    EXPECT_EQ(offered(whole, "wallAddPhoto"), nullptr);
 
     WallDetailScreen* sector = openWall(QStringLiteral("/walls/o-dolina?sector=s2"));
     ASSERT_TRUE(sector->sector().has_value());
@@ -142,12 +149,12 @@ TEST_F(WallDetailScreenTest, theHeroKeepsRoomForItsActionsWhichOpenTheirPages)
     openWindow();
     WallDetailScreen* busy = openWall(QStringLiteral("/walls/w1"));
     EXPECT_EQ(busy->heroRightInset(), 164);
-    EXPECT_NE(busy->actionRow()->findChild<QWidget*>(QStringLiteral("wallMapButton")), nullptr);
-    EXPECT_NE(busy->actionRow()->findChild<QWidget*>(QStringLiteral("wallAddPhoto")), nullptr);
+    EXPECT_NE(offered(busy, "wallMap"), nullptr);
+    EXPECT_NE(offered(busy, "wallAddPhoto"), nullptr);
     WallDetailScreen* quiet = openWall(QStringLiteral("/walls/w2"));
     EXPECT_EQ(quiet->heroRightInset(), 68);
-    EXPECT_EQ(quiet->actionRow()->findChild<QWidget*>(QStringLiteral("wallMapButton")), nullptr);
-    EXPECT_EQ(quiet->actionRow()->findChild<QWidget*>(QStringLiteral("wallAddPhoto")), nullptr);
+    EXPECT_EQ(offered(quiet, "wallMap"), nullptr);
+    EXPECT_EQ(offered(quiet, "wallAddPhoto"), nullptr);
     // The action row sits 16 from the header's right and bottom.
     const QRect row = quiet->actionRow()->geometry();
     EXPECT_EQ(quiet->actionRow()->parentWidget()->width() - row.right() - 1, 16);

@@ -39,7 +39,7 @@ void WallHeroActionRow::setWall(const WallEntity& wall, const std::optional<Wall
 
 void WallHeroActionRow::applyPlan(const WallEntity& wall, const std::optional<WallSector>& sector)
 {
-    plan_ = heroActionPlan(wall, sector);
+    plan_ = wallHeroActions(wall, sector);
     auto* row = static_cast<QHBoxLayout*>(layout());
     const OutdoorPhotoPlace place{wall.id, sector ? std::optional<QString>(sector->id) : std::nullopt, std::nullopt};
     const QString target = plan_.addOutdoorPhoto ? place.target() : QString();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/walls/WallEntity.h"
-#include "features/walls/presentation/detail/hero/HeroActionPlan.h"
+#include "features/walls/presentation/detail/hero/HeroActionMetrics.h"
 
 #include <QWidget>
 
@@ -25,7 +25,7 @@ public:
 
     // Another wall or sector: the buttons follow in place.
     void setWall(const WallEntity& wall, const std::optional<WallSector>& sector);
-    const HeroActionPlan& plan() const { return plan_; }
+    const WallHeroActions& plan() const { return plan_; }
 
     AddOutdoorPhotoButton* addOutdoorPhotoButton() const { return addOutdoor_; }
     PhotoIconButton* mapButton() const { return map_; }
@@ -42,7 +42,7 @@ private:
     void applyLabels();
     void applyPlan(const WallEntity& wall, const std::optional<WallSector>& sector);
 
-    HeroActionPlan plan_;
+    WallHeroActions plan_;
     QString outdoorTarget_;
     AddOutdoorPhotoButton* addOutdoor_ = nullptr;
     PhotoIconButton* map_ = nullptr;

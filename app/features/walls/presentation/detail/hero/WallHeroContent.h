@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/walls/WallEntity.h"
-#include "features/walls/presentation/detail/hero/HeroActionPlan.h"
+#include "features/walls/presentation/detail/hero/HeroActionMetrics.h"
 #include "features/walls/presentation/detail/hero/HeroPhotoSources.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"

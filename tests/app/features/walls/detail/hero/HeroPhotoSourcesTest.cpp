@@ -1,7 +1,7 @@
 // The hero's photo sources without a screen: the caps and order of own, Google and wiki photos,
 // what a sector shows, the fallback picture, failed and dead URLs, the page clamp, the texts, the
 // credit of the photo on screen, and the action row's buttons with the title's right inset.
-#include "features/walls/presentation/detail/hero/HeroActionPlan.h"
+#include "features/walls/presentation/detail/hero/HeroActionMetrics.h"
 #include "features/walls/presentation/detail/hero/HeroPhotoSources.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +214,7 @@ TEST(HeroPhotoSources, theCreditOfThePhotoOnScreen)
     EXPECT_EQ(heroCreditOf(photo("own0"), shown.googleAuthors, shown.wikiByUrl).kind, HeroCredit::Kind::none);
 }
 
-TEST(HeroActionPlans, theButtonsAndTheTitlesRightInset)
+TEST(HeroActionRow, theButtonsAndTheTitlesRightInset)
 {
     WallEntity mapAndOnePhoto = indoorWall(1);
     mapAndOnePhoto.mapImageUrl = photo(QStringLiteral("map"));
@@ -225,7 +225,7 @@ TEST(HeroActionPlans, theButtonsAndTheTitlesRightInset)
         const char* name;
         WallEntity wall;
         std::optional<WallSector> sector;
-        HeroActionPlan plan;
+        WallHeroActions plan;
         int inset;
     } cases[] = {
         {"map, add photo and info", mapAndOnePhoto, std::nullopt, {false, true, true}, 164},
@@ -236,9 +236,9 @@ TEST(HeroActionPlans, theButtonsAndTheTitlesRightInset)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HeroActionPlan plan = heroActionPlan(c.wall, c.sector);
+        const WallHeroActions plan = wallHeroActions(c.wall, c.sector);
         EXPECT_EQ(plan, c.plan);
-        EXPECT_EQ(plan.rightInset(), c.inset);
+        EXPECT_EQ(plan.titleRightInset(), c.inset);
     }
 }
 

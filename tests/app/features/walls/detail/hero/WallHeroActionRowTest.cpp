@@ -17,8 +17,8 @@ protected:
     WallHeroActionRow* showRow(const WallEntity& wall, const std::optional<WallSector>& sector = std::nullopt)
     {
         if (!scope) showWindow();
-        const HeroActionPlan plan = heroActionPlan(wall, sector);
-        hero = showHero({.wall = wall, .sector = sector, .rightInset = plan.rightInset()});
+        const WallHeroActions plan = wallHeroActions(wall, sector);
+        hero = showHero({.wall = wall, .sector = sector, .rightInset = plan.titleRightInset()});
         auto* row = new WallHeroActionRow(wall, sector, [this] { ++maps; }, [this] { ++infos; }, hero);
         row->show();
         row->adjustSize();
@@ -40,7 +40,7 @@ TEST_F(WallHeroActionRowTest, anIndoorWallWithAMapAndOnePhotoHasMapAddPhotoAndIn
     wall.photoUrls = {serve(QStringLiteral("one.jpg"))};
     wall.mapImageUrl = serve(QStringLiteral("map.jpg"), 2);
     WallHeroActionRow* row = showRow(wall);
-    EXPECT_EQ(row->plan().rightInset(), 164);
+    EXPECT_EQ(row->plan().titleRightInset(), 164);
     EXPECT_EQ(row->addOutdoorPhotoButton(), nullptr);
     ASSERT_TRUE(row->mapButton()->isVisible());
     ASSERT_TRUE(row->addPhotoButton()->isVisible());
@@ -69,7 +69,7 @@ TEST_F(WallHeroActionRowTest, anIndoorWallWithAMapAndOnePhotoHasMapAddPhotoAndIn
     EXPECT_FALSE(row->mapButton()->isVisible());
     EXPECT_FALSE(row->addPhotoButton()->isVisible());
     EXPECT_TRUE(row->infoButton()->isVisible());
-    EXPECT_EQ(row->plan().rightInset(), 68);
+    EXPECT_EQ(row->plan().titleRightInset(), 68);
 }
 
 TEST_F(WallHeroActionRowTest, anAreaAndItsSectorsGetTheOutdoorPhotoButtonAndNeverTheWallOne)
@@ -84,7 +84,7 @@ TEST_F(WallHeroActionRowTest, anAreaAndItsSectorsGetTheOutdoorPhotoButtonAndNeve
     EXPECT_EQ(row->addOutdoorPhotoButton()->height(), 40);
     EXPECT_FALSE(row->addPhotoButton()->isVisible());
     EXPECT_FALSE(row->mapButton()->isVisible());
-    EXPECT_EQ(row->plan().rightInset(), 116);
+    EXPECT_EQ(row->plan().titleRightInset(), 116);
     // The outdoor button comes first.
     EXPECT_LT(row->addOutdoorPhotoButton()->x(), row->infoButton()->x());
 
