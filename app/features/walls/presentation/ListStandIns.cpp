@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vrex {
 
@@ -20,6 +21,14 @@ inline constexpr double radius = 16;
 inline constexpr int padding = 16;
 inline constexpr double titleSize = 15;
 }  // namespace listStandInMetrics
+
+int seedOf(const QString& text)
+{
+    constexpr std::int64_t modulus = std::int64_t{1} << 31;
+    std::int64_t h = 0;
+    for (const QChar c : text) h = (31 * h + c.unicode()) % modulus;
+    return static_cast<int>(h);
+}
 
 QString generatorTriedKey(const QString& uid)
 {

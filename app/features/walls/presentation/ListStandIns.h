@@ -56,6 +56,10 @@ inline SponsoredListPlan watchSponsoredListPlan(providers::WidgetRef& ref, Spons
     return ref.watch(sponsoredListPlanProvider(static_cast<int>(placement)));
 }
 
+// The seed of a list's sponsored cards from a text (a wall's route list: its wall id): h = (31 · h +
+// code unit) mod 2^31 over the text's UTF-16 code units, from 0.
+int seedOf(const QString& text);
+
 // Whether the signed-in climber has opened the route generator (stand-in: false until marked).
 inline const auto generatorTriedProvider =
     providers::StateProvider<bool>("generatorTriedProvider", [](providers::Ref&) { return false; });

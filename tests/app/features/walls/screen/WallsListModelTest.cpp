@@ -97,6 +97,17 @@ TEST(WallsListModel, outdoorAreasGoByRoutesThenByLowerCasedName)
     EXPECT_EQ(wallsModelIds(sections.outdoor), (QStringList{"o-top", "o-b", "o-d", "o-a"}));
 }
 
+TEST(WallsListModel, theSponsoredSeedIsTheTextsHashOverItsCodeUnits)
+{
+    EXPECT_EQ(seedOf(QString()), 0);
+    EXPECT_EQ(seedOf(QStringLiteral("a")), 97);
+    EXPECT_EQ(seedOf(QStringLiteral("ab")), 31 * 97 + 98);
+    // Long texts wrap within 2^31; a character outside the basic plane counts as its two code units.
+    EXPECT_EQ(seedOf(QStringLiteral("wDetail01")), 770657193);
+    EXPECT_EQ(seedOf(QStringLiteral("sk-zadiel-area-with-a-long-id")), 165964020);
+    EXPECT_EQ(seedOf(QStringLiteral("Ľadová 🧗")), 1667836287);
+}
+
 TEST(WallsListModel, sponsoredSlotsFallBetweenItemsAndNeverAfterTheLast)
 {
     const SponsoredListPlacement placement{.on = true, .first = 2, .every = 3, .max = 2};
