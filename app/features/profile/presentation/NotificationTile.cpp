@@ -13,7 +13,7 @@
 #include "features/profile/presentation/NotificationLook.h"
 #include "platform/router/Router.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -50,23 +50,22 @@ NotificationTile::NotificationTile(AppNotificationItem item, QWidget* parent)
 {
     namespace m = notificationTileMetrics;
     setObjectName(QStringLiteral("notificationTile"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed: a fixed height would cap the wrapped text's height at one line's.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setRingRadius(0);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(m::horizontalPadding, m::verticalPadding, m::horizontalPadding, m::verticalPadding);
-    row->setSpacing(0);
+    // A grid, so the title's wrapped height is what the row is laid out with.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(m::horizontalPadding, m::verticalPadding, m::horizontalPadding, m::verticalPadding);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(m::subtitleGap);
     box_ = new NotificationIconBox(this);
     auto* boxLayout = new QVBoxLayout(box_);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     icon_ = new IconView(glyphIcon(Glyph::notificationsActive), m::iconSize, [](const AppTheme& t) { return t.colors.accent; },
                          box_);
     boxLayout->addWidget(icon_, 0, Qt::AlignCenter);
-    row->addWidget(box_, 0, Qt::AlignVCenter);
-    row->addSpacing(m::boxGap);
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::subtitleGap);
+    grid->addWidget(box_, 0, 0, 2, 1, Qt::AlignVCenter);
+    grid->setColumnMinimumWidth(1, m::boxGap);
     title_ = new StyledText(QString(), [](const AppTheme& t) {
         return TextStyle{.size = notificationTileMetrics::titleSize,
                          .weight = notificationTileMetrics::titleWeight,
@@ -74,18 +73,18 @@ NotificationTile::NotificationTile(AppNotificationItem item, QWidget* parent)
                          .color = t.colors.textPrimary};
     }, this);
     title_->setObjectName(QStringLiteral("notificationTitle"));
-    column->addWidget(title_);
+    grid->addWidget(title_, 0, 2);
     subtitle_ = new StyledText(QString(), [](const AppTheme& t) {
         return TextStyle{.size = notificationTileMetrics::subtitleSize, .color = t.colors.textMuted};
     }, this);
     subtitle_->setObjectName(QStringLiteral("notificationTime"));
     subtitle_->setMaxLines(1);
-    column->addWidget(subtitle_);
-    row->addLayout(column, 1);
-    row->addSpacing(m::chevronGap);
+    grid->addWidget(subtitle_, 1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnMinimumWidth(3, m::chevronGap);
     chevron_ = new IconView(glyphIcon(Glyph::chevronRight), m::chevronSize, [](const AppTheme& t) { return t.colors.textMuted; },
                             this);
-    row->addWidget(chevron_, 0, Qt::AlignVCenter);
+    grid->addWidget(chevron_, 0, 4, 2, 1, Qt::AlignVCenter);
 
     watchTheme(this, [this](const AppTheme&) { update(); });
     watchL10n(this, [this](const l10n::AppLocalizations&) { refresh(); });

@@ -15,7 +15,8 @@ NotifySwitchRow::NotifySwitchRow(Glyph glyph, QWidget* parent) : KeyTapDetector(
 {
     namespace m = notifySwitchRowMetrics;
     setObjectName(QStringLiteral("notifySwitchRow"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed: a fixed height would cap the wrapped text's height at one line's.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(m::horizontalPadding, m::verticalPadding, m::horizontalPadding, m::verticalPadding);
     row->setSpacing(0);
