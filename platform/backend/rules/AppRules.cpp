@@ -204,17 +204,24 @@ void addSocialGraph(RuleTable& table)
                        incomingTextAtMost(QStringLiteral("reason"), 500), createdAtIsTime}));
 }
 
-// The notification switches of userPrefs/{uid}: `notify` maps kind names to booleans, `push` the
-// same or "all"; each may be absent, nothing else is kept in them.
+// The notification switches of userPrefs/{uid}: what a write sets in `notify` maps kind names to
+// booleans, in `push` the same or "all"; each map may be absent. Entries the write leaves as they
+// were are not judged again, so an entry an older version stored never locks the document.
 bool notificationSwitchesShaped(const Request& request)
 {
     if (!request.incoming) return false;
     const auto shaped = [&request](const char* field, bool withAll) {
-        const Value* value = request.incoming->find(QString::fromLatin1(field));
+        const QString key = QString::fromLatin1(field);
+        const Value* value = request.incoming->find(key);
         if (!value) return true;
+        const Value* before = request.existing ? request.existing->find(key) : nullptr;
+        if (before && *before == *value) return true;
         const firestore::ValueMap* switches = value->toMap();
         if (!switches) return false;
+        const firestore::ValueMap* stored = before ? before->toMap() : nullptr;
         for (const auto& [name, on] : *switches) {
+            const Value* was = stored ? stored->find(name) : nullptr;
+            if (was && *was == on) continue;
             const bool known = notify::notifyKeyNamed(name).has_value() ||
                                (withAll && name == QLatin1String(notify::kPushAllName));
             if (!known || !on.is<bool>()) return false;

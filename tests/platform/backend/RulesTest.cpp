@@ -226,6 +226,11 @@ TEST(AppRules, theFoundationsDocumentsKeepTheirShape)
         {"a switch is a flag", alice, Operation::Update, "userPrefs/alice", ValueMap{},
          ValueMap{{"push", ValueMap{{"myRouteSend", "true"}}}}, {}, false},
         {"switches are a map", alice, Operation::Update, "userPrefs/alice", ValueMap{}, ValueMap{{"notify", true}}, {}, false},
+        {"an entry stored before is not judged again", alice, Operation::Update, "userPrefs/alice",
+         ValueMap{{"notify", ValueMap{{"follows", true}}}},
+         ValueMap{{"notify", ValueMap{{"follows", true}, {"newFollower", true}}}}, {}, true},
+        {"but changing it is", alice, Operation::Update, "userPrefs/alice", ValueMap{{"notify", ValueMap{{"follows", true}}}},
+         ValueMap{{"notify", ValueMap{{"follows", false}}}}, {}, false},
     };
     runCases(cases);
 }
