@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace vrex::backend::jobs {
@@ -43,6 +44,15 @@ bool isOwnSendMilestone(std::int64_t count)
     static constexpr std::int64_t kOwn[] = {10, 25, 50, 100, 250, 500, 1000};
     if (std::find(std::begin(kOwn), std::end(kOwn), count) != std::end(kOwn)) return true;
     return count > 1000 && count % 1000 == 0;
+}
+
+// The tries on a route that earn its authors a word: 100, 1,000, 10,000 …
+std::optional<std::int64_t> triesMilestonePassed(std::int64_t before, std::int64_t after)
+{
+    for (std::int64_t step = 100; step > 0 && step <= after; step *= 10) {
+        if (before < step) return step;
+    }
+    return std::nullopt;
 }
 
 // A friend's send worth telling: a flash, or one after this many tries or more.
@@ -151,6 +161,54 @@ std::int64_t notifyCountWhere(EmbeddedBackend& backend, const QString& collectio
     for (const auto& [field, value] : equalities)
         query.filters.push_back(Filter{FieldPath(QString::fromLatin1(field)), FilterOperator::Equal, value});
     return backend.countOf(query);
+}
+
+// ----- tries -------------------------------------------------------------------------------------
+
+// The tries of every climber's record of the route, those of imported records (whose counts are no
+// real counts) left out.
+std::int64_t notifyRouteTries(EmbeddedBackend& backend, const QString& collection, const QString& wallId,
+                              const QString& routeId)
+{
+    QueryDefinition query;
+    query.collectionPath = collection;
+    query.filters.push_back(Filter{FieldPath(QStringLiteral("wallId")), FilterOperator::Equal, Value(wallId)});
+    query.filters.push_back(Filter{FieldPath(QStringLiteral("routeId")), FilterOperator::Equal, Value(routeId)});
+    std::int64_t tries = 0;
+    for (const auto& document : backend.query(query)) {
+        if (!document.data || notifyFlag(document.data.get(), "triesUnknown")) continue;
+        tries += std::max<std::int64_t>(0, notifyInteger(*document.data, "attempts").value_or(0));
+    }
+    return tries;
+}
+
+void notifyOfTries(EmbeddedBackend& backend, const TriggerEvent& event)
+{
+    if (!event.after || notifyFlag(event.after.get(), "triesUnknown")) return;
+    const ValueMap& record = *event.after;
+    const std::int64_t now = std::max<std::int64_t>(0, notifyInteger(record, "attempts").value_or(0));
+    const std::int64_t was =
+        event.before ? std::max<std::int64_t>(0, notifyInteger(*event.before, "attempts").value_or(0)) : 0;
+    if (now <= was) return;
+    const QString uid = notifyText(record, "uid");
+    const QString routeId = notifyText(record, "routeId");
+    const QString wallId = notifyText(record, "wallId");
+    if (!isNotifySegment(uid) || event.params.value(QStringLiteral("statId")) != uid + QLatin1Char('_') + routeId) return;
+    const QString collection = event.path.section(QLatin1Char('/'), 0, 0);
+    const std::int64_t total = notifyRouteTries(backend, collection, wallId, routeId);
+    const std::optional<std::int64_t> milestone = triesMilestonePassed(total - (now - was), total);
+    if (!milestone) return;
+    const std::optional<NotifyRoute> route = notifyRouteOf(backend, wallId, routeId);
+    if (!route) return;
+    NotificationDelivery delivery(backend, uid);
+    NotificationDraft draft;
+    draft.type = QString::fromLatin1(type::myRouteTryMilestone);
+    draft.key = NotifyKey::myRouteTryMilestone;
+    draft.fields = notifyRouteFields(*route, delivery.actorName(notifyText(record, "userName")));
+    draft.fields.insert(QStringLiteral("count"), *milestone);
+    draft.message = QStringLiteral("%1 has had %2 tries!").arg(notifyRouteLabel(*route)).arg(*milestone);
+    const QString id = QStringLiteral("tries_%1_%2").arg(routeId).arg(*milestone);
+    for (const QString& author : route->authors) delivery.deliver(author, id, draft);
 }
 
 // ----- sends -------------------------------------------------------------------------------------
@@ -459,6 +517,8 @@ void registerNotificationJobs(EmbeddedBackend& backend)
 {
     backend.onDocumentWritten(QStringLiteral("userRouteStats/{statId}"), notifyGuarded(notifyOfSend));
     backend.onDocumentWritten(QStringLiteral("outdoorStats/{statId}"), notifyGuarded(notifyOfSend));
+    backend.onDocumentWritten(QStringLiteral("userRouteStats/{statId}"), notifyGuarded(notifyOfTries));
+    backend.onDocumentWritten(QStringLiteral("outdoorStats/{statId}"), notifyGuarded(notifyOfTries));
     backend.onDocumentWritten(QStringLiteral("walls/{wallId}/routes/{routeId}/comments/{commentId}"),
                               notifyGuarded(notifyOfComment));
     backend.onDocumentWritten(QStringLiteral("outdoorAreas/{wallId}/problems/{routeId}/outdoorComments/{commentId}"),

@@ -251,3 +251,57 @@ TEST_F(NotificationsJobTest, coAuthorsMeetupsAndCompetitionsNameTheirNewPeople)
 
 }  // namespace
 }  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+TEST_F(NotificationsJobTest, followersHearOfAFlashOrAHardSendOnAPinnedWallAndClimbersOfTheirOwnMilestones)
+{
+    for (const char* follower : {"cyril", "dana"}) {
+        seed(QStringLiteral("follows/%1_bob").arg(follower), {{"followerId", follower}, {"followedId", "bob"}});
+        setSwitch(follower, "friendFlash", true);
+        setSwitch(follower, "friendHard", true);
+    }
+    seed("favorites/cyril_w1", {{"userId", "cyril"}, {"wallId", "w1"}});  // Dana pinned no wall
+    setSwitch("bob", "mySendMilestone", true);
+    for (int i = 0; i < 9; ++i) seed(QStringLiteral("userRouteStats/bob_old%1").arg(i), {{"uid", "bob"}, {"routeId", QStringLiteral("old%1").arg(i)}, {"sent", true}});
+    drainEvents();
+    sendRecord("bob", 0);  // his tenth send, a flash
+    const ValueMap flash = notificationsOf("cyril").value("friend_bob_r1");
+    EXPECT_EQ(flash.value("type"), Value("friend_sent"));
+    EXPECT_EQ(flash.value("attempts"), Value(std::int64_t{0}));
+    EXPECT_TRUE(notificationsOf("dana").isEmpty());
+    const ValueMap own = notificationsOf("bob").value("mysends_userRouteStats_10");
+    EXPECT_EQ(own.value("type"), Value("my_send_milestone"));
+    EXPECT_EQ(own.value("count"), Value(std::int64_t{10}));
+
+    // Two tries are no hard send; six are.
+    seed("favorites/dana_w1", {{"userId", "dana"}, {"wallId", "w1"}});
+    seed("follows/dana_cyril", {{"followerId", "dana"}, {"followedId", "cyril"}});
+    drainEvents();
+    sendRecord("cyril", 2);
+    EXPECT_FALSE(notificationsOf("dana").contains("friend_cyril_r1"));
+    sendRecord("cyril", 2, false);
+    sendRecord("cyril", 6);
+    EXPECT_EQ(notificationsOf("dana").value("friend_cyril_r1").value("attempts"), Value(std::int64_t{6}));
+}
+
+TEST_F(NotificationsJobTest, theAuthorHearsOfTheRoutesHundredthTryOnce)
+{
+    for (int i = 0; i < 9; ++i)
+        seed(QStringLiteral("userRouteStats/c%1_r1").arg(i), {{"uid", QStringLiteral("c%1").arg(i)}, {"routeId", "r1"}, {"wallId", "w1"}, {"attempts", 10}});
+    seed("userRouteStats/imported_r1", {{"uid", "imported"}, {"routeId", "r1"}, {"wallId", "w1"}, {"attempts", 500}, {"triesUnknown", true}});
+    drainEvents();
+    sendRecord("bob", 9, false);
+    EXPECT_TRUE(notificationsOf("alice").isEmpty());  // 99 tries
+    sendRecord("bob", 11, false);
+    const ValueMap tries = notificationsOf("alice").value("tries_r1_100");
+    EXPECT_EQ(tries.value("type"), Value("my_route_try_milestone"));
+    EXPECT_EQ(tries.value("count"), Value(std::int64_t{100}));
+    sendRecord("bob", 9, false);
+    sendRecord("bob", 12, false);
+    EXPECT_EQ(notificationsOf("alice").size(), 1);
+}
+
+}  // namespace
+}  // namespace vrex::testing
