@@ -5,6 +5,7 @@
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/map/presentation/MapScreens.h"
+#include "features/profile/presentation/ProfileScreens.h"
 #include "features/routes/data/RoutesSessionOverrides.h"
 #include "features/routes/presentation/RoutesScreens.h"
 #include "features/social/presentation/SocialScreens.h"
@@ -23,6 +24,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerWallsScreens(*screens);
     registerRoutesScreens(*screens);
     registerMapScreens(*screens);
+    registerProfileScreens(*screens);
     registerZaruvEvImportScreens(*screens);
     registerHoldModuleScreens(*screens);
     return screens;

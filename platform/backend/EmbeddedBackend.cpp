@@ -12,6 +12,7 @@
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/backend/jobs/AccountEmailJobs.h"
 #include "platform/backend/jobs/GradeVotesJob.h"
+#include "platform/backend/jobs/NotificationsJob.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/PhotoBackupJob.h"
 #include "platform/backend/jobs/RouteCommentsJob.h"
@@ -184,6 +185,7 @@ bool EmbeddedBackend::start(QString* error, Start how)
     jobs::registerSocialJobs(*s.database->backend);
     jobs::registerRouteJobs(*s.database->backend);
     jobs::registerGradeVoteJobs(*s.database->backend);
+    jobs::registerNotificationJobs(*s.database->backend);
     s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
                                            jobs::keepOutdoorCommunityCovers);
     jobs::registerZaruvEvImportJob(*s.database->backend, jobs::ZaruvEvImportOptions::fromEnvironment());

@@ -35,5 +35,6 @@ std::optional<GlyphShape> controlGlyphShape(Glyph glyph);
 std::optional<GlyphShape> badgeGlyphShape(Glyph glyph);
 std::optional<GlyphShape> socialGlyphShape(Glyph glyph);
 std::optional<GlyphShape> placesGlyphShape(Glyph glyph);
+std::optional<GlyphShape> notificationGlyphShape(Glyph glyph);
 
 }  // namespace vrex::glyphShapes

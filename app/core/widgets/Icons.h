@@ -132,6 +132,18 @@ enum class Glyph {
     arrowDownward,  // an arrow pointing down
     whatshot,       // a flame
     pending,        // three dots in a circle
+    // Notifications: the list under the bell and its settings.
+    notificationsActive,  // a bell ringing, two short arcs at its sides
+    notificationsNone,    // a bell, outlined
+    chatBubble,           // a speech bubble with its tail at the bottom left
+    forum,                // two speech bubbles, one behind the other
+    campaign,             // a megaphone calling to the right
+    militaryTech,         // a medal on a ribbon
+    localFire,            // a flame
+    addRoad,              // a road of two lines with a plus at its side
+    fitnessCenter,        // a dumbbell lying across
+    phone,                // a smartphone standing upright
+    phoneOff,             // the smartphone, struck through
 };
 
 QIcon glyphIcon(Glyph glyph);

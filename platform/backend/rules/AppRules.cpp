@@ -7,6 +7,9 @@
 #include "platform/backend/rules/RouteRules.h"
 #include "platform/backend/rules/WallRules.h"
 #include "platform/links/RouteLinks.h"
+#include "platform/notify/NotifyKinds.h"
+
+#include <algorithm>
 
 namespace vrex::backend::rules {
 
@@ -15,6 +18,15 @@ using firestore::FieldPath;
 using firestore::Value;
 
 namespace {
+
+// A write of a stored notification that changes nothing but `read`, to true.
+bool notificationMarkedRead(const Request& request)
+{
+    if (!request.existing || !request.incoming) return false;
+    if (request.incoming->value(QStringLiteral("read")) != Value(true)) return false;
+    const QStringList changed = changedTopLevelFields(request.existing, request.incoming);
+    return std::all_of(changed.begin(), changed.end(), [](const QString& field) { return field == QLatin1String("read"); });
+}
 
 // Users and what hangs off them: profiles are public to signed-in users, everything else is the
 // owner's. Notifications are written by backend jobs only.
@@ -46,8 +58,11 @@ void addUsers(RuleTable& table)
     // Who has an address, kept by the backend from the account records: a person is found only by
     // one whole address, which the asker already knows; nobody gets or lists the entries otherwise.
     table.match(QStringLiteral("emailLookup/{uid}")).list(queryRestrictsToOneText(FieldPath(QStringLiteral("address"))));
+    // The backend writes a user's notifications; the owner reads them, marks one read (that field
+    // alone, and only to true) and removes them with the account.
     table.match(QStringLiteral("users/{uid}/notifications/{notificationId}"))
         .read(isUser(QStringLiteral("uid")))
+        .update(allOf({isUser(QStringLiteral("uid")), notificationMarkedRead}))
         .remove(isUser(QStringLiteral("uid")));
     // userCounters/{uid} holds the weekly wall limit: its row is with the walls (addWallRules).
     // Roles are granted by the backend; each user reads only their own.
@@ -189,6 +204,33 @@ void addSocialGraph(RuleTable& table)
                        incomingTextAtMost(QStringLiteral("reason"), 500), createdAtIsTime}));
 }
 
+// The notification switches of userPrefs/{uid}: what a write sets in `notify` maps kind names to
+// booleans, in `push` the same or "all"; each map may be absent. Entries the write leaves as they
+// were are not judged again, so an entry an older version stored never locks the document.
+bool notificationSwitchesShaped(const Request& request)
+{
+    if (!request.incoming) return false;
+    const auto shaped = [&request](const char* field, bool withAll) {
+        const QString key = QString::fromLatin1(field);
+        const Value* value = request.incoming->find(key);
+        if (!value) return true;
+        const Value* before = request.existing ? request.existing->find(key) : nullptr;
+        if (before && *before == *value) return true;
+        const firestore::ValueMap* switches = value->toMap();
+        if (!switches) return false;
+        const firestore::ValueMap* stored = before ? before->toMap() : nullptr;
+        for (const auto& [name, on] : *switches) {
+            const Value* was = stored ? stored->find(name) : nullptr;
+            if (was && *was == on) continue;
+            const bool known = notify::notifyKeyNamed(name).has_value() ||
+                               (withAll && name == QLatin1String(notify::kPushAllName));
+            if (!known || !on.is<bool>()) return false;
+        }
+        return true;
+    };
+    return shaped("notify", false) && shaped("push", true);
+}
+
 // The foundation's own collections.
 void addFoundation(RuleTable& table)
 {
@@ -220,7 +262,7 @@ void addFoundation(RuleTable& table)
          incomingFieldIsIfPresent(QStringLiteral("display.theme"), Value::Type::String),
          incomingFieldIsIfPresent(QStringLiteral("display.profanity"), Value::Type::Boolean),
          incomingFieldIsIfPresent(QStringLiteral("display.gradeScale"), Value::Type::String),
-         incomingFieldIsIfPresent(QStringLiteral("updatedAt"), Value::Type::Timestamp)});
+         incomingFieldIsIfPresent(QStringLiteral("updatedAt"), Value::Type::Timestamp), notificationSwitchesShaped});
     table.match(QStringLiteral("userPrefs/{uid}")).get(isUser(QStringLiteral("uid"))).create(ownPrefs).update(ownPrefs);
     // Published by the operators (the release state, switches): read by signed-in users, written
     // by no client.

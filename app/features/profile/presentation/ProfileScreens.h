@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/router/ScreenBuilders.h"
+
+namespace vrex {
+
+// Registers the profile's pages in the route table: the notifications list and its settings.
+void registerProfileScreens(ScreenBuilders& screens);
+
+}  // namespace vrex
