@@ -164,8 +164,12 @@ TEST_F(WallHeroContentTest, aNetworkPhotoIsReloadedOnceAndDroppedAfterItsSecondF
     const QString broken = failing(QStringLiteral("broken.jpg"));
     placePhotos = {{flaky, QStringLiteral("Eva")}, {broken, QStringLiteral("Ivo")}, {serve(QStringLiteral("g2.jpg"), 3), QStringLiteral("Ola")}};
     WallHeroContent* hero = showHero({.wall = wall});
-    ASSERT_EQ(hero->pages().size(), 4);
-    EXPECT_EQ(hero->dots()->count(), 4);
+    // All four are offered until the broken one has failed twice (which a quick server may already
+    // have answered while the hero was shown).
+    if (!hero->failedUrls().contains(broken)) {
+        EXPECT_EQ(hero->pages().size(), 4);
+        EXPECT_EQ(hero->dots()->count(), 4);
+    }
     ASSERT_TRUE(runUntil([&] { return hero->pages().size() == 3 && hero->retriedUrls().contains(flaky); }, 20000));
     waitForPhotos(hero);
     // The flaky photo came on its reload; the broken one was asked for twice and left out.
