@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrex {
@@ -142,6 +143,8 @@ void WallHeroContent::setOptions(WallHeroOptions options)
         page_ = 0;
         slide_.stop();
         pageKeys_.clear();
+        // Another wall's pages are all made afresh (their placeholder takes its colour).
+        builtKeys_.clear();
         if (pageView_) pageView_->jumpTo(0);
     } else if (photosChanged) {
         recountPending_ = true;
@@ -215,7 +218,12 @@ void WallHeroContent::recount()
 void WallHeroContent::rebuildPages()
 {
     const int count = static_cast<int>(photos_.pages.size());
+    // Pages whose key stays keep their widget: a page rebuilt would load its photo again (a third
+    // request of a photo that failed twice, a fresh load of every other one).
+    std::vector<KeyTapDetector*> kept = std::move(targets_);
+    const QStringList keptKeys = std::move(builtKeys_);
     targets_.clear();
+    builtKeys_.clear();
     if (count == 0) {
         delete hint_;
         hint_ = nullptr;
@@ -232,7 +240,14 @@ void WallHeroContent::rebuildPages()
         hint_->show();
     }
     std::vector<QWidget*> pages;
-    for (int i = 0; i < count; ++i) pages.push_back(makePage(i, photos_.pages.at(i)));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype same = keptKeys.indexOf(pageKeys_.at(i));
+        KeyTapDetector* target = same >= 0 ? kept[static_cast<std::size_t>(same)] : makePage(photos_.pages.at(i));
+        target->setAccessibleName(censorFor(this, options_.wall.name));
+        targets_.push_back(target);
+        pages.push_back(target);
+    }
+    builtKeys_ = pageKeys_;
     pageView_->setPages(std::move(pages));
     // One page never moves; more page with drags (mouse too), the touchpad, the wheel and the keys.
     pageView_->setSwipeEnabled(count > 1);
@@ -242,7 +257,7 @@ void WallHeroContent::rebuildPages()
     layOut();
 }
 
-QWidget* WallHeroContent::makePage(int index, const QString& url)
+KeyTapDetector* WallHeroContent::makePage(const QString& url)
 {
     const QColor colour = heroPlaceholderColour(options_.wall.id, options_.wall.tint);
     const auto placeholder = [colour]() -> QWidget* { return new HeroPlaceholder(colour); };
@@ -277,10 +292,14 @@ QWidget* WallHeroContent::makePage(int index, const QString& url)
         content = new VrexCachedImage(std::move(image));
     }
     content->setObjectName(QStringLiteral("wallHeroPhoto"));
-    auto* target = new KeyTapDetector(content, TapGuard::wrap([this, index] { openFullscreen(index); }), nullptr, 0);
+    auto* target = new KeyTapDetector(content, nullptr, nullptr, 0);
+    // The page's place is looked up at the tap: a page kept across a rebuild may have moved.
+    target->setOnTap(TapGuard::wrap([this, target] {
+        const auto at = std::find(targets_.begin(), targets_.end(), target);
+        if (at != targets_.end()) openFullscreen(static_cast<int>(at - targets_.begin()));
+    }));
     target->setObjectName(QStringLiteral("wallHeroPage"));
     target->setAccessibleName(censorFor(this, options_.wall.name));
-    targets_.push_back(target);
     return target;
 }
 

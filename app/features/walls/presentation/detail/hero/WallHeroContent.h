@@ -112,7 +112,7 @@ private:
     void build(providers::WidgetRef& ref);
     void showPhotos(HeroPhotos photos);
     void rebuildPages();
-    QWidget* makePage(int index, const QString& url);
+    KeyTapDetector* makePage(const QString& url);
     void pageFailed(const QString& url);
     void ownPhotoDead(const QString& url);
     void pageChanged(int page);
@@ -130,6 +130,8 @@ private:
     int page_ = 0;
     HeroPhotos photos_;
     QStringList pageKeys_;
+    // The keys the page widgets in targets_ were made for.
+    QStringList builtKeys_;
     std::optional<QString> childCover_;
     providers::Consumer* consumer_ = nullptr;
 

@@ -164,6 +164,7 @@ TEST_F(WallHeroContentTest, aNetworkPhotoIsReloadedOnceAndDroppedAfterItsSecondF
     const QString broken = failing(QStringLiteral("broken.jpg"));
     placePhotos = {{flaky, QStringLiteral("Eva")}, {broken, QStringLiteral("Ivo")}, {serve(QStringLiteral("g2.jpg"), 3), QStringLiteral("Ola")}};
     WallHeroContent* hero = showHero({.wall = wall});
+    const QPointer<QWidget> ownPage = hero->pageTarget(0);
     // All four are offered until the broken one has failed twice (which a quick server may already
     // have answered while the hero was shown).
     if (!hero->failedUrls().contains(broken)) {
@@ -177,6 +178,8 @@ TEST_F(WallHeroContentTest, aNetworkPhotoIsReloadedOnceAndDroppedAfterItsSecondF
     EXPECT_TRUE(hero->failedUrls().contains(broken));
     EXPECT_EQ(pictures.requests(QStringLiteral("broken.jpg")), 2);
     EXPECT_EQ(pictures.requests(QStringLiteral("flaky.jpg")), 2);
+    // The own photo's page stayed as it was through the others' reloads.
+    EXPECT_EQ(hero->pageTarget(0), ownPage.data());
     EXPECT_EQ(hero->dots()->count(), 3);
     EXPECT_EQ(hero->pageTarget(1)->findChild<ImageView*>()->phase(), ImageView::Phase::shown);
 }
