@@ -2,6 +2,8 @@
 
 #include "core/theme/ThemeScope.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -10,9 +12,39 @@
 
 namespace vrex {
 
+namespace {
+
+// What assistive technology reads of a text the kit paints: the text itself, unless the widget
+// was given a name of its own.
+class StyledTextAccessible final : public QAccessibleWidget {
+public:
+    explicit StyledTextAccessible(StyledText* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return static_cast<StyledText*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* styledTextAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("vrex::StyledText")) {
+        if (auto* text = qobject_cast<StyledText*>(object)) return new StyledTextAccessible(text);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 StyledText::StyledText(QString text, StyleOf style, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), styleOf_(std::move(style))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&styledTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_TranslucentBackground);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -34,6 +66,10 @@ void StyledText::setText(const QString& text)
     text_ = text;
     updateGeometry();
     update();
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void StyledText::setStyleOf(StyleOf style)

@@ -30,6 +30,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -58,6 +59,19 @@ protected:
 };
 
 }  // namespace
+
+TEST(StyledTextAccessibility, readsAsItsTextUnlessNamedOtherwise)
+{
+    StyledText text(QStringLiteral("Crimp line"), TextStyle{});
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&text);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Crimp line"));
+    text.setText(QStringLiteral("Slab dance"));
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Slab dance"));
+    text.setAccessibleName(QStringLiteral("Route name"));
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Route name"));
+}
 
 TEST(FriendlyErrorDetail, isTheFirstLineCutAt160Characters)
 {
