@@ -80,8 +80,7 @@ void WallRouteCardList::setSidePadding(int side)
 {
     if (side == side_) return;
     side_ = side;
-    heights_.assign(heights_.size(), -1);
-    estimate_ = 0;
+    forgetHeights();
     relayout();
 }
 
@@ -136,6 +135,7 @@ bool WallRouteCardList::canRefill(const Row& row, int index) const
 void WallRouteCardList::fillRow(Row& row, int index)
 {
     row.slots = content_.rows[static_cast<std::size_t>(index)];
+    row.measured = false;
     for (std::size_t i = 0; i < row.slots.size(); ++i) {
         if (row.slots[i].isAd()) continue;
         auto* tile = static_cast<WallRouteTile*>(row.cards[i]);
@@ -174,13 +174,23 @@ WallRouteCardList::Row WallRouteCardList::buildRow(int index)
 
 void WallRouteCardList::dropRow(Row row)
 {
-    row.widget->hide();
     const bool full = static_cast<int>(row.slots.size()) == content_.columns && cardListAllRoutes(row.slots);
     if (!row.reveal && full && static_cast<int>(pool_.size()) < cardListSize::poolSize) {
+        // Parked above the list rather than hidden: taking it back then shows nothing anew.
+        row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
         pool_.push_back(std::move(row));
         return;
     }
+    row.widget->hide();
     row.widget->deleteLater();
+}
+
+void WallRouteCardList::forgetHeights()
+{
+    heights_.assign(heights_.size(), -1);
+    estimate_ = 0;
+    for (auto& [index, row] : built_) row.measured = false;
+    for (Row& pooled : pool_) pooled.measured = false;
 }
 
 void WallRouteCardList::clearRows()
@@ -233,7 +243,10 @@ void WallRouteCardList::relayout()
         relayingOut_ = false;
         return;
     }
+    // Only rows built or filled since they were last measured are measured again.
     const auto measure = [&](int index, Row& row) {
+        if (row.measured && heights_[static_cast<std::size_t>(index)] >= 0) return false;
+        row.measured = true;
         const int height = cardListHeightAt(row.widget, width);
         const bool changed = heights_[static_cast<std::size_t>(index)] != height;
         heights_[static_cast<std::size_t>(index)] = height;
@@ -288,7 +301,7 @@ void WallRouteCardList::placeRows()
         const int height = heightOf(i);
         if (next != built_.end() && next->first == i) {
             next->second.widget->setGeometry(side_, top, width, height);
-            next->second.widget->show();
+            if (next->second.widget->isHidden()) next->second.widget->show();
             ++next;
         }
         top += height;
@@ -325,10 +338,7 @@ void WallRouteCardList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Heights follow the width; the rows are measured again.
-    if (event->oldSize().width() != event->size().width()) {
-        heights_.assign(heights_.size(), -1);
-        estimate_ = 0;
-    }
+    if (event->oldSize().width() != event->size().width()) forgetHeights();
     relayout();
 }
 

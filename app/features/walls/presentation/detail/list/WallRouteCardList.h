@@ -29,6 +29,8 @@ inline constexpr int cardGap = 12;
 inline constexpr int overscan = 300;
 // Full rows kept hidden for reuse.
 inline constexpr int poolSize = 6;
+// Where kept rows wait, out of sight above the list.
+inline constexpr int parkedOffset = 1 << 20;
 }  // namespace wallRouteCardListMetrics
 
 struct WallRouteCardListContent {
@@ -78,6 +80,7 @@ private:
         std::vector<QWidget*> cards;
         std::vector<Mixed> slots;
         bool reveal = false;
+        bool measured = false;  // its height is known at the current width and content
     };
 
     void findScrollArea();
@@ -89,6 +92,7 @@ private:
     void clearRows();
     int heightOf(int row) const;
     void placeRows();
+    void forgetHeights();
 
     WallRouteCardListContent content_;
     int side_ = 0;
