@@ -9,12 +9,58 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <map>
+#include <optional>
+#include <tuple>
+
 namespace vrex {
 
 namespace {
 constexpr double splash = 0.06;
 constexpr double highlight = 0.03;
 constexpr double borderOpacity = 0.70;
+
+// What a card paints under its content: the shadow (when on), the fill and, in the light theme, the
+// border, for a card of this size, margin, radius and colours. Cards that look alike share one image
+// (implicitly shared), so a long list of equal cards blurs and strokes once instead of once a card
+// on every frame.
+struct VrexCardLook {
+    QSize size;
+    QMargins margin;
+    double radius = 0;
+    bool shadow = false;
+    QRgb fill = 0;
+    QRgb border = 0;  // 0: none
+    auto key() const
+    {
+        return std::make_tuple(size.width(), size.height(), margin.left(), margin.top(), margin.right(), margin.bottom(),
+                               radius, shadow, fill, border);
+    }
+};
+
+QImage vrexCardSharedBackground(const VrexCardLook& look, const QPainterPath& shape, const QRectF& cardRect)
+{
+    static std::map<decltype(look.key()), QImage> backgrounds;
+    if (const auto it = backgrounds.find(look.key()); it != backgrounds.end()) return it->second;
+    if (backgrounds.size() >= 256) backgrounds.clear();  // sizes seen once while a resize passes by
+    QImage image(look.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (look.shadow) {
+            for (const Shadow& shadow : AppTheme::cardShadow()) paintShadow(painter, shape, shadow);
+        }
+        painter.fillPath(shape, QColor::fromRgba(look.fill));
+        if (look.border != 0) {
+            painter.setPen(QPen(QColor::fromRgba(look.border), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(cardRect.adjusted(0.5, 0.5, -0.5, -0.5), look.radius, look.radius);
+        }
+    }
+    backgrounds.emplace(look.key(), image);
+    return image;
+}
 }  // namespace
 
 VrexCard::VrexCard(QWidget* child, Options options, QWidget* parent)
@@ -47,24 +93,21 @@ void VrexCard::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (options_.shadow) {
-        if (shadowSize_ != size()) {
-            shadowCache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-            shadowCache_.fill(Qt::transparent);
-            QPainter shadowPainter(&shadowCache_);
-            for (const Shadow& shadow : AppTheme::cardShadow()) paintShadow(shadowPainter, shape, shadow);
-            shadowSize_ = size();
-        }
-        painter.drawImage(QPoint(), shadowCache_);
-    }
-    painter.fillPath(shape, options_.colorOf ? options_.colorOf(*theme) : options_.color.value_or(theme->colors.surface));
+    const QColor fill = options_.colorOf ? options_.colorOf(*theme) : options_.color.value_or(theme->colors.surface);
+    const std::optional<QColor> border =
+        theme->isDark() ? std::nullopt : std::optional<QColor>(withOpacity(theme->colors.border, borderOpacity));
+    const VrexCardLook look{size(), options_.margin, r, options_.shadow, fill.rgba(), border ? border->rgba() : 0};
+    shadowCache_ = vrexCardSharedBackground(look, shape, cardRect());
+    shadowSize_ = size();
+    painter.drawImage(QPoint(), shadowCache_);
     if (hasOnTap() && (isPressed() || isHovered())) {
         painter.fillPath(shape, withOpacity(brand::blue, isPressed() ? splash : highlight));
-    }
-    if (!theme->isDark()) {
-        painter.setPen(QPen(withOpacity(theme->colors.border, borderOpacity), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(cardRect().adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        // The border stays above the ink.
+        if (border) {
+            painter.setPen(QPen(*border, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(cardRect().adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        }
     }
 }
 

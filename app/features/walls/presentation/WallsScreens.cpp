@@ -5,10 +5,11 @@
 #include "core/walls/WallEntity.h"
 #include "features/walls/presentation/WallsScreen.h"
 #include "features/walls/presentation/create/CreateWallScreen.h"
+#include "features/walls/presentation/detail/WallDetailScreen.h"
 #include "features/walls/presentation/edit/EditWallScreen.h"
+#include "features/walls/presentation/info/WallInfoScreen.h"
 #include "features/walls/presentation/people/WallClimbersScreen.h"
 #include "features/walls/presentation/people/WallLeaderboardScreen.h"
-#include "features/walls/presentation/info/WallInfoScreen.h"
 #include "platform/router/RouteState.h"
 
 namespace vrex {
@@ -39,6 +40,8 @@ void registerWallsScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("EditWallScreen"), makeEditWallScreen);
     screens.registerScreen(QStringLiteral("WallClimbersScreen"), makeWallClimbersScreen);
     screens.registerScreen(QStringLiteral("WallLeaderboardScreen"), makeWallLeaderboardScreen);
+    screens.registerScreen(QStringLiteral("WallDetailScreen"),
+                           [](const router::RouteState& state) -> QWidget* { return WallDetailScreen::fromRoute(state); });
     screens.registerScreen(QStringLiteral("WallInfoScreen"), makeWallInfoScreen);
 }
 

@@ -5,7 +5,7 @@ namespace vrex {
 class ScreenBuilders;
 
 // Registers the walls feature's pages: "WallsScreen", "CreateWallScreen", "EditWallScreen",
-// "WallInfoScreen", "WallClimbersScreen" and "WallLeaderboardScreen".
+// "WallDetailScreen", "WallInfoScreen", "WallClimbersScreen" and "WallLeaderboardScreen".
 void registerWallsScreens(ScreenBuilders& screens);
 
 }  // namespace vrex

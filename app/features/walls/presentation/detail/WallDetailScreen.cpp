@@ -378,6 +378,7 @@ void WallDetailScreen::showList(const WallEntity& wall, const std::optional<Wall
     }
     list_ = wallRouteList(WallRouteListInputs{
         .wallId = wallId_, .wall = wall, .sectorId = sectorId, .initialTag = initialTag_, .search = search_});
+    setWallRouteListColumns(list_, columns(), static_cast<int>(std::lround(wallSide(width()))));
     listLayout_->addWidget(list_);
 }
 
@@ -454,6 +455,7 @@ void WallDetailScreen::applyWidth()
     side_ = wallSide(width());
     if (searchBar_) searchBar_->setSidePadding(side_);
     if (titleRow_) titleRow_->setSidePadding(side_);
+    if (list_) setWallRouteListColumns(list_, columns(), static_cast<int>(std::lround(side_)));
     if (competitionLayout_ && page_) {
         const int side = static_cast<int>(std::lround(side_));
         competitionLayout_->setContentsMargins(side, wallScreenM::competitionTop, side, 0);

@@ -24,7 +24,9 @@ struct WallRouteListInputs {
     std::optional<QString> initialTag;
     RouteSearchController* search = nullptr;
 };
-// The wall's route list under the title row.
+// The wall's route list under the title row, following the search.
 QWidget* wallRouteList(const WallRouteListInputs& inputs);
+// Tells the route list the page's card columns and side padding (at the page's width).
+void setWallRouteListColumns(QWidget* list, int columns, int sidePadding);
 
 }  // namespace vrex

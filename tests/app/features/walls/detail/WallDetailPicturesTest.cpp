@@ -65,6 +65,12 @@ TEST_F(WallDetailPicturesCollapsedTest, theHeaderCollapsedToItsBar)
 {
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         storeWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar Bratislava"));
+        // Routes enough for the page to scroll past its header.
+        for (int i = 0; i < 6; ++i) {
+            seed(QStringLiteral("walls/w1/routes/r%1").arg(i),
+                 ValueMap{{"name", QStringLiteral("Route %1").arg(i)}, {"grade", "6B"}, {"creatorId", "setter"},
+                          {"creatorName", "Jana"}, {"createdAt", now()}, {"hidden", false}});
+        }
         openWindow(QSize(800, 420), mode);
         router->push(QStringLiteral("/walls/w1"));
         settle();

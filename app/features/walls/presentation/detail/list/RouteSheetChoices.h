@@ -2,6 +2,7 @@
 
 // What the sort and filter sheets of a wall's route list offer and what a choice in them answers,
 // apart from the sheets.
+#include "features/walls/domain/detail/RouteListChoices.h"
 #include "features/walls/domain/detail/RouteListModes.h"
 
 #include <optional>
@@ -12,13 +13,8 @@ namespace vrex {
 
 using RouteListFilters = std::set<RouteListFilter>;
 
-// What the filter sheet closes with: the climber's filters and whether the list is grouped by
-// sector.
-struct RouteFilterSheetResult {
-    RouteListFilters filters;
-    bool grouped = false;
-    bool operator==(const RouteFilterSheetResult&) const = default;
-};
+// What the filter sheet closes with (RouteFilterSheetResult) is the choices' own type, so the list
+// hands the answer on as it is.
 
 // The sort orders the sheet lists, in their order; "group by sector" only where grouping is
 // offered (an outdoor area shown whole).

@@ -1,0 +1,351 @@
+#include "features/walls/presentation/detail/list/WallRouteCardList.h"
+
+#include "core/widgets/VrexCard.h"
+#include "features/walls/presentation/detail/list/RouteRowReveal.h"
+#include "features/walls/presentation/detail/list/WallRouteTile.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace vrex {
+
+namespace cardListSize = wallRouteCardListMetrics;
+
+namespace {
+
+bool cardListAllRoutes(const std::vector<Mixed>& slots)
+{
+    return std::none_of(slots.begin(), slots.end(), [](const Mixed& slot) { return slot.isAd(); });
+}
+
+int cardListHeightAt(QWidget* widget, int width)
+{
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
+
+}  // namespace
+
+WallRouteCardList::WallRouteCardList(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("wallRouteCardList"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(0);
+}
+
+WallRouteCardList::~WallRouteCardList() = default;
+
+void WallRouteCardList::setContent(WallRouteCardListContent content)
+{
+    const bool reshaped = content.columns != content_.columns || content.wallId != content_.wallId;
+    const bool adsChanged = !(content.sponsored == content_.sponsored) || content.seed != content_.seed;
+    const bool adminChanged = content.adminMode != content_.adminMode;
+    content_ = std::move(content);
+    if (!content_.routes) content_.routes = std::make_shared<const std::vector<ClimbingRoute>>();
+    if (reshaped) {
+        clearRows();
+        for (Row& pooled : pool_) pooled.widget->deleteLater();
+        pool_.clear();
+        heights_.clear();
+        estimate_ = 0;
+    }
+    heights_.resize(content_.rows.size(), -1);
+    // Built rows take the new content in place where their shape allows; the others go.
+    for (auto it = built_.begin(); it != built_.end();) {
+        const int index = it->first;
+        Row& row = it->second;
+        const bool keep = index < rowCount() && !(adsChanged && !cardListAllRoutes(row.slots)) && canRefill(row, index);
+        if (!keep) {
+            dropRow(std::move(row));
+            it = built_.erase(it);
+            continue;
+        }
+        fillRow(row, index);
+        ++it;
+    }
+    if (adminChanged) {
+        for (Row& pooled : pool_) {
+            for (QWidget* card : pooled.cards) {
+                if (auto* tile = qobject_cast<WallRouteTile*>(card)) tile->setAdminMode(content_.adminMode);
+            }
+        }
+    }
+    relayout();
+}
+
+void WallRouteCardList::setSidePadding(int side)
+{
+    if (side == side_) return;
+    side_ = side;
+    forgetHeights();
+    relayout();
+}
+
+QWidget* WallRouteCardList::rowWidget(int row) const
+{
+    const auto it = built_.find(row);
+    return it == built_.end() ? nullptr : it->second.widget;
+}
+
+std::vector<int> WallRouteCardList::builtRows() const
+{
+    std::vector<int> rows;
+    for (const auto& [index, row] : built_) rows.push_back(index);
+    return rows;
+}
+
+std::vector<WallRouteTile*> WallRouteCardList::tiles() const
+{
+    std::vector<WallRouteTile*> tiles;
+    for (const auto& [index, row] : built_) {
+        for (QWidget* card : row.cards) {
+            if (auto* tile = qobject_cast<WallRouteTile*>(card)) tiles.push_back(tile);
+        }
+    }
+    return tiles;
+}
+
+int WallRouteCardList::heightOf(int row) const
+{
+    const int measured = heights_[static_cast<std::size_t>(row)];
+    return measured >= 0 ? measured : estimate_;
+}
+
+int WallRouteCardList::rowTop(int row) const
+{
+    int top = 0;
+    for (int i = 0; i < row && i < rowCount(); ++i) top += heightOf(i);
+    return top;
+}
+
+bool WallRouteCardList::canRefill(const Row& row, int index) const
+{
+    const std::vector<Mixed>& slots = content_.rows[static_cast<std::size_t>(index)];
+    if (row.reveal != (index >= content_.revealFromRow) || row.slots.size() != slots.size()) return false;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (row.slots[i].isAd() != slots[i].isAd()) return false;
+        if (slots[i].isAd() && row.slots[i].adIndex != slots[i].adIndex) return false;
+    }
+    return true;
+}
+
+void WallRouteCardList::fillRow(Row& row, int index)
+{
+    row.slots = content_.rows[static_cast<std::size_t>(index)];
+    row.measured = false;
+    for (std::size_t i = 0; i < row.slots.size(); ++i) {
+        if (row.slots[i].isAd()) continue;
+        auto* tile = static_cast<WallRouteTile*>(row.cards[i]);
+        tile->setRoute((*content_.routes)[static_cast<std::size_t>(row.slots[i].itemIndex)]);
+        tile->setAdminMode(content_.adminMode);
+    }
+}
+
+WallRouteCardList::Row WallRouteCardList::buildRow(int index)
+{
+    const std::vector<Mixed>& slots = content_.rows[static_cast<std::size_t>(index)];
+    const bool reveal = index >= content_.revealFromRow;
+    const bool full = static_cast<int>(slots.size()) == content_.columns && cardListAllRoutes(slots);
+    if (!reveal && full && !pool_.empty()) {
+        Row row = std::move(pool_.back());
+        pool_.pop_back();
+        fillRow(row, index);
+        return row;
+    }
+    Row row;
+    row.slots = slots;
+    row.reveal = reveal;
+    for (const Mixed& slot : slots) {
+        QWidget* card = slot.isAd()
+                            ? static_cast<QWidget*>(new SponsoredListCard(content_.sponsored, slot.adIndex, content_.seed, true))
+                            : new WallRouteTile(content_.wallId, (*content_.routes)[static_cast<std::size_t>(slot.itemIndex)],
+                                                content_.adminMode);
+        row.cards.push_back(card);
+    }
+    auto* cards = new CardRow(content_.columns, row.cards, cardListSize::cardGap);
+    cards->setObjectName(QStringLiteral("wallRouteRow"));
+    row.widget = reveal ? static_cast<QWidget*>(new RouteRowReveal(cards, true)) : cards;
+    row.widget->setParent(this);
+    return row;
+}
+
+void WallRouteCardList::dropRow(Row row)
+{
+    const bool full = static_cast<int>(row.slots.size()) == content_.columns && cardListAllRoutes(row.slots);
+    if (!row.reveal && full && static_cast<int>(pool_.size()) < cardListSize::poolSize) {
+        // Parked above the list rather than hidden: taking it back then shows nothing anew.
+        row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
+        pool_.push_back(std::move(row));
+        return;
+    }
+    row.widget->hide();
+    row.widget->deleteLater();
+}
+
+void WallRouteCardList::forgetHeights()
+{
+    heights_.assign(heights_.size(), -1);
+    estimate_ = 0;
+    for (auto& [index, row] : built_) row.measured = false;
+    for (Row& pooled : pool_) pooled.measured = false;
+}
+
+void WallRouteCardList::clearRows()
+{
+    for (auto& [index, row] : built_) {
+        row.widget->hide();
+        row.widget->deleteLater();
+    }
+    built_.clear();
+}
+
+void WallRouteCardList::findScrollArea()
+{
+    QAbstractScrollArea* found = nullptr;
+    for (QWidget* up = parentWidget(); up && !found; up = up->parentWidget()) found = qobject_cast<QAbstractScrollArea*>(up);
+    if (found == scrollArea_) return;
+    if (scrollArea_) {
+        scrollArea_->verticalScrollBar()->disconnect(this);
+        scrollArea_->viewport()->removeEventFilter(this);
+    }
+    scrollArea_ = found;
+    if (!found) return;
+    connect(found->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { relayout(); });
+    found->viewport()->installEventFilter(this);
+}
+
+QRect WallRouteCardList::visibleWindow() const
+{
+    QRect shown;
+    if (scrollArea_) {
+        const QWidget* viewport = scrollArea_->viewport();
+        shown = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size());
+    } else {
+        shown = QRect(mapFrom(window(), QPoint(0, 0)), window()->size());
+    }
+    const int extra = std::max(cardListSize::overscan, shown.height() / 2);
+    return shown.adjusted(0, -extra, 0, extra);
+}
+
+void WallRouteCardList::relayout()
+{
+    if (relayingOut_) return;
+    relayingOut_ = true;
+    findScrollArea();
+    const int rows = rowCount();
+    const int width = std::max(0, this->width() - 2 * side_);
+    if (rows == 0 || width == 0) {
+        clearRows();
+        if (rows == 0) setFixedHeight(0);
+        relayingOut_ = false;
+        return;
+    }
+    // Only rows built or filled since they were last measured are measured again.
+    const auto measure = [&](int index, Row& row) {
+        if (row.measured && heights_[static_cast<std::size_t>(index)] >= 0) return false;
+        row.measured = true;
+        const int height = cardListHeightAt(row.widget, width);
+        const bool changed = heights_[static_cast<std::size_t>(index)] != height;
+        heights_[static_cast<std::size_t>(index)] = height;
+        return changed;
+    };
+    // The first row gives the height of the rows not built yet.
+    if (estimate_ <= 0) {
+        if (!built_.count(0)) built_.emplace(0, buildRow(0));
+        measure(0, built_.at(0));
+        estimate_ = std::max(1, heights_[0]);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        const QRect window = visibleWindow();
+        int first = rows;
+        int last = -1;
+        for (int i = 0, top = 0; i < rows; ++i) {
+            const int bottom = top + heightOf(i);
+            if (bottom > window.top() && top < window.bottom()) {
+                first = std::min(first, i);
+                last = i;
+            }
+            top = bottom;
+            if (top >= window.bottom()) break;
+        }
+        for (auto it = built_.begin(); it != built_.end();) {
+            if (it->first < first || it->first > last) {
+                dropRow(std::move(it->second));
+                it = built_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        bool changed = false;
+        for (int i = first; i <= last; ++i) {
+            auto it = built_.find(i);
+            if (it == built_.end()) it = built_.emplace(i, buildRow(i)).first;
+            changed = measure(i, it->second) || changed;
+        }
+        if (!changed) break;
+    }
+    placeRows();
+    relayingOut_ = false;
+}
+
+void WallRouteCardList::placeRows()
+{
+    const int width = std::max(0, this->width() - 2 * side_);
+    int top = 0;
+    int total = 0;
+    auto next = built_.begin();
+    for (int i = 0; i < rowCount(); ++i) {
+        const int height = heightOf(i);
+        if (next != built_.end() && next->first == i) {
+            next->second.widget->setGeometry(side_, top, width, height);
+            if (next->second.widget->isHidden()) next->second.widget->show();
+            ++next;
+        }
+        top += height;
+    }
+    total = top;
+    if (height() != total) setFixedHeight(total);
+}
+
+bool WallRouteCardList::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        findScrollArea();
+        if (!relayoutPosted_) {
+            relayoutPosted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    relayoutPosted_ = false;
+                    relayout();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool WallRouteCardList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (scrollArea_ && watched == scrollArea_->viewport() && event->type() == QEvent::Resize) relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WallRouteCardList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Heights follow the width; the rows are measured again.
+    if (event->oldSize().width() != event->size().width()) forgetHeights();
+    relayout();
+}
+
+void WallRouteCardList::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    relayout();
+}
+
+}  // namespace vrex

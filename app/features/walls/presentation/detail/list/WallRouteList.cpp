@@ -1,0 +1,506 @@
+#include "features/walls/presentation/detail/list/WallRouteList.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/account/AccountProviders.h"
+#include "core/ascents/AscentProviders.h"
+#include "core/data/WallSpace.h"
+#include "core/localization/Localization.h"
+#include "core/providers/AdminProviders.h"
+#include "core/routes/widgets/cards/PendingRouteCards.h"
+#include "core/social/shield/ShieldProviders.h"
+#include "core/utils/RouteTagUtils.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
+#include "core/walls/OutdoorColors.h"
+#include "core/widgets/AsyncErrorView.h"
+#include "core/widgets/Skeletons.h"
+#include "core/widgets/VrexCard.h"
+#include "features/walls/data/detail/WallRouteListFeed.h"
+#include "features/walls/presentation/detail/list/RouteListChipRow.h"
+#include "features/walls/presentation/detail/list/RouteListChips.h"
+#include "features/walls/presentation/detail/list/RouteListControlsRow.h"
+#include "features/walls/presentation/detail/list/RouteListErrorNote.h"
+#include "features/walls/presentation/detail/list/RouteListFooters.h"
+#include "features/walls/presentation/detail/list/RouteListSheets.h"
+#include "features/walls/presentation/detail/list/RouteSectorHeader.h"
+#include "features/walls/presentation/detail/list/WallRouteCardList.h"
+#include "features/walls/presentation/detail/list/WallRouteTile.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/router/Location.h"
+#include "platform/router/Router.h"
+
+#include <QVBoxLayout>
+
+namespace vrex {
+
+namespace routeListSize = wallRouteListMetrics;
+
+namespace {
+
+// The seed of the list's sponsored cards: the same wall picks the same campaigns on every visit.
+int routeListSponsoredSeed(const QString& wallId)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : wallId) hash = (hash ^ c.unicode()) * 16777619u;
+    return static_cast<int>(hash & 0x7fffffff);
+}
+
+QCoro::Task<> routeListAskSort(QPointer<WallRouteList> list, RouteListSort current, bool groupingOffered,
+                               std::function<void(RouteListSort)> apply)
+{
+    QCoro::Task<std::optional<RouteListSort>> sheet = showRouteSortSheet(list, current, groupingOffered);
+    const std::optional<RouteListSort> chosen = co_await whileAlive(list, std::move(sheet));
+    if (chosen) apply(*chosen);
+}
+
+// The grouping value goes to the sheet only where grouping is offered.
+QCoro::Task<> routeListAskFilter(QPointer<WallRouteList> list, RouteListFilters filters, bool groupingOffered,
+                                 bool grouped, std::function<void(const RouteFilterSheetResult&)> apply)
+{
+    QCoro::Task<std::optional<RouteFilterSheetResult>> sheet = showRouteFilterSheet(
+        list, std::move(filters), groupingOffered ? std::optional<bool>(grouped) : std::optional<bool>());
+    const std::optional<RouteFilterSheetResult> result = co_await whileAlive(list, std::move(sheet));
+    if (result) apply(*result);
+}
+
+}  // namespace
+
+WallRouteList::WallRouteList(QString wallId, WallEntity wall, std::optional<QString> sectorId,
+                             std::optional<QString> initialTag, QWidget* parent)
+    : QWidget(parent),
+      wallId_(std::move(wallId)),
+      wall_(std::move(wall)),
+      sectorId_(std::move(sectorId)),
+      choices_(RouteListPlace{isOutdoorId(wallId_), sectorId_.has_value()}, initialTag),
+      feed_(std::make_unique<WallRouteListFeed>(firestore::Firestore::instance(), wallId_))
+{
+    setObjectName(QStringLiteral("wallRouteList"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    skeletons_ = new QWidget;
+    skeletons_->setObjectName(QStringLiteral("routeListSkeletons"));
+    auto* skeletonColumn = new QVBoxLayout(skeletons_);
+    skeletonColumn->setContentsMargins(0, 0, 0, 0);
+    skeletonColumn->setSpacing(0);
+    for (int i = 0; i < routeListSize::skeletonCount; ++i) skeletonColumn->addWidget(new SkeletonWallCard);
+    column_->addWidget(padded(skeletons_, 0));
+
+    controls_ = new RouteListControlsRow(
+        choices_.sortIsDefault(), static_cast<int>(choices_.filterModes().size()), [this] { showSortSheet(); },
+        [this] { showFilterSheet(); });
+    controlsWrap_ = padded(controls_, routeListSize::controlsBottom);
+    column_->addWidget(controlsWrap_);
+
+    chipsWrap_ = padded(nullptr, routeListSize::chipsBottom);
+    column_->addWidget(chipsWrap_);
+
+    pending_ = new PendingRouteCards(wallId_);
+    column_->addWidget(padded(pending_, 0));
+
+    errorNote_ = new RouteListErrorNote([this] { feed_->retry(); });
+    errorNoteWrap_ = padded(errorNote_, routeListErrorNoteMetrics::bottom);
+    column_->addWidget(errorNoteWrap_);
+
+    errorWrap_ = padded(nullptr, 0);
+    column_->addWidget(errorWrap_);
+
+    empty_ = new RouteListEmptyText(false);
+    column_->addWidget(empty_);
+
+    cards_ = new WallRouteCardList;
+    column_->addWidget(cards_);
+
+    groups_ = new QWidget;
+    groups_->setObjectName(QStringLiteral("routeListGroups"));
+    auto* groupColumn = new QVBoxLayout(groups_);
+    groupColumn->setContentsMargins(0, 0, 0, 0);
+    groupColumn->setSpacing(0);
+    column_->addWidget(groups_);
+
+    loadMore_ = new RouteLoadMoreRow([this] { requestLoadMore(); });
+    loadMoreWrap_ = padded(loadMore_, 0);
+    column_->addWidget(loadMoreWrap_);
+
+    for (QWidget* part : {controlsWrap_, chipsWrap_, pending_->parentWidget(), errorNoteWrap_, errorWrap_,
+                          static_cast<QWidget*>(empty_), static_cast<QWidget*>(cards_), groups_, loadMoreWrap_}) {
+        part->hide();
+    }
+
+    feed_->setOnChanged([this] { requestBuild(); });
+    consumer_ = new providers::Consumer(this, [this](providers::WidgetRef& ref) { build(ref); });
+}
+
+WallRouteList::~WallRouteList()
+{
+    // The reads stop before the parts they would update go.
+    feed_.reset();
+}
+
+QWidget* WallRouteList::padded(QWidget* child, int bottom)
+{
+    auto* wrap = new QWidget;
+    wrap->setProperty("padBottom", bottom);
+    auto* layout = new QVBoxLayout(wrap);
+    layout->setContentsMargins(side_, 0, side_, bottom);
+    layout->setSpacing(0);
+    if (child) layout->addWidget(child);
+    paddedParts_.push_back(wrap);
+    return wrap;
+}
+
+void WallRouteList::applySide()
+{
+    for (QWidget* wrap : paddedParts_) {
+        wrap->layout()->setContentsMargins(side_, 0, side_, wrap->property("padBottom").toInt());
+    }
+    cards_->setSidePadding(side_);
+}
+
+void WallRouteList::setSearch(bool searching, QString query)
+{
+    if (searching == searching_ && query == query_) return;
+    searching_ = searching;
+    query_ = std::move(query);
+    requestBuild();
+}
+
+void WallRouteList::requestLoadMore()
+{
+    if (showing_ != Showing::routes) return;
+    if (choices_.loadMore(plan_.canLoadMore, plan_.rowCount())) requestBuild();
+}
+
+void WallRouteList::setColumns(int columns, int sidePadding)
+{
+    columns = std::max(1, columns);
+    if (columns == columns_ && sidePadding == side_) return;
+    const bool sideChanged = sidePadding != side_;
+    columns_ = columns;
+    side_ = sidePadding;
+    if (sideChanged) applySide();
+    requestBuild();
+}
+
+void WallRouteList::requestBuild()
+{
+    consumer_->markNeedsBuild();
+}
+
+void WallRouteList::build(providers::WidgetRef& ref)
+{
+    adminMode_ = ref.watch(adminModeEffectiveProvider);
+    const std::optional<AppUser> user = ref.watch(currentUserProvider);
+    viewerUid_ = user ? user->uid : QString();
+    shield_ = ref.watch(contentShieldProvider);
+    sponsored_ = watchSponsoredListPlan(ref, SponsoredPlacement::routes);
+    myRecords_.clear();
+    // The climber's records only while a personal filter needs them.
+    if (!choices_.filterModes().empty()) {
+        const auto records = ref.watch(userRouteStatsProvider);
+        if (const std::vector<RouteStat>* value = records.valueOrNull()) myRecords_ = *value;
+    }
+    layOut();
+}
+
+void WallRouteList::layOut()
+{
+    ++builds_;
+    feed_->setLimit(WallRouteListRules::firestoreLimit(choices_, searching_));
+    feed_->setPopularityWanted(choices_.needsPopularityStats());
+    const RouteListLoad& load = feed_->load();
+
+    const std::shared_ptr<const l10n::AppLocalizations> catalogue = l10nOf(this);
+    const RouteTagStringsOf<l10n::AppLocalizations> tagStrings(*catalogue);
+    RouteListPlanInputs inputs;
+    inputs.wallId = wallId_;
+    inputs.sectorId = sectorId_;
+    inputs.sectors = wall_.sectors;
+    inputs.searching = searching_;
+    inputs.query = query_;
+    inputs.adminMode = adminMode_;
+    inputs.viewerUid = viewerUid_;
+    inputs.shield = shield_;
+    inputs.myRecords = WallRouteListRules::myRecordsOf(myRecords_, wallId_);
+    inputs.totals = feed_->totals();
+    if (searching_) inputs.search = &searchCache_.indexFor(load, tagStrings, localeOf(this).toString());
+    inputs.columns = columns_;
+    inputs.placement = sponsored_.isEmpty() ? SponsoredListPlacement{} : sponsored_.list;
+    plan_ = routeListPlan(load, choices_, inputs);
+
+    switch (load.kind()) {
+    case RouteListLoad::Kind::loading: showing_ = Showing::loading; break;
+    case RouteListLoad::Kind::failed: showing_ = Showing::failed; break;
+    case RouteListLoad::Kind::routes: showing_ = Showing::routes; break;
+    }
+    const bool withRoutes = showing_ == Showing::routes;
+    skeletons_->parentWidget()->setVisible(showing_ == Showing::loading);
+
+    errorWrap_->setVisible(showing_ == Showing::failed);
+    if (showing_ == Showing::failed && shownError_ != load.error()) {
+        shownError_ = load.error();
+        delete errorView_;
+        errorView_ = new AsyncErrorView(load.error(), [this] { feed_->retry(); });
+        errorWrap_->layout()->addWidget(errorView_);
+    }
+    if (showing_ != Showing::failed) shownError_ = nullptr;
+
+    controlsWrap_->setVisible(withRoutes && plan_.showControls);
+    controls_->setSortIsDefault(choices_.sortIsDefault());
+    controls_->setActiveFilters(static_cast<int>(choices_.filterModes().size()));
+    if (withRoutes) {
+        showChips();
+    } else {
+        chipsWrap_->hide();
+    }
+    pending_->parentWidget()->setVisible(withRoutes);
+    errorNoteWrap_->setVisible(withRoutes && load.error());
+    if (withRoutes && load.error()) errorNote_->setError(load.error());
+
+    const bool empty = plan_.shown.empty();
+    empty_->setVisible(withRoutes && empty);
+    empty_->setSearching(searching_);
+    const bool flat = withRoutes && !empty && !plan_.grouped;
+    const bool grouped = withRoutes && !empty && plan_.grouped;
+    cards_->setVisible(flat);
+    if (flat) showCards();
+    groups_->setVisible(grouped);
+    if (grouped) {
+        showGroups();
+    } else if (builtGroups_) {
+        for (const GroupSection& section : sections_) {
+            section.header->parentWidget()->deleteLater();
+            if (section.rows) section.rows->deleteLater();
+        }
+        sections_.clear();
+        headers_.clear();
+        builtGroups_.reset();
+    }
+    loadMoreWrap_->setVisible(withRoutes && !empty && plan_.canLoadMore);
+    if (withRoutes) publishOrderLater();
+}
+
+void WallRouteList::showChips()
+{
+    const bool any = !plan_.ruleChips.isEmpty() || !plan_.tagChips.isEmpty();
+    chipsWrap_->setVisible(any);
+    if (!any) return;
+    if (chipRow_ && builtRuleChips_ == plan_.ruleChips && builtTagChips_ == plan_.tagChips) {
+        for (RouteRuleChip* chip : chipRow_->findChildren<RouteRuleChip*>()) chip->setChoice(choices_.ruleChoice(chip->rule()));
+        for (RouteListTagChip* chip : chipRow_->findChildren<RouteListTagChip*>()) chip->setChoice(choices_.tagChoice(chip->tag()));
+        return;
+    }
+    builtRuleChips_ = plan_.ruleChips;
+    builtTagChips_ = plan_.tagChips;
+    std::vector<QWidget*> chips;
+    for (const QString& rule : plan_.ruleChips) {
+        chips.push_back(new RouteRuleChip(rule, choices_.ruleChoice(rule), [this, rule] {
+            choices_.tapRule(rule);
+            requestBuild();
+        }));
+    }
+    for (const QString& tag : plan_.tagChips) {
+        chips.push_back(new RouteListTagChip(tag, choices_.tagChoice(tag), [this, tag] {
+            choices_.tapTag(tag);
+            requestBuild();
+        }));
+    }
+    if (chipRow_) {
+        chipRow_->hide();
+        chipRow_->deleteLater();
+    }
+    chipRow_ = new RouteListChipRow(std::move(chips));
+    chipsWrap_->layout()->addWidget(chipRow_);
+}
+
+void WallRouteList::showCards()
+{
+    WallRouteCardListContent content;
+    content.wallId = wallId_;
+    content.routes = std::make_shared<const std::vector<ClimbingRoute>>(plan_.shown);
+    content.rows = plan_.rows;
+    content.columns = columns_;
+    content.revealFromRow = choices_.revealFromRow();
+    content.adminMode = adminMode_;
+    content.sponsored = sponsored_;
+    content.seed = routeListSponsoredSeed(wallId_);
+    cards_->setContent(std::move(content));
+}
+
+QWidget* WallRouteList::groupRows(const WallRouteListRules::RouteSectorGroup& group,
+                                  const std::vector<std::vector<Mixed>>& rows)
+{
+    auto* wrap = new QWidget;
+    wrap->setObjectName(QStringLiteral("routeGroupRows"));
+    auto* column = new QVBoxLayout(wrap);
+    column->setContentsMargins(side_, 0, side_, 0);
+    column->setSpacing(0);
+    for (const std::vector<Mixed>& row : rows) {
+        std::vector<QWidget*> tiles;
+        for (const Mixed& slot : row) {
+            const ClimbingRoute& route = plan_.shown[static_cast<std::size_t>(group.first + slot.itemIndex)];
+            tiles.push_back(new WallRouteTile(wallId_, route, adminMode_));
+        }
+        column->addWidget(new CardRow(columns_, std::move(tiles), routeListSize::cardGap));
+    }
+    return wrap;
+}
+
+void WallRouteList::showGroups()
+{
+    auto signature = std::make_tuple(plan_.groups, plan_.shown, columns_, adminMode_);
+    if (builtGroups_ && *builtGroups_ == signature) return;
+    auto* column = static_cast<QVBoxLayout*>(groups_->layout());
+    // Only folds changed: the headers stay (their arrows turn) and only the rows of those groups change.
+    bool onlyFolds = builtGroups_ && std::get<1>(*builtGroups_) == plan_.shown && std::get<2>(*builtGroups_) == columns_ &&
+                     std::get<3>(*builtGroups_) == adminMode_ && std::get<0>(*builtGroups_).size() == plan_.groups.size();
+    if (onlyFolds) {
+        const auto& before = std::get<0>(*builtGroups_);
+        for (std::size_t i = 0; i < before.size() && onlyFolds; ++i) {
+            WallRouteListRules::RouteSectorGroup a = before[i];
+            WallRouteListRules::RouteSectorGroup b = plan_.groups[i];
+            a.expanded = b.expanded;
+            onlyFolds = a == b;
+        }
+    }
+    if (onlyFolds) {
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            const WallRouteListRules::RouteSectorGroup& group = plan_.groups[i];
+            GroupSection& section = sections_[i];
+            section.header->setExpanded(group.expanded);
+            if (group.expanded && !section.rows) {
+                section.rows = groupRows(group, plan_.groupRows[i]);
+                column->insertWidget(column->indexOf(section.header->parentWidget()) + 1, section.rows);
+            } else if (!group.expanded && section.rows) {
+                section.rows->hide();
+                section.rows->deleteLater();
+                section.rows = nullptr;
+            }
+        }
+        builtGroups_ = std::move(signature);
+        return;
+    }
+    for (const GroupSection& section : sections_) {
+        section.header->parentWidget()->hide();
+        section.header->parentWidget()->deleteLater();
+        if (section.rows) {
+            section.rows->hide();
+            section.rows->deleteLater();
+        }
+    }
+    sections_.clear();
+    headers_.clear();
+    const auto l = l10nOf(this);
+    const QColor tint = outdoorTint(wall_.tint);
+    for (std::size_t i = 0; i < plan_.groups.size(); ++i) {
+        const WallRouteListRules::RouteSectorGroup& group = plan_.groups[i];
+        RouteSectorHeaderData data;
+        data.name = group.sector ? group.sector->name : l->outdoorOtherSector();
+        data.routeCount = group.count;
+        data.expanded = group.expanded;
+        data.tint = tint;
+        if (group.sector) {
+            const QString location = QStringLiteral("/walls/") + wallId_ + QStringLiteral("?sector=") +
+                                     router::encodeQueryComponent(group.sector->id) + QStringLiteral("&from=area");
+            const QPointer<WallRouteList> self(this);
+            data.onOpen = [self, location] {
+                if (!self) return;
+                if (auto* router = router::Router::maybeOf(self)) router->push(location);
+            };
+        }
+        if (group.foldable) {
+            const QString key = group.key;
+            data.onToggle = [this, key] {
+                choices_.toggleSector(key);
+                requestBuild();
+            };
+        }
+        auto* header = new RouteSectorHeader(std::move(data));
+        auto* wrap = new QWidget;
+        wrap->setObjectName(QStringLiteral("routeGroupHeader"));
+        auto* headerColumn = new QVBoxLayout(wrap);
+        headerColumn->setContentsMargins(side_, i == 0 ? 0 : routeListSize::headerTop, side_, routeListSize::headerBottom);
+        headerColumn->addWidget(header);
+        column->addWidget(wrap);
+        GroupSection section{header, nullptr};
+        if (group.expanded) {
+            section.rows = groupRows(group, plan_.groupRows[i]);
+            column->addWidget(section.rows);
+        }
+        sections_.push_back(section);
+        headers_.push_back(header);
+    }
+    builtGroups_ = std::move(signature);
+}
+
+void WallRouteList::publishOrderLater()
+{
+    // After the build, so no provider changes while the page lays out; skipped once the list is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this, order = plan_.order] {
+            const std::optional<RouteOrder> current = providers::read(this, routeOrderProvider);
+            if (!WallRouteListRules::orderDiffers(current, order)) return;
+            providers::read(this, routeOrderProvider.notifier())->setState(order);
+            ++orderWrites_;
+        },
+        Qt::QueuedConnection);
+}
+
+void WallRouteList::showSortSheet()
+{
+    const QPointer<WallRouteList> self(this);
+    runUnawaited(routeListAskSort(self, choices_.sortMode(), choices_.place().groupingOffered(), [self](RouteListSort sort) {
+        if (!self) return;
+        self->choices_.setSortMode(sort);
+        self->requestBuild();
+    }));
+}
+
+void WallRouteList::showFilterSheet()
+{
+    const QPointer<WallRouteList> self(this);
+    runUnawaited(routeListAskFilter(self, choices_.filterModes(), choices_.place().groupingOffered(), choices_.grouped(), [self](const RouteFilterSheetResult& result) {
+        if (!self) return;
+        self->choices_.applyFilterSheet(result);
+        self->requestBuild();
+    }));
+}
+
+RouteListControlsRow* WallRouteList::controlsRow() const
+{
+    return controls_;
+}
+
+std::vector<WallRouteTile*> WallRouteList::tiles() const
+{
+    if (shows(cards_)) return cards_->tiles();
+    std::vector<WallRouteTile*> tiles;
+    if (!shows(groups_)) return tiles;
+    for (const GroupSection& section : sections_) {
+        if (!section.rows) continue;
+        for (WallRouteTile* tile : section.rows->findChildren<WallRouteTile*>()) tiles.push_back(tile);
+    }
+    return tiles;
+}
+
+bool WallRouteList::shows(const QWidget* part)
+{
+    if (!part) return false;
+    for (const QWidget* up = part; up; up = up->parentWidget()) {
+        if (up->isHidden()) return false;
+        if (qobject_cast<const WallRouteList*>(up)) return true;
+    }
+    return true;
+}
+
+void WallRouteList::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The card list knows what shows from where it sits in the page.
+    if (shows(cards_)) cards_->relayout();
+}
+
+}  // namespace vrex

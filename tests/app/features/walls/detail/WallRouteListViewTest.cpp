@@ -1,0 +1,568 @@
+// The wall page's route list on the real page over the embedded backend with the app's rules:
+// paging by 20, the published order, chips, the sort sheet, an area's folded sector groups, the
+// search, a failing query with and without routes shown, the lazy card rows of a long list, and
+// pictures in both themes.
+#include "core/routes/RouteOrder.h"
+#include "core/routes/widgets/cards/PendingRouteCards.h"
+#include "core/routes/widgets/cards/RouteCard.h"
+#include "core/widgets/VrexCard.h"
+#include "core/widgets/ActionButton.h"
+#include "core/widgets/AsyncErrorView.h"
+#include "core/widgets/HitArea.h"
+#include "core/widgets/StyledText.h"
+#include "features/walls/presentation/detail/RouteSearchController.h"
+#include "features/walls/presentation/detail/list/RouteListChipRow.h"
+#include "features/walls/presentation/detail/list/RouteListChips.h"
+#include "features/walls/presentation/detail/list/RouteListControlsRow.h"
+#include "features/walls/presentation/detail/list/RouteListErrorNote.h"
+#include "features/walls/presentation/detail/list/RouteListFooters.h"
+#include "features/walls/presentation/detail/list/RouteListPills.h"
+#include "features/walls/presentation/detail/list/RouteListSheets.h"
+#include "features/walls/presentation/detail/list/RouteSectorHeader.h"
+#include "features/walls/presentation/detail/list/WallRouteCardList.h"
+#include "features/walls/presentation/detail/list/WallRouteList.h"
+#include "features/walls/presentation/detail/list/WallRouteTile.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
+#include "tests/app/features/walls/detail/WallDetailFixture.h"
+#include "tests/support/Pictures.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace vrex::testing {
+
+namespace {
+
+class WallRouteListViewTest : public WallDetailTest {
+protected:
+    // Route documents as the backend stores them, r00 the newest (a minute apart), each with the
+    // given tags and name (else "Route <i>").
+    struct StoredRoute {
+        QString name;
+        QStringList tags;
+        std::optional<QString> sectorId;
+        QString grade = QStringLiteral("6B");
+    };
+    void storeRoutes(const QString& collection, const std::vector<StoredRoute>& routes)
+    {
+        std::vector<firestore::Write> writes;  // in commits of at most 400, as the backend takes them
+        for (std::size_t i = 0; i < routes.size(); ++i) {
+            const StoredRoute& route = routes[i];
+            firestore::ValueList tags;
+            for (const QString& tag : route.tags) tags.emplace_back(tag);
+            ValueMap data{{"name", route.name.isEmpty() ? QStringLiteral("Route %1").arg(i) : route.name},
+                          {"grade", route.grade},
+                          {"creatorId", "setter"},
+                          {"creatorName", "Jana"},
+                          {"createdAt", firestore::Timestamp::fromDateTime(clock.now().addSecs(-60 * (int(i) + 1)))},
+                          {"hidden", false},
+                          {"tags", firestore::Value(tags)},
+                          {"order", std::int64_t(0)}};
+            if (route.sectorId) data.insert(QStringLiteral("sectorId"), *route.sectorId);
+            writes.push_back(firestore::Write::set(collection + QStringLiteral("/r%1").arg(i, 3, 10, QLatin1Char('0')), data));
+            if (writes.size() == 400 || i + 1 == routes.size()) {
+                const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
+                backend->firestoreEngine().backend()->commit(writes, firestore::embedded::Auth::server());
+                writes.clear();
+            }
+        }
+    }
+    // `count` routes, every third tagged "Crimp" and the others "Sloper".
+    void storeGymRoutes(const QString& wallId, int count)
+    {
+        std::vector<StoredRoute> routes;
+        for (int i = 0; i < count; ++i) routes.push_back({QString(), {i % 3 == 0 ? QStringLiteral("Crimp") : QStringLiteral("Sloper")}});
+        storeRoutes(QStringLiteral("walls/") + wallId + QStringLiteral("/routes"), routes);
+    }
+
+    // The page's route list once it shows routes (or failed).
+    WallRouteList* openList(const QString& location)
+    {
+        WallDetailScreen* page = openWall(location);
+        if (!page) return nullptr;
+        auto* list = qobject_cast<WallRouteList*>(page->routeList());
+        EXPECT_NE(list, nullptr);
+        if (!list) return nullptr;
+        EXPECT_TRUE(runUntil([list] { return list->showing() != WallRouteList::Showing::loading; }, 20000));
+        settle();
+        return list;
+    }
+
+    static QStringList idsOf(const std::vector<ClimbingRoute>& routes)
+    {
+        QStringList ids;
+        for (const ClimbingRoute& route : routes) ids << route.id;
+        return ids;
+    }
+    static QStringList tileIds(const WallRouteList* list)
+    {
+        QStringList ids;
+        for (const WallRouteTile* tile : list->tiles()) ids << tile->routeId();
+        return ids;
+    }
+    std::optional<RouteOrder> publishedOrder() const { return container->read(routeOrderProvider); }
+
+    static void clickOn(QWidget* target)
+    {
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        drainEvents();
+    }
+    static int liveCards(const QWidget* root)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return static_cast<int>(root->findChildren<RouteCard*>().size());
+    }
+    template <typename T>
+    T* sheetOnTop() const
+    {
+        const auto top = router->rootNavigator().top();
+        if (!top || !top->isModal()) return nullptr;
+        router::PageHost* host = view->rootView()->hostOf(*top);
+        return host ? qobject_cast<T*>(host->content()) : nullptr;
+    }
+    QScrollBar* pageBar() const { return screen()->page()->scrollArea()->verticalScrollBar(); }
+};
+
+const QString kGym = QStringLiteral("w1");
+
+}  // namespace
+
+TEST_F(WallRouteListViewTest, anIndoorWallPagesByTwentyAndPublishesTheShownOrderOnce)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 25);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->plan().shown.size(), 20u);
+    EXPECT_TRUE(WallRouteList::shows(list->controlsRow()));
+    EXPECT_TRUE(WallRouteList::shows(list->chipRow()));
+    EXPECT_TRUE(WallRouteList::shows(list->pendingCards()));
+    ASSERT_TRUE(WallRouteList::shows(list->loadMoreRow()));
+    EXPECT_EQ(list->cardList()->rowCount(), 20);
+
+    // Newest first; the route page pages through exactly the shown order, written once.
+    QStringList expected;
+    for (int i = 0; i < 20; ++i) expected << QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0'));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds == expected; }, 5000));
+    EXPECT_EQ(publishedOrder()->wallId, kGym);
+    EXPECT_EQ(publishedOrder()->wallIds, std::nullopt);
+    EXPECT_EQ(tileIds(list), expected.mid(0, tileIds(list).size()));
+    const int writes = list->orderWrites();
+    EXPECT_EQ(writes, 1);
+    // A build that shows the same routes does not write the order again.
+    const int builds = list->builds();
+    list->setColumns(2, list->sidePadding());
+    settle();
+    list->setColumns(1, list->sidePadding());
+    settle();
+    EXPECT_GT(list->builds(), builds);
+    EXPECT_EQ(list->orderWrites(), writes);
+
+    list->requestLoadMore();
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 25u; }, 20000));
+    settle();
+    EXPECT_FALSE(WallRouteList::shows(list->loadMoreRow()));
+    EXPECT_EQ(list->choices().loadLimit(), 40);
+    EXPECT_EQ(list->choices().revealFromRow(), 20) << "only the new rows fade in";
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 25; }, 5000));
+    EXPECT_EQ(publishedOrder()->routeIds, idsOf(list->plan().shown));
+    // Nothing more to load: a further request changes nothing.
+    list->requestLoadMore();
+    settle();
+    EXPECT_EQ(list->choices().loadLimit(), 40);
+}
+
+TEST_F(WallRouteListViewTest, theLoadMoreButtonAndThePagesScrollToTheEndLoadTheNextRoutes)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 45);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WallRouteList::shows(list->loadMoreRow()));
+    clickOn(list->loadMoreRow()->button());
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 40u; }, 20000));
+    settle();
+    // The page's gestures near its end ask for more through its search controller.
+    const int requests = screen()->search()->loadMoreRequests();
+    pageBar()->setValue(pageBar()->maximum());
+    settle();
+    ASSERT_GT(screen()->search()->loadMoreRequests(), requests);
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 45u; }, 20000));
+    EXPECT_EQ(list->choices().loadLimit(), 60);
+}
+
+TEST_F(WallRouteListViewTest, aTagChipNarrowsTheListAndItsThirdTapRestoresIt)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 18);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->plan().tagChips, (QStringList{"Crimp", "Sloper"}));
+    const auto crimpChip = [list]() -> RouteListTagChip* {
+        for (RouteListTagChip* chip : list->chipRow()->findChildren<RouteListTagChip*>()) {
+            if (chip->tag() == QStringLiteral("Crimp")) return chip;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(crimpChip(), nullptr);
+    clickOn(crimpChip());
+    settle();
+    EXPECT_EQ(crimpChip()->choice(), ChipChoice::selected);
+    EXPECT_EQ(list->plan().shown.size(), 6u);
+    for (const ClimbingRoute& route : list->plan().shown) EXPECT_TRUE(route.tags.contains(QStringLiteral("Crimp")));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 6; }, 5000));
+
+    clickOn(crimpChip());
+    settle();
+    EXPECT_EQ(crimpChip()->choice(), ChipChoice::excluded);
+    EXPECT_EQ(list->plan().shown.size(), 12u);
+    clickOn(crimpChip());
+    settle();
+    EXPECT_EQ(crimpChip()->choice(), ChipChoice::neutral);
+    EXPECT_EQ(list->plan().shown.size(), 18u);
+}
+
+TEST_F(WallRouteListViewTest, theSortSheetChangesTheOrderAndHighlightsThePill)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 16);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WallRouteList::shows(list->controlsRow()));
+    EXPECT_EQ(list->plan().shown.front().id, QStringLiteral("r000"));
+    clickOn(list->controlsRow()->sortPill());
+    settle();
+    auto* sheet = sheetOnTop<RouteSortSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->options().size(), 6u) << "no grouping on an indoor wall";
+    RouteSortOption* oldest = nullptr;
+    for (RouteSortOption* option : sheet->options()) {
+        if (option->mode() == RouteListSort::oldest) oldest = option;
+    }
+    ASSERT_NE(oldest, nullptr);
+    clickOn(oldest);
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->choices().sortMode() == RouteListSort::oldest; }, 5000));
+    ASSERT_TRUE(runUntil([list] { return !list->plan().shown.empty() && list->plan().shown.front().id == "r015"; }, 20000));
+    EXPECT_EQ(list->plan().firestoreLimit, 500);
+    EXPECT_FALSE(list->controlsRow()->sortPill()->isDefault());
+    EXPECT_FALSE(WallRouteList::shows(list->loadMoreRow()));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.value(0) == "r015"; }, 5000));
+}
+
+TEST_F(WallRouteListViewTest, anAreaGroupedBySectorShowsFoldedHeadersThatOpenTheSectorOrUnfold)
+{
+    storeArea(QStringLiteral("o-dolina"), QStringLiteral("Dolina"));
+    storeRoutes(QStringLiteral("outdoorAreas/o-dolina/problems"),
+                {{"Cave one", {}, QStringLiteral("s2")},
+                 {"Left one", {}, QStringLiteral("s1")},
+                 {"Loose one", {}, std::nullopt},
+                 {"Left two", {}, QStringLiteral("s1")},
+                 {"Gone sector", {}, QStringLiteral("removed")}});
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/o-dolina"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->plan().grouped);
+    EXPECT_EQ(list->plan().firestoreLimit, 3000);
+    EXPECT_TRUE(WallRouteList::shows(list->controlsRow())) << "an area always offers the controls";
+    ASSERT_EQ(list->sectorHeaders().size(), 3u);
+    QStringList names;
+    for (RouteSectorHeader* header : list->sectorHeaders()) {
+        names << header->nameText()->text();
+        EXPECT_FALSE(header->isExpanded());
+    }
+    EXPECT_EQ(names, (QStringList{"Left side", "Cave", "Other"}));
+    EXPECT_EQ(list->sectorHeaders()[0]->countText(), "2 routes");
+    EXPECT_TRUE(list->tiles().empty()) << "groups start folded";
+    EXPECT_FALSE(WallRouteList::shows(list->cardList()));
+    // The published order holds the folded routes too, sector by sector.
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 5; }, 5000));
+    EXPECT_EQ(publishedOrder()->routeIds, (QStringList{"r001", "r003", "r000", "r002", "r004"}));
+
+    // The last group unfolds through its fold button; its header stays and turns.
+    RouteSectorHeader* other = list->sectorHeaders()[2];
+    ASSERT_EQ(other->chevron(), nullptr);
+    clickOn(other->foldButton());
+    settle();
+    ASSERT_EQ(list->sectorHeaders()[2], other);
+    EXPECT_TRUE(other->isExpanded());
+    EXPECT_EQ(tileIds(list), (QStringList{"r002", "r004"}));
+
+    // A search opens every group while it lasts.
+    screen()->search()->show();
+    screen()->search()->setQuery(QStringLiteral("one"));
+    settle();
+    for (RouteSectorHeader* header : list->sectorHeaders()) EXPECT_TRUE(header->isExpanded());
+    screen()->search()->hide();
+    settle();
+    EXPECT_FALSE(list->sectorHeaders()[0]->isExpanded());
+    EXPECT_TRUE(list->sectorHeaders()[2]->isExpanded()) << "opened by hand";
+
+    // A real sector's header opens the sector's page, which comes back to the area.
+    clickOn(list->sectorHeaders()[0]->card());
+    settle();
+    EXPECT_EQ(topLocation(), "/walls/o-dolina?sector=s1&from=area");
+}
+
+TEST_F(WallRouteListViewTest, theSearchNarrowsTheListAndSaysWhenNothingIsFound)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    std::vector<StoredRoute> routes;
+    for (int i = 0; i < 16; ++i) routes.push_back({QStringLiteral("Plain %1").arg(i), {}});
+    routes[5].name = QStringLiteral("Moonrise");
+    storeRoutes(QStringLiteral("walls/w1/routes"), routes);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    screen()->search()->show();
+    screen()->search()->setQuery(QStringLiteral("moonrise"));
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 1u; }, 20000));
+    EXPECT_EQ(list->plan().shown.front().name, "Moonrise");
+    EXPECT_EQ(list->plan().firestoreLimit, 500);
+    EXPECT_FALSE(WallRouteList::shows(list->loadMoreRow()));
+    EXPECT_EQ(tileIds(list), (QStringList{"r005"}));
+
+    screen()->search()->setQuery(QStringLiteral("zzqxw"));
+    settle();
+    ASSERT_TRUE(WallRouteList::shows(list->emptyText()));
+    EXPECT_EQ(list->emptyText()->text()->text(), "Nothing found. Try a shorter word.");
+    EXPECT_FALSE(WallRouteList::shows(list->cardList()));
+
+    // Leaving the search shows every route again; with none the text says so.
+    screen()->search()->hide();
+    settle();
+    EXPECT_EQ(list->plan().shown.size(), 16u);
+    EXPECT_FALSE(WallRouteList::shows(list->emptyText()));
+}
+
+TEST_F(WallRouteListViewTest, aWallWithoutRoutesSaysSo)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1?tag=Crimp"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WallRouteList::shows(list->emptyText()));
+    EXPECT_EQ(list->emptyText()->text()->text(), "No routes yet");
+    EXPECT_FALSE(WallRouteList::shows(list->chipRow())) << "no chip for a tag no route carries";
+    EXPECT_FALSE(WallRouteList::shows(list->controlsRow()));
+}
+
+// The list alone under the session's scope, on a wall the test chooses.
+class WallRouteListAloneTest : public WallRouteListViewTest {
+protected:
+    WallRouteList* placeList(const QString& wallId)
+    {
+        openWindow(QSize(800, 900));
+        auto* list = new WallRouteList(wallId, WallEntity{}, std::nullopt, std::nullopt);
+        own = new providers::ProviderScope(container, nullptr);
+        localizationScope.provide(own, Localization::of(l10n::Locale(u"en")));
+        own->setChild(list);
+        own->resize(800, 900);
+        own->show();
+        list->setColumns(1, 16);
+        settle();
+        return list;
+    }
+    void TearDown() override
+    {
+        delete own;
+        own = nullptr;
+        WallRouteListViewTest::TearDown();
+    }
+    providers::ProviderScope* own = nullptr;
+};
+
+TEST_F(WallRouteListAloneTest, aFailingQueryKeepsTheLastListWithItsNoteAndItsRetryRecovers)
+{
+    storeGymRoutes(kGym, 25);
+    WallRouteList* list = placeList(kGym);
+    ASSERT_TRUE(runUntil([list] { return list->showing() == WallRouteList::Showing::routes; }, 20000));
+    ASSERT_EQ(list->plan().shown.size(), 20u);
+    EXPECT_FALSE(WallRouteList::shows(list->errorNote()));
+
+    // The session ends: the next page is refused, the routes shown stay with the note above them.
+    signOut();
+    list->requestLoadMore();
+    ASSERT_TRUE(runUntil([list] { return WallRouteList::shows(list->errorNote()); }, 20000));
+    EXPECT_EQ(list->showing(), WallRouteList::Showing::routes);
+    EXPECT_EQ(list->plan().shown.size(), 20u);
+    EXPECT_TRUE(WallRouteList::shows(list->cardList()));
+    EXPECT_FALSE(list->errorNote()->text()->text().isEmpty());
+    EXPECT_EQ(list->errorNote()->retryButton()->label(), "Try again");
+
+    climber = signInAs(QStringLiteral("climber"));
+    clickOn(list->errorNote()->retryButton());
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 25u; }, 20000));
+    settle();
+    EXPECT_FALSE(WallRouteList::shows(list->errorNote()));
+}
+
+TEST_F(WallRouteListAloneTest, aQueryFailingBeforeAnyAnswerShowsTheErrorViewWhoseRetryRecovers)
+{
+    storeGymRoutes(kGym, 3);
+    signOut();
+    WallRouteList* list = placeList(kGym);
+    EXPECT_TRUE(WallRouteList::shows(list->skeletons()) || list->showing() == WallRouteList::Showing::failed);
+    ASSERT_TRUE(runUntil([list] { return list->showing() == WallRouteList::Showing::failed; }, 20000));
+    settle();
+    ASSERT_NE(list->errorView(), nullptr);
+    EXPECT_TRUE(WallRouteList::shows(list->errorView()));
+    EXPECT_FALSE(WallRouteList::shows(list->skeletons()));
+    EXPECT_FALSE(WallRouteList::shows(list->cardList()));
+    ASSERT_NE(list->errorView()->retryButton(), nullptr);
+
+    climber = signInAs(QStringLiteral("climber"));
+    clickOn(list->errorView()->retryButton());
+    ASSERT_TRUE(runUntil([list] { return list->showing() == WallRouteList::Showing::routes; }, 20000));
+    settle();
+    EXPECT_EQ(list->plan().shown.size(), 3u);
+    EXPECT_FALSE(WallRouteList::shows(list->errorView()));
+}
+
+TEST_F(WallRouteListViewTest, aLongListBuildsOnlyTheRowsNearWhatThePageShows)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 500);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    // Any order but newest asks for 500 at once.
+    screen()->search()->show();
+    screen()->search()->setQuery(QStringLiteral("route"));
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 500u; }, 20000));
+    settle();
+    WallRouteCardList* cards = list->cardList();
+    ASSERT_EQ(cards->rowCount(), 500);
+    ASSERT_TRUE(cards->rowWidget(0));
+    const int rowHeight = cards->rowWidget(0)->height();
+    ASSERT_GT(rowHeight, 40);
+    // The list is as high as all its rows while only a screenful and the margins around it exist.
+    EXPECT_EQ(cards->height(), 500 * rowHeight);
+    const int atTop = liveCards(screen());
+    EXPECT_GE(atTop, 900 / rowHeight);
+    EXPECT_LE(atTop, (900 + 2 * 450) / rowHeight + 2);
+
+    // Scrolled to the middle, the rows there are built and the ones at the top are gone.
+    QScrollBar* bar = pageBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    const std::vector<int> built = cards->builtRows();
+    ASSERT_FALSE(built.empty());
+    EXPECT_GT(built.front(), 100);
+    EXPECT_LE(liveCards(screen()), (900 + 2 * 450) / rowHeight + 2);
+    const int middleRow = built[built.size() / 2];
+    QWidget* shown = cards->rowWidget(middleRow);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->y(), middleRow * rowHeight);
+    // The tiles show the routes of their rows, in the published order.
+    const auto* tile = shown->findChild<WallRouteTile*>();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->routeId(), list->plan().shown[static_cast<std::size_t>(middleRow)].id);
+
+    // A keystroke that keeps the routes updates the rows in place.
+    screen()->search()->setQuery(QStringLiteral("route "));
+    settle();
+    EXPECT_EQ(cards->rowWidget(middleRow), shown);
+}
+
+struct RouteListPictureCase {
+    const char* name;
+    QSize size;
+    ThemeMode mode;
+    int columns;
+};
+
+class WallRouteListPicturesTest : public WallRouteListViewTest,
+                                  public ::testing::WithParamInterface<RouteListPictureCase> {};
+
+TEST_P(WallRouteListPicturesTest, theListWithControlsAndChips)
+{
+    const RouteListPictureCase c = GetParam();
+    storeWall(kGym, QStringLiteral("Boulder Bar Bratislava"));
+    std::vector<StoredRoute> routes;
+    const QStringList names{"Moonrise", "Crimp city", "Heel hook heaven", "Pinch me", "Dynamo", "Slab story"};
+    for (int i = 0; i < 24; ++i) {
+        StoredRoute route{names[i % names.size()] + (i >= 6 ? QStringLiteral(" %1").arg(i) : QString()),
+                          {i % 3 == 0 ? QStringLiteral("Crimp") : QStringLiteral("Sloper")}};
+        if (i % 4 == 0) route.tags << QStringLiteral("Dynamické");
+        route.grade = QStringList{"6A", "6B+", "7A", "5C", "V4", "?"}[i % 6];
+        routes.push_back(route);
+    }
+    storeRoutes(QStringLiteral("walls/w1/routes"), routes);
+    openWindow(c.size, c.mode);
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->columns(), c.columns);
+    pageBar()->setValue(224);
+    settle();
+    ASSERT_TRUE(WallRouteList::shows(list->controlsRow()));
+    ASSERT_TRUE(WallRouteList::shows(list->chipRow()));
+    const QImage picture = takePicture(*scope, QString::fromLatin1(c.name));
+    EXPECT_FALSE(picture.isNull());
+    // The controls and the cards keep to the side padding; the cards of a row stand side by side.
+    const int side = list->sidePadding();
+    EXPECT_EQ(list->controlsRow()->mapTo(list, QPoint(0, 0)).x(), side);
+    const std::vector<WallRouteTile*> tiles = list->tiles();
+    ASSERT_GE(static_cast<int>(tiles.size()), c.columns);
+    EXPECT_EQ(tiles[0]->mapTo(list, QPoint(0, 0)).x(), side);
+    if (c.columns > 1) EXPECT_EQ(tiles[1]->mapTo(list, QPoint(0, 0)).y(), tiles[0]->mapTo(list, QPoint(0, 0)).y());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WallRouteListPicturesTest,
+    ::testing::Values(RouteListPictureCase{"route-list-one-column-light", QSize(800, 900), ThemeMode::light, 1},
+                      RouteListPictureCase{"route-list-one-column-dark", QSize(800, 900), ThemeMode::dark, 1},
+                      RouteListPictureCase{"route-list-three-columns-light", QSize(1400, 900), ThemeMode::light, 3},
+                      RouteListPictureCase{"route-list-three-columns-dark", QSize(1400, 900), ThemeMode::dark, 3}),
+    [](const ::testing::TestParamInfo<RouteListPictureCase>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        return name.remove(QLatin1Char('-')).toStdString();
+    });
+
+TEST_F(WallRouteListViewTest, picturesOfAnAreaGroupedAndOfASearchWithoutResults)
+{
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        const QString suffix = mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        storeArea(QStringLiteral("o-dolina"), QStringLiteral("Dolina"));
+        storeRoutes(QStringLiteral("outdoorAreas/o-dolina/problems"),
+                    {{"Cave one", {"Crimp"}, QStringLiteral("s2")},
+                     {"Left one", {}, QStringLiteral("s1")},
+                     {"Loose one", {}, std::nullopt},
+                     {"Left two", {"Sloper"}, QStringLiteral("s1")}});
+        storeWall(kGym, QStringLiteral("Boulder Bar"));
+        storeGymRoutes(kGym, 16);
+        openWindow(QSize(800, 900), mode);
+        WallRouteList* area = openList(QStringLiteral("/walls/o-dolina"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(area->sectorHeaders().size(), 3u);
+        clickOn(area->sectorHeaders()[1]->foldButton());
+        settle();
+        pageBar()->setValue(224);
+        settle();
+        takePicture(*scope, QStringLiteral("route-list-area-grouped-") + suffix);
+
+        WallRouteList* gym = openList(QStringLiteral("/walls/w1"));
+        ASSERT_NE(gym, nullptr);
+        screen()->search()->show();
+        screen()->search()->setQuery(QStringLiteral("zzqxw"));
+        settle();
+        ASSERT_TRUE(WallRouteList::shows(gym->emptyText()));
+        takePicture(*scope, QStringLiteral("route-list-search-empty-") + suffix);
+
+        delete scope;
+        scope = nullptr;
+        router.reset();
+        container->dispose();
+        container.reset();
+        settle();
+    }
+}
+
+}  // namespace vrex::testing
