@@ -80,6 +80,15 @@ protected:
         QAccessibleInterface* read = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
         return read ? read->text(QAccessible::Name) : QString();
     }
+    // A card's tappable surface: the part inside that reads as the card (its name).
+    static QWidget* surfaceOf(QWidget* card)
+    {
+        if (!card) return nullptr;
+        for (QWidget* part : card->findChildren<QWidget*>()) {
+            if (!part->accessibleName().isEmpty()) return part;
+        }
+        return nullptr;
+    }
     // The route cards on screen, by what they read as ("<name>, <grade>"), top to bottom.
     QStringList routeCardsShown() const
     {
@@ -90,13 +99,16 @@ protected:
             return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
         });
         QStringList names;
-        for (QWidget* card : cards) names.append(card->accessibleName());
+        for (QWidget* card : cards) {
+            if (QWidget* surface = surfaceOf(card)) names.append(surface->accessibleName());
+        }
         return names;
     }
     QWidget* routeCardNamed(const QString& name) const
     {
         for (QWidget* card : shownAll(QStringLiteral("routeCard"))) {
-            if (card->accessibleName().startsWith(name + QStringLiteral(", "))) return card;
+            QWidget* surface = surfaceOf(card);
+            if (surface && surface->accessibleName().startsWith(name + QStringLiteral(", "))) return surface;
         }
         return nullptr;
     }
@@ -104,7 +116,7 @@ protected:
     {
         for (QWidget* card : shownAll(QStringLiteral("wallCard"))) {
             for (QWidget* child : card->findChildren<QWidget*>()) {
-                if (child->accessibleName() == name) return card;
+                if (child->accessibleName() == name) return child;
             }
         }
         return nullptr;
@@ -144,7 +156,7 @@ TEST_F(WallDetailJourneyTest, aNewClimberFindsSortsAndOpensAWallsRoutesAndSeesWh
     click(wallCardNamed(QStringLiteral("Boulder Bar")));
     ASSERT_TRUE(waitFor(QStringLiteral("wallDetailScreen")));
     // Newest first: the last route set leads.
-    ASSERT_TRUE(waitUntil([&] { return !routeCardsShown().isEmpty(); })) ;
+    ASSERT_TRUE(waitUntil([&] { return !routeCardsShown().isEmpty(); }));
     EXPECT_EQ(routeCardsShown().first(), QStringLiteral("Roof jumper, 7A"));
 
     // The search from the title row, narrowing the list as the climber types.

@@ -74,6 +74,17 @@ std::optional<QString> query(const RouteState& state, const char* name)
     return state.query(QString::fromLatin1(name));
 }
 
+QWidget* wallDetailPage(const RouteState& state)
+{
+    // The tag of the query; without one, a text handed over as the extra.
+    std::optional<QString> tag = query(state, "tag");
+    if (!tag) {
+        if (const auto* text = state.extra.as<QString>()) tag = *text;
+    }
+    return new PlaceholderScreen(QStringLiteral("WallDetailScreen"),
+                                 args({{"wallId", param(state, "wallId")}, {"tag", tag}, {"sector", query(state, "sector")}}));
+}
+
 QWidget* editWallScreen(const WallEntity& wall)
 {
     return new PlaceholderScreen(QStringLiteral("EditWallScreen"), args({{"wall", wall.id}}));
@@ -122,9 +133,9 @@ router::ShellRoute mainShell()
                    onRoot(standard(QStringLiteral("create"), QStringLiteral("CreateWallScreen"))),
                    onRoot(standard(QStringLiteral("map"), QStringLiteral("WallsMapScreen"),
                                    [](const RouteState& s) { return args({{"wall", query(s, "wall")}}); })),
-                   // The walls feature registers the wall's page and its information, climbers and leaderboard
-                   // pages.
-                   onRoot(standard(QStringLiteral(":wallId"), QStringLiteral("WallDetailScreen"))),
+                   onRoot(withBuilder(standard(QStringLiteral(":wallId"), QStringLiteral("WallDetailScreen")), wallDetailPage)),
+                   // The walls feature registers the wall's page (above) and its information, climbers and
+                   // leaderboard pages.
                    onRoot(standard(QStringLiteral(":wallId/info"), QStringLiteral("WallInfoScreen"))),
                    onRoot(standard(QStringLiteral(":wallId/climbers"), QStringLiteral("WallClimbersScreen"))),
                    onRoot(withBuilder(standard(QStringLiteral(":wallId/edit"), QStringLiteral("EditWallScreen")), editWallPage)),

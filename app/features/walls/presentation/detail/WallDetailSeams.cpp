@@ -17,4 +17,9 @@ QWidget* wallRouteList(const WallRouteListInputs& inputs)
     return list;
 }
 
+void setWallRouteListColumns(QWidget* list, int columns, int sidePadding)
+{
+    if (auto* routes = qobject_cast<WallRouteList*>(list)) routes->setColumns(columns, sidePadding);
+}
+
 }  // namespace vrex
