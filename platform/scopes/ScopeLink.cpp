@@ -26,6 +26,9 @@ void ScopeHolder::setValue(std::any value)
 
 ScopeHolder* ScopeHolder::on(const QWidget* widget, const QByteArray& property)
 {
+    // Holders are dynamic properties: most widgets have none, and asking for the name first spares
+    // the search through the class's declared properties that every paint's lookup would make.
+    if (!widget->dynamicPropertyNames().contains(property)) return nullptr;
     const QVariant v = widget->property(property.constData());
     if (!v.isValid()) return nullptr;
     return qobject_cast<ScopeHolder*>(v.value<QObject*>());

@@ -255,6 +255,55 @@ TEST_F(WallRouteListViewTest, theSortSheetChangesTheOrderAndHighlightsThePill)
     ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.value(0) == "r015"; }, 5000));
 }
 
+TEST_F(WallRouteListViewTest, aPersonalFilterFromTheFilterSheetReadsTheClimbersOwnRecords)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 16);
+    const auto record = [this](const QString& routeId, std::int64_t attempts, bool sent) {
+        seed(QStringLiteral("userRouteStats/") + climber + QLatin1Char('_') + routeId,
+             ValueMap{{"uid", climber}, {"routeId", routeId}, {"wallId", kGym}, {"attempts", attempts}, {"sent", sent}});
+    };
+    record(QStringLiteral("r001"), 2, true);
+    record(QStringLiteral("r002"), 3, false);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    const auto choose = [&](RouteListFilter filter) {
+        clickOn(list->controlsRow()->filterPill());
+        settle();
+        auto* sheet = sheetOnTop<RouteFilterSheet>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->groupingSwitch(), nullptr) << "no grouping on an indoor wall";
+        for (RouteFilterOption* option : sheet->options()) {
+            if (option->mode() == filter) clickOn(option);
+        }
+        settle();
+    };
+    choose(RouteListFilter::sent);
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 1u; }, 20000));
+    EXPECT_EQ(list->plan().shown.front().id, "r001");
+    EXPECT_EQ(list->controlsRow()->filterPill()->activeCount(), 1);
+    choose(RouteListFilter::inProgress);
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 1u && list->plan().shown.front().id == "r002"; }, 20000));
+    // Tapping the chosen filter again clears it: every route again.
+    choose(RouteListFilter::inProgress);
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 16u; }, 20000));
+    EXPECT_EQ(list->controlsRow()->filterPill()->activeCount(), 0);
+}
+
+TEST_F(WallRouteListViewTest, anAdministratorInAdminModeSeesADeleteBadgeOnEveryCard)
+{
+    adminMode = true;
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 4);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    const std::vector<WallRouteTile*> tiles = list->tiles();
+    ASSERT_EQ(tiles.size(), 4u);
+    for (const WallRouteTile* tile : tiles) EXPECT_NE(tile->deleteBadge(), nullptr);
+}
+
 TEST_F(WallRouteListViewTest, anAreaGroupedBySectorShowsFoldedHeadersThatOpenTheSectorOrUnfold)
 {
     storeArea(QStringLiteral("o-dolina"), QStringLiteral("Dolina"));
