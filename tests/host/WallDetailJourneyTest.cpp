@@ -92,7 +92,11 @@ protected:
     // The route cards on screen, by what they read as ("<name>, <grade>"), top to bottom.
     QStringList routeCardsShown() const
     {
-        QList<QWidget*> cards = shownAll(QStringLiteral("routeCard"));
+        QList<QWidget*> cards;
+        // The list keeps spare rows out of sight: only the cards a person can see count.
+        for (QWidget* card : shownAll(QStringLiteral("routeCard"))) {
+            if (!card->visibleRegion().isEmpty()) cards.append(card);
+        }
         std::sort(cards.begin(), cards.end(), [&](QWidget* a, QWidget* b) {
             const QPoint pa = a->mapTo(&window(), QPoint());
             const QPoint pb = b->mapTo(&window(), QPoint());
@@ -107,6 +111,7 @@ protected:
     QWidget* routeCardNamed(const QString& name) const
     {
         for (QWidget* card : shownAll(QStringLiteral("routeCard"))) {
+            if (card->visibleRegion().isEmpty()) continue;
             QWidget* surface = surfaceOf(card);
             if (surface && surface->accessibleName().startsWith(name + QStringLiteral(", "))) return surface;
         }
@@ -129,6 +134,16 @@ protected:
             if (at.x() >= 0 && at.x() < window().width()) return readOf(name);
         }
         return {};
+    }
+    // Taps the control until the page shows: taps right after another are held back a moment
+    // (against double taps), and a person taps again.
+    bool tapUntilShown(const QString& control, const QString& page)
+    {
+        return waitUntil([&] {
+            if (shown(page)) return true;
+            if (QWidget* target = shown(control)) click(target);
+            return false;
+        });
     }
     // Goes to an address from the page on top, as a link would.
     void open(const QString& path, const QString& fromPage)
@@ -160,15 +175,16 @@ TEST_F(WallDetailJourneyTest, aNewClimberFindsSortsAndOpensAWallsRoutesAndSeesWh
     EXPECT_EQ(routeCardsShown().first(), QStringLiteral("Roof jumper, 7A"));
 
     // The search from the title row, narrowing the list as the climber types.
-    click(QStringLiteral("routeSearchButton"));
+    click(QStringLiteral("wallSearchButton"));
     ASSERT_TRUE(waitFor(QStringLiteral("routeSearchInput")));
     auto* field = qobject_cast<QLineEdit*>(shown(QStringLiteral("routeSearchInput")));
     ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    // The field takes the window's focus as it opens (the window itself may not be the active one).
+    ASSERT_TRUE(waitUntil([&] { return field->window()->focusWidget() == field; }));
     QTest::keyClicks(field, QStringLiteral("roof"));
     ASSERT_TRUE(waitUntil([&] { return routeCardsShown() == QStringList{QStringLiteral("Roof jumper, 7A")}; }))
         << routeCardsShown().join(QStringLiteral(" | ")).toStdString();
-    click(QStringLiteral("routeSearchButton"));
+    click(QStringLiteral("wallSearchButton"));
     ASSERT_TRUE(waitUntil([&] { return routeCardsShown().size() > 1; }));
 
     // Sorted from the hardest: a 7A+ route leads.
@@ -180,13 +196,19 @@ TEST_F(WallDetailJourneyTest, aNewClimberFindsSortsAndOpensAWallsRoutesAndSeesWh
     }
     ASSERT_NE(hardest, nullptr);
     click(hardest);
+    ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("routeSortSheet")); }));
     ASSERT_TRUE(waitUntil([&] { return !routeCardsShown().isEmpty() && routeCardsShown().first() == QStringLiteral("Line 11, 7B"); }))
         << routeCardsShown().join(QStringLiteral(" | ")).toStdString();
     const QStringList order = routeCardsShown();
 
     // A route opened from the list, and the next one in the list's order swiped to.
-    click(routeCardNamed(QStringLiteral("Line 11")));
-    ASSERT_TRUE(waitFor(QStringLiteral("routeDetailScreen")));
+    // Taps right after the sheet's are held back a moment (against double taps): the climber taps
+    // again, as a person would, until the route opens.
+    ASSERT_TRUE(waitUntil([&] {
+        if (shown(QStringLiteral("routeDetailScreen"))) return true;
+        if (QWidget* card = routeCardNamed(QStringLiteral("Line 11"))) click(card);
+        return false;
+    }));
     ASSERT_TRUE(waitUntil([&] { return routePageName() == QStringLiteral("Line 11"); })) << routePageName().toStdString();
     QTest::keyClick(shown(QStringLiteral("routeDetailScreen")), Qt::Key_Right, Qt::AltModifier);
     const QString second = order.at(1).section(QStringLiteral(", "), 0, 0);
@@ -195,8 +217,7 @@ TEST_F(WallDetailJourneyTest, aNewClimberFindsSortsAndOpensAWallsRoutesAndSeesWh
     ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("routeDetailScreen")); }));
 
     // The wall's information: sixteen routes, three sends.
-    click(QStringLiteral("wallInfoButton"));
-    ASSERT_TRUE(waitFor(QStringLiteral("wallInfoScaffold")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("wallInfoButton"), QStringLiteral("wallInfoScaffold")));
     ASSERT_TRUE(waitUntil([&] {
         QStringList values;
         for (QWidget* value : shownAll(QStringLiteral("wallInfoMetricValue"))) values.append(readOf(value));
@@ -204,8 +225,7 @@ TEST_F(WallDetailJourneyTest, aNewClimberFindsSortsAndOpensAWallsRoutesAndSeesWh
     }));
 
     // Who climbs there: the owner who set the routes, the two who sent, the one who pinned.
-    click(QStringLiteral("climbersOnWallButton"));
-    ASSERT_TRUE(waitFor(QStringLiteral("wallClimbersScreen")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("climbersCard"), QStringLiteral("wallClimbersScreen")));
     ASSERT_TRUE(waitUntil([&] { return shownAll(QStringLiteral("climberRow")).size() == 3; }));
     QTest::keyClick(shown(QStringLiteral("wallClimbersScreen")), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("wallClimbersScreen")); }));

@@ -38,14 +38,6 @@ namespace routeListSize = wallRouteListMetrics;
 
 namespace {
 
-// The seed of the list's sponsored cards: the same wall picks the same campaigns on every visit.
-int routeListSponsoredSeed(const QString& wallId)
-{
-    quint32 hash = 2166136261u;
-    for (const QChar c : wallId) hash = (hash ^ c.unicode()) * 16777619u;
-    return static_cast<int>(hash & 0x7fffffff);
-}
-
 QCoro::Task<> routeListAskSort(QPointer<WallRouteList> list, RouteListSort current, bool groupingOffered,
                                std::function<void(RouteListSort)> apply)
 {
@@ -325,7 +317,8 @@ void WallRouteList::showCards()
     content.revealFromRow = choices_.revealFromRow();
     content.adminMode = adminMode_;
     content.sponsored = sponsored_;
-    content.seed = routeListSponsoredSeed(wallId_);
+    // The same wall picks the same campaigns on every visit.
+    content.seed = seedOf(wallId_);
     cards_->setContent(std::move(content));
 }
 
