@@ -80,6 +80,15 @@ void WallInfoMetricRow::setValue(const QString& value)
     value_->updateGeometry();
 }
 
+StyledText* newWallInfoCardTitle(QWidget* parent)
+{
+    return new StyledText(QString(), [](const AppTheme& t) {
+        return TextStyle{.size = wallInfoMetrics::cardTitleSize,
+                         .weight = wallInfoMetrics::cardTitleWeight,
+                         .color = t.colors.textPrimary};
+    }, parent);
+}
+
 // ---------------------------------------------------------------------------------------------
 // ClimbersOnWallButton
 

@@ -37,6 +37,9 @@ inline constexpr int chevronSize = 20;
 
 // An 18 px icon and the text, both in the secondary text colour; the text takes the rest of the
 // width and wraps.
+// The title of one of the page's cards (statistics, opening hours), its text set by the card.
+StyledText* newWallInfoCardTitle(QWidget* parent);
+
 class WallInfoLine : public QWidget {
     Q_OBJECT
 public:

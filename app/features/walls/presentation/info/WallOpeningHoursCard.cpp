@@ -48,11 +48,7 @@ WallOpeningHoursCard::WallOpeningHoursCard(QMap<QString, QString> hours, QWidget
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(info::cardTitleGap);
-    title_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = wallInfoMetrics::cardTitleSize,
-                         .weight = wallInfoMetrics::cardTitleWeight,
-                         .color = t.colors.textPrimary};
-    }, content);
+    title_ = newWallInfoCardTitle(content);
     title_->setObjectName(QStringLiteral("openingHoursTitle"));
     column->addWidget(title_);
     auto* grid = new QGridLayout;

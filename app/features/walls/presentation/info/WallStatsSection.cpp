@@ -44,11 +44,7 @@ WallStatsSection::WallStatsSection(QString wallId, QWidget* parent) : QWidget(pa
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m::cardRowGap);
-    title_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = wallInfoMetrics::cardTitleSize,
-                         .weight = wallInfoMetrics::cardTitleWeight,
-                         .color = t.colors.textPrimary};
-    }, content);
+    title_ = newWallInfoCardTitle(content);
     title_->setObjectName(QStringLiteral("wallStatsTitle"));
     column->addWidget(title_);
     column->addSpacing(m::cardTitleGap - m::cardRowGap);
