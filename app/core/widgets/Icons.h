@@ -132,6 +132,13 @@ enum class Glyph {
     arrowDownward,  // an arrow pointing down
     whatshot,       // a flame
     pending,        // three dots in a circle
+    // A profile's contacts and its header's chips.
+    camera,          // a camera body with its lens (filled)
+    facebookLogo,    // a lower-case "f" cut out of a filled circle
+    call,            // a telephone handset (filled)
+    chatBubble,      // a speech bubble with its tail at the bottom left (filled)
+    alternateEmail,  // an "@" sign
+    shield,          // a shield (filled)
 };
 
 QIcon glyphIcon(Glyph glyph);
