@@ -14,11 +14,14 @@
 #include "core/widgets/controls/WrapRow.h"
 #include "core/widgets/layout/AvatarView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vrex {
 
@@ -158,10 +161,10 @@ ProfileHero::ProfileHero(AppUser user, UserRole role, std::optional<int> sends, 
     subtitleText_->setObjectName(QStringLiteral("heroSubtitle"));
     subtitleText_->setMaxLines(1);
     column->addWidget(subtitleText_);
+    // No layout inside: the chips' lines are placed at the holder's width and give its height.
     chipsHolder_ = new QWidget(this);
-    chipsLayout_ = new QVBoxLayout(chipsHolder_);
-    chipsLayout_->setContentsMargins(0, m::chipsGap, 0, 0);
-    chipsLayout_->setSpacing(0);
+    chipsHolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    chipsHolder_->installEventFilter(this);
     column->addWidget(chipsHolder_);
     top_->addLayout(column, 1);
     layout->addLayout(top_);
@@ -324,7 +327,24 @@ void ProfileHero::rebuildChips()
         }
     }
     chipRow_ = new WrapRow(std::move(items), m::chipSpacing, m::chipSpacing, chipsHolder_);
-    chipsLayout_->addWidget(chipRow_);
+    chipRow_->show();
+    fitChips();
+}
+
+void ProfileHero::fitChips()
+{
+    if (!chipRow_) return;
+    const int width = std::max(1, chipsHolder_->width());
+    const int lines = chipRow_->heightForWidth(width);
+    chipRow_->setGeometry(0, profileHeroMetrics::chipsGap, width, lines);
+    const int height = profileHeroMetrics::chipsGap + lines;
+    if (chipsHolder_->height() != height || chipsHolder_->minimumHeight() != height) chipsHolder_->setFixedHeight(height);
+}
+
+bool ProfileHero::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chipsHolder_ && event->type() == QEvent::Resize) fitChips();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProfileHero::relabel()

@@ -126,9 +126,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void relabel();
+    // The chips' lines at the width they have (the layouts above do not ask for it).
+    void fitChips();
     void rebuildRing();
     void rebuildChips();
 
@@ -146,7 +149,6 @@ private:
     StyledText* name_;
     StyledText* subtitleText_;
     QWidget* chipsHolder_;
-    QVBoxLayout* chipsLayout_;
     WrapRow* chipRow_ = nullptr;
     StyledText* bio_;
     ProfileHeroStat* sendsStat_;

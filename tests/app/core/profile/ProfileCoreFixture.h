@@ -63,10 +63,13 @@ protected:
     {
         return router::noteMessenger() ? router::noteMessenger()->current() : nullptr;
     }
+    // Delivers what is queued until the layouts have settled (a wrapped line may ask for more).
     static void settle()
     {
-        drainEvents();
-        QCoreApplication::processEvents();
+        for (int round = 0; round < 3; ++round) {
+            drainEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     clock::ManualClock clock;

@@ -55,6 +55,8 @@ TEST_P(ProfileCorePicturesTest, theHeroWithItsChipsCountsAndContacts)
     user.supportBadgeIds = {QStringLiteral("vrex"), QStringLiteral("heart"), QStringLiteral("rope")};
     user.supportTierId = QStringLiteral("rope");
     user.supportTierCents = 9999;
+    // As on a profile page: a column whose items take the height their width needs.
+    layout().setAlignment(Qt::Alignment());
     layout().setContentsMargins(16, 16, 16, 16);
     layout().setSpacing(0);
     auto* hero = new ProfileHero(user, UserRole::organizer, 128, 42, std::nullopt, [] {}, [] {}, [] {}, std::nullopt,
@@ -65,6 +67,7 @@ TEST_P(ProfileCorePicturesTest, theHeroWithItsChipsCountsAndContacts)
     contacts.resize(4);
     auto* section = new ProfileContactsSection(contacts);
     layout().addWidget(section);
+    layout().addStretch(1);
     settle();
     const QImage picture = takePicture(ProfileCoreTest::view(), QStringLiteral("profile-hero-") + mode());
 
