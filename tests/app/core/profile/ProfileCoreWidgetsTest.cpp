@@ -8,11 +8,14 @@
 #include "core/profile/widgets/ProfileHero.h"
 #include "core/profile/widgets/ProfileSectionTitle.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/layout/AvatarView.h"
 #include "tests/app/core/profile/ProfileCoreFixture.h"
+#include "tests/support/Pictures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 namespace vrex::testing {
 namespace {
@@ -179,6 +182,31 @@ TEST_F(ProfileCoreTest, theHeroShowsTheNameTheMonthJoinedTheBioAndTheCounts)
     EXPECT_EQ(hero->subtitleText(), QStringLiteral("bara@example.com"));
     EXPECT_EQ(hero->bioText(), QString());
     EXPECT_EQ(hero->avatar()->initial(), QStringLiteral("L"));
+}
+
+TEST_F(ProfileCoreTest, theAvatarShowsTheInitialInTheAccentWhileThePhotoIsNotThere)
+{
+    QTemporaryDir cacheDir;
+    const ImageCacheSettings cache{cacheDir.filePath(QStringLiteral("images"))};
+    ScopedImageCacheSettings installedCache{cache};
+    AppUser user = heroUser();
+    // A loopback port nobody listens on: the photo never arrives.
+    user.photoUrl = QStringLiteral("http://127.0.0.1:9/bara.jpg");
+    auto* hero = new ProfileHero(user, UserRole::climber, std::nullopt, 1, 2, {}, {}, {}, std::nullopt, nullptr);
+    layout().addWidget(hero);
+    settle();
+    AvatarView* avatar = hero->avatar();
+    EXPECT_EQ(avatar->size(), QSize(84, 84));
+    EXPECT_FALSE(avatar->showsPhoto());
+    const QImage image = avatar->grab().toImage();
+    const QColor accent = lightColors().accent;
+    int accentPixels = 0;
+    for (int y = 24; y < 60; ++y) {
+        for (int x = 24; x < 60; ++x) accentPixels += nearColour(image.pixel(x, y), accent, 40) ? 1 : 0;
+    }
+    EXPECT_GT(accentPixels, 20);
+    // The ring: brand blue at the circle's edge.
+    EXPECT_TRUE(nearColour(image.pixel(1, 42), brand::blue, 40));
 }
 
 TEST_F(ProfileCoreTest, theHeroChipsFollowRoleBadgesAndTier)
