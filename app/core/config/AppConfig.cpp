@@ -62,4 +62,16 @@ QString AppConfig::placesApiUrl()
     return appConfigSetting("VREX_PLACES_API_URL", QStringLiteral("https://places.googleapis.com"));
 }
 
+ContactHosts AppConfig::contactHosts()
+{
+    const auto host = [](const char* name, const char* fallback) {
+        return appConfigSetting(name, QString::fromLatin1(fallback)).toLower();
+    };
+    return ContactHosts{.instagram = host("VREX_INSTAGRAM_HOST", "instagram.com"),
+                        .telegram = host("VREX_TELEGRAM_HOST", "t.me"),
+                        .facebook = host("VREX_FACEBOOK_HOST", "facebook.com"),
+                        .facebookShort = host("VREX_FACEBOOK_SHORT_HOST", "fb.com"),
+                        .whatsapp = host("VREX_WHATSAPP_HOST", "wa.me")};
+}
+
 }  // namespace vrex

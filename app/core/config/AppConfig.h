@@ -7,6 +7,18 @@
 
 namespace vrex {
 
+// The hosts of the outside services a profile's contacts link to, lower case: the Instagram site,
+// the Telegram short links, the Facebook site and its short form, and WhatsApp's click-to-chat page.
+struct ContactHosts {
+    QString instagram;
+    QString telegram;
+    QString facebook;
+    QString facebookShort;
+    QString whatsapp;
+
+    bool operator==(const ContactHosts&) const = default;
+};
+
 // The application's own web addresses, fixed by the deployment: the product's web site host and a
 // related host (links on either lead into the application), the macOS download page, the web
 // application's page and the contact address for problem reports.
@@ -42,6 +54,10 @@ public:
     static QString placesApiKey();
     // The Google Places API the direct variant calls (VREX_PLACES_API_URL; Google's own by default).
     static QString placesApiUrl();
+
+    // The contact services' hosts (VREX_INSTAGRAM_HOST, VREX_TELEGRAM_HOST, VREX_FACEBOOK_HOST,
+    // VREX_FACEBOOK_SHORT_HOST, VREX_WHATSAPP_HOST; the services' public hosts by default).
+    static ContactHosts contactHosts();
 };
 
 }  // namespace vrex

@@ -144,6 +144,13 @@ enum class Glyph {
     fitnessCenter,        // a dumbbell lying across
     phone,                // a smartphone standing upright
     phoneOff,             // the smartphone, struck through
+    // A profile's contacts and its header's chips.
+    camera,          // a camera body with its lens (filled)
+    facebookLogo,    // a lower-case "f" cut out of a filled circle
+    call,            // a telephone handset (filled)
+    chatBubbleFilled,  // a speech bubble with its tail at the bottom left (filled)
+    alternateEmail,  // an "@" sign
+    shield,          // a shield (filled)
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -167,6 +167,54 @@ std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
         shape.fill.arcTo(QRectF(6, 6, 12, 12), 90, -180);
         shape.fill.closeSubpath();
         break;
+    case Glyph::camera:
+        shape.fill.addRoundedRect(QRectF(2, 6, 20, 15), 2.5, 2.5);
+        shape.fill.addRoundedRect(QRectF(8, 3.5, 8, 4), 1.2, 1.2);
+        shape.cut.addEllipse(QPointF(12, 13.5), 3.6, 3.6);
+        break;
+    case Glyph::facebookLogo:
+        shape.fill.addEllipse(QRectF(2, 2, 20, 20));
+        shape.cut.moveTo(13.6, 23);
+        shape.cut.lineTo(13.6, 10);
+        shape.cut.quadTo(13.6, 7, 16.6, 7);
+        shape.cut.moveTo(10.2, 12.6);
+        shape.cut.lineTo(16.4, 12.6);
+        break;
+    case Glyph::call:
+        shape.fill.moveTo(4, 3.5);
+        shape.fill.lineTo(8.4, 3.5);
+        shape.fill.lineTo(9.6, 8.2);
+        shape.fill.lineTo(7.3, 10);
+        shape.fill.cubicTo(8.7, 12.8, 11.2, 15.3, 14, 16.7);
+        shape.fill.lineTo(15.8, 14.4);
+        shape.fill.lineTo(20.5, 15.6);
+        shape.fill.lineTo(20.5, 20);
+        shape.fill.cubicTo(10.8, 20.4, 3.6, 13.2, 4, 3.5);
+        shape.fill.closeSubpath();
+        break;
+    case Glyph::chatBubbleFilled:
+        shape.fill.addRoundedRect(QRectF(3, 3, 18, 14), 3, 3);
+        shape.fill.moveTo(6, 16);
+        shape.fill.lineTo(6, 21.5);
+        shape.fill.lineTo(11.5, 16);
+        shape.fill.closeSubpath();
+        break;
+    case Glyph::alternateEmail:
+        shape.stroke.addEllipse(QPointF(12, 12), 3.8, 3.8);
+        shape.stroke.moveTo(15.8, 8);
+        shape.stroke.lineTo(15.8, 13.2);
+        shape.stroke.cubicTo(15.8, 16.6, 21, 16.6, 21, 12);
+        shape.stroke.arcTo(QRectF(3, 3, 18, 18), 0, 300);
+        break;
+    case Glyph::shield:
+        shape.fill.moveTo(12, 2);
+        shape.fill.lineTo(20, 5);
+        shape.fill.lineTo(20, 11);
+        shape.fill.cubicTo(20, 16, 16.6, 20.4, 12, 22);
+        shape.fill.cubicTo(7.4, 20.4, 4, 16, 4, 11);
+        shape.fill.lineTo(4, 5);
+        shape.fill.closeSubpath();
+        break;
     default:
         return std::nullopt;
     }

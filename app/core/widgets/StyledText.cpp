@@ -9,6 +9,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace vrex {
 
@@ -144,7 +146,11 @@ StyledText::Laid StyledText::layoutLines(double width) const
     const QFont font = s.font();
     const QFontMetricsF metrics(font);
     const QStringList paragraphs = text_.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
+    // Where each line starts (paragraph, position), so an elided last line keeps the text's own
+    // characters where it wrapped instead of a blank.
+    std::vector<std::pair<qsizetype, int>> starts;
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString& paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -154,16 +160,19 @@ StyledText::Laid StyledText::layoutLines(double width) const
             line.setLineWidth(width);
             laid.lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
             laid.widths.push_back(line.naturalTextWidth());
+            starts.emplace_back(p, line.textStart());
         }
         layout.endLayout();
         if (paragraph.isEmpty()) {
             laid.lines.push_back(QString());
             laid.widths.push_back(0);
+            starts.emplace_back(p, 0);
         }
     }
     if (maxLines_ > 0 && laid.lines.size() > maxLines_) {
-        QString last = laid.lines[maxLines_ - 1];
-        for (int i = maxLines_; i < laid.lines.size(); ++i) last += QLatin1Char(' ') + laid.lines[i];
+        const auto [paragraph, start] = starts[static_cast<std::size_t>(maxLines_ - 1)];
+        QString last = paragraphs[paragraph].mid(start).trimmed();
+        for (qsizetype p = paragraph + 1; p < paragraphs.size(); ++p) last += QLatin1Char(' ') + paragraphs[p].trimmed();
         laid.lines = laid.lines.mid(0, maxLines_);
         laid.widths = laid.widths.mid(0, maxLines_);
         laid.lines.back() = metrics.elidedText(last, Qt::ElideRight, width);

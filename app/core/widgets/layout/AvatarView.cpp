@@ -49,7 +49,8 @@ void AvatarView::setPhoto(const QString& url)
     photoListener_.remove();
     photo_.reset();
     if (!photoUrl_.isEmpty()) {
-        photo_ = avatarImageProvider(photoUrl_);
+        photo_ = look_.photoDecodeWidth > 0 ? networkImageProvider(photoUrl_, look_.photoDecodeWidth)
+                                            : avatarImageProvider(photoUrl_);
         // A failed photo leaves the tinted circle.
         photoListener_ = photo_->listen([this](const QImage&) { update(); }, ignoreImageError);
     }
@@ -92,8 +93,15 @@ void AvatarView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF round = circle();
+    QRectF round = circle();
     painter.setPen(Qt::NoPen);
+    if (look_.ringWidth > 0) {
+        painter.setBrush(brand::blue);
+        painter.drawEllipse(round);
+        round = round.adjusted(look_.ringWidth, look_.ringWidth, -look_.ringWidth, -look_.ringWidth);
+        painter.setBrush(colours.surface);
+        painter.drawEllipse(round);
+    }
     painter.setBrush(fill_.value_or(withOpacity(brand::blue, look_.tintOpacity)));
     painter.drawEllipse(round);
     const QColor foreground = foreground_.value_or(colours.accent);
@@ -109,7 +117,7 @@ void AvatarView::paintEvent(QPaintEvent*)
         painter.setClipPath(clip);
         painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
         painter.restore();
-    } else if (photoUrl_.isEmpty() && !initial_.isEmpty()) {
+    } else if ((photoUrl_.isEmpty() || look_.initialUnderPhoto) && !initial_.isEmpty()) {
         const TextStyle style{.size = look_.initialSize, .weight = look_.initialWeight, .color = foreground};
         painter.save();
         painter.setFont(style.font());

@@ -31,6 +31,13 @@ struct AvatarLook {
     double initialSize = 16;
     int initialWeight = 700;
     double iconShare = 1.1;
+    // A brand-blue ring of this width just inside the circle, around a disc in the surface colour
+    // (0: none; the profile header's avatar).
+    double ringWidth = 0;
+    // The initial also shows while the photo loads and when it fails (instead of the bare tint).
+    bool initialUnderPhoto = false;
+    // The width the photo is decoded at (0: the avatar provider's).
+    int photoDecodeWidth = 0;
 };
 
 class AvatarView : public AccessibleTapTarget {

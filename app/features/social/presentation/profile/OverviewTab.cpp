@@ -1,7 +1,13 @@
 #include "features/social/presentation/profile/OverviewTab.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
+#include "core/profile/ProfileContact.h"
+#include "core/profile/widgets/EditProfileButton.h"
+#include "core/profile/widgets/ProfileContactTile.h"
+#include "core/profile/widgets/ProfileHero.h"
+#include "core/profile/widgets/ProfileSectionTitle.h"
 #include "core/router/StandInProviders.h"
 #include "core/social/follows/FollowButton.h"
 #include "core/social/follows/FollowProviders.h"
@@ -55,12 +61,22 @@ OverviewTab::OverviewTab(QString userId, AppUser user, std::function<void()> ope
     column_ = new QVBoxLayout(page);
     column_->setSpacing(0);
 
-    follow_ = new FollowButton(userId_, false, page);
+    // Below the header: the follow button, or the edit button when the viewer looks at themselves.
+    auto* bottom = new QWidget(page);
+    bottom->setObjectName(QStringLiteral("overviewHeroBottom"));
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    follow_ = new FollowButton(userId_, false, bottom);
+    bottomLayout->addWidget(follow_, 0, Qt::AlignHCenter);
+    edit_ = new EditProfileButton(bottom);
+    edit_->hide();
+    bottomLayout->addWidget(edit_);
     const QString followers = QStringLiteral("/users/") + userId_ + QStringLiteral("/followers");
     const QString following = QStringLiteral("/users/") + userId_ + QStringLiteral("/following");
     hero_ = new ProfileHero(user_, UserRole::climber, std::nullopt, std::nullopt, std::nullopt,
                             [this, followers] { overviewPush(this, followers); }, openSends,
-                            [this, following] { overviewPush(this, following); }, follow_, page);
+                            [this, following] { overviewPush(this, following); }, std::nullopt, bottom, page);
     column_->addWidget(hero_);
     contacts_ = new QWidget(page);
     contacts_->setObjectName(QStringLiteral("overviewContacts"));
@@ -86,6 +102,11 @@ OverviewTab::OverviewTab(QString userId, AppUser user, std::function<void()> ope
     Adaptive::watchViewWidth(this, [this](double width) {
         const int side = static_cast<int>(std::lround(contentSidePaddingFor(width)));
         column_->setContentsMargins(side, overviewTabMetrics::topGap, side, overviewTabMetrics::bottomGap);
+    });
+    providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& viewer) {
+        const bool self = viewer && viewer->uid == userId_;
+        edit_->setVisible(self);
+        follow_->setVisible(!self);
     });
     providers::watch(this, userSendCountProvider(userId_),
                      [this](const providers::AsyncValue<int>& count) { hero_->setSends(overviewCountOf(count)); },
@@ -124,7 +145,7 @@ void OverviewTab::rebuildUserParts()
     std::vector<ProfileContact> contacts = ProfileContact::of(user_);
     if (!contacts.empty()) {
         contacts_->layout()->addWidget(new ProfileSectionTitle(l->profileContacts(), contacts_));
-        contacts_->layout()->addWidget(new ProfileContactsSection(std::move(contacts), contacts_));
+        contacts_->layout()->addWidget(new ProfileContactsSection(std::move(contacts), QString(), contacts_));
     }
     if (showsTrainingCard(user_)) {
         static_cast<QVBoxLayout*>(training_->layout())->addSpacing(overviewTabMetrics::trainingGap);

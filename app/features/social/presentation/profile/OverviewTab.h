@@ -10,8 +10,9 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
-class ProfileHero;
+class EditProfileButton;
 class FollowButton;
+class ProfileHero;
 }
 
 namespace vrex::userProfile {
@@ -39,6 +40,7 @@ public:
 
     ProfileHero* hero() const { return hero_; }
     FollowButton* followButton() const { return follow_; }
+    EditProfileButton* editButton() const { return edit_; }
     PublicGradeChart* gradeChart() const { return gradeChart_; }
     StatsSection* statsSection() const { return stats_; }
     // The training card while shown, else nullptr.
@@ -54,6 +56,7 @@ private:
     QVBoxLayout* column_;
     ProfileHero* hero_;
     FollowButton* follow_;
+    EditProfileButton* edit_;
     QWidget* contacts_;
     QWidget* training_;
     QWidget* trainingCard_ = nullptr;

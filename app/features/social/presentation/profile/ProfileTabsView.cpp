@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/profile/widgets/ProfileTabBar.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
@@ -9,7 +10,6 @@
 #include "features/social/presentation/profile/CreatedTab.h"
 #include "features/social/presentation/profile/OverviewTab.h"
 #include "features/social/presentation/profile/ProfileModerationMenu.h"
-#include "features/social/presentation/profile/ProfileTabBar.h"
 #include "features/social/presentation/profile/SentTab.h"
 
 #include <QPainter>

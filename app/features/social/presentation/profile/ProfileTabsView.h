@@ -9,6 +9,7 @@
 class QStackedWidget;
 
 namespace vrex {
+class ProfileTabBar;
 class StyledText;
 }
 
@@ -17,7 +18,6 @@ namespace vrex::userProfile {
 class CreatedTab;
 class OverviewTab;
 class ProfileModerationMenu;
-class ProfileTabBar;
 class SentTab;
 
 // The profile of one user once their record is there: a frosted app bar with the name, the

@@ -2,9 +2,9 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/profile/ProfileStats.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "features/social/presentation/profile/ProfileStats.h"
 #include "features/social/presentation/profile/StandInViews.h"
 
 #include <QVBoxLayout>

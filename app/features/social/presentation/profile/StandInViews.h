@@ -2,9 +2,9 @@
 
 // Stand-ins for the views of subsystems not built yet that the public profile shows: each carries
 // the name and shape its subsystem gives it and shows the least that its parameters ask, with no
-// data of its own. Each subsystem's issue replaces its stand-in here with the real view (and
-// deletes it from this file): the profile header, the contacts section, the sent and created lists
-// with their rows, the per-grade chart (profile, ascents); the user's meetups (meetups).
+// data of its own. Each is replaced here by the real view once its area is built (and deleted
+// from this file): the sent and created lists with their rows, the per-grade chart (profile,
+// ascents); the user's meetups (meetups).
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/ascents/RouteStat.h"
@@ -24,94 +24,7 @@
 
 namespace vrex {
 
-class PersonAvatar;
 class StyledText;
-
-namespace profileHeroMetrics {
-inline constexpr double avatarRadius = 44;
-inline constexpr double avatarInitialSize = 32;
-inline constexpr double badgeSize = 26;
-inline constexpr int nameGap = 12;
-inline constexpr int nameWeight = 800;
-inline constexpr int lineGap = 4;
-inline constexpr int tilesGap = 16;
-inline constexpr int tileSpacing = 8;
-inline const QMargins tilePadding(8, 12, 8, 12);
-inline constexpr double tileRadius = 16;
-inline constexpr int tileValueWeight = 800;
-inline constexpr double tileLabelSize = 12;
-inline constexpr int actionGap = 12;
-}  // namespace profileHeroMetrics
-
-// Profile (stand-in): the header of a profile: avatar with the supporter badge, name, member-since
-// date, bio and the stat tiles (sends only with a count; followers and following always, "–"
-// without a count), each running its action; the action view below. The role chip of organisers
-// and administrators and the badge ring are the real header's.
-class ProfileHero : public QWidget {
-    Q_OBJECT
-public:
-    ProfileHero(AppUser user, UserRole role, std::optional<int> sends, std::optional<int> followers,
-                std::optional<int> following, std::function<void()> onFollowers, std::function<void()> onSends,
-                std::function<void()> onFollowing, QWidget* action, QWidget* parent = nullptr);
-
-    void setUser(const AppUser& user);
-    void setSends(std::optional<int> sends);
-    void setFollowers(std::optional<int> followers);
-    void setFollowing(std::optional<int> following);
-
-    // The tiles (the sends tile is hidden without a count).
-    VrexCard* sendsTile() const { return sendsTile_; }
-    VrexCard* followersTile() const { return followersTile_; }
-    VrexCard* followingTile() const { return followingTile_; }
-    QString tileValue(const VrexCard* tile) const;
-
-private:
-    void relabel();
-
-    AppUser user_;
-    PersonAvatar* avatar_;
-    StyledText* name_;
-    StyledText* joined_;
-    StyledText* bio_;
-    VrexCard* sendsTile_;
-    VrexCard* followersTile_;
-    VrexCard* followingTile_;
-    std::optional<int> sends_;
-    std::optional<int> followers_;
-    std::optional<int> following_;
-};
-
-// Profile (stand-in): one contact of a profile, by its kind's stored name ("instagram", "telegram",
-// "facebook", "website", "phone", "other", "climbSite").
-struct ProfileContact {
-    QString kind;
-    QString value;
-    int slot = 0;
-
-    // The user's contacts in the order instagram, telegram, facebook, website, phone, other (each
-    // when not blank), then one climbSite contact per climbing-site link.
-    static std::vector<ProfileContact> of(const AppUser& user);
-    // The display text: a phone number without "tel:", "@" and the handle for the social kinds, the
-    // host of a web link, else the value.
-    QString label() const;
-
-    bool operator==(const ProfileContact&) const = default;
-};
-
-// Profile (stand-in): the contacts as rows of their display texts. (The real section's badges and
-// opening the links are the profile's.)
-class ProfileContactsSection : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProfileContactsSection(std::vector<ProfileContact> contacts, QWidget* parent = nullptr);
-};
-
-// Profile (stand-in): a section heading.
-class ProfileSectionTitle : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProfileSectionTitle(QString text, QWidget* parent = nullptr);
-};
 
 // Meetups (stand-in): the user's meetups the signed-in user may see; no meetups exist yet, so it
 // shows nothing (zero size).

@@ -4,15 +4,15 @@
 #include "core/grade/GradeFormat.h"
 #include "core/grade/GradeScaleProvider.h"
 #include "core/localization/Localization.h"
-#include "core/walls/ClimbScopeBar.h"
+#include "core/profile/widgets/DifficultyBarChart.h"
+#include "core/profile/widgets/MetricRow.h"
+#include "core/profile/widgets/StatTile.h"
 #include "core/theme/ThemeScope.h"
+#include "core/walls/ClimbScopeBar.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "features/social/presentation/profile/DifficultyBarChart.h"
-#include "features/social/presentation/profile/MetricRow.h"
 #include "features/social/presentation/profile/StandInViews.h"
-#include "features/social/presentation/profile/StatTile.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/profile/ProfileStats.h"
 #include "features/social/presentation/profile/PersonStatsWatch.h"
-#include "features/social/presentation/profile/ProfileStats.h"
 
 #include <QWidget>
 

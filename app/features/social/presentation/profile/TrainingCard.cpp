@@ -2,12 +2,12 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/profile/ProfileStats.h"
+#include "core/profile/widgets/MetricRow.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "features/social/presentation/profile/MetricRow.h"
-#include "core/widgets/Icons.h"
-#include "features/social/presentation/profile/ProfileStats.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

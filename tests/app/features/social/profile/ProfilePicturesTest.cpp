@@ -2,30 +2,30 @@
 // chart, the created tab and the unavailable page, checked for the colours and sizes that should be
 // there (no stored reference images). VREX_PICTURES_DIR=<folder> keeps them as PNG.
 #include "core/grade/GradeScaleProvider.h"
-#include "core/widgets/GoneScreen.h"
-#include "core/widgets/Icons.h"
-#include "core/widgets/StyledText.h"
-#include "core/widgets/VrexCard.h"
 #include "core/holds/painters/FocusedThumb.h"
+#include "core/profile/ProfileStats.h"
+#include "core/profile/widgets/DifficultyBarChart.h"
+#include "core/profile/widgets/MetricRow.h"
+#include "core/profile/widgets/ProfileTabBar.h"
+#include "core/profile/widgets/StatTile.h"
 #include "core/routes/widgets/TappableGrade.h"
 #include "core/routes/widgets/cards/RouteCard.h"
 #include "core/routes/widgets/cards/RouteCardThumbnail.h"
 #include "core/routes/widgets/cards/RouteRulesLine.h"
 #include "core/social/shield/ContentMenu.h"
+#include "core/widgets/GoneScreen.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/VrexCard.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/ImageView.h"
 #include "core/widgets/images/NetworkImageLoader.h"
 #include "features/social/presentation/profile/CreatedTab.h"
-#include "platform/storage/Storage.h"
-#include "platform/storage/UploadTask.h"
-#include "features/social/presentation/profile/DifficultyBarChart.h"
-#include "features/social/presentation/profile/MetricRow.h"
 #include "features/social/presentation/profile/OverviewTab.h"
-#include "features/social/presentation/profile/ProfileStats.h"
-#include "features/social/presentation/profile/ProfileTabBar.h"
 #include "features/social/presentation/profile/ProfileTabsView.h"
 #include "features/social/presentation/profile/StandInViews.h"
-#include "features/social/presentation/profile/StatTile.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/UploadTask.h"
 #include "tests/app/features/social/profile/ProfileFixture.h"
 #include "tests/support/Pictures.h"
 
@@ -97,17 +97,17 @@ TEST_P(ProfilePicturesTest, theStatisticsShowTilesMetricsAndTheDifficultyBars)
     const AppColors& c = colors();
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(8);
-    tiles->addWidget(new userProfile::StatTile("12", english->profileSends(), Glyph::checkCircle, c.success));
-    tiles->addWidget(new userProfile::StatTile("31", english->profileAttempts(), Glyph::repeat, c.accent));
-    tiles->addWidget(new userProfile::StatTile("4", english->profileFlashes(), Glyph::flash, c.warning));
+    tiles->addWidget(new StatTile("12", english->profileSends(), Glyph::checkCircle, c.success));
+    tiles->addWidget(new StatTile("31", english->profileAttempts(), Glyph::repeat, c.accent));
+    tiles->addWidget(new StatTile("4", english->profileFlashes(), Glyph::flash, c.warning));
     column->addLayout(tiles);
     auto* rows = new QWidget;
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->addWidget(new userProfile::MetricRow(english->profileFlashRate(), "33%"));
-    rowsLayout->addWidget(new userProfile::MetricRow(english->profileAvgAttempts(), "2.6"));
+    rowsLayout->addWidget(new MetricRow(english->profileFlashRate(), "33%"));
+    rowsLayout->addWidget(new MetricRow(english->profileAvgAttempts(), "2.6"));
     column->addWidget(new VrexCard(rows, VrexCard::Options{.padding = QMargins(16, 16, 16, 12)}));
-    auto* chart = new userProfile::UserDifficultyBarChart({{2, 1}, {3, 200}, {5, 60}, {7, 5}});
+    auto* chart = new UserDifficultyBarChart({{2, 1}, {3, 200}, {5, 60}, {7, 5}});
     column->addWidget(chart);
     auto* frequency = new GradeFrequencyChart({{"6A", 3}, {"6B", 5}, {"?", 2}, {"V4", 1}});
     column->addWidget(frequency);
@@ -118,7 +118,7 @@ TEST_P(ProfilePicturesTest, theStatisticsShowTilesMetricsAndTheDifficultyBars)
     settle();
     const QImage image = takePicture(*scope, "profile-statistics-" + mode());
 
-    userProfile::DifficultyBars* bars = chart->bars();
+    DifficultyBars* bars = chart->bars();
     ASSERT_NE(bars, nullptr);
     EXPECT_EQ(bars->height(), 150);
     EXPECT_EQ(bars->columnCount(), 8);

@@ -2,17 +2,20 @@
 // a blocked user in both directions and unblocking from it, the loader, the missing user, the
 // loaded profile with its tabs and training card, the created tab's list and stream, and the
 // report-and-block menu.
+#include "core/profile/widgets/MetricRow.h"
+#include "core/profile/widgets/EditProfileButton.h"
+#include "core/profile/widgets/ProfileContactTile.h"
+#include "core/profile/widgets/ProfileHero.h"
+#include "core/profile/widgets/ProfileTabBar.h"
 #include "core/routes/RouteOrder.h"
+#include "core/routes/widgets/cards/RouteCard.h"
 #include "core/social/shield/ReportSheet.h"
 #include "core/widgets/GoneScreen.h"
 #include "core/widgets/StyledText.h"
-#include "core/routes/widgets/cards/RouteCard.h"
 #include "core/widgets/VrexCard.h"
 #include "features/social/presentation/profile/CreatedTab.h"
-#include "features/social/presentation/profile/MetricRow.h"
 #include "features/social/presentation/profile/OverviewTab.h"
 #include "features/social/presentation/profile/ProfileModerationMenu.h"
-#include "features/social/presentation/profile/ProfileTabBar.h"
 #include "features/social/presentation/profile/ProfileTabsView.h"
 #include "features/social/presentation/profile/StandInViews.h"
 #include "tests/app/features/social/profile/ProfileFixture.h"
@@ -95,12 +98,17 @@ TEST_F(ProfileTest, theLoadedProfileOpensOnTheOverviewWithItsTabsAndTrainingCard
     EXPECT_EQ(profile->tabBar()->tab(2)->accessibleName(), english->tabCreated());
     QWidget* training = profile->overview()->trainingCard();
     ASSERT_NE(training, nullptr);
-    auto* time = training->findChild<userProfile::MetricRow*>(QStringLiteral("trainingTime"));
+    auto* time = training->findChild<MetricRow*>(QStringLiteral("trainingTime"));
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->value(), QStringLiteral("01:02:05"));
-    EXPECT_EQ(training->findChild<userProfile::MetricRow*>(QStringLiteral("trainingCompleted"))->value(), QStringLiteral("7"));
+    EXPECT_EQ(training->findChild<MetricRow*>(QStringLiteral("trainingCompleted"))->value(), QStringLiteral("7"));
     // The contacts: the instagram handle.
-    EXPECT_NE(profile->overview()->findChild<ProfileContactsSection*>(), nullptr);
+    auto* contacts = profile->overview()->findChild<ProfileContactsSection*>();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_EQ(contacts->tiles().size(), 1u);
+    EXPECT_EQ(contacts->tiles()[0]->label(), QStringLiteral("@bara"));
+    // Another user's profile: the follow button below the header, not the edit button.
+    EXPECT_FALSE(profile->overview()->editButton()->isVisible());
 
     // The record changes live: a new name, no training.
     seedUser(other, QStringLiteral("Bara Nova"));
@@ -109,7 +117,7 @@ TEST_F(ProfileTest, theLoadedProfileOpensOnTheOverviewWithItsTabsAndTrainingCard
     EXPECT_EQ(profile->overview()->findChild<ProfileContactsSection*>(), nullptr);
 
     // The followers tile opens the list.
-    click(profile->overview()->hero()->followersTile());
+    click(profile->overview()->hero()->followersStat());
     ASSERT_TRUE(runUntil([&] { return topPageName() == QStringLiteral("list/users/climberB/followers"); }))
         << topPageName().toStdString();
 }

@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace vrex::userProfile {
+namespace vrex {
 
 namespace difficultyChartMetrics {
 inline const QMargins padding(16, 20, 16, 16);
@@ -65,4 +65,4 @@ private:
     DifficultyBars* bars_ = nullptr;
 };
 
-}  // namespace vrex::userProfile
+}  // namespace vrex

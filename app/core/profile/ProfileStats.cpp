@@ -1,4 +1,4 @@
-#include "features/social/presentation/profile/ProfileStats.h"
+#include "core/profile/ProfileStats.h"
 
 #include "core/ascents/RouteStat.h"
 #include "core/utils/FsParse.h"

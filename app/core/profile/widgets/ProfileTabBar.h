@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace vrex::userProfile {
+namespace vrex {
 
 namespace profileTabBarMetrics {
 inline constexpr int height = 46;
@@ -48,4 +48,4 @@ private:
     int side_ = 0;
 };
 
-}  // namespace vrex::userProfile
+}  // namespace vrex

@@ -1,11 +1,11 @@
-#include "features/social/presentation/profile/ProfileTabBar.h"
+#include "core/profile/widgets/ProfileTabBar.h"
 
 #include "core/theme/ThemeScope.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
-namespace vrex::userProfile {
+namespace vrex {
 
 namespace {
 
@@ -135,4 +135,4 @@ void ProfileTabBar::paintEvent(QPaintEvent*)
                             m::indicatorRadius, m::indicatorRadius);
 }
 
-}  // namespace vrex::userProfile
+}  // namespace vrex

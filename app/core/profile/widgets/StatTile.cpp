@@ -1,4 +1,4 @@
-#include "features/social/presentation/profile/StatTile.h"
+#include "core/profile/widgets/StatTile.h"
 
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/StyledText.h"
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace vrex::userProfile {
+namespace vrex {
 
 namespace {
 
@@ -76,4 +76,4 @@ StatTile::StatTile(QString value, QString label, Glyph icon, QColor colour, std:
 QString StatTile::value() const { return value_->text(); }
 QString StatTile::label() const { return label_->text(); }
 
-}  // namespace vrex::userProfile
+}  // namespace vrex

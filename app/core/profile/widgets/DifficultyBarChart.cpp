@@ -1,4 +1,4 @@
-#include "features/social/presentation/profile/DifficultyBarChart.h"
+#include "core/profile/widgets/DifficultyBarChart.h"
 
 #include "core/grade/GradeFormat.h"
 #include "core/grade/GradeScaleProvider.h"
@@ -8,7 +8,7 @@
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/grade/GradeScaleToggle.h"
-#include "features/social/presentation/profile/ProfileStats.h"
+#include "core/profile/ProfileStats.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace vrex::userProfile {
+namespace vrex {
 
 namespace {
 
@@ -133,4 +133,4 @@ UserDifficultyBarChart::UserDifficultyBarChart(std::map<int, int> levels, QWidge
     watchL10n(this, [title](const l10n::AppLocalizations& l) { title->setText(l.difficulty_statistics()); });
 }
 
-}  // namespace vrex::userProfile
+}  // namespace vrex

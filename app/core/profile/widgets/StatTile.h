@@ -9,7 +9,7 @@ namespace vrex {
 class StyledText;
 }
 
-namespace vrex::userProfile {
+namespace vrex {
 
 namespace statTileMetrics {
 inline const QMargins padding(12, 20, 12, 20);
@@ -40,4 +40,4 @@ private:
     StyledText* label_;
 };
 
-}  // namespace vrex::userProfile
+}  // namespace vrex

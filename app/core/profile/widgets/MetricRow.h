@@ -6,7 +6,7 @@ namespace vrex {
 class StyledText;
 }
 
-namespace vrex::userProfile {
+namespace vrex {
 
 namespace metricRowMetrics {
 inline constexpr int verticalPadding = 4;
@@ -29,4 +29,4 @@ private:
     StyledText* value_;
 };
 
-}  // namespace vrex::userProfile
+}  // namespace vrex

@@ -1,10 +1,10 @@
-#include "features/social/presentation/profile/MetricRow.h"
+#include "core/profile/widgets/MetricRow.h"
 
 #include "core/widgets/StyledText.h"
 
 #include <QHBoxLayout>
 
-namespace vrex::userProfile {
+namespace vrex {
 
 MetricRow::MetricRow(QString label, QString value, QWidget* parent) : QWidget(parent)
 {
@@ -31,4 +31,4 @@ MetricRow::MetricRow(QString label, QString value, QWidget* parent) : QWidget(pa
 QString MetricRow::label() const { return label_->text(); }
 QString MetricRow::value() const { return value_->text(); }
 
-}  // namespace vrex::userProfile
+}  // namespace vrex
