@@ -66,6 +66,8 @@ void StyledText::setText(const QString& text)
 {
     if (text == text_) return;
     text_ = text;
+    laidCache_.clear();
+    naturalCache_.reset();
     updateGeometry();
     update();
     if (QAccessible::isActive() && accessibleName().isEmpty()) {
@@ -119,10 +121,18 @@ void StyledText::setShrinkToFit(bool shrink)
 
 double StyledText::naturalWidth() const
 {
+    const QFont font = style().font();
+    if (naturalCache_ && naturalCache_->first == font) return naturalCache_->second;
+    const double natural = computeNaturalWidth(font);
+    naturalCache_ = std::make_pair(font, natural);
+    return natural;
+}
+
+double StyledText::computeNaturalWidth(const QFont& font) const
+{
     constexpr double unwrappedWidth = 1e6;
     // Measured as the lines are laid out: a synthesised bold is wider than the font's advances say,
     // and a width from those would wrap (and so cut) the very text it was measured for.
-    const QFont font = style().font();
     const QFontMetricsF metrics(font);
     double widest = 0;
     for (const QString& line : text_.split(QLatin1Char('\n'))) {
@@ -141,9 +151,20 @@ double StyledText::naturalWidth() const
 
 StyledText::Laid StyledText::layoutLines(double width) const
 {
+    constexpr std::size_t kept = 2;  // the width laid out for painting and one measured beside it
+    const QFont font = style().font();
+    for (const LaidAt& at : laidCache_) {
+        if (at.width == width && at.maxLines == maxLines_ && at.font == font) return at.laid;
+    }
+    Laid laid = computeLines(font, width);
+    if (laidCache_.size() >= kept) laidCache_.erase(laidCache_.begin());
+    laidCache_.push_back(LaidAt{font, width, maxLines_, laid});
+    return laid;
+}
+
+StyledText::Laid StyledText::computeLines(const QFont& font, double width) const
+{
     Laid laid;
-    const TextStyle s = style();
-    const QFont font = s.font();
     const QFontMetricsF metrics(font);
     const QStringList paragraphs = text_.split(QLatin1Char('\n'));
     // Where each line starts (paragraph, position), so an elided last line keeps the text's own

@@ -2,9 +2,13 @@
 
 #include "core/theme/AppTheme.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vrex {
 
@@ -49,6 +53,19 @@ private:
     };
     Laid layoutLines(double width) const;
     double naturalWidth() const;
+    Laid computeLines(const QFont& font, double width) const;
+    double computeNaturalWidth(const QFont& font) const;
+
+    // The last layouts and the natural width, kept while the text stays (layouts run on every
+    // measure and paint of a list full of cards).
+    struct LaidAt {
+        QFont font;
+        double width = 0;
+        int maxLines = 0;
+        Laid laid;
+    };
+    mutable std::vector<LaidAt> laidCache_;
+    mutable std::optional<std::pair<QFont, double>> naturalCache_;
 
     QString text_;
     StyleOf styleOf_;

@@ -73,6 +73,22 @@ TEST(StyledTextAccessibility, readsAsItsTextUnlessNamedOtherwise)
     EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Route name"));
 }
 
+TEST(StyledTextLayout, aNewTextOrLineLimitIsLaidOutAgainAtTheSameWidth)
+{
+    StyledText text(QStringLiteral("Crimp"), TextStyle{.size = 14});
+    const int oneLine = text.heightForWidth(120);
+    EXPECT_EQ(text.heightForWidth(120), oneLine);  // the kept layout answers the same
+    text.setText(QStringLiteral("Crimp line on the left wall, then the long roof to the top"));
+    const int wrapped = text.heightForWidth(120);
+    EXPECT_GT(wrapped, oneLine);
+    text.setMaxLines(1);
+    EXPECT_EQ(text.heightForWidth(120), oneLine);
+    text.setMaxLines(0);
+    EXPECT_EQ(text.heightForWidth(120), wrapped);
+    text.setText(QStringLiteral("Crimp"));
+    EXPECT_EQ(text.heightForWidth(120), oneLine);
+}
+
 TEST(FriendlyErrorDetail, isTheFirstLineCutAt160Characters)
 {
     const QString exact(160, QLatin1Char('x'));
