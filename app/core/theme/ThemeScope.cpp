@@ -29,6 +29,15 @@ void watchTheme(QWidget* widget, std::function<void(const AppTheme&)> onTheme)
     });
 }
 
+void usePageBackground(QWidget* page)
+{
+    watchTheme(page, [page](const AppTheme& theme) {
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, theme.colors.background);
+        page->setPalette(palette);
+    });
+}
+
 ThemeHost::ThemeHost(QWidget* host, bool followThemeMode) : QObject(host), host_(host)
 {
     changeListener_ = change_.addListener([this] {

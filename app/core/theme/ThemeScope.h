@@ -25,6 +25,8 @@ bool isDarkAt(const QWidget* widget);
 // Calls onTheme at once and whenever the widget's theme changes (stops with the widget); most
 // views just repaint: watchTheme(this, [this](const AppTheme&) { update(); }).
 void watchTheme(QWidget* widget, std::function<void(const AppTheme&)> onTheme);
+// Keeps the widget's window colour the theme's page background (a page that fills its background).
+void usePageBackground(QWidget* page);
 
 // Places the theme on the application's root widget and keeps it in step with the user's mode
 // (themeModeProvider of the session's container, when a ProviderScope is above the host): the

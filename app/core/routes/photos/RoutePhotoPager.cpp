@@ -32,38 +32,25 @@
 
 namespace vrex {
 
-namespace {
+RoutePhotoFocusFrame::RoutePhotoFocusFrame(double radius, QWidget* parent) : QWidget(parent), radius_(radius)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
 
-// The ring the strip shows round the photo that has the keyboard's focus: inside the strip's
-// rounded corners, where a ring round the page would be cut off.
-class RoutePhotoPagerFocusFrame final : public QWidget {
-public:
-    RoutePhotoPagerFocusFrame(double radius, QWidget* parent) : QWidget(parent), radius_(radius)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const double w = routePhotoPagerMetrics::focusRingWidth;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colorsOf(this).accent, w));
-        painter.setBrush(Qt::NoBrush);
-        const double inset = w / 2 + 1;
-        const double radius = std::max(0.0, radius_ - inset);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
-    }
-
-private:
-    double radius_;
-};
-
-}  // namespace
+void RoutePhotoFocusFrame::paintEvent(QPaintEvent*)
+{
+    const double w = routePhotoPagerMetrics::focusRingWidth;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colorsOf(this).accent, w));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = w / 2 + 1;
+    const double radius = std::max(0.0, radius_ - inset);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+}
 
 RoutePhotoPager::RoutePhotoPager(RoutePhotoPagerOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), ratios_([this](const QString&) { rebuild(); })
@@ -99,7 +86,7 @@ RoutePhotoPager::RoutePhotoPager(RoutePhotoPagerOptions options, QWidget* parent
     viewChip_ = new RoutePhotoButton(Glyph::visibility, [this] { stepView(); }, routePhotoButtonStyles::stripChip, this);
     lookButton_ = new PhotoLookButton(m::lookButtonSize, true, true, this);
     counter_ = new RoutePhotoCounter(routePhotoCounterStyles::strip, this);
-    focusFrame_ = new RoutePhotoPagerFocusFrame(options_.cornerRadius, this);
+    focusFrame_ = new RoutePhotoFocusFrame(options_.cornerRadius, this);
 
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this] { focusChanged(); });
     highlightListener_ = FocusHighlight::instance().addListener([this] { focusChanged(); });

@@ -47,6 +47,19 @@ struct RoutePhotoPagerOptions {
     double maxHeight = 520;
 };
 
+// The ring round the photo that has the keyboard's focus, inside rounded corners of that radius,
+// where a ring round the page would be cut off by the pages' view (the photo strip, the route page).
+class RoutePhotoFocusFrame final : public QWidget {
+public:
+    RoutePhotoFocusFrame(double radius, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double radius_;
+};
+
 // A strip of a route's photos with the markers of their holds in the user's photo look: one photo
 // at a time, framed on its holds, swiped sideways (dragged, scrolled, or Left and Right) when there
 // are two or more, with a one-time nudge that shows more follow. The strip is as tall as the shown

@@ -123,11 +123,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent) : QWidge
     column_->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
 
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) {
         const int side = static_cast<int>(sideFor(this, notificationSettingsMetrics::maxWidth));
         QMargins margins = column_->layout()->contentsMargins();

@@ -104,11 +104,7 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
     pages_->addWidget(scroll_);
     pages_->setCurrentWidget(loader_);
 
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.notifications());

@@ -351,11 +351,7 @@ FollowListScreen::FollowListScreen(QString userId, FollowListMode mode, QWidget*
     pages_->addWidget(scroll_);
     pages_->setCurrentWidget(loader_);
 
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
     watchL10n(this, [this, title](const l10n::AppLocalizations& l) {
         title->setText(mode_ == FollowListMode::following ? l.following() : l.followers());

@@ -124,11 +124,7 @@ CreateRouteScreen::CreateRouteScreen(QString wallId, std::optional<QString> sect
         column_->setContentsMargins(side, createRouteScreenMetrics::paddingTop, side, createRouteScreenMetrics::paddingBottom);
         sticky_->setSidePadding(side + createRouteScreenMetrics::stickySideInset);
     });
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.routeCreate());
         saveButton_->setLabel(l.routeSave());

@@ -7,6 +7,7 @@
 #include "core/routes/photos/RouteFullscreenPhotoViewer.h"
 #include "core/routes/photos/RoutePhotoControls.h"
 #include "core/routes/photos/RoutePhotoLook.h"
+#include "core/routes/photos/RoutePhotoPager.h"
 #include "core/routes/photos/RoutePhotoWithOverlay.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
@@ -64,32 +65,6 @@ protected:
     }
 };
 
-// The ring round the photo that has the keyboard's focus, inside the area's rounded corners, where
-// a ring round the page would be cut off by the pages' view.
-class RouteDetailPhotoFocusFrame final : public QWidget {
-public:
-    explicit RouteDetailPhotoFocusFrame(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const double w = routeDetailPhotoMetrics::focusRingWidth;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colorsOf(this).accent, w));
-        painter.setBrush(Qt::NoBrush);
-        const double inset = w / 2 + 1;
-        const double radius = std::max(0.0, routeDetailLayout::photoCornerRadius - inset);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
-    }
-};
-
 }  // namespace
 
 RouteDetailPhotoArea::RouteDetailPhotoArea(QString wallId, ClimbingRoute route, QWidget* parent)
@@ -105,7 +80,7 @@ RouteDetailPhotoArea::RouteDetailPhotoArea(QString wallId, ClimbingRoute route, 
     viewButton_->setObjectName(QStringLiteral("routeDetailViewButton"));
     lookButton_ = new PhotoLookButton(m::lookButtonSize, true, true, this);
     heart_ = new RouteFavoriteHeart(route_.id, route_.name, wallId_, this);
-    focusFrame_ = new RouteDetailPhotoFocusFrame(this);
+    focusFrame_ = new RoutePhotoFocusFrame(routeDetailLayout::photoCornerRadius, this);
 
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this] { focusChanged(); });
     highlightListener_ = FocusHighlight::instance().addListener([this] { focusChanged(); });

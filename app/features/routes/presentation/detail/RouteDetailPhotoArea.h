@@ -38,7 +38,6 @@ inline constexpr int addPhotoHeight = 38;
 // Without photos: the brand blue at 8 % behind a 40 px route icon.
 inline constexpr double placeholderOpacity = 0.08;
 inline constexpr int routeIconSize = 40;
-inline constexpr double focusRingWidth = 2;
 }  // namespace routeDetailPhotoMetrics
 
 // The route page's photo area. With photos: one photo at a time with the markers of its holds in the

@@ -197,11 +197,7 @@ void EditRouteScreen::buildScreen()
         deleteButton_->setLabel(l.delete_route_menu());
         saveButton_->setLabel(l.save());
     });
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     showBusy();
 }
 

@@ -43,11 +43,7 @@ WallFormPage::WallFormPage(const WallFormPageNames& names, QWidget* parent) : QW
         const int side = static_cast<int>(std::lround(contentSidePaddingFor(width, wallFormMetrics::maxContentWidth)));
         column_->setContentsMargins(side, wallFormMetrics::paddingTop, side, wallFormMetrics::paddingBottom);
     });
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
 }
 
 WallFormPage::~WallFormPage() = default;

@@ -44,11 +44,7 @@ WallInfoScreen::WallInfoScreen(QString wallId, std::optional<WallEntity> passed,
     setObjectName(QStringLiteral("wallInfoScreen"));
     setAutoFillBackground(true);
     stack_ = new QStackedLayout(this);
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     if (passed_) {
         showWall(*passed_);
     } else {

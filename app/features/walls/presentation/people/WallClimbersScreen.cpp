@@ -96,11 +96,7 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
     pages_->addWidget(list_);
     pages_->setCurrentWidget(loaderPage_);
 
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { layItems(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(isOutdoorId(wallId_) ? l.climbersInArea() : l.climbersOnThisWall());

@@ -91,11 +91,7 @@ WallLeaderboardScreen::WallLeaderboardScreen(QString wallId, QString wallName, Q
     // Over the content, which runs behind it.
     bar_->raise();
 
-    watchTheme(this, [this](const AppTheme& theme) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.colors.background);
-        setPalette(palette);
-    });
+    usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { layItems(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         empty_->setText(l.lbNoData());
