@@ -46,6 +46,23 @@ const providers::StreamProvider<std::vector<RouteStat>> userRouteStatsProvider(
         return mergeListStreams(std::move(indoor), ref.watch(outdoorAscentRepositoryProvider)->watchUserStats(*uid));
     });
 
+const providers::StreamProvider<std::vector<RouteStat>> userSendsProvider(
+    "userSendsProvider", [](Ref& ref) -> Stream<std::vector<RouteStat>> {
+        const std::optional<QString> uid = ascentSignedInUid(ref);
+        if (!uid) return Stream<std::vector<RouteStat>>();
+        Stream<std::vector<RouteStat>> indoor = ref.watch(ascentRepositoryProvider)->watchUserSends(*uid);
+        if (!ref.watch(outdoorAllowedProvider)) return indoor;
+        // Each list is in send order on its own; merged, they are put in one order again.
+        return mergeListStreams(std::move(indoor), ref.watch(outdoorAscentRepositoryProvider)->watchUserSends(*uid))
+            .map([](const std::vector<RouteStat>& records) { return sortSendsNewestFirst(records); });
+    });
+
+const providers::FutureProviderFamily<int, QString> userSendCountProvider(
+    "userSendCountProvider", AutoDispose, [](Ref& ref, const QString& uid) -> QCoro::Task<int> {
+        const std::shared_ptr<AscentRepository> repository = ref.watch(ascentRepositoryProvider);
+        co_return co_await repository->countUserSends(uid);
+    });
+
 const providers::StreamProviderFamily<std::optional<RouteStat>, QString> routeStatProvider(
     "routeStatProvider", AutoDispose, [](Ref& ref, const QString& routeId) -> Stream<std::optional<RouteStat>> {
         const std::optional<QString> uid = ascentSignedInUid(ref);

@@ -27,6 +27,15 @@ extern const providers::Provider<std::shared_ptr<AscentRepository>> outdoorAscen
 // first none; an indoor error is the provider's error). Kept for the session.
 extern const providers::StreamProvider<std::vector<RouteStat>> userRouteStatsProvider;
 
+// The signed-in user's sent records, newest send first: the indoor sends, interleaved by send time
+// with the outdoor ones while outdoor content is allowed (failures as for userRouteStatsProvider).
+// Kept for the session.
+extern const providers::StreamProvider<std::vector<RouteStat>> userSendsProvider;
+
+// How many indoor sends a user has (by uid): the server's count, outdoor sends not counted. Fails
+// when the count cannot be asked; disposed when nothing watches it.
+extern const providers::FutureProviderFamily<int, QString> userSendCountProvider;
+
 // The signed-in user's record of the route (by route id), none while it does not exist; disposed
 // when nothing watches it.
 extern const providers::StreamProviderFamily<std::optional<RouteStat>, QString> routeStatProvider;

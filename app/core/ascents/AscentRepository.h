@@ -35,6 +35,12 @@ public:
                                                                                      const QString& routeId) = 0;
     // Every record of the climber (sent or not) in the instance's collection.
     virtual Stream<std::vector<RouteStat>> watchUserStats(const QString& uid) = 0;
+    // The climber's sent records in the instance's collection, newest send first
+    // (sortSendsNewestFirst).
+    virtual Stream<std::vector<RouteStat>> watchUserSends(const QString& uid) = 0;
+    // The server's count of the climber's sent records in the instance's collection (0 when it gives
+    // none). Fails when the count cannot be asked, as offline.
+    virtual QCoro::Task<int> countUserSends(QString uid) = 0;
 
     // Records a send: sent, the attempts known so far (kept within 0..9999), the opinion and the
     // copied names (none written as null), the send time; other fields of the record stay. Then
@@ -50,6 +56,9 @@ public:
     // Adds a signed number of attempts (never below 0 through this call; a record is made when
     // missing). Adding brings the route back to the project list and records "route_try".
     virtual QCoro::Task<void> updateAttempts(QString uid, QString routeId, QString wallId, int delta) = 0;
+    // Marks the route as removed from (or brought back to) the climber's project list. The record
+    // must exist: updating a missing one fails.
+    virtual QCoro::Task<void> setProjectHidden(QString uid, QString routeId, bool hidden) = 0;
 };
 
 }  // namespace vrex

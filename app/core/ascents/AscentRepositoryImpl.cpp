@@ -268,6 +268,25 @@ Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchUserStats(const QStrin
     return ascentList(query);
 }
 
+Stream<std::vector<RouteStat>> AscentRepositoryImpl::watchUserSends(const QString& uid)
+{
+    if (uid.isEmpty()) return Stream<std::vector<RouteStat>>::value({});
+    const firestore::Query query = core_->db.collection(core_->collection)
+                                       .where(ascentFields::uid, firestore::FilterOperator::Equal, uid)
+                                       .where(ascentFields::sent, firestore::FilterOperator::Equal, true);
+    return ascentList(query).map([](const std::vector<RouteStat>& records) { return sortSendsNewestFirst(records); });
+}
+
+QCoro::Task<int> AscentRepositoryImpl::countUserSends(QString uid)
+{
+    const firestore::AggregateQuery count = core_->db.collection(core_->collection)
+                                                .where(ascentFields::uid, firestore::FilterOperator::Equal, uid)
+                                                .where(ascentFields::sent, firestore::FilterOperator::Equal, true)
+                                                .count();
+    const firestore::AggregateQuerySnapshot snapshot = co_await count.get();
+    co_return static_cast<int>(snapshot.count());
+}
+
 QCoro::Task<void> AscentRepositoryImpl::confirmSend(QString uid, QString routeId, QString wallId,
                                                     std::optional<QString> difficultyOpinion,
                                                     std::optional<QString> originalGrade, std::optional<QString> routeName,
@@ -295,6 +314,13 @@ QCoro::Task<void> AscentRepositoryImpl::updateAttempts(QString uid, QString rout
         return ascentUpdateAttempts(core, uid, routeId, wallId, delta);
     };
     return ChaosMonkey::instance().guardFuture<void>(std::move(operation));
+}
+
+QCoro::Task<void> AscentRepositoryImpl::setProjectHidden(QString uid, QString routeId, bool hidden)
+{
+    const firestore::DocumentReference document = ascentDocument(core_, uid, routeId);
+    QCoro::Task<void> update = document.update(ValueMap{{ascentFields::projectHidden, hidden}});
+    co_await writeSoon(std::move(update));
 }
 
 }  // namespace vrex

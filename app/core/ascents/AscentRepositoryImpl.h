@@ -41,12 +41,15 @@ public:
     Stream<std::vector<firestore::DocumentSnapshot>> watchRouteSendDocuments(const QString& wallId,
                                                                              const QString& routeId) override;
     Stream<std::vector<RouteStat>> watchUserStats(const QString& uid) override;
+    Stream<std::vector<RouteStat>> watchUserSends(const QString& uid) override;
+    QCoro::Task<int> countUserSends(QString uid) override;
 
     QCoro::Task<void> confirmSend(QString uid, QString routeId, QString wallId, std::optional<QString> difficultyOpinion,
                                   std::optional<QString> originalGrade, std::optional<QString> routeName,
                                   std::optional<QString> userName, std::optional<QString> userPhotoUrl) override;
     QCoro::Task<void> cancelSend(QString uid, QString routeId) override;
     QCoro::Task<void> updateAttempts(QString uid, QString routeId, QString wallId, int delta) override;
+    QCoro::Task<void> setProjectHidden(QString uid, QString routeId, bool hidden) override;
 
     // "<statsFor(routeId)>/<uid>_<routeId>". Both ids must be non-empty single path segments, so no
     // id reaches another document; otherwise FirestoreException "invalid-argument".

@@ -3,6 +3,8 @@
 #include "core/utils/FsParse.h"
 #include "platform/zaruvev/ZaruvEvSite.h"
 
+#include <algorithm>
+
 namespace vrex {
 
 RouteStat RouteStat::fromMap(const firestore::ValueMap& map)
@@ -37,6 +39,19 @@ bool RouteStat::triesUnknownOf(const firestore::ValueMap& map, std::int64_t atte
 QString RouteStat::docId(const QString& uid, const QString& routeId)
 {
     return uid + QLatin1Char('_') + routeId;
+}
+
+std::vector<RouteStat> sortSendsNewestFirst(std::vector<RouteStat> records)
+{
+    std::sort(records.begin(), records.end(), [](const RouteStat& a, const RouteStat& b) {
+        if (a.sentAt || b.sentAt) {
+            if (!a.sentAt) return false;
+            if (!b.sentAt) return true;
+            return *a.sentAt > *b.sentAt;
+        }
+        return a.routeName.value_or(QString()) < b.routeName.value_or(QString());
+    });
+    return records;
 }
 
 }  // namespace vrex

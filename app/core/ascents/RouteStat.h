@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vrex {
 
@@ -48,5 +49,9 @@ struct RouteStat {
 
     bool operator==(const RouteStat&) const = default;
 };
+
+// The records with a send time first, the latest first; those without one after them by route name
+// (code units, a missing name counting as empty). Equal keys keep no particular order.
+std::vector<RouteStat> sortSendsNewestFirst(std::vector<RouteStat> records);
 
 }  // namespace vrex

@@ -37,32 +37,4 @@ namespace vrex {
 inline const auto coAuthoredCompetitionsProvider = providers::StreamProvider<QStringList>(
     "coAuthoredCompetitionsProvider", [](providers::Ref&) { return Stream<QStringList>::value(QStringList()); });
 
-// Profile and ascents: records with a send time first, newest first; the others after them by route
-// name.
-inline std::vector<RouteStat> sortSendsNewestFirst(std::vector<RouteStat> records)
-{
-    std::stable_sort(records.begin(), records.end(), [](const RouteStat& a, const RouteStat& b) {
-        if (a.sentAt || b.sentAt) {
-            if (!a.sentAt) return false;
-            if (!b.sentAt) return true;
-            return *a.sentAt > *b.sentAt;
-        }
-        return a.routeName.value_or(QString()) < b.routeName.value_or(QString());
-    });
-    return records;
-}
-
-// Profile and ascents: how many indoor sends a user has (the server's count of userRouteStats with
-// `uid` equal to the uid and `sent` true; 0 when none).
-inline const auto userSendCountProvider = providers::FutureProviderFamily<int, QString>(
-    "userSendCountProvider", providers::AutoDispose, [](providers::Ref&, const QString& uid) -> QCoro::Task<int> {
-        const firestore::AggregateQuery count = firestore::Firestore::instance()
-                                                    .collection(QStringLiteral("userRouteStats"))
-                                                    .where(QStringLiteral("uid"), firestore::FilterOperator::Equal, uid)
-                                                    .where(QStringLiteral("sent"), firestore::FilterOperator::Equal, true)
-                                                    .count();
-        const firestore::AggregateQuerySnapshot snapshot = co_await count.get();
-        co_return static_cast<int>(snapshot.count());
-    });
-
 }  // namespace vrex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/account/AppUser.h"
+#include "core/account/ProfileChanges.h"
 #include "platform/async/Stream.h"
 
 #include <QString>
@@ -10,21 +11,6 @@
 #include <optional>
 
 namespace vrex {
-
-// What the user edits of their own profile; a field left empty (none) is not changed.
-struct ProfileChanges {
-    QString displayName;  // always written, trimmed
-    std::optional<QString> bio;
-    std::optional<QString> phoneNumber;
-    std::optional<QString> telegram;
-    std::optional<QString> instagram;
-    std::optional<QString> facebook;
-    std::optional<QString> website;
-    std::optional<QString> otherContact;
-    std::optional<QString> climbProfile1;
-    std::optional<QString> climbProfile2;
-    std::optional<QString> climbProfile3;
-};
 
 // The user documents users/{uid}.
 class UserRepository {

@@ -138,5 +138,19 @@ TEST(RouteStatTest, theDocumentIdIsTheUserThenTheRoute)
     EXPECT_EQ(RouteStat::docId("u1", "sk-p9"), "u1_sk-p9");
 }
 
+TEST(RouteStatTest, sendsSortNewestFirstThenByName)
+{
+    RouteStat a;
+    a.routeName = "b";
+    RouteStat b;
+    b.routeName = "a";
+    RouteStat c;
+    c.sentAt = QDateTime::fromMSecsSinceEpoch(1000);
+    RouteStat d;
+    d.sentAt = QDateTime::fromMSecsSinceEpoch(2000);
+    const auto sorted = sortSendsNewestFirst({a, c, b, d});
+    EXPECT_EQ(sorted, (std::vector<RouteStat>{d, c, b, a}));
+}
+
 }  // namespace
 }  // namespace vrex::testing

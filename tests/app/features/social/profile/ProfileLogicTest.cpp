@@ -50,19 +50,5 @@ TEST(CreatedRoutesTest, theOrderNamesEveryListedRouteWithItsWall)
     EXPECT_EQ(order, (std::vector<RouteOrderEntry>{{"r1", "w1"}, {"p1", "o-crag"}}));
 }
 
-TEST(RouteStatTest, sendsSortNewestFirstThenByName)
-{
-    RouteStat a;
-    a.routeName = "b";
-    RouteStat b;
-    b.routeName = "a";
-    RouteStat c;
-    c.sentAt = QDateTime::fromMSecsSinceEpoch(1000);
-    RouteStat d;
-    d.sentAt = QDateTime::fromMSecsSinceEpoch(2000);
-    const auto sorted = sortSendsNewestFirst({a, c, b, d});
-    EXPECT_EQ(sorted, (std::vector<RouteStat>{d, c, b, a}));
-}
-
 }  // namespace
 }  // namespace vrex::testing

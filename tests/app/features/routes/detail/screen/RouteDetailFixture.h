@@ -91,6 +91,12 @@ public:
         return inner_->watchRouteSendDocuments(wallId, routeId);
     }
     Stream<std::vector<RouteStat>> watchUserStats(const QString& uid) override { return inner_->watchUserStats(uid); }
+    Stream<std::vector<RouteStat>> watchUserSends(const QString& uid) override { return inner_->watchUserSends(uid); }
+    QCoro::Task<int> countUserSends(QString uid) override { return inner_->countUserSends(std::move(uid)); }
+    QCoro::Task<void> setProjectHidden(QString uid, QString routeId, bool hidden) override
+    {
+        return inner_->setProjectHidden(std::move(uid), std::move(routeId), hidden);
+    }
     QCoro::Task<void> confirmSend(QString uid, QString routeId, QString wallId, std::optional<QString> opinion,
                                   std::optional<QString> originalGrade, std::optional<QString> routeName,
                                   std::optional<QString> userName, std::optional<QString> userPhotoUrl) override
