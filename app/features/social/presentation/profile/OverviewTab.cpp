@@ -9,6 +9,7 @@
 #include "core/profile/widgets/ProfileHero.h"
 #include "core/profile/widgets/ProfileSectionTitle.h"
 #include "core/ascents/AscentProviders.h"
+#include "core/profile/widgets/StandInUserMeetupsSection.h"
 #include "core/router/StandInProviders.h"
 #include "core/social/follows/FollowButton.h"
 #include "core/social/follows/FollowProviders.h"

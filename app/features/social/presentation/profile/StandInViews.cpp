@@ -51,13 +51,6 @@ QScrollArea* standInScrollingColumn(const std::vector<QWidget*>& items, QMargins
 
 }  // namespace
 
-UserMeetupsSection::UserMeetupsSection(QString userId, QWidget* parent) : QWidget(parent)
-{
-    Q_UNUSED(userId);
-    setObjectName(QStringLiteral("userMeetupsSection"));
-    setFixedSize(0, 0);
-}
-
 // ---- GradeFrequencyChart
 
 GradeFrequencyChart::GradeFrequencyChart(std::map<QString, int> counts, QWidget* parent)

@@ -4,7 +4,7 @@
 // the name and shape its subsystem gives it and shows the least that its parameters ask, with no
 // data of its own. Each is replaced here by the real view once its area is built (and deleted
 // from this file): the sent and created lists with their rows, the per-grade chart (profile,
-// ascents); the user's meetups (meetups).
+// ascents).
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/ascents/RouteStat.h"
@@ -25,14 +25,6 @@
 namespace vrex {
 
 class StyledText;
-
-// Meetups (stand-in): the user's meetups the signed-in user may see; no meetups exist yet, so it
-// shows nothing (zero size).
-class UserMeetupsSection : public QWidget {
-    Q_OBJECT
-public:
-    explicit UserMeetupsSection(QString userId, QWidget* parent = nullptr);
-};
 
 namespace gradeFrequencyMetrics {
 inline constexpr int rowHeight = 22;
