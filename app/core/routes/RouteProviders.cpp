@@ -79,4 +79,13 @@ const providers::StreamProviderFamily<bool, RouteClimbedKey> routeClimbedProvide
         return ref.watch(routeRepositoryProvider)->watchClimbed(key.wallId, key.routeId);
     });
 
+const providers::StreamProvider<int> myRouteCountProvider("myRouteCountProvider", [](Ref& ref) -> Stream<int> {
+    const std::optional<QString> uid = routesSignedInUid(ref);
+    // Ends without a value: the count is unknown, not zero, while nobody is signed in.
+    if (!uid) return Stream<int>();
+    return ref.watch(routeRepositoryProvider)
+        ->watchMadeRoutes(*uid, myRouteCountLimit, false)
+        .map([](const RouteDocuments& routes) { return static_cast<int>(routes.size()); });
+});
+
 }  // namespace vrex

@@ -1,7 +1,8 @@
 #pragma once
 
 // The session's routes as screens watch them: the repository, one route by id, a wall's visible
-// routes, whether the user may create a route now, and whether the user has sent a route. Read-once
+// routes, whether the user may create a route now, whether the user has sent a route, and how many
+// routes the user made. Read-once
 // providers are refreshed only by invalidation: whoever writes a route invalidates what it changed.
 #include "core/routes/ClimbingRoute.h"
 #include "core/routes/RouteRepository.h"
@@ -45,6 +46,12 @@ extern const providers::FutureProvider<bool> canCreateRouteProvider;
 
 // Whether the signed-in user has sent the route, live.
 extern const providers::StreamProviderFamily<bool, RouteClimbedKey> routeClimbedProvider;
+
+// How many indoor routes the signed-in user created or co-authors, live, at most 1000 (the home
+// screen's first steps, the profile's overview). Signed out it stays loading.
+extern const providers::StreamProvider<int> myRouteCountProvider;
+
+inline constexpr int myRouteCountLimit = 1000;
 
 // What wallRoutesProvider makes of each list of the wall: the routes visible to the viewer (uid ""
 // when signed out) and not hidden by the shield, in order.
