@@ -23,13 +23,4 @@ std::vector<firestore::DocumentSnapshot> filterCreatedRoutes(const std::vector<f
     return kept;
 }
 
-std::vector<RouteOrderEntry> createdRouteOrder(const std::vector<firestore::DocumentSnapshot>& routes)
-{
-    std::vector<RouteOrderEntry> order;
-    order.reserve(routes.size());
-    for (const firestore::DocumentSnapshot& route : routes)
-        order.push_back(RouteOrderEntry{route.id(), FsParse::string(route.get(QStringLiteral("wallId")))});
-    return order;
-}
-
 }  // namespace vrex

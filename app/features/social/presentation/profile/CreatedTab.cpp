@@ -13,8 +13,9 @@
 #include "core/routes/ClimbingRoute.h"
 #include "core/routes/RouteProviders.h"
 #include "core/routes/widgets/cards/RouteCard.h"
+#include "core/profile/widgets/FilteredCreatedList.h"
+#include "core/profile/widgets/MadeRouteRows.h"
 #include "features/social/presentation/profile/CreatedRoutes.h"
-#include "features/social/presentation/profile/StandInViews.h"
 #include "platform/providers/WidgetRef.h"
 
 #include <QPointer>
@@ -101,6 +102,14 @@ void CreatedTab::remakeStream(bool outdoor)
 
 void CreatedTab::rebuild()
 {
+    std::optional<std::vector<firestore::DocumentSnapshot>> shown;
+    if (routes_) shown = filterCreatedRoutes(*routes_, scope_, shield_);
+    // The list stays while it is shown, so what was typed and the sort stay with it.
+    if (list_ && shown && !shown->empty() && listSide_ == side_) {
+        list_->setRoutes(std::move(*shown));
+        return;
+    }
+    list_ = nullptr;
     createdTabClear(layout_);
     if (error_ && !routes_) {
         layout_->addStretch(1);
@@ -116,8 +125,7 @@ void CreatedTab::rebuild()
         return;
     }
     layout_->addWidget(new ClimbScopeBar(QMargins(side_, createdTabMetrics::topGap, side_, 0), this));
-    std::vector<firestore::DocumentSnapshot> shown = filterCreatedRoutes(*routes_, scope_, shield_);
-    if (shown.empty()) {
+    if (shown->empty()) {
         auto* empty = new StyledText(l10nOf(this)->userNoCreated(), [](const AppTheme& t) {
             return t.text.bodyMedium.withColor(t.colors.textSecondary);
         }, this);
@@ -128,18 +136,19 @@ void CreatedTab::rebuild()
         layout_->addStretch(1);
         return;
     }
-    QPointer<CreatedTab> self(this);
-    const auto builder = [self](const firestore::DocumentSnapshot& route,
-                                const std::vector<firestore::DocumentSnapshot>& all) -> QWidget* {
-        const std::vector<RouteOrderEntry> order = createdRouteOrder(all);
-        return new RouteCard(createdRouteCardData(route), [self, order] {
-            if (self) publishRouteOrder(self, order);
+    const auto builder = [](QWidget*, const firestore::DocumentSnapshot& route,
+                            const std::vector<firestore::DocumentSnapshot>& all) -> QWidget* {
+        auto opened = std::make_shared<QPointer<RouteCard>>();
+        auto* card = new RouteCard(createdRouteCardData(route), [opened, order = profile::madeRouteOrder(all)] {
+            if (*opened) publishRouteOrder(*opened, order);
         });
+        *opened = card;
+        return card;
     };
-    layout_->addWidget(new FilteredCreatedList(std::move(shown),
-                                               QMargins(side_, createdTabMetrics::topGap, side_, createdTabMetrics::bottomGap),
-                                               builder, this),
-                       1);
+    listSide_ = side_;
+    list_ = new profile::FilteredCreatedList(
+        std::move(*shown), QMargins(side_, createdTabMetrics::topGap, side_, createdTabMetrics::bottomGap), builder, this);
+    layout_->addWidget(list_, 1);
 }
 
 }  // namespace vrex::userProfile

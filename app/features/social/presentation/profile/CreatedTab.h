@@ -5,6 +5,7 @@
 #include "platform/async/Stream.h"
 #include "platform/firestore/Snapshots.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -12,6 +13,10 @@
 #include <vector>
 
 class QVBoxLayout;
+
+namespace vrex::profile {
+class FilteredCreatedList;
+}
 
 namespace vrex::userProfile {
 
@@ -23,8 +28,9 @@ inline constexpr int madeRoutesLimit = 50;
 
 // The routes the user created or co-authors. One stream of them (at most 50, outdoor problems
 // included when outdoor content is allowed) is kept and made again only when outdoor access
-// changes; a change of the climb scope or of the shield only filters again. The loader until the
-// first list; then the scope bar over the route cards, or userNoCreated when none is left.
+// changes; a change of the climb scope or of the shield only filters again (the list, with what was
+// typed and its sort, stays while it shows). The loader until the first list; then the scope bar
+// over the searchable route cards, or userNoCreated when none is left.
 class CreatedTab : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +56,8 @@ private:
     ClimbScope scope_ = ClimbScope::all;
     ContentShield shield_;
     int side_ = 16;
+    QPointer<profile::FilteredCreatedList> list_;
+    int listSide_ = -1;
 };
 
 }  // namespace vrex::userProfile

@@ -132,18 +132,6 @@ FilteredSentList::FilteredSentList(std::vector<RouteStat> records, QMargins spac
     layout->addWidget(standInScrollingColumn(items, spacing, this));
 }
 
-FilteredCreatedList::FilteredCreatedList(std::vector<firestore::DocumentSnapshot> routes, QMargins spacing,
-                                         ItemBuilder builder, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("filteredCreatedList"));
-    std::vector<QWidget*> items;
-    for (const auto& route : routes) items.push_back(builder(route, routes));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(standInScrollingColumn(items, spacing, this));
-}
-
 namespace {
 
 QWidget* sentRouteContent(const RouteStat& record)

@@ -3,8 +3,7 @@
 // Stand-ins for the views of subsystems not built yet that the public profile shows: each carries
 // the name and shape its subsystem gives it and shows the least that its parameters ask, with no
 // data of its own. Each is replaced here by the real view once its area is built (and deleted
-// from this file): the sent and created lists with their rows, the per-grade chart (profile,
-// ascents).
+// from this file): the sent list with its rows, the per-grade chart (profile, ascents).
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/ascents/RouteStat.h"
@@ -81,17 +80,6 @@ public:
 
 private:
     RouteStat record_;
-};
-
-// Profile (stand-in): the created routes as a scrolling list of the items the builder makes, in the
-// given order, inside the outer spacing. (Sorting and filtering are the real list's.)
-class FilteredCreatedList : public QWidget {
-    Q_OBJECT
-public:
-    using ItemBuilder = std::function<QWidget*(const firestore::DocumentSnapshot& route,
-                                               const std::vector<firestore::DocumentSnapshot>& all)>;
-    FilteredCreatedList(std::vector<firestore::DocumentSnapshot> routes, QMargins spacing, ItemBuilder builder,
-                        QWidget* parent = nullptr);
 };
 
 }  // namespace vrex

@@ -1,6 +1,7 @@
 // The lists of another user's profile, without a screen: the created routes the tab lists, with
 // the order they publish, and the sends' order. (The profile's numbers are tested with the shared
 // profile core.)
+#include "core/profile/widgets/MadeRouteRows.h"
 #include "core/social/shield/ContentShield.h"
 #include "features/social/presentation/profile/CreatedRoutes.h"
 
@@ -46,7 +47,7 @@ TEST(CreatedRoutesTest, hiddenRoutesOtherScopesAndShieldedAuthorsOrPathsAreLeftO
 
 TEST(CreatedRoutesTest, theOrderNamesEveryListedRouteWithItsWall)
 {
-    const auto order = createdRouteOrder({routeDoc("w1", "r1", {}), routeDoc("o-crag", "p1", {})});
+    const auto order = profile::madeRouteOrder({routeDoc("w1", "r1", {}), routeDoc("o-crag", "p1", {})});
     EXPECT_EQ(order, (std::vector<RouteOrderEntry>{{"r1", "w1"}, {"p1", "o-crag"}}));
 }
 
