@@ -1,7 +1,8 @@
 #pragma once
 
 // An in-memory route repository for tests of what reads routes: the test sets each wall's routes
-// and sends, every open stream gets the new value at once, and the reads are counted. Writes are
+// and sends and the made routes, every open stream gets the new value at once, and the reads are
+// counted. Writes are
 // not part of what these tests read, and fail loudly.
 #include "core/routes/RouteRepository.h"
 #include "platform/async/Stream.h"
@@ -37,6 +38,14 @@ public:
         climbed_[{wallId, routeId}] = climbed;
         sends({wallId, routeId}).add(climbed);
     }
+    // The documents of every open and later stream of made routes.
+    void setMadeRoutes(RouteDocuments routes)
+    {
+        madeRoutes_ = std::move(routes);
+        madeStream_.add(madeRoutes_);
+    }
+    // Open streams of made routes fail with the error.
+    void failMadeRoutes(std::exception_ptr error) { madeStream_.addError(error); }
     void setCanCreate(bool allowed) { canCreate_ = allowed; }
     void failGetById(std::exception_ptr error) { getError_ = error; }
 
@@ -45,6 +54,13 @@ public:
     int watchByWallCalls = 0;
     int canCreateCalls = 0;
     QString lastCanCreateUid;
+    struct MadeCall {
+        QString uid;
+        int limit = 0;
+        bool outdoor = false;
+        bool operator==(const MadeCall&) const = default;
+    };
+    std::vector<MadeCall> madeCalls;
 
     // --- reads ---
     QCoro::Task<std::optional<ClimbingRoute>> getById(QString wallId, QString routeId) override
@@ -72,9 +88,15 @@ public:
     {
         return sends({wallId, routeId}).stream().startWith(climbed_.value({wallId, routeId}, false));
     }
-    Stream<RouteDocuments> watchMadeRoutes(QString, int, bool) override
+    // Every call is recorded; the stream gives the documents set now and later, cut to the limit.
+    Stream<RouteDocuments> watchMadeRoutes(QString uid, int limit, bool outdoor) override
     {
-        throw std::logic_error("watchMadeRoutes is not part of these tests");
+        madeCalls.push_back(MadeCall{uid, limit, outdoor});
+        const auto cut = [limit](RouteDocuments routes) {
+            if (limit >= 0 && static_cast<int>(routes.size()) > limit) routes.resize(static_cast<std::size_t>(limit));
+            return routes;
+        };
+        return madeStream_.stream().startWith(madeRoutes_).map(cut);
     }
 
     // --- writes (not read here) ---
@@ -117,6 +139,8 @@ private:
     QHash<RouteKey, bool> climbed_;
     QHash<QString, std::shared_ptr<StreamController<std::vector<ClimbingRoute>>>> wallStreams_;
     QHash<RouteKey, std::shared_ptr<StreamController<bool>>> sendStreams_;
+    RouteDocuments madeRoutes_;
+    StreamController<RouteDocuments> madeStream_;
     bool canCreate_ = true;
     std::exception_ptr getError_;
 };

@@ -167,6 +167,48 @@ TEST_F(RouteProvidersTest, routeClimbedFollowsTheSendsOfThatRoute)
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
+TEST_F(RouteProvidersTest, theMadeRouteCountStaysLoadingSignedOutAndCountsAtMostAThousandIndoorRoutes)
+{
+    RouteDocuments many;
+    for (int i = 0; i < 1200; ++i) {
+        const QString id = QStringLiteral("r%1").arg(i);
+        many.emplace_back(firestore::DocumentReference(nullptr, QStringLiteral("walls/w1/routes/") + id),
+                          std::optional<firestore::ValueMap>(firestore::ValueMap{{"wallId", "w1"}}),
+                          firestore::SnapshotMetadata{});
+    }
+    routes->setMadeRoutes(RouteDocuments(many.begin(), many.begin() + 3));
+    openSession();
+    std::optional<AsyncValue<int>> latest;
+    const auto sub = container->listen(
+        myRouteCountProvider, [&latest](const auto&, const AsyncValue<int>& next) { latest.emplace(next); },
+        {.fireImmediately = true});
+    settle();
+    ASSERT_TRUE(latest.has_value());
+    EXPECT_TRUE(latest->isLoading());
+    EXPECT_EQ(latest->valueOrNull(), nullptr);
+    EXPECT_TRUE(routes->madeCalls.empty());
+
+    const QString uid = signInAs(QStringLiteral("250"));
+    settle();
+    ASSERT_EQ(routes->madeCalls.size(), 1U);
+    EXPECT_EQ(routes->madeCalls.front(), (FakeRouteRepository::MadeCall{uid, myRouteCountLimit, false}));
+    ASSERT_NE(latest->valueOrNull(), nullptr);
+    EXPECT_EQ(*latest->valueOrNull(), 3);
+
+    routes->setMadeRoutes(many);
+    settle();
+    EXPECT_EQ(*latest->valueOrNull(), 1000);
+    routes->setMadeRoutes({});
+    settle();
+    EXPECT_EQ(*latest->valueOrNull(), 0);
+
+    // Signed out again: loading (the last count kept as the previous value), no new query.
+    signOut();
+    settle();
+    EXPECT_TRUE(latest->isLoading());
+    EXPECT_EQ(routes->madeCalls.size(), 1U);
+}
+
 TEST_F(RouteProvidersTest, withoutTheSessionsRepositoryTheProvidersFailLoudly)
 {
     auto bare = providers::ProviderContainer::create(accountSessionOverrides());
