@@ -40,7 +40,7 @@ FilteredCreatedList::FilteredCreatedList(std::vector<firestore::DocumentSnapshot
     connect(bar, &QScrollBar::rangeChanged, this, [this] { makeRowsIfNearEnd(); });
     // The options' labels follow the language; a new bar keeps what was typed.
     watchL10n(this, [this](const l10n::AppLocalizations& l) { makeBar(l); });
-    refilter();
+    refilter(0);
 }
 
 void FilteredCreatedList::makeBar(const l10n::AppLocalizations& l)
@@ -63,7 +63,8 @@ void FilteredCreatedList::makeBar(const l10n::AppLocalizations& l)
 void FilteredCreatedList::setRoutes(std::vector<firestore::DocumentSnapshot> routes)
 {
     routes_ = std::move(routes);
-    refilter();
+    // A new answer of the same list keeps the place: as many rows as were made before.
+    refilter(rows_.size());
 }
 
 void FilteredCreatedList::setPadding(QMargins padding)
@@ -76,17 +77,19 @@ void FilteredCreatedList::setSort(RouteListSort sort)
     if (sort == sort_) return;
     sort_ = sort;
     if (bar_) bar_->setCurrent(sort);
-    refilter();
+    refilter(0);
+    scroll_->verticalScrollBar()->setValue(0);
 }
 
 void FilteredCreatedList::setQuery(const QString& query)
 {
     if (query == query_) return;
     query_ = query;
-    refilter();
+    refilter(0);
+    scroll_->verticalScrollBar()->setValue(0);
 }
 
-void FilteredCreatedList::refilter()
+void FilteredCreatedList::refilter(std::size_t keepRows)
 {
     shown_ = shownCreatedRoutes(routes_, query_, sort_);
     // Hidden at once and deleted in a later turn: a row may be the sender of what refilters.
@@ -106,7 +109,9 @@ void FilteredCreatedList::refilter()
         rowsLayout_->addWidget(nothingFound_);
         return;
     }
-    makeMoreRows();
+    do {
+        makeMoreRows();
+    } while (rows_.size() < std::min(keepRows, shown_.size()));
 }
 
 void FilteredCreatedList::makeMoreRows()

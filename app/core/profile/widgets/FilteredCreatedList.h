@@ -3,7 +3,8 @@
 // A person's created routes as a profile lists them: a scrolling column of the search-and-sort bar
 // (newest, oldest, hardest, easiest), a 12 px gap, then a row per route the query and sort leave
 // (made by the owner's row builder), or the nothing-found line. Sort and query start as newest and
-// empty and stay while the list lives, also across new lists of routes.
+// empty and stay while the list lives, also across new lists of routes (which keep the place; a new
+// query or sort starts at the top).
 //
 // Rows are made in batches as the column scrolls near its end, so a list of a hundred cards costs
 // the first batch on every keystroke, not a hundred cards.
@@ -74,7 +75,7 @@ public:
 
 private:
     void makeBar(const l10n::AppLocalizations& l);
-    void refilter();
+    void refilter(std::size_t keepRows);
     void makeRowsIfNearEnd();
 
     std::vector<firestore::DocumentSnapshot> routes_;
