@@ -268,7 +268,8 @@ TEST_P(MyRoutesTabPicturesTest, theListTheEmptyStateAndNothingFound)
               ValueMap{{"name", "Shared roof"}, {"grade", "7A"}, {"coAuthorIds", Value::list({"friend"})},
                        {"coAuthorNames", Value::list({"Bara Novak"})}, {"noMatching", true}}, 10);
     seedRoute(QStringLiteral("walls/w1/routes/r3"), ValueMap{{"name", "Warm-up"}, {"grade", "?"}, {"hidden", true}}, 5);
-    MyRoutesTab* tab = openTab(me, nullptr, false, mode);
+    // With outdoor content allowed, so the scope chips show above the list.
+    MyRoutesTab* tab = openTab(me, nullptr, true, mode);
     ASSERT_TRUE(runUntil([&] { return tab->showing() == Showing::list && tab->list()->rows().size() == 3; }));
     ASSERT_TRUE(runUntil([&] {
         for (QWidget* row : tab->list()->rows())
