@@ -3,7 +3,7 @@
 // A tappable card of the deletion sheet: a 40 × 40 rounded square tinted with the colour at 10 %
 // holding the 20-point icon, the label in semibold type in that colour, and a chevron at the end.
 // Without a colour the square is the brand blue and the label the primary text colour. A click,
-// Enter or Space runs the action through the tap guard.
+// Enter or Space runs the action (it opens no page, so the tap guard stays out of it).
 #include "core/theme/AppTheme.h"
 #include "core/widgets/Icons.h"
 
