@@ -62,7 +62,12 @@ ActionTile::ActionTile(Glyph icon, std::function<void()> action, ColourOf colour
     row->addWidget(new IconView(glyphIcon(Glyph::chevronRight), m::chevronSize,
                                 [](const AppTheme& t) { return t.colors.textMuted; }, content),
                    0, Qt::AlignVCenter);
-    card_ = new VrexCard(content, {.onTap = std::move(action), .radius = m::radius, .shadow = false, .guardedTaps = false}, this);
+    card_ = new VrexCard(content, {.onTap = std::move(action),
+                                   .radius = m::radius,
+                                   // The page's colour, so the tile stands out on a sheet's surface.
+                                   .colorOf = [](const AppTheme& t) { return t.colors.background; },
+                                   .shadow = false,
+                                   .guardedTaps = false}, this);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);

@@ -71,7 +71,10 @@ ButtonStyle deletionConfirmStyle(const AppTheme& t)
 ButtonStyle deletionLockedStyle(const AppTheme& t)
 {
     namespace m = deleteAccountSheetMetrics;
+    // Locked: drawn muted, as a disabled button.
     ButtonStyle style = t.outlinedButton;
+    style.foreground = t.colors.textMuted;
+    style.side = t.colors.border;
     style.minHeight = m::buttonHeight;
     style.radius = m::buttonRadius;
     return style;
