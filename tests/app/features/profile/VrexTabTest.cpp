@@ -518,6 +518,11 @@ TEST_F(VrexTabTest, picturesInBothModes)
         const QString suffix = QStringLiteral("_") + modeName(mode);
         VrexTab* tab = openTab(mode, QSize(480, 900));
         ASSERT_NE(tab, nullptr);
+        // The stored mode as the dark window shows it (this window's theme does not follow it).
+        if (mode == ThemeMode::dark) {
+            click(tab->row(VrexTabRow::darkMode));
+            clock.advance(std::chrono::seconds(2));
+        }
         EXPECT_FALSE(takePicture(*window->window(), "vrex_tab_top" + suffix).isNull());
         tab->scrollArea()->verticalScrollBar()->setValue(tab->scrollArea()->verticalScrollBar()->maximum());
         settle();

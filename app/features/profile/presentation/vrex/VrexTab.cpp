@@ -129,8 +129,8 @@ VrexTab::VrexTab(QWidget* parent) : QWidget(parent)
     addRow(about, R::howItWorks, new SettingsRow(Glyph::helpOutline, chevron()), false)->setAction([this] {
         providers::read(this, accountActionsProvider)->openWelcomeGuide(this);
     });
-    addRow(about, R::privacyPolicy, new SettingsRow(Glyph::lock, openInNew()))->setAction([this] { openSitePage(sitePages::privacyPolicy); });
-    addRow(about, R::terms, new SettingsRow(Glyph::editNote, openInNew()))->setAction([this] { openSitePage(sitePages::terms); });
+    addRow(about, R::privacyPolicy, new SettingsRow(Glyph::privacyTip, openInNew()))->setAction([this] { openSitePage(sitePages::privacyPolicy); });
+    addRow(about, R::terms, new SettingsRow(Glyph::gavel, openInNew()))->setAction([this] { openSitePage(sitePages::terms); });
     addRow(about, R::contentReports, new SettingsRow(Glyph::flag, openInNew()))
         ->setAction([this] { openSitePage(sitePages::contentReports); });
     addRow(about, R::deleteAccount,
@@ -149,7 +149,7 @@ VrexTab::VrexTab(QWidget* parent) : QWidget(parent)
     addRow(about, R::linkedAccounts, new SettingsRow(Glyph::link, chevron()))->setAction([this] {
         runUnawaited(providers::read(this, accountActionsProvider)->showLinkedAccounts(this));
     });
-    addRow(about, R::feedback, new SettingsRow(Glyph::autoAwesome, chevron()))->setAction([this] { push(QStringLiteral("/feedback")); });
+    addRow(about, R::feedback, new SettingsRow(Glyph::lightbulb, chevron()))->setAction([this] { push(QStringLiteral("/feedback")); });
     column->addWidget(new VrexCard(about, {.shadow = false}, column_));
     column->addStretch(1);
 
@@ -172,7 +172,7 @@ VrexTab::VrexTab(QWidget* parent) : QWidget(parent)
     providers::watch(this, themeModeProvider, [this](const ThemeMode& mode) {
         const bool dark = mode == ThemeMode::dark;
         darkSwitch_->setValue(dark);
-        row(VrexTabRow::darkMode)->setIcon(dark ? Glyph::dimDark : Glyph::dimLight);
+        row(VrexTabRow::darkMode)->setIcon(dark ? Glyph::darkMode : Glyph::dimLight);
     });
     providers::watch(this, profanityFilterProvider, [this](const bool& on) { profanitySwitch_->setValue(on); });
     providers::watch(this, outdoorAllowedProvider, [this](const bool& allowed) {
