@@ -151,6 +151,11 @@ enum class Glyph {
     chatBubbleFilled,  // a speech bubble with its tail at the bottom left (filled)
     alternateEmail,  // an "@" sign
     shield,          // a shield (filled)
+    // The application's settings and help pages.
+    darkMode,    // a crescent moon, outlined
+    privacyTip,  // a shield with an "i" in it (outlined)
+    gavel,       // a judge's hammer tilted over its block
+    lightbulb,   // a light bulb with its base (an idea)
 };
 
 QIcon glyphIcon(Glyph glyph);

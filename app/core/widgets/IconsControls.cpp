@@ -267,6 +267,54 @@ std::optional<GlyphShape> routePhotoGlyphShape(Glyph glyph)
     return shape;
 }
 
+// The application's settings and help pages: the dark mode, privacy, terms and feedback rows.
+std::optional<GlyphShape> settingsGlyphShape(Glyph glyph)
+{
+    GlyphShape shape;
+    QPainterPath& p = shape.stroke;
+    switch (glyph) {
+    case Glyph::darkMode:
+        // The outer arc of the moon, then the inner one back to its start.
+        p.moveTo(15.5, 3.6);
+        p.cubicTo(10.2, 3.2, 5, 7, 5, 12.4);
+        p.cubicTo(5, 17.4, 9.2, 21, 13.8, 20.8);
+        p.cubicTo(16.6, 20.7, 18.8, 19.4, 20.3, 17.4);
+        p.cubicTo(14.2, 17.6, 10.4, 10.2, 15.5, 3.6);
+        break;
+    case Glyph::privacyTip:
+        p.moveTo(12, 2.5);
+        p.lineTo(19.5, 5.5);
+        p.lineTo(19.5, 11);
+        p.cubicTo(19.5, 15.8, 16.3, 19.8, 12, 21.5);
+        p.cubicTo(7.7, 19.8, 4.5, 15.8, 4.5, 11);
+        p.lineTo(4.5, 5.5);
+        p.closeSubpath();
+        addPolyline(p, {{12, 11}, {12, 15.5}});
+        addPoint(p, {12, 7.8});
+        break;
+    case Glyph::gavel:
+        // The head across the top left, its handle down to the right, the block below.
+        addPolyline(p, {{5.5, 8.5}, {10.5, 3.5}, {14.5, 7.5}, {9.5, 12.5}}, true);
+        addPolyline(p, {{12, 10}, {19.5, 17.5}});
+        addPolyline(p, {{3.5, 20.5}, {12.5, 20.5}});
+        break;
+    case Glyph::lightbulb:
+        p.moveTo(9, 17);
+        p.lineTo(9, 15);
+        p.cubicTo(7.2, 13.8, 6, 12, 6, 9.5);
+        p.cubicTo(6, 6, 8.7, 3.5, 12, 3.5);
+        p.cubicTo(15.3, 3.5, 18, 6, 18, 9.5);
+        p.cubicTo(18, 12, 16.8, 13.8, 15, 15);
+        p.lineTo(15, 17);
+        p.closeSubpath();
+        addPolyline(p, {{9.5, 20.5}, {14.5, 20.5}});
+        break;
+    default:
+        return std::nullopt;
+    }
+    return shape;
+}
+
 // A wall's route list: the icons of its sort orders and of the climber's own filters.
 std::optional<GlyphShape> routeListGlyphShape(Glyph glyph)
 {
@@ -331,6 +379,7 @@ std::optional<GlyphShape> routeListGlyphShape(Glyph glyph)
 
 std::optional<GlyphShape> controlGlyphShape(Glyph glyph)
 {
+    if (auto shape = settingsGlyphShape(glyph)) return shape;
     if (auto shape = fieldGlyphShape(glyph)) return shape;
     if (auto shape = dialogGlyphShape(glyph)) return shape;
     if (auto shape = photoLookGlyphShape(glyph)) return shape;
