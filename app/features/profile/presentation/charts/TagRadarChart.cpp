@@ -72,7 +72,11 @@ void TagRadarChart::rebuild()
 {
     namespace m = tagRadarChartMetrics;
     while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            // Gone from the picture now, deleted once the event loop gets to it.
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     radar_ = nullptr;
