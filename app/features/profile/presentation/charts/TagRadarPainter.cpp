@@ -15,9 +15,31 @@ namespace {
 
 QPolygonF radarPolygonOf(const std::vector<QPointF>& points) { return QPolygonF(QList<QPointF>(points.begin(), points.end())); }
 
+// The colour at its opacity laid over an opaque one, itself opaque.
+QColor radarOver(const QColor& top, double opacity, const QColor& under)
+{
+    const auto mix = [opacity](double t, double u) { return t * opacity + u * (1 - opacity); };
+    return QColor::fromRgbF(float(mix(top.redF(), under.redF())), float(mix(top.greenF(), under.greenF())),
+                            float(mix(top.blueF(), under.blueF())));
+}
+
+QPainterPath radarGridPath(const RadarGeometry& geometry)
+{
+    QPainterPath grid;
+    for (const auto& ring : geometry.grid) {
+        grid.addPolygon(radarPolygonOf(ring));
+        grid.closeSubpath();
+    }
+    for (const QLineF& spoke : geometry.spokes) {
+        grid.moveTo(spoke.p1());
+        grid.lineTo(spoke.p2());
+    }
+    return grid;
+}
+
 }  // namespace
 
-void paintTagRadar(QPainter& painter, const RadarGeometry& geometry, const QColor& labelColour)
+void paintTagRadar(QPainter& painter, const RadarGeometry& geometry, const QColor& labelColour, const QColor& background)
 {
     namespace m = radarMetrics;
     painter.save();
@@ -29,26 +51,47 @@ void paintTagRadar(QPainter& painter, const RadarGeometry& geometry, const QColo
         painter.restore();
         return;
     }
-    painter.setPen(QPen(withOpacity(radarLook::gridGrey, m::gridOpacity), m::gridWidth));
+    // Translucent strokes and fills are blended span by span (and handed to worker threads by the
+    // raster engine), which costs many times an opaque colour: the look of the grid under the
+    // translucent data polygon is drawn in opaque colours worked out over the card's background.
+    const QColor gridColour = radarOver(radarLook::gridGrey, m::gridOpacity, background);
+    const QColor fillColour = radarOver(brand::blue, m::fillOpacity, background);
+    const QColor gridInFill = radarOver(radarLook::gridGrey, m::gridOpacity, fillColour);
+    const QPainterPath grid = radarGridPath(geometry);
+    const QPolygonF data = radarPolygonOf(geometry.points);
     painter.setBrush(Qt::NoBrush);
-    for (const auto& ring : geometry.grid) painter.drawPolygon(radarPolygonOf(ring));
-    for (const QLineF& spoke : geometry.spokes) painter.drawLine(spoke);
+    painter.setPen(QPen(gridColour, m::gridWidth));
+    painter.drawPath(grid);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fillColour);
+    painter.drawPolygon(data);
+    // The grid again where the data polygon covers it, as it would show through the fill.
+    QPainterPath inside;
+    inside.addPolygon(data);
+    painter.save();
+    painter.setClipPath(inside);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(gridInFill, m::gridWidth));
+    painter.drawPath(grid);
+    painter.restore();
 
     painter.setPen(QPen(brand::blue, m::outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(withOpacity(brand::blue, m::fillOpacity));
-    painter.drawPolygon(radarPolygonOf(geometry.points));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(data);
     painter.setPen(Qt::NoPen);
     painter.setBrush(brand::blue);
-    for (const QPointF& point : geometry.points) painter.drawEllipse(point, m::pointRadius, m::pointRadius);
+    QPainterPath dots;
+    for (const QPointF& point : geometry.points) dots.addEllipse(point, m::pointRadius, m::pointRadius);
+    painter.drawPath(dots);
 
     const QFont font = TextStyle{.size = m::labelSize}.font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(labelColour);
     for (const RadarLabel& label : geometry.labels) {
-        const QSizeF box(metrics.horizontalAdvance(label.text) + 2, metrics.height());
-        painter.drawText(QRectF(label.centre - QPointF(box.width() / 2, box.height() / 2), box), Qt::AlignCenter,
-                         label.text);
+        const QPointF baseline(label.centre.x() - metrics.horizontalAdvance(label.text) / 2,
+                               label.centre.y() + (metrics.ascent() - metrics.descent()) / 2);
+        painter.drawText(baseline, label.text);
     }
     painter.restore();
 }
@@ -66,7 +109,8 @@ RadarGeometry TagRadarView::geometry() const { return radarGeometry(counts_, QSi
 void TagRadarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintTagRadar(painter, geometry(), colorsOf(this).textSecondary);
+    const AppColors colours = colorsOf(this);
+    paintTagRadar(painter, geometry(), colours.textSecondary, colours.surface);
 }
 
 }  // namespace vrex

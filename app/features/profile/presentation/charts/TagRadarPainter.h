@@ -14,12 +14,13 @@ namespace radarLook {
 inline constexpr QColor gridGrey = QColor(0x9E, 0x9E, 0x9E);
 }  // namespace radarLook
 
-// Draws the radar of the geometry: the grid, the data polygon with its dots and the labels in the
-// label colour; only the centre dot when there are fewer than three tags.
-void paintTagRadar(QPainter& painter, const RadarGeometry& geometry, const QColor& labelColour);
+// Draws the radar of the geometry on the opaque background colour it lies on: the grid, the data
+// polygon with its dots and the labels in the label colour; only the centre dot when there are
+// fewer than three tags.
+void paintTagRadar(QPainter& painter, const RadarGeometry& geometry, const QColor& labelColour, const QColor& background);
 
 // The radar of the counts over the whole widget, worked out anew on each paint; the labels in the
-// theme's secondary text colour.
+// theme's secondary text colour. It lies on a card, so its background is the theme's surface.
 class TagRadarView : public QWidget {
     Q_OBJECT
 public:
