@@ -26,7 +26,9 @@ TEST(DifficultyBarsGeometryTest, oneColumnPerLevelUpToTheHighestWithScaledAndFla
         EXPECT_DOUBLE_EQ(column.labelBox.height(), 10);
         const bool sent = column.level == 2 || column.level == 5;
         EXPECT_EQ(column.countBox.isEmpty(), !sent) << column.level;
-        if (!sent) EXPECT_DOUBLE_EQ(column.bar.height(), 2) << column.level;
+        if (!sent) {
+            EXPECT_DOUBLE_EQ(column.bar.height(), 2) << column.level;
+        }
     }
     EXPECT_NEAR(columns[2].bar.height(), 110.0 / 3, 1e-9);
     EXPECT_DOUBLE_EQ(columns[5].bar.height(), 110);
@@ -144,7 +146,7 @@ TEST_P(ChartPicturesTest, theGradeFrequencyRowsAndTheNoVotesLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ChartPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
-                         [](const auto& info) { return info.param == ThemeMode::dark ? "dark" : "light"; });
+                         [](const auto& shown) { return shown.param == ThemeMode::dark ? "dark" : "light"; });
 
 }  // namespace
 }  // namespace vrex::testing

@@ -1,5 +1,6 @@
 #include "features/profile/presentation/charts/TagRadarPainter.h"
 
+#include "core/moderation/ProfanityFilterProvider.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/TextStyle.h"
 #include "core/theme/ThemeScope.h"
@@ -102,9 +103,17 @@ TagRadarView::TagRadarView(SentTagCounts counts, QWidget* parent) : QWidget(pare
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     watchTheme(this, [this](const AppTheme&) { update(); });
+    profanityScope.watch(this, [this](const bool&) { update(); });
 }
 
-RadarGeometry TagRadarView::geometry() const { return radarGeometry(counts_, QSizeF(size())); }
+RadarGeometry TagRadarView::geometry() const
+{
+    RadarGeometry geometry = radarGeometry(counts_, QSizeF(size()));
+    // Tags are written by route authors, so the labels pass the profanity filter like every text of
+    // other climbers.
+    for (RadarLabel& label : geometry.labels) label.text = censorFor(this, label.text);
+    return geometry;
+}
 
 void TagRadarView::paintEvent(QPaintEvent*)
 {

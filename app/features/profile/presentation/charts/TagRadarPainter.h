@@ -20,13 +20,15 @@ inline constexpr QColor gridGrey = QColor(0x9E, 0x9E, 0x9E);
 void paintTagRadar(QPainter& painter, const RadarGeometry& geometry, const QColor& labelColour, const QColor& background);
 
 // The radar of the counts over the whole widget, worked out anew on each paint; the labels in the
-// theme's secondary text colour. It lies on a card, so its background is the theme's surface.
+// theme's secondary text colour and through the profanity filter while it is on. It lies on a
+// card, so its background is the theme's surface.
 class TagRadarView : public QWidget {
     Q_OBJECT
 public:
     explicit TagRadarView(SentTagCounts counts, QWidget* parent = nullptr);
 
     const SentTagCounts& counts() const { return counts_; }
+    // The geometry of the current size with the labels as shown.
     RadarGeometry geometry() const;
 
 protected:

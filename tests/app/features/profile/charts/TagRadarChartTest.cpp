@@ -117,7 +117,7 @@ TEST_P(TagRadarChartTest, oneOrTwoTagsShowCensoredChipsAndTheHint)
     EXPECT_EQ(chips[0]->y(), chips[1]->y());
 }
 
-TEST_P(TagRadarChartTest, chipsCensorTagsOnlyWhileTheFilterIsOn)
+TEST_P(TagRadarChartTest, chipsAndRadarLabelsCensorTagsOnlyWhileTheFilterIsOn)
 {
     seedSentRoute(QStringLiteral("a"), {"idiot"});
     for (const auto& [filter, expected] : {std::pair{true, "i**** · 1"}, std::pair{false, "idiot · 1"}}) {
@@ -125,6 +125,15 @@ TEST_P(TagRadarChartTest, chipsCensorTagsOnlyWhileTheFilterIsOn)
         TagRadarChart* chart = show(me, filter);
         ASSERT_TRUE(runUntil([&] { drainEvents(); return chart->chips().size() == 1; }));
         EXPECT_EQ(chipTexts(chart), QStringList{QString::fromUtf8(expected)}) << filter;
+    }
+    seedSentRoute(QStringLiteral("b"), {"Crimp", "Sloper"});
+    for (const auto& [filter, expected] : {std::pair{true, "i****"}, std::pair{false, "idiot"}}) {
+        delete scope;
+        TagRadarChart* chart = show(me, filter);
+        ASSERT_TRUE(runUntil([&] { drainEvents(); return chart->radar() != nullptr; }));
+        // The counts keep the tag as stored; only what is shown is masked.
+        EXPECT_EQ(chart->counts().front().tag, QStringLiteral("idiot"));
+        EXPECT_EQ(chart->radar()->geometry().labels.front().text, QString::fromUtf8(expected)) << filter;
     }
 }
 
@@ -162,7 +171,7 @@ TEST_P(TagRadarChartTest, noTagsAFailedListOrNoUserShowTheEmptyHint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TagRadarChartTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
-                         [](const auto& info) { return info.param == ThemeMode::dark ? "dark" : "light"; });
+                         [](const auto& shown) { return shown.param == ThemeMode::dark ? "dark" : "light"; });
 
 }  // namespace
 }  // namespace vrex::testing
