@@ -3,8 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace vrex {
+
+namespace {
+
+// The part of the ring's chord a → b (at the ring's radius on two neighbouring axes) inside the data
+// polygon's edge p → q on the same axes. The polygon is star-shaped around the centre, so within
+// the wedge the chord is inside where it is nearer the centre than the edge; two straight lines
+// cross at most once there.
+std::optional<QLineF> radarChordInside(QPointF a, QPointF b, QPointF p, QPointF q, QPointF centre)
+{
+    const double ring = QLineF(centre, a).length();
+    const bool aInside = ring <= QLineF(centre, p).length();
+    const bool bInside = ring <= QLineF(centre, q).length();
+    if (aInside && bInside) return QLineF(a, b);
+    if (!aInside && !bInside) return std::nullopt;
+    QPointF crossing;
+    if (QLineF(a, b).intersects(QLineF(p, q), &crossing) == QLineF::NoIntersection) return std::nullopt;
+    const QLineF inside = aInside ? QLineF(a, crossing) : QLineF(crossing, b);
+    // A ring that only touches the polygon at a point adds nothing.
+    if (inside.length() < 0.01) return std::nullopt;
+    return inside;
+}
+
+}  // namespace
 
 RadarGeometry radarGeometry(const SentTagCounts& counts, QSizeF size)
 {
@@ -33,6 +57,15 @@ RadarGeometry radarGeometry(const SentTagCounts& counts, QSizeF size)
         const double share = largest > 0 ? double(entry.count) / largest : 0;
         geometry.points.push_back(onAxis(axis, share * r));
         geometry.labels.push_back(RadarLabel{entry.tag, onAxis(axis, r + m::labelOffset)});
+    }
+    for (int axis = 0; axis < n; ++axis) {
+        const auto i = static_cast<std::size_t>(axis);
+        const auto next = static_cast<std::size_t>((axis + 1) % n);
+        geometry.gridUnderData.emplace_back(centre, geometry.points[i]);
+        for (const auto& ring : geometry.grid) {
+            if (auto inside = radarChordInside(ring[i], ring[next], geometry.points[i], geometry.points[next], centre))
+                geometry.gridUnderData.push_back(*inside);
+        }
     }
     return geometry;
 }

@@ -44,6 +44,9 @@ struct RadarGeometry {
     std::vector<QLineF> spokes;
     // Point i on axis i at count / largest count of the radius; the closed polygon runs through them.
     std::vector<QPointF> points;
+    // The parts of the grid (rings and spokes) that lie inside the data polygon, where the grid
+    // shows through the polygon's fill.
+    std::vector<QLineF> gridUnderData;
     std::vector<RadarLabel> labels;
 };
 

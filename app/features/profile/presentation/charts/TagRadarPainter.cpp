@@ -67,14 +67,14 @@ void paintTagRadar(QPainter& painter, const RadarGeometry& geometry, const QColo
     painter.setBrush(fillColour);
     painter.drawPolygon(data);
     // The grid again where the data polygon covers it, as it would show through the fill.
-    QPainterPath inside;
-    inside.addPolygon(data);
-    painter.save();
-    painter.setClipPath(inside);
+    QPainterPath under;
+    for (const QLineF& line : geometry.gridUnderData) {
+        under.moveTo(line.p1());
+        under.lineTo(line.p2());
+    }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(gridInFill, m::gridWidth));
-    painter.drawPath(grid);
-    painter.restore();
+    painter.drawPath(under);
 
     painter.setPen(QPen(brand::blue, m::outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);

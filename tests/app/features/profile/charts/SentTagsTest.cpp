@@ -8,6 +8,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -67,6 +68,26 @@ TEST(RadarGeometryTest, threeTagsStartStraightUpAndScaleToTheLargest)
     ASSERT_EQ(geometry.labels.size(), 3u);
     EXPECT_EQ(geometry.labels[0].text, QStringLiteral("Crimp"));
     EXPECT_NEAR(geometry.labels[0].centre.y(), 110 - 98, 1e-9);
+}
+
+TEST(RadarGeometryTest, theGridUnderTheDataPolygonIsTheGridInsideIt)
+{
+    const RadarGeometry geometry = radarGeometry(tagCounts({{"Crimp", 4}, {"Sloper", 2}, {"Pinch", 1}}), QSizeF(400, 220));
+    // Three spokes up to their points; the inner ring whole in one wedge and cut in the two others;
+    // the middle ring cut in two wedges and outside in the third; the outer ring only touches the
+    // polygon at the first point.
+    ASSERT_EQ(geometry.gridUnderData.size(), 8u);
+    const auto fromCentre = std::count_if(geometry.gridUnderData.begin(), geometry.gridUnderData.end(),
+                                          [&](const QLineF& line) { return line.p1() == geometry.centre; });
+    EXPECT_EQ(fromCentre, 3);
+    const QPolygonF data(QList<QPointF>(geometry.points.begin(), geometry.points.end()));
+    for (const QLineF& line : geometry.gridUnderData) {
+        EXPECT_TRUE(data.containsPoint(line.center(), Qt::OddEvenFill)) << line.center().x() << "," << line.center().y();
+        EXPECT_GT(line.length(), 0);
+    }
+    // A whole chord of the inner ring between the two largest axes.
+    const QLineF innerChord(geometry.grid[0][0], geometry.grid[0][1]);
+    EXPECT_NE(std::find(geometry.gridUnderData.begin(), geometry.gridUnderData.end(), innerChord), geometry.gridUnderData.end());
 }
 
 TEST(RadarGeometryTest, fewerThanThreeTagsLeaveOnlyTheCentreDot)
