@@ -10,6 +10,7 @@
 #include "core/widgets/grade/GradeScaleToggle.h"
 #include "core/profile/ProfileStats.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -36,10 +37,39 @@ TextStyle difficultyCountStyle(const AppColors& colours)
 
 }  // namespace
 
+double difficultyLabelHeight()
+{
+    return QFontMetricsF(difficultyLabelStyle(lightColors(), true).font()).height();
+}
+
+void paintDifficultyBars(QPainter& painter, const std::vector<DifficultyColumn>& columns, GradeScale scale,
+                         const AppColors& colours)
+{
+    namespace m = difficultyChartMetrics;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const TextStyle countStyle = difficultyCountStyle(colours);
+    const QFont countFont = countStyle.font();
+    for (const DifficultyColumn& column : columns) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(column.count > 0 ? brand::blue : withOpacity(colours.border, m::emptyBarOpacity));
+        painter.drawRoundedRect(column.bar, m::barRadius, m::barRadius);
+        if (column.count > 0) {
+            painter.setFont(countFont);
+            painter.setPen(countStyle.color);
+            painter.drawText(column.countBox, Qt::AlignCenter, QString::number(column.count));
+        }
+        const TextStyle style = difficultyLabelStyle(colours, column.count > 0);
+        painter.setFont(style.font());
+        painter.setPen(style.color);
+        painter.drawText(column.labelBox, Qt::AlignHCenter | Qt::AlignTop, GradeFormat::levelShort(column.level, scale));
+    }
+    painter.restore();
+}
+
 DifficultyBars::DifficultyBars(std::map<int, int> levels, QWidget* parent) : QWidget(parent), levels_(std::move(levels))
 {
     setObjectName(QStringLiteral("difficultyBars"));
-    for (const auto& [level, count] : levels_) highestCount_ = std::max(highestCount_, count);
     setFixedHeight(static_cast<int>(difficultyBarMetrics::areaHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scale_ = gradeScaleScope.of(this);
@@ -50,26 +80,20 @@ DifficultyBars::DifficultyBars(std::map<int, int> levels, QWidget* parent) : QWi
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
-int DifficultyBars::columnCount() const { return levels_.empty() ? 0 : levels_.rbegin()->first + 1; }
-
-int DifficultyBars::countAt(int level) const
-{
-    const auto it = levels_.find(level);
-    return it == levels_.end() ? 0 : it->second;
-}
+int DifficultyBars::columnCount() const { return levels_.empty() ? 0 : std::max(0, levels_.rbegin()->first + 1); }
 
 QString DifficultyBars::label(int level) const { return GradeFormat::levelShort(level, scale_); }
 
+std::vector<DifficultyColumn> DifficultyBars::columns() const
+{
+    return difficultyBarsGeometry(levels_, QSizeF(size()), difficultyLabelHeight());
+}
+
 QRectF DifficultyBars::barRect(int level) const
 {
-    namespace m = difficultyChartMetrics;
-    const int columns = columnCount();
-    if (columns == 0 || level < 0 || level >= columns) return {};
-    const double width = double(this->width()) / columns;
-    const QFontMetricsF label(difficultyLabelStyle(colorsOf(this), true).font());
-    const double bottom = height() - label.height() - m::labelGap;
-    const double barHeight = difficultyBarHeight(countAt(level), highestCount_);
-    return QRectF(level * width + m::barInset, bottom - barHeight, width - 2 * m::barInset, barHeight);
+    const std::vector<DifficultyColumn> all = columns();
+    if (level < 0 || level >= static_cast<int>(all.size())) return {};
+    return all[static_cast<std::size_t>(level)].bar;
 }
 
 QSize DifficultyBars::sizeHint() const { return QSize(columnCount() * 16, height()); }
@@ -77,32 +101,8 @@ QSize DifficultyBars::minimumSizeHint() const { return QSize(0, height()); }
 
 void DifficultyBars::paintEvent(QPaintEvent*)
 {
-    namespace m = difficultyChartMetrics;
-    const AppColors colours = colorsOf(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int columns = columnCount();
-    const double width = columns > 0 ? double(this->width()) / columns : 0;
-    for (int level = 0; level < columns; ++level) {
-        const int count = countAt(level);
-        const QRectF bar = barRect(level);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(count > 0 ? brand::blue : withOpacity(colours.border, m::emptyBarOpacity));
-        painter.drawRoundedRect(bar, m::barRadius, m::barRadius);
-        const QRectF column(level * width, 0, width, height());
-        if (count > 0) {
-            const TextStyle style = difficultyCountStyle(colours);
-            painter.setFont(style.font());
-            painter.setPen(style.color);
-            painter.drawText(QRectF(column.left(), bar.top() - m::countBoxHeight, width, m::countBoxHeight),
-                             Qt::AlignCenter, QString::number(count));
-        }
-        const TextStyle style = difficultyLabelStyle(colours, count > 0);
-        painter.setFont(style.font());
-        painter.setPen(style.color);
-        const QRectF labelBox(column.left(), bar.bottom() + m::labelGap, width, height() - bar.bottom() - m::labelGap);
-        painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, label(level));
-    }
+    paintDifficultyBars(painter, columns(), scale_, colorsOf(this));
 }
 
 UserDifficultyBarChart::UserDifficultyBarChart(std::map<int, int> levels, QWidget* parent) : QWidget(parent)

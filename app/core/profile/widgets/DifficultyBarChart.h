@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/grade/GradeScale.h"
+#include "core/profile/DifficultyBarsGeometry.h"
+#include "core/theme/AppColors.h"
 
 #include <QWidget>
+
+class QPainter;
 
 #include <map>
 
@@ -12,17 +16,22 @@ namespace difficultyChartMetrics {
 inline const QMargins padding(16, 20, 16, 16);
 inline constexpr double radius = 20;
 inline constexpr int headerGap = 20;
-inline constexpr int countBoxHeight = 18;
 inline constexpr double countSize = 8;
 inline constexpr int countWeight = 700;
-inline constexpr double barInset = 1.5;
 inline constexpr double barRadius = 3;
 inline constexpr double emptyBarOpacity = 0.6;
-inline constexpr int labelGap = 4;
 inline constexpr double labelSize = 7;
 inline constexpr int labelStrongWeight = 700;
 inline constexpr int labelWeight = 400;
 }  // namespace difficultyChartMetrics
+
+// The height the level labels take under the bars.
+double difficultyLabelHeight();
+
+// Draws the columns (difficultyBarsGeometry) with the labels of their levels in the scale: blue
+// bars with their counts above, flat bars in the divider colour, labels bold for levels with sends.
+void paintDifficultyBars(QPainter& painter, const std::vector<DifficultyColumn>& columns, GradeScale scale,
+                         const AppColors& colours);
 
 // The columns of the difficulty chart, 150 high: one per level from 0 to the highest level with a
 // send, bottom-aligned: the count above a bar (scaled to the largest count), the level's short label
@@ -36,6 +45,7 @@ public:
     // The bar of a level (in this widget), and its label as shown now.
     QRectF barRect(int level) const;
     QString label(int level) const;
+    std::vector<DifficultyColumn> columns() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,10 +54,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int countAt(int level) const;
-
     std::map<int, int> levels_;
-    int highestCount_ = 0;
     GradeScale scale_ = GradeScale::font;
 };
 

@@ -5,7 +5,7 @@
 #include "core/profile/ProfileStats.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "features/social/presentation/profile/StandInViews.h"
+#include "core/profile/widgets/GradeFrequencyChart.h"
 
 #include <QVBoxLayout>
 

@@ -3,7 +3,7 @@
 // Stand-ins for the views of subsystems not built yet that the public profile shows: each carries
 // the name and shape its subsystem gives it and shows the least that its parameters ask, with no
 // data of its own. Each is replaced here by the real view once its area is built (and deleted
-// from this file): the sent list with its rows, the per-grade chart (profile, ascents).
+// from this file): the sent list with its rows (profile, ascents).
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/ascents/RouteStat.h"
@@ -24,35 +24,6 @@
 namespace vrex {
 
 class StyledText;
-
-namespace gradeFrequencyMetrics {
-inline constexpr int rowHeight = 22;
-inline constexpr int rowGap = 6;
-inline constexpr int labelWidth = 56;
-inline constexpr int countWidth = 32;
-inline constexpr double barRadius = 4;
-inline constexpr double minBar = 3;
-}  // namespace gradeFrequencyMetrics
-
-// Profile (stand-in): horizontal bars of the sends per grade bucket in the user's scale ("?"
-// skipped), easiest first, scaled to the largest.
-class GradeFrequencyChart : public QWidget {
-    Q_OBJECT
-public:
-    explicit GradeFrequencyChart(std::map<QString, int> counts, QWidget* parent = nullptr);
-
-    // The buckets as shown now: (bucket label, sends), in order.
-    std::vector<std::pair<QString, int>> buckets() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::map<QString, int> counts_;
-};
 
 namespace sentRouteItemMetrics {
 inline const QMargins padding(12, 12, 12, 12);

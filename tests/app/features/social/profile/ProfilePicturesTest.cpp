@@ -5,6 +5,7 @@
 #include "core/holds/painters/FocusedThumb.h"
 #include "core/profile/ProfileStats.h"
 #include "core/profile/widgets/DifficultyBarChart.h"
+#include "core/profile/widgets/GradeFrequencyChart.h"
 #include "core/profile/widgets/MetricRow.h"
 #include "core/profile/widgets/ProfileTabBar.h"
 #include "core/profile/widgets/StatTile.h"
@@ -135,8 +136,8 @@ TEST_P(ProfilePicturesTest, theStatisticsShowTilesMetricsAndTheDifficultyBars)
     // The frequency chart leaves "?" out and merges the V grade into its Font bucket.
     const auto buckets = frequency->buckets();
     ASSERT_EQ(buckets.size(), 2u);
-    EXPECT_EQ(buckets[0], (std::pair<QString, int>{"6A", 3}));
-    EXPECT_EQ(buckets[1], (std::pair<QString, int>{"6B", 6}));
+    EXPECT_EQ(buckets[0], (GradeBucketCount{"6A", 3}));
+    EXPECT_EQ(buckets[1], (GradeBucketCount{"6B", 6}));
 
     // The V scale relabels the columns at once; the bars stay.
     gradeScaleScope.provide(root, GradeScale::v);
