@@ -8,7 +8,8 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "features/social/presentation/profile/PersonStatsWatch.h"
-#include "features/social/presentation/profile/StandInViews.h"
+#include "core/profile/widgets/sends/FilteredSentList.h"
+#include "core/profile/widgets/sends/SentRouteListItem.h"
 
 #include <QVBoxLayout>
 

@@ -121,17 +121,6 @@ void GradeFrequencyChart::paintEvent(QPaintEvent*)
 
 // ---- Lists
 
-FilteredSentList::FilteredSentList(std::vector<RouteStat> records, QMargins spacing, ItemBuilder builder, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("filteredSentList"));
-    std::vector<QWidget*> items;
-    for (const RouteStat& record : records) items.push_back(builder(record, records));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(standInScrollingColumn(items, spacing, this));
-}
-
 FilteredCreatedList::FilteredCreatedList(std::vector<firestore::DocumentSnapshot> routes, QMargins spacing,
                                          ItemBuilder builder, QWidget* parent)
     : QWidget(parent)
@@ -142,53 +131,6 @@ FilteredCreatedList::FilteredCreatedList(std::vector<firestore::DocumentSnapshot
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(standInScrollingColumn(items, spacing, this));
-}
-
-namespace {
-
-QWidget* sentRouteContent(const RouteStat& record)
-{
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto* name = new StyledText(record.routeName.value_or(QString()), [](const AppTheme& t) { return t.text.titleMedium; },
-                                content);
-    name->setObjectName(QStringLiteral("sentRouteName"));
-    name->setMaxLines(1);
-    row->addWidget(name, 1);
-    QString attempts;
-    if (record.attempts == 0) attempts = QStringLiteral("⚡");
-    else if (!record.triesUnknown) attempts = QString::number(record.attempts) + QStringLiteral("×");
-    auto* tries = new StyledText(attempts, [](const AppTheme& t) { return t.text.bodySmall.withColor(t.colors.textSecondary); },
-                                 content);
-    row->addWidget(tries, 0, Qt::AlignVCenter);
-    auto* grade = new StyledText(QString(), [](const AppTheme& t) {
-        return t.text.titleMedium.withWeight(sentRouteItemMetrics::gradeWeight).withColor(t.colors.accent);
-    }, content);
-    const QString stored = record.originalGrade.value_or(record.userGrade.value_or(QString()));
-    gradeScaleScope.watch(grade, [grade, stored](const GradeScale& scale) { grade->setText(GradeFormat::label(stored, scale)); });
-    grade->setText(GradeFormat::label(stored, gradeScaleScope.of(grade)));
-    row->addWidget(grade, 0, Qt::AlignVCenter);
-    return content;
-}
-
-}  // namespace
-
-SentRouteListItem::SentRouteListItem(RouteStat record, std::vector<RouteStat>, QWidget* parent)
-    : VrexCard(sentRouteContent(record), VrexCard::Options{.padding = sentRouteItemMetrics::padding, .margin = sentRouteItemMetrics::margin},
-               parent),
-      record_(std::move(record))
-{
-    setObjectName(QStringLiteral("sentRouteListItem"));
-    const QString path = ContentShield::routePath(record_.wallId, record_.routeId);
-    providers::watch(this, contentShieldProvider, [this, path](const ContentShield& shield) {
-        setVisible(!shield.hidesPath(path));
-    });
-    const QString location = QStringLiteral("/walls/") + record_.wallId + QStringLiteral("/route/") + record_.routeId;
-    setOnTap([this, location] {
-        if (router::Router* router = router::Router::maybeOf(this)) router->push(location);
-    });
 }
 
 }  // namespace vrex
