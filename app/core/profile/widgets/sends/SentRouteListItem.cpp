@@ -27,6 +27,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vrex {
 
 namespace sentSize = sentRouteItemMetrics;
@@ -127,7 +130,12 @@ void SentGradeBadge::paintEvent(QPaintEvent*)
     // Long labels ("6B/6B+") shrink to fit the square.
     const QFontMetricsF metrics(font);
     const double room = width() - 8;
-    if (metrics.horizontalAdvance(text_) > room) font.setPointSizeF(font.pointSizeF() * room / metrics.horizontalAdvance(text_));
+    const double wide = metrics.horizontalAdvance(text_);
+    if (wide > room) {
+        const double ratio = room / wide;
+        if (font.pixelSize() > 0) font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * ratio))));
+        else font.setPointSizeF(font.pointSizeF() * ratio);
+    }
     painter.setFont(font);
     painter.setPen(style.color);
     painter.drawText(rect(), Qt::AlignCenter, text_);
@@ -161,13 +169,16 @@ SentRouteListItem::SentRouteListItem(RouteStat record, std::vector<RouteStat> li
 
     auto* wallLine = new QHBoxLayout;
     wallLine->setContentsMargins(0, 0, 0, 0);
-    wallLine->setSpacing(0);
+    wallLine->setSpacing(sentSize::separatorGap);
     wallText_ = new StyledText(QString(), [](const AppTheme& t) { return sentMutedStyle(t, sentSize::wallTextSize); });
     wallText_->setObjectName(QStringLiteral("sentRouteWall"));
     wallText_->setMaxLines(1);
     wallLink_ = new WallLink(record_.wallId, wallText_, content);
     wallLink_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     wallLine->addWidget(wallLink_, 0, Qt::AlignVCenter);
+    auto* separator = new StyledText(QStringLiteral("|"), [](const AppTheme& t) { return sentMutedStyle(t, sentSize::wallTextSize); },
+                                     content);
+    wallLine->addWidget(separator, 0, Qt::AlignVCenter);
     attempts_ = new StyledText(QString(), [](const AppTheme& t) { return sentMutedStyle(t, sentSize::wallTextSize); }, content);
     attempts_->setObjectName(QStringLiteral("sentRouteAttempts"));
     attempts_->setMaxLines(1);
@@ -257,7 +268,7 @@ void SentRouteListItem::refreshTexts()
     const QString name = censorFor(this, facts_.name);
     name_->setText(name);
     wallText_->setText(facts_.wallName);
-    attempts_->setText(QStringLiteral(" | ") + profile::sendAttemptsLabel(*l, record_));
+    attempts_->setText(profile::sendAttemptsLabel(*l, record_));
     date_->setVisible(facts_.sentAt.has_value());
     if (facts_.sentAt) date_->setText(shortDate(this, facts_.sentAt->toLocalTime()));
     const QString grade = GradeFormat::label(facts_.grade, gradeScaleScope.of(this));

@@ -37,6 +37,7 @@ inline constexpr int placeholderIcon = 28;
 inline constexpr double placeholderTint = 0.09;
 inline constexpr int gap = 12;
 inline constexpr int lineGap = 3;
+inline constexpr int separatorGap = 4;
 inline constexpr double wallTextSize = 12;
 inline constexpr double dateTextSize = 11;
 inline constexpr int badgeSide = 56;

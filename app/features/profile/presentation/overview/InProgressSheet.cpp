@@ -336,7 +336,11 @@ InProgressSheet::InProgressSheet(std::vector<RouteStat> records, QWidget* parent
 void InProgressSheet::rebuild()
 {
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        // Later: the row whose hide button led here may still be finishing its dismissal.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     empty_ = nullptr;

@@ -46,7 +46,8 @@ protected:
 void sentTabClear(QVBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        // Rebuilds run from provider updates, never from an event of these widgets.
+        delete item->widget();
         delete item;
     }
 }

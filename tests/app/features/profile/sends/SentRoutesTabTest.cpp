@@ -72,7 +72,7 @@ TEST_F(SentRoutesTabTest, theRowsShowTheLiveRouteAndWallTheFlashAndTheTagsInOrde
     EXPECT_EQ(flash->nameText()->text(), "Crimp Line") << "the route's name wins over the copy";
     EXPECT_EQ(flash->wallLink()->isLink(), true);
     EXPECT_TRUE(flash->wallLink()->findChild<StyledText*>()->text() == "Boulder Bar");
-    EXPECT_EQ(flash->attemptsText()->text(), " | I flashed it!") << "a flash beats tries unknown";
+    EXPECT_EQ(flash->attemptsText()->text(), "I flashed it!") << "a flash beats tries unknown";
     EXPECT_EQ(flash->gradeBadge()->text(), "6A");
     EXPECT_EQ(flash->gradeBadge()->fill(), colorsOf(flash).warning);
     EXPECT_EQ(flash->shownTags(), (QStringList{"Crimp", "Sloper", "✨"})) << "the generator tag last";
@@ -81,7 +81,7 @@ TEST_F(SentRoutesTabTest, theRowsShowTheLiveRouteAndWallTheFlashAndTheTagsInOrde
 
     SentRouteListItem* roof = item(tab, "r2");
     ASSERT_NE(roof, nullptr);
-    EXPECT_EQ(roof->attemptsText()->text(), " | 3 attempts");
+    EXPECT_EQ(roof->attemptsText()->text(), "3 attempts");
     EXPECT_EQ(roof->gradeBadge()->fill(), brand::blue);
     EXPECT_EQ(roof->tagRow(), nullptr);
 
