@@ -139,6 +139,13 @@ FilteredSentList::FilteredSentList(std::vector<RouteStat> records, QMargins spac
     reshow();
 }
 
+void FilteredSentList::setRecords(std::vector<RouteStat> records)
+{
+    if (records == index_.records()) return;
+    index_ = profile::SentListIndex(std::move(records));
+    reshow();
+}
+
 void FilteredSentList::setSort(profile::RouteListSort sort)
 {
     if (choice_.sort == sort) return;

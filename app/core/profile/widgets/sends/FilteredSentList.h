@@ -72,6 +72,9 @@ public:
     // `records` newest first, as the sends provider gives them.
     FilteredSentList(std::vector<RouteStat> records, QMargins spacing, ItemBuilder builder, QWidget* parent = nullptr);
 
+    // New records (the provider's next list): the sort, query and flash filter stay.
+    void setRecords(std::vector<RouteStat> records);
+
     const profile::SentListChoice& choice() const { return choice_; }
     void setSort(profile::RouteListSort sort);
     void setQuery(const QString& query);

@@ -88,6 +88,19 @@ SentRoutesTab::SentRoutesTab(QWidget* parent) : QWidget(parent)
 
 void SentRoutesTab::rebuild()
 {
+    // A new list of sends while the list shows: the list keeps its search, sort and filter.
+    if (list_ && all_ && scopeKnown_ && side_ == builtSide_) {
+        std::vector<RouteStat> kept;
+        for (const RouteStat& record : *all_) {
+            if (climbScopeAllows(scope_, record.wallId)) kept.push_back(record);
+        }
+        if (!kept.empty()) {
+            inScope_ = kept;
+            list_->setRecords(std::move(kept));
+            return;
+        }
+    }
+    builtSide_ = side_;
     sentTabClear(layout_);
     scopeBar_ = nullptr;
     list_ = nullptr;

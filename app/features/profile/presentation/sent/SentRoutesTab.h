@@ -49,6 +49,7 @@ private:
     ClimbScope scope_ = ClimbScope::all;
     bool scopeKnown_ = false;
     int side_ = -1;
+    int builtSide_ = -1;
     Showing showing_ = Showing::loading;
     QVBoxLayout* layout_ = nullptr;
     ClimbScopeBar* scopeBar_ = nullptr;

@@ -172,6 +172,27 @@ TEST_F(SentRoutesTabTest, flashOnlyWithAQueryThatMatchesNothingKeepsTheBarAndSay
     EXPECT_TRUE(list->flashChip()->isSelected());
 }
 
+TEST_F(SentRoutesTabTest, aNewSendReachesTheListWhichKeepsItsSearchAndSort)
+{
+    seedWallAndRoutes();
+    SentRoutesTab* tab = openTab();
+    FilteredSentList* list = tab->list();
+    ASSERT_NE(list, nullptr);
+    list->setSort(profile::RouteListSort::mostAttempts);
+    list->sortBar()->searchField()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "roof");
+    settle();
+    ASSERT_EQ(list->shown().size(), 1u);
+
+    seedSend("r5", "w1", {{"attempts", 6}, {"routeName", "Second roof"}, {"originalGrade", "6A"}, {"sentAt", day(6)}});
+    settle();
+    EXPECT_EQ(tab->list(), list) << "the same list";
+    EXPECT_EQ(list->choice().query, "roof");
+    EXPECT_EQ(list->choice().sort, profile::RouteListSort::mostAttempts);
+    ASSERT_EQ(list->shown().size(), 2u);
+    EXPECT_EQ(list->shown().front().routeId, "r5");
+}
+
 TEST_F(SentRoutesTabTest, aLongListBuildsAndListensOnlyForTheRowsNearTheView)
 {
     for (int i = 0; i < 120; ++i) {
