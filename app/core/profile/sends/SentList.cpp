@@ -5,6 +5,7 @@
 #include "core/grade/GradeFormat.h"
 #include "core/profile/ThumbnailPoints.h"
 #include "core/utils/FsParse.h"
+#include "platform/firestore/ResourcePath.h"
 
 #include <algorithm>
 
@@ -27,6 +28,19 @@ std::optional<QString> sentListText(const firestore::ValueMap& fields, const QSt
 }
 
 }  // namespace
+
+bool isSafeSendId(const QString& id)
+{
+    if (id.trimmed().isEmpty() || id.contains(QLatin1Char('/'))) return false;
+    try {
+        firestore::resource_path::requireSegment(id);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool isOpenableSend(const QString& wallId, const QString& routeId) { return isSafeSendId(wallId) && isSafeSendId(routeId); }
 
 std::optional<QString> sendGrade(const RouteStat& record)
 {
@@ -105,7 +119,7 @@ SentRowFacts sentRowFacts(const RouteStat& record, const std::optional<firestore
                           const std::optional<firestore::ValueMap>& wall, const SentRowTexts& texts)
 {
     SentRowFacts facts;
-    facts.openable = !record.wallId.trimmed().isEmpty() && !record.routeId.trimmed().isEmpty();
+    facts.openable = isOpenableSend(record.wallId, record.routeId);
     facts.flash = record.attempts == 0;
     facts.sentAt = record.sentAt;
     const std::optional<QString> ownName = sentListNonBlank(record.routeName);

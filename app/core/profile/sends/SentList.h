@@ -62,9 +62,15 @@ private:
     std::vector<std::optional<std::int64_t>> gradeKeys_;
 };
 
+// Whether an id may name a document and a page: not blank, and one path segment (no "/", ".",
+// "..", reserved "__…__" ids). Records come from the database, which others write too.
+bool isSafeSendId(const QString& id);
+// A record's route can be opened: both its wall and route ids are safe.
+bool isOpenableSend(const QString& wallId, const QString& routeId);
+
 // One row's content.
 struct SentRowFacts {
-    // The row opens its route: the record names both a wall and a route.
+    // The row opens its route: the record names both a wall and a route (isOpenableSend).
     bool openable = false;
     QString name;
     // As stored; "?" when there is none.

@@ -155,5 +155,16 @@ TEST(SentListTest, aRowTakesTheLiveRouteAndWallAndFallsBackToTheRecord)
     EXPECT_TRUE(facts.tags.isEmpty());
 }
 
+TEST(SentListTest, onlyIdsOfOneSafeSegmentOpenARoute)
+{
+    const std::vector<std::tuple<QString, QString, bool>> cases{
+        {"w1", "r1", true},   {"sk-crag", "sk-p1", true}, {"", "r1", false},        {"w1", "  ", false},
+        {"w1", "r1/x", false}, {"..", "r1", false},        {"w1", "__x__", false}, {"w1/routes/r9", "r1", false},
+    };
+    for (const auto& [wallId, routeId, openable] : cases) {
+        EXPECT_EQ(profile::isOpenableSend(wallId, routeId), openable) << wallId.toStdString() << " " << routeId.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace vrex::testing

@@ -173,7 +173,8 @@ SentRouteListItem::SentRouteListItem(RouteStat record, std::vector<RouteStat> li
     wallText_ = new StyledText(QString(), [](const AppTheme& t) { return sentMutedStyle(t, sentSize::wallTextSize); });
     wallText_->setObjectName(QStringLiteral("sentRouteWall"));
     wallText_->setMaxLines(1);
-    wallLink_ = new WallLink(record_.wallId, wallText_, content);
+    // An id that is not one safe segment opens nothing.
+    wallLink_ = new WallLink(profile::isSafeSendId(record_.wallId) ? record_.wallId : QString(), wallText_, content);
     wallLink_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     wallLine->addWidget(wallLink_, 0, Qt::AlignVCenter);
     auto* separator = new StyledText(QStringLiteral("|"), [](const AppTheme& t) { return sentMutedStyle(t, sentSize::wallTextSize); },

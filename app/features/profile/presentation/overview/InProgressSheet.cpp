@@ -194,7 +194,7 @@ InProgressRow::InProgressRow(RouteStat record, QWidget* parent) : QWidget(parent
         });
     }
     const QString wallId = record_.wallId;
-    if (inProgressNonBlank(wallId)) {
+    if (profile::isSafeSendId(wallId)) {
         providers::watch(this, wallByIdProvider(wallId), [this](const providers::AsyncValue<std::optional<WallEntity>>& wall) {
             const std::optional<WallEntity>* value = wall.valueOrNull();
             const QString name = value && *value ? (*value)->name.trimmed() : QString();
@@ -221,7 +221,7 @@ InProgressRow::InProgressRow(RouteStat record, QWidget* parent) : QWidget(parent
     refresh();
 }
 
-bool InProgressRow::isOpenable() const { return inProgressNonBlank(record_.wallId) && inProgressNonBlank(record_.routeId); }
+bool InProgressRow::isOpenable() const { return profile::isOpenableSend(record_.wallId, record_.routeId); }
 
 void InProgressRow::refresh()
 {
