@@ -151,5 +151,40 @@ TEST_F(AscentProvidersTest, aRoutesRecordComesFromItsSpaceAndFollowsTheWrites)
     EXPECT_EQ(sent, (std::vector<QString>{"sk-p1", "sk-p3"}));
 }
 
+TEST_F(AscentProvidersTest, theUsersSendsInterleaveBothSpacesBySendTimeAndNeverReachTheSignedOut)
+{
+    const auto day = [this](int daysAgo) { return firestore::Timestamp::fromDateTime(clock.now().addDays(-daysAgo)); };
+    seedStat(indoorPath(me, "rMon"), {{"sent", true}, {"sentAt", day(3)}});
+    seedStat(indoorPath(me, "rWed"), {{"sent", true}, {"sentAt", day(1)}});
+    seedStat(indoorPath(me, "rTry"), {{"attempts", 2}});
+    seedStat(outdoorPath(me, "sk-tue"), {{"sent", true}, {"sentAt", day(2)}, {"wallId", "sk-crag"}});
+    auto sends = container->listen(userSendsProvider, [](const auto&, const auto&) {});
+    settle();
+    const auto current = [this] {
+        const AsyncValue<std::vector<RouteStat>> value = container->read(userSendsProvider);
+        return value.hasValue() ? routeIds(*value.valueOrNull()) : std::vector<QString>{QStringLiteral("(none)")};
+    };
+    EXPECT_EQ(current(), (std::vector<QString>{"rWed", "rMon"}));
+    allowOutdoor(true);
+    EXPECT_EQ(current(), (std::vector<QString>{"rWed", "sk-tue", "rMon"}));
+
+    // The count of another user's sends is of the indoor records only.
+    EXPECT_EQ(awaitTask(container->read(ascentRepositoryProvider)->countUserSends(me)), 2);
+    auto count = container->listen(userSendCountProvider(me), [](const auto&, const auto&) {});
+    settle();
+    ASSERT_TRUE(container->read(userSendCountProvider(me)).hasValue());
+    EXPECT_EQ(*container->read(userSendCountProvider(me)).valueOrNull(), 2);
+
+    signOut();
+    settle();
+    int deliveries = 0;
+    auto after = container->listen(userSendsProvider, [&](const auto&, const AsyncValue<std::vector<RouteStat>>& next) {
+        if (next.hasValue()) ++deliveries;
+    });
+    settle();
+    EXPECT_EQ(deliveries, 0);
+    EXPECT_TRUE(container->read(userSendsProvider).isLoading()) << "signed out, no list of the last user";
+}
+
 }  // namespace
 }  // namespace vrex::testing

@@ -412,5 +412,74 @@ TEST_F(AscentRepositoryTest, nobodyWritesAnotherClimbersRecordAndIdsStayOneSegme
     EXPECT_TRUE(events.empty()) << "a refused write records nothing";
 }
 
+TEST_F(AscentRepositoryTest, aUsersSendsAreTheirSentRecordsOfTheInstancesCollectionNewestFirst)
+{
+    signOut();
+    const QString other = signInAs(QStringLiteral("other"));
+    signOut();
+    me = signInAs(QStringLiteral("climber"));
+    const Timestamp monday = Timestamp::fromDateTime(clock.now().addDays(-2));
+    const Timestamp tuesday = Timestamp::fromDateTime(clock.now().addDays(-1));
+    seedStat(indoorPath(me, "rMon"), {{"sent", true}, {"sentAt", monday}, {"routeName", "Mon"}});
+    seedStat(indoorPath(me, "rTue"), {{"sent", true}, {"sentAt", tuesday}, {"routeName", "Tue"}});
+    seedStat(indoorPath(me, "rB"), {{"sent", true}, {"routeName", "B"}});
+    seedStat(indoorPath(me, "rA"), {{"sent", true}, {"routeName", "A"}});
+    seedStat(indoorPath(me, "rTry"), {{"sent", false}, {"attempts", 4}});
+    seedStat(indoorPath(other, "rOther"), {{"sent", true}, {"sentAt", tuesday}});
+    seedStat(outdoorPath(me, "sk-p1"), {{"sent", true}, {"wallId", "sk-crag"}, {"sentAt", tuesday}});
+    const auto ascents = repository();
+    std::vector<std::vector<RouteStat>> lists;
+    auto listening = ascents->watchUserSends(me).listen([&](const std::vector<RouteStat>& list) { lists.push_back(list); });
+    settle();
+    const auto ids = [&] {
+        std::vector<QString> out;
+        if (!lists.empty())
+            for (const RouteStat& record : lists.back()) out.push_back(record.routeId);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<QString>{"rTue", "rMon", "rA", "rB"}))
+        << "dated first, latest first; the undated by name; no tries, nobody else's, no other collection";
+
+    // A new send comes to the top, a send taken back leaves.
+    awaitTask(confirm(ascents, "rNew"));
+    awaitTask(ascents->cancelSend(me, "rMon"));
+    settle();
+    EXPECT_EQ(ids(), (std::vector<QString>{"rNew", "rTue", "rA", "rB"}));
+}
+
+TEST_F(AscentRepositoryTest, theSendCountIsTheServersCountOfTheInstancesCollectionAndFailsOffline)
+{
+    for (const char* route : {"r1", "r2", "r3"}) seedStat(indoorPath(me, route), {{"sent", true}});
+    seedStat(indoorPath(me, "r4"), {{"sent", false}, {"attempts", 2}});
+    for (const char* problem : {"sk-p1", "sk-p2"})
+        seedStat(outdoorPath(me, problem), {{"sent", true}, {"wallId", "sk-crag"}});
+    EXPECT_EQ(awaitTask(repository()->countUserSends(me)), 3);
+    EXPECT_EQ(awaitTask(repository(AscentRepositoryImpl::kOutdoorCollection)->countUserSends(me)), 2);
+    EXPECT_EQ(awaitTask(repository()->countUserSends(QStringLiteral("nobody"))), 0);
+
+    setNetwork(false);
+    StartedTask<int> offline(repository()->countUserSends(me));
+    clock.advance(30s);
+    ASSERT_TRUE(offline.finish());
+    EXPECT_TRUE(offline.failed()) << "a count needs the server";
+}
+
+TEST_F(AscentRepositoryTest, hidingAProjectSetsItsFieldAndFailsWithoutARecord)
+{
+    const QString path = indoorPath(me, "r1");
+    seedStat(path, {{"attempts", 3}});
+    const auto ascents = repository();
+    awaitTask(ascents->setProjectHidden(me, "r1", true));
+    EXPECT_EQ(stored(path)->value("projectHidden"), Value(true));
+    EXPECT_EQ(storedAttempts(path), 3) << "nothing else changes";
+    awaitTask(ascents->setProjectHidden(me, "r1", false));
+    EXPECT_EQ(stored(path)->value("projectHidden"), Value(false));
+
+    StartedTask<void> missing(ascents->setProjectHidden(me, "r9", true));
+    ASSERT_TRUE(missing.finish());
+    EXPECT_TRUE(missing.failed());
+    EXPECT_FALSE(exists(indoorPath(me, "r9")));
+}
+
 }  // namespace
 }  // namespace vrex::testing

@@ -8,7 +8,8 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "features/social/presentation/profile/PersonStatsWatch.h"
-#include "features/social/presentation/profile/StandInViews.h"
+#include "core/profile/widgets/sends/FilteredSentList.h"
+#include "core/profile/widgets/sends/SentRouteListItem.h"
 
 #include <QVBoxLayout>
 
@@ -56,6 +57,13 @@ SentTab::SentTab(QString userId, QWidget* parent) : QWidget(parent)
 void SentTab::rebuild()
 {
     if (!watch_) return;
+    // A new list while sends show: the list keeps its search, sort and flash filter.
+    if (list_ && records_ && !records_->empty() && side_ == builtSide_) {
+        list_->setRecords(*records_);
+        return;
+    }
+    builtSide_ = side_;
+    list_ = nullptr;
     sentTabClear(layout_);
     const PersonStatsWatch::State& state = watch_->state();
     if (state.error && !records_) {
@@ -82,12 +90,12 @@ void SentTab::rebuild()
         layout_->addStretch(1);
         return;
     }
-    layout_->addWidget(new FilteredSentList(*records_, QMargins(side_, sentTabMetrics::topGap, side_, sentTabMetrics::bottomGap),
-                                            [](const RouteStat& record, const std::vector<RouteStat>& all) -> QWidget* {
-                                                return new SentRouteListItem(record, all);
-                                            },
-                                            this),
-                       1);
+    list_ = new FilteredSentList(*records_, QMargins(side_, sentTabMetrics::topGap, side_, sentTabMetrics::bottomGap),
+                                 [](const RouteStat& record, const std::vector<RouteStat>& all) -> QWidget* {
+                                     return new SentRouteListItem(record, all);
+                                 },
+                                 this);
+    layout_->addWidget(list_, 1);
 }
 
 }  // namespace vrex::userProfile

@@ -3,12 +3,17 @@
 #include "core/ascents/RouteStat.h"
 #include "core/router/StandInProviders.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
 
 class QVBoxLayout;
+
+namespace vrex {
+class FilteredSentList;
+}
 
 namespace vrex::userProfile {
 
@@ -36,6 +41,8 @@ private:
     PersonStatsWatch* watch_ = nullptr;
     std::optional<std::vector<RouteStat>> records_;
     int side_ = 16;
+    int builtSide_ = -1;
+    QPointer<FilteredSentList> list_;
 };
 
 }  // namespace vrex::userProfile

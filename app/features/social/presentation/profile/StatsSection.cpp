@@ -12,7 +12,6 @@
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "features/social/presentation/profile/StandInViews.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

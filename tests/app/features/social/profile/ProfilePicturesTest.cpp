@@ -24,7 +24,6 @@
 #include "features/social/presentation/profile/CreatedTab.h"
 #include "features/social/presentation/profile/OverviewTab.h"
 #include "features/social/presentation/profile/ProfileTabsView.h"
-#include "features/social/presentation/profile/StandInViews.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/UploadTask.h"
 #include "tests/app/features/social/profile/ProfileFixture.h"

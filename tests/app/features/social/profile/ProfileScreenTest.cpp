@@ -17,7 +17,10 @@
 #include "features/social/presentation/profile/OverviewTab.h"
 #include "features/social/presentation/profile/ProfileModerationMenu.h"
 #include "features/social/presentation/profile/ProfileTabsView.h"
-#include "features/social/presentation/profile/StandInViews.h"
+#include "core/profile/widgets/sends/FilteredSentList.h"
+#include "core/profile/widgets/sends/SentRouteListItem.h"
+#include "core/widgets/StyledText.h"
+#include "features/social/presentation/profile/SentTab.h"
 #include "tests/app/features/social/profile/ProfileFixture.h"
 
 namespace vrex::testing {
@@ -222,6 +225,44 @@ TEST_F(ProfileTest, theCreatedTabListsVisibleRoutesAndRemakesItsStreamOnlyForOut
     EXPECT_EQ(order->wallId, QString());
     EXPECT_EQ(order->routeIds.size(), 2);
     EXPECT_EQ(order->wallIds.value_or(QStringList()).size(), 2);
+}
+
+TEST_F(ProfileTest, theSentTabListsTheUsersSendsInTheSharedRowsAndOpensThemInTheShownOrder)
+{
+    seed(QStringLiteral("walls/w1"), ValueMap{{"name", "Boulder Bar"}});
+    seed(QStringLiteral("walls/w1/routes/r1"),
+         ValueMap{{"wallId", "w1"}, {"name", "Crimp Line"}, {"grade", "6B"}, {"creatorId", "someone"}, {"createdAt", now()}});
+    seed(QStringLiteral("userRouteStats/") + other + QStringLiteral("_r1"),
+         ValueMap{{"uid", other}, {"routeId", "r1"}, {"wallId", "w1"}, {"sent", true}, {"attempts", 0},
+                  {"routeName", "Crimp"}, {"originalGrade", "6B"}, {"sentAt", now()}});
+    seed(QStringLiteral("userRouteStats/") + other + QStringLiteral("_r2"),
+         ValueMap{{"uid", other}, {"routeId", "r2"}, {"wallId", "w1"}, {"sent", true}, {"attempts", 4},
+                  {"routeName", "Gone route"}, {"originalGrade", "7A"}});
+    openProfile(other);
+    ASSERT_TRUE(runUntil([&] { return screen() && screen()->view() == View::profile; }));
+    ProfileTabsView* profile = screen()->profile();
+    profile->showTab(1);
+    ASSERT_TRUE(runUntil([&] { return profile->sentTab() && profile->sentTab()->findChild<FilteredSentList*>(); }));
+    auto* list = profile->sentTab()->findChild<FilteredSentList*>();
+    ASSERT_TRUE(runUntil([&] { return list->rows().size() == 2; }));
+    auto* first = qobject_cast<SentRouteListItem*>(list->rows()[0]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(runUntil([&] { return first->nameText()->text() == QStringLiteral("Crimp Line"); }));
+    EXPECT_EQ(first->attemptsText()->text(), english->ascentFlash());
+    auto* gone = qobject_cast<SentRouteListItem*>(list->rows()[1]);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->nameText()->text(), QStringLiteral("Gone route")) << "a deleted route keeps the record's name";
+
+    // The most attempted first: the row opens with that order.
+    list->setSort(profile::RouteListSort::mostAttempts);
+    settle();
+    ASSERT_EQ(list->shown().front().routeId, QStringLiteral("r2"));
+    auto* top = qobject_cast<SentRouteListItem*>(list->rows()[0]);
+    top->card()->activate();
+    settle();
+    const std::optional<RouteOrder> order = container->read(routeOrderProvider);
+    ASSERT_TRUE(order.has_value());
+    EXPECT_EQ(order->routeIds, (QStringList{"r2", "r1"}));
 }
 
 }  // namespace
