@@ -48,8 +48,6 @@ namespace vrex {
 
 namespace {
 
-namespace m = editProfileMetrics;
-
 // The picked photo's box and quality.
 constexpr int kAvatarPickSide = 800;
 constexpr int kAvatarPickQuality = 85;
@@ -150,8 +148,8 @@ FormTextField::PaintIcon editProfileIcon(ProfileField field)
         return [](QPainter& painter, const QRectF& box, const QColor& colour) { paintGlyph(painter, box, Glyph::editNote, colour); };
     const ContactStyle style = contactStyle(*editProfileContactKind(field), editProfileClimbSlot(field));
     return [style](QPainter& painter, const QRectF& box, const QColor&) {
-        paintContactGradient(painter, box, m::contactSquareRadius, style);
-        const double inset = (box.width() - m::contactIcon) / 2.0;
+        paintContactGradient(painter, box, editProfileMetrics::contactSquareRadius, style);
+        const double inset = (box.width() - editProfileMetrics::contactIcon) / 2.0;
         paintGlyph(painter, box.adjusted(inset, inset, -inset, -inset), style.icon, brand::white);
     };
 }
@@ -193,7 +191,7 @@ EditProfileScreen::EditProfileScreen(QWidget* parent) : QWidget(parent)
     body_->addWidget(empty_);
     loader_ = new QWidget;
     auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(m::loaderSize), 0, Qt::AlignCenter);
+    loaderLayout->addWidget(new ClimberLoader(editProfileMetrics::loaderSize), 0, Qt::AlignCenter);
     body_->addWidget(loader_);
     body_->addWidget(buildForm());
     outer->addWidget(body_, 1);
@@ -237,12 +235,12 @@ QWidget* EditProfileScreen::buildForm()
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     auto* column = new QVBoxLayout(column_);
-    column->setContentsMargins(m::sideExtra, m::top, m::sideExtra, m::bottom);
+    column->setContentsMargins(editProfileMetrics::sideExtra, editProfileMetrics::top, editProfileMetrics::sideExtra, editProfileMetrics::bottom);
     column->setSpacing(0);
 
     avatar_ = new ProfileAvatarEditor([this] { runUnawaited(changePhoto()); }, column_);
     column->addWidget(avatar_, 0, Qt::AlignHCenter);
-    column->addSpacing(m::avatarGap);
+    column->addSpacing(editProfileMetrics::avatarGap);
 
     const auto section = [this, column](std::function<QString(const l10n::AppLocalizations&)> titleOf,
                                         std::function<QString(const l10n::AppLocalizations&)> subtitleOf) {
@@ -251,12 +249,12 @@ QWidget* EditProfileScreen::buildForm()
         StyledText* subtitle = nullptr;
         if (subtitleOf) {
             subtitle = new StyledText(QString(), [](const AppTheme& t) {
-                return TextStyle{.size = m::subtitleSize, .color = t.colors.textSecondary};
+                return TextStyle{.size = editProfileMetrics::subtitleSize, .color = t.colors.textSecondary};
             }, column_);
-            column->addSpacing(m::subtitleGap);
+            column->addSpacing(editProfileMetrics::subtitleGap);
             column->addWidget(subtitle);
         }
-        column->addSpacing(m::sectionTitleGap);
+        column->addSpacing(editProfileMetrics::sectionTitleGap);
         watchL10n(title, [title, subtitle, titleOf, subtitleOf](const l10n::AppLocalizations& l) {
             title->setText(titleOf(l));
             if (subtitle) subtitle->setText(subtitleOf(l));
@@ -265,27 +263,27 @@ QWidget* EditProfileScreen::buildForm()
 
     section([](const l10n::AppLocalizations& l) { return l.bio(); }, {});
     column->addWidget(makeField(ProfileField::name, column_));
-    column->addSpacing(m::fieldGap);
+    column->addSpacing(editProfileMetrics::fieldGap);
     column->addWidget(makeField(ProfileField::bio, column_));
     bioCounter_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = m::counterSize, .color = t.colors.textMuted};
+        return TextStyle{.size = editProfileMetrics::counterSize, .color = t.colors.textMuted};
     }, column_);
     bioCounter_->setObjectName(QStringLiteral("profileBioCounter"));
     bioCounter_->setAlignment(Qt::AlignRight);
-    column->addSpacing(m::counterGap);
+    column->addSpacing(editProfileMetrics::counterGap);
     column->addWidget(bioCounter_);
-    column->addSpacing(m::sectionGap);
+    column->addSpacing(editProfileMetrics::sectionGap);
 
     section([](const l10n::AppLocalizations& l) { return l.profileContacts(); },
             [](const l10n::AppLocalizations& l) { return l.profileContactsHint(); });
     bool first = true;
     for (const ProfileField which : kProfileFields) {
         if (which == ProfileField::name || which == ProfileField::bio) continue;
-        if (!first) column->addSpacing(m::fieldGap);
+        if (!first) column->addSpacing(editProfileMetrics::fieldGap);
         first = false;
         column->addWidget(makeField(which, column_));
     }
-    column->addSpacing(m::sectionGap);
+    column->addSpacing(editProfileMetrics::sectionGap);
 
     save_ = new GradientButton(QString(), [this] { runUnawaited(save()); }, {}, column_);
     save_->setObjectName(QStringLiteral("saveProfileButton"));
@@ -298,7 +296,7 @@ QWidget* EditProfileScreen::buildForm()
     scroll_->viewport()->setAutoFillBackground(false);
     column_->setAutoFillBackground(false);
     Adaptive::watchViewWidth(this, [this](double) {
-        const int side = static_cast<int>(sideFor(this, m::maxWidth)) + m::sideExtra;
+        const int side = static_cast<int>(sideFor(this, editProfileMetrics::maxWidth)) + editProfileMetrics::sideExtra;
         QMargins margins = column_->layout()->contentsMargins();
         margins.setLeft(side);
         margins.setRight(side);
@@ -311,7 +309,7 @@ QWidget* EditProfileScreen::buildForm()
 FormTextField* EditProfileScreen::makeField(ProfileField which, QWidget* parent)
 {
     const bool bio = which == ProfileField::bio;
-    auto* input = new FormTextField({.lines = bio ? m::bioLines : 1,
+    auto* input = new FormTextField({.lines = bio ? editProfileMetrics::bioLines : 1,
                                      .leadingIcon = editProfileIcon(which),
                                      .objectName = editProfileObjectName(which)},
                                     parent);
