@@ -37,6 +37,12 @@ void SheetEntryRow::setLabel(const QString& label)
     update();
 }
 
+void SheetEntryRow::setColour(std::optional<QColor> colour)
+{
+    colour_ = colour;
+    update();
+}
+
 QSize SheetEntryRow::sizeHint() const
 {
     namespace m = sheetEntryRowMetrics;
@@ -56,8 +62,8 @@ void SheetEntryRow::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(rect()), m::rowRadius, m::rowRadius);
     }
     const QRectF icon(m::rowPaddingH, (height() - m::iconSize) / 2.0, m::iconSize, m::iconSize);
-    paintGlyph(painter, icon, glyph_, colours.accent);
-    const TextStyle text = sheetEntryLabelStyle().withColor(colours.textPrimary);
+    paintGlyph(painter, icon, glyph_, colour_.value_or(colours.accent));
+    const TextStyle text = sheetEntryLabelStyle().withColor(colour_.value_or(colours.textPrimary));
     painter.setFont(text.font());
     painter.setPen(text.color);
     const QRectF box(icon.right() + m::iconGap, 0, width() - icon.right() - m::iconGap - m::rowPaddingH, height());

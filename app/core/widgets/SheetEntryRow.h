@@ -5,7 +5,10 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
 
+#include <QColor>
+
 #include <functional>
+#include <optional>
 
 namespace vrex {
 
@@ -25,6 +28,9 @@ public:
     SheetEntryRow(Glyph glyph, std::function<void()> onTap, QWidget* parent = nullptr);
 
     void setLabel(const QString& label);
+    // One colour for the icon and the label in place of the accent and the text colour (a
+    // destructive entry's red); none: those.
+    void setColour(std::optional<QColor> colour);
     QSize sizeHint() const override;
 
 protected:
@@ -33,6 +39,7 @@ protected:
 private:
     Glyph glyph_;
     QString label_;
+    std::optional<QColor> colour_;
 };
 
 }  // namespace vrex

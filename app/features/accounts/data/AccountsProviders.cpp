@@ -1,10 +1,12 @@
 #include "features/accounts/data/AccountsProviders.h"
 
+#include "core/account/AccountActions.h"
 #include "core/account/AccountProviders.h"
 #include "core/providers/AdminProviders.h"
 #include "features/accounts/data/AuthRepositoryImpl.h"
 #include "features/accounts/data/RolesRepository.h"
 #include "features/accounts/data/UserRepositoryImpl.h"
+#include "features/accounts/presentation/SessionAccountActions.h"
 
 namespace vrex {
 
@@ -47,6 +49,9 @@ std::vector<providers::Override> accountSessionOverrides()
     overrides.push_back(adminInputsProvider.overrideWith([](Ref& ref) {
         return AdminInputs{ref.watch(isOwnerAccountProvider), ref.watch(isAdminProvider),
                            ref.watch(adminSessionActiveProvider)};
+    }));
+    overrides.push_back(accountActionsProvider.overrideWith([](Ref& ref) {
+        return sessionAccountActions(ref.watch(authRepositoryProvider), ref.watch(userRepositoryProvider));
     }));
     return overrides;
 }

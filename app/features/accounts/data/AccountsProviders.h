@@ -19,7 +19,7 @@ extern const providers::Provider<std::shared_ptr<RolesRepository>> rolesReposito
 
 // What every session container is given of this feature: the bodies of the sign-in state, the
 // user by id and the role that core declares (core/account/AccountProviders.h), and the
-// administrator inputs made of the role gates.
+// administrator inputs made of the role gates, and the account actions (core/account/AccountActions.h).
 std::vector<providers::Override> accountSessionOverrides();
 
 }  // namespace vrex
