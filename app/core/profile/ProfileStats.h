@@ -34,6 +34,25 @@ struct ProfileStats {
     bool operator==(const ProfileStats&) const = default;
 };
 
+struct RouteStat;
+
+// The one way both profiles add up their statistics: every record's attempts (sent or not, those
+// with unknown tries left out), then each send's flash and level. A send's grade is
+// `originalGrade` when present, else `userGrade`; "?" (trimmed) and grades without a level are left
+// out of the levels.
+class ProfileStatsTally {
+public:
+    void addRecord(const RouteStat& record);
+    void addSend(const RouteStat& send);
+    // The rates, the average attempts and the average level of what was added.
+    ProfileStats result() const;
+
+private:
+    ProfileStats stats_;
+    std::int64_t levelSum_ = 0;
+    int levelCount_ = 0;
+};
+
 // The statistics of a user's ascent documents. A send's grade is `originalGrade` when present, else
 // `userGrade`; "?" (trimmed) and grades without a level are left out of the levels.
 ProfileStats computeProfileStats(const std::vector<firestore::ValueMap>& records);

@@ -151,6 +151,9 @@ enum class Glyph {
     chatBubbleFilled,  // a speech bubble with its tail at the bottom left (filled)
     alternateEmail,  // an "@" sign
     shield,          // a shield (filled)
+    // The own profile: leaving the account, and the statistics' card before any activity.
+    logout,          // an arrow out through the open side of a door frame
+    insights,        // a line rising through three points, a spark above it
 };
 
 QIcon glyphIcon(Glyph glyph);

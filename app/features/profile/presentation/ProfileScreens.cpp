@@ -2,6 +2,7 @@
 
 #include "features/profile/presentation/NotificationSettingsScreen.h"
 #include "features/profile/presentation/NotificationsScreen.h"
+#include "features/profile/presentation/ProfileScreen.h"
 
 namespace vrex {
 
@@ -9,6 +10,7 @@ void registerProfileScreens(ScreenBuilders& screens)
 {
     screens.registerScreen(QStringLiteral("NotificationsScreen"), makeNotificationsScreen);
     screens.registerScreen(QStringLiteral("NotificationSettingsScreen"), makeNotificationSettingsScreen);
+    screens.registerScreen(QStringLiteral("ProfileScreen"), makeProfileScreen);
 }
 
 }  // namespace vrex
