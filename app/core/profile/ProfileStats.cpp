@@ -40,13 +40,23 @@ void ProfileStatsTally::addSend(const RouteStat& send)
     ++stats_.sends;
     if (send.attempts == 0) ++stats_.flashes;
     const std::optional<QString> grade = profileStatsGradeOf(send);
-    if (!grade || grade->trimmed() == QLatin1String("?")) return;
-    const std::optional<int> level = GradeUtils::toLevel(grade);
+    if (!grade) return;
+    const std::optional<int> level = levelOf(*grade);
     if (!level) return;
     levelSum_ += *level;
     ++levelCount_;
     stats_.maxLevel = std::max(stats_.maxLevel.value_or(*level), *level);
     ++stats_.histogram[*level];
+}
+
+std::optional<int> ProfileStatsTally::levelOf(const QString& grade)
+{
+    if (const auto known = levels_.constFind(grade); known != levels_.constEnd()) return *known;
+    // "?" has a level of its own (0) in the tables, but an unknown grade is no difficulty.
+    const std::optional<int> level =
+        grade.trimmed() == QLatin1String("?") ? std::nullopt : GradeUtils::toLevel(std::optional<QString>(grade));
+    levels_.insert(grade, level);
+    return level;
 }
 
 ProfileStats ProfileStatsTally::result() const

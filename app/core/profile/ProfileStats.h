@@ -5,6 +5,7 @@
 // difficulty bars. No widgets here.
 #include "platform/firestore/Value.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -48,7 +49,11 @@ public:
     ProfileStats result() const;
 
 private:
+    // The level a send counts at, by its grade text: a few grades recur over thousands of sends.
+    std::optional<int> levelOf(const QString& grade);
+
     ProfileStats stats_;
+    QHash<QString, std::optional<int>> levels_;
     std::int64_t levelSum_ = 0;
     int levelCount_ = 0;
 };

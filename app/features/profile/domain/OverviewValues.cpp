@@ -9,13 +9,14 @@ OverviewValues overviewValues(const OverviewInputs& inputs)
     OverviewValues out;
     ProfileStatsTally tally;
     bool anyRecord = false;
+    // Sorted as pointers, copied once: a record is large to move about.
+    std::vector<const RouteStat*> projects;
     if (inputs.records) {
         for (const RouteStat& record : *inputs.records) {
             if (!climbScopeAllows(inputs.scope, record.wallId)) continue;
             anyRecord = true;
             tally.addRecord(record);
-            if (!record.sent && record.attempts >= 1 && !inputs.dismissed.contains(record.routeId))
-                out.inProgress.push_back(record);
+            if (!record.sent && record.attempts >= 1 && !inputs.dismissed.contains(record.routeId)) projects.push_back(&record);
         }
     }
     if (inputs.sends) {
@@ -25,8 +26,10 @@ OverviewValues overviewValues(const OverviewInputs& inputs)
     }
     out.stats = tally.result();
     out.noActivity = inputs.sends && inputs.records && out.stats.sends == 0 && !anyRecord;
-    std::stable_sort(out.inProgress.begin(), out.inProgress.end(),
-                     [](const RouteStat& a, const RouteStat& b) { return a.attempts > b.attempts; });
+    std::stable_sort(projects.begin(), projects.end(),
+                     [](const RouteStat* a, const RouteStat* b) { return a->attempts > b->attempts; });
+    out.inProgress.reserve(projects.size());
+    for (const RouteStat* project : projects) out.inProgress.push_back(*project);
     return out;
 }
 
