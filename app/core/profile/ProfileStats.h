@@ -1,8 +1,8 @@
 #pragma once
 
-// The numbers of another user's profile, worked out from their ascent documents: the statistics of
-// the overview, the sends per grade of its chart, the training time and the heights of the
-// difficulty bars. No widgets here.
+// The numbers of a climber's profile, worked out from their ascent records: the statistics of the
+// overview (one tally for both profiles), the sends per grade of the public chart, the training time
+// and the heights of the difficulty bars. No widgets here.
 #include "platform/firestore/Value.h"
 
 #include <QHash>
