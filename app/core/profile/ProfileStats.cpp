@@ -12,10 +12,10 @@ namespace vrex {
 namespace {
 
 // The grade a send counts at in the statistics: the route's grade first, the climber's own next.
-std::optional<QString> profileStatsGradeOf(const firestore::ValueMap& record)
+std::optional<QString> profileStatsGradeOf(const RouteStat& send)
 {
-    if (auto original = FsParse::stringOrNull(record.value(QStringLiteral("originalGrade")))) return original;
-    return FsParse::stringOrNull(record.value(QStringLiteral("userGrade")));
+    if (send.originalGrade) return send.originalGrade;
+    return send.userGrade;
 }
 
 }  // namespace
@@ -30,26 +30,38 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator)
     return negative ? -rounded : rounded;
 }
 
-ProfileStats computeProfileStats(const std::vector<firestore::ValueMap>& records)
+void ProfileStatsTally::addRecord(const RouteStat& record)
 {
-    ProfileStats stats;
-    std::int64_t levelSum = 0;
-    int levelCount = 0;
-    for (const firestore::ValueMap& record : records) {
-        const RouteStat stat = RouteStat::fromMap(record);
-        if (!stat.triesUnknown) stats.totalAttempts += stat.attempts;
-        if (record.value(QStringLiteral("sent")) != firestore::Value(true)) continue;
-        ++stats.sends;
-        if (stat.attempts == 0) ++stats.flashes;
-        const std::optional<QString> grade = profileStatsGradeOf(record);
-        if (!grade || grade->trimmed() == QLatin1String("?")) continue;
-        const std::optional<int> level = GradeUtils::toLevel(grade);
-        if (!level) continue;
-        levelSum += *level;
-        ++levelCount;
-        stats.maxLevel = std::max(stats.maxLevel.value_or(*level), *level);
-        ++stats.histogram[*level];
-    }
+    if (!record.triesUnknown) stats_.totalAttempts += record.attempts;
+}
+
+void ProfileStatsTally::addSend(const RouteStat& send)
+{
+    ++stats_.sends;
+    if (send.attempts == 0) ++stats_.flashes;
+    const std::optional<QString> grade = profileStatsGradeOf(send);
+    if (!grade) return;
+    const std::optional<int> level = levelOf(*grade);
+    if (!level) return;
+    levelSum_ += *level;
+    ++levelCount_;
+    stats_.maxLevel = std::max(stats_.maxLevel.value_or(*level), *level);
+    ++stats_.histogram[*level];
+}
+
+std::optional<int> ProfileStatsTally::levelOf(const QString& grade)
+{
+    if (const auto known = levels_.constFind(grade); known != levels_.constEnd()) return *known;
+    // "?" has a level of its own (0) in the tables, but an unknown grade is no difficulty.
+    const std::optional<int> level =
+        grade.trimmed() == QLatin1String("?") ? std::nullopt : GradeUtils::toLevel(std::optional<QString>(grade));
+    levels_.insert(grade, level);
+    return level;
+}
+
+ProfileStats ProfileStatsTally::result() const
+{
+    ProfileStats stats = stats_;
     if (stats.sends > 0) {
         stats.flashRate = roundedQuotient(std::int64_t(stats.flashes) * 100, stats.sends);
         const std::int64_t tenths = roundedQuotient(stats.totalAttempts * 10, stats.sends);
@@ -57,8 +69,19 @@ ProfileStats computeProfileStats(const std::vector<firestore::ValueMap>& records
         stats.avgAttempts = sign + QString::number(std::llabs(tenths) / 10) + QLatin1Char('.') +
                             QString::number(std::llabs(tenths) % 10);
     }
-    if (levelCount > 0) stats.avgLevel = static_cast<int>(roundedQuotient(levelSum, levelCount));
+    if (levelCount_ > 0) stats.avgLevel = static_cast<int>(roundedQuotient(levelSum_, levelCount_));
     return stats;
+}
+
+ProfileStats computeProfileStats(const std::vector<firestore::ValueMap>& records)
+{
+    ProfileStatsTally tally;
+    for (const firestore::ValueMap& record : records) {
+        const RouteStat stat = RouteStat::fromMap(record);
+        tally.addRecord(stat);
+        if (record.value(QStringLiteral("sent")) == firestore::Value(true)) tally.addSend(stat);
+    }
+    return tally.result();
 }
 
 std::map<QString, int> profileGradeCounts(const std::vector<firestore::ValueMap>& sends)

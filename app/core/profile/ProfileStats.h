@@ -1,10 +1,11 @@
 #pragma once
 
-// The numbers of another user's profile, worked out from their ascent documents: the statistics of
-// the overview, the sends per grade of its chart, the training time and the heights of the
-// difficulty bars. No widgets here.
+// The numbers of a climber's profile, worked out from their ascent records: the statistics of the
+// overview (one tally for both profiles), the sends per grade of the public chart, the training time
+// and the heights of the difficulty bars. No widgets here.
 #include "platform/firestore/Value.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +33,29 @@ struct ProfileStats {
     std::map<int, int> histogram;
 
     bool operator==(const ProfileStats&) const = default;
+};
+
+struct RouteStat;
+
+// The one way both profiles add up their statistics: every record's attempts (sent or not, those
+// with unknown tries left out), then each send's flash and level. A send's grade is
+// `originalGrade` when present, else `userGrade`; "?" (trimmed) and grades without a level are left
+// out of the levels.
+class ProfileStatsTally {
+public:
+    void addRecord(const RouteStat& record);
+    void addSend(const RouteStat& send);
+    // The rates, the average attempts and the average level of what was added.
+    ProfileStats result() const;
+
+private:
+    // The level a send counts at, by its grade text: a few grades recur over thousands of sends.
+    std::optional<int> levelOf(const QString& grade);
+
+    ProfileStats stats_;
+    QHash<QString, std::optional<int>> levels_;
+    std::int64_t levelSum_ = 0;
+    int levelCount_ = 0;
 };
 
 // The statistics of a user's ascent documents. A send's grade is `originalGrade` when present, else

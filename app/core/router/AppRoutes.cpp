@@ -104,7 +104,7 @@ QWidget* profilePage(const RouteState& state)
     const int tab = profileTabIndex(query(state, "tab"));
     auto* page = new PlaceholderScreen(QStringLiteral("ProfileScreen"), args({{"tab", QString::number(tab)}}));
     // Another tab word builds a fresh profile screen.
-    page->setObjectName(QStringLiteral("profile-tab-%1").arg(tab));
+    page->setObjectName(profilePageName(tab));
     return page;
 }
 
@@ -266,6 +266,11 @@ int profileTabIndex(const std::optional<QString>& tab)
         if (names.contains(*tab)) return index;
     }
     return 0;
+}
+
+QString profilePageName(int tab)
+{
+    return QStringLiteral("profile-tab-%1").arg(tab);
 }
 
 QWidget* routeErrorPage(const RouteState&) { return new RouteErrorScreen; }

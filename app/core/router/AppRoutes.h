@@ -19,6 +19,10 @@ router::RouteList appRoutes(const ScreenBuilders& screens = ScreenBuilders());
 // "statistiky" 2, "istic"/"podpora" 3, "vrex"/"nastavenia" 4, anything else or none 0.
 int profileTabIndex(const std::optional<QString>& tab);
 
+// The name of the profile's page for its first tab, "profile-tab-<index>": a link to another tab
+// makes a new page.
+QString profilePageName(int tab);
+
 // The router's error page.
 QWidget* routeErrorPage(const router::RouteState& state);
 

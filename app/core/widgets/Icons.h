@@ -156,6 +156,9 @@ enum class Glyph {
     privacyTip,  // a shield with an "i" in it (outlined)
     gavel,       // a judge's hammer tilted over its block
     lightbulb,   // a light bulb with its base (an idea)
+    // The own profile: leaving the account, and the statistics' card before any activity.
+    logout,          // an arrow out through the open side of a door frame
+    insights,        // a line rising through three points, a spark above it
 };
 
 QIcon glyphIcon(Glyph glyph);

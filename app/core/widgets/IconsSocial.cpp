@@ -206,6 +206,21 @@ std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
         shape.stroke.cubicTo(15.8, 16.6, 21, 16.6, 21, 12);
         shape.stroke.arcTo(QRectF(3, 3, 18, 18), 0, 300);
         break;
+    case Glyph::logout:
+        addPolyline(shape.stroke, {QPointF(10, 4), QPointF(5, 4), QPointF(5, 20), QPointF(10, 20)});
+        shape.stroke.moveTo(10, 12);
+        shape.stroke.lineTo(20, 12);
+        addPolyline(shape.stroke, {QPointF(16, 8), QPointF(20, 12), QPointF(16, 16)});
+        break;
+    case Glyph::insights:
+        addPolyline(shape.stroke, {QPointF(3, 18), QPointF(9, 12), QPointF(13, 15), QPointF(20, 8)});
+        for (const QPointF centre : {QPointF(9, 12), QPointF(13, 15), QPointF(20, 8)})
+            shape.fill.addEllipse(centre, socialGlyphMetrics::dotRadius, socialGlyphMetrics::dotRadius);
+        shape.stroke.moveTo(15, 3);
+        shape.stroke.lineTo(15, 6);
+        shape.stroke.moveTo(13.5, 4.5);
+        shape.stroke.lineTo(16.5, 4.5);
+        break;
     case Glyph::shield:
         shape.fill.moveTo(12, 2);
         shape.fill.lineTo(20, 5);

@@ -2,8 +2,11 @@
 
 #include "core/theme/ThemeScope.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vrex {
 
@@ -31,9 +34,19 @@ protected:
         QPainter painter(this);
         const TextStyle style = theme->text.labelLarge.withWeight(profileTabBarMetrics::labelWeight)
                                     .withColor(chosen ? theme->colors.accent : theme->colors.textSecondary);
-        painter.setFont(style.font());
+        const QFont font = style.font();
+        painter.setFont(font);
         painter.setPen(style.color);
-        painter.drawText(rect(), Qt::AlignCenter, text_);
+        // One line: a label wider than its tab is drawn smaller, never wrapped or cut.
+        const double room = std::max(1.0, width() - 2 * profileTabBarMetrics::labelInset);
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(text_);
+        const double scale = textWidth > room ? room / textWidth : 1.0;
+        painter.save();
+        painter.translate(QRectF(rect()).center());
+        painter.scale(scale, scale);
+        const double wide = std::max(textWidth, room) / scale;
+        painter.drawText(QRectF(-wide / 2, -height() / (2 * scale), wide, height() / scale), Qt::AlignCenter, text_);
+        painter.restore();
         painter.end();
         KeyTapDetector::paintEvent(event);
     }
@@ -106,7 +119,15 @@ void ProfileTabBar::setSideMargin(int margin)
     update();
 }
 
-QSize ProfileTabBar::sizeHint() const { return QSize(360, profileTabBarMetrics::height); }
+void ProfileTabBar::setBarHeight(int height)
+{
+    if (height == height_) return;
+    height_ = height;
+    setFixedHeight(height_);
+    updateGeometry();
+}
+
+QSize ProfileTabBar::sizeHint() const { return QSize(360, height_); }
 
 void ProfileTabBar::resizeEvent(QResizeEvent*) { place(); }
 

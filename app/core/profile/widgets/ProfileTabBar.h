@@ -15,10 +15,12 @@ inline constexpr int height = 46;
 inline constexpr double indicatorHeight = 3;
 inline constexpr double indicatorRadius = 1.5;
 inline constexpr int labelWeight = 700;
+// Room kept free at each side of a label before it is scaled down to fit.
+inline constexpr double labelInset = 4;
 }  // namespace profileTabBarMetrics
 
-// The profile's tabs in one row of equal parts: the labels, the chosen one in the accent colour
-// over a bar in the brand blue. Click a tab, or Left and Right while one has the focus.
+// The profile's tabs in one row of equal parts: the labels on one line (scaled down when a tab is
+// too narrow), the chosen one in the accent colour over a bar in the brand blue. Click a tab, or Left and Right while one has the focus.
 class ProfileTabBar : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ public:
     QWidget* tab(int index) const;
     // The margins at both sides (the content side margins on a wide window).
     void setSideMargin(int margin);
+    // The bar's fixed height (profileTabBarMetrics::height unless told).
+    void setBarHeight(int height);
 
     QSize sizeHint() const override;
 
@@ -46,6 +50,7 @@ private:
     QStringList labels_;
     int current_ = 0;
     int side_ = 0;
+    int height_ = profileTabBarMetrics::height;
 };
 
 }  // namespace vrex

@@ -3,6 +3,7 @@
 #include "features/profile/presentation/NotificationSettingsScreen.h"
 #include "features/profile/presentation/edit/EditProfileScreen.h"
 #include "features/profile/presentation/NotificationsScreen.h"
+#include "features/profile/presentation/ProfileScreen.h"
 
 namespace vrex {
 
@@ -11,6 +12,7 @@ void registerProfileScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("EditProfileScreen"), makeEditProfileScreen);
     screens.registerScreen(QStringLiteral("NotificationsScreen"), makeNotificationsScreen);
     screens.registerScreen(QStringLiteral("NotificationSettingsScreen"), makeNotificationSettingsScreen);
+    screens.registerScreen(QStringLiteral("ProfileScreen"), makeProfileScreen);
 }
 
 }  // namespace vrex

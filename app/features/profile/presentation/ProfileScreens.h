@@ -4,7 +4,8 @@
 
 namespace vrex {
 
-// Registers the profile's pages in the route table: the notifications list and its settings.
+// Registers the profile's pages in the route table: the own profile, the notifications list and its
+// settings.
 void registerProfileScreens(ScreenBuilders& screens);
 
 }  // namespace vrex
