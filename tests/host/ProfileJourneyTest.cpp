@@ -109,7 +109,7 @@ TEST_F(ProfileJourneyTest, aClimbersProfileCountsTheirSendsOpensTheSendsTabAndLo
         actionsGiven = false;
     }
     if (!actionsGiven) GTEST_SKIP() << "this build's session has no account actions to sign out with";
-    click(QStringLiteral("profileLogOutButton"));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("profileLogOutButton"), QStringLiteral("confirm")));
     click(QStringLiteral("confirm"));
     ASSERT_TRUE(waitFor(QStringLiteral("LoginScreen")));
     EXPECT_FALSE(auth::Auth::instance().currentUser().has_value());

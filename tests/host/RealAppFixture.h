@@ -122,6 +122,16 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return shown(name) && shown(name)->isEnabled(); })) << name.toStdString();
         click(shown(name));
     }
+    // Taps the control until the page shows: taps right after another are held back a moment
+    // (against double taps), and a person taps again.
+    bool tapUntilShown(const QString& control, const QString& page)
+    {
+        return waitUntil([&] {
+            if (shown(page)) return true;
+            if (QWidget* target = shown(control)) click(target);
+            return false;
+        });
+    }
 
     // A new person through onboarding, the browser sign-in, the trust notice and the welcome guide,
     // to the home page.

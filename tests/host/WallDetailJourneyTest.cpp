@@ -135,16 +135,6 @@ protected:
         }
         return {};
     }
-    // Taps the control until the page shows: taps right after another are held back a moment
-    // (against double taps), and a person taps again.
-    bool tapUntilShown(const QString& control, const QString& page)
-    {
-        return waitUntil([&] {
-            if (shown(page)) return true;
-            if (QWidget* target = shown(control)) click(target);
-            return false;
-        });
-    }
     // Goes to an address from the page on top, as a link would.
     void open(const QString& path, const QString& fromPage)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grade/GradeScale.h"
+#include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/controls/SegmentedControl.h"
 
 #include <QPointer>
@@ -9,8 +10,6 @@
 #include <chrono>
 
 namespace vrex {
-
-class InfoDot;
 
 namespace gradeScaleToggleMetrics {
 inline constexpr double frameRadius = 12;

@@ -34,9 +34,9 @@ namespace vrex::testing {
 
 // The account's actions as far as the profile screen uses them: the sign-out, counted, which signs
 // out of the embedded service as the real one ends.
-class RecordingAccountActions final : public AccountActions {
+class SignOutRecordingActions final : public AccountActions {
 public:
-    explicit RecordingAccountActions(std::function<QCoro::Task<>()> signOutOfService) : signOutOfService_(std::move(signOutOfService)) {}
+    explicit SignOutRecordingActions(std::function<QCoro::Task<>()> signOutOfService) : signOutOfService_(std::move(signOutOfService)) {}
 
     QCoro::Task<> signOut() override
     {
@@ -69,7 +69,7 @@ protected:
         store = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
         me = signInAs(QStringLiteral("ada"));
         seedUser(me, QStringLiteral("Ada Climber"));
-        actions = std::make_shared<RecordingAccountActions>([this]() -> QCoro::Task<> { co_await signIn().signOut(); });
+        actions = std::make_shared<SignOutRecordingActions>([this]() -> QCoro::Task<> { co_await signIn().signOut(); });
     }
     void TearDown() override
     {
@@ -208,7 +208,7 @@ protected:
     QString me;
     bool outdoorAllowed = false;
     std::vector<providers::Override> extraOverrides;
-    std::shared_ptr<RecordingAccountActions> actions;
+    std::shared_ptr<SignOutRecordingActions> actions;
     std::shared_ptr<const l10n::AppLocalizations> english;
     QTemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;

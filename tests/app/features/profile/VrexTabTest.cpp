@@ -57,7 +57,7 @@ public:
     QCoro::Task<> signOut() override { return signIn->signOut(); }
 };
 
-class RecordingAccountActions final : public AccountActions {
+class VrexTabAccountActions final : public AccountActions {
 public:
     std::shared_ptr<TestDeletionAuth> auth = std::make_shared<TestDeletionAuth>();
     int guides = 0;
@@ -187,7 +187,7 @@ protected:
         }, 20000);
     }
 
-    std::shared_ptr<RecordingAccountActions> actions = std::make_shared<RecordingAccountActions>();
+    std::shared_ptr<VrexTabAccountActions> actions = std::make_shared<VrexTabAccountActions>();
     RecordingLauncher launcher;
     std::unique_ptr<router::EscapeBack> escape;
 };

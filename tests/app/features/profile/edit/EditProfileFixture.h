@@ -22,9 +22,9 @@
 
 namespace vrex::testing {
 
-class RecordingAccountActions final : public AccountActions {
+class EditRecordingAccountActions final : public AccountActions {
 public:
-    explicit RecordingAccountActions(std::shared_ptr<UserRepository> users) : users_(std::move(users)) {}
+    explicit EditRecordingAccountActions(std::shared_ptr<UserRepository> users) : users_(std::move(users)) {}
 
     std::vector<ProfileChanges> updates;
     QStringList uploads;
@@ -68,7 +68,7 @@ protected:
     {
         ProfileScreensTest::SetUp();
         users = std::make_shared<UserRepositoryImpl>(db(), backend->auth(), backend->storage());
-        actions = std::make_shared<RecordingAccountActions>(users);
+        actions = std::make_shared<EditRecordingAccountActions>(users);
         picker = std::make_shared<host::testing::PreparedImagePicker>();
         ImagePicker::install(picker);
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
@@ -157,7 +157,7 @@ protected:
     }
 
     std::shared_ptr<UserRepositoryImpl> users;
-    std::shared_ptr<RecordingAccountActions> actions;
+    std::shared_ptr<EditRecordingAccountActions> actions;
     std::shared_ptr<host::testing::PreparedImagePicker> picker;
 };
 
