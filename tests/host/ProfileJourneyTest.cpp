@@ -2,11 +2,9 @@
 // real application library and its embedded backend: the overview's tiles and rates count their
 // sends, flash and project; a link to the sends tab opens that tab's page; log-out asks first,
 // cancelling keeps the climber signed in and confirming ends on the sign-in page.
-#include "core/account/AccountActions.h"
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/profile/widgets/MetricRow.h"
 #include "core/profile/widgets/StatTile.h"
-#include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
 #include "tests/host/RealAppFixture.h"
 
@@ -101,14 +99,7 @@ TEST_F(ProfileJourneyTest, aClimbersProfileCountsTheirSendsOpensTheSendsTabAndLo
     EXPECT_TRUE(auth::Auth::instance().currentUser().has_value());
     EXPECT_NE(shown(QStringLiteral("profile-tab-2")), nullptr);
 
-    // Confirming signs out through the account's actions, which the accounts feature gives the session.
-    bool actionsGiven = true;
-    try {
-        providers::read(shown(QStringLiteral("profile-tab-2")), accountActionsProvider);
-    } catch (const providers::UnimplementedError&) {
-        actionsGiven = false;
-    }
-    if (!actionsGiven) GTEST_SKIP() << "this build's session has no account actions to sign out with";
+    // Confirming signs out through the account's actions and ends on the sign-in page.
     ASSERT_TRUE(tapUntilShown(QStringLiteral("profileLogOutButton"), QStringLiteral("confirm")));
     click(QStringLiteral("confirm"));
     ASSERT_TRUE(waitFor(QStringLiteral("LoginScreen")));
