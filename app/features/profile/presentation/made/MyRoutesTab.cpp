@@ -1,5 +1,7 @@
 #include "features/profile/presentation/made/MyRoutesTab.h"
 
+#include "core/profile/widgets/MadeRoutesFeed.h"
+
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/profile/widgets/FilteredCreatedList.h"
@@ -77,36 +79,21 @@ MyRoutesTab::MyRoutesTab(QString uid, QWidget* parent)
             scopeBar_ = bar;
         }
     });
-    if (!uid_.isEmpty()) {
-        providers::watch(this, outdoorAllowedProvider, [this](bool allowed) {
-            if (streamOutdoor_ != allowed) remakeStream(allowed);
-        });
-    }
+    // Every answer, error and new stream shows again.
+    feed_ = new profile::MadeRoutesFeed(this, uid_, myRoutes::routesLimit, [this] { present(); });
     present();
 }
 
 MyRoutesTab::~MyRoutesTab() = default;
 
-void MyRoutesTab::remakeStream(bool outdoor)
+int MyRoutesTab::streamsMade() const
 {
-    streamOutdoor_ = outdoor;
-    ++streamsMade_;
-    subscription_.cancel();
-    routes_.reset();
-    error_ = nullptr;
-    subscription_ = providers::read(this, routeRepositoryProvider)
-                        ->watchMadeRoutes(uid_, myRoutes::routesLimit, outdoor)
-                        .listen(
-                            [this](const std::vector<firestore::DocumentSnapshot>& routes) {
-                                routes_ = myRoutesWithWall(routes);
-                                error_ = nullptr;
-                                present();
-                            },
-                            [this](std::exception_ptr error) {
-                                error_ = error;
-                                present();
-                            });
-    present();
+    return feed_->streamsMade();
+}
+
+std::optional<bool> MyRoutesTab::streamOutdoor() const
+{
+    return feed_->streamOutdoor();
 }
 
 QString MyRoutesTab::stateText() const
@@ -130,14 +117,18 @@ void MyRoutesTab::clear()
 
 void MyRoutesTab::present()
 {
+    // The watches made before the feed answer at once; the feed's own first answer shows.
+    if (!feed_) return;
     Showing next = Showing::loader;
     std::vector<firestore::DocumentSnapshot> shown;
-    if (error_) {
+    std::optional<std::vector<firestore::DocumentSnapshot>> made;
+    if (feed_->routes()) made = myRoutesWithWall(*feed_->routes());
+    if (feed_->error()) {
         next = Showing::error;
-    } else if (routes_) {
-        shown = myRoutesInScope(*routes_, scope_);
+    } else if (made) {
+        shown = myRoutesInScope(*made, scope_);
         if (!shown.empty()) next = Showing::list;
-        else next = routes_->empty() ? Showing::empty : Showing::emptyUnderChips;
+        else next = made->empty() ? Showing::empty : Showing::emptyUnderChips;
     }
     // The list stays while it is shown, so what was typed and the sort stay with it.
     if (built_ && next == showing_ && next == Showing::list) {
@@ -202,7 +193,7 @@ QWidget* MyRoutesTab::makeErrorState()
     column->addWidget(new IconView(glyphIcon(Glyph::errorOutline), myRoutes::errorIconSize,
                                    [](const AppTheme&) { return brand::errorRed; }, state),
                       0, Qt::AlignHCenter);
-    stateText_ = new StyledText(userErrorText(this, error_), [](const AppTheme& t) {
+    stateText_ = new StyledText(userErrorText(this, feed_->error()), [](const AppTheme& t) {
         return t.text.bodyMedium.withColor(t.colors.textSecondary);
     }, state);
     stateText_->setAlignment(Qt::AlignHCenter);

@@ -20,6 +20,7 @@ class StyledText;
 
 namespace profile {
 class FilteredCreatedList;
+class MadeRoutesFeed;
 class WallNameReads;
 }  // namespace profile
 
@@ -51,8 +52,8 @@ public:
     Showing showing() const { return showing_; }
 
     // How many streams were made so far, and the outdoor access the current one was made with.
-    int streamsMade() const { return streamsMade_; }
-    std::optional<bool> streamOutdoor() const { return streamOutdoor_; }
+    int streamsMade() const;
+    std::optional<bool> streamOutdoor() const;
 
     // The list while shown, else nullptr; the scope chips while shown, else nullptr.
     profile::FilteredCreatedList* list() const { return list_; }
@@ -62,7 +63,6 @@ public:
     profile::WallNameReads* wallNames() const { return wallNames_; }
 
 private:
-    void remakeStream(bool outdoor);
     void present();
     void clear();
     void showState(QWidget* state, bool underChips);
@@ -71,11 +71,7 @@ private:
 
     QString uid_;
     QVBoxLayout* layout_;
-    std::optional<bool> streamOutdoor_;
-    int streamsMade_ = 0;
-    StreamSubscription subscription_;
-    std::optional<std::vector<firestore::DocumentSnapshot>> routes_;
-    std::exception_ptr error_;
+    profile::MadeRoutesFeed* feed_ = nullptr;
     ClimbScope scope_ = ClimbScope::all;
     int side_ = 16;
     Showing showing_ = Showing::loader;

@@ -1,5 +1,7 @@
 #include "features/social/presentation/profile/CreatedTab.h"
 
+#include "core/profile/widgets/MadeRoutesFeed.h"
+
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/walls/ClimbScopeBar.h"
@@ -49,9 +51,7 @@ CreatedTab::CreatedTab(QString userId, QWidget* parent) : QWidget(parent), userI
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    providers::watch(this, outdoorAllowedProvider, [this](bool allowed) {
-        if (streamOutdoor_ != allowed) remakeStream(allowed);
-    });
+    feed_ = new profile::MadeRoutesFeed(this, userId_, createdTabMetrics::madeRoutesLimit, [this] { rebuild(); });
     providers::watch(this, effectiveClimbScopeProvider, [this](ClimbScope scope) {
         if (scope == scope_) return;
         scope_ = scope;
@@ -69,41 +69,33 @@ CreatedTab::CreatedTab(QString userId, QWidget* parent) : QWidget(parent), userI
         rebuild();
     });
     watchL10n(this, [this](const l10n::AppLocalizations&) { rebuild(); });
-    if (!streamOutdoor_) remakeStream(false);
+    rebuild();
+}
+
+int CreatedTab::streamsMade() const
+{
+    return feed_->streamsMade();
+}
+
+std::optional<bool> CreatedTab::streamOutdoor() const
+{
+    return feed_->streamOutdoor();
 }
 
 std::optional<std::vector<firestore::DocumentSnapshot>> CreatedTab::listed() const
 {
-    if (!routes_) return std::nullopt;
-    return filterCreatedRoutes(*routes_, scope_, shield_);
-}
-
-void CreatedTab::remakeStream(bool outdoor)
-{
-    streamOutdoor_ = outdoor;
-    ++streamsMade_;
-    subscription_.cancel();
-    routes_.reset();
-    error_ = nullptr;
-    subscription_ = providers::read(this, routeRepositoryProvider)
-                        ->watchMadeRoutes(userId_, createdTabMetrics::madeRoutesLimit, outdoor)
-                        .listen(
-                            [this](const std::vector<firestore::DocumentSnapshot>& routes) {
-                                routes_ = routes;
-                                error_ = nullptr;
-                                rebuild();
-                            },
-                            [this](std::exception_ptr error) {
-                                error_ = error;
-                                rebuild();
-                            });
-    rebuild();
+    if (!feed_->routes()) return std::nullopt;
+    return filterCreatedRoutes(*feed_->routes(), scope_, shield_);
 }
 
 void CreatedTab::rebuild()
 {
+    // The watches made before the feed answer at once; the feed's own first answer rebuilds.
+    if (!feed_) return;
+    const std::optional<std::vector<firestore::DocumentSnapshot>>& routes = feed_->routes();
+    const std::exception_ptr error = feed_->error();
     std::optional<std::vector<firestore::DocumentSnapshot>> shown;
-    if (routes_) shown = filterCreatedRoutes(*routes_, scope_, shield_);
+    if (routes) shown = filterCreatedRoutes(*routes, scope_, shield_);
     // The list stays while it is shown, so what was typed and the sort stay with it.
     if (list_ && shown && !shown->empty() && listSide_ == side_) {
         list_->setRoutes(std::move(*shown));
@@ -111,14 +103,14 @@ void CreatedTab::rebuild()
     }
     list_ = nullptr;
     createdTabClear(layout_);
-    if (error_ && !routes_) {
+    if (error && !routes) {
         layout_->addStretch(1);
-        layout_->addWidget(new AsyncErrorView(error_, [this] { remakeStream(streamOutdoor_.value_or(false)); }, this), 0,
+        layout_->addWidget(new AsyncErrorView(error, [this] { feed_->restart(); }, this), 0,
                            Qt::AlignCenter);
         layout_->addStretch(1);
         return;
     }
-    if (!routes_) {
+    if (!routes) {
         layout_->addStretch(1);
         layout_->addWidget(new ClimberLoader(ClimberLoader::defaultSize, std::nullopt, this), 0, Qt::AlignCenter);
         layout_->addStretch(1);

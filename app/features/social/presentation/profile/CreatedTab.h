@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace vrex::profile {
 class FilteredCreatedList;
+class MadeRoutesFeed;
 }
 
 namespace vrex::userProfile {
@@ -39,20 +40,15 @@ public:
     // The documents listed now (after filtering); none while waiting.
     std::optional<std::vector<firestore::DocumentSnapshot>> listed() const;
     // How many streams were made so far, and the outdoor access the current one was made for.
-    int streamsMade() const { return streamsMade_; }
-    std::optional<bool> streamOutdoor() const { return streamOutdoor_; }
+    int streamsMade() const;
+    std::optional<bool> streamOutdoor() const;
 
 private:
-    void remakeStream(bool outdoor);
     void rebuild();
 
     QString userId_;
     QVBoxLayout* layout_;
-    std::optional<bool> streamOutdoor_;
-    int streamsMade_ = 0;
-    StreamSubscription subscription_;
-    std::optional<std::vector<firestore::DocumentSnapshot>> routes_;
-    std::exception_ptr error_;
+    profile::MadeRoutesFeed* feed_ = nullptr;
     ClimbScope scope_ = ClimbScope::all;
     ContentShield shield_;
     int side_ = 16;
