@@ -102,7 +102,7 @@ void AvatarView::paintEvent(QPaintEvent*)
         painter.setBrush(colours.surface);
         painter.drawEllipse(round);
     }
-    painter.setBrush(fill_.value_or(withOpacity(brand::blue, look_.tintOpacity)));
+    painter.setBrush(fill_.value_or(withOpacity(look_.accentTint ? colours.accent : brand::blue, look_.tintOpacity)));
     painter.drawEllipse(round);
     const QColor foreground = foreground_.value_or(colours.accent);
 

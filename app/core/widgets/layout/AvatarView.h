@@ -1,10 +1,10 @@
 #pragma once
 
-// The one round picture of a person: a circle tinted with the brand blue showing the photo (a photo
-// that fails to load, or is on its way, leaves the tint), else the person's initial or, without
-// one, a person icon, both in the accent; a supporter tier's badge over the circle's top left. Its
-// look is an AvatarLook value. With an action it is a tap target with a veil while hovered or
-// pressed.
+// The one round picture of a person: a circle tinted with the brand blue (or the accent) showing
+// the photo (a photo that fails to load, or is on its way, leaves the tint), else the person's
+// initial or, without one, a person icon, both in the accent; a supporter tier's badge over the
+// circle's top left. Its look is an AvatarLook value. With an action it is a tap target with a veil
+// while hovered or pressed.
 #include "core/widgets/badges/AccessibleTapTarget.h"
 #include "platform/async/ChangeNotifier.h"
 
@@ -23,6 +23,9 @@ struct SupportTier;
 struct AvatarLook {
     double radius = 22;
     double tintOpacity = 0.12;
+    // The tint in the theme's accent instead of the brand blue (the blocked users' rows, the side
+    // bar's user).
+    bool accentTint = false;
     // Room kept on every side, so a badge reaching past the circle stays inside and the circle centred.
     double margin = 0;
     // The badge's size (0: no badge).

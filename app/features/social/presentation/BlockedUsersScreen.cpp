@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
+#include "core/social/people/PersonAvatar.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/social/shield/ToggleBlockUser.h"
 #include "core/theme/ThemeScope.h"
@@ -15,16 +16,14 @@
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
-#include "core/widgets/images/ImageProviders.h"
-#include "core/widgets/images/ImageSource.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "core/widgets/layout/AvatarView.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -39,72 +38,27 @@ namespace {
 // What a row shows before the user record has been read.
 const QString kBlockedNameLoading = QStringLiteral("\u2026");
 
+AvatarLook blockedAvatarLook()
+{
+    namespace m = blockedUsersMetrics;
+    return AvatarLook{.radius = m::avatarRadius,
+                      .tintOpacity = m::avatarTint,
+                      .accentTint = true,
+                      .initialSize = m::initialSize,
+                      .initialWeight = m::initialWeight,
+                      // The initial stays while the photo loads and when it fails.
+                      .initialUnderPhoto = true};
+}
+
+// The avatar of the shown name (blank: "?") and the photo, if any.
+void showBlockedAvatar(AvatarView* avatar, const QString& name, const std::optional<QString>& photoUrl)
+{
+    avatar->setPhoto(photoUrl.value_or(QString()));
+    avatar->setInitial(personInitialOf(name));
+    avatar->setAccessibleName(name.trimmed());
+}
+
 }  // namespace
-
-// ---- BlockedUserAvatar ----
-
-BlockedUserAvatar::BlockedUserAvatar(QWidget* parent) : QWidget(parent)
-{
-    namespace m = blockedUsersMetrics;
-    setFixedSize(2 * m::avatarRadius, 2 * m::avatarRadius);
-    setAttribute(Qt::WA_TranslucentBackground);
-    initial_ = QStringLiteral("?");
-    watchTheme(this, [this](const AppTheme&) { update(); });
-}
-
-void BlockedUserAvatar::setUser(const QString& name, const std::optional<QString>& photoUrl)
-{
-    const QString trimmed = name.trimmed();
-    initial_ = trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(trimmed.at(0).isHighSurrogate() ? 2 : 1).toUpper();
-    const std::optional<QString> url =
-        photoUrl && !photoUrl->trimmed().isEmpty() ? std::optional<QString>(photoUrl->trimmed()) : std::nullopt;
-    if (url != photoUrl_) {
-        photoUrl_ = url;
-        listening_ = ListenerHandle();
-        photo_.reset();
-        if (url) {
-            photo_ = avatarImageProvider(*url);
-            listening_ = photo_->listen([this](const QImage&) { update(); }, ignoreImageError);
-        }
-    }
-    setAccessibleName(trimmed);
-    update();
-}
-
-bool BlockedUserAvatar::showsPhoto() const
-{
-    return photo_ && photo_->isReady();
-}
-
-void BlockedUserAvatar::paintEvent(QPaintEvent*)
-{
-    namespace m = blockedUsersMetrics;
-    const auto theme = themeOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF circle(rect());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(theme->colors.accent, m::avatarTint));
-    painter.drawEllipse(circle);
-    if (showsPhoto()) {
-        QPainterPath clip;
-        clip.addEllipse(circle);
-        painter.setClipPath(clip);
-        // Cover the circle, cropping the longer side.
-        const QPixmap pixmap = photo_->pixmap();
-        const QSizeF source = pixmap.size();
-        const double scale = std::max(circle.width() / source.width(), circle.height() / source.height());
-        const QSizeF shown(circle.width() / scale, circle.height() / scale);
-        const QRectF from(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown);
-        painter.drawPixmap(circle, pixmap, from);
-        return;
-    }
-    const TextStyle text{.size = m::initialSize, .weight = 700, .color = theme->colors.accent};
-    painter.setFont(text.font());
-    painter.setPen(text.color);
-    painter.drawText(circle, Qt::AlignCenter, initial_);
-}
 
 // ---- BlockedUserTile ----
 
@@ -116,7 +70,7 @@ BlockedUserTile::BlockedUserTile(QString uid, QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(m::tilePaddingH, m::tilePaddingV, m::tilePaddingH, m::tilePaddingV);
     row->setSpacing(0);
-    avatar_ = new BlockedUserAvatar(this);
+    avatar_ = new AvatarView(blockedAvatarLook(), QAccessible::Graphic, this);
     row->addWidget(avatar_, 0, Qt::AlignVCenter);
     row->addSpacing(m::avatarGap);
     name_ = new StyledText(kBlockedNameLoading, [](const AppTheme& t) {
@@ -129,7 +83,7 @@ BlockedUserTile::BlockedUserTile(QString uid, QWidget* parent) : QWidget(parent)
     unblock_ = new ActionButton(QString(), {}, [](const AppTheme& t) { return t.textButton; }, this);
     unblock_->setObjectName(QStringLiteral("unblock"));
     row->addWidget(unblock_, 0, Qt::AlignVCenter);
-    avatar_->setUser(QString(), std::nullopt);
+    showBlockedAvatar(avatar_, QString(), std::nullopt);
 
     const QPointer<BlockedUserTile> self(this);
     unblock_->setOnTap(once_.wrap(
@@ -178,7 +132,7 @@ void BlockedUserTile::showUser(const providers::AsyncValue<std::optional<AppUser
         name = value ? l10nOf(this)->blockedUserGone() : kBlockedNameLoading;
     }
     name_->setText(name);
-    avatar_->setUser(name == kBlockedNameLoading ? QString() : name, photo);
+    showBlockedAvatar(avatar_, name == kBlockedNameLoading ? QString() : name, photo);
 }
 
 void BlockedUserTile::paintEvent(QPaintEvent*)

@@ -2,7 +2,6 @@
 
 #include "core/account/AppUser.h"
 #include "core/widgets/Once.h"
-#include "platform/async/ChangeNotifier.h"
 #include "platform/providers/AsyncValue.h"
 
 #include <QMap>
@@ -10,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class QScrollArea;
@@ -20,7 +18,7 @@ class QVBoxLayout;
 namespace vrex {
 
 class ActionButton;
-class ImageSource;
+class AvatarView;
 class StyledText;
 
 namespace router {
@@ -39,6 +37,7 @@ inline constexpr double tileRadius = 16;
 inline constexpr int avatarRadius = 22;
 inline constexpr double avatarTint = 0.10;
 inline constexpr double initialSize = 16;
+inline constexpr int initialWeight = 700;
 inline constexpr int avatarGap = 12;
 inline constexpr int buttonGap = 8;
 inline constexpr double nameSize = 15;
@@ -46,28 +45,9 @@ inline constexpr double nameSize = 15;
 inline constexpr double buttonWidthShare = 0.38;
 }  // namespace blockedUsersMetrics
 
-// The round avatar of a blocked user: the photo when there is one (load errors ignored), else the
-// shown name's first character upper-cased on the accent at 10 %.
-class BlockedUserAvatar : public QWidget {
-    Q_OBJECT
-public:
-    explicit BlockedUserAvatar(QWidget* parent = nullptr);
-
-    void setUser(const QString& name, const std::optional<QString>& photoUrl);
-    QString initial() const { return initial_; }
-    bool showsPhoto() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString initial_;
-    std::optional<QString> photoUrl_;
-    std::shared_ptr<ImageSource> photo_;
-    ListenerHandle listening_;
-};
-
-// One blocked user: avatar, name and the unblock button (no confirmation). The row goes when the
+// One blocked user: avatar, name and the unblock button (no confirmation). The avatar is the kit's
+// AvatarView: the photo when there is one (load errors ignored), else the shown name's first
+// character upper-cased ("?" while the record is read) on the accent at 10 %. The row goes when the
 // block document is gone from the list's stream.
 class BlockedUserTile : public QWidget {
     Q_OBJECT
@@ -77,7 +57,7 @@ public:
 
     const QString& uid() const { return uid_; }
     QString shownName() const;
-    BlockedUserAvatar* avatar() const { return avatar_; }
+    AvatarView* avatar() const { return avatar_; }
     ActionButton* unblockButton() const { return unblock_; }
     bool unblocking() const { return busy_; }
 
@@ -89,7 +69,7 @@ private:
     void setBusy(bool busy);
 
     QString uid_;
-    BlockedUserAvatar* avatar_;
+    AvatarView* avatar_;
     StyledText* name_;
     ActionButton* unblock_;
     Once once_;

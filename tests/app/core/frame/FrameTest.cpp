@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/router/StandInProviders.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "core/widgets/layout/AvatarView.h"
 #include "core/widgets/layout/DesktopLayout.h"
 #include "tests/app/core/frame/FrameFixture.h"
 #include "tests/support/Pictures.h"
@@ -225,6 +226,15 @@ TEST(MacSidebarTest, TheFooterShowsTheSignedInUser)
         EXPECT_EQ(footer->email(), QString::fromUtf8(c.shownEmail));
         EXPECT_EQ(footer->showsEmail(), *c.email != 0 && *c.name != 0);
         EXPECT_FALSE(footer->showsPhoto());
+        // The avatar is the kit's AvatarView, a child placed on the footer's circle: a person icon
+        // on the accent at 14 %.
+        ASSERT_NE(footer->avatar(), nullptr);
+        EXPECT_EQ(footer->avatar()->parentWidget(), footer);
+        EXPECT_EQ(footer->avatarCircle(), QRectF(14, 12, 28, 28));
+        EXPECT_EQ(QRectF(footer->avatar()->geometry()), footer->avatarCircle());
+        EXPECT_TRUE(footer->avatar()->showsPersonIcon());
+        EXPECT_TRUE(footer->avatar()->look().accentTint);
+        EXPECT_DOUBLE_EQ(footer->avatar()->look().tintOpacity, userFooterMetrics::avatarTint);
     }
 
     // Nobody signed in: no footer.

@@ -1,8 +1,9 @@
 // The one round picture of a person: what it shows for an initial or none, the
-// badge its look allows, the veil of a tappable one, and pictures in both modes.
+// badge its look allows, the veil of a tappable one, the accent tint, and pictures in both modes.
 #include "core/support/SupportTiers.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/badges/SupportTierBadge.h"
+#include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/layout/AvatarView.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/support/BackgroundPage.h"
@@ -10,6 +11,8 @@
 #include "tests/support/Pictures.h"
 
 #include <QHBoxLayout>
+#include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,32 @@ TEST_P(AvatarPicturesTest, tintedCirclesWithTheInitialOrTheIconInTheAccent)
         EXPECT_TRUE(showsColour(picture, tint, circle, 3));
         EXPECT_TRUE(showsColour(picture, colours().accent, circle, 40));
     }
+}
+
+TEST_P(AvatarPicturesTest, anAccentTintKeepsTheInitialWhileThePhotoIsOnItsWay)
+{
+    QTemporaryDir cache;
+    ImageCacheSettings settings;
+    settings.folder = cache.filePath(QStringLiteral("images"));
+    ScopedImageCacheSettings installed(settings);
+    // A server that takes connections and never answers: the photo stays on its way.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    vrex::testing::BackgroundPage page;
+    (new ThemeHost(&page, false))->setMode(GetParam());
+    auto* row = new QHBoxLayout(&page);
+    row->setContentsMargins(16, 16, 16, 16);
+    auto* avatar = new AvatarView(AvatarLook{.radius = 22, .tintOpacity = 0.10, .accentTint = true, .initialUnderPhoto = true});
+    avatar->setInitial(QStringLiteral("E"));
+    avatar->setPhoto(QStringLiteral("http://127.0.0.1:%1/eva.png").arg(silent.serverPort()));
+    row->addWidget(avatar);
+    row->addStretch(1);
+    page.resize(120, 80);
+    const QImage picture = vrex::testing::takePicture(page, QStringLiteral("avatar_view_accent_") + mode());
+    EXPECT_FALSE(avatar->showsPhoto());
+    const QRect circle = avatar->circle().toRect().translated(placeOf(avatar, &page).topLeft());
+    EXPECT_TRUE(showsColour(picture, vrex::testing::over(withOpacity(colours().accent, 0.10), colours().background), circle, 3));
+    EXPECT_TRUE(showsColour(picture, colours().accent, circle, 40));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AvatarPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),

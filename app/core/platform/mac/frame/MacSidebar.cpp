@@ -11,8 +11,7 @@
 #include "core/theme/AppLogo.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
-#include "core/widgets/images/ImageProviders.h"
-#include "core/widgets/images/ImageSource.h"
+#include "core/widgets/layout/AvatarView.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
 
@@ -198,28 +197,43 @@ void SidebarRow::paintEvent(QPaintEvent*)
                      Qt::AlignVCenter | Qt::AlignLeft, shownLabel());
 }
 
+namespace {
+
+AvatarLook userFooterAvatarLook()
+{
+    namespace m = userFooterMetrics;
+    return AvatarLook{.radius = m::avatarRadius,
+                      .tintOpacity = m::avatarTint,
+                      .accentTint = true,
+                      .iconShare = m::personIcon / m::avatarRadius};
+}
+
+}  // namespace
+
 UserFooter::UserFooter(QString displayName, QString email, QString photoUrl, QWidget* parent)
     : QWidget(parent), displayName_(std::move(displayName)), email_(std::move(email))
 {
     setObjectName(QStringLiteral("UserFooter"));
     setFixedHeight(userFooterMetrics::height);
     watchTheme(this, [this](const AppTheme&) { update(); });
-    if (!photoUrl.isEmpty()) {
-        photo_ = avatarImageProvider(photoUrl);
-        // A photo that fails leaves the plain circle.
-        photoListener_ = photo_->listen([this](const QImage&) { update(); }, ignoreImageError);
-    }
+    // A photo that fails, or is on its way, leaves the plain circle; no photo address: a person icon.
+    avatar_ = new AvatarView(userFooterAvatarLook(), QAccessible::Graphic, this);
+    avatar_->setObjectName(QStringLiteral("userFooterAvatar"));
+    avatar_->setPhoto(photoUrl);
+    // The footer's height is fixed, so the circle's place is too.
+    const double d = 2 * userFooterMetrics::avatarRadius;
+    avatar_->move(macSidebarMetrics::sideMargin + macSidebarMetrics::rowPadding - 2,
+                  static_cast<int>((userFooterMetrics::height - d) / 2));
 }
 
 bool UserFooter::showsPhoto() const
 {
-    return photo_ && photo_->isReady();
+    return avatar_->showsPhoto();
 }
 
 QRectF UserFooter::avatarCircle() const
 {
-    const double d = 2 * userFooterMetrics::avatarRadius;
-    return QRectF(macSidebarMetrics::sideMargin + macSidebarMetrics::rowPadding - 2, (height() - d) / 2, d, d);
+    return avatar_->circle().translated(avatar_->pos());
 }
 
 void UserFooter::paintEvent(QPaintEvent*)
@@ -227,27 +241,7 @@ void UserFooter::paintEvent(QPaintEvent*)
     const AppColors colours = colorsOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF circle = avatarCircle();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(colours.accent, userFooterMetrics::avatarTint));
-    painter.drawEllipse(circle);
-    if (showsPhoto()) {
-        const QPixmap pixmap = photo_->pixmap();
-        const QSizeF covered = QSizeF(pixmap.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(circle.center() - QPointF(covered.width() / 2, covered.height() / 2), covered);
-        QPainterPath clip;
-        clip.addEllipse(circle);
-        painter.save();
-        painter.setClipPath(clip);
-        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
-        painter.restore();
-    } else if (!photo_) {
-        const double icon = userFooterMetrics::personIcon;
-        paintGlyph(painter, QRectF(circle.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), Glyph::person,
-                   colours.accent);
-    }
-
     const double left = circle.right() + userFooterMetrics::gap;
     const double room = std::max(0.0, width() - left - userFooterMetrics::padding);
     const TextStyle name =

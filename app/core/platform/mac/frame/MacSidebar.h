@@ -22,7 +22,7 @@ namespace router {
 class Router;
 }
 
-class ImageSource;
+class AvatarView;
 class MacDragArea;
 class UserFooter;
 struct AppColors;
@@ -105,8 +105,9 @@ private:
     bool selected_;
 };
 
-// The signed-in user at the bottom of the side bar: a round avatar (the photo, else a person icon,
-// on the accent at 14 %), the display name and, when there is one, the e-mail address.
+// The signed-in user at the bottom of the side bar: a round avatar (the kit's AvatarView: the
+// photo, else a person icon, on the accent at 14 %), the display name and, when there is one, the
+// e-mail address.
 class UserFooter : public QWidget {
     Q_OBJECT
 public:
@@ -116,7 +117,9 @@ public:
     const QString& email() const { return email_; }
     bool showsEmail() const { return !email_.isEmpty(); }
     bool showsPhoto() const;
+    // The avatar's circle in the footer.
     QRectF avatarCircle() const;
+    AvatarView* avatar() const { return avatar_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -124,8 +127,7 @@ protected:
 private:
     QString displayName_;
     QString email_;
-    std::shared_ptr<ImageSource> photo_;
-    ListenerHandle photoListener_;
+    AvatarView* avatar_;
 };
 
 // The side bar of the desktop frame while the tabbed main shell is shown: a drag area under the

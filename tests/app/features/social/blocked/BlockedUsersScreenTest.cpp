@@ -3,6 +3,7 @@
 #include "core/theme/AppColors.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/layout/AvatarView.h"
 #include "features/social/presentation/BlockedUsersScreen.h"
 #include "tests/app/core/social/shield/ShieldViewFixture.h"
 #include "tests/support/Pictures.h"
@@ -105,6 +106,13 @@ TEST_F(BlockedUsersTest, listsTheBlockedWithNamesAvatarsAndGoneAccounts)
     EXPECT_EQ(screen()->tile(QStringLiteral("u-slow"))->shownName(), QStringLiteral("\u2026"));
     EXPECT_EQ(screen()->tile(QStringLiteral("u-slow"))->avatar()->initial(), QStringLiteral("?"));
     EXPECT_EQ(screen()->tile(QStringLiteral("u-eva"))->unblockButton()->label(), english->unblockAction());
+    // The kit's avatar at the row's size, on the accent at 10 %, named by the shown name.
+    const AvatarView* avatar = screen()->tile(QStringLiteral("u-eva"))->avatar();
+    EXPECT_EQ(avatar->size(), QSize(2 * blockedUsersMetrics::avatarRadius, 2 * blockedUsersMetrics::avatarRadius));
+    EXPECT_TRUE(avatar->look().accentTint);
+    EXPECT_DOUBLE_EQ(avatar->look().tintOpacity, blockedUsersMetrics::avatarTint);
+    EXPECT_EQ(avatar->accessibleName(), QStringLiteral("eva Nová"));
+    EXPECT_FALSE(avatar->showsPhoto());
 }
 
 TEST_F(BlockedUsersTest, unblockingRemovesTheRowWithoutAsking)
