@@ -15,6 +15,7 @@
 #include "platform/backend/jobs/NotificationsJob.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/PhotoBackupJob.h"
+#include "platform/backend/jobs/PollVotesJob.h"
 #include "platform/backend/jobs/RouteCommentsJob.h"
 #include "platform/backend/jobs/holdmodule/HoldModuleSeed.h"
 #include "platform/backend/jobs/SocialJobs.h"
@@ -181,10 +182,11 @@ bool EmbeddedBackend::start(QString* error, Start how)
         return fail();
     }
     // The server's own work after changes (friend handshakes, search keys, the covers kept from
-    // community photos, the climbers' grade votes, logbook imports) runs on the same server.
+    // community photos, the climbers' grade votes, poll counts, logbook imports) runs on the same server.
     jobs::registerSocialJobs(*s.database->backend);
     jobs::registerRouteJobs(*s.database->backend);
     jobs::registerGradeVoteJobs(*s.database->backend);
+    jobs::registerPollVoteJobs(*s.database->backend);
     jobs::registerNotificationJobs(*s.database->backend);
     s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
                                            jobs::keepOutdoorCommunityCovers);

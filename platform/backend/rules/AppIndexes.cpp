@@ -43,6 +43,8 @@ IndexList appIndexes()
         equalIndex("routes", {}, {"createdAt"}, group),
         // The walls a person created, newest first.
         equalIndex("walls", {"creatorId"}, {"createdAt"}),
+        // The polls published as active (the home screen's polls).
+        equalIndex("polls", {"active"}),
         // People: by name prefix, by search key, by one whole e-mail address.
         equalIndex("users", {}, {"displayName"}),
         containsIndex("users", "searchKeys"),

@@ -4,6 +4,7 @@
 #include "platform/backend/rules/CommentRules.h"
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/OutdoorRules.h"
+#include "platform/backend/rules/PollRules.h"
 #include "platform/backend/rules/RouteRules.h"
 #include "platform/backend/rules/WallRules.h"
 #include "platform/links/RouteLinks.h"
@@ -285,6 +286,7 @@ RuleTable appRules()
     addOutdoorRules(table);
     addAccountOwnedRecords(table);
     addAscentRules(table);
+    addPollRules(table);
     addSocialGraph(table);
     addFoundation(table);
     return table;
