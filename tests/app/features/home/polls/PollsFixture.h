@@ -1,0 +1,126 @@
+#pragma once
+
+// Polls on the embedded backend with the app's rules and jobs and the manual clock: polls published
+// as the server, users signed in in turn, and a client whose transaction commits can be held.
+#include "features/home/domain/polls/PollEntity.h"
+#include "platform/async/Completer.h"
+#include "platform/firestore/FirestoreException.h"
+#include "tests/app/core/services/ServicesFixture.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vrex::testing {
+
+// Passes everything to the real engine; while held, transaction commits never answer.
+class HeldCommitEngine final : public firestore::FirestoreEngine {
+public:
+    explicit HeldCommitEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+
+    QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
+    {
+        return inner_->getDocument(std::move(path), source);
+    }
+    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
+    {
+        return inner_->getQuery(std::move(query), source);
+    }
+    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(std::move(query)); }
+    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
+    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
+    {
+        return inner_->listenDocument(std::move(path), includeMetadataChanges);
+    }
+    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
+    {
+        return inner_->listenQuery(std::move(query), includeMetadataChanges);
+    }
+    std::unique_ptr<firestore::TransactionContext> beginTransaction() override
+    {
+        return std::make_unique<HeldTransaction>(inner_->beginTransaction(), held_);
+    }
+    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
+    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
+
+private:
+    class HeldTransaction final : public firestore::TransactionContext {
+    public:
+        HeldTransaction(std::unique_ptr<firestore::TransactionContext> inner, Completer<void> held)
+            : inner_(std::move(inner)), held_(std::move(held))
+        {
+        }
+        QCoro::Task<firestore::DocumentSnapshot> get(QString path) override { return inner_->get(std::move(path)); }
+        QCoro::Task<void> commit(std::vector<firestore::Write>) override { co_await held_.future(); }
+
+    private:
+        std::unique_ptr<firestore::TransactionContext> inner_;
+        Completer<void> held_;
+    };
+
+    std::shared_ptr<firestore::FirestoreEngine> inner_;
+    Completer<void> held_;
+};
+
+// Awaits the task for its outcome only.
+template <typename T>
+QCoro::Task<void> voidOf(QCoro::Task<T> task)
+{
+    co_await task;
+}
+
+class PollsTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        alice = signInAs(QStringLiteral("alice"));
+    }
+    void TearDown() override
+    {
+        settle();
+        ServicesTest::TearDown();
+    }
+
+    // A poll as the operators publish it, with changes.
+    static ValueMap pollData(ValueMap changes = {})
+    {
+        ValueMap poll{{"question", "Which wall next?"},
+                      {"type", "multiple"},
+                      {"options", firestore::ValueList{Value("Slab"), Value("Cave"), Value("Roof")}},
+                      {"active", true}};
+        for (const auto& [key, value] : changes) poll.insert(key, value);
+        return poll;
+    }
+    PollEntity publish(const QString& id, ValueMap changes = {})
+    {
+        const ValueMap data = pollData(std::move(changes));
+        seed(QStringLiteral("polls/") + id, data);
+        return PollEntity::fromData(id, data).value_or(PollEntity{});
+    }
+    static QString votePath(const QString& pollId, const QString& uid)
+    {
+        return QStringLiteral("polls/") + pollId + QStringLiteral("/votes/") + uid;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 6; ++i) drainEvents();
+    }
+
+    static std::optional<firestore::ErrorCode> codeOf(std::exception_ptr error)
+    {
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const firestore::FirestoreException& e) {
+            return e.code();
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+
+    QString alice;
+};
+
+}  // namespace vrex::testing
