@@ -3,16 +3,10 @@
 // dismissal, and never reaching another account; account failures change nothing here.
 #include "tests/app/features/home/polls/PollsFixture.h"
 
-#include "core/account/AccountProviders.h"
 #include "features/home/data/polls/DismissedPollsNotifier.h"
 #include "features/home/domain/polls/DismissedPolls.h"
-#include "platform/preferences/PreferencesProvider.h"
-#include "platform/preferences/PreferencesStore.h"
-#include "platform/providers/ProviderContainer.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/StartedTask.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,35 +15,8 @@ namespace {
 
 using firestore::ValueList;
 
-class DismissedPollsTest : public PollsTest {
+class DismissedPollsTest : public PollSessionTest {
 protected:
-    void SetUp() override
-    {
-        PollsTest::SetUp();
-        backend->installAsDefault();
-        store = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
-        std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
-        overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
-        container = providers::ProviderContainer::create(std::move(overrides));
-        keep = container->listen(dismissedPollIdsProvider, [](const auto&, const auto&) {});
-        settle();
-    }
-    void TearDown() override
-    {
-        keep = {};
-        container->dispose();
-        container.reset();
-        PollsTest::TearDown();
-    }
-
     // The notifier of the user signed in now, once its sync with the account is over.
     std::shared_ptr<DismissedPollsNotifier> syncedNotifier()
     {
@@ -68,11 +35,6 @@ protected:
         const std::optional<ValueMap> prefs = stored(QStringLiteral("userPrefs/") + uid);
         return prefs ? dismissedPollIdsOf(prefs->value("pollsDismissed")) : QSet<QString>{};
     }
-
-    QTemporaryDir prefsDir;
-    std::shared_ptr<preferences::PreferencesStore> store;
-    std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderSubscription keep;
 };
 
 TEST_F(DismissedPollsTest, theDevicesAndTheAccountsDismissalsJoinAndADismissalReachesBoth)

@@ -2,10 +2,17 @@
 
 // Polls on the embedded backend with the app's rules and jobs and the manual clock: polls published
 // as the server, users signed in in turn, and a client whose transaction commits can be held.
+#include "core/account/AccountProviders.h"
+#include "features/home/data/polls/DismissedPollsNotifier.h"
 #include "features/home/domain/polls/PollEntity.h"
 #include "platform/async/Completer.h"
 #include "platform/firestore/FirestoreException.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
+
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -121,6 +128,43 @@ protected:
     }
 
     QString alice;
+};
+
+// The session's container on the backend: the signed-in user from the sign-in service, the
+// preferences in a real file, and the dismissed polls watched for the whole test.
+class PollSessionTest : public PollsTest {
+protected:
+    void SetUp() override
+    {
+        PollsTest::SetUp();
+        backend->installAsDefault();
+        store = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
+        std::vector<providers::Override> overrides;
+        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
+            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
+                if (!user) return std::nullopt;
+                AppUser app;
+                app.uid = user->uid();
+                return app;
+            });
+        }));
+        overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
+        container = providers::ProviderContainer::create(std::move(overrides));
+        keep = container->listen(dismissedPollIdsProvider, [](const auto&, const auto&) {});
+        settle();
+    }
+    void TearDown() override
+    {
+        keep = {};
+        container->dispose();
+        container.reset();
+        PollsTest::TearDown();
+    }
+
+    QTemporaryDir prefsDir;
+    std::shared_ptr<preferences::PreferencesStore> store;
+    std::shared_ptr<providers::ProviderContainer> container;
+    providers::ProviderSubscription keep;
 };
 
 }  // namespace vrex::testing
