@@ -62,10 +62,35 @@ bool pollVoteTextSound(const Request& request)
     return text && !text->isEmpty() && text->size() <= pollVoteLimits::kTextCharacters;
 }
 
-// The poll voted on is stored (no votes pile up under made-up polls).
-bool pollVoteUnderPoll(const Request& request)
+// How many answers the poll offers as the app reads it: two for a yes/no poll, none for a text
+// poll, else its non-blank options.
+qsizetype pollVoteOptionCount(const ValueMap& poll, const QString* type)
 {
-    return request.documents && request.documents->before(QStringLiteral("polls/") + request.param(QStringLiteral("pollId")));
+    if (type && *type == QLatin1String("yes_no")) return 2;
+    if (type && *type == QLatin1String("text")) return 0;
+    const ValueList* options = poll.value(QStringLiteral("options")).toList();
+    if (!options) return 0;
+    qsizetype count = 0;
+    for (const Value& option : *options) {
+        const auto* text = option.getIf<QString>();
+        if (!option.isNull() && (!text || !text->trimmed().isEmpty())) ++count;
+    }
+    return count;
+}
+
+// The poll voted on is stored (no votes pile up under made-up polls), and the vote's indices are
+// among its answers, one at most where the poll takes one.
+bool pollVoteFitsPoll(const Request& request)
+{
+    if (!request.documents) return false;
+    const ValueMap* poll = request.documents->before(QStringLiteral("polls/") + request.param(QStringLiteral("pollId")));
+    if (!poll) return false;
+    const ValueList* indices = pollVoteList(request, QStringLiteral("optionIndices"));
+    const auto* type = poll->value(QStringLiteral("type")).getIf<QString>();
+    const bool multiple = type && *type == QLatin1String("multiple");
+    if (!multiple && indices->size() > 1) return false;
+    const qsizetype options = pollVoteOptionCount(*poll, type);
+    return indices->empty() || *indices->back().getIf<std::int64_t>() < options;
 }
 
 bool pollVoteCreate(const Request& request)
@@ -79,7 +104,7 @@ bool pollVoteCreate(const Request& request)
          incomingTextAtMost(QStringLiteral("platform"), pollVoteLimits::kPlatformCharacters),
          incomingFieldIsRequestTime(QStringLiteral("createdAt"))});
     return shape(request) && pollVoteIndicesSound(request) && pollVoteLabelsSound(request) &&
-           pollVoteTextSound(request) && pollVoteUnderPoll(request);
+           pollVoteTextSound(request) && pollVoteFitsPoll(request);
 }
 
 }  // namespace

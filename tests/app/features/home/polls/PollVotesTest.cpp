@@ -87,6 +87,7 @@ TEST_F(PollsTest, aVoteTheDatabaseDoesNotAnswerEndsAfterTwelveSecondsOnTheAppsCl
 TEST_F(PollsTest, votesAreTheVotersOwnAndPollsTheOperators)
 {
     publish("p1");
+    publish("yn", {{"type", "yes_no"}});
     const QString bob = signInAs(QStringLiteral("bob"));
     awaitTask(submitPollVote(db(), PollEntity::fromData("p1", pollData()).value(), {0}, QString(), bob));
     alice = signInAs(QStringLiteral("alice"));
@@ -123,6 +124,13 @@ TEST_F(PollsTest, votesAreTheVotersOwnAndPollsTheOperators)
         {"a vote with a field of its own", [this, vote] { return db().doc(votePath("p1", alice)).set(vote(alice, {{"weight", 10}})); }, false},
         {"indices out of order", [this, vote] {
              return db().doc(votePath("p1", alice)).set(vote(alice, {{"optionIndices", ValueList{Value(2), Value(0)}},
+                                                                     {"selectedLabels", ValueList{Value("a"), Value("b")}}}));
+         }, false},
+        {"an index beyond the options", [this, vote] {
+             return db().doc(votePath("p1", alice)).set(vote(alice, {{"optionIndices", ValueList{Value(3)}}, {"selectedLabels", ValueList{Value("x")}}}));
+         }, false},
+        {"two answers to a yes/no poll", [this, vote] {
+             return db().doc(votePath("yn", alice)).set(vote(alice, {{"optionIndices", ValueList{Value(0), Value(1)}},
                                                                      {"selectedLabels", ValueList{Value("a"), Value("b")}}}));
          }, false},
         {"labels that do not match", [this, vote] { return db().doc(votePath("p1", alice)).set(vote(alice, {{"selectedLabels", ValueList{}}})); }, false},
