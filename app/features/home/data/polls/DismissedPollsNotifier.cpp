@@ -1,6 +1,7 @@
 #include "features/home/data/polls/DismissedPollsNotifier.h"
 
 #include "core/account/AccountProviders.h"
+#include "features/home/data/polls/PollsLogging.h"
 #include "features/home/domain/polls/DismissedPolls.h"
 #include "platform/async/Timeout.h"
 #include "platform/firestore/References.h"
@@ -9,11 +10,8 @@
 #include "platform/preferences/PreferencesProvider.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 namespace vrex {
-
-Q_LOGGING_CATEGORY(lcDismissedPolls, "vrex.home.polls.dismissed", QtWarningMsg)
 
 namespace {
 
@@ -106,7 +104,7 @@ QCoro::Task<void> DismissedPollsNotifier::syncWithAccount()
         }
     } catch (...) {
         // Offline, refused or too slow: the device's list holds until the next sync.
-        qCInfo(lcDismissedPolls) << "dismissed polls not synced with the account";
+        qCInfo(lcPolls) << "dismissed polls not synced with the account";
     }
     syncDone_.complete();
 }
@@ -119,7 +117,7 @@ QCoro::Task<void> DismissedPollsNotifier::storeOnDevice(QSet<QString> ids)
     try {
         co_await store_->setStringList(*key, dismissedPollList(ids));
     } catch (const std::exception& e) {
-        qCWarning(lcDismissedPolls) << "dismissed polls not stored on the device:" << e.what();
+        qCWarning(lcPolls) << "dismissed polls not stored on the device:" << e.what();
     }
 }
 
@@ -134,7 +132,7 @@ QCoro::Task<void> saveDismissedPollsToAccount(firestore::Firestore db, QString u
     try {
         co_await document->set(fields, firestore::SetOptions::merge());
     } catch (...) {
-        qCInfo(lcDismissedPolls) << "dismissed polls not saved to the account";
+        qCInfo(lcPolls) << "dismissed polls not saved to the account";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "features/home/data/polls/PollRepository.h"
 
+#include "features/home/data/polls/PollsLogging.h"
 #include "features/home/domain/polls/ActivePolls.h"
 #include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
@@ -8,8 +9,6 @@
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/Transaction.h"
-
-#include <QLoggingCategory>
 
 #include <functional>
 
