@@ -113,5 +113,27 @@ TEST_F(DismissedPollsTest, anAccountThatDoesNotAnswerLeavesTheDevicesListAsItIsA
     backend->installAsDefault();
 }
 
+TEST_F(DismissedPollsTest, aDismissalMadeWhileTheAccountIsReadIsKeptAndSent)
+{
+    seed("userPrefs/" + alice, {{"pollsDismissed", ValueList{Value("remote")}}});
+    const auto slow = std::make_shared<HeldCommitEngine>(backend->firestoreEngine().shared_from_this());
+    slow->holdReadsOf("userPrefs/" + alice);
+    firestore::Firestore::install(firestore::Firestore(slow));
+    container->invalidate(dismissedPollIdsProvider);
+    settle();
+    auto notifier = container->read(dismissedPollIdsProvider.notifier());
+    const StartedTask<void> sync(notifier->synced());
+    settle();
+    ASSERT_EQ(slow->heldReads(), 1);
+    awaitTask(notifier->dismiss("during"));
+    slow->releaseReads();
+    ASSERT_TRUE(sync.finish());
+    settle();
+    EXPECT_EQ(container->read(dismissedPollIdsProvider), (QSet<QString>{"remote", "during"}));
+    EXPECT_EQ(onDevice(alice), (QSet<QString>{"remote", "during"}));
+    EXPECT_EQ(onAccount(alice), (QSet<QString>{"remote", "during"}));
+    backend->installAsDefault();
+}
+
 }  // namespace
 }  // namespace vrex::testing

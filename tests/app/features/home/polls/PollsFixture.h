@@ -21,14 +21,24 @@
 
 namespace vrex::testing {
 
-// Passes everything to the real engine; while held, transaction commits never answer.
+// Passes everything to the real engine, except that transaction commits never answer and reads
+// of the held document wait until the test releases them.
 class HeldCommitEngine final : public firestore::FirestoreEngine {
 public:
     explicit HeldCommitEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
 
+    void holdReadsOf(const QString& path) { heldPath_ = path; }
+    void releaseReads() { readGate_.complete(); }
+    int heldReads() const { return heldReads_; }
+
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
     {
-        return inner_->getDocument(std::move(path), source);
+        if (path == heldPath_) {
+            ++heldReads_;
+            const Completer<void> gate = readGate_;
+            co_await gate.future();
+        }
+        co_return co_await inner_->getDocument(std::move(path), source);
     }
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
     {
@@ -68,6 +78,9 @@ private:
 
     std::shared_ptr<firestore::FirestoreEngine> inner_;
     Completer<void> held_;
+    QString heldPath_;
+    Completer<void> readGate_;
+    int heldReads_ = 0;
 };
 
 // Awaits the task for its outcome only.
