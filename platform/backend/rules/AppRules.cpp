@@ -263,7 +263,8 @@ void addFoundation(RuleTable& table)
          incomingFieldIsIfPresent(QStringLiteral("display.theme"), Value::Type::String),
          incomingFieldIsIfPresent(QStringLiteral("display.profanity"), Value::Type::Boolean),
          incomingFieldIsIfPresent(QStringLiteral("display.gradeScale"), Value::Type::String),
-         incomingFieldIsIfPresent(QStringLiteral("updatedAt"), Value::Type::Timestamp), notificationSwitchesShaped});
+         incomingFieldIsIfPresent(QStringLiteral("updatedAt"), Value::Type::Timestamp),
+         incomingFieldIsIfPresent(QStringLiteral("pollsDismissed"), Value::Type::List), notificationSwitchesShaped});
     table.match(QStringLiteral("userPrefs/{uid}")).get(isUser(QStringLiteral("uid"))).create(ownPrefs).update(ownPrefs);
     // Published by the operators (the release state, switches): read by signed-in users, written
     // by no client.

@@ -59,6 +59,14 @@ TEST_F(DismissedPollsTest, theDevicesAndTheAccountsDismissalsJoinAndADismissalRe
     awaitTask(notifier->dismiss("p9"));
     awaitTask(notifier->dismiss("a/b"));
     EXPECT_EQ(static_cast<int>(notifier->state().size()), before);
+
+    // The account's list stays a list: a client cannot put anything else there.
+    try {
+        awaitTask(db().doc("userPrefs/" + alice).set(ValueMap{{"pollsDismissed", "p1"}}, firestore::SetOptions::merge()));
+        ADD_FAILURE() << "a text was stored as the dismissed polls";
+    } catch (const firestore::FirestoreException& e) {
+        EXPECT_EQ(e.code(), firestore::ErrorCode::PermissionDenied);
+    }
 }
 
 TEST_F(DismissedPollsTest, anotherAccountOnTheSameDeviceStartsFromItsOwnDismissals)
