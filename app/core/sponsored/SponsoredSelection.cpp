@@ -59,6 +59,15 @@ std::int64_t homeSlotSeed(const QString& slot, int dayOfMonth)
     return seedOf(slot) + dayOfMonth;
 }
 
+std::optional<SponsoredCampaign> homeSlotCampaign(const SponsoredContext& context, const SponsoredFrequency& frequency,
+                                                  const QString& slot)
+{
+    const int day = clock::Clock::current().now().toLocalTime().date().day();
+    const std::vector<SponsoredCampaign> eligible =
+        eligibleCampaigns(context, frequency, SponsoredPlacement::home, SponsoredTarget{slot, {}, {}, {}});
+    return pickCampaign(eligible, 0, homeSlotSeed(slot, day));
+}
+
 std::vector<int> sponsoredPositions(int itemCount, const ListPlacement& settings)
 {
     std::vector<int> positions;

@@ -46,6 +46,10 @@ std::int64_t seedOf(const QString& text);
 
 // The home slot's seed on a day of the month: seedOf(slot) + the day (1..31).
 std::int64_t homeSlotSeed(const QString& slot, int dayOfMonth);
+// The campaign a home slot shows now: the first entry of the rotation over the slot's eligible
+// campaigns, seeded by the slot and today's day of the month (app clock, local); none without any.
+std::optional<SponsoredCampaign> homeSlotCampaign(const SponsoredContext& context, const SponsoredFrequency& frequency,
+                                                  const QString& slot);
 // The walls list's seed.
 inline constexpr std::int64_t kWallsListSeed = 7;
 

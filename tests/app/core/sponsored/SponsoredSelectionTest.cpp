@@ -187,6 +187,30 @@ TEST_F(SponsoredFrequencyTest, aDailyCapEndsEligibilityForTheDayOnly)
     EXPECT_EQ(SponsoredFrequency::dayText(QDate(987, 1, 5)), "9870105");
 }
 
+TEST_F(SponsoredFrequencyTest, aHomeSlotShowsOneCampaignADayAndNothingWithoutOne)
+{
+    // "cc" hashes to a multiple of 3, so the day of the month alone walks the rotation.
+    SponsoredCampaign alpha = weighted("alpha", 2);
+    alpha.home.slots = {"cc"};
+    SponsoredCampaign beta = weighted("beta", 1);
+    beta.home.slots = {"cc"};
+    SponsoredCampaign elsewhere = weighted("aaa", 5);
+    const SponsoredContext context{{beta, elsewhere, alpha}, kAppPlatform, "sk"};
+    const SponsoredFrequency frequency(store);
+    const struct {
+        int day;
+        int hour;
+        const char* expected;
+    } days[] = {{2, 0, "alpha"}, {2, 23, "alpha"}, {3, 9, "alpha"}, {4, 9, "beta"}};
+    for (const auto& c : days) {
+        SCOPED_TRACE(c.day);
+        at(c.day, c.hour, 0);
+        EXPECT_EQ(homeSlotCampaign(context, frequency, "cc")->id, c.expected);
+    }
+    EXPECT_FALSE(homeSlotCampaign(context, frequency, "projects")) << "no campaign lists the slot";
+    EXPECT_FALSE(homeSlotCampaign(SponsoredContext{}, frequency, "cc"));
+}
+
 TEST_F(SponsoredFrequencyTest, otherDaysCountersGoInMinutesThatAreMultiplesOfTen)
 {
     at(1, 9, 0);
