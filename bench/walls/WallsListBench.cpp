@@ -82,7 +82,7 @@ void wallsListKeystroke5000(benchmark::State& state)
         const vrex::WallsSections sections = vrex::wallsSections(walls, query, vrex::WallsSide::indoor);
         vrex::WallsListInput input;
         input.sections = &sections;
-        input.tiles = vrex::mixSponsored(static_cast<int>(sections.indoor.size()), vrex::SponsoredListPlacement{});
+        input.tiles = vrex::mixSponsored(static_cast<int>(sections.indoor.size()), vrex::ListPlacement{});
         benchmark::DoNotOptimize(vrex::layoutWallsList(input, 1200, 1.0));
     }
 }

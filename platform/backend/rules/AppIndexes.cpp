@@ -78,6 +78,8 @@ IndexList appIndexes()
         equalIndex("follows", {"followedId"}),
         equalIndex("blockIndex", {"blocked"}),
         equalIndex("invites", {"ownerId"}),
+        // The published sponsored campaigns.
+        equalIndex("sponsored", {"published"}),
     };
 }
 

@@ -269,6 +269,8 @@ void addFoundation(RuleTable& table)
     // Published by the operators (the release state, switches): read by signed-in users, written
     // by no client.
     table.match(QStringLiteral("config/{configId}")).get(signedIn());
+    // Sponsored campaigns: published by the operators, read by signed-in users, written by no client.
+    table.match(QStringLiteral("sponsored/{campaignId}")).get(signedIn()).list(signedIn());
     table.match(QStringLiteral("shortLinks/{slug}"))
         .get(signedIn())
         .create(shortLinkWrite())

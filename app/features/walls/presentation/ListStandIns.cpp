@@ -22,14 +22,6 @@ inline constexpr int padding = 16;
 inline constexpr double titleSize = 15;
 }  // namespace listStandInMetrics
 
-int seedOf(const QString& text)
-{
-    constexpr std::int64_t modulus = std::int64_t{1} << 31;
-    std::int64_t h = 0;
-    for (const QChar c : text) h = (31 * h + c.unicode()) % modulus;
-    return static_cast<int>(h);
-}
-
 QString generatorTriedKey(const QString& uid)
 {
     return QStringLiteral("generator_tried_") + uid;
@@ -86,7 +78,7 @@ void PinnedCompCard::paintEvent(QPaintEvent*)
                      painter.fontMetrics().elidedText(competition_.title, Qt::ElideRight, width() - 2 * m::padding));
 }
 
-SponsoredListCard::SponsoredListCard(SponsoredListPlan plan, int adIndex, int seed, bool, QWidget* parent)
+SponsoredListCard::SponsoredListCard(SponsoredListPlan plan, int adIndex, std::int64_t seed, bool, QWidget* parent)
     : QWidget(parent), plan_(std::move(plan)), adIndex_(adIndex), seed_(seed)
 {
     setObjectName(QStringLiteral("sponsoredListCard"));
@@ -96,9 +88,8 @@ SponsoredListCard::SponsoredListCard(SponsoredListPlan plan, int adIndex, int se
 
 std::optional<SponsoredCampaign> SponsoredListCard::campaign() const
 {
-    if (plan_.campaigns.empty() || adIndex_ < 0) return std::nullopt;
-    const std::size_t pick = static_cast<std::size_t>(adIndex_ + seed_) % plan_.campaigns.size();
-    return plan_.campaigns[pick];
+    if (adIndex_ < 0) return std::nullopt;
+    return pickCampaign(plan_.campaigns, adIndex_, seed_);
 }
 
 void SponsoredListCard::paintEvent(QPaintEvent*)

@@ -1,10 +1,10 @@
 #pragma once
 
-// STAND-INS for services of features not built yet (competitions, competing, sponsored cards, the
-// route generator): the walls list and the wall page need their shapes now. They give nothing (no competitions, the empty sponsored plan)
+// STAND-INS for services of features not built yet (competitions, competing, the sponsored card's
+// looks, the route generator): the walls list and the wall page need their shapes now. They give nothing (no competitions)
 // and move to core/router's stand-ins when the pieces come together; tests override the providers
 // to fill the list's slots.
-#include "features/walls/domain/detail/SponsoredMix.h"
+#include "core/sponsored/SponsoredSelection.h"
 #include "platform/async/Stream.h"
 #include "platform/providers/Providers.h"
 #include "platform/providers/WidgetRef.h"
@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -31,34 +32,6 @@ struct CompetitionEntity {
 inline const auto activeCompetitionProvider = providers::StreamProvider<std::vector<CompetitionEntity>>(
     "activeCompetitionProvider",
     [](providers::Ref&) { return Stream<std::vector<CompetitionEntity>>::value(std::vector<CompetitionEntity>()); });
-
-enum class SponsoredPlacement { routes, walls, home };
-
-struct SponsoredCampaign {
-    QString id;
-    QString title;
-    bool operator==(const SponsoredCampaign&) const = default;
-};
-
-struct SponsoredListPlan {
-    SponsoredPlacement placement = SponsoredPlacement::routes;
-    SponsoredListPlacement list;
-    std::vector<SponsoredCampaign> campaigns;
-    bool isEmpty() const { return campaigns.empty() || !list.on; }
-    bool operator==(const SponsoredListPlan&) const = default;
-};
-
-// The sponsored plan of a placement (stand-in: the empty plan for every placement).
-inline const auto sponsoredListPlanProvider = providers::ProviderFamily<SponsoredListPlan, int>(
-    "sponsoredListPlanProvider", [](providers::Ref&, const int&) { return SponsoredListPlan{}; });
-inline SponsoredListPlan watchSponsoredListPlan(providers::WidgetRef& ref, SponsoredPlacement placement)
-{
-    return ref.watch(sponsoredListPlanProvider(static_cast<int>(placement)));
-}
-
-// The seed of a list's sponsored cards from a text (a wall's route list: its wall id): h = (31 · h +
-// code unit) mod 2^31 over the text's UTF-16 code units, from 0.
-int seedOf(const QString& text);
 
 // Whether the signed-in climber has opened the route generator (stand-in: false until marked).
 inline const auto generatorTriedProvider =
@@ -84,12 +57,13 @@ private:
     CompetitionEntity competition_;
 };
 
-// Stand-in of a sponsored card: the title of the campaign the slot picks; nothing without one.
+// Stand-in of a sponsored card: the title of the campaign the slot picks (pickCampaign over the
+// plan's campaigns with the ad index and the list's seed); nothing without one.
 class SponsoredListCard : public QWidget {
     Q_OBJECT
 public:
     static constexpr int cardHeight = 96;
-    SponsoredListCard(SponsoredListPlan plan, int adIndex, int seed, bool fillsCell, QWidget* parent = nullptr);
+    SponsoredListCard(SponsoredListPlan plan, int adIndex, std::int64_t seed, bool fillsCell, QWidget* parent = nullptr);
     // The campaign picked for the slot, none when the plan has none.
     std::optional<SponsoredCampaign> campaign() const;
     int adIndex() const { return adIndex_; }
@@ -100,7 +74,7 @@ protected:
 private:
     SponsoredListPlan plan_;
     int adIndex_;
-    int seed_;
+    std::int64_t seed_;
 };
 
 }  // namespace vrex

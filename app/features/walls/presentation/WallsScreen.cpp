@@ -1,6 +1,7 @@
 #include "features/walls/presentation/WallsScreen.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/sponsored/SponsoredProviders.h"
 #include "core/account/AccountProviders.h"
 #include "core/analytics/Analytics.h"
 #include "core/platform/mac/MacActions.h"
@@ -334,8 +335,8 @@ void WallsScreen::recompute()
     static const std::vector<WallEntity> none;
     sections_ = wallsSections(walls_ ? *walls_ : none, query_, side_);
     const bool noAds = !query_.isEmpty() || plan_.isEmpty();
-    tiles_ = noAds ? mixSponsored(static_cast<int>(sections_.indoor.size()), SponsoredListPlacement{})
-                   : mixSponsored(static_cast<int>(sections_.indoor.size()), plan_.list);
+    tiles_ = noAds ? mixSponsored(static_cast<int>(sections_.indoor.size()), ListPlacement{})
+                   : mixSponsored(static_cast<int>(sections_.indoor.size()), plan_.settings);
     skeleton_->setVisible(showing_ == Showing::skeleton);
     list_->setVisible(showing_ == Showing::list);
     if (showing_ == Showing::error && !error_view_) {
@@ -442,7 +443,7 @@ QWidget* WallsScreen::makeItem(const WallsListItem& item, QWidget* spare)
         return new PinnedCompCard(scheduled_[static_cast<std::size_t>(item.index)], content);
     case Kind::sponsored:
         ++made_;
-        return new SponsoredListCard(plan_, item.index, 7, layout_.grid, content);
+        return new SponsoredListCard(plan_, item.index, kWallsListSeed, layout_.grid, content);
     case Kind::sprayHeader:
         ++made_;
         return new SprayWallSectionHeader(content);

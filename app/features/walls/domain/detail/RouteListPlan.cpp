@@ -35,7 +35,7 @@ RouteListPlan routeListPlan(const RouteListLoad& load, const RouteListChoices& c
                                    groupsForcedOpen(choices, inputs.searching));
         plan.groupRows.reserve(plan.groups.size());
         for (const RouteSectorGroup& group : plan.groups)
-            plan.groupRows.push_back(cardRows(group.count, inputs.columns, SponsoredListPlacement{}));
+            plan.groupRows.push_back(cardRows(group.count, inputs.columns, ListPlacement{}));
     }
     return plan;
 }

@@ -6,7 +6,7 @@
 #include "features/walls/domain/detail/RouteListChoices.h"
 #include "features/walls/domain/detail/RouteListLoad.h"
 #include "features/walls/domain/detail/RouteSearchIndex.h"
-#include "features/walls/domain/detail/SponsoredMix.h"
+#include "core/sponsored/SponsoredSelection.h"
 #include "features/walls/domain/detail/WallRouteListRules.h"
 
 #include <QString>
@@ -44,7 +44,7 @@ struct RouteListPlanInputs {
     RouteStatTotals totals;              // empty outside the popularity orders
     const RouteSearchIndex* search = nullptr;  // over the load's routes; needed while searching
     int columns = 1;
-    SponsoredListPlacement placement;    // off when the sponsored plan is empty
+    ListPlacement placement;    // off when the sponsored plan is empty
 };
 
 struct RouteListPlan {

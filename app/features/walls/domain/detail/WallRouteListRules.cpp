@@ -334,7 +334,7 @@ std::vector<RouteSectorGroup> sectorGroups(const std::vector<ClimbingRoute>& rou
     return groups;
 }
 
-std::vector<std::vector<Mixed>> cardRows(int routeCount, int columns, const SponsoredListPlacement& placement)
+std::vector<std::vector<Mixed>> cardRows(int routeCount, int columns, const ListPlacement& placement)
 {
     const std::size_t perRow = static_cast<std::size_t>(std::max(1, columns));
     const std::vector<Mixed> slots = mixSponsored(routeCount, placement);

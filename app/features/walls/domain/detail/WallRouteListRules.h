@@ -9,7 +9,7 @@
 #include "core/walls/WallEntity.h"
 #include "features/walls/domain/detail/RouteListChoices.h"
 #include "features/walls/domain/detail/RouteListModes.h"
-#include "features/walls/domain/detail/SponsoredMix.h"
+#include "core/sponsored/SponsoredSelection.h"
 #include "platform/firestore/Value.h"
 
 #include <QHash>
@@ -135,7 +135,7 @@ inline bool groupsForcedOpen(const RouteListChoices& choices, bool searching)
 
 // The card rows of a flat list: the routes with the placement's sponsored slots (off: none), cut into
 // rows of `columns` (at least one); the last row may hold fewer.
-std::vector<std::vector<Mixed>> cardRows(int routeCount, int columns, const SponsoredListPlacement& placement);
+std::vector<std::vector<Mixed>> cardRows(int routeCount, int columns, const ListPlacement& placement);
 
 // The order the route page pages through: the shown routes in display order.
 RouteOrder routeOrderOf(const QString& wallId, const std::vector<ClimbingRoute>& shown);

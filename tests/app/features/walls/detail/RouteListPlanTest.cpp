@@ -23,7 +23,7 @@ TEST(WallRouteListPlan, AnIndoorWallsFlatListWithChipsRowsAndItsOrder)
     inputs.wallId = QStringLiteral("wallA");
     inputs.viewerUid = QStringLiteral("someone");
     inputs.columns = 3;
-    inputs.placement = SponsoredListPlacement{true, 10, 5, 3};
+    inputs.placement = ListPlacement{true, 10, 5, 3};
 
     const RouteListPlan plan = routeListPlan(load, choices, inputs);
     EXPECT_EQ(plan.firestoreLimit, 20);
@@ -53,7 +53,7 @@ TEST(WallRouteListPlan, AnAreaShowsFoldedGroupsWithoutSponsoredSlots)
     inputs.wallId = QStringLiteral("sk-area");
     inputs.sectors = sectors;
     inputs.columns = 2;
-    inputs.placement = SponsoredListPlacement{true, 1, 1, 3};
+    inputs.placement = ListPlacement{true, 1, 1, 3};
 
     const RouteListPlan plan = routeListPlan(load, choices, inputs);
     EXPECT_EQ(plan.firestoreLimit, 3000);

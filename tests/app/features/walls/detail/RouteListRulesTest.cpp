@@ -440,19 +440,19 @@ TEST(WallRouteListSectors, APopularityOrderStaysInsideEachSectorOfAGroupedArea)
 
 TEST(WallRouteListRows, CardRowsCutSlotsIntoColumnsWithSponsoredSlotsInside)
 {
-    const auto rows = cardRows(7, 3, SponsoredListPlacement{});
+    const auto rows = cardRows(7, 3, ListPlacement{});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2], (std::vector<Mixed>{Mixed{6, -1}}));
     EXPECT_EQ(rows[1], (std::vector<Mixed>{Mixed{3, -1}, Mixed{4, -1}, Mixed{5, -1}}));
 
-    const auto single = cardRows(4, 1, SponsoredListPlacement{});
+    const auto single = cardRows(4, 1, ListPlacement{});
     EXPECT_EQ(single.size(), 4u);
     for (const auto& row : single) EXPECT_EQ(row.size(), 1u);
-    EXPECT_EQ(cardRows(2, 0, SponsoredListPlacement{}).size(), 2u) << "at least one column";
-    EXPECT_TRUE(cardRows(0, 3, SponsoredListPlacement{}).empty());
+    EXPECT_EQ(cardRows(2, 0, ListPlacement{}).size(), 2u) << "at least one column";
+    EXPECT_TRUE(cardRows(0, 3, ListPlacement{}).empty());
 
     // Sponsored slots after 2 routes, then every 2, never after the last.
-    const auto mixed = cardRows(5, 3, SponsoredListPlacement{true, 2, 2, 3});
+    const auto mixed = cardRows(5, 3, ListPlacement{true, 2, 2, 3});
     ASSERT_EQ(mixed.size(), 3u);
     EXPECT_EQ(mixed[0], (std::vector<Mixed>{Mixed{0, -1}, Mixed{1, -1}, Mixed{-1, 0}}));
     EXPECT_EQ(mixed[1], (std::vector<Mixed>{Mixed{2, -1}, Mixed{3, -1}, Mixed{-1, 1}}));

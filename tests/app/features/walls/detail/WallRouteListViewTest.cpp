@@ -22,6 +22,7 @@
 #include "features/walls/presentation/detail/list/WallRouteCardList.h"
 #include "features/walls/presentation/detail/list/WallRouteList.h"
 #include "features/walls/presentation/detail/list/WallRouteTile.h"
+#include "features/walls/presentation/ListStandIns.h"
 #include "platform/firestore/embedded/DatabaseThread.h"
 #include "tests/app/features/walls/detail/WallDetailFixture.h"
 #include "tests/support/Pictures.h"
@@ -612,6 +613,34 @@ TEST_F(WallRouteListViewTest, picturesOfAnAreaGroupedAndOfASearchWithoutResults)
         container.reset();
         settle();
     }
+}
+
+TEST_F(WallRouteListViewTest, sponsoredCardsFollowTheCampaignsWallTargetingLive)
+{
+    const auto campaignFor = [](const char* wallId) {
+        return ValueMap{{"title", "Chalk bag"},
+                        {"advertiser", "Rock Co"},
+                        {"published", true},
+                        {"stores", ValueMap{{"macos", true}}},
+                        {"routes", ValueMap{{"on", true}, {"first", 4}, {"every", 0}}},
+                        {"target", ValueMap{{"wallIds", firestore::ValueList{wallId}}}}};
+    };
+    seed(QStringLiteral("config/sponsored"), {{"enabled", true}, {"stores", ValueMap{{"macos", true}}}});
+    seed(QStringLiteral("sponsored/chalk"), campaignFor("w9"));
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeGymRoutes(kGym, 8);
+    openWindow(QSize(800, 2400));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    settle();
+    EXPECT_TRUE(list->findChildren<SponsoredListCard*>().isEmpty()) << "aimed at another wall";
+
+    seed(QStringLiteral("sponsored/chalk"), campaignFor("w1"));
+    ASSERT_TRUE(runUntil([list] { return list->findChildren<SponsoredListCard*>().size() == 1; }, 5000));
+    const SponsoredListCard* card = list->findChildren<SponsoredListCard*>().front();
+    ASSERT_TRUE(card->campaign());
+    EXPECT_EQ(card->campaign()->title, QStringLiteral("Chalk bag"));
+    EXPECT_EQ(card->adIndex(), 0);
 }
 
 }  // namespace vrex::testing

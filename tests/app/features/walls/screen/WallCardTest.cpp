@@ -35,7 +35,7 @@ TEST(WallCardRules, photosAreDecodedAtTheCardsWidthInStepsInDevicePixelsAndNever
     const WallsSections sections = wallsSections(walls, QString(), WallsSide::indoor);
     WallsListInput input;
     input.sections = &sections;
-    input.tiles = mixSponsored(1, SponsoredListPlacement{});
+    input.tiles = mixSponsored(1, ListPlacement{});
     const WallsListLayout widest = layoutWallsList(input, 735 + 32, 1.0);
     ASSERT_EQ(widest.items.size(), 1u);
     EXPECT_EQ(widest.items[0].rect.width(), wallsListMetrics::widestCardWidth);

@@ -110,13 +110,13 @@ TEST(WallsListModel, theSponsoredSeedIsTheTextsHashOverItsCodeUnits)
 
 TEST(WallsListModel, sponsoredSlotsFallBetweenItemsAndNeverAfterTheLast)
 {
-    const SponsoredListPlacement placement{.on = true, .first = 2, .every = 3, .max = 2};
+    const ListPlacement placement{.on = true, .first = 2, .every = 3, .max = 2};
     const std::vector<Mixed> mixed = mixSponsored(9, placement);
     QStringList shape;
     for (const Mixed& m : mixed) shape << (m.isAd() ? QStringLiteral("ad%1").arg(m.adIndex) : QString::number(m.itemIndex));
     EXPECT_EQ(shape, (QStringList{"0", "1", "ad0", "2", "3", "4", "ad1", "5", "6", "7", "8"}));
     EXPECT_EQ(mixSponsored(2, placement).size(), 2u);  // no slot after the last item
-    EXPECT_EQ(mixSponsored(5, SponsoredListPlacement{}).size(), 5u);
+    EXPECT_EQ(mixSponsored(5, ListPlacement{}).size(), 5u);
 }
 
 TEST(WallsListModel, sevenHundredThirtySixPixelsOfContentMakeTwoColumns)
@@ -125,7 +125,7 @@ TEST(WallsListModel, sevenHundredThirtySixPixelsOfContentMakeTwoColumns)
     const WallsSections sections = wallsSections(walls, QString(), WallsSide::indoor);
     WallsListInput input;
     input.sections = &sections;
-    input.tiles = mixSponsored(3, SponsoredListPlacement{});
+    input.tiles = mixSponsored(3, ListPlacement{});
     struct Case {
         int width;
         bool grid;
@@ -156,7 +156,7 @@ TEST(WallsListModel, gridKeepsCompetitionsInOneColumnAroundTheGrids)
     input.sections = &sections;
     input.running = {CompetitionEntity{"r", "Cup", CompetitionStatus::running}};
     input.scheduled = {CompetitionEntity{"s", "Later", CompetitionStatus::scheduled}};
-    input.tiles = mixSponsored(1, SponsoredListPlacement{});
+    input.tiles = mixSponsored(1, ListPlacement{});
     const WallsListLayout layout = layoutWallsList(input, 1200, 1.0);
     using Kind = WallsListItem::Kind;
     std::vector<Kind> kinds;

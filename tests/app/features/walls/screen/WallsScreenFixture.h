@@ -18,6 +18,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "core/widgets/images/ImageDiskCache.h"
+#include "core/sponsored/SponsoredProviders.h"
 #include "features/walls/presentation/ListStandIns.h"
 #include "features/walls/presentation/WallsScreen.h"
 #include "platform/async/Stream.h"
@@ -124,7 +125,7 @@ protected:
         overrides.push_back(allWallsProvider.overrideWith([this](providers::Ref&) { return walls.stream(); }));
         overrides.push_back(activeCompetitionProvider.overrideWith(
             [this](providers::Ref&) { return Stream<std::vector<CompetitionEntity>>::value(competitions); }));
-        overrides.push_back(sponsoredListPlanProvider.overrideWith([this](providers::Ref&, const int&) { return plan; }));
+        overrides.push_back(sponsoredContextProvider.overrideWith([this](providers::Ref&) { return sponsored; }));
         overrides.push_back(isWallFavoriteProvider.overrideWith(
             [this](providers::Ref&, const QString& id) { return favorites.contains(id); }));
         overrides.push_back(currentUserProvider.overrideWith([this](providers::Ref&) { return user; }));
@@ -250,7 +251,19 @@ protected:
 
     StreamController<std::vector<WallEntity>> walls;
     std::vector<CompetitionEntity> competitions;
-    SponsoredListPlan plan;
+    // Campaigns every list may show; a walls campaign with a card after every wall, from the first.
+    SponsoredContext sponsored;
+    static SponsoredCampaign wallsCampaign(const QString& id, const QString& title)
+    {
+        SponsoredCampaign campaign;
+        campaign.id = id;
+        campaign.title = title;
+        campaign.advertiser = QStringLiteral("Rock Co");
+        campaign.published = true;
+        campaign.stores = {{kAppPlatform, true}};
+        campaign.walls = {.on = true, .first = 1, .every = 1, .max = 3, .style = SponsoredStyle::wall};
+        return campaign;
+    }
     QSet<QString> favorites;
     std::optional<AppUser> user;
     bool admin = false;

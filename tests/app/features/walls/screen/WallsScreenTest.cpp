@@ -88,8 +88,7 @@ TEST_F(WallsScreenPageTest, aFailedStreamShowsTheErrorWithRetryAndNothingElse)
 
 TEST_F(WallsScreenPageTest, outdoorAreasBringTheSideSwitchAndOnlyTheChosenSideIsListed)
 {
-    plan = SponsoredListPlan{SponsoredPlacement::walls, {.on = true, .first = 1, .every = 1, .max = 3},
-                             {SponsoredCampaign{"c1", "Chalk"}}};
+    sponsored = SponsoredContext{{wallsCampaign("c1", "Chalk")}, kAppPlatform, "en"};
     open();
     showWalls(mixedWalls());
     EXPECT_TRUE(screen()->sidePill()->isVisible());
@@ -111,8 +110,7 @@ TEST_F(WallsScreenPageTest, outdoorAreasBringTheSideSwitchAndOnlyTheChosenSideIs
 
 TEST_F(WallsScreenPageTest, aSearchListsBothSidesWithHeadersCountsAndCompetitionsButNoSponsoredCards)
 {
-    plan = SponsoredListPlan{SponsoredPlacement::walls, {.on = true, .first = 1, .every = 1, .max = 3},
-                             {SponsoredCampaign{"c1", "Chalk"}}};
+    sponsored = SponsoredContext{{wallsCampaign("c1", "Chalk")}, kAppPlatform, "en"};
     competitions = {CompetitionEntity{"s1", "Autumn cup", CompetitionStatus::scheduled},
                     CompetitionEntity{"r1", "Live final", CompetitionStatus::running},
                     CompetitionEntity{"f1", "Over", CompetitionStatus::finished}};

@@ -7,7 +7,7 @@
 // are dropped or reused for rows coming into view, and new content updates the built rows in place.
 // Rows from `revealFromRow` on fade in as they are built.
 #include "core/routes/ClimbingRoute.h"
-#include "features/walls/domain/detail/SponsoredMix.h"
+#include "core/sponsored/SponsoredSelection.h"
 #include "features/walls/presentation/ListStandIns.h"
 
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "features/walls/presentation/detail/list/WallRouteList.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/sponsored/SponsoredProviders.h"
 #include "core/account/AccountProviders.h"
 #include "core/ascents/AscentProviders.h"
 #include "core/data/WallSpace.h"
@@ -187,7 +188,7 @@ void WallRouteList::build(providers::WidgetRef& ref)
     const std::optional<AppUser> user = ref.watch(currentUserProvider);
     viewerUid_ = user ? user->uid : QString();
     shield_ = ref.watch(contentShieldProvider);
-    sponsored_ = watchSponsoredListPlan(ref, SponsoredPlacement::routes);
+    sponsored_ = watchSponsoredListPlan(ref, SponsoredPlacement::routes, {std::nullopt, wallId_, wall_.lat, wall_.lng});
     myRecords_.clear();
     // The climber's records only while a personal filter needs them.
     if (!choices_.filterModes().empty()) {
@@ -219,7 +220,7 @@ void WallRouteList::layOut()
     inputs.totals = feed_->totals();
     if (searching_) inputs.search = &searchCache_.indexFor(load, tagStrings, localeOf(this).toString());
     inputs.columns = columns_;
-    inputs.placement = sponsored_.isEmpty() ? SponsoredListPlacement{} : sponsored_.list;
+    inputs.placement = sponsored_.isEmpty() ? ListPlacement{} : sponsored_.settings;
     plan_ = routeListPlan(load, choices_, inputs);
 
     switch (load.kind()) {
