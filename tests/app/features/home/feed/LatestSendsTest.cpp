@@ -1,0 +1,58 @@
+#include "features/home/data/feed/LatestSends.h"
+#include "features/home/domain/feed/AscentLists.h"
+#include "tests/app/features/home/feed/FeedBackendFixture.h"
+
+namespace vrex::testing {
+namespace {
+
+class LatestSendsTest : public FeedBackendTest {
+protected:
+    // A record of another climber as the backend stores it, sent `minutes` minutes before now.
+    void seedSend(const QString& climber, const QString& routeId, int minutesAgo, bool sent = true)
+    {
+        ValueMap data{{"uid", climber}, {"routeId", routeId}, {"wallId", QStringLiteral("w1")},
+                      {"attempts", std::int64_t{1}}, {"sent", sent},
+                      {"sentAt", firestore::Timestamp::fromDateTime(clock.now().addSecs(-60 * minutesAgo))}};
+        seed("userRouteStats/" + RouteStat::docId(climber, routeId), data);
+    }
+};
+
+TEST_F(LatestSendsTest, everybodysNewestSendsAreReadUpToTheClampedLimitLive)
+{
+    for (int i = 0; i < 12; ++i) seedSend(QStringLiteral("c%1").arg(i % 4), QStringLiteral("r%1").arg(i), i);
+    std::vector<RouteStat> seen;
+    const auto subscription = watchLatestSendRecords(db(), 5).listen([&](const std::vector<RouteStat>& r) { seen = r; });
+    ASSERT_TRUE(runUntil([&] { return seen.size() == 8; }));  // 5 reads 8
+    EXPECT_EQ(seen.front().routeId, QStringLiteral("r0"));
+    EXPECT_EQ(seen.back().routeId, QStringLiteral("r7"));
+
+    seedSend("c9", "newest", -1);
+    ASSERT_TRUE(runUntil([&] { return !seen.empty() && seen.front().routeId == QStringLiteral("newest"); }));
+    EXPECT_EQ(seen.size(), 8u);
+    const ContentShield shield({QStringLiteral("c9")}, {});
+    EXPECT_EQ(latestSendsFrom(seen, shield, clock.now(), false).front().routeId, QStringLiteral("r0"));
+}
+
+TEST_F(LatestSendsTest, theRulesAllowOnlyAShortNewestFirstListOfEverybody)
+{
+    seedSend("c1", "r1", 1);
+    const auto refused = [&](const firestore::Query& query) {
+        try {
+            awaitTask(query.get());
+            return false;
+        } catch (const firestore::FirestoreException& e) {
+            return e.code() == firestore::ErrorCode::PermissionDenied;
+        }
+    };
+    const auto stats = db().collection(QStringLiteral("userRouteStats"));
+    EXPECT_FALSE(refused(stats.orderBy(QStringLiteral("sentAt"), true).limit(100)));
+    EXPECT_TRUE(refused(stats.orderBy(QStringLiteral("sentAt"), true).limit(101)));
+    EXPECT_TRUE(refused(stats.orderBy(QStringLiteral("sentAt"), true)));
+    EXPECT_TRUE(refused(stats.orderBy(QStringLiteral("sentAt")).limit(10)));
+    EXPECT_TRUE(refused(stats.limit(10)));
+    signOut();
+    EXPECT_TRUE(refused(stats.orderBy(QStringLiteral("sentAt"), true).limit(10)));
+}
+
+}  // namespace
+}  // namespace vrex::testing
