@@ -17,6 +17,11 @@ namespace vrex::testing {
 
 class GatedEngine final : public firestore::FirestoreEngine {
 public:
+    // What a waiting server read is told: go on, or fail with the error.
+    struct GateOutcome {
+        std::exception_ptr error;
+    };
+
     explicit GatedEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
 
     int cacheReads = 0;
@@ -29,10 +34,17 @@ public:
     // Lets the oldest waiting server read through, or fails it as the server being unreachable.
     void answer(bool pass = true)
     {
+        fail(pass ? std::exception_ptr()
+                  : std::make_exception_ptr(
+                        firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("unreachable"))));
+    }
+    // Fails the oldest waiting server read with the error (none: lets it through).
+    void fail(std::exception_ptr error)
+    {
         ASSERT_FALSE(gates_.empty());
-        const Completer<bool> gate = gates_.front();
+        const Completer<GateOutcome> gate = gates_.front();
         gates_.pop_front();
-        gate.complete(pass);
+        gate.complete(GateOutcome{error});
     }
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
@@ -49,11 +61,11 @@ public:
         }
         ++serverReads;
         mostInFlight = std::max(mostInFlight, ++inFlight);
-        const Completer<bool> gate;
+        const Completer<GateOutcome> gate;
         gates_.push_back(gate);
-        const bool pass = co_await gate.future();
+        const std::exception_ptr error = (co_await gate.future()).error;
         --inFlight;
-        if (!pass) throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("unreachable"));
+        if (error) std::rethrow_exception(error);
         co_return co_await inner_->getQuery(query, source);
     }
     QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
@@ -72,7 +84,7 @@ public:
 
 private:
     std::shared_ptr<firestore::FirestoreEngine> inner_;
-    std::deque<Completer<bool>> gates_;
+    std::deque<Completer<GateOutcome>> gates_;
 };
 
 class FeedBackendTest : public ServicesTest {

@@ -2,6 +2,8 @@
 #include "features/home/domain/feed/FeedVisibility.h"
 #include "tests/app/features/home/feed/FeedBackendFixture.h"
 
+#include <stdexcept>
+
 namespace vrex::testing {
 namespace {
 
@@ -142,6 +144,31 @@ TEST_F(RoutesFeedPagerTest, aFailedPageKeepsWhatIsShownAndIsRetriedAtAPaceOnTheC
     EXPECT_EQ(pager.state().docs.size(), 15u);
     EXPECT_FALSE(pager.state().failure.has_value());
     EXPECT_FALSE(pager.state().hasMore);
+}
+
+TEST_F(RoutesFeedPagerTest, aFailureTellsTheDatabasesReasonAPlainNoteOrNothingWhenRefused)
+{
+    using Note = RoutesFeedPager::Failure::Note;
+    seedRoutes(2);
+    const std::pair<std::exception_ptr, Note> cases[] = {
+        {std::make_exception_ptr(firestore::FirestoreException(firestore::ErrorCode::Unavailable, "down")), Note::WithReason},
+        {std::make_exception_ptr(firestore::FirestoreException(firestore::ErrorCode::PermissionDenied, "no")), Note::None},
+        {std::make_exception_ptr(std::runtime_error("socket")), Note::Plain},
+    };
+    for (const auto& [error, note] : cases) {
+        gated->failCache = true;
+        RoutesFeedPager pager(gatedDb(), uid);
+        pager.requestMore();
+        settleWork();
+        gated->fail(error);
+        ASSERT_TRUE(runUntil([&] { return !pager.state().loading; }));
+        ASSERT_TRUE(pager.state().failure.has_value());
+        EXPECT_EQ(pager.state().failure->note, note);
+        EXPECT_EQ(pager.state().failure->error, error);
+        EXPECT_TRUE(pager.state().loaded);
+        EXPECT_TRUE(pager.state().docs.empty());
+        EXPECT_TRUE(pager.state().hasMore);
+    }
 }
 
 TEST_F(RoutesFeedPagerTest, pausesGrowToAMinute)
