@@ -1,5 +1,7 @@
 #include "features/home/data/feed/LatestSends.h"
 #include "features/home/domain/feed/AscentLists.h"
+#include "core/social/shield/ShieldProviders.h"
+#include "platform/providers/ProviderContainer.h"
 #include "tests/app/features/home/feed/FeedBackendFixture.h"
 
 namespace vrex::testing {
@@ -52,6 +54,37 @@ TEST_F(LatestSendsTest, theRulesAllowOnlyAShortNewestFirstListOfEverybody)
     EXPECT_TRUE(refused(stats.limit(10)));
     signOut();
     EXPECT_TRUE(refused(stats.orderBy(QStringLiteral("sentAt"), true).limit(10)));
+}
+
+TEST_F(LatestSendsTest, theProviderKeepsRecentSendsOfUnblockedClimbersAndFollowsTheShield)
+{
+    backend->installAsDefault();
+    seedSend("c1", "fresh", 60);
+    seedSend("blocked", "theirs", 30);
+    seedSend("c2", "fortnight", 15 * 24 * 60);
+    seedSend("c3", "tried", 10, false);
+    const providers::StateProvider<ContentShield> shieldSource{
+        "homeFeedTestShield", [](providers::Ref&) { return ContentShield({QStringLiteral("blocked")}, {}); }};
+    std::vector<providers::Override> overrides;
+    overrides.push_back(contentShieldProvider.overrideWith([&](providers::Ref& ref) { return ref.watch(shieldSource); }));
+    const auto container = providers::ProviderContainer::create(std::move(overrides));
+    auto shortList = container->listen(latestSendsProvider(5, false), [](const auto&, const auto&) {});
+    auto longList = container->listen(latestSendsProvider(50, true), [](const auto&, const auto&) {});
+    const auto idsOf = [&](int limit, bool longWindow) {
+        const auto value = container->read(latestSendsProvider(limit, longWindow));
+        QStringList ids;
+        if (value.hasValue())
+            for (const auto& record : *value.valueOrNull()) ids << record.routeId;
+        return ids;
+    };
+    ASSERT_TRUE(runUntil([&] { return idsOf(50, true).size() == 2; }));
+    EXPECT_EQ(idsOf(50, true), (QStringList{"fresh", "fortnight"}));
+    EXPECT_EQ(idsOf(5, false), QStringList{"fresh"});
+
+    container->read(shieldSource.notifier())->setState(ContentShield::empty());
+    ASSERT_TRUE(runUntil([&] { return idsOf(5, false).size() == 2; }));
+    EXPECT_EQ(idsOf(5, false), (QStringList{"theirs", "fresh"}));
+    container->dispose();
 }
 
 }  // namespace
