@@ -142,6 +142,25 @@ void homeFeedPagerFirstPage(benchmark::State& state)
     }
 }
 
+// The first page on a database just opened (nothing decoded yet) through a new client, as at the
+// program's start; the opening itself is not timed.
+void homeFeedFirstPageAfterOpening(benchmark::State& state)
+{
+    HomeBenchDatabase& d = homeBenchDatabase();
+    const QString file = d.dir.filePath(QStringLiteral("home.sqlite"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.db = firestore::Firestore();
+        d.backend.reset();  // closes the file before it opens again
+        d.backend = firestore::embedded::EmbeddedBackend::open(file, backend::rules::RuleTable::allowAll(),
+                                                               backend::rules::appIndexes());
+        d.db = firestore::Firestore(firestore::embedded::EmbeddedEngine::create(d.backend));
+        state.ResumeTiming();
+        const firestore::QuerySnapshot page = bench::runTask(homeBenchFirstPage(d.db).get());
+        if (page.docs().size() != static_cast<std::size_t>(RoutesFeedPager::pageSize)) state.SkipWithError("short page");
+    }
+}
+
 // The latest-sends page's read (limit 50: the newest 75 records) and its filter.
 void homeLatestSends(benchmark::State& state)
 {
@@ -162,6 +181,7 @@ void homeLatestSends(benchmark::State& state)
 BENCHMARK(homeFeedFirstPageFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(homeFeedFirstPageFromServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(homeFeedPagerFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(homeFeedFirstPageAfterOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(homeLatestSends)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
