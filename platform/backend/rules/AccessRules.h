@@ -56,6 +56,10 @@ struct Request {
     const firestore::ValueMap* incoming = nullptr;
     // The query's equality filters (List), so a rule can demand "only your own documents".
     std::vector<std::pair<firestore::FieldPath, firestore::Value>> queryEqualities;
+    // The query's orderings as given and its limit (List), so a rule can allow a short newest-first
+    // list of everybody's documents.
+    std::vector<firestore::OrderBy> queryOrderBy;
+    std::optional<std::int64_t> queryLimit;
     // A List that only counts the matching documents (an aggregation: no document is read).
     bool countOnly = false;
     // When the request is made (a write's commit time, which server time stamps take); none when

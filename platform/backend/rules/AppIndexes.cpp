@@ -58,6 +58,8 @@ IndexList appIndexes()
         equalIndex("userRouteStats", {"wallId", "routeId", "sent"}),
         equalIndex("userRouteStats", {"wallId"}),
         equalIndex("userRouteStats", {"wallId", "sent"}),
+        // Everybody's latest sends (the home screen).
+        equalIndex("userRouteStats", {}, {"sentAt"}),
         equalIndex("outdoorStats", {"uid"}),
         equalIndex("outdoorStats", {"uid", "sent"}),
         equalIndex("outdoorStats", {"wallId", "routeId"}),

@@ -124,9 +124,11 @@ void addAscentRules(RuleTable& table)
     const Condition removable = anyOf({existingFieldIsUser(FieldPath(QStringLiteral("uid"))),
                                        allOf({noExistingDocument(), paramStartsWithUser(QStringLiteral("statId"))})});
     // Ascents show on public profiles and on walls: one record, one person's records or one wall's
-    // (which route's, sent or not, narrow it further).
+    // (which route's, sent or not, narrow it further); and the home screen's latest sends of
+    // everybody, newest first, at most 100.
     const Condition listable = anyOf({queryRestrictsToOneText(FieldPath(QStringLiteral("uid"))),
-                                      queryRestrictsToOneText(FieldPath(QStringLiteral("wallId")))});
+                                      queryRestrictsToOneText(FieldPath(QStringLiteral("wallId"))),
+                                      queryNewestFirstAtMost(FieldPath(QStringLiteral("sentAt")), 100)});
     for (const char* pattern : {"userRouteStats/{statId}", "outdoorStats/{statId}"}) {
         table.match(QString::fromLatin1(pattern))
             .get(signedIn())

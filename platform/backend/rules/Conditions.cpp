@@ -162,6 +162,15 @@ Condition queryRestrictsToOneText(const firestore::FieldPath& field)
     };
 }
 
+Condition queryNewestFirstAtMost(const firestore::FieldPath& field, std::int64_t maxLimit)
+{
+    return [field, maxLimit](const Request& request) {
+        if (!request.signedIn() || !request.queryEqualities.empty() || request.queryOrderBy.empty()) return false;
+        const firestore::OrderBy& first = request.queryOrderBy.front();
+        return first.field == field && first.descending && request.queryLimit && *request.queryLimit <= maxLimit;
+    };
+}
+
 Condition incomingFieldsAreTexts(std::initializer_list<const char*> fields)
 {
     std::vector<firestore::FieldPath> paths(fields.begin(), fields.end());

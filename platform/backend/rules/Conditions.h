@@ -35,6 +35,9 @@ Condition incomingFieldIsOtherUser(const firestore::FieldPath& field);
 Condition queryRestrictsToUser(const firestore::FieldPath& field);
 // Signed in, and the query filters the field to one non-empty text (a list of one person's records).
 Condition queryRestrictsToOneText(const firestore::FieldPath& field);
+// Signed in, and the query has no filter, is ordered first by the field descending and asks for at
+// most maxLimit documents from the start (the newest few of everybody's).
+Condition queryNewestFirstAtMost(const firestore::FieldPath& field, std::int64_t maxLimit);
 // The document after the write holds a text in every one of these fields.
 Condition incomingFieldsAreTexts(std::initializer_list<const char*> fields);
 // The document after the write holds a non-empty text in this field.

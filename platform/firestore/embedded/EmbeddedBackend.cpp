@@ -350,6 +350,8 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
     request.path = query.collectionPath;
     request.collectionGroup = query.collectionGroup;
     request.queryEqualities = query.equalities();
+    request.queryOrderBy = query.orderBy;
+    if (!query.limitToLast) request.queryLimit = query.limit;
     request.countOnly = countOnly;
     request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
     const BackendDocumentView view(store());
