@@ -112,4 +112,9 @@ double difficultyBarHeight(int count, int highestCount)
     return std::clamp(double(count) / highestCount * m::maxBarHeight, m::minBarHeight, m::maxBarHeight);
 }
 
+bool showsTrainingTotals(const AppUser& user)
+{
+    return user.trainingDurationSeconds.value_or(0) >= 1 || user.completedTrainings.value_or(0) >= 1;
+}
+
 }  // namespace vrex

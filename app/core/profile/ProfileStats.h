@@ -3,6 +3,7 @@
 // The numbers of a climber's profile, worked out from their ascent records: the statistics of the
 // overview (one tally for both profiles), the sends per grade of the public chart, the training time
 // and the heights of the difficulty bars. No widgets here.
+#include "core/account/AppUser.h"
 #include "platform/firestore/Value.h"
 
 #include <QHash>
@@ -71,6 +72,10 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator);
 
 // Hours (at least two digits, not capped), minutes and seconds joined by colons: 3725 → "01:02:05".
 QString profileTrainingTime(std::int64_t seconds);
+
+// Whether a profile shows the training card: some training time or a completed workout (a missing
+// value counts as 0).
+bool showsTrainingTotals(const AppUser& user);
 
 namespace difficultyBarMetrics {
 inline constexpr double areaHeight = 150;

@@ -53,8 +53,7 @@ OverviewHeader overviewHeader(const std::optional<AppUser>& fresh, const std::op
 
 bool overviewShowsTraining(const std::optional<AppUser>& fresh)
 {
-    if (!fresh) return false;
-    return fresh->trainingDurationSeconds.value_or(0) >= 1 || fresh->completedTrainings.value_or(0) >= 1;
+    return fresh && showsTrainingTotals(*fresh);
 }
 
 }  // namespace vrex

@@ -37,7 +37,7 @@ protected:
 
 bool showsTrainingCard(const AppUser& user)
 {
-    return user.trainingDurationSeconds.value_or(0) >= 1 || user.completedTrainings.value_or(0) >= 1;
+    return showsTrainingTotals(user);
 }
 
 TrainingCard::TrainingCard(const AppUser& user, QWidget* parent) : QWidget(parent)
