@@ -23,6 +23,7 @@ constexpr int leadingIconSize = 24;
 constexpr double lineWidth = 0.5;
 constexpr int toolbarSpacing = 4;
 constexpr int titleInset = 16;
+constexpr int toolbarMargin = 4;
 
 // The page this widget is on, and whether its navigator holds a page below it.
 bool pageCanGoBack(const QWidget* widget, router::Navigator** navigator)
@@ -55,7 +56,7 @@ FrostedAppBar::FrostedAppBar(Options options, QWidget* parent)
     toolbar_ = new QWidget(this);
     toolbar_->setFixedHeight(barHeight_);
     auto* row = new QHBoxLayout(toolbar_);
-    row->setContentsMargins(4, 0, 4, 0);
+    row->setContentsMargins(toolbarMargin, 0, toolbarMargin, 0);
     row->setSpacing(toolbarSpacing);
     if (options.leading) {
         row->addWidget(options.leading);
@@ -78,7 +79,12 @@ FrostedAppBar::FrostedAppBar(Options options, QWidget* parent)
         title = text;
     }
     title->setParent(toolbar_);
-    row->addSpacing(ownLeading_ ? titleInset - toolbarSpacing : 0);
+    if (ownLeading_) {
+        row->addSpacing(titleInset - toolbarSpacing);
+    } else {
+        titleGap_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        row->addSpacerItem(titleGap_);
+    }
     row->addWidget(title, 1, Qt::AlignVCenter);
     for (QWidget* action : options.actions) row->addWidget(action, 0, Qt::AlignVCenter);
     column->addWidget(toolbar_);
@@ -120,6 +126,9 @@ void FrostedAppBar::updateBackButton()
     back_->setToolTip(tip);
     back_->setAccessibleName(tip);
     back_->setVisible(canGoBack);
+    // The back button and its spacing, or the inset alone (the row's own margin counts towards it).
+    titleGap_->changeSize(canGoBack ? 0 : titleInset - toolbarMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (QLayout* row = toolbar_->layout()) row->invalidate();
 }
 
 void FrostedAppBar::paintEvent(QPaintEvent*)

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+class QSpacerItem;
+
 #include <optional>
 #include <vector>
 
@@ -16,7 +18,8 @@ class HitArea;
 // actions in a tool bar of the bar height, then an optional bottom widget, on the frosted fill with
 // a 0.5 px line below, over a frosted backdrop. Without a leading widget, a page that has one to go
 // back to gets a back arrow (or a close icon in the close style) that asks its navigator to go back
-// — a pop the page may refuse. The tool bar is a window drag strip.
+// — a pop the page may refuse; while there is none, the title keeps the bar's inset from the edge.
+// The tool bar is a window drag strip.
 class FrostedAppBar : public FrostedBackdrop {
     Q_OBJECT
 public:
@@ -57,6 +60,8 @@ private:
     bool ownLeading_;
     QWidget* toolbar_;
     QPointer<HitArea> back_;
+    // Before the title: keeps it at the bar's inset while the automatic back button is hidden.
+    QSpacerItem* titleGap_ = nullptr;
     const void* listened_ = nullptr;
     ListenerHandle navigatorListener_;
 };

@@ -26,7 +26,6 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -92,16 +91,10 @@ ProfileScreen::ProfileScreen(int initialTab, Cleanup cleanup, QWidget* parent)
     logOut_->setObjectName(QStringLiteral("profileLogOutButton"));
     tabBar_ = new ProfileTabBar([this](int index) { openTab(index); });
     tabBar_->setBarHeight(m::tabBarHeight);
-    // A tab's root page has no back button: the title keeps the bar's inset from the edge.
-    auto* titleBox = new QWidget;
-    titleBox->setAttribute(Qt::WA_TranslucentBackground);
-    auto* titleLayout = new QHBoxLayout(titleBox);
-    titleLayout->setContentsMargins(m::titleInset, 0, 0, 0);
     title_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
     title_->setObjectName(QStringLiteral("profileTitle"));
     title_->setMaxLines(1);
-    titleLayout->addWidget(title_, 1, Qt::AlignVCenter);
-    bar_ = new FrostedAppBar(FrostedAppBar::Options{.titleWidget = titleBox, .actions = {qr_, logOut_}, .bottom = tabBar_, .bottomHeight = m::tabBarHeight},
+    bar_ = new FrostedAppBar(FrostedAppBar::Options{.titleWidget = title_, .actions = {qr_, logOut_}, .bottom = tabBar_, .bottomHeight = m::tabBarHeight},
                              this);
     stack_ = new QStackedWidget(this);
     for (auto& holder : holders_) {

@@ -32,8 +32,6 @@ inline constexpr int tabCount = 5;
 inline constexpr int tabBarHeight = 48;
 inline constexpr int actionIconSize = 22;
 inline constexpr int supportPadding = 24;
-// The title's start beside the bar's own 4 px: 16 from the edge.
-inline constexpr int titleInset = 12;
 }  // namespace profileScreenMetrics
 
 // The signed-in user's own profile, the fifth tab of the main shell: a frosted app bar with the
