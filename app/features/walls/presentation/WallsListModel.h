@@ -4,6 +4,7 @@
 // sections with the side switch, the order of the items and where each one lies for a width.
 #include "core/walls/ClimbScope.h"
 #include "core/walls/WallEntity.h"
+#include "core/router/StandInCompetitions.h"
 #include "features/walls/presentation/ListStandIns.h"
 
 #include <QRect>

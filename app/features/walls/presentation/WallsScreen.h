@@ -8,6 +8,7 @@
 #include "core/analytics/Analytics.h"
 #include "core/walls/WallEntity.h"
 #include "core/widgets/layout/VirtualizedList.h"
+#include "core/router/StandInCompetitions.h"
 #include "features/walls/presentation/ListStandIns.h"
 #include "features/walls/presentation/WallCard.h"
 #include "features/walls/presentation/WallsListModel.h"

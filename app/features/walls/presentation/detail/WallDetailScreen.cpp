@@ -5,6 +5,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/platform/mac/MacActions.h"
+#include "core/routes/GeneratorTried.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/Favorites.h"
 #include "core/walls/WallProviders.h"

@@ -9,6 +9,7 @@
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/SoftButton.h"
 #include "core/widgets/StyledText.h"
+#include "core/routes/GeneratorTried.h"
 #include "features/walls/presentation/ListStandIns.h"
 #include "features/walls/presentation/detail/RouteSearchBar.h"
 #include "features/walls/presentation/detail/RouteSearchController.h"

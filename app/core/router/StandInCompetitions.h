@@ -1,0 +1,46 @@
+#pragma once
+
+// STAND-INS for what home and the walls list read of the competitions, which are not built yet.
+// They carry the competitions' names and shapes and give nothing (no competitions); tests override
+// the provider to fill the slots. The competitions' own issue replaces them.
+#include "platform/async/Stream.h"
+#include "platform/providers/Providers.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace vrex {
+
+enum class CompetitionStatus { scheduled, running, finished, migrated };
+
+// What home and the walls list read of a competition.
+struct CompetitionEntity {
+    QString id;
+    QString title;
+    CompetitionStatus status = CompetitionStatus::scheduled;
+    bool operator==(const CompetitionEntity&) const = default;
+};
+
+// Running and scheduled competitions shown on home and walls (stand-in: none).
+inline const auto activeCompetitionProvider = providers::StreamProvider<std::vector<CompetitionEntity>>(
+    "activeCompetitionProvider",
+    [](providers::Ref&) { return Stream<std::vector<CompetitionEntity>>::value(std::vector<CompetitionEntity>()); });
+
+// Stand-in of the pinned card of an active competition: its title and whether it runs.
+class PinnedCompCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int cardHeight = 72;
+    explicit PinnedCompCard(CompetitionEntity competition, QWidget* parent = nullptr);
+    const CompetitionEntity& competition() const { return competition_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CompetitionEntity competition_;
+};
+
+}  // namespace vrex

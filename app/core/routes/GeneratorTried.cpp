@@ -1,0 +1,44 @@
+#include "core/routes/GeneratorTried.h"
+
+#include "core/account/AccountProviders.h"
+#include "core/utils/UncaughtErrors.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "platform/providers/WidgetRef.h"
+
+#include <memory>
+#include <optional>
+
+namespace vrex {
+
+QString generatorTriedKey(const QString& uid)
+{
+    return QStringLiteral("generator_tried_") + uid;
+}
+
+namespace {
+QCoro::Task<> storeGeneratorTried(std::shared_ptr<preferences::PreferencesStore> store, QString key)
+{
+    try {
+        co_await store->setBool(key, true);
+    } catch (...) {
+        // Only a hint shown once more; nothing to tell the climber.
+    }
+}
+}  // namespace
+
+void markGeneratorTried(const QWidget* context)
+{
+    const std::optional<AppUser> user = providers::read(context, currentUserProvider);
+    if (!user || user->uid.isEmpty()) return;
+    providers::read(context, generatorTriedProvider.notifier())->setState(true);
+    std::shared_ptr<preferences::PreferencesStore> store;
+    try {
+        store = providers::read(context, preferences::preferencesProvider);
+    } catch (...) {
+        return;
+    }
+    if (store) runUnawaited(storeGeneratorTried(store, generatorTriedKey(user->uid)));
+}
+
+}  // namespace vrex
