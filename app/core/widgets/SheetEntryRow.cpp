@@ -43,11 +43,20 @@ void SheetEntryRow::setColour(std::optional<QColor> colour)
     update();
 }
 
+void SheetEntryRow::setTrailing(std::optional<Glyph> glyph)
+{
+    trailing_ = glyph;
+    updateGeometry();
+    update();
+}
+
 QSize SheetEntryRow::sizeHint() const
 {
     namespace m = sheetEntryRowMetrics;
     const QFontMetricsF metrics(sheetEntryLabelStyle().font());
-    return {static_cast<int>(2 * m::rowPaddingH + m::iconSize + m::iconGap + metrics.horizontalAdvance(label_)), m::rowHeight};
+    const int trailing = trailing_ ? m::iconGap + m::trailingSize : 0;
+    return {static_cast<int>(2 * m::rowPaddingH + m::iconSize + m::iconGap + trailing + metrics.horizontalAdvance(label_)),
+            m::rowHeight};
 }
 
 void SheetEntryRow::paintEvent(QPaintEvent*)
@@ -66,7 +75,13 @@ void SheetEntryRow::paintEvent(QPaintEvent*)
     const TextStyle text = sheetEntryLabelStyle().withColor(colour_.value_or(colours.textPrimary));
     painter.setFont(text.font());
     painter.setPen(text.color);
-    const QRectF box(icon.right() + m::iconGap, 0, width() - icon.right() - m::iconGap - m::rowPaddingH, height());
+    double end = width() - m::rowPaddingH;
+    if (trailing_) {
+        const QRectF after(end - m::trailingSize, (height() - m::trailingSize) / 2.0, m::trailingSize, m::trailingSize);
+        paintGlyph(painter, after, *trailing_, colours.textMuted);
+        end = after.left() - m::iconGap;
+    }
+    const QRectF box(icon.right() + m::iconGap, 0, end - icon.right() - m::iconGap, height());
     painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(text.font()).elidedText(label_, Qt::ElideRight, box.width()));
 }
 

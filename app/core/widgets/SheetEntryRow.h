@@ -18,6 +18,7 @@ inline constexpr int rowPaddingH = 16;
 inline constexpr double rowRadius = 12;
 inline constexpr int iconSize = 22;
 inline constexpr int iconGap = 16;
+inline constexpr int trailingSize = 18;
 inline constexpr double textSize = 15;
 inline constexpr int textWeight = 600;
 inline constexpr double hoverOpacity = 0.06;
@@ -31,6 +32,8 @@ public:
     // One colour for the icon and the label in place of the accent and the text colour (a
     // destructive entry's red); none: those.
     void setColour(std::optional<QColor> colour);
+    // A small muted icon at the row's end (a link leaving the app); none by default.
+    void setTrailing(std::optional<Glyph> glyph);
     QSize sizeHint() const override;
 
 protected:
@@ -40,6 +43,7 @@ private:
     Glyph glyph_;
     QString label_;
     std::optional<QColor> colour_;
+    std::optional<Glyph> trailing_;
 };
 
 }  // namespace vrex
