@@ -95,8 +95,9 @@ WallsListLayout layoutWallsList(const WallsListInput& input, int width, double t
     } else {
         for (const Mixed& tile : input.tiles) {
             if (tile.isAd()) {
-                add(Kind::sponsored, tile.adIndex, QRect(x, y, w, SponsoredListCard::cardHeight));
-                y += SponsoredListCard::cardHeight + m::cardMarginBottom;
+                const int height = input.adHeight ? input.adHeight(tile.adIndex, w) : m::sponsoredRowHeight;
+                add(Kind::sponsored, tile.adIndex, QRect(x, y, w, height));
+                y += height;
             } else {
                 add(Kind::indoorCard, tile.itemIndex, QRect(x, y, w, columnCard));
                 y += columnCard;

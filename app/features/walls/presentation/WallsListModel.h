@@ -5,11 +5,12 @@
 #include "core/walls/ClimbScope.h"
 #include "core/walls/WallEntity.h"
 #include "core/router/StandInCompetitions.h"
-#include "features/walls/presentation/ListStandIns.h"
+#include "core/sponsored/SponsoredSelection.h"
 
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace vrex {
@@ -30,6 +31,8 @@ inline constexpr double pictureHeight = 160;
 // A card in one column: the picture and a text block for the name row (40) and the route row.
 inline constexpr double columnTextHeight = 96;
 inline constexpr int cardMarginBottom = 16;
+// An ad entry in one column when nobody measured its card.
+inline constexpr int sponsoredRowHeight = 112;
 inline constexpr int headerHeight = 44;
 inline constexpr int outdoorHeaderGapAbove = 20;
 inline constexpr int scheduledGapAbove = 16;
@@ -71,6 +74,9 @@ struct WallsListInput {
     std::vector<CompetitionEntity> running;
     std::vector<CompetitionEntity> scheduled;
     std::vector<Mixed> tiles;  // the indoor walls with the sponsored slots
+    // In one column: the height of the ad entry's card at the width, its margin below included
+    // (none: sponsoredRowHeight).
+    std::function<int(int adIndex, int width)> adHeight;
 };
 
 // Where every item lies for a list of that width.

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/sponsored/SponsoredProviders.h"
+#include "core/sponsored/widgets/SponsoredListCard.h"
 #include "core/account/AccountProviders.h"
 #include "core/analytics/Analytics.h"
 #include "core/platform/mac/MacActions.h"
@@ -54,6 +55,12 @@
 namespace vrex {
 
 namespace {
+
+// An ad entry's margin: the walls' tile margin (none in the grid).
+QMargins wallsSponsoredMargin(bool grid)
+{
+    return grid ? QMargins() : QMargins(0, 0, 0, wallsListMetrics::cardMarginBottom);
+}
 
 // The refresh indicator: an arc (stroke 2.5) that grows with the pull and stays full while loading.
 class WallsRefreshIndicator final : public QWidget {
@@ -297,7 +304,9 @@ void WallsScreen::build(providers::WidgetRef& ref)
     const std::optional<AppUser> user = ref.watch(currentUserProvider);
     admin_ = ref.watch(adminModeEffectiveProvider);
     ref.watch(outdoorRepairProvider);
-    plan_ = watchSponsoredListPlan(ref, SponsoredPlacement::walls);
+    SponsoredListPlan plan = watchSponsoredListPlan(ref, SponsoredPlacement::walls);
+    if (!(plan == plan_)) adHeights_.clear();
+    plan_ = std::move(plan);
     uid_ = user ? std::optional<QString>(user->uid) : std::nullopt;
     // The favourites of the cards made now: a change rebuilds them.
     for (QWidget* widget : list_->itemWidgets()) {
@@ -371,6 +380,12 @@ void WallsScreen::relayout()
     input.running = running_;
     input.scheduled = scheduled_;
     input.tiles = tiles_;
+    input.adHeight = [this](int adIndex, int width) {
+        const auto key = std::make_pair(adIndex, width);
+        if (const auto it = adHeights_.find(key); it != adHeights_.end()) return it->second;
+        const SponsoredListCard measured(plan_, adIndex, kWallsListSeed, wallsSponsoredMargin(false), false);
+        return adHeights_[key] = measured.heightForWidth(width);
+    };
     layout_ = layoutWallsList(input, list_->viewport()->width() > 0 ? list_->viewport()->width() : width(), textScale());
     std::vector<VirtualizedItem> items;
     items.reserve(layout_.items.size());
@@ -392,7 +407,11 @@ QString WallsScreen::idOf(const WallsListItem& item) const
     case Kind::outdoorCard: return sections_.outdoor[static_cast<std::size_t>(item.index)]->id;
     case Kind::runningComp: return running_[static_cast<std::size_t>(item.index)].id;
     case Kind::scheduledComp: return scheduled_[static_cast<std::size_t>(item.index)].id;
-    case Kind::sponsored: return QString::number(item.index);
+    case Kind::sponsored: {
+        // Another campaign at the entry is another card.
+        const auto picked = SponsoredListCard::campaignFor(plan_, item.index, kWallsListSeed);
+        return QString::number(item.index) + QLatin1Char(':') + (picked ? picked->id : QString());
+    }
     case Kind::sprayHeader:
     case Kind::outdoorHeader: return QString();
     }
@@ -443,7 +462,9 @@ QWidget* WallsScreen::makeItem(const WallsListItem& item, QWidget* spare)
         return new PinnedCompCard(scheduled_[static_cast<std::size_t>(item.index)], content);
     case Kind::sponsored:
         ++made_;
-        return new SponsoredListCard(plan_, item.index, kWallsListSeed, layout_.grid, content);
+        // The walls' tile margin: none in the grid's cells, which the card fills.
+        return new SponsoredListCard(plan_, item.index, kWallsListSeed, wallsSponsoredMargin(layout_.grid), layout_.grid,
+                                     content);
     case Kind::sprayHeader:
         ++made_;
         return new SprayWallSectionHeader(content);

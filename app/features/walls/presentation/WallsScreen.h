@@ -9,7 +9,7 @@
 #include "core/walls/WallEntity.h"
 #include "core/widgets/layout/VirtualizedList.h"
 #include "core/router/StandInCompetitions.h"
-#include "features/walls/presentation/ListStandIns.h"
+#include "core/sponsored/SponsoredSelection.h"
 #include "features/walls/presentation/WallCard.h"
 #include "features/walls/presentation/WallsListModel.h"
 #include "platform/async/ChangeNotifier.h"
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,6 +142,8 @@ private:
     std::vector<CompetitionEntity> running_;
     std::vector<CompetitionEntity> scheduled_;
     SponsoredListPlan plan_;
+    // Measured heights of the ad entries' cards in one column, by ad index and width (for plan_).
+    std::map<std::pair<int, int>, int> adHeights_;
     std::optional<QString> uid_;
     bool admin_ = false;
     WallsSections sections_;

@@ -160,7 +160,7 @@ WallRouteCardList::Row WallRouteCardList::buildRow(int index)
     row.reveal = reveal;
     for (const Mixed& slot : slots) {
         QWidget* card = slot.isAd()
-                            ? static_cast<QWidget*>(new SponsoredListCard(content_.sponsored, slot.adIndex, content_.seed, true))
+                            ? static_cast<QWidget*>(new SponsoredListCard(content_.sponsored, slot.adIndex, content_.seed, std::nullopt, false))
                             : new WallRouteTile(content_.wallId, (*content_.routes)[static_cast<std::size_t>(slot.itemIndex)],
                                                 content_.adminMode);
         row.cards.push_back(card);

@@ -8,7 +8,10 @@
 // Rows from `revealFromRow` on fade in as they are built.
 #include "core/routes/ClimbingRoute.h"
 #include "core/sponsored/SponsoredSelection.h"
-#include "features/walls/presentation/ListStandIns.h"
+#include "core/sponsored/widgets/SponsoredListCard.h"
+#include "platform/async/Stream.h"
+#include "platform/providers/Providers.h"
+#include "platform/providers/WidgetRef.h"
 
 #include <QPointer>
 #include <QWidget>

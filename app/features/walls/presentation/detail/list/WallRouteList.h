@@ -10,7 +10,10 @@
 #include "core/walls/WallEntity.h"
 #include "features/walls/domain/detail/RouteListChoices.h"
 #include "features/walls/domain/detail/RouteListPlan.h"
-#include "features/walls/presentation/ListStandIns.h"
+#include "core/sponsored/widgets/SponsoredListCard.h"
+#include "platform/async/Stream.h"
+#include "platform/providers/Providers.h"
+#include "platform/providers/WidgetRef.h"
 
 #include <QPointer>
 #include <QString>
