@@ -178,7 +178,8 @@ SponsoredCard::SponsoredCard(SponsoredCampaign campaign, SponsoredPlacement plac
     setObjectName(QStringLiteral("sponsoredCard"));
     setAttribute(Qt::WA_TranslucentBackground);
     if (campaign_.accent) accent_ = QColor::fromRgba(*campaign_.accent);
-    QSizePolicy policy(QSizePolicy::Preferred, fill_ ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    // Out of a cell the card is as high as its look at its width, never squeezed.
+    QSizePolicy policy(QSizePolicy::Preferred, fill_ ? QSizePolicy::Ignored : QSizePolicy::Fixed);
     policy.setHeightForWidth(!fill_);
     setSizePolicy(policy);
     look_ = buildLook();

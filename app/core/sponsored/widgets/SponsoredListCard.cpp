@@ -10,7 +10,7 @@ SponsoredListCard::SponsoredListCard(SponsoredListPlan plan, int adIndex, std::i
 {
     setAttribute(Qt::WA_TranslucentBackground);
     const std::optional<SponsoredCampaign> picked = campaignFor(plan, adIndex, seed);
-    QSizePolicy policy(QSizePolicy::Preferred, fill ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, fill ? QSizePolicy::Ignored : QSizePolicy::Fixed);
     policy.setHeightForWidth(!fill);
     setSizePolicy(policy);
     if (!picked) {

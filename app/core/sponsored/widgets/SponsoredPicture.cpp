@@ -64,6 +64,7 @@ void SponsoredPicture::paintEvent(QPaintEvent*)
     const QRectF area(rect());
     if (radius_ > 0) {
         QPainterPath clip;
+        clip.setFillRule(Qt::WindingFill);
         clip.addRoundedRect(area, radius_, radius_);
         if (topOnly_) clip.addRect(area.adjusted(0, area.height() / 2, 0, 0));
         painter.setClipPath(clip.simplified());
