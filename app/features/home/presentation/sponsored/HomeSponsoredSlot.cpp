@@ -19,7 +19,9 @@ HomeSponsoredSlot::HomeSponsoredSlot(QString slotName, QWidget* parent) : QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    setVisible(false);
+    // No space until the first build; hidden only after it, since a widget hidden before it is under
+    // its provider scope would never find the scope.
+    setFixedHeight(0);
     new providers::Consumer(this, [this](providers::WidgetRef& ref) {
         // The context holds the app's language: a new language builds the slot again.
         const SponsoredContext context = ref.watch(sponsoredContextProvider);
@@ -48,6 +50,8 @@ void HomeSponsoredSlot::present(const std::optional<SponsoredCampaign>& campaign
         setVisible(false);
         return;
     }
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
     card_ = new SponsoredCard(*campaign, SponsoredPlacement::home, campaign->home.style,
                               QMargins(0, 0, 0, homeSlotGapBelow), false, this);
     card_->setObjectName(QStringLiteral("home-ad-") + campaign->id + QLatin1Char('-') + slot_);
