@@ -22,6 +22,7 @@
 #include "features/walls/presentation/detail/list/WallRouteCardList.h"
 #include "features/walls/presentation/detail/list/WallRouteList.h"
 #include "features/walls/presentation/detail/list/WallRouteTile.h"
+#include "core/sponsored/widgets/SponsoredCard.h"
 #include "core/sponsored/widgets/SponsoredListCard.h"
 #include "platform/async/Stream.h"
 #include "platform/providers/Providers.h"
@@ -644,6 +645,12 @@ TEST_F(WallRouteListViewTest, sponsoredCardsFollowTheCampaignsWallTargetingLive)
     ASSERT_TRUE(card->campaign());
     EXPECT_EQ(card->campaign()->title, QStringLiteral("Chalk bag"));
     EXPECT_EQ(card->adIndex(), 0);
+    // The real card in the campaign's route look, at its own height (no margin given, no cell to fill).
+    ASSERT_NE(card->card(), nullptr);
+    EXPECT_EQ(card->card()->look(), SponsoredStyle::route);
+    EXPECT_EQ(card->card()->placement(), SponsoredPlacement::routes);
+    EXPECT_EQ(card->objectName(), QStringLiteral("ad-chalk-0"));
+    EXPECT_EQ(card->card()->height(), card->card()->heightForWidth(card->card()->width()));
 }
 
 }  // namespace vrex::testing

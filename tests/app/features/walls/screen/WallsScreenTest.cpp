@@ -11,6 +11,9 @@
 #include "features/walls/presentation/WallsSectionHeaders.h"
 #include "features/walls/presentation/WallsSidePill.h"
 #include "tests/app/features/walls/screen/WallsScreenFixture.h"
+
+#include "core/sponsored/widgets/SponsoredCard.h"
+#include "core/widgets/VrexCard.h"
 #include "tests/support/Pictures.h"
 
 #include <QLineEdit>
@@ -332,6 +335,63 @@ TEST_F(WallsScreenPageTest, findFocusesTheSearchField)
     MacActions::requestFind();
     settle();
     EXPECT_TRUE(screen()->searchField()->input()->hasFocus());
+}
+
+TEST_F(WallsScreenPageTest, theSponsoredEntriesAreRealCardsFillingGridCellsAndKeepingTheTileMarginInOneColumn)
+{
+    struct Case {
+        const char* name;
+        QSize window;
+        bool grid;
+    };
+    const Case cases[] = {{"grid", QSize(1200, 760), true}, {"one_column", QSize(480, 900), false}};
+    for (bool darkMode : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            dark = darkMode;
+            if (container) container->dispose();
+            container.reset();
+            delete scope;
+            scope = nullptr;
+            settle();
+            SponsoredCampaign campaign = wallsCampaign("c1", "Chalk that keeps you on the wall");
+            campaign.body = QStringLiteral("Liquid chalk in a refill pouch: less dust in the gym.");
+            campaign.url = QStringLiteral("https://rock.example.test/chalk");
+            campaign.walls.max = 1;
+            sponsored = SponsoredContext{{campaign}, kAppPlatform, "en"};
+            open(c.window);
+            showWalls({screenWall("w1", "Boulder Bar", 42, QStringLiteral("Bratislava")),
+                       screenWall("w2", "Tower of Holds", 1, QStringLiteral("Košice")),
+                       screenWall("w3", "Hangar", 17)});
+            clock.advance(10s);
+            settle();
+            ASSERT_EQ(screen()->layout().grid, c.grid);
+            const QList<SponsoredListCard*> ads = screen()->findChildren<SponsoredListCard*>();
+            ASSERT_EQ(ads.size(), 1);
+            SponsoredCard* card = ads.front()->card();
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->campaign().id, QStringLiteral("c1"));
+            EXPECT_EQ(card->look(), SponsoredStyle::wall);
+            EXPECT_EQ(card->placement(), SponsoredPlacement::walls);
+            auto* look = qobject_cast<VrexCard*>(card->lookWidget());
+            ASSERT_NE(look, nullptr);
+            const auto item = std::find_if(screen()->layout().items.begin(), screen()->layout().items.end(),
+                                           [](const WallsListItem& i) { return i.kind == Kind::sponsored; });
+            ASSERT_NE(item, screen()->layout().items.end());
+            EXPECT_EQ(ads.front()->size(), item->rect.size());
+            if (c.grid) {
+                // The cell's height, the card to its edge: no margin, the picture giving way.
+                EXPECT_EQ(item->rect.height(), screen()->layout().cellHeight);
+                EXPECT_DOUBLE_EQ(look->cardRect().bottom(), double(card->height()));
+            } else {
+                // Its own height with the walls' 16 below, like the wall cards.
+                EXPECT_EQ(item->rect.height(), card->heightForWidth(item->rect.width()));
+                EXPECT_DOUBLE_EQ(look->cardRect().bottom(), card->height() - 16.0);
+            }
+            takePicture(*scope, QStringLiteral("walls_list_sponsored_") + QString::fromLatin1(c.name) +
+                                    (darkMode ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+    }
 }
 
 TEST_F(WallsScreenPageTest, pictures)
