@@ -5,6 +5,7 @@
 #include "core/widgets/StyledText.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -12,9 +13,56 @@ namespace vrex {
 
 namespace optionRowSize = pollOptionRowMetrics;
 
+namespace {
+
+// Announced as one radio button or check box named by the answer, checked while chosen.
+class PollOptionRowAccessible final : public QAccessibleWidget {
+public:
+    explicit PollOptionRowAccessible(PollOptionRow* row)
+        : QAccessibleWidget(row, row->radio() ? QAccessible::RadioButton : QAccessible::CheckBox)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return row()->label();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = row()->chosen();
+        s.disabled = row()->locked();
+        s.focusable = true;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    PollOptionRow* row() const { return static_cast<PollOptionRow*>(widget()); }
+};
+
+QAccessibleInterface* pollOptionRowAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("vrex::PollOptionRow")) {
+        if (auto* row = qobject_cast<PollOptionRow*>(object)) return new PollOptionRowAccessible(row);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 PollOptionRow::PollOptionRow(QString label, bool radio, std::function<void()> onTap, QWidget* parent)
     : KeyTapDetector(parent), label_(std::move(label)), radio_(radio), action_(std::move(onTap))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&pollOptionRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumHeight(optionRowSize::minHeight);
     setRingRadius(optionRowSize::ringRadius);

@@ -4,6 +4,8 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/StyledText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -11,9 +13,51 @@ namespace vrex {
 
 namespace yesNoSize = yesNoButtonMetrics;
 
+namespace {
+
+// Announced as one button named by its label; busy counts as disabled.
+class YesNoButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit YesNoButtonAccessible(YesNoButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return button()->label();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.disabled = button()->busy();
+        s.focusable = true;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    YesNoButton* button() const { return static_cast<YesNoButton*>(widget()); }
+};
+
+QAccessibleInterface* yesNoButtonAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("vrex::YesNoButton")) {
+        if (auto* button = qobject_cast<YesNoButton*>(object)) return new YesNoButtonAccessible(button);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 YesNoButton::YesNoButton(QString label, QIcon icon, bool primary, std::function<void()> onTap, QWidget* parent)
     : KeyTapDetector(parent), label_(std::move(label)), primary_(primary), action_(std::move(onTap))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&yesNoButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumHeight(yesNoSize::minHeight);
     setRingRadius(yesNoSize::ringRadius);

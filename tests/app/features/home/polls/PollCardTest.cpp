@@ -20,6 +20,7 @@
 #include "platform/async/Timeout.h"
 #include "tests/support/AwaitTask.h"
 
+#include <QAccessible>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -75,6 +76,12 @@ TEST_F(PollCardTest, aPollIsVotedOnceWhileBusyAndTheCardShowsTheBackendsCount)
     EXPECT_FALSE(c->optionRows()[0]->chosen());
     EXPECT_EQ(feltCount(felt, HapticKind::selectionClick), 3);
     ASSERT_TRUE(c->submitButton()->enabledLook());
+    QAccessibleInterface* roof = QAccessible::queryAccessibleInterface(c->optionRows()[2]);
+    ASSERT_NE(roof, nullptr);
+    EXPECT_EQ(roof->role(), QAccessible::CheckBox);
+    EXPECT_EQ(roof->text(QAccessible::Name), "Roof");
+    EXPECT_TRUE(roof->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(c->optionRows()[0])->state().checked);
 
     // Sending: busy, and neither the rows nor a second press do anything.
     QTest::mouseClick(c->submitButton(), Qt::LeftButton);
@@ -176,6 +183,8 @@ TEST_F(PollCardTest, aVoteTheDatabaseDoesNotAnswerIsToldAfterTwelveSecondsAndThe
     c->textField()->setText(QStringLiteral("after the reset"));
     YesNoButton* no = c->yesNoButtons()[1];
     EXPECT_FALSE(no->primary());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(no)->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(no)->text(QAccessible::Name), "No");
     no->setFocus(Qt::TabFocusReason);
     QTest::keyClick(no, Qt::Key_Return);
     EXPECT_TRUE(c->submitting());
