@@ -49,6 +49,16 @@ TEST_P(PollCardPicturesTest, everyState)
     publish("results", {{"question", "Which holds do you miss most?"}, {"createdAt", minutesAgo(5)}});
     publish("thanks", {{"type", "yes_no"}, {"question", "Did you enjoy the last comp?"},
                        {"showResultsAfterVote", false}, {"createdAt", minutesAgo(6)}});
+    publish("long", {{"type", "yes_no"},
+                     {"question", "Would you come to a night session with music, a bar and a dyno contest on the big wall?"},
+                     {"yesLabel", "Yes, and I would bring friends from the other gym along"},
+                     {"noLabel", "No, evenings are for training on the board and nothing else at all"},
+                     {"createdAt", minutesAgo(7)}});
+    publish("longResults", {{"question", "Which of these should the next setting round focus on?"},
+                            {"options", ValueList{Value("Long slopey traverses across the whole cave with heel hooks and toe hooks everywhere"),
+                                                  Value("Crimps")}},
+                            {"createdAt", minutesAgo(8)}});
+    seedVote("longResults", alice, 0, "Long");
     seedVote("results", QStringLiteral("u2"), 0, "Slab");
     seedVote("results", QStringLiteral("u3"), 1, "Cave");
     seedVote("results", QStringLiteral("u4"), 1, "Cave");
@@ -57,8 +67,8 @@ TEST_P(PollCardPicturesTest, everyState)
     settle();
 
     auto held = std::make_shared<HeldCommitEngine>(backend->firestoreEngine().shared_from_this());
-    openWindow(GetParam(), std::make_shared<PollRepository>(firestore::Firestore(held)), QSize(560, 3000));
-    ASSERT_EQ(shownIds(), (QStringList{"yesno", "multiple", "text", "busy", "results", "thanks"}));
+    openWindow(GetParam(), std::make_shared<PollRepository>(firestore::Firestore(held)), QSize(560, 3800));
+    ASSERT_EQ(shownIds(), (QStringList{"yesno", "multiple", "text", "busy", "results", "thanks", "long", "longResults"}));
 
     PollCard* multiple = card("multiple");
     QTest::mouseClick(multiple->optionRows()[1], Qt::LeftButton);
@@ -84,6 +94,9 @@ TEST_P(PollCardPicturesTest, everyState)
     const QImage results = takePicture(*card("results"), named("results"));
     EXPECT_TRUE(showsColour(results, themeOf(section)->colors.success, {}, 24));
     const QImage thanks = takePicture(*card("thanks"), named("thanks"));
+    // Long texts: two lines at most, with an ellipsis, nothing clipped.
+    takePicture(*card("long"), named("long-labels"));
+    takePicture(*card("longResults"), named("long-results"));
     EXPECT_TRUE(showsColour(thanks, themeOf(section)->colors.success, {}, 24));
 
     // The vote that never arrived: the note at the bottom of the window, the card votable again.

@@ -135,7 +135,7 @@ struct PollRefusalCase {
 TEST_F(PollCardTest, refusalsAreToldBeforeAnythingIsSentAndKeepTheInput)
 {
     const std::vector<PollRefusalCase> cases = {
-        {"a text poll with blanks and tags only", {{"type", "text"}}, "  <b> </b>\n\t", false,
+        {"a text poll with blanks and tags only", {{"type", "text"}, {"textPlaceholder", "Tell us more"}}, "  <b> </b>\n\t", false,
          &l10n::AppLocalizations::pollTextEmptyError},
         {"an offensive answer to a text poll", {{"type", "text"}}, "you idiot", false,
          &l10n::AppLocalizations::meetupErrorProfanity},
@@ -169,18 +169,26 @@ TEST_F(PollCardTest, refusalsAreToldBeforeAnythingIsSentAndKeepTheInput)
         clearNotes();
     }
     EXPECT_EQ(feltCount(felt, HapticKind::lightImpact), 0);
+    // The hints: the poll's own, else the one of a required or an optional text.
+    EXPECT_EQ(card("p0")->textField()->field()->placeholderText(), "Tell us more");
+    EXPECT_EQ(card("p1")->textField()->field()->placeholderText(), "Write your answer here...");
+    EXPECT_EQ(card("p1")->submitButton()->label(), "Submit answer");
+    EXPECT_EQ(card("p2")->textField()->field()->placeholderText(), "Optional comment or details...");
 }
 
 TEST_F(PollCardTest, aVoteTheDatabaseDoesNotAnswerIsToldAfterTwelveSecondsAndTheCardStaysVotable)
 {
-    publish("p1", {{"type", "yes_no"}, {"allowOptionalText", true}});
+    publish("p1", {{"type", "yes_no"}, {"allowOptionalText", true}, {"textMaxLength", 15}});
     auto held = std::make_shared<HeldCommitEngine>(backend->firestoreEngine().shared_from_this());
     openWindow(ThemeMode::light, std::make_shared<PollRepository>(firestore::Firestore(held)));
     PollCard* c = card("p1");
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->yesNoButtons().size(), 2u);
     EXPECT_EQ(c->textField()->field()->placeholderText(), "Optional comment or details...");
-    c->textField()->setText(QStringLiteral("after the reset"));
+    // The field takes the poll's number of characters at most and counts them.
+    c->textField()->setText(QStringLiteral("after the reset, please"));
+    EXPECT_EQ(c->textField()->text(), "after the reset");
+    EXPECT_EQ(c->textField()->counter()->text(), "15/15");
     YesNoButton* no = c->yesNoButtons()[1];
     EXPECT_FALSE(no->primary());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(no)->role(), QAccessible::Button);
