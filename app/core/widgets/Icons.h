@@ -159,6 +159,8 @@ enum class Glyph {
     // The own profile: leaving the account, and the statistics' card before any activity.
     logout,          // an arrow out through the open side of a door frame
     insights,        // a line rising through three points, a spark above it
+    // Home: the badge of a poll.
+    poll,  // three upright bars of different heights in a rounded square
 };
 
 QIcon glyphIcon(Glyph glyph);

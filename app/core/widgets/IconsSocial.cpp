@@ -221,6 +221,15 @@ std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
         shape.stroke.moveTo(13.5, 4.5);
         shape.stroke.lineTo(16.5, 4.5);
         break;
+    case Glyph::poll:
+        shape.stroke.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 2.5, 2.5);
+        shape.stroke.moveTo(8, 16.5);
+        shape.stroke.lineTo(8, 11.5);
+        shape.stroke.moveTo(12, 16.5);
+        shape.stroke.lineTo(12, 7.5);
+        shape.stroke.moveTo(16, 16.5);
+        shape.stroke.lineTo(16, 13.5);
+        break;
     case Glyph::shield:
         shape.fill.moveTo(12, 2);
         shape.fill.lineTo(20, 5);

@@ -1,7 +1,133 @@
 #include "features/home/presentation/polls/HomePollSection.h"
 
+#include "core/account/AccountProviders.h"
+#include "core/utils/UncaughtErrors.h"
+#include "features/home/data/polls/DismissedPollsNotifier.h"
+#include "features/home/data/polls/PollProviders.h"
+#include "features/home/domain/feed/HomeLayout.h"
+#include "features/home/presentation/polls/PollCard.h"
+#include "platform/providers/WidgetRef.h"
+#include "platform/scopes/Haptics.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
 namespace vrex {
 
-HomePollSection::HomePollSection(QWidget* parent) : QWidget(parent) { hide(); }
+HomePollSection::HomePollSection(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(homePollSectionMetrics::cardGap);
+    setVisible(false);
+
+    new providers::Consumer(this, [this](providers::WidgetRef& ref) {
+        // Only the uid matters: a new name or photo keeps the cards.
+        const std::optional<QString> uid =
+            ref.watch(currentUserProvider.select([](const std::optional<AppUser>& user) -> std::optional<QString> {
+                if (!user || user->uid.isEmpty()) return std::nullopt;
+                return user->uid;
+            }));
+        if (!uid) {
+            showPolls(std::nullopt, {});
+            return;
+        }
+        const auto offered = ref.watch(activePollsProvider);
+        const QSet<QString> dismissed = ref.watch(dismissedPollIdsProvider);
+        std::vector<PollEntity> polls;
+        if (const std::vector<PollEntity>* list = offered.valueOrNull()) {
+            for (const PollEntity& poll : *list) {
+                if (!dismissed.contains(poll.id)) polls.push_back(poll);
+            }
+        }
+        showPolls(uid, polls);
+    });
+    followWindow();
+}
+
+std::vector<PollCard*> HomePollSection::cards() const
+{
+    return order_;
+}
+
+void HomePollSection::showPolls(const std::optional<QString>& uid, const std::vector<PollEntity>& polls)
+{
+    // Another user's cards go with their state.
+    if (uid != uid_) {
+        for (PollCard* card : std::as_const(cards_)) delete card;
+        cards_.clear();
+        order_.clear();
+        uid_ = uid;
+    }
+    QHash<QString, PollCard*> kept;
+    std::vector<PollCard*> order;
+    for (const PollEntity& poll : polls) {
+        if (kept.contains(poll.id)) continue;
+        PollCard* card = cards_.take(poll.id);
+        if (card) {
+            card->setPoll(poll);
+        } else {
+            const QString id = poll.id;
+            card = new PollCard(poll, *uid_, [this, id] { dismiss(id); }, this);
+        }
+        kept.insert(poll.id, card);
+        order.push_back(card);
+    }
+    for (PollCard* gone : std::as_const(cards_)) delete gone;
+    cards_ = kept;
+    if (order != order_) {
+        for (PollCard* card : order_) {
+            if (kept.contains(card->poll().id)) column_->removeWidget(card);
+        }
+        for (PollCard* card : order) {
+            column_->addWidget(card);
+            card->show();
+        }
+        order_ = order;
+    }
+    setVisible(!order_.empty());
+}
+
+void HomePollSection::dismiss(const QString& pollId)
+{
+    scopes::Haptics::selectionClick();
+    runUnawaited(providers::read(this, dismissedPollIdsProvider.notifier())->dismiss(pollId));
+}
+
+bool HomePollSection::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) followWindow();
+    return QWidget::event(event);
+}
+
+bool HomePollSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::Resize) applySide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePollSection::followWindow()
+{
+    QWidget* top = window();
+    if (top == window_) {
+        applySide();
+        return;
+    }
+    if (window_) window_->removeEventFilter(this);
+    window_ = top;
+    if (window_ && window_ != this) window_->installEventFilter(this);
+    applySide();
+}
+
+void HomePollSection::applySide()
+{
+    const double windowWidth = window_ && window_ != this ? window_->width() : width();
+    side_ = homeSide(windowWidth);
+    const int side = static_cast<int>(std::lround(side_));
+    column_->setContentsMargins(side, 0, side, 0);
+}
 
 }  // namespace vrex

@@ -1,15 +1,53 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
 
 namespace vrex {
 
-// The polls the signed-in climber may answer, one card each; nothing when signed out.
-// PLACEHOLDER: shows nothing until its owner builds it in this change.
+class PollCard;
+struct PollEntity;
+
+namespace homePollSectionMetrics {
+inline constexpr int cardGap = 12;
+}  // namespace homePollSectionMetrics
+
+// The polls the signed-in climber may answer, one card each under the other in the order of the
+// offered polls, the dismissed ones left out; nothing when signed out or when no poll is left. A
+// card keeps its state while its poll stays offered (cards are kept by poll id). The sides are
+// padded by homeSide of the window's width, following the window.
 class HomePollSection : public QWidget {
     Q_OBJECT
 public:
     explicit HomePollSection(QWidget* parent = nullptr);
+
+    // The cards shown, in order.
+    std::vector<PollCard*> cards() const;
+    double sidePadding() const { return side_; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showPolls(const std::optional<QString>& uid, const std::vector<PollEntity>& polls);
+    void dismiss(const QString& pollId);
+    void followWindow();
+    void applySide();
+
+    QVBoxLayout* column_ = nullptr;
+    std::optional<QString> uid_;
+    QHash<QString, PollCard*> cards_;
+    std::vector<PollCard*> order_;
+    QPointer<QWidget> window_;
+    double side_ = 0;
 };
 
 }  // namespace vrex
