@@ -72,29 +72,39 @@ protected:
 
 }  // namespace
 
-FindBoulderCard::FindBoulderCard(QWidget* parent)
-    : VrexCard(nullptr, VrexCard::Options{.radius = findBoulderCardMetrics::radius, .shadow = true}, parent)
+namespace {
+
+// The picture with the centred pill: magnifier, label, arrow.
+QWidget* findBoulderContent()
 {
     namespace m = findBoulderCardMetrics;
-    setObjectName(QStringLiteral("findBoulderCard"));
-    setFixedHeight(m::height);
     auto* picture = new FindBoulderPicture;
     auto* pill = new FindBoulderPill(picture);
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(m::pillPadding, 0, m::pillPadding, 0);
     pillRow->setSpacing(m::pillGap);
     pillRow->addWidget(new IconView(glyphIcon(Glyph::search), m::pillIcon, [](const AppTheme& t) { return t.colors.accent; }, pill));
-    label_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withColor(t.colors.textPrimary); }, pill);
-    label_->setObjectName(QStringLiteral("findBoulderLabel"));
-    label_->setMaxLines(1);
-    pillRow->addWidget(label_, 1);
+    auto* label = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withColor(t.colors.textPrimary); }, pill);
+    label->setObjectName(QStringLiteral("findBoulderLabel"));
+    label->setMaxLines(1);
+    pillRow->addWidget(label, 1);
     pillRow->addWidget(new IconView(glyphIcon(Glyph::chevronRight), m::pillIcon, [](const AppTheme& t) { return t.colors.accent; }, pill));
     auto* centre = new QHBoxLayout(picture);
     centre->setContentsMargins(m::pillSideRoom, 0, m::pillSideRoom, 0);
     centre->addStretch(1);
     centre->addWidget(pill, 0, Qt::AlignVCenter);
     centre->addStretch(1);
-    setChild(picture);
+    return picture;
+}
+
+}  // namespace
+
+FindBoulderCard::FindBoulderCard(QWidget* parent)
+    : VrexCard(findBoulderContent(), VrexCard::Options{.radius = findBoulderCardMetrics::radius}, parent)
+{
+    setObjectName(QStringLiteral("findBoulderCard"));
+    setFixedHeight(findBoulderCardMetrics::height);
+    label_ = findChild<StyledText*>(QStringLiteral("findBoulderLabel"));
     setOnTap(TapGuard::wrap(homeGoAction(this, QStringLiteral("/walls"))));
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         label_->setText(l.homeFindBoulder());

@@ -99,12 +99,12 @@ QWidget* homeWallTilePicture(const HomePinnedWall& pinned, QColor accent)
 }  // namespace
 
 HomeWallTile::HomeWallTile(const HomePinnedWall& pinned, QWidget* parent)
-    : VrexCard(nullptr, VrexCard::Options{.radius = homeLikedWallsMetrics::tileRadius}, parent), wallId_(pinned.wallId)
+    : VrexCard(new HomeWallTileFace, VrexCard::Options{.radius = homeLikedWallsMetrics::tileRadius}, parent), wallId_(pinned.wallId)
 {
     namespace m = homeLikedWallsMetrics;
     setObjectName(QStringLiteral("homeWallTile"));
     setFixedSize(m::tileWidth, m::tileHeight);
-    auto* face = new HomeWallTileFace;
+    auto* face = static_cast<HomeWallTileFace*>(child());
     picture_ = homeWallTilePicture(pinned, colorsOf(parent).accent);
     face->setPicture(picture_);
     auto* column = new QVBoxLayout(face);
@@ -118,7 +118,6 @@ HomeWallTile::HomeWallTile(const HomePinnedWall& pinned, QWidget* parent)
     name_->setMaxLines(2);
     shadeColumn->addWidget(name_);
     column->addWidget(shade);
-    setChild(face);
     setAccessibleName(pinned.name);
     // Only an id that is a plain path segment opens a page: a stored id never leads elsewhere.
     if (links::isSafeId(wallId_)) setOnTap(TapGuard::wrap(homePushAction(this, QStringLiteral("/walls/") + wallId_)));

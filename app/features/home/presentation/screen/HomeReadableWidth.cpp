@@ -33,23 +33,35 @@ private:
 
 }  // namespace
 
-HomeReadableWidth::HomeReadableWidth(QWidget* child, QWidget* parent) : QWidget(parent), child_(child)
+HomeReadableWidth::HomeReadableWidth(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    if (parent && parent->layout()) parent->layout()->addWidget(this);
+}
+
+void HomeReadableWidth::setChild(QWidget* child)
+{
+    child_ = child;
     child_->setMaximumWidth(homeReadableMaxWidth);
+    auto* row = static_cast<QHBoxLayout*>(layout());
     row->addWidget(child_, 1);
     row->addStretch(0);
     new HomeFollowChildVisibility(this, child_);
 }
 
-HomeSidePadded::HomeSidePadded(QWidget* child, QWidget* parent) : QWidget(parent), child_(child)
+HomeSidePadded::HomeSidePadded(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(child_);
+}
+
+void HomeSidePadded::setChild(QWidget* child)
+{
+    child_ = child;
+    layout()->addWidget(child_);
     new HomeFollowChildVisibility(this, child_);
 }
 

@@ -71,14 +71,27 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent)
     column_->setSpacing(0);
     column_->setAlignment(Qt::AlignTop);
 
-    // 0: room for the bar; the body runs under it.
-    topRoom_ = gap(0);
+    scroll_->setWidget(content_);
+
+    bar_ = new FrostedAppBar(FrostedAppBar::Options{.titleWidget = greeting_, .actions = {bell_}}, this);
+    bar_->setObjectName(QStringLiteral("homeAppBar"));
+    topRoom_ = gap(bar_->preferredHeight() + m::topRoom);
+
+}
+
+void HomeScreen::build()
+{
+    namespace m = homeScreenMetrics;
+    built_ = true;
     // 1-2: the banners.
-    column_->addWidget(padded(new UpdateAvailableBanner));
-    column_->addWidget(new HomeReadableWidth(padded(new WebDownloadBanner)));
+    // A holder is placed before its child moves in, so a child hidden until its data comes finds
+    // its session through its parents at once.
+    padded(new UpdateAvailableBanner, content_);
+    auto* download = new HomeReadableWidth(content_);
+    padded(new WebDownloadBanner, download);
     // 3: the first steps.
     start_ = new GettingStartedCard(0);
-    column_->addWidget(new HomeReadableWidth(start_));
+    (new HomeReadableWidth(content_))->setChild(start_);
     // 4: the co-organised competitions.
     coOrganized_ = new CoOrganizedCompsCard(0);
     column_->addWidget(coOrganized_);
@@ -89,12 +102,12 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent)
     column_->addWidget(week_);
     gap(m::gap);
     // 8: hold detection, unless the download banner stands in its place; the gap below stays.
-    auto* hold = new QWidget;
+    auto* hold = new QWidget(content_);
     hold->setObjectName(QStringLiteral("homeHoldModule"));
     auto* holdColumn = new QVBoxLayout(hold);
     holdColumn->setContentsMargins(0, 0, 0, 0);
-    holdColumn->addWidget(padded(new HoldModuleCard));
     column_->addWidget(hold);
+    padded(new HoldModuleCard, hold);
     gap(m::gap);
     providers::watch(this, webDownloadBannerVisibleProvider, [hold](bool bannerShown) { hold->setVisible(!bannerShown); });
     // 9: competitions running now.
@@ -136,12 +149,6 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent)
     column_->addWidget(homeSlot("bottom"));
     gap(m::bottomRoom);
     column_->addStretch(1);
-    scroll_->setWidget(content_);
-
-    bar_ = new FrostedAppBar(FrostedAppBar::Options{.titleWidget = greeting_, .actions = {bell_}}, this);
-    bar_->setObjectName(QStringLiteral("homeAppBar"));
-    topRoom_->setFixedHeight(bar_->preferredHeight() + m::topRoom);
-
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         makeTitles(l.homeLikedWalls(), l.homeLatestRoutes(), l.homeMyFavorites(), l.homeLatestSends());
     });
@@ -157,6 +164,14 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent)
     Adaptive::watchViewWidth(this, [this](double width) { setSide(homeSide(width)); });
 }
 
+void HomeScreen::showEvent(QShowEvent* event)
+{
+    // The sections are made once the page is in its session: a section hidden until its data
+    // arrives finds its providers only through a parent that is already there.
+    if (!built_) build();
+    QWidget::showEvent(event);
+}
+
 QWidget* HomeScreen::gap(int height)
 {
     auto* space = new QWidget;
@@ -166,9 +181,12 @@ QWidget* HomeScreen::gap(int height)
     return space;
 }
 
-HomeSidePadded* HomeScreen::padded(QWidget* child)
+HomeSidePadded* HomeScreen::padded(QWidget* child, QWidget* parent)
 {
-    auto* holder = new HomeSidePadded(child);
+    auto* holder = new HomeSidePadded(parent);
+    if (auto* readable = qobject_cast<HomeReadableWidth*>(parent)) readable->setChild(holder);
+    else parent->layout()->addWidget(holder);
+    holder->setChild(child);
     holder->setSidePadding(side_);
     padded_.push_back(holder);
     return holder;

@@ -70,8 +70,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void build();
     void makeTitles(const QString& walls, const QString& routes, const QString& favorites, const QString& sends);
     void makeLatestSends(const QString& title);
     void makeRoutesFeed();
@@ -80,10 +82,13 @@ private:
     // Puts the new widget where the old one is in the column and deletes the old one.
     void replace(QWidget* old, QWidget* widget);
     QWidget* gap(int height);
-    HomeSidePadded* padded(QWidget* child);
+    // The child within the side padding, in a holder placed last in the parent's layout (or as the
+    // readable width's child) before the child moves in.
+    HomeSidePadded* padded(QWidget* child, QWidget* parent);
 
     QString uid_;
     bool uidKnown_ = false;
+    bool built_ = false;
     int tick_ = 0;
     double side_ = 0;
     QString sendsTitle_;

@@ -88,7 +88,8 @@ TEST_F(GettingStartedTest, closingKeepsTheCardAwayForThisUserAcrossRestartsButNo
     EXPECT_FALSE(card()->isVisible());
     ASSERT_TRUE(runUntil([&] { return store->getBool(GettingStartedCard::prefKey(me)) == true; }));
 
-    // Another start of the app, from the file.
+    // Another start of the app, from the file (once a later write has reached it).
+    awaitTask(store->setString(QStringLiteral("home_test_marker"), QStringLiteral("written")));
     window.reset();
     settle();
     store = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));

@@ -26,6 +26,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -163,6 +164,7 @@ protected:
     static void press(QWidget* widget, Qt::Key key)
     {
         ASSERT_NE(widget, nullptr);
+        QApplication::setActiveWindow(widget->window());
         widget->setFocus(Qt::TabFocusReason);
         QTest::keyClick(widget, key);
         settle();
