@@ -64,6 +64,7 @@ void HomeRunningCompetitions::present(std::vector<CompetitionEntity> running)
         cards_.push_back(card);
     }
     setVisible(!shown_.empty());
+    updateGeometry();
 }
 
 }  // namespace vrex

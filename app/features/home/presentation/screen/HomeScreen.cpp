@@ -39,9 +39,9 @@ namespace vrex {
 
 namespace {
 
-HomeSponsoredSlot* homeSlot(const char* name)
+HomeSponsoredSlot* homeSlot(const char* name, QWidget* parent)
 {
-    auto* slot = new HomeSponsoredSlot(QString::fromLatin1(name));
+    auto* slot = new HomeSponsoredSlot(QString::fromLatin1(name), parent);
     slot->setObjectName(QStringLiteral("homeSponsored-") + QString::fromLatin1(name));
     return slot;
 }
@@ -72,6 +72,7 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent)
     column_->setAlignment(Qt::AlignTop);
 
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false);  // the page's background shows through
 
     bar_ = new FrostedAppBar(FrostedAppBar::Options{.titleWidget = greeting_, .actions = {bell_}}, this);
     bar_->setObjectName(QStringLiteral("homeAppBar"));
@@ -84,21 +85,24 @@ void HomeScreen::build()
     namespace m = homeScreenMetrics;
     built_ = true;
     // 1-2: the banners.
-    // A holder is placed before its child moves in, so a child hidden until its data comes finds
-    // its session through its parents at once.
-    padded(new UpdateAvailableBanner, content_);
+    // Every section is made in its place (a holder before its child): a section finds its session
+    // through its parents while it is made, so one hidden until its data comes still hears of it,
+    // and one whose data is there at once shows before the column lays it out, never while it is
+    // being moved into the page.
+    padded(content_, [](QWidget* holder) { return new UpdateAvailableBanner(holder); });
     auto* download = new HomeReadableWidth(content_);
-    padded(new WebDownloadBanner, download);
+    padded(download, [](QWidget* holder) { return new WebDownloadBanner(holder); });
     // 3: the first steps.
-    start_ = new GettingStartedCard(0);
-    (new HomeReadableWidth(content_))->setChild(start_);
+    auto* readable = new HomeReadableWidth(content_);
+    start_ = new GettingStartedCard(0, readable);
+    readable->setChild(start_);
     // 4: the co-organised competitions.
-    coOrganized_ = new CoOrganizedCompsCard(0);
+    coOrganized_ = new CoOrganizedCompsCard(0, content_);
     column_->addWidget(coOrganized_);
     // 5-7: the numbers and this week's line.
-    stats_ = new HomeCompactStats(QString());
+    stats_ = new HomeCompactStats(QString(), content_);
     column_->addWidget(stats_);
-    week_ = new HomeWeekLine(0);
+    week_ = new HomeWeekLine(0, content_);
     column_->addWidget(week_);
     gap(m::gap);
     // 8: hold detection, unless the download banner stands in its place; the gap below stays.
@@ -107,46 +111,46 @@ void HomeScreen::build()
     auto* holdColumn = new QVBoxLayout(hold);
     holdColumn->setContentsMargins(0, 0, 0, 0);
     column_->addWidget(hold);
-    padded(new HoldModuleCard, hold);
+    padded(hold, [](QWidget* holder) { return new HoldModuleCard(holder); });
     gap(m::gap);
     providers::watch(this, webDownloadBannerVisibleProvider, [hold](bool bannerShown) { hold->setVisible(!bannerShown); });
     // 9: competitions running now.
-    running_ = new HomeRunningCompetitions;
+    running_ = new HomeRunningCompetitions(content_);
     column_->addWidget(running_);
     // 10-14: the pinned walls.
-    column_->addWidget(homeSlot("myWalls"));
-    wallsTitle_ = new HomeSectionTitle(QString(), {});
+    column_->addWidget(homeSlot("myWalls", content_));
+    wallsTitle_ = new HomeSectionTitle(QString(), {}, content_);
     column_->addWidget(wallsTitle_);
     gap(m::gap);
-    liked_ = new HomeLikedWallsRow;
+    liked_ = new HomeLikedWallsRow(content_);
     column_->addWidget(liked_);
     gap(m::gap);
     // 15: polls.
-    column_->addWidget(new HomePollSection);
+    column_->addWidget(new HomePollSection(content_));
     // 16-17: everybody's latest sends (keyed by the tick).
-    column_->addWidget(homeSlot("latestSends"));
-    sends_ = new HomeLatestSends(5, false, nullptr);
+    column_->addWidget(homeSlot("latestSends", content_));
+    sends_ = new HomeLatestSends(5, false, nullptr, content_);
     column_->addWidget(sends_);
     // 18-22: the newest routes (keyed by the tick).
-    column_->addWidget(homeSlot("latestRoutes"));
-    routesTitle_ = new HomeSectionTitle(QString(), {});
+    column_->addWidget(homeSlot("latestRoutes", content_));
+    routesTitle_ = new HomeSectionTitle(QString(), {}, content_);
     column_->addWidget(routesTitle_);
     gap(m::gap);
-    feed_ = new InfiniteRoutesFeed(3, false);
+    feed_ = new InfiniteRoutesFeed(3, false, content_);
     feed_->setObjectName(routesFeedKey());
     column_->addWidget(feed_);
     gap(m::gap);
     // 23-27: favourite routes.
-    column_->addWidget(homeSlot("favorites"));
-    favoritesTitle_ = new HomeSectionTitle(QString(), {});
+    column_->addWidget(homeSlot("favorites", content_));
+    favoritesTitle_ = new HomeSectionTitle(QString(), {}, content_);
     column_->addWidget(favoritesTitle_);
     gap(m::gap);
-    column_->addWidget(new FavoriteRoutesSection(3, false));
+    column_->addWidget(new FavoriteRoutesSection(3, false, content_));
     gap(m::gap);
     // 28-31: projects and the last slot.
-    column_->addWidget(homeSlot("projects"));
-    column_->addWidget(new HomeProjectsSection(3));
-    column_->addWidget(homeSlot("bottom"));
+    column_->addWidget(homeSlot("projects", content_));
+    column_->addWidget(new HomeProjectsSection(3, content_));
+    column_->addWidget(homeSlot("bottom", content_));
     gap(m::bottomRoom);
     column_->addStretch(1);
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
@@ -181,12 +185,12 @@ QWidget* HomeScreen::gap(int height)
     return space;
 }
 
-HomeSidePadded* HomeScreen::padded(QWidget* child, QWidget* parent)
+HomeSidePadded* HomeScreen::padded(QWidget* parent, const std::function<QWidget*(QWidget* holder)>& make)
 {
     auto* holder = new HomeSidePadded(parent);
     if (auto* readable = qobject_cast<HomeReadableWidth*>(parent)) readable->setChild(holder);
     else parent->layout()->addWidget(holder);
-    holder->setChild(child);
+    holder->setChild(make(holder));
     holder->setSidePadding(side_);
     padded_.push_back(holder);
     return holder;
@@ -204,15 +208,15 @@ QString HomeScreen::routesFeedKey() const { return QStringLiteral("home-feed-") 
 
 void HomeScreen::makeTitles(const QString& walls, const QString& routes, const QString& favorites, const QString& sends)
 {
-    auto* wallsTitle = new HomeSectionTitle(walls, {});
+    auto* wallsTitle = new HomeSectionTitle(walls, {}, content_);
     wallsTitle->setObjectName(QStringLiteral("homeWallsTitle"));
     replace(wallsTitle_, wallsTitle);
     wallsTitle_ = wallsTitle;
-    auto* routesTitle = new HomeSectionTitle(routes, TapGuard::wrap(homePushAction(this, QStringLiteral("/home-latest"))));
+    auto* routesTitle = new HomeSectionTitle(routes, TapGuard::wrap(homePushAction(this, QStringLiteral("/home-latest"))), content_);
     routesTitle->setObjectName(QStringLiteral("homeRoutesTitle"));
     replace(routesTitle_, routesTitle);
     routesTitle_ = routesTitle;
-    auto* favoritesTitle = new HomeSectionTitle(favorites, TapGuard::wrap(homePushAction(this, QStringLiteral("/home-favorites"))));
+    auto* favoritesTitle = new HomeSectionTitle(favorites, TapGuard::wrap(homePushAction(this, QStringLiteral("/home-favorites"))), content_);
     favoritesTitle->setObjectName(QStringLiteral("homeFavoritesTitle"));
     replace(favoritesTitle_, favoritesTitle);
     favoritesTitle_ = favoritesTitle;
@@ -227,7 +231,7 @@ void HomeScreen::makeLatestSends(const QString& title)
 {
     auto* sendsTitle = new HomeSectionTitle(title, TapGuard::wrap(homePushAction(this, QStringLiteral("/home-sends"))));
     sendsTitle->setObjectName(QStringLiteral("homeSendsTitle"));
-    auto* sends = new HomeLatestSends(5, false, sendsTitle);
+    auto* sends = new HomeLatestSends(5, false, sendsTitle, content_);
     sends->setObjectName(latestSendsKey());
     replace(sends_, sends);
     sends_ = sends;
@@ -235,7 +239,7 @@ void HomeScreen::makeLatestSends(const QString& title)
 
 void HomeScreen::makeRoutesFeed()
 {
-    auto* feed = new InfiniteRoutesFeed(3, false);
+    auto* feed = new InfiniteRoutesFeed(3, false, content_);
     feed->setObjectName(routesFeedKey());
     replace(feed_, feed);
     feed_ = feed;
@@ -247,7 +251,7 @@ void HomeScreen::setUid(const QString& uid)
     uidKnown_ = true;
     uid_ = uid;
     bell_->setVisible(!uid.isEmpty());
-    auto* stats = new HomeCompactStats(uid);
+    auto* stats = new HomeCompactStats(uid, content_);
     stats->setSidePadding(side_);
     replace(stats_, stats);
     stats_ = stats;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QScrollArea;
@@ -82,9 +83,9 @@ private:
     // Puts the new widget where the old one is in the column and deletes the old one.
     void replace(QWidget* old, QWidget* widget);
     QWidget* gap(int height);
-    // The child within the side padding, in a holder placed last in the parent's layout (or as the
-    // readable width's child) before the child moves in.
-    HomeSidePadded* padded(QWidget* child, QWidget* parent);
+    // The child `make` makes in a holder within the side padding; the holder is placed last in the
+    // parent's layout (or as the readable width's child) before the child is made in it.
+    HomeSidePadded* padded(QWidget* parent, const std::function<QWidget*(QWidget* holder)>& make);
 
     QString uid_;
     bool uidKnown_ = false;

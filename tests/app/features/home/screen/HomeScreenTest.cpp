@@ -1,6 +1,7 @@
 #include "core/platform/mac/frame/StandInShellNav.h"
 #include "core/router/StandInCompetitions.h"
 #include "core/walls/Favorites.h"
+#include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/AvatarView.h"
 #include "features/home/presentation/feed/HomeLatestSends.h"
@@ -160,6 +161,10 @@ TEST_F(HomeScreenTest, runningCompetitionsShowUnderOneTitleAndTakeNoSpaceWithout
     ASSERT_TRUE(running->isVisible());
     EXPECT_EQ(running->title()->text(), QStringLiteral("Competition in progress"));
     ASSERT_EQ(running->cards().size(), 2u);
+    // Laid out in the page below the app bar, both cards under the title.
+    EXPECT_GT(placeOf(running, window->window()).top(), placeOf(home()->appBar(), window->window()).bottom());
+    EXPECT_GE(running->height(), 2 * PinnedCompCard::cardHeight);
+    EXPECT_GT(running->cards()[0]->y(), running->title()->geometry().bottom());
     EXPECT_EQ(running->cards()[0]->competition().title, QStringLiteral("Spring Cup"));
     EXPECT_EQ(running->cards()[1]->competition().title, QStringLiteral("Night Boulder"));
     EXPECT_EQ(home()->findChildren<QWidget*>(QStringLiteral("homeCompetitionTitle")).size(), 1);
@@ -236,6 +241,11 @@ TEST_F(HomeScreenTest, picturesAtADesktopAndANarrowWidthInBothModes)
             ASSERT_TRUE(runUntil([&] { return page->compactStats()->numbers().has_value() && page->likedWalls()->tiles().size() == 2 &&
                                               page->bell()->unread() == 3; }));
             settle();
+            ASSERT_TRUE(page->runningCompetitions()->isVisible()) << page->runningCompetitions()->cards().size();
+            // The running competition lies in the column between the statistics and the pinned walls.
+            const QRect running = placeOf(page->runningCompetitions(), window->window());
+            EXPECT_GT(running.top(), placeOf(page->compactStats(), window->window()).bottom()) << width.name;
+            EXPECT_LT(running.bottom(), placeOf(page->likedWalls(), window->window()).top()) << width.name;
             const QImage picture = takePicture(*window->window(), QStringLiteral("home-screen-%1-%2").arg(width.name, modeName(mode)));
             // The statistics' cards and the pinned walls stay within the home side padding.
             const double side = homeSide(width.size.width());
