@@ -83,12 +83,14 @@ QWidget* findBoulderContent()
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(m::pillPadding, 0, m::pillPadding, 0);
     pillRow->setSpacing(m::pillGap);
-    pillRow->addWidget(new IconView(glyphIcon(Glyph::search), m::pillIcon, [](const AppTheme& t) { return t.colors.accent; }, pill));
+    pillRow->addWidget(new IconView(glyphIcon(Glyph::search), m::pillIcon, [](const AppTheme& t) { return t.colors.accent; }, pill), 0,
+                      Qt::AlignVCenter);
     auto* label = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withColor(t.colors.textPrimary); }, pill);
     label->setObjectName(QStringLiteral("findBoulderLabel"));
     label->setMaxLines(1);
-    pillRow->addWidget(label, 1);
-    pillRow->addWidget(new IconView(glyphIcon(Glyph::chevronRight), m::pillIcon, [](const AppTheme& t) { return t.colors.accent; }, pill));
+    pillRow->addWidget(label, 1, Qt::AlignVCenter);
+    pillRow->addWidget(new IconView(glyphIcon(Glyph::chevronRight), m::pillIcon, [](const AppTheme& t) { return t.colors.accent; }, pill),
+                      0, Qt::AlignVCenter);
     auto* centre = new QHBoxLayout(picture);
     centre->setContentsMargins(m::pillSideRoom, 0, m::pillSideRoom, 0);
     centre->addStretch(1);
