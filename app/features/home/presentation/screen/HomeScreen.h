@@ -44,7 +44,8 @@ inline constexpr int bottomRoom = 32;  // below the last section
 // the newest routes, the favourite routes and the projects, with the sponsored slots between them.
 // A new refresh tick (the menu's Refresh, the home tab tapped again) makes new latest-sends and
 // newest-routes sections, so they load again from the start; the rest follow their data and the
-// scroll position stays.
+// scroll position stays. The sections are made when the page is first shown, in its session (their
+// accessors give nullptr before).
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
