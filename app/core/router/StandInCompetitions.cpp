@@ -40,4 +40,10 @@ void PinnedCompCard::paintEvent(QPaintEvent*)
                      painter.fontMetrics().elidedText(competition_.title, Qt::ElideRight, width() - 2 * m::padding));
 }
 
+CoOrganizedCompsCard::CoOrganizedCompsCard(double sidePadding, QWidget* parent) : QWidget(parent), sidePadding_(sidePadding)
+{
+    setObjectName(QStringLiteral("coOrganizedCompsCard"));
+    hide();
+}
+
 }  // namespace vrex

@@ -43,4 +43,19 @@ private:
     CompetitionEntity competition_;
 };
 
+// Stand-in of the home card listing the competitions the signed-in user co-organises, within the
+// home's side padding: there are none yet, so it stays hidden and takes no space.
+class CoOrganizedCompsCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit CoOrganizedCompsCard(double sidePadding, QWidget* parent = nullptr);
+
+    double sidePadding() const { return sidePadding_; }
+    void setSidePadding(double sidePadding) { sidePadding_ = sidePadding; }
+    QSize sizeHint() const override { return QSize(0, 0); }
+
+private:
+    double sidePadding_;
+};
+
 }  // namespace vrex

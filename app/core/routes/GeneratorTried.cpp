@@ -16,6 +16,19 @@ QString generatorTriedKey(const QString& uid)
     return QStringLiteral("generator_tried_") + uid;
 }
 
+const providers::StateProvider<bool> generatorTriedProvider("generatorTriedProvider", [](providers::Ref& ref) {
+    const QString uid = ref.watch(currentUserProvider.select([](const std::optional<AppUser>& user) {
+        return user ? user->uid : QString();
+    }));
+    if (uid.isEmpty()) return false;
+    try {
+        const std::shared_ptr<preferences::PreferencesStore> store = ref.read(preferences::preferencesProvider);
+        return store && store->getBool(generatorTriedKey(uid)).value_or(false);
+    } catch (...) {
+        return false;  // no store in this session: the hint counts as not tried
+    }
+});
+
 namespace {
 QCoro::Task<> storeGeneratorTried(std::shared_ptr<preferences::PreferencesStore> store, QString key)
 {

@@ -10,9 +10,10 @@ class QWidget;
 
 namespace vrex {
 
-// Whether the signed-in climber has opened the route generator (false until marked).
-inline const auto generatorTriedProvider =
-    providers::StateProvider<bool>("generatorTriedProvider", [](providers::Ref&) { return false; });
+// Whether the signed-in climber has opened the route generator: what the preference
+// generatorTriedKey(uid) holds, read again whenever the signed-in user changes; false signed out,
+// when nothing is stored or the read fails. markGeneratorTried sets it at once.
+extern const providers::StateProvider<bool> generatorTriedProvider;
 // The preference that remembers it per climber.
 QString generatorTriedKey(const QString& uid);
 // Signed in: sets generatorTriedProvider and stores generatorTriedKey(uid) = true (a failed store

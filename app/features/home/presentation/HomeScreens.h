@@ -4,7 +4,7 @@ namespace vrex {
 
 class ScreenBuilders;
 
-// The home feature's pages in the session's route table (so far the first-run introduction).
+// The home feature's pages in the session's route table: the home tab and the first-run introduction.
 void registerHomeScreens(ScreenBuilders& screens);
 
 }  // namespace vrex
