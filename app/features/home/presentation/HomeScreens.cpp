@@ -2,12 +2,16 @@
 
 #include "core/router/ScreenBuilders.h"
 #include "features/home/presentation/OnboardingScreen.h"
+#include "features/home/presentation/feed/HomeListScreens.h"
 
 namespace vrex {
 
 void registerHomeScreens(ScreenBuilders& screens)
 {
     screens.registerScreen(QStringLiteral("OnboardingScreen"), makeOnboardingScreen);
+    screens.registerScreen(QStringLiteral("HomeFavoriteRoutesScreen"), makeHomeFavoriteRoutesScreen);
+    screens.registerScreen(QStringLiteral("HomeLatestRoutesScreen"), makeHomeLatestRoutesScreen);
+    screens.registerScreen(QStringLiteral("HomeLatestSendsScreen"), makeHomeLatestSendsScreen);
 }
 
 }  // namespace vrex
