@@ -29,12 +29,19 @@ FavoriteRoutesSection::FavoriteRoutesSection(std::optional<int> limit, bool show
     namespace m = favoriteRoutesMetrics;
     setObjectName(QStringLiteral("favoriteRoutesSection"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The section stays shown (signed out its empty body takes no room), so it finds its session
+    // however it is attached.
+    body_ = new QWidget(this);
+    body_->setAttribute(Qt::WA_TranslucentBackground);
+    outer->addWidget(body_);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m::spacing);
 
     // The skeleton and the empty card sit in the home padding as the grid's cards do.
-    auto* padded = new QWidget(this);
+    auto* padded = new QWidget(body_);
     padded->setAttribute(Qt::WA_TranslucentBackground);
     auto* paddedColumn = new QVBoxLayout(padded);
     paddedColumn->setSpacing(0);
@@ -74,11 +81,11 @@ FavoriteRoutesSection::FavoriteRoutesSection(std::optional<int> limit, bool show
         paddedColumn->setContentsMargins(pad, 0, pad, 0);
     });
 
-    grid_ = new HomeGrid({}, this);
+    grid_ = new HomeGrid({}, body_);
     column->addWidget(grid_);
     more_ = new HomeMoreButton([this] {
         if (router::Router* router = router::Router::maybeOf(this)) router->push(QStringLiteral("/home-favorites"));
-    }, this);
+    }, body_);
     column->addWidget(more_);
     more_->hide();
 
@@ -87,15 +94,15 @@ FavoriteRoutesSection::FavoriteRoutesSection(std::optional<int> limit, bool show
         empty_->setAccessibleName(l.homeNoFavoriteRoutes());
     });
     providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
-        setVisible(user.has_value() && !user->uid.isEmpty());
+        body_->setVisible(user.has_value() && !user->uid.isEmpty());
     });
     providers::watch(
         this, favoriteRouteRefsProvider,
         [this](const providers::AsyncValue<std::vector<FavoriteRouteRef>>& value) {
-            if (const auto* favorites = value.valueOrNull()) show(*favorites);
-            else if (value.hasError()) show({});
+            if (const auto* favorites = value.valueOrNull()) showFavorites(*favorites);
+            else if (value.hasError()) showFavorites({});
         },
-        [this](std::exception_ptr) { show({}); });
+        [this](std::exception_ptr) { showFavorites({}); });
 }
 
 std::vector<FavoriteRouteItem*> FavoriteRoutesSection::items() const
@@ -107,7 +114,7 @@ std::vector<FavoriteRouteItem*> FavoriteRoutesSection::items() const
     return items;
 }
 
-void FavoriteRoutesSection::show(const std::vector<FavoriteRouteRef>& favorites)
+void FavoriteRoutesSection::showFavorites(const std::vector<FavoriteRouteRef>& favorites)
 {
     skeleton_->hide();
     const size_t count = limit_ ? std::min(favorites.size(), static_cast<size_t>(std::max(0, *limit_))) : favorites.size();

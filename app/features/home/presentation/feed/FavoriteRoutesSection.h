@@ -35,13 +35,16 @@ public:
     HomeMoreButton* moreButton() const { return more_; }
     // The card shown when there are no favourites (it leads to the walls).
     VrexCard* emptyCard() const { return empty_; }
-    bool isLoading() const { return skeleton_->isVisible(); }
+    bool isLoading() const { return !skeleton_->isHidden(); }
+    // Whether anything shows (somebody is signed in).
+    bool isShowing() const { return !body_->isHidden(); }
 
 private:
-    void show(const std::vector<FavoriteRouteRef>& favorites);
+    void showFavorites(const std::vector<FavoriteRouteRef>& favorites);
 
     std::optional<int> limit_;
     bool showAges_;
+    QWidget* body_;
     QWidget* skeleton_;
     VrexCard* empty_;
     QWidget* emptyBox_;

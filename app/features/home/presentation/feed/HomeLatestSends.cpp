@@ -22,23 +22,30 @@ HomeLatestSends::HomeLatestSends(int limit, bool longWindow, QWidget* title, QWi
 {
     setObjectName(QStringLiteral("homeLatestSends"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The section itself stays shown (an empty body takes no room): a hidden widget would not
+    // find its session when its page is attached later.
+    body_ = new QWidget(this);
+    body_->setAttribute(Qt::WA_TranslucentBackground);
+    outer->addWidget(body_);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(homeLatestSendsMetrics::spacing);
     if (title_) column->addWidget(title_);
-    grid_ = new HomeGrid({}, this);
+    grid_ = new HomeGrid({}, body_);
     column->addWidget(grid_);
     more_ = new HomeMoreButton([this] {
         if (router::Router* router = router::Router::maybeOf(this)) router->push(QStringLiteral("/home-sends"));
-    }, this);
+    }, body_);
     column->addWidget(more_);
     more_->hide();
-    hide();
+    body_->hide();
     // A failing list leaves the last one shown (at first nothing); the home shows no error for it.
     providers::watch(
         this, latestSendsProvider(limit_, longWindow_),
         [this](const providers::AsyncValue<std::vector<RouteStat>>& value) {
-            if (const auto* sends = value.valueOrNull()) show(*sends);
+            if (const auto* sends = value.valueOrNull()) showSends(*sends);
         },
         [](std::exception_ptr) {});
 }
@@ -52,10 +59,12 @@ std::vector<SendTile*> HomeLatestSends::tiles() const
     return tiles;
 }
 
-void HomeLatestSends::show(const std::vector<RouteStat>& sends)
+bool HomeLatestSends::isShowing() const { return !body_->isHidden(); }
+
+void HomeLatestSends::showSends(const std::vector<RouteStat>& sends)
 {
     if (sends.empty()) {
-        setVisible(false);
+        body_->hide();
         return;
     }
     const size_t count = std::min(sends.size(), static_cast<size_t>(limit_));
@@ -74,7 +83,7 @@ void HomeLatestSends::show(const std::vector<RouteStat>& sends)
     tilesByKey_ = std::move(kept);
     grid_->setCards(std::move(cards));
     more_->setVisible(!longWindow_ && sends.size() >= static_cast<size_t>(limit_));
-    setVisible(true);
+    body_->show();
 }
 
 }  // namespace vrex

@@ -26,14 +26,17 @@ public:
     // The tiles shown, in order (at most the limit).
     std::vector<SendTile*> tiles() const;
     HomeGrid* grid() const { return grid_; }
+    // Whether anything shows (there are sends).
+    bool isShowing() const;
     HomeMoreButton* moreButton() const { return more_; }
 
 private:
-    void show(const std::vector<RouteStat>& sends);
+    void showSends(const std::vector<RouteStat>& sends);
 
     int limit_;
     bool longWindow_;
     QWidget* title_;
+    QWidget* body_;
     HomeGrid* grid_;
     HomeMoreButton* more_;
     // Tiles by climber and route, kept while their send stays listed.

@@ -30,11 +30,18 @@ HomeProjectsSection::HomeProjectsSection(int limit, QWidget* parent) : QWidget(p
     namespace m = homeProjectsMetrics;
     setObjectName(QStringLiteral("homeProjectsSection"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The section stays shown (an empty body takes no room), so it finds its session however it
+    // is attached.
+    body_ = new QWidget(this);
+    body_->setAttribute(Qt::WA_TranslucentBackground);
+    outer->addWidget(body_);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m::spacing);
 
-    heading_ = new QWidget(this);
+    heading_ = new QWidget(body_);
     heading_->setAttribute(Qt::WA_TranslucentBackground);
     auto* headingColumn = new QVBoxLayout(heading_);
     headingColumn->setSpacing(2);
@@ -52,15 +59,15 @@ HomeProjectsSection::HomeProjectsSection(int limit, QWidget* parent) : QWidget(p
         headingColumn->setContentsMargins(pad, 0, pad, 0);
     });
 
-    grid_ = new HomeGrid({}, this);
+    grid_ = new HomeGrid({}, body_);
     column->addWidget(grid_);
     more_ = new HomeMoreButton([this] {
         expanded_ = true;
         refresh();
-    }, this);
+    }, body_);
     column->addWidget(more_);
     more_->hide();
-    hide();
+    body_->hide();
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.homeMyProjects());
@@ -81,6 +88,8 @@ HomeProjectsSection::HomeProjectsSection(int limit, QWidget* parent) : QWidget(p
 }
 
 HomeProjectsSection::~HomeProjectsSection() = default;
+
+bool HomeProjectsSection::isShowing() const { return !body_->isHidden(); }
 
 void HomeProjectsSection::signedIn(const QString& uid)
 {
@@ -112,7 +121,7 @@ void HomeProjectsSection::refresh()
     std::vector<RouteStat> projects = projectsOf(records_, clock::Clock::current().now());
     if (removals_) projects = removals_->shown(projects);
     if (projects.empty()) {
-        setVisible(false);
+        body_->hide();
         shown_.clear();
         grid_->setCards({});
         tilesById_.clear();
@@ -134,7 +143,7 @@ void HomeProjectsSection::refresh()
     tilesById_ = std::move(kept);
     grid_->setCards(std::move(cards));
     more_->setVisible(!expanded_ && projects.size() > static_cast<size_t>(limit_));
-    setVisible(true);
+    body_->show();
 }
 
 void HomeProjectsSection::remove(const RouteStat& record)
@@ -164,6 +173,8 @@ void HomeProjectsSection::reportFailure()
     const std::optional<ProjectRemovals::Failure> failure = removals_->lastFailure();
     if (!failure || failure->serial == reportedFailure_) return;
     reportedFailure_ = failure->serial;
+    // In place of the removal's note, which no longer holds.
+    router::hideCurrentNote();
     router::showNote(vrexNote(userErrorText(this, failure->error), {.error = true}));
 }
 

@@ -35,6 +35,8 @@ public:
     HomeGrid* grid() const { return grid_; }
     HomeMoreButton* moreButton() const { return more_; }
     bool isExpanded() const { return expanded_; }
+    // Whether anything shows (there are projects).
+    bool isShowing() const;
     // The removals of this view (none while nobody is signed in).
     ProjectRemovals* removals() const { return removals_.get(); }
 
@@ -52,6 +54,7 @@ private:
     ListenerHandle removalsListener_;
     int reportedFailure_ = 0;
 
+    QWidget* body_;
     QWidget* heading_;
     StyledText* title_;
     StyledText* hint_;
