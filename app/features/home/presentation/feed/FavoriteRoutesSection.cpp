@@ -128,7 +128,7 @@ void FavoriteRoutesSection::showFavorites(const std::vector<FavoriteRouteRef>& f
         if (favorite.routeId.isEmpty() || favorite.wallId.isEmpty()) continue;
         QPointer<FavoriteRouteItem> item = itemsById_.value(favorite.id);
         if (!item || item->routeId() != favorite.routeId || kept.contains(favorite.id))
-            item = new FavoriteRouteItem(showAges_, favorite.wallId, favorite.routeId);
+            item = new FavoriteRouteItem(showAges_, favorite.wallId, favorite.routeId, grid_);
         kept.insert(favorite.id, item);
         shown_.push_back(item);
         items.push_back(item);

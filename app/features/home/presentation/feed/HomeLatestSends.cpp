@@ -75,7 +75,7 @@ void HomeLatestSends::showSends(const std::vector<RouteStat>& sends)
         const RouteStat& send = sends[i];
         const QString key = send.uid + QLatin1Char('_') + send.routeId;
         QPointer<SendTile> tile = tilesByKey_.value(key);
-        if (!tile || !(tile->record() == send) || kept.contains(key)) tile = new SendTile(send, longWindow_);
+        if (!tile || !(tile->record() == send) || kept.contains(key)) tile = new SendTile(send, longWindow_, grid_);
         kept.insert(key, tile);
         shown_.push_back(tile);
         cards.push_back(tile);

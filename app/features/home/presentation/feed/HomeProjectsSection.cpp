@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/ascents/AscentProviders.h"
 #include "core/localization/Localization.h"
+#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
@@ -24,6 +25,20 @@
 #include <cmath>
 
 namespace vrex {
+
+namespace {
+
+// The undo of a section that has gone meanwhile: the record is marked visible all the same; a
+// failure shows nothing (there is no tile left to bring back).
+QCoro::Task<> bringProjectBack(std::shared_ptr<AscentRepository> repository, QString uid, QString routeId)
+{
+    try {
+        co_await repository->setProjectHidden(uid, routeId, false);
+    } catch (...) {
+    }
+}
+
+}  // namespace
 
 HomeProjectsSection::HomeProjectsSection(int limit, QWidget* parent) : QWidget(parent), limit_(std::max(0, limit))
 {
@@ -135,7 +150,7 @@ void HomeProjectsSection::refresh()
         const RouteStat& project = projects[i];
         QPointer<ProjectTile> tile = tilesById_.value(project.routeId);
         if (!tile || !(tile->record() == project) || kept.contains(project.routeId))
-            tile = new ProjectTile(project, [this](const RouteStat& record) { remove(record); });
+            tile = new ProjectTile(project, [this](const RouteStat& record) { remove(record); }, grid_);
         kept.insert(project.routeId, tile);
         shown_.push_back(tile);
         cards.push_back(tile);
@@ -152,13 +167,13 @@ void HomeProjectsSection::remove(const RouteStat& record)
     removals_->remove(record.routeId);
     const auto l = l10nOf(this);
     router::hideCurrentNote();
-    // The undo goes through the removals, which outlive a section that is gone only as far as
-    // their write; a section gone meanwhile has nothing to bring back.
     QPointer<HomeProjectsSection> self(this);
+    std::shared_ptr<AscentRepository> repository = read(this, ascentRepositoryProvider);
     router::Note note = vrexNote(l->projectRemoved(),
                                  {.action = router::NoteAction{l->commonUndoAction(),
-                                                               [self] {
+                                                               [self, repository, uid = uid_, routeId = record.routeId] {
                                                                    if (self && self->removals_) self->removals_->undo();
+                                                                   else if (!self) runUnawaited(bringProjectBack(repository, uid, routeId));
                                                                }},
                                   .duration = ProjectRemovals::undoWindow,
                                   .icon = glyphIcon(Glyph::remove)});

@@ -182,7 +182,7 @@ void InfiniteRoutesFeed::refresh()
         const QString wallId = feedRouteWallId(route);
         if (wallId.isEmpty()) {
             // Keeps its place in the grid, showing nothing.
-            auto* gap = new QWidget;
+            auto* gap = new QWidget(grid_);
             gap->setAttribute(Qt::WA_TranslucentBackground);
             cards.push_back(gap);
             continue;
@@ -191,7 +191,7 @@ void InfiniteRoutesFeed::refresh()
         const RouteFeedCardData data = RouteFeedCardData::of(*route.rawData(), wallId, route.id(), l->routeFallbackName());
         QPointer<RouteFeedCard> card = cardsByPath_.value(path);
         if (card && !kept.contains(path)) card->setData(data);
-        else card = new RouteFeedCard(data, showAges_);
+        else card = new RouteFeedCard(data, showAges_, grid_);
         kept.insert(path, card);
         shownCards_.push_back(card);
         cards.push_back(card);
