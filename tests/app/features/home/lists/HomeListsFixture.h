@@ -21,10 +21,13 @@
 #include "platform/router/Modals.h"
 #include "platform/router/NoteMessenger.h"
 #include "platform/router/PageHost.h"
+#include "platform/storage/Storage.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/home/feed/FeedBackendFixture.h"
 #include "tests/support/Pictures.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -137,6 +140,30 @@ protected:
                       {"sentAt", firestore::Timestamp::fromDateTime(clock.now().addSecs(-60 * minutesAgo))}};
         seed("userRouteStats/" + RouteStat::docId(climber, routeId), data);
     }
+    // A route photo in the climber's folder of the loopback file store, and its download address.
+    QString storedRoutePhoto(const QString& name, QColor wall)
+    {
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(wall);
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < 12; ++i) {
+            painter.setBrush(QColor::fromHsv((i * 47) % 360, 160, 220));
+            painter.drawEllipse(QPointF(60 + (i * 97) % 520, 60 + (i * 61) % 360), 18, 14);
+        }
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "JPEG", 90);
+        const storage::Reference object = backend->storage().ref(QStringLiteral("users/%1/photos/%2.jpg").arg(uid, name));
+        storage::SettableMetadata jpeg;
+        jpeg.contentType = QStringLiteral("image/jpeg");
+        awaitTask(object.putData(bytes, jpeg).result());
+        return awaitTask(object.getDownloadURL());
+    }
+
     void setShield(ContentShield shield) { window->container().read(shieldSource.notifier())->setState(std::move(shield)); settle(); }
 
     void click(QWidget* widget)

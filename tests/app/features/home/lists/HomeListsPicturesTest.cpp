@@ -1,4 +1,5 @@
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/images/ImageView.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "features/home/presentation/common/HomeSectionTitle.h"
@@ -25,9 +26,14 @@ protected:
     void seedEverything()
     {
         const ValueList tags{QStringLiteral("crimpy"), QStringLiteral("dyno")};
+        const ValueList holds{ValueMap{{"x", 0.3}, {"y", 0.4}, {"photoIndex", std::int64_t{0}}},
+                              ValueMap{{"x", 0.5}, {"y", 0.3}, {"photoIndex", std::int64_t{0}}},
+                              ValueMap{{"x", 0.45}, {"y", 0.6}, {"photoIndex", std::int64_t{0}}}};
         seedWallRoute("w1", "crimp", {{"name", QStringLiteral("Crimp Line")}, {"grade", QStringLiteral("6B+")}, {"tags", tags},
+                                      {"imageUrls", ValueList{storedRoutePhoto("crimp", QColor(0x8A, 0x7F, 0x70))}}, {"points", holds},
                                       {"coAuthorIds", ValueList{QStringLiteral("co")}}, {"coAuthorNames", ValueList{QStringLiteral("Petra Novak")}}});
-        seedWallRoute("w1", "slab", {{"name", QStringLiteral("Slab Dance")}, {"grade", QStringLiteral("5C")}, {"noMatching", true}});
+        seedWallRoute("w1", "slab", {{"name", QStringLiteral("Slab Dance")}, {"grade", QStringLiteral("5C")}, {"noMatching", true},
+                                     {"communityPhotoUrl", storedRoutePhoto("slab", QColor(0x6E, 0x86, 0x9A))}});
         seedWallRoute("w2", "roof", {{"name", QStringLiteral("Roof Monster With A Very Long Name Indeed")}, {"grade", QStringLiteral("7A")}});
         seedSend("anna", QStringLiteral("Anna Marie"), "crimp", 0, 3);
         seedSend("bob", QStringLiteral("Bob"), "slab", 2, 90);
@@ -81,6 +87,13 @@ TEST_P(HomeListsPicturesTest, theHomeSectionsWithData)
             return column->findChildren<SendTile*>().size() == 3 && column->findChildren<RouteFeedCard*>().size() == 5 &&
                    column->findChildren<ProjectTile*>().size() == 2 && favorites.size() == 2 &&
                    std::none_of(favorites.begin(), favorites.end(), [](auto* item) { return item->isLoading(); });
+        }));
+        // The stored photos decode on workers; every thumbnail settles shown or as its placeholder.
+        ASSERT_TRUE(runUntil([&] {
+            const auto views = column->findChildren<ImageView*>();
+            return !views.isEmpty() && std::none_of(views.begin(), views.end(), [](ImageView* view) {
+                return view->phase() == ImageView::Phase::loading;
+            });
         }));
         settle();
         const QImage picture = takePicture(*window->window(), name(QStringLiteral("sections-%1").arg(width)));
