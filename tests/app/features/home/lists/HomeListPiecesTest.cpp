@@ -1,5 +1,6 @@
 #include "features/home/domain/feed/HomeTileFacts.h"
 #include "features/home/domain/feed/RouteThumbPicture.h"
+#include "features/home/presentation/common/EmphasizedText.h"
 #include "features/home/presentation/common/HomeGrid.h"
 #include "features/home/presentation/common/HomeMoreButton.h"
 #include "features/home/presentation/common/HomeSectionTitle.h"
@@ -187,6 +188,32 @@ TEST_F(HomeListPiecesTest, theSectionTitleAndTheMoreButtonReactToClicksEnterAndS
     EXPECT_EQ(moreTaps, 2);
     EXPECT_EQ(more->button()->label(), QStringLiteral("Show all"));
     EXPECT_EQ(more->button()->toolTip(), QStringLiteral("Show all"));
+}
+
+TEST_F(HomeListPiecesTest, theSentenceKeepsItsBoldNamesAndEndsInAnEllipsisPastTwoLines)
+{
+    openWindow();
+    struct Case {
+        const char* what;
+        int width;
+        QString route;
+        bool cut;
+    };
+    for (const Case& c : std::vector<Case>{{"fits", 400, QStringLiteral("Crimp"), false},
+                                           {"too long", 160, QStringLiteral("The Longest Route Name Anybody Ever Gave A Boulder"), true}}) {
+        auto* text = place(new EmphasizedText([](const AppTheme& t) { return t.text.bodyMedium; }, 2));
+        text->setFixedWidth(c.width);
+        const QString sentence = english->homeSendFlash(QStringLiteral("Anna"), c.route);
+        text->setRuns(emphasize(sentence, {QStringLiteral("Anna"), c.route}));
+        settle();
+        const QStringList lines = text->shownLines();
+        EXPECT_LE(lines.size(), 2) << c.what;
+        EXPECT_EQ(lines.join(QString()).endsWith(QStringLiteral("…")), c.cut) << c.what;
+        if (!c.cut) EXPECT_EQ(lines.join(QString()), sentence) << c.what;
+        EXPECT_EQ(text->text(), sentence) << c.what;
+        EXPECT_EQ(text->accessibleName(), sentence) << c.what;
+        EXPECT_EQ(text->runs().front(), (TextRun{QStringLiteral("Anna"), true})) << c.what;
+    }
 }
 
 TEST_F(HomeListPiecesTest, theThumbFollowsItsRouteAndShowsThePlaceholderWithoutAPicture)

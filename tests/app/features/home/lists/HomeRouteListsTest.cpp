@@ -142,6 +142,33 @@ TEST_F(HomeRoutesFeedTest, hiddenBlockedAndWalllessRoutesStayOutOfTheFeed)
     EXPECT_EQ(feed->cards().front()->data().wallId, QStringLiteral("w2"));
 }
 
+TEST_F(HomeRoutesFeedTest, whenAWholePageIsHiddenTheHomeOffersShowAllAndThePageReadsOn)
+{
+    for (int i = 0; i < 10; ++i) seedRoute("w1", QStringLiteral("h%1").arg(i), 20 + i, {{"hidden", true}});
+    seedRoute("w1", "older", 1);
+    useGatedDatabase();
+    gated->failCache = true;
+    openWindow();
+    auto* feed = place(new InfiniteRoutesFeed(3, false));
+    ASSERT_TRUE(runUntil([&] { return gated->waiting() == 1; }));
+    gated->answer();
+    settle();
+    EXPECT_TRUE(feed->cards().empty());
+    EXPECT_EQ(feed->shown(), InfiniteRoutesFeed::Shown::list);
+    EXPECT_TRUE(feed->moreButton()->isVisible());
+    EXPECT_EQ(gated->waiting(), 0);
+
+    auto* page = push<HomeLatestRoutesScreen>("/home-latest");
+    ASSERT_TRUE(runUntil([&] { return gated->waiting() == 1; }));
+    gated->answer();
+    // The page's end row is in view with nothing above it: the next page follows by itself.
+    ASSERT_TRUE(runUntil([&] { return gated->waiting() == 1; }));
+    gated->answer();
+    settle();
+    EXPECT_EQ(idsOf(page->feed()), QStringList{"older"});
+    EXPECT_TRUE(page->feed()->doneText()->isVisible());
+}
+
 TEST_F(HomeRoutesFeedTest, withoutRoutesTheFeedSaysThereAreNone)
 {
     openWindow();
