@@ -41,7 +41,8 @@ FavoriteRoutesSection::FavoriteRoutesSection(std::optional<int> limit, bool show
     column->setSpacing(m::spacing);
 
     // The skeleton and the empty card sit in the home padding as the grid's cards do.
-    auto* padded = new QWidget(body_);
+    padded_ = new QWidget(body_);
+    auto* padded = padded_;
     padded->setAttribute(Qt::WA_TranslucentBackground);
     auto* paddedColumn = new QVBoxLayout(padded);
     paddedColumn->setSpacing(0);
@@ -119,6 +120,8 @@ void FavoriteRoutesSection::showFavorites(const std::vector<FavoriteRouteRef>& f
     skeleton_->hide();
     const size_t count = limit_ ? std::min(favorites.size(), static_cast<size_t>(std::max(0, *limit_))) : favorites.size();
     empty_->setVisible(count == 0);
+    // Nothing of the skeleton's place stays above the grid.
+    padded_->setVisible(count == 0);
     QHash<QString, QPointer<FavoriteRouteItem>> kept;
     std::vector<QWidget*> items;
     shown_.clear();

@@ -45,6 +45,7 @@ private:
     std::optional<int> limit_;
     bool showAges_;
     QWidget* body_;
+    QWidget* padded_;
     QWidget* skeleton_;
     VrexCard* empty_;
     QWidget* emptyBox_;

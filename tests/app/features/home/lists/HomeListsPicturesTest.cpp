@@ -55,6 +55,16 @@ protected:
         column->setFixedWidth(home->width() - margins.left() - margins.right());
         settle();
     }
+    // The stored photos decode on workers: every thumbnail settles shown or failed.
+    bool photosSettled(QWidget* under)
+    {
+        return runUntil([&] {
+            const auto views = under->findChildren<ImageView*>();
+            return !views.isEmpty() && std::none_of(views.begin(), views.end(), [](ImageView* view) {
+                return view->phase() == ImageView::Phase::loading;
+            });
+        });
+    }
     QString name(const QString& what) const { return QStringLiteral("home-lists-") + what + QLatin1Char('-') + modeName(GetParam()); }
 
     // The sections as the home page stacks them, at the window's width.
@@ -88,13 +98,7 @@ TEST_P(HomeListsPicturesTest, theHomeSectionsWithData)
                    column->findChildren<ProjectTile*>().size() == 2 && favorites.size() == 2 &&
                    std::none_of(favorites.begin(), favorites.end(), [](auto* item) { return item->isLoading(); });
         }));
-        // The stored photos decode on workers; every thumbnail settles shown or as its placeholder.
-        ASSERT_TRUE(runUntil([&] {
-            const auto views = column->findChildren<ImageView*>();
-            return !views.isEmpty() && std::none_of(views.begin(), views.end(), [](ImageView* view) {
-                return view->phase() == ImageView::Phase::loading;
-            });
-        }));
+        ASSERT_TRUE(photosSettled(column));
         settle();
         const QImage picture = takePicture(*window->window(), name(QStringLiteral("sections-%1").arg(width)));
         const AppColors colours = colorsOf(column);
@@ -123,6 +127,7 @@ TEST_P(HomeListsPicturesTest, theThreePagesOneAfterAFailedPage)
     gated->answer();
     settle();
     ASSERT_EQ(latest->feed()->cards().size(), 3u);
+    ASSERT_TRUE(photosSettled(latest));
     router::hideCurrentNote();
     settle();
     takePicture(*window->window(), name(QStringLiteral("latest")));
@@ -133,12 +138,14 @@ TEST_P(HomeListsPicturesTest, theThreePagesOneAfterAFailedPage)
         const auto items = favorites->section()->items();
         return items.size() == 2 && std::all_of(items.begin(), items.end(), [](auto* item) { return item->card() != nullptr; });
     }));
+    ASSERT_TRUE(photosSettled(favorites));
     settle();
     takePicture(*window->window(), name(QStringLiteral("favorites")));
 
     window->router().pop();
     auto* sends = push<HomeLatestSendsScreen>("/home-sends");
     ASSERT_TRUE(runUntil([&] { return sends->sends()->tiles().size() == 3; }));
+    ASSERT_TRUE(photosSettled(sends));
     settle();
     takePicture(*window->window(), name(QStringLiteral("sends")));
 }
