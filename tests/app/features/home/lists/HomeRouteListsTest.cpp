@@ -10,6 +10,8 @@
 #include "features/home/presentation/feed/InfiniteRoutesFeed.h"
 #include "features/home/presentation/feed/RouteFeedCard.h"
 #include "core/theme/ThemeScope.h"
+#include "core/walls/Favorites.h"
+#include "core/widgets/HitArea.h"
 #include "tests/app/features/home/lists/HomeListsFixture.h"
 
 namespace vrex::testing {
@@ -167,6 +169,25 @@ TEST_F(HomeRoutesFeedTest, whenAWholePageIsHiddenTheHomeOffersShowAllAndThePageR
     settle();
     EXPECT_EQ(idsOf(page->feed()), QStringList{"older"});
     EXPECT_TRUE(page->feed()->doneText()->isVisible());
+}
+
+TEST_F(HomeRoutesFeedTest, theHeartIsItsOwnButtonThatAddsTheFavourite)
+{
+    QStringList events;
+    setFavoriteEventRecorder([&](const QString& event) { events << event; });
+    seedRoute("w1", "r1", 1);
+    openWindow();
+    auto* feed = place(new InfiniteRoutesFeed(3, true));
+    ASSERT_TRUE(runUntil([&] { return feed->cards().size() == 1; }));
+    RouteFeedCard* card = feed->cards().front();
+    EXPECT_FALSE(card->isFavorite());
+    key(card->heartButton(), Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return exists(QStringLiteral("routeFavorites/%1_r1").arg(uid)) && card->isFavorite(); }));
+    EXPECT_EQ(card->heartButton()->label(), english->wallRemoveFavourite());
+    EXPECT_EQ(events, QStringList{"favorite_route"});
+    // The heart opened nothing.
+    EXPECT_EQ(window->opened(), nullptr);
+    setFavoriteEventRecorder({});
 }
 
 TEST_F(HomeRoutesFeedTest, withoutRoutesTheFeedSaysThereAreNone)
