@@ -37,6 +37,10 @@ HomeGrid::HomeGrid(std::vector<QWidget*> cards, QWidget* parent) : QWidget(paren
 
 void HomeGrid::setCards(std::vector<QWidget*> cards)
 {
+    // The same cards in the same order: the rows stand as they are.
+    if (cards.size() == cards_.size() &&
+        std::equal(cards.begin(), cards.end(), cards_.begin(), [](QWidget* a, const QPointer<QWidget>& b) { return a == b.data(); }))
+        return;
     std::vector<QPointer<QWidget>> next;
     next.reserve(cards.size());
     for (QWidget* card : cards) next.emplace_back(card);
