@@ -10,6 +10,7 @@
 #include "features/home/presentation/feed/InfiniteRoutesFeed.h"
 #include "features/home/presentation/feed/RouteFeedCard.h"
 #include "core/theme/ThemeScope.h"
+#include "core/utils/TimeAgo.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/HitArea.h"
 #include "tests/app/features/home/lists/HomeListsFixture.h"
@@ -188,6 +189,22 @@ TEST_F(HomeRoutesFeedTest, theHeartIsItsOwnButtonThatAddsTheFavourite)
     // The heart opened nothing.
     EXPECT_EQ(window->opened(), nullptr);
     setFavoriteEventRecorder({});
+}
+
+TEST_F(HomeRoutesFeedTest, theAgeFollowsTheAuthorsAndOldRoutesShowTheirDate)
+{
+    const QDateTime recent = clock.now().addDays(-3);
+    const QDateTime old = clock.now().addDays(-100);
+    seedRoute("w1", "recent", 2, {{"createdAt", firestore::Timestamp::fromDateTime(recent)}});
+    seedRoute("w1", "old", 1, {{"createdAt", firestore::Timestamp::fromDateTime(old)}});
+    openWindow();
+    auto* page = push<HomeLatestRoutesScreen>("/home-latest");
+    ASSERT_TRUE(runUntil([&] { return page->feed()->cards().size() == 2; }));
+    const RouteFeedCard* first = page->feed()->cards()[0];
+    const RouteFeedCard* second = page->feed()->cards()[1];
+    EXPECT_EQ(first->data().routeId, QStringLiteral("recent"));
+    EXPECT_EQ(first->ageSuffix(), QStringLiteral(" · ") + *formatAddedAgo(TimeTextsOf<l10n::AppLocalizations>(*english), recent));
+    EXPECT_EQ(second->ageSuffix(), QStringLiteral(" · ") + shortDate(second, old.toLocalTime()));
 }
 
 TEST_F(HomeRoutesFeedTest, withoutRoutesTheFeedSaysThereAreNone)
