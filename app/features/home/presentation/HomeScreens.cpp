@@ -2,6 +2,7 @@
 
 #include "core/router/ScreenBuilders.h"
 #include "features/home/presentation/OnboardingScreen.h"
+#include "features/home/presentation/feed/HomeListScreens.h"
 #include "features/home/presentation/screen/HomeScreen.h"
 
 namespace vrex {
@@ -10,6 +11,9 @@ void registerHomeScreens(ScreenBuilders& screens)
 {
     screens.registerScreen(QStringLiteral("HomeScreen"), makeHomeScreen);
     screens.registerScreen(QStringLiteral("OnboardingScreen"), makeOnboardingScreen);
+    screens.registerScreen(QStringLiteral("HomeFavoriteRoutesScreen"), makeHomeFavoriteRoutesScreen);
+    screens.registerScreen(QStringLiteral("HomeLatestRoutesScreen"), makeHomeLatestRoutesScreen);
+    screens.registerScreen(QStringLiteral("HomeLatestSendsScreen"), makeHomeLatestSendsScreen);
 }
 
 }  // namespace vrex

@@ -1,0 +1,43 @@
+#include "features/home/data/feed/FavoriteRoutes.h"
+
+#include "core/account/AccountProviders.h"
+#include "core/utils/FsParse.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/References.h"
+
+#include <algorithm>
+
+namespace vrex {
+
+std::vector<FavoriteRouteRef> favoriteRoutesNewestFirst(const std::vector<firestore::DocumentSnapshot>& records)
+{
+    std::vector<FavoriteRouteRef> favorites;
+    favorites.reserve(records.size());
+    for (const auto& record : records) {
+        if (!record.rawData()) continue;
+        const firestore::ValueMap& data = *record.rawData();
+        FavoriteRouteRef ref;
+        ref.id = record.id();
+        ref.routeId = FsParse::textOf(data.value(QStringLiteral("routeId")));
+        ref.wallId = FsParse::textOf(data.value(QStringLiteral("wallId")));
+        ref.createdAt = FsParse::dateOrNull(data.value(QStringLiteral("createdAt")))
+                            .value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+        favorites.push_back(std::move(ref));
+    }
+    std::stable_sort(favorites.begin(), favorites.end(),
+                     [](const FavoriteRouteRef& a, const FavoriteRouteRef& b) { return a.createdAt > b.createdAt; });
+    return favorites;
+}
+
+const providers::StreamProvider<std::vector<FavoriteRouteRef>> favoriteRouteRefsProvider(
+    "favoriteRouteRefsProvider", providers::AutoDispose, [](providers::Ref& ref) -> Stream<std::vector<FavoriteRouteRef>> {
+        const std::optional<AppUser> user = ref.watch(currentUserProvider);
+        if (!user || user->uid.isEmpty()) return Stream<std::vector<FavoriteRouteRef>>::never();
+        return firestore::Firestore::instance()
+            .collection(QStringLiteral("routeFavorites"))
+            .where(QStringLiteral("userId"), firestore::FilterOperator::Equal, user->uid)
+            .snapshots()
+            .map([](const firestore::QuerySnapshot& snapshot) { return favoriteRoutesNewestFirst(snapshot.docs()); });
+    });
+
+}  // namespace vrex
