@@ -10,6 +10,7 @@
 #include "platform/scopes/Haptics.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -95,6 +96,22 @@ void HomePollSection::dismiss(const QString& pollId)
 {
     scopes::Haptics::selectionClick();
     runUnawaited(providers::read(this, dismissedPollIdsProvider.notifier())->dismiss(pollId));
+}
+
+QSize HomePollSection::sizeHint() const
+{
+    const QSize natural = QWidget::sizeHint();
+    // The natural hint lays the texts out unwrapped: a parent that sizes the section by its hint
+    // (a top-aligned column) would give it too little height and the cards would be squeezed.
+    if (width() <= 0 || !hasHeightForWidth()) return natural;
+    return QSize(natural.width(), heightForWidth(width()));
+}
+
+void HomePollSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The hint follows the width: the parent asks again.
+    if (event->size().width() != event->oldSize().width()) updateGeometry();
 }
 
 bool HomePollSection::event(QEvent* event)

@@ -32,8 +32,12 @@ public:
     std::vector<PollCard*> cards() const;
     double sidePadding() const { return side_; }
 
+    // As tall as the cards are at the width the section has (their texts wrap to it).
+    QSize sizeHint() const override;
+
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

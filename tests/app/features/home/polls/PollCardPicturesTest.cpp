@@ -88,6 +88,12 @@ TEST_P(PollCardPicturesTest, everyState)
     const QImage chosen = takePicture(*multiple, named("multiple"));
     EXPECT_TRUE(showsColour(chosen, accent, placeOf(multiple->optionRows()[1], multiple), 24));
     EXPECT_FALSE(showsColour(chosen, accent, placeOf(multiple->optionRows()[0], multiple).adjusted(4, 4, -4, -4), 10));
+    // Three answers and the vote button, all within the card's padding.
+    const int padding = pollCardMetrics::padding;
+    const QRect inside = multiple->rect().adjusted(padding, padding, -padding, -padding);
+    for (const QWidget* part : {static_cast<const QWidget*>(multiple->optionRows()[2]),
+                                static_cast<const QWidget*>(multiple->submitButton())})
+        EXPECT_TRUE(inside.contains(placeOf(part, multiple)));
     takePicture(*card("text"), named("text"));
     const QImage sending = takePicture(*busy, named("busy"));
     EXPECT_TRUE(showsColour(sending, brand::white, placeOf(busy->submitButton(), busy), 10));

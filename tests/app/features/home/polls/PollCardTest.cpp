@@ -19,6 +19,7 @@
 #include "features/home/presentation/polls/YesNoButton.h"
 #include "platform/async/Timeout.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/Pictures.h"
 
 #include <QAccessible>
 #include <QLayout>
@@ -329,6 +330,68 @@ TEST_F(PollCardTest, yesAndNoShowTheLanguagesWordsUnlessThePollHasItsOwn)
     localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"sk")));
     settle();
     for (const LabelCase& label : cases) EXPECT_EQ(labelsOf(label.id), label.slovak) << label.id;
+}
+
+TEST_F(PollCardTest, everyAnswerAndTheVoteButtonFitInsideTheCardAtAnyWidth)
+{
+    const QString longLabel = QStringLiteral("Long slopey traverses across the whole cave with heel hooks and toe hooks");
+    publish("two", {{"type", "single"}, {"options", ValueList{Value("Friday"), Value("Saturday")}},
+                    {"createdAt", minutesAgo(1)}});
+    publish("three", {{"createdAt", minutesAgo(2)}});
+    ValueList six;
+    for (int i = 0; i < 6; ++i) six.push_back(Value(QStringLiteral("Answer %1").arg(i + 1)));
+    publish("six", {{"options", six}, {"createdAt", minutesAgo(3)}});
+    ValueList longOnes;
+    for (int i = 0; i < 6; ++i) longOnes.push_back(Value(QStringLiteral("%1 %2").arg(longLabel).arg(i + 1)));
+    publish("long", {{"question", "Which of these should the next setting round focus on, and why not all of them?"},
+                     {"description", "The setters read every answer before the winter round starts in the cave."},
+                     {"options", longOnes},
+                     {"allowOptionalText", true},
+                     {"createdAt", minutesAgo(4)}});
+    openWindow(ThemeMode::light, {}, QSize(520, 4000));
+    ASSERT_EQ(shownIds(), (QStringList{"two", "three", "six", "long"}));
+
+    const auto expectFits = [this](const char* when) {
+        QRect above;
+        for (PollCard* c : cards()) {
+            const QString where = c->poll().id + QStringLiteral(" ") + QString::fromLatin1(when);
+            const QRect place = c->geometry();
+            EXPECT_GE(c->height(), c->heightForWidth(c->width())) << where.toStdString();
+            EXPECT_TRUE(section->rect().contains(place)) << where.toStdString();
+            EXPECT_FALSE(place.intersects(above)) << where.toStdString();
+            above = place;
+            // Everything stays within the card's padding, clear of its border.
+            const int padding = pollCardMetrics::padding;
+            const QRect inside = c->rect().adjusted(padding, padding, -padding, -padding);
+            QRect previous;
+            for (PollOptionRow* row : c->optionRows()) {
+                const QRect shown = placeOf(row, c);
+                EXPECT_TRUE(inside.contains(shown)) << where.toStdString() << " " << row->label().toStdString();
+                EXPECT_GE(row->height(), row->minimumHeight()) << where.toStdString();
+                EXPECT_GE(row->height(), row->heightForWidth(row->width())) << where.toStdString();
+                EXPECT_GE(shown.top(), previous.y() + previous.height() + pollCardMetrics::itemGap) << where.toStdString();
+                previous = shown;
+            }
+            ASSERT_NE(c->submitButton(), nullptr);
+            const QRect submit = placeOf(c->submitButton(), c);
+            EXPECT_TRUE(inside.contains(submit)) << where.toStdString();
+            EXPECT_EQ(submit.height(), pollCardMetrics::submitHeight) << where.toStdString();
+            EXPECT_GE(submit.top(), previous.y() + previous.height() + pollCardMetrics::itemGap) << where.toStdString();
+        }
+    };
+    expectFits("as shown");
+
+    // A chosen answer is drawn bolder: its row and the card grow with it where the text wraps.
+    for (PollCard* c : cards()) {
+        for (PollOptionRow* row : c->optionRows()) QTest::mouseClick(row, Qt::LeftButton);
+    }
+    settle();
+    expectFits("all chosen");
+    for (const int width : {320, 400, 760, 1200}) {
+        window->window()->resize(width, 4000);
+        settle();
+        expectFits(QStringLiteral("at %1").arg(width).toLatin1().constData());
+    }
 }
 
 class PollCardMotionTest : public PollCardTest, public ::testing::WithParamInterface<bool> {};
