@@ -127,10 +127,11 @@ TEST_F(EditProfileJourneyTest, anotherClimbersSendOnTheClimbersRouteBecomesANoti
     EXPECT_FALSE(flag(stored(notification), QStringLiteral("read")));
     EXPECT_EQ(text(stored(notification), QStringLiteral("routeId")), kJourneyRouteId);
 
-    open(QStringLiteral("/notifications"));
-    ASSERT_TRUE(waitFor(QStringLiteral("notificationTile")));
-    click(QStringLiteral("notificationTile"));
-    ASSERT_TRUE(waitFor(QStringLiteral("routeAttemptsPanel"))) << "the route's page opens";
+    // The home bell counts it once the app has it; the bell opens the list, which marks it read.
+    ASSERT_TRUE(waitFor(QStringLiteral("homeBellBadge"))) << "the bell counts the new notification";
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("homeBellButton"), QStringLiteral("notificationTile")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("notificationTile"), QStringLiteral("routeAttemptsPanel")))
+        << "the route's page opens";
     ASSERT_TRUE(waitUntil([&] { return flag(stored(notification), QStringLiteral("read")); }));
 }
 
