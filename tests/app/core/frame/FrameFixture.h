@@ -9,7 +9,7 @@
 #include "core/platform/mac/MacNative.h"
 #include "core/platform/mac/frame/MacFrame.h"
 #include "core/platform/mac/frame/MacSidebar.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
 #include "core/router/AppRouter.h"
 #include "core/router/AppRoutes.h"
 #include "core/theme/ThemeScope.h"

@@ -3,11 +3,13 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/platform/mac/MacDragArea.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
+#include "core/platform/mac/frame/CompetitionPanelEntry.h"
 #include "core/providers/StandInMeetupsProvider.h"
 #include "core/account/AccountProviders.h"
 #include "core/router/AppRouter.h"
 #include "core/router/StandInProviders.h"
+#include "core/utils/UncaughtErrors.h"
 #include "core/theme/AppLogo.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
@@ -323,7 +325,7 @@ MacSidebar::~MacSidebar() = default;
 void MacSidebar::tapEntry(int entry)
 {
     if (entry == kCompetitionPanelEntry) {
-        openCompetitionPanel(this);
+        runUnawaited(openCompetitionPanel(this));
         return;
     }
     // The shell's tab tap, as it is now.
