@@ -3,6 +3,7 @@
 // walks the tabs back home and then asks whether to leave, and Stay keeps the app; a friend link
 // opened from the File menu shows the friend's page over the shell.
 #include "core/platform/mac/frame/MacSidebar.h"
+#include "core/platform/mac/frame/NavDestinations.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "features/home/presentation/shell/MainShell.h"
@@ -41,9 +42,13 @@ protected:
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, Qt::Key_Escape);
     }
+    // The router is there, and the shell has seen its tab, as after the frame a person looks at.
     bool locationIs(const char* location)
     {
-        return waitUntil([&] { return appRouter() && appRouter()->location() == QLatin1String(location); });
+        return waitUntil([&] {
+            return appRouter() && appRouter()->location() == QLatin1String(location) &&
+                   mainShell()->history().current() == litNavEntry(QString::fromLatin1(location), -1);
+        });
     }
     QString questionTitle() const
     {
@@ -59,9 +64,10 @@ TEST_F(ShellJourneyTest, escapeWalksTheTabsHomeAsksBeforeLeavingAndAFriendLinkOp
     startWindow();
     signInAsNewPerson();
     ASSERT_TRUE(waitUntil([&] { return mainShell() != nullptr && sidebarRow(QStringLiteral("Walls")) != nullptr; }));
-    // The side bar is the navigation of the desktop frame: no tab bar under the pages.
+    // The side bar is the navigation of the desktop frame: no tab bar under the pages (the frame
+    // takes its layout once the shell has published its tab).
+    ASSERT_TRUE(waitUntil([&] { return !mainShell()->showsBottomBar(); }));
     EXPECT_EQ(shown(QStringLiteral("shellBottomBar")), nullptr);
-    EXPECT_FALSE(mainShell()->showsBottomBar());
 
     click(sidebarRow(QStringLiteral("Walls")));
     ASSERT_TRUE(locationIs("/walls"));

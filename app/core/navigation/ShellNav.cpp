@@ -33,4 +33,11 @@ void ShellNavPublisher::publish(int index, std::function<void(int index)> tapTab
     container->read(shellNavProvider.notifier())->setState(ShellNavState{index, std::move(tapTab)});
 }
 
+void ShellNavPublisher::withdraw()
+{
+    const std::shared_ptr<providers::ProviderContainer> container = container_.lock();
+    if (!container || container->isDisposed() || !container->read(shellNavProvider)) return;
+    container->read(shellNavProvider.notifier())->setState(std::nullopt);
+}
+
 }  // namespace vrex

@@ -50,6 +50,8 @@ public:
 
     // Publishes the tab with the shell's tab tap when nothing is published or another tab is.
     void publish(int index, std::function<void(int index)> tapTab);
+    // The shell left the router's pages (its page is on its way out): none is published from now.
+    void withdraw();
 
 private:
     std::weak_ptr<providers::ProviderContainer> container_;

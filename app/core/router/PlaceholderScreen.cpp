@@ -96,6 +96,11 @@ PlaceholderShell::~PlaceholderShell()
 void PlaceholderShell::publish()
 {
     QTimer::singleShot(0, this, [this] {
+        const std::shared_ptr<router::Router> router = providers::read(this, routerProvider);
+        if (!router || router->currentBranch() < 0) {
+            publisher_.withdraw();
+            return;
+        }
         const QPointer<PlaceholderShell> self(this);
         publisher_.publish(shell_->currentIndex(), [self](int index) {
             if (self) self->tapTab(index);

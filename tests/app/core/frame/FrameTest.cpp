@@ -168,13 +168,11 @@ TEST(MacSidebarTest, RowsSwitchTabsByMouseAndKeyboard)
     EXPECT_EQ(session.router().location(), QStringLiteral("/training"));
     EXPECT_EQ(training->cursor().shape(), Qt::PointingHandCursor);
 
-    // The home row also asks the home lists to load again.
-    const int ticks = session.container().read(homeRefreshTickProvider);
+    // Space too (the home feature's shell, not this placeholder, also refreshes home on that tap).
     sidebar->rows()[0]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(sidebar->rows()[0], Qt::Key_Space);
     session.settle();
     EXPECT_EQ(session.router().location(), QStringLiteral("/home"));
-    EXPECT_EQ(session.container().read(homeRefreshTickProvider), ticks + 1);
 
     // A non-organiser is told how to become one instead of being sent away.
     sidebar->rows()[4]->activate();

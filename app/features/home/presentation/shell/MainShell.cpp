@@ -200,6 +200,13 @@ bool MainShell::showsBottomBar() const
 void MainShell::publishAfterFrame(int index)
 {
     QTimer::singleShot(0, this, [this, index] {
+        // The router let the shell's page go: the frame hides the side bar at once, not when the
+        // page is finally deleted.
+        const std::shared_ptr<router::Router> router = router_.lock();
+        if (!router || router->currentBranch() < 0) {
+            publisher_.withdraw();
+            return;
+        }
         const QPointer<MainShell> self(this);
         publisher_.publish(index, [self](int tab) {
             if (self) self->tapTab(tab);
@@ -228,6 +235,9 @@ void MainShell::tapTab(int index)
 void MainShell::goBack()
 {
     if (leaving_) return;
+    // A tab change of this same turn counts before the step back (the build that sees it comes
+    // after the frame).
+    trackTab(tabs_->currentIndex());
     const TabHistory::BackStep step = history_.back();
     if (!step.tab) {
         runUnawaited(askToLeave());

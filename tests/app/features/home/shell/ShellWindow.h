@@ -81,8 +81,8 @@ protected:
         localizationScope.provide(root_, Localization::of(l10n::Locale(u"en")));
         auto* layout = new QVBoxLayout(root_);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*router));
         scope_->setChild(root_);
+        layout->addWidget(new router::RouterView(*router, root_));
         scope_->resize(options.size);
         scope_->show();
         QApplication::setActiveWindow(scope_);
