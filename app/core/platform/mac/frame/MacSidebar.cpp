@@ -293,6 +293,8 @@ MacSidebar::MacSidebar(QWidget* parent) : QWidget(parent)
     // Home, walls, training, meetups, the competition panel, profile.
     for (int entry : {0, 1, 2, 3, kCompetitionPanelEntry, 4}) {
         auto* row = new SidebarRow({}, false, [this, entry] { tapEntry(entry); });
+        // Named by its entry (litNavEntry's numbers), for whoever looks for one.
+        row->setObjectName(QStringLiteral("sidebarEntry-%1").arg(entry));
         listLayout->addWidget(row);
         rows_.push_back(row);
     }
