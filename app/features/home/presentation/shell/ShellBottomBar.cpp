@@ -5,6 +5,7 @@
 #include "core/theme/ThemeScope.h"
 #include "platform/motion/Curves.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,10 +23,50 @@ TextStyle shellBarLabel(bool selected, QColor colour)
     return style;
 }
 
+// One button with its selected state, named by the destination's label and badge; the texts
+// drawn inside are not read out again.
+class ShellNavItemAccessible final : public QAccessibleWidget {
+public:
+    explicit ShellNavItemAccessible(ShellNavItem* item) : QAccessibleWidget(item, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return item()->destination().semanticLabel();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        s.selectable = true;
+        s.selected = item()->isSelected();
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    ShellNavItem* item() const { return static_cast<ShellNavItem*>(widget()); }
+};
+
+QAccessibleInterface* shellNavItemAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("vrex::ShellNavItem")) {
+        if (auto* item = qobject_cast<ShellNavItem*>(object)) return new ShellNavItemAccessible(item);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 ShellNavItem::ShellNavItem(std::function<void()> onTap, QWidget* parent) : AccessibleTapTarget(QAccessible::Button, parent)
 {
+    static const bool shellNavItemFactoryInstalled = [] {
+        QAccessible::installFactory(&shellNavItemAccessible);
+        return true;
+    }();
+    Q_UNUSED(shellNavItemFactoryInstalled);
     setOnTap(std::move(onTap));
     setRingRadius(shellBarMetrics::itemRadius);
     highlightListener_ = highlight_.addListener([this] { update(); });

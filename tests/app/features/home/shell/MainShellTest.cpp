@@ -14,7 +14,7 @@
 #include "tests/app/features/home/shell/ShellWindow.h"
 #include "tests/support/Pictures.h"
 
-#include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 
 namespace vrex::testing {
@@ -301,7 +301,13 @@ TEST_F(MainShellTest, picturesOfTheShellWithItsBar)
         const QImage picture = takePicture(*window(), QStringLiteral("main-shell-bar-") + name);
         EXPECT_FALSE(picture.isNull());
         ShellNavItem* meetups = shell()->bottomBar()->item(3);
-        EXPECT_EQ(meetups->accessibleName(), QStringLiteral("Meetups, 12"));
+        // Read out with the number itself, as one button; the selected one says so.
+        QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(meetups);
+        ASSERT_NE(announced, nullptr);
+        EXPECT_EQ(announced->role(), QAccessible::Button);
+        EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Meetups, 12"));
+        EXPECT_FALSE(announced->state().selected);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(shell()->bottomBar()->item(1))->state().selected);
         EXPECT_EQ(navBadgeText(meetups->destination().badgeCount), QStringLiteral("9+"));
         for (int i = 0; i < 5; ++i) {
             ShellNavItem* item = shell()->bottomBar()->item(i);
