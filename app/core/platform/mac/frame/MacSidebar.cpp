@@ -5,6 +5,7 @@
 #include "core/platform/mac/MacDragArea.h"
 #include "core/navigation/ShellNav.h"
 #include "core/platform/mac/frame/CompetitionPanelEntry.h"
+#include "core/platform/mac/frame/LitNavBuilder.h"
 #include "core/providers/StandInMeetupsProvider.h"
 #include "core/account/AccountProviders.h"
 #include "core/router/AppRouter.h"
@@ -310,10 +311,11 @@ MacSidebar::MacSidebar(QWidget* parent) : QWidget(parent)
         unseenMeetups_ = count;
         refresh();
     });
+    // The lit row follows the router, with the shown shell's tab where the location says nothing.
+    litNav_ = new LitNavBuilder(this, 0, [this](int) { refresh(); });
     providers::watch(this, shellNavProvider, [this](const std::optional<ShellNavState>& shell) {
         shellShown_ = shell.has_value();
-        shellTab_ = shell ? shell->currentIndex : 0;
-        followRouter();
+        litNav_->setFallback(shell ? shell->currentIndex : 0);
         refresh();
     });
     providers::watch(this, authStateProvider, [this](const providers::AsyncValue<std::optional<AppUser>>& user) {
@@ -335,12 +337,9 @@ void MacSidebar::tapEntry(int entry)
     if (shell && shell->tapTab) shell->tapTab(entry);
 }
 
-void MacSidebar::followRouter()
+int MacSidebar::litIndex() const
 {
-    const std::shared_ptr<router::Router> router = providers::read(this, routerProvider);
-    if (!router || followedRouter_.lock() == router) return;
-    followedRouter_ = router;
-    routerListener_ = router->addListener([this] { refresh(); });
+    return litNav_ ? litNav_->lit() : -1;
 }
 
 void MacSidebar::refresh()
@@ -348,14 +347,13 @@ void MacSidebar::refresh()
     body_->setVisible(shellShown_);
     const std::shared_ptr<const l10n::AppLocalizations> l = l10nOf(this);
     const std::vector<AppNavDestination> destinations = appNavDestinations(*l, unseenMeetups_);
-    const std::shared_ptr<router::Router> router = followedRouter_.lock();
-    lit_ = litNavEntry(router ? router->location() : QString(), shellTab_);
+    const int lit = litIndex();
     const AppNavDestination panel{l->competition_panel(), NavIcon::competitionPanel, 0};
     const int entries[] = {0, 1, 2, 3, kCompetitionPanelEntry, 4};
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const int entry = entries[i];
         rows_[i]->setDestination(entry == kCompetitionPanelEntry ? panel : destinations[static_cast<std::size_t>(entry)]);
-        rows_[i]->setSelected(lit_ == entry);
+        rows_[i]->setSelected(lit == entry);
     }
 }
 
