@@ -12,7 +12,6 @@
 #include "core/providers/SignedInUidProvider.h"
 #include "core/router/AppRouter.h"
 #include "core/services/AccountDisplaySyncProvider.h"
-#include "core/social/friends/NewFriendAnnouncer.h"
 #include "core/theme/SystemUiStyle.h"
 #include "core/theme/ThemeMode.h"
 #include "core/theme/ThemeScope.h"
@@ -87,10 +86,6 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
             providers::read(this, uploadJobsProvider.notifier())->openFor(*owner);
         }
     });
-    // Somebody redeemed the user's friend code: the banner over the routed pages. The notice has no
-    // value while nobody is signed in, so this only ever speaks for the session's user. (The main
-    // shell takes this over once it exists, for as long as it is shown.)
-    announceNewFriends(this, [this]() -> QWidget* { return routerView_.data(); });
 }
 
 VrexApp::~VrexApp()

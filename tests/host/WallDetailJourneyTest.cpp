@@ -155,7 +155,7 @@ TEST_F(WallDetailJourneyTest, aNewClimberFindsSortsAndOpensAWallsRoutesAndSeesWh
     seedWall();
 
     // The wall from the walls list.
-    click(QStringLiteral("tab-1"));
+    click(QStringLiteral("sidebarEntry-1"));
     ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
     ASSERT_TRUE(waitUntil([&] { return wallCardNamed(QStringLiteral("Boulder Bar")) != nullptr; }));
     click(wallCardNamed(QStringLiteral("Boulder Bar")));

@@ -278,7 +278,7 @@ protected:
 
     void openWallsTab()
     {
-        click(QStringLiteral("tab-1"));
+        click(QStringLiteral("sidebarEntry-1"));
         ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
     }
 

@@ -101,8 +101,8 @@ TEST_F(WallsFirstLookTest, searchesSwitchesSidesPinsAFavouriteAndOpensTheMapOffl
     signInAsNewClimber();
     seedWalls();
 
-    // The walls tab of the main shell.
-    click(QStringLiteral("tab-1"));
+    // The walls entry of the side bar.
+    click(QStringLiteral("sidebarEntry-1"));
     ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
 
     // The indoor side by default: the gym's walls, most routes first; the switch is offered.

@@ -180,6 +180,7 @@ router::RouteNode withFeatureScreens(const router::RouteNode& node, const Screen
 {
     if (const router::ShellRoute* shell = node.shell()) {
         router::ShellRoute out = *shell;
+        if (const router::ShellBuilder* frame = screens.shell()) out.builder = *frame;
         for (router::ShellBranch& tab : out.branches) {
             for (router::RouteNode& child : tab.routes) child = withFeatureScreens(child, screens);
         }

@@ -2,7 +2,14 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/router/AppRouter.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/providers/WidgetRef.h"
 #include "platform/router/NavigationShell.h"
+#include "platform/router/Router.h"
+
+#include <QPointer>
+#include <QTimer>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +78,33 @@ PlaceholderShell::PlaceholderShell(router::NavigationShell* shell, QWidget* pare
     watchL10n(this, [buttons](const l10n::AppLocalizations& l) {
         const QStringList labels{l.navHome(), l.navSpraywall(), l.training_section(), l.navMeetups(), l.navProfile()};
         for (int i = 0; i < buttons.size(); ++i) buttons[i]->setText(labels.value(i));
+    });
+    // Published after each change of tab, once the shell is in its session.
+    providers::watch(this, routerProvider, [this](const std::shared_ptr<router::Router>& router) {
+        if (providers::ProviderContainer* container = providers::findContainer(this)) publisher_.attach(*container);
+        routerListener_.remove();
+        if (router) routerListener_ = router->addListener([this] { publish(); });
+        publish();
+    });
+}
+
+PlaceholderShell::~PlaceholderShell()
+{
+    routerListener_.remove();
+}
+
+void PlaceholderShell::publish()
+{
+    QTimer::singleShot(0, this, [this] {
+        const std::shared_ptr<router::Router> router = providers::read(this, routerProvider);
+        if (!router || router->currentBranch() < 0) {
+            publisher_.withdraw();
+            return;
+        }
+        const QPointer<PlaceholderShell> self(this);
+        publisher_.publish(shell_->currentIndex(), [self](int index) {
+            if (self) self->tapTab(index);
+        });
     });
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/navigation/ShellNav.h"
+#include "platform/async/ChangeNotifier.h"
+
 #include <QMap>
 #include <QString>
 #include <QWidget>
@@ -30,20 +33,26 @@ private:
     QMap<QString, QString> arguments_;
 };
 
-// The placeholder of the main shell (the home subsystem's MainShell): the current tab's pages above
-// a plain row of five tab buttons. The tab-tap of the real shell also taps haptics, refreshes home
-// and publishes the shell state; this one only switches tabs.
+// The placeholder of the main shell (the home feature's MainShell, when no feature registered it):
+// the current tab's pages above a plain row of five tab buttons. It publishes its tab for the
+// desktop frame as the real shell does; its tab tap only switches tabs (the real one also refreshes
+// home and keeps a history for back).
 class PlaceholderShell : public QWidget {
     Q_OBJECT
 public:
     explicit PlaceholderShell(router::NavigationShell* shell, QWidget* parent = nullptr);
+    ~PlaceholderShell() override;
 
     router::NavigationShell* shell() const { return shell_; }
     // Switches to the tab; tapping the current tab goes back to its first page.
     void tapTab(int index);
 
 private:
+    void publish();
+
     router::NavigationShell* shell_;
+    ShellNavPublisher publisher_;
+    ListenerHandle routerListener_;
 };
 
 }  // namespace vrex

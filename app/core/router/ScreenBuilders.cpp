@@ -15,4 +15,9 @@ const router::PageBuilder* ScreenBuilders::find(const QString& screenName) const
     return it == builders_.constEnd() ? nullptr : &it.value();
 }
 
+void ScreenBuilders::registerShell(router::ShellBuilder builder)
+{
+    if (builder) shell_ = std::move(builder);
+}
+
 }  // namespace vrex

@@ -71,7 +71,7 @@ void MacMenuCommands::handle(const QString& id)
     } else if (id == QLatin1String("refresh")) {
         if (env_.refreshHome) env_.refreshHome();
     } else if (id == QLatin1String("back")) {
-        back(router, shell);
+        back(router);
     } else if (id == QLatin1String("search")) {
         MacActions::requestFind();
     } else if (id == QLatin1String("helpWeb")) {
@@ -98,15 +98,12 @@ void MacMenuCommands::newRoute(router::Router& router, const ShellNavState& shel
     else router.notes().show(router::Note{.message = text});
 }
 
-void MacMenuCommands::back(router::Router* router, const std::optional<ShellNavState>& shell)
+void MacMenuCommands::back(router::Router* router)
 {
-    // The same guarded step back as a back button: a page with unsaved edits, or a panel that may
-    // not be dismissed, keeps its say (PopScope).
-    if (router && router->canPop()) {
-        router::guardedBack(*router);
-        return;
-    }
-    if (shell && shell->currentIndex != 0 && shell->tapTab) shell->tapTab(0);
+    // The same guarded step back as Escape and a back button: a page with unsaved edits, or a panel
+    // that may not be dismissed, keeps its say (PopScope); with nothing to pop the main shell's own
+    // back request takes it (its tab history, then the leave question).
+    if (router) router::guardedBack(*router);
 }
 
 }  // namespace vrex

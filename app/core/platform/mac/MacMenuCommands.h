@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/navigation/ShellNav.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -13,12 +15,6 @@ class Router;
 }
 
 namespace vrex {
-
-// The tab shell as the menu sees it while it is shown: the current tab and the shell's tab tap.
-struct ShellNavState {
-    int currentIndex = 0;
-    std::function<void(int index)> tapTab;
-};
 
 // What the menu commands act on. The menu binder fills it from its container; the parts of
 // subsystems not built yet (update check, open-link dialog, home refresh) are left empty until
@@ -56,7 +52,7 @@ public:
 
 private:
     void newRoute(router::Router& router, const ShellNavState& shell);
-    void back(router::Router* router, const std::optional<ShellNavState>& shell);
+    void back(router::Router* router);
     QWidget* rootContext() const;
 
     MenuCommandEnvironment env_;

@@ -4,6 +4,7 @@
 #include "features/home/presentation/OnboardingScreen.h"
 #include "features/home/presentation/feed/HomeListScreens.h"
 #include "features/home/presentation/screen/HomeScreen.h"
+#include "features/home/presentation/shell/MainShell.h"
 
 namespace vrex {
 
@@ -14,6 +15,7 @@ void registerHomeScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("HomeFavoriteRoutesScreen"), makeHomeFavoriteRoutesScreen);
     screens.registerScreen(QStringLiteral("HomeLatestRoutesScreen"), makeHomeLatestRoutesScreen);
     screens.registerScreen(QStringLiteral("HomeLatestSendsScreen"), makeHomeLatestSendsScreen);
+    screens.registerShell([](const router::RouteState&, router::NavigationShell* tabs) -> QWidget* { return new MainShell(tabs); });
 }
 
 }  // namespace vrex

@@ -38,8 +38,9 @@ TEST(MacMenuBinderTest, MenuIdsActOnTheSessionOnlyWhereTheyMay)
         {"/home", "newRoute", "/walls"},
         {"/home", "tab:3", "/meetups"},
         {"/home", "tab:4", "/profile"},
-        {"/walls", "back", "/home"},
-        {"/home", "back", "/home"},
+        // The root of a tab: the placeholder shell does not answer back (the home feature's does).
+        {"/walls", "back", "/walls"},
+        {"/walls/w1", "back", "/walls"},
         // Malformed or out of range: nothing happens.
         {"/home", "tab:5", "/home"},
         {"/home", "tab:9", "/home"},

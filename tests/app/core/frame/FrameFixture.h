@@ -9,7 +9,7 @@
 #include "core/platform/mac/MacNative.h"
 #include "core/platform/mac/frame/MacFrame.h"
 #include "core/platform/mac/frame/MacSidebar.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
 #include "core/router/AppRouter.h"
 #include "core/router/AppRoutes.h"
 #include "core/theme/ThemeScope.h"
@@ -114,13 +114,15 @@ public:
         localizationScope.provide(root_, Localization::of(options.locale));
         auto* layout = new QVBoxLayout(root_);
         layout->setContentsMargins(0, 0, 0, 0);
-        view_ = new router::RouterView(*router_);
+        // Built inside the session, as the application builds it: pages find their session at once,
+        // also those covered from the start.
+        scope_->setChild(root_);
+        view_ = new router::RouterView(*router_, root_);
         MacUpdateChecks checks;
         checks.checkNow = [this](QWidget* root) { checkedNow << root; };
         checks.checkAndPrompt = [this](QWidget* root) { prompted << root; };
         frame_ = new DesktopFrame(view_, std::move(checks));
         layout->addWidget(frame_);
-        scope_->setChild(root_);
         scope_->resize(options.size);
         scope_->show();
         settle();

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,9 +128,41 @@ TEST(MacSidebarTest, TheLitEntryOfAPath)
         {"/meetups", 3},      {"/meetups/m1", 3},    {"/profile", 4},       {"/profile?tab=nastavenia", 4},
         // Anything else: the shell's tab.
         {"/users/u1", 7},     {"/wallsx", 7},        {"/homex", 7},         {"/", 7},
-        {"", 7},              {"/trainings", 7},
+        {"", 7},              {"/trainings", 7},     {"/walls/abc/route/x", 1}, {"/homework", 7},
+        {"/comp", 7},         {"/competitions/x", 7}, {"/comp-panel/new", 5}, {"/notifications", 7},
     };
     for (const auto& c : cases) EXPECT_EQ(litNavEntry(QString::fromLatin1(c.path), 7), c.lit) << c.path;
+}
+
+TEST(MacSidebarTest, BadgesShowTheCountUpToNineAndAreReadWithTheNumberItself)
+{
+    const struct {
+        int count;
+        const char* shown;
+        const char* read;
+    } cases[] = {
+        {0, nullptr, "Meetups"}, {1, "1", "Meetups, 1"}, {9, "9", "Meetups, 9"}, {10, "9+", "Meetups, 10"}, {12, "9+", "Meetups, 12"},
+    };
+    const auto l = l10n::lookupAppLocalizations(l10n::Locale(u"en"));
+    for (const auto& c : cases) {
+        const AppNavDestination meetups = appNavDestinations(*l, c.count)[3];
+        EXPECT_EQ(meetups.semanticLabel(), QString::fromLatin1(c.read)) << c.count;
+        if (c.shown) EXPECT_EQ(navBadgeText(c.count), QString::fromLatin1(c.shown)) << c.count;
+        // No badge at all below one: the icon alone is drawn.
+        QImage plain(40, 40, QImage::Format_ARGB32_Premultiplied);
+        QImage badged(40, 40, QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::transparent);
+        badged.fill(Qt::transparent);
+        {
+            QPainter p(&plain);
+            paintAppNavIcon(p, QRectF(8, 8, 24, 24), NavIcon::meetups, Qt::black, 0);
+        }
+        {
+            QPainter p(&badged);
+            paintAppNavIcon(p, QRectF(8, 8, 24, 24), NavIcon::meetups, Qt::black, c.count);
+        }
+        EXPECT_EQ(plain == badged, c.count < 1) << c.count;
+    }
 }
 
 TEST(MacSidebarTest, RowsSwitchTabsByMouseAndKeyboard)
@@ -168,13 +201,11 @@ TEST(MacSidebarTest, RowsSwitchTabsByMouseAndKeyboard)
     EXPECT_EQ(session.router().location(), QStringLiteral("/training"));
     EXPECT_EQ(training->cursor().shape(), Qt::PointingHandCursor);
 
-    // The home row also asks the home lists to load again.
-    const int ticks = session.container().read(homeRefreshTickProvider);
+    // Space too (the home feature's shell, not this placeholder, also refreshes home on that tap).
     sidebar->rows()[0]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(sidebar->rows()[0], Qt::Key_Space);
     session.settle();
     EXPECT_EQ(session.router().location(), QStringLiteral("/home"));
-    EXPECT_EQ(session.container().read(homeRefreshTickProvider), ticks + 1);
 
     // A non-organiser is told how to become one instead of being sent away.
     sidebar->rows()[4]->activate();

@@ -170,14 +170,13 @@ TEST_F(MenuCommandsTest, newRouteAddsToTheOpenWallElseSwitchesToTheWallsTab)
     }
 }
 
-TEST_F(MenuCommandsTest, backPopsThroughThePagesGuardOrReturnsToTheFirstTab)
+TEST_F(MenuCommandsTest, backPopsThroughThePagesGuardAndLeavesTheTabsToTheShell)
 {
+    // The root of a tab: the shell's own back request decides (here no shell answers it).
     router.go(QStringLiteral("/walls"));
     commands->handle(QStringLiteral("back"));
-    EXPECT_EQ(taps, QList<int>{0});
-    EXPECT_EQ(router.location(), QStringLiteral("/home"));
-    commands->handle(QStringLiteral("back"));  // the root of the first tab: nothing
-    EXPECT_EQ(taps, QList<int>{0});
+    EXPECT_TRUE(taps.isEmpty());
+    EXPECT_EQ(router.location(), QStringLiteral("/walls"));
 
     // A page with unsaved edits refuses the menu's back as it refuses its back button.
     router.go(QStringLiteral("/walls"));

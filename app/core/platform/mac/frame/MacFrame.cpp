@@ -2,7 +2,7 @@
 
 #include "core/platform/mac/MacDragArea.h"
 #include "core/platform/mac/frame/MacSidebar.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/DesktopLayout.h"

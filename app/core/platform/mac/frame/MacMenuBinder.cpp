@@ -2,7 +2,7 @@
 
 #include "core/localization/Localization.h"
 #include "core/platform/mac/MacNative.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
 #include "core/providers/StandInMeetupsProvider.h"
 #include "core/router/AppRouter.h"
 #include "core/theme/ThemeMode.h"

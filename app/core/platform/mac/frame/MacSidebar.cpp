@@ -3,11 +3,14 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/platform/mac/MacDragArea.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
+#include "core/platform/mac/frame/CompetitionPanelEntry.h"
+#include "core/platform/mac/frame/LitNavBuilder.h"
 #include "core/providers/StandInMeetupsProvider.h"
 #include "core/account/AccountProviders.h"
 #include "core/router/AppRouter.h"
 #include "core/router/StandInProviders.h"
+#include "core/utils/UncaughtErrors.h"
 #include "core/theme/AppLogo.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
@@ -291,6 +294,8 @@ MacSidebar::MacSidebar(QWidget* parent) : QWidget(parent)
     // Home, walls, training, meetups, the competition panel, profile.
     for (int entry : {0, 1, 2, 3, kCompetitionPanelEntry, 4}) {
         auto* row = new SidebarRow({}, false, [this, entry] { tapEntry(entry); });
+        // Named by its entry (litNavEntry's numbers), for whoever looks for one.
+        row->setObjectName(QStringLiteral("sidebarEntry-%1").arg(entry));
         listLayout->addWidget(row);
         rows_.push_back(row);
     }
@@ -306,10 +311,11 @@ MacSidebar::MacSidebar(QWidget* parent) : QWidget(parent)
         unseenMeetups_ = count;
         refresh();
     });
+    // The lit row follows the router, with the shown shell's tab where the location says nothing.
+    litNav_ = new LitNavBuilder(this, 0, [this](int) { refresh(); });
     providers::watch(this, shellNavProvider, [this](const std::optional<ShellNavState>& shell) {
         shellShown_ = shell.has_value();
-        shellTab_ = shell ? shell->currentIndex : 0;
-        followRouter();
+        litNav_->setFallback(shell ? shell->currentIndex : 0);
         refresh();
     });
     providers::watch(this, authStateProvider, [this](const providers::AsyncValue<std::optional<AppUser>>& user) {
@@ -323,7 +329,7 @@ MacSidebar::~MacSidebar() = default;
 void MacSidebar::tapEntry(int entry)
 {
     if (entry == kCompetitionPanelEntry) {
-        openCompetitionPanel(this);
+        runUnawaited(openCompetitionPanel(this));
         return;
     }
     // The shell's tab tap, as it is now.
@@ -331,12 +337,9 @@ void MacSidebar::tapEntry(int entry)
     if (shell && shell->tapTab) shell->tapTab(entry);
 }
 
-void MacSidebar::followRouter()
+int MacSidebar::litIndex() const
 {
-    const std::shared_ptr<router::Router> router = providers::read(this, routerProvider);
-    if (!router || followedRouter_.lock() == router) return;
-    followedRouter_ = router;
-    routerListener_ = router->addListener([this] { refresh(); });
+    return litNav_ ? litNav_->lit() : -1;
 }
 
 void MacSidebar::refresh()
@@ -344,14 +347,13 @@ void MacSidebar::refresh()
     body_->setVisible(shellShown_);
     const std::shared_ptr<const l10n::AppLocalizations> l = l10nOf(this);
     const std::vector<AppNavDestination> destinations = appNavDestinations(*l, unseenMeetups_);
-    const std::shared_ptr<router::Router> router = followedRouter_.lock();
-    lit_ = litNavEntry(router ? router->location() : QString(), shellTab_);
+    const int lit = litIndex();
     const AppNavDestination panel{l->competition_panel(), NavIcon::competitionPanel, 0};
     const int entries[] = {0, 1, 2, 3, kCompetitionPanelEntry, 4};
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const int entry = entries[i];
         rows_[i]->setDestination(entry == kCompetitionPanelEntry ? panel : destinations[static_cast<std::size_t>(entry)]);
-        rows_[i]->setSelected(lit_ == entry);
+        rows_[i]->setSelected(lit == entry);
     }
 }
 

@@ -23,6 +23,7 @@ class Router;
 }
 
 class AvatarView;
+class LitNavBuilder;
 class MacDragArea;
 class UserFooter;
 struct AppColors;
@@ -142,7 +143,7 @@ public:
 
     const std::vector<SidebarRow*>& rows() const { return rows_; }
     // The lit entry: 0 to 4 a destination, 5 the competition panel.
-    int litIndex() const { return lit_; }
+    int litIndex() const;
     UserFooter* footer() const { return footer_; }
     MacDragArea* header() const { return header_; }
 
@@ -151,7 +152,6 @@ protected:
 
 private:
     void refresh();
-    void followRouter();
     void showUser(const std::optional<AppUser>& user);
     void placeFooter();
     void tapEntry(int entry);
@@ -161,12 +161,9 @@ private:
     QVBoxLayout* footerSlot_ = nullptr;
     std::vector<SidebarRow*> rows_;
     UserFooter* footer_ = nullptr;
-    int lit_ = -1;
+    LitNavBuilder* litNav_ = nullptr;
     int unseenMeetups_ = 0;
     bool shellShown_ = false;
-    int shellTab_ = 0;
-    ListenerHandle routerListener_;
-    std::weak_ptr<router::Router> followedRouter_;
     std::optional<AppUser> user_;
     QObject* recordLink_ = nullptr;
     QString recordPhoto_;

@@ -4,7 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/holds/scan_ui/HoldModuleCard.h"
 #include "core/localization/Localization.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
 #include "core/router/StandInCompetitions.h"
 #include "core/theme/ThemeScope.h"
 #include "core/update/UpdateNotices.h"

@@ -7,7 +7,7 @@
 #include "core/localization/LanguagePickerScreen.h"
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/platform/mac/frame/CompetitionPanelEntry.h"
 #include "core/social/friends/FriendQrCard.h"
 #include "core/theme/ThemeMode.h"
 #include "core/theme/ThemeScope.h"
@@ -94,7 +94,7 @@ VrexTab::VrexTab(QWidget* parent) : QWidget(parent)
 
     QWidget* competition = vrexTabCardColumn();
     addRow(competition, R::competitionPanel, new SettingsRow(Glyph::emojiEvents, chevron()), false)
-        ->setAction([this] { openCompetitionPanel(this); });
+        ->setAction([this] { runUnawaited(openCompetitionPanel(this)); });
     column->addWidget(new VrexCard(competition, {.shadow = false}, column_));
 
     QWidget* settings = vrexTabCardColumn();

@@ -1,4 +1,4 @@
-#include "core/platform/mac/frame/StandInShellNav.h"
+#include "core/navigation/ShellNav.h"
 #include "core/router/StandInCompetitions.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/FrostedAppBar.h"

@@ -1,0 +1,166 @@
+#pragma once
+
+// A signed-in session with the real router and the home feature's screens registered: the main
+// shell around the router's tabs, the theme and the English catalogue above, time from a manual
+// clock. The shell's start-up jobs are recorded instead of reaching a server or the host.
+#include "app/l10n/Locale.h"
+#include "core/account/AccountProviders.h"
+#include "core/localization/Localization.h"
+#include "core/navigation/ShellNav.h"
+#include "core/router/AppRouter.h"
+#include "core/router/ScreenBuilders.h"
+#include "core/theme/ThemeMode.h"
+#include "core/theme/ThemeScope.h"
+#include "features/home/presentation/HomeScreens.h"
+#include "features/home/presentation/shell/MainShell.h"
+#include "features/home/presentation/shell/ShellStartJobs.h"
+#include "platform/clock/Clock.h"
+#include "platform/motion/MotionSettings.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/preferences/PreferencesStore.h"
+#include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/EventLoop.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vrex::testing {
+
+struct ShellWindowOptions {
+    ThemeMode mode = ThemeMode::light;
+    QSize size{420, 760};
+    std::vector<providers::Override> overrides;
+    // Set before the session starts (the stored moment the meetups were last seen, ...).
+    std::vector<std::pair<QString, qint64>> storedInts;
+};
+
+class ShellWindowFixture : public ::testing::Test {
+protected:
+    void TearDown() override { close(); }
+
+    void open(ShellWindowOptions options = {})
+    {
+        ASSERT_TRUE(dir_.isValid());
+        store = preferences::PreferencesStore::open(dir_.filePath(QStringLiteral("preferences.json")));
+        awaitTask(store->setBool(QStringLiteral("onboarding_seen"), true));
+        awaitTask(store->setBool(QStringLiteral("analytics_consent_v1"), true));
+        awaitTask(store->setString(QString::fromLatin1(themeModeKey), storedThemeMode(options.mode)));
+        for (const auto& [key, value] : options.storedInts) awaitTask(store->setInt(key, value));
+
+        auto screens = std::make_shared<ScreenBuilders>();
+        registerHomeScreens(*screens);
+        ShellStartJobs jobs;
+        jobs.uploadDeviceFlags = [this](const QString& uid, std::shared_ptr<preferences::PreferencesStore> given) {
+            uploads.push_back(uid);
+            uploadStoreGiven = given == store;
+        };
+        jobs.checkVersion = [this](QWidget* context) { versionChecks.push_back(context); };
+        jobs.closeApplication = [this] { ++closes; };
+
+        std::vector<providers::Override> overrides{
+            preferences::preferencesProvider.overrideWithValue(store),
+            authStateProvider.overrideWith([this](providers::Ref&) { return auth.stream(); }),
+            screenBuildersProvider.overrideWithValue(std::shared_ptr<const ScreenBuilders>(std::move(screens))),
+            shellStartJobsProvider.overrideWithValue(jobs),
+        };
+        for (auto& o : options.overrides) overrides.push_back(std::move(o));
+        container = providers::ProviderContainer::create(std::move(overrides));
+        router = container->read(routerProvider);
+        scope_ = new providers::ProviderScope(container, nullptr);
+        root_ = new QWidget;
+        new ThemeHost(root_);
+        localizationScope.provide(root_, Localization::of(l10n::Locale(u"en")));
+        auto* layout = new QVBoxLayout(root_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scope_->setChild(root_);
+        layout->addWidget(new router::RouterView(*router, root_));
+        scope_->resize(options.size);
+        scope_->show();
+        QApplication::setActiveWindow(scope_);
+        drainEvents();
+    }
+
+    void signIn()
+    {
+        AppUser user;
+        user.uid = QStringLiteral("u1");
+        user.displayName = QStringLiteral("Eva");
+        auth.add(std::optional<AppUser>(user));
+        ASSERT_TRUE(runUntil([&] { return router->location() == QLatin1String("/home") && shell(); }))
+            << router->location().toStdString();
+        drainEvents();
+    }
+    void signOut()
+    {
+        auth.add(std::optional<AppUser>());
+        drainEvents();
+        // The pages the router let go are deleted once the event loop comes round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
+    }
+
+    void close()
+    {
+        if (!scope_) return;
+        while (router->rootNavigator().top() && router->rootNavigator().top()->isModal()) router->rootNavigator().pop();
+        drainEvents();
+        delete std::exchange(scope_, nullptr);
+        drainEvents();
+        container->dispose();
+    }
+
+    MainShell* shell() const
+    {
+        if (!scope_) return nullptr;
+        for (MainShell* widget : scope_->findChildren<MainShell*>()) {
+            if (widget->isVisible()) return widget;
+        }
+        return nullptr;
+    }
+    QWidget* shownNamed(const QString& name) const
+    {
+        for (QWidget* widget : scope_->findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) return widget;
+        }
+        return nullptr;
+    }
+    std::optional<ShellNavState> published() const { return container->read(shellNavProvider); }
+    QWidget* window() const { return scope_; }
+    QWidget* root() const { return root_; }
+    // The dialog of the root navigator on top, or none.
+    bool modalOnTop() const { return router->rootNavigator().top() && router->rootNavigator().top()->isModal(); }
+    int modalCount() const
+    {
+        int count = 0;
+        for (const auto& entry : router->rootNavigator().entries()) count += entry->isModal() ? 1 : 0;
+        return count;
+    }
+
+    clock::ManualClock clock;
+    clock::ScopedClock scopedClock{clock};
+    motion::ScopedDurationScale instant{0};
+    std::shared_ptr<preferences::PreferencesStore> store;
+    StreamController<std::optional<AppUser>> auth;
+    std::shared_ptr<providers::ProviderContainer> container;
+    std::shared_ptr<router::Router> router;
+    std::vector<QString> uploads;
+    bool uploadStoreGiven = false;
+    std::vector<QWidget*> versionChecks;
+    int closes = 0;
+
+private:
+    QTemporaryDir dir_;
+    providers::ProviderScope* scope_ = nullptr;
+    QWidget* root_ = nullptr;
+};
+
+}  // namespace vrex::testing
