@@ -4,6 +4,7 @@
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/home/presentation/HomeScreens.h"
+#include "features/invites/data/InvitesSessionOverrides.h"
 #include "features/map/presentation/MapScreens.h"
 #include "features/profile/presentation/ProfileScreens.h"
 #include "features/routes/data/RoutesSessionOverrides.h"
@@ -36,6 +37,7 @@ std::vector<providers::Override> featureSessionOverrides()
     for (providers::Override& account : accountSessionOverrides()) overrides.push_back(std::move(account));
     for (providers::Override& walls : wallsSessionOverrides()) overrides.push_back(std::move(walls));
     for (providers::Override& routes : routesSessionOverrides()) overrides.push_back(std::move(routes));
+    for (providers::Override& invites : invitesSessionOverrides()) overrides.push_back(std::move(invites));
     return overrides;
 }
 

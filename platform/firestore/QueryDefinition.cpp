@@ -84,4 +84,13 @@ std::vector<std::pair<FieldPath, Value>> QueryDefinition::equalities() const
     return result;
 }
 
+std::vector<std::pair<FieldPath, Value>> QueryDefinition::arrayContains() const
+{
+    std::vector<std::pair<FieldPath, Value>> result;
+    for (const Filter& filter : filters) {
+        if (filter.op == FilterOperator::ArrayContains) result.emplace_back(filter.field, filter.value);
+    }
+    return result;
+}
+
 }  // namespace vrex::firestore

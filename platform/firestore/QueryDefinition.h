@@ -63,6 +63,8 @@ struct QueryDefinition {
     bool coversPath(const QString& documentPath) const;
     // The equality constraints (field == value), for access rules that look at a query.
     std::vector<std::pair<FieldPath, Value>> equalities() const;
+    // The array-contains constraints (list field holds value), for the same rules.
+    std::vector<std::pair<FieldPath, Value>> arrayContains() const;
 };
 
 bool isInequality(FilterOperator op);

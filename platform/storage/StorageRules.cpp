@@ -17,6 +17,8 @@ namespace {
 //   walls/{wallId}/gallery/{uid}_{ms}_{i}.jpg            a climber's photo of a wall (walls)
 //   walls/{areaId}/community/{uid}/{kind}-{id}-{slot}.jpg   a climber's photo of an outdoor place
 //   walls/{wallId}/routes/{routeId}/photo_{i}.jpg, photo_{ms}_{i}.jpg   a route's photos (routes)
+//   invites/{uid}/{ms}.jpg                               a meetup's photo (invites)
+//   feedback/{uid}/{docId}/photo_{i}.jpg                 the photos of a feedback (feedback)
 // and read: modules/hold-detect/… (published by the backend), and the own folder users/{uid},
 // listed when an account is deleted. A person's folder is theirs at any depth: what they store
 // there only they replace or remove. The walls' and routes' rows read the database
@@ -43,6 +45,10 @@ constexpr std::array kRows{
     Row{"users/{uid}/**", Who::SignedIn, Who::Owner},
     // Downloadable app modules (the hold-detection model): published by the backend only.
     Row{"modules/hold-detect/*", Who::SignedIn, Who::Nobody},
+    // Meetup photos, shown to everyone signed in; written and removed by their owner alone.
+    Row{"invites/{uid}/*", Who::SignedIn, Who::Owner},
+    // Feedback photos: for the operators, who read past the rules; the sender writes them.
+    Row{"feedback/{uid}/*/*", Who::Owner, Who::Owner},
 };
 
 struct RowMatch {

@@ -70,6 +70,14 @@ void RateLimits::stamp(firestore::WriteBatch& batch, const firestore::Firestore&
               firestore::SetOptions::merge());
 }
 
+void RateLimits::stamp(firestore::Transaction& transaction, const firestore::Firestore& db, const QString& uid,
+                       RateLimitedAction action)
+{
+    transaction.set(db.doc(QStringLiteral("rateLimits/") + uid),
+                    firestore::ValueMap{{rateLimitedActionName(action), firestore::FieldValue::serverTimestamp()}},
+                    firestore::SetOptions::merge());
+}
+
 void RateLimits::markPerformed(RateLimitedAction action)
 {
     lastLocal()[action] = clock::Clock::current().monotonicMs();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/firestore/Firestore.h"
+#include "platform/firestore/Transaction.h"
 
 #include <QString>
 
@@ -37,6 +38,9 @@ public:
     // Adds to the caller's batch a merge of {<action name>: server time} into rateLimits/{uid};
     // nothing is written until the caller commits.
     static void stamp(firestore::WriteBatch& batch, const firestore::Firestore& db, const QString& uid,
+                      RateLimitedAction action);
+    // The same stamp as one of the writes of a transaction.
+    static void stamp(firestore::Transaction& transaction, const firestore::Firestore& db, const QString& uid,
                       RateLimitedAction action);
     // Now becomes the action's last performance on this device.
     static void markPerformed(RateLimitedAction action);

@@ -56,6 +56,8 @@ struct Request {
     const firestore::ValueMap* incoming = nullptr;
     // The query's equality filters (List), so a rule can demand "only your own documents".
     std::vector<std::pair<firestore::FieldPath, firestore::Value>> queryEqualities;
+    // The query's array-contains filters (List), so a rule can demand "only lists that hold you".
+    std::vector<std::pair<firestore::FieldPath, firestore::Value>> queryArrayContains;
     // The query's orderings as given and its limit (List), so a rule can allow a short newest-first
     // list of everybody's documents.
     std::vector<firestore::OrderBy> queryOrderBy;

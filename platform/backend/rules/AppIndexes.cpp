@@ -80,6 +80,16 @@ IndexList appIndexes()
         equalIndex("follows", {"followedId"}),
         equalIndex("blockIndex", {"blocked"}),
         equalIndex("invites", {"ownerId"}),
+        // Meetups: the public ones and those meant for a person that are not over, soonest to end
+        // first; one owner's public ones and those meant for a person.
+        equalIndex("invites", {"visibility"}, {"expiresAt"}),
+        containsIndex("invites", "audience", {"expiresAt"}),
+        equalIndex("invites", {"ownerId", "visibility"}),
+        [] {
+            IndexDefinition index = containsIndex("invites", "audience");
+            index.equalities.emplace_back(QStringLiteral("ownerId"));
+            return index;
+        }(),
         // The published sponsored campaigns.
         equalIndex("sponsored", {"published"}),
     };

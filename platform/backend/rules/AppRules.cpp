@@ -2,6 +2,7 @@
 
 #include "platform/backend/rules/AscentRules.h"
 #include "platform/backend/rules/CommentRules.h"
+#include "platform/backend/rules/InviteRules.h"
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/OutdoorRules.h"
 #include "platform/backend/rules/PollRules.h"
@@ -68,20 +69,6 @@ void addUsers(RuleTable& table)
     // userCounters/{uid} holds the weekly wall limit: its row is with the walls (addWallRules).
     // Roles are granted by the backend; each user reads only their own.
     table.match(QStringLiteral("roles/{uid}")).get(isUser(QStringLiteral("uid")));
-}
-
-// Records of other features that deleting an account removes: the owner may find and delete them.
-void addAccountOwnedRecords(RuleTable& table)
-{
-    const auto ownedBy = [&table](const QString& pattern, const char* ownerField) {
-        table.match(pattern)
-            .get(existingFieldIsUser(QString::fromLatin1(ownerField)))
-            .list(queryRestrictsToUser(QString::fromLatin1(ownerField)))
-            .remove(existingFieldIsUser(QString::fromLatin1(ownerField)));
-    };
-    // Ascents are in addAscentRules.
-    ownedBy(QStringLiteral("invites/{inviteId}"), "ownerId");
-    // Favourites, walls and routes (which the orphan cleanup checks) are in addWallRules.
 }
 
 // The route ids a short-link document names: safe ids whose slug is the document's own, so a
@@ -287,9 +274,9 @@ RuleTable appRules()
     addRouteRules(table);
     addCommentRules(table);
     addOutdoorRules(table);
-    addAccountOwnedRecords(table);
     addAscentRules(table);
     addPollRules(table);
+    addInviteRules(table);
     addSocialGraph(table);
     addFoundation(table);
     return table;

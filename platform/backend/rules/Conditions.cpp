@@ -150,6 +150,26 @@ Condition queryRestrictsToUser(const firestore::FieldPath& field)
     };
 }
 
+Condition queryListHoldsUser(const firestore::FieldPath& field)
+{
+    return [field](const Request& request) {
+        for (const auto& [f, value] : request.queryArrayContains) {
+            if (f == field && holdsUser(request, &value)) return true;
+        }
+        return false;
+    };
+}
+
+Condition queryRestrictsTo(const firestore::FieldPath& field, const firestore::Value& value)
+{
+    return [field, value](const Request& request) {
+        for (const auto& [f, equal] : request.queryEqualities) {
+            if (f == field && equal == value) return true;
+        }
+        return false;
+    };
+}
+
 Condition queryRestrictsToOneText(const firestore::FieldPath& field)
 {
     return [field](const Request& request) {

@@ -33,6 +33,10 @@ Condition existingFieldIsUser(const firestore::FieldPath& field);
 Condition incomingFieldIsOtherUser(const firestore::FieldPath& field);
 // The query asks only for documents whose field equals the signed-in user's uid.
 Condition queryRestrictsToUser(const firestore::FieldPath& field);
+// The query asks only for documents whose list in this field holds the signed-in user's uid.
+Condition queryListHoldsUser(const firestore::FieldPath& field);
+// The query asks only for documents whose field equals this value.
+Condition queryRestrictsTo(const firestore::FieldPath& field, const firestore::Value& value);
 // Signed in, and the query filters the field to one non-empty text (a list of one person's records).
 Condition queryRestrictsToOneText(const firestore::FieldPath& field);
 // Signed in, and the query has no filter, is ordered first by the field descending and asks for at

@@ -350,6 +350,7 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
     request.path = query.collectionPath;
     request.collectionGroup = query.collectionGroup;
     request.queryEqualities = query.equalities();
+    request.queryArrayContains = query.arrayContains();
     request.queryOrderBy = query.orderBy;
     if (!query.limitToLast) request.queryLimit = query.limit;
     request.countOnly = countOnly;

@@ -4,7 +4,7 @@
 #include "app/l10n/Lookup.h"
 #include "core/platform/mac/MacActions.h"
 #include "core/platform/mac/MacMenuTitles.h"
-#include "core/providers/StandInMeetupsProvider.h"
+#include "core/invites/InvitesProviders.h"
 #include "core/theme/ThemeMode.h"
 #include "core/widgets/dialogs/OpenLinkDialog.h"
 #include "platform/router/NavigatorKey.h"

@@ -3,7 +3,7 @@
 #include "core/localization/Localization.h"
 #include "core/platform/mac/MacNative.h"
 #include "core/navigation/ShellNav.h"
-#include "core/providers/StandInMeetupsProvider.h"
+#include "core/invites/InvitesProviders.h"
 #include "core/router/AppRouter.h"
 #include "core/theme/ThemeMode.h"
 #include "core/utils/UncaughtErrors.h"

@@ -6,7 +6,7 @@
 #include "core/navigation/ShellNav.h"
 #include "core/platform/mac/frame/CompetitionPanelEntry.h"
 #include "core/platform/mac/frame/LitNavBuilder.h"
-#include "core/providers/StandInMeetupsProvider.h"
+#include "core/invites/InvitesProviders.h"
 #include "core/account/AccountProviders.h"
 #include "core/router/AppRouter.h"
 #include "core/router/StandInProviders.h"

@@ -4,7 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/platform/mac/frame/NavDestinations.h"
-#include "core/providers/StandInMeetupsProvider.h"
+#include "core/invites/InvitesProviders.h"
 #include "core/push/PushService.h"
 #include "core/router/AppRouter.h"
 #include "core/router/StandInCompetitionAccess.h"

@@ -2,7 +2,7 @@
 // the leave question, the publication for the desktop frame, the meetups badge, the bar's absence
 // in the desktop layout and in picture in picture, the fade on the app's clock, the friend banner
 // and the jobs it starts. Pictures of the shell with its bar in both modes.
-#include "core/providers/StandInMeetupsProvider.h"
+#include "core/invites/InvitesProviders.h"
 #include "core/router/StandInTraining.h"
 #include "core/social/friends/FriendProviders.h"
 #include "core/social/friends/FriendsToast.h"
