@@ -3,9 +3,11 @@
 #include "core/social/shield/ShieldProviders.h"
 #include "core/widgets/VrexCard.h"
 #include "features/home/data/feed/RouteDocProvider.h"
+#include "features/home/presentation/common/RouteThumb.h"
 #include "features/home/presentation/feed/HomeTileViewer.h"
 #include "platform/providers/WidgetRef.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -30,6 +32,22 @@ void followHomeTileRoute(QWidget* item, const QString& wallId, const QString& ro
         state->shield = shield;
         (*tell)();
     });
+}
+
+HomeTileRow buildHomeTileRow(int gap, int lineGap)
+{
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(gap);
+    auto* thumb = new RouteThumb(std::nullopt, content);
+    row->addWidget(thumb, 0, Qt::AlignVCenter);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(lineGap);
+    row->addLayout(column, 1);
+    return {content, row, thumb, column};
 }
 
 VrexCard* addHomeTileCard(QWidget* tile, QWidget* content, int padding, QString wallId, QString routeId)

@@ -26,17 +26,11 @@ ProjectTile::ProjectTile(RouteStat record, std::function<void(const RouteStat&)>
     setObjectName(QStringLiteral("homeProjectTile"));
     setAttribute(Qt::WA_TranslucentBackground);
 
-    auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(m::gap);
-    thumb_ = new RouteThumb(std::nullopt, content);
-    row->addWidget(thumb_, 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::lineGap);
+    const HomeTileRow tile = buildHomeTileRow(m::gap, m::lineGap);
+    QWidget* content = tile.content;
+    QHBoxLayout* row = tile.row;
+    QVBoxLayout* column = tile.column;
+    thumb_ = tile.thumb;
     name_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); }, content);
     name_->setObjectName(QStringLiteral("homeProjectName"));
     name_->setMaxLines(1);
@@ -55,7 +49,6 @@ ProjectTile::ProjectTile(RouteStat record, std::function<void(const RouteStat&)>
     tries_->setMaxLines(1);
     triesLine->addWidget(tries_, 1, Qt::AlignVCenter);
     column->addLayout(triesLine);
-    row->addLayout(column, 1);
 
     grade_ = new GradePill(QString(), content);
     row->addWidget(grade_, 0, Qt::AlignVCenter);

@@ -28,17 +28,11 @@ SendTile::SendTile(RouteStat record, bool longWindow, QWidget* parent)
     setObjectName(QStringLiteral("homeSendTile"));
     setAttribute(Qt::WA_TranslucentBackground);
 
-    auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(m::gap);
-    thumb_ = new RouteThumb(std::nullopt, content);
-    row->addWidget(thumb_, 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::lineGap);
+    const HomeTileRow tile = buildHomeTileRow(m::gap, m::lineGap);
+    QWidget* content = tile.content;
+    QHBoxLayout* row = tile.row;
+    QVBoxLayout* column = tile.column;
+    thumb_ = tile.thumb;
     sentence_ = new EmphasizedText([](const AppTheme& t) { return t.text.bodyMedium.withSize(sendTileMetrics::sentenceSize); },
                                    2, content);
     sentence_->setObjectName(QStringLiteral("homeSendSentence"));
@@ -50,7 +44,6 @@ SendTile::SendTile(RouteStat record, bool longWindow, QWidget* parent)
     when_->setMaxLines(1);
     when_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(when_);
-    row->addLayout(column, 1);
 
     auto* gradeColumn = new QVBoxLayout;
     gradeColumn->setContentsMargins(0, 0, 0, 0);
