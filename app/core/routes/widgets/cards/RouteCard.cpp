@@ -10,29 +10,22 @@
 #include "core/routes/RouteAuthors.h"
 #include "core/routes/widgets/AuthorsLine.h"
 #include "core/routes/widgets/TappableGrade.h"
+#include "core/routes/widgets/cards/RouteCardHeart.h"
 #include "core/routes/widgets/cards/RouteCardThumbnail.h"
 #include "core/routes/widgets/cards/RouteGradeBadge.h"
 #include "core/routes/widgets/cards/RouteRulesLine.h"
 #include "core/shortlinks/RouteShortLinks.h"
 #include "core/social/shield/ContentMenu.h"
 #include "core/social/shield/ContentShield.h"
-#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/utils/WhileAlive.h"
-#include "core/walls/Favorites.h"
-#include "core/widgets/ErrorTexts.h"
 #include "core/widgets/HitArea.h"
-#include "core/widgets/IconView.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "core/widgets/VrexNote.h"
 #include "core/widgets/badges/PrivateRouteBadge.h"
 #include "core/widgets/dialogs/ContextMenuRegion.h"
 #include "core/widgets/layout/WallLink.h"
 #include "platform/providers/WidgetRef.h"
-#include "platform/router/Modals.h"
 #include "platform/router/Router.h"
 
 #include <QHBoxLayout>
@@ -65,7 +58,6 @@ RouteCard::RouteCard(RouteCardData data, std::function<void()> onOpen, QWidget* 
         if (user && !user->uid.isEmpty()) uid = user->uid;
         if (uid == uid_) return;
         uid_ = uid;
-        refreshHeart();
         showAscent();
     });
     gradeScaleScope.watch(this, [this](const GradeScale&) { refreshTitle(); });
@@ -115,12 +107,8 @@ void RouteCard::build()
     auto* actions = new QVBoxLayout(actions_);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(0);
-    heartIcon_ = new IconView(glyphIcon(Glyph::favoriteBorder), cardSize::heartSize,
-                              [](const AppTheme& t) { return t.colors.textMuted; });
-    heart_ = new HitArea(heartIcon_, {}, QString(), cardSize::heartHit, cardSize::actionWidth);
+    heart_ = new RouteCardHeart(cardSize::heartHit, cardSize::actionWidth);
     heart_->setObjectName(QStringLiteral("routeCardFavorite"));
-    // Signed out the heart does nothing, and a click on it is no click on the card either.
-    heart_->setAttribute(Qt::WA_NoMousePropagation);
     actions->addWidget(heart_, 0, Qt::AlignTop | Qt::AlignHCenter);
     actions->addStretch(1);
     row->addWidget(actions_);
@@ -168,6 +156,7 @@ void RouteCard::apply(const std::optional<RouteCardData>& before)
     } else {
         grade_->setGrade(now.grade, now.gradeSetAt);
     }
+    heart_->setRoute(now.routeId, now.name, now.wallId);
     refreshTitle();
     rules_->setRules(RouteRules{.noMatching = now.noMatching, .allFeet = now.allFeet, .campus = now.campus, .tags = now.tags});
     const bool authorsChanged = !before || before->creatorId != now.creatorId || before->creatorName != now.creatorName ||
@@ -181,22 +170,14 @@ void RouteCard::apply(const std::optional<RouteCardData>& before)
 void RouteCard::watchRoute()
 {
     delete statWatch_.data();
-    delete favoriteWatch_.data();
     stat_.reset();
-    favorite_ = false;
     showAscent();
-    refreshHeart();
     statWatch_ = providers::watch(this, routeStatProvider(data_.routeId),
                                   [this](const providers::AsyncValue<std::optional<RouteStat>>& value) {
                                       const std::optional<RouteStat>* stat = value.valueOrNull();
                                       stat_ = stat ? *stat : std::nullopt;
                                       showAscent();
                                   });
-    favoriteWatch_ = providers::watch(this, isRouteFavoriteProvider(data_.routeId), [this](bool favorite) {
-        if (favorite == favorite_) return;
-        favorite_ = favorite;
-        refreshHeart();
-    });
 }
 
 void RouteCard::showAscent()
@@ -227,32 +208,6 @@ void RouteCard::relabel()
                        {l->commonCopyLink(), [self] {
                             if (self) self->copyLink();
                         }}});
-    refreshHeart();
-}
-
-void RouteCard::refreshHeart()
-{
-    const auto l = l10nOf(this);
-    const bool favorite = favorite_;
-    heartIcon_->setIcon(glyphIcon(favorite ? Glyph::favorite : Glyph::favoriteBorder));
-    heartIcon_->setColourOf([favorite](const AppTheme& t) { return favorite ? brand::errorRed : t.colors.textMuted; });
-    const QString label = favorite ? l->wallRemoveFavourite() : l->wallAddFavourite();
-    heart_->setLabel(label);
-    heart_->setToolTip(label);
-    if (!uid_) {
-        heart_->setOnTap({});
-        return;
-    }
-    const QString uid = *uid_;
-    heart_->setOnTap(favoriteOnce_.wrap([this, uid, favorite]() -> QCoro::Task<> { return writeFavorite(uid, favorite); }));
-}
-
-QCoro::Task<> RouteCard::writeFavorite(QString uid, bool favoriteNow)
-{
-    const RouteCardData route = data_;
-    QCoro::Task<> write = toggleRouteFavorite(uid, route.routeId, favoriteNow, route.name, route.wallId, this);
-    const TaskFailure failure = co_await whileAlive(this, failureOf(std::move(write)));
-    if (failure) router::showNote(vrexNote(userErrorText(this, failure.error), {.error = true}));
 }
 
 void RouteCard::rebuildAuthors()
@@ -326,6 +281,10 @@ void RouteCard::copyLink()
 {
     runUnawaited(copyRouteLink(this, data_.grade, data_.routeId, data_.name, data_.wallId));
 }
+
+bool RouteCard::isFavorite() const { return heart_->isFavorite(); }
+
+HitArea* RouteCard::favoriteButton() const { return heart_; }
 
 QString RouteCard::shownName() const { return name_->text(); }
 

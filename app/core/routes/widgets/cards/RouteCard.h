@@ -13,7 +13,6 @@
 //
 //     auto* card = new RouteCard(RouteCardData::of(route, wall.name), [this] { publishOrder(); });
 #include "core/routes/widgets/cards/RouteCardData.h"
-#include "core/widgets/Once.h"
 
 #include <QMargins>
 #include <QPointer>
@@ -30,8 +29,8 @@ class AuthorsLine;
 class ContentMenuButton;
 class ContextMenuRegion;
 class HitArea;
-class IconView;
 class PrivateRouteBadge;
+class RouteCardHeart;
 class RouteCardThumbnail;
 class RouteGradeBadge;
 class RouteRulesLine;
@@ -56,7 +55,6 @@ inline constexpr int separatorGap = 4;
 inline constexpr int wallWeight = 600;
 inline constexpr int actionWidth = 34;
 inline constexpr int heartHit = 34;
-inline constexpr int heartSize = 20;
 inline constexpr int menuHeight = 22;
 }  // namespace routeCardMetrics
 
@@ -73,7 +71,7 @@ public:
     void open();
 
     RouteAscentState ascentState() const { return ascent_; }
-    bool isFavorite() const { return favorite_; }
+    bool isFavorite() const;
     // The name as shown (censored) and the grade label in the user's scale.
     QString shownName() const;
     QString gradeLabel() const;
@@ -90,7 +88,7 @@ public:
     QWidget* authorsRow() const { return authorsRow_; }
     AuthorsLine* authorsLine() const { return authorsLine_; }
     WallLink* wallLink() const { return wallLink_; }
-    HitArea* favoriteButton() const { return heart_; }
+    HitArea* favoriteButton() const;
     // The report menu: offered only to a signed-in user on someone else's route, no room otherwise.
     ContentMenuButton* reportButton() const { return report_; }
 
@@ -100,20 +98,16 @@ private:
     void watchRoute();
     void relabel();
     void refreshTitle();
-    void refreshHeart();
     void rebuildAuthors();
     void rebuildReport();
     void showAscent();
     void copyLink();
-    QCoro::Task<> writeFavorite(QString uid, bool favoriteNow);
 
     RouteCardData data_;
     std::function<void()> onOpen_;
     std::optional<RouteStat> stat_;
     RouteAscentState ascent_ = RouteAscentState::none;
-    bool favorite_ = false;
     std::optional<QString> uid_;
-    Once favoriteOnce_;
 
     ContextMenuRegion* region_ = nullptr;
     VrexCard* card_ = nullptr;
@@ -128,11 +122,9 @@ private:
     AuthorsLine* authorsLine_ = nullptr;
     WallLink* wallLink_ = nullptr;
     QWidget* actions_ = nullptr;
-    IconView* heartIcon_ = nullptr;
-    HitArea* heart_ = nullptr;
+    RouteCardHeart* heart_ = nullptr;
     ContentMenuButton* report_ = nullptr;
     QPointer<QObject> statWatch_;
-    QPointer<QObject> favoriteWatch_;
 };
 
 }  // namespace vrex

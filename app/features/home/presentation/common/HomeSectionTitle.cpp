@@ -5,11 +5,10 @@
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TextRoot.h"
-#include "features/home/presentation/common/HomeGrid.h"
+#include "features/home/presentation/common/HomeSectionFrame.h"
 
 #include <QHBoxLayout>
 
-#include <cmath>
 
 namespace vrex {
 
@@ -43,10 +42,7 @@ HomeSectionTitle::HomeSectionTitle(QString title, std::function<void()> onTap, Q
     } else {
         outer->addWidget(content);
     }
-    watchHomeLayout(this, [outer](int, double side) {
-        const int pad = static_cast<int>(std::lround(side));
-        outer->setContentsMargins(pad, 0, pad, 0);
-    });
+    padToHomeSides(this, outer);
 }
 
 }  // namespace vrex

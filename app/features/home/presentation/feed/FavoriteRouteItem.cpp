@@ -2,13 +2,11 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
-#include "core/social/shield/ShieldProviders.h"
 #include "core/widgets/Skeletons.h"
-#include "features/home/data/feed/RouteDocProvider.h"
 #include "features/home/domain/feed/RouteFeedCardData.h"
+#include "features/home/presentation/feed/HomeTileRoute.h"
 #include "features/home/presentation/feed/HomeTileViewer.h"
 #include "features/home/presentation/feed/RouteFeedCard.h"
-#include "platform/providers/WidgetRef.h"
 
 #include <QVBoxLayout>
 
@@ -25,19 +23,7 @@ FavoriteRouteItem::FavoriteRouteItem(bool showAge, QString wallId, QString route
     column->addWidget(skeleton_);
 
     // A route that cannot be read keeps the skeleton.
-    providers::watch(this, routeDocProvider(wallId_, routeId_),
-                     [this](const providers::AsyncValue<std::optional<firestore::ValueMap>>& value) {
-                         if (const auto* route = value.valueOrNull()) {
-                             route_ = *route;
-                             refresh();
-                         }
-                     },
-                     [](std::exception_ptr) {});
-    providers::watch(this, contentShieldProvider, [this](const ContentShield& shield) {
-        if (shield == shield_) return;
-        shield_ = shield;
-        refresh();
-    });
+    followHomeTileRoute(this, wallId_, routeId_, followed_, [this] { refresh(); });
     watchHomeViewer(this, [this](const HomeViewer& viewer) {
         viewer_ = viewer;
         refresh();
@@ -46,15 +32,16 @@ FavoriteRouteItem::FavoriteRouteItem(bool showAge, QString wallId, QString route
 
 void FavoriteRouteItem::refresh()
 {
-    if (!route_) return;
+    const auto& route = followed_.route;
+    if (!route) return;
     skeleton_->hide();
-    const bool shown = route_->has_value() && homeRouteShown(**route_, routeId_, wallId_, shield_, viewer_);
+    const bool shown = route->has_value() && homeRouteShown(**route, routeId_, wallId_, followed_.shield, viewer_);
     if (!shown) {
         delete card_;
         card_ = nullptr;
         return;
     }
-    const RouteFeedCardData data = RouteFeedCardData::of(**route_, wallId_, routeId_, l10nOf(this)->routeFallbackName());
+    const RouteFeedCardData data = RouteFeedCardData::of(**route, wallId_, routeId_, l10nOf(this)->routeFallbackName());
     if (card_) {
         card_->setData(data);
         return;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/social/shield/ContentShield.h"
 #include "features/home/domain/feed/HomeTileFacts.h"
-#include "platform/firestore/Value.h"
+#include "features/home/presentation/feed/HomeTileRoute.h"
 
 #include <QWidget>
 
@@ -27,7 +26,7 @@ public:
     const QString& routeId() const { return routeId_; }
     // None while loading or when nothing shows.
     RouteFeedCard* card() const { return card_; }
-    bool isLoading() const { return !route_.has_value(); }
+    bool isLoading() const { return !followed_.route.has_value(); }
 
 private:
     void refresh();
@@ -35,8 +34,7 @@ private:
     bool showAge_;
     QString wallId_;
     QString routeId_;
-    std::optional<std::optional<firestore::ValueMap>> route_;
-    ContentShield shield_;
+    HomeTileRoute followed_;
     HomeViewer viewer_;
     QWidget* skeleton_;
     RouteFeedCard* card_ = nullptr;

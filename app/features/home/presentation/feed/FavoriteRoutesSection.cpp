@@ -11,6 +11,7 @@
 #include "core/widgets/VrexCard.h"
 #include "features/home/presentation/common/HomeGrid.h"
 #include "features/home/presentation/common/HomeMoreButton.h"
+#include "features/home/presentation/common/HomeSectionFrame.h"
 #include "features/home/presentation/feed/FavoriteRouteItem.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vrex {
 
@@ -29,19 +29,35 @@ FavoriteRoutesSection::FavoriteRoutesSection(std::optional<int> limit, bool show
     namespace m = favoriteRoutesMetrics;
     setObjectName(QStringLiteral("favoriteRoutesSection"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The section stays shown (signed out its empty body takes no room), so it finds its session
-    // however it is attached.
-    body_ = new QWidget(this);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
-    outer->addWidget(body_);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::spacing);
+    // Signed out the empty body takes no room.
+    const HomeSectionFrame frame = buildHomeSectionFrame(this, m::spacing, [this](QWidget* body) { return buildTop(body); }, [this] {
+        if (router::Router* router = router::Router::maybeOf(this)) router->push(QStringLiteral("/home-favorites"));
+    });
+    body_ = frame.body;
+    grid_ = frame.grid;
+    more_ = frame.more;
 
+    watchL10n(this, [this](const l10n::AppLocalizations& l) {
+        emptyText_->setText(l.homeNoFavoriteRoutes());
+        empty_->setAccessibleName(l.homeNoFavoriteRoutes());
+    });
+    providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
+        body_->setVisible(user.has_value() && !user->uid.isEmpty());
+    });
+    providers::watch(
+        this, favoriteRouteRefsProvider,
+        [this](const providers::AsyncValue<std::vector<FavoriteRouteRef>>& value) {
+            if (const auto* favorites = value.valueOrNull()) showFavorites(*favorites);
+            else if (value.hasError()) showFavorites({});
+        },
+        [this](std::exception_ptr) { showFavorites({}); });
+}
+
+QWidget* FavoriteRoutesSection::buildTop(QWidget* body)
+{
+    namespace m = favoriteRoutesMetrics;
     // The skeleton and the empty card sit in the home padding as the grid's cards do.
-    padded_ = new QWidget(body_);
+    padded_ = new QWidget(body);
     auto* padded = padded_;
     padded->setAttribute(Qt::WA_TranslucentBackground);
     auto* paddedColumn = new QVBoxLayout(padded);
@@ -57,12 +73,12 @@ FavoriteRoutesSection::FavoriteRoutesSection(std::optional<int> limit, bool show
     emptyRow->addWidget(new IconView(glyphIcon(Glyph::favoriteBorder), m::iconSize,
                                      [](const AppTheme& t) { return t.colors.textSecondary; }),
                         0, Qt::AlignVCenter);
-    auto* emptyText = new StyledText(QString(), [](const AppTheme& t) {
+    emptyText_ = new StyledText(QString(), [](const AppTheme& t) {
         return TextStyle{.size = favoriteRoutesMetrics::textSize, .color = t.colors.textSecondary};
     });
-    emptyText->setObjectName(QStringLiteral("favoriteRoutesEmptyText"));
-    emptyText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    emptyRow->addWidget(emptyText, 1, Qt::AlignVCenter);
+    emptyText_->setObjectName(QStringLiteral("favoriteRoutesEmptyText"));
+    emptyText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    emptyRow->addWidget(emptyText_, 1, Qt::AlignVCenter);
     emptyRow->addWidget(new IconView(glyphIcon(Glyph::chevronRight), m::iconSize,
                                      [](const AppTheme& t) { return t.colors.textMuted; }),
                         0, Qt::AlignVCenter);
@@ -76,34 +92,8 @@ FavoriteRoutesSection::FavoriteRoutesSection(std::optional<int> limit, bool show
     empty_->setObjectName(QStringLiteral("favoriteRoutesEmpty"));
     paddedColumn->addWidget(empty_);
     empty_->hide();
-    column->addWidget(padded);
-    watchHomeLayout(padded, [paddedColumn](int, double side) {
-        const int pad = static_cast<int>(std::lround(side));
-        paddedColumn->setContentsMargins(pad, 0, pad, 0);
-    });
-
-    grid_ = new HomeGrid({}, body_);
-    column->addWidget(grid_);
-    more_ = new HomeMoreButton([this] {
-        if (router::Router* router = router::Router::maybeOf(this)) router->push(QStringLiteral("/home-favorites"));
-    }, body_);
-    column->addWidget(more_);
-    more_->hide();
-
-    watchL10n(this, [this, emptyText](const l10n::AppLocalizations& l) {
-        emptyText->setText(l.homeNoFavoriteRoutes());
-        empty_->setAccessibleName(l.homeNoFavoriteRoutes());
-    });
-    providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
-        body_->setVisible(user.has_value() && !user->uid.isEmpty());
-    });
-    providers::watch(
-        this, favoriteRouteRefsProvider,
-        [this](const providers::AsyncValue<std::vector<FavoriteRouteRef>>& value) {
-            if (const auto* favorites = value.valueOrNull()) showFavorites(*favorites);
-            else if (value.hasError()) showFavorites({});
-        },
-        [this](std::exception_ptr) { showFavorites({}); });
+    padToHomeSides(padded, paddedColumn);
+    return padded;
 }
 
 std::vector<FavoriteRouteItem*> FavoriteRoutesSection::items() const

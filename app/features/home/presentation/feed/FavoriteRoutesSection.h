@@ -14,6 +14,7 @@ namespace vrex {
 class FavoriteRouteItem;
 class HomeGrid;
 class HomeMoreButton;
+class StyledText;
 class VrexCard;
 
 namespace favoriteRoutesMetrics {
@@ -40,6 +41,8 @@ public:
     bool isShowing() const { return !body_->isHidden(); }
 
 private:
+    // The skeleton and the empty card above the grid.
+    QWidget* buildTop(QWidget* body);
     void showFavorites(const std::vector<FavoriteRouteRef>& favorites);
 
     std::optional<int> limit_;
@@ -49,6 +52,7 @@ private:
     QWidget* skeleton_;
     VrexCard* empty_;
     QWidget* emptyBox_;
+    StyledText* emptyText_;
     HomeGrid* grid_;
     HomeMoreButton* more_;
     QHash<QString, QPointer<FavoriteRouteItem>> itemsById_;

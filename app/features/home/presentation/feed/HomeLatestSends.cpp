@@ -3,6 +3,7 @@
 #include "features/home/data/feed/LatestSends.h"
 #include "features/home/presentation/common/HomeGrid.h"
 #include "features/home/presentation/common/HomeMoreButton.h"
+#include "features/home/presentation/common/HomeSectionFrame.h"
 #include "features/home/presentation/feed/SendTile.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
@@ -22,24 +23,12 @@ HomeLatestSends::HomeLatestSends(int limit, bool longWindow, QWidget* title, QWi
 {
     setObjectName(QStringLiteral("homeLatestSends"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The section itself stays shown (an empty body takes no room): a hidden widget would not
-    // find its session when its page is attached later.
-    body_ = new QWidget(this);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
-    outer->addWidget(body_);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(homeLatestSendsMetrics::spacing);
-    if (title_) column->addWidget(title_);
-    grid_ = new HomeGrid({}, body_);
-    column->addWidget(grid_);
-    more_ = new HomeMoreButton([this] {
+    const HomeSectionFrame frame = buildHomeSectionFrame(this, homeLatestSendsMetrics::spacing, [this](QWidget*) { return title_; }, [this] {
         if (router::Router* router = router::Router::maybeOf(this)) router->push(QStringLiteral("/home-sends"));
-    }, body_);
-    column->addWidget(more_);
-    more_->hide();
+    });
+    body_ = frame.body;
+    grid_ = frame.grid;
+    more_ = frame.more;
     body_->hide();
     // A failing list leaves the last one shown (at first nothing); the home shows no error for it.
     providers::watch(

@@ -14,6 +14,7 @@
 #include "features/home/domain/feed/AscentLists.h"
 #include "features/home/presentation/common/HomeGrid.h"
 #include "features/home/presentation/common/HomeMoreButton.h"
+#include "features/home/presentation/common/HomeSectionFrame.h"
 #include "features/home/presentation/feed/ProjectTile.h"
 #include "platform/clock/Clock.h"
 #include "platform/providers/WidgetRef.h"
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vrex {
 
@@ -45,43 +45,13 @@ HomeProjectsSection::HomeProjectsSection(int limit, QWidget* parent) : QWidget(p
     namespace m = homeProjectsMetrics;
     setObjectName(QStringLiteral("homeProjectsSection"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The section stays shown (an empty body takes no room), so it finds its session however it
-    // is attached.
-    body_ = new QWidget(this);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
-    outer->addWidget(body_);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::spacing);
-
-    heading_ = new QWidget(body_);
-    heading_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* headingColumn = new QVBoxLayout(heading_);
-    headingColumn->setSpacing(2);
-    title_ = new StyledText(QString(), [](const AppTheme& t) { return sectionTitleStyle(t); }, heading_);
-    title_->setObjectName(QStringLiteral("homeProjectsTitle"));
-    headingColumn->addWidget(title_);
-    hint_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = homeProjectsMetrics::hintSize, .color = t.colors.textSecondary};
-    }, heading_);
-    hint_->setObjectName(QStringLiteral("homeProjectsHint"));
-    headingColumn->addWidget(hint_);
-    column->addWidget(heading_);
-    watchHomeLayout(heading_, [headingColumn](int, double side) {
-        const int pad = static_cast<int>(std::lround(side));
-        headingColumn->setContentsMargins(pad, 0, pad, 0);
-    });
-
-    grid_ = new HomeGrid({}, body_);
-    column->addWidget(grid_);
-    more_ = new HomeMoreButton([this] {
+    const HomeSectionFrame frame = buildHomeSectionFrame(this, m::spacing, [this](QWidget* body) { return buildHeading(body); }, [this] {
         expanded_ = true;
         refresh();
-    }, body_);
-    column->addWidget(more_);
-    more_->hide();
+    });
+    body_ = frame.body;
+    grid_ = frame.grid;
+    more_ = frame.more;
     body_->hide();
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
@@ -100,6 +70,24 @@ HomeProjectsSection::HomeProjectsSection(int limit, QWidget* parent) : QWidget(p
             refresh();
         },
         [](std::exception_ptr) {});
+}
+
+QWidget* HomeProjectsSection::buildHeading(QWidget* body)
+{
+    heading_ = new QWidget(body);
+    heading_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* headingColumn = new QVBoxLayout(heading_);
+    headingColumn->setSpacing(2);
+    title_ = new StyledText(QString(), [](const AppTheme& t) { return sectionTitleStyle(t); }, heading_);
+    title_->setObjectName(QStringLiteral("homeProjectsTitle"));
+    headingColumn->addWidget(title_);
+    hint_ = new StyledText(QString(), [](const AppTheme& t) {
+        return TextStyle{.size = homeProjectsMetrics::hintSize, .color = t.colors.textSecondary};
+    }, heading_);
+    hint_->setObjectName(QStringLiteral("homeProjectsHint"));
+    headingColumn->addWidget(hint_);
+    padToHomeSides(heading_, headingColumn);
+    return heading_;
 }
 
 HomeProjectsSection::~HomeProjectsSection() = default;

@@ -41,6 +41,8 @@ public:
     ProjectRemovals* removals() const { return removals_.get(); }
 
 private:
+    // The title and the hint above the grid.
+    QWidget* buildHeading(QWidget* body);
     void signedIn(const QString& uid);
     void refresh();
     void remove(const RouteStat& record);

@@ -13,6 +13,7 @@
 #include "features/home/domain/feed/RouteFeedCardData.h"
 #include "features/home/presentation/common/HomeGrid.h"
 #include "features/home/presentation/common/HomeMoreButton.h"
+#include "features/home/presentation/common/HomeSectionFrame.h"
 #include "features/home/presentation/feed/HomeTileViewer.h"
 #include "features/home/presentation/feed/RouteFeedCard.h"
 #include "platform/firestore/Firestore.h"
@@ -24,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vrex {
 
@@ -44,10 +44,7 @@ InfiniteRoutesFeed::InfiniteRoutesFeed(std::optional<int> limit, bool showAges, 
     auto* bars = new QVBoxLayout(skeletons_);
     bars->setSpacing(m::spacing);
     for (int i = 0; i < m::skeletonCount; ++i) bars->addWidget(new SkeletonBox(m::skeletonHeight, 20, skeletons_));
-    watchHomeLayout(skeletons_, [bars](int, double side) {
-        const int pad = static_cast<int>(std::lround(side));
-        bars->setContentsMargins(pad, 0, pad, 0);
-    });
+    padToHomeSides(skeletons_, bars);
     column->addWidget(skeletons_);
 
     const auto messageStyle = [](const AppTheme& t) {

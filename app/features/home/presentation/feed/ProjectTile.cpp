@@ -3,19 +3,16 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
-#include "core/social/shield/ShieldProviders.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "features/home/data/feed/RouteDocProvider.h"
 #include "features/home/domain/feed/HomeTileFacts.h"
 #include "features/home/presentation/common/GradePill.h"
 #include "features/home/presentation/common/RouteThumb.h"
-#include "features/home/presentation/feed/HomeTileViewer.h"
-#include "platform/providers/WidgetRef.h"
+#include "features/home/presentation/feed/HomeTileRoute.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -29,17 +26,11 @@ ProjectTile::ProjectTile(RouteStat record, std::function<void(const RouteStat&)>
     setObjectName(QStringLiteral("homeProjectTile"));
     setAttribute(Qt::WA_TranslucentBackground);
 
-    auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(m::gap);
-    thumb_ = new RouteThumb(std::nullopt, content);
-    row->addWidget(thumb_, 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::lineGap);
+    const HomeTileRow tile = buildHomeTileRow(m::gap, m::lineGap);
+    QWidget* content = tile.content;
+    QHBoxLayout* row = tile.row;
+    QVBoxLayout* column = tile.column;
+    thumb_ = tile.thumb;
     name_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); }, content);
     name_->setObjectName(QStringLiteral("homeProjectName"));
     name_->setMaxLines(1);
@@ -58,7 +49,6 @@ ProjectTile::ProjectTile(RouteStat record, std::function<void(const RouteStat&)>
     tries_->setMaxLines(1);
     triesLine->addWidget(tries_, 1, Qt::AlignVCenter);
     column->addLayout(triesLine);
-    row->addLayout(column, 1);
 
     grade_ = new GradePill(QString(), content);
     row->addWidget(grade_, 0, Qt::AlignVCenter);
@@ -71,26 +61,9 @@ ProjectTile::ProjectTile(RouteStat record, std::function<void(const RouteStat&)>
     remove_->setAttribute(Qt::WA_NoMousePropagation);
     row->addWidget(remove_, 0, Qt::AlignVCenter);
 
-    card_ = new VrexCard(content, VrexCard::Options{.padding = QMargins(m::padding, m::padding, m::padding, m::padding)}, this);
-    card_->setOnTap([this] { openHomeRoute(this, record_.wallId, record_.routeId); });
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
-    setFocusProxy(card_);
+    card_ = addHomeTileCard(this, content, m::padding, record_.wallId, record_.routeId);
 
-    providers::watch(this, routeDocProvider(record_.wallId, record_.routeId),
-                     [this](const providers::AsyncValue<std::optional<firestore::ValueMap>>& value) {
-                         if (const auto* route = value.valueOrNull()) {
-                             route_ = *route;
-                             refresh();
-                         }
-                     },
-                     [](std::exception_ptr) {});
-    providers::watch(this, contentShieldProvider, [this](const ContentShield& shield) {
-        if (shield == shield_) return;
-        shield_ = shield;
-        refresh();
-    });
+    followHomeTileRoute(this, record_.wallId, record_.routeId, followed_, [this] { refresh(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         remove_->setLabel(l.projectRemove());
         remove_->setToolTip(l.projectRemove());
@@ -101,12 +74,12 @@ ProjectTile::ProjectTile(RouteStat record, std::function<void(const RouteStat&)>
 
 void ProjectTile::refresh()
 {
-    const bool collapsed = route_.has_value() && !homeTileShown(HomeTileKind::project, *route_, record_, shield_, {});
+    const bool collapsed = followed_.route.has_value() && !homeTileShown(HomeTileKind::project, *followed_.route, record_, followed_.shield, {});
     if (collapsed != collapsed_) {
         collapsed_ = collapsed;
         card_->setVisible(!collapsed);
     }
-    const std::optional<firestore::ValueMap> route = route_ ? *route_ : std::nullopt;
+    const std::optional<firestore::ValueMap> route = followed_.route.value_or(std::nullopt);
     thumb_->setRoute(route);
     const auto l = l10nOf(this);
     const QString name = censorFor(this, homeTileRouteName(route, record_, l->routeFallbackName()));

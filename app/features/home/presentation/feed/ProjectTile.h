@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/ascents/RouteStat.h"
-#include "core/social/shield/ContentShield.h"
-#include "platform/firestore/Value.h"
+#include "features/home/presentation/feed/HomeTileRoute.h"
 
 #include <QWidget>
 
@@ -48,8 +47,7 @@ private:
     void refresh();
 
     RouteStat record_;
-    std::optional<std::optional<firestore::ValueMap>> route_;
-    ContentShield shield_;
+    HomeTileRoute followed_;
     bool collapsed_ = false;
 
     VrexCard* card_;

@@ -7,27 +7,22 @@
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/routes/RouteAuthors.h"
 #include "core/routes/widgets/AuthorsLine.h"
+#include "core/routes/widgets/cards/RouteCardHeart.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/RouteTagLabel.h"
 #include "core/utils/RouteTagUtils.h"
 #include "core/utils/TimeAgo.h"
-#include "core/utils/WhileAlive.h"
-#include "core/walls/Favorites.h"
-#include "core/widgets/ErrorTexts.h"
 #include "core/widgets/HitArea.h"
-#include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "core/widgets/VrexNote.h"
 #include "core/widgets/badges/RuleBadge.h"
 #include "core/widgets/controls/WrapRow.h"
 #include "features/home/presentation/common/GradePill.h"
 #include "features/home/presentation/common/RouteThumb.h"
 #include "features/home/presentation/feed/HomeTileViewer.h"
 #include "platform/providers/WidgetRef.h"
-#include "platform/router/Modals.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -152,11 +147,9 @@ RouteFeedCard::RouteFeedCard(RouteFeedCardData data, bool showAge, QWidget* pare
     auto* actions = new QVBoxLayout;
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(feedCard::lineGap);
-    heartIcon_ = new IconView(glyphIcon(Glyph::favoriteBorder), feedCard::heartSize,
-                              [](const AppTheme& t) { return t.colors.textMuted; });
-    heart_ = new HitArea(heartIcon_, {}, QString(), feedCard::heartHit, std::nullopt, content);
+    heart_ = new RouteCardHeart(feedCard::heartHit, std::nullopt, content);
     heart_->setObjectName(QStringLiteral("routeFeedFavorite"));
-    heart_->setAttribute(Qt::WA_NoMousePropagation);
+    heart_->setRoute(data_.routeId, data_.name, data_.wallId);
     actions->addWidget(heart_, 0, Qt::AlignHCenter);
     status_ = new RouteFeedStatusBadge(content);
     actions->addWidget(status_, 0, Qt::AlignHCenter);
@@ -176,7 +169,6 @@ RouteFeedCard::RouteFeedCard(RouteFeedCardData data, bool showAge, QWidget* pare
         if (user && !user->uid.isEmpty()) uid = user->uid;
         if (uid == uid_) return;
         uid_ = uid;
-        refreshHeart();
     });
     providers::watch(
         this, routeStatProvider(data_.routeId),
@@ -188,14 +180,8 @@ RouteFeedCard::RouteFeedCard(RouteFeedCardData data, bool showAge, QWidget* pare
             status_->setState(routeAscentState(own));
         },
         [](std::exception_ptr) {});
-    providers::watch(this, isRouteFavoriteProvider(data_.routeId), [this](bool favorite) {
-        if (favorite == favorite_) return;
-        favorite_ = favorite;
-        refreshHeart();
-    }, [](std::exception_ptr) {});
     watchL10n(this, [this](const l10n::AppLocalizations&) {
         refreshTexts();
-        refreshHeart();
         builtTags_.clear();
         refreshTags();
     });
@@ -210,11 +196,16 @@ void RouteFeedCard::setData(const RouteFeedCardData& data)
 {
     if (data == data_) return;
     data_ = data;
+    heart_->setRoute(data_.routeId, data_.name, data_.wallId);
     thumb_->setPicture(RouteThumbPicture{data_.thumbnailUrl, data_.thumbnailUrl ? data_.points : QList<RoutePoint>()});
     grade_->setGrade(data_.grade);
     refreshTexts();
     refreshTags();
 }
+
+bool RouteFeedCard::isFavorite() const { return heart_->isFavorite(); }
+
+HitArea* RouteFeedCard::heartButton() const { return heart_; }
 
 QString RouteFeedCard::ageSuffix() const
 {
@@ -255,31 +246,6 @@ void RouteFeedCard::refreshTags()
     tags_ = new WrapRow(std::move(chips), feedCard::tagGap, feedCard::tagGap, column_);
     tags_->setObjectName(QStringLiteral("routeFeedTags"));
     static_cast<QVBoxLayout*>(column_->layout())->addWidget(tags_);
-}
-
-void RouteFeedCard::refreshHeart()
-{
-    const auto l = l10nOf(this);
-    const bool favorite = favorite_;
-    heartIcon_->setIcon(glyphIcon(favorite ? Glyph::favorite : Glyph::favoriteBorder));
-    heartIcon_->setColourOf([favorite](const AppTheme& t) { return favorite ? brand::errorRed : t.colors.textMuted; });
-    const QString label = favorite ? l->wallRemoveFavourite() : l->wallAddFavourite();
-    heart_->setLabel(label);
-    heart_->setToolTip(label);
-    if (!uid_) {
-        heart_->setOnTap({});
-        return;
-    }
-    const QString uid = *uid_;
-    heart_->setOnTap(favoriteOnce_.wrap([this, uid, favorite]() -> QCoro::Task<> { return writeFavorite(uid, favorite); }));
-}
-
-QCoro::Task<> RouteFeedCard::writeFavorite(QString uid, bool favoriteNow)
-{
-    const RouteFeedCardData route = data_;
-    QCoro::Task<> write = toggleRouteFavorite(uid, route.routeId, favoriteNow, route.name, route.wallId, this);
-    const TaskFailure failure = co_await whileAlive(this, failureOf(std::move(write)));
-    if (failure) router::showNote(vrexNote(userErrorText(this, failure.error), {.error = true}));
 }
 
 }  // namespace vrex

@@ -2,7 +2,6 @@
 
 #include "core/ascents/RouteStat.h"
 #include "core/routes/widgets/cards/RouteCardData.h"
-#include "core/widgets/Once.h"
 #include "features/home/domain/feed/RouteFeedCardData.h"
 
 #include <QWidget>
@@ -14,7 +13,7 @@ namespace vrex {
 class AuthorsLine;
 class GradePill;
 class HitArea;
-class IconView;
+class RouteCardHeart;
 class RouteThumb;
 class StyledText;
 class VrexCard;
@@ -25,7 +24,6 @@ inline constexpr int padding = 12;
 inline constexpr int gap = 12;
 inline constexpr int lineGap = 4;
 inline constexpr int heartHit = 32;
-inline constexpr int heartSize = 20;
 inline constexpr int statusSide = 20;
 inline constexpr double statusTextSize = 16;
 inline constexpr double tagTextSize = 11;
@@ -67,13 +65,13 @@ public:
 
     void setData(const RouteFeedCardData& data);
     const RouteFeedCardData& data() const { return data_; }
-    bool isFavorite() const { return favorite_; }
+    bool isFavorite() const;
 
     VrexCard* card() const { return card_; }
     StyledText* nameText() const { return name_; }
     GradePill* gradePill() const { return grade_; }
     AuthorsLine* authorsLine() const { return authors_; }
-    HitArea* heartButton() const { return heart_; }
+    HitArea* heartButton() const;
     RouteFeedStatusBadge* statusBadge() const { return status_; }
     RouteThumb* thumb() const { return thumb_; }
     QStringList shownTags() const { return builtTags_; }
@@ -83,15 +81,11 @@ public:
 private:
     void refreshTexts();
     void refreshTags();
-    void refreshHeart();
-    QCoro::Task<> writeFavorite(QString uid, bool favoriteNow);
 
     RouteFeedCardData data_;
     bool showAge_;
-    bool favorite_ = false;
     std::optional<QString> uid_;
     std::optional<RouteStat> stat_;
-    Once favoriteOnce_;
 
     VrexCard* card_;
     RouteThumb* thumb_;
@@ -102,8 +96,7 @@ private:
     WrapRow* tags_ = nullptr;
     QStringList builtTags_;
     bool builtNoMatching_ = false;
-    IconView* heartIcon_;
-    HitArea* heart_;
+    RouteCardHeart* heart_;
     RouteFeedStatusBadge* status_;
 };
 

@@ -3,20 +3,18 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
-#include "core/social/shield/ShieldProviders.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/TimeAgo.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
-#include "features/home/data/feed/RouteDocProvider.h"
 #include "features/home/domain/feed/Emphasis.h"
 #include "features/home/presentation/common/EmphasizedText.h"
 #include "features/home/presentation/common/GradePill.h"
 #include "features/home/presentation/common/RouteThumb.h"
+#include "features/home/presentation/feed/HomeTileRoute.h"
 #include "features/home/presentation/feed/HomeTileViewer.h"
-#include "platform/providers/WidgetRef.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -30,17 +28,11 @@ SendTile::SendTile(RouteStat record, bool longWindow, QWidget* parent)
     setObjectName(QStringLiteral("homeSendTile"));
     setAttribute(Qt::WA_TranslucentBackground);
 
-    auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(m::gap);
-    thumb_ = new RouteThumb(std::nullopt, content);
-    row->addWidget(thumb_, 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::lineGap);
+    const HomeTileRow tile = buildHomeTileRow(m::gap, m::lineGap);
+    QWidget* content = tile.content;
+    QHBoxLayout* row = tile.row;
+    QVBoxLayout* column = tile.column;
+    thumb_ = tile.thumb;
     sentence_ = new EmphasizedText([](const AppTheme& t) { return t.text.bodyMedium.withSize(sendTileMetrics::sentenceSize); },
                                    2, content);
     sentence_->setObjectName(QStringLiteral("homeSendSentence"));
@@ -52,7 +44,6 @@ SendTile::SendTile(RouteStat record, bool longWindow, QWidget* parent)
     when_->setMaxLines(1);
     when_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(when_);
-    row->addLayout(column, 1);
 
     auto* gradeColumn = new QVBoxLayout;
     gradeColumn->setContentsMargins(0, 0, 0, 0);
@@ -64,27 +55,9 @@ SendTile::SendTile(RouteStat record, bool longWindow, QWidget* parent)
     gradeColumn->addWidget(bolt_, 0, Qt::AlignHCenter);
     row->addLayout(gradeColumn);
 
-    card_ = new VrexCard(content, VrexCard::Options{.padding = QMargins(m::padding, m::padding, m::padding, m::padding)}, this);
-    card_->setOnTap([this] { openHomeRoute(this, record_.wallId, record_.routeId); });
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
-    setFocusProxy(card_);
+    card_ = addHomeTileCard(this, content, m::padding, record_.wallId, record_.routeId);
 
-    providers::watch(this, routeDocProvider(record_.wallId, record_.routeId),
-                     [this](const providers::AsyncValue<std::optional<firestore::ValueMap>>& value) {
-                         // A route that cannot be read keeps the record's own values.
-                         if (const auto* route = value.valueOrNull()) {
-                             route_ = *route;
-                             refresh();
-                         }
-                     },
-                     [](std::exception_ptr) {});
-    providers::watch(this, contentShieldProvider, [this](const ContentShield& shield) {
-        if (shield == shield_) return;
-        shield_ = shield;
-        refresh();
-    });
+    followHomeTileRoute(this, record_.wallId, record_.routeId, followed_, [this] { refresh(); });
     watchHomeViewer(this, [this](const HomeViewer& viewer) {
         viewer_ = viewer;
         refresh();
@@ -95,13 +68,13 @@ SendTile::SendTile(RouteStat record, bool longWindow, QWidget* parent)
 
 void SendTile::refresh()
 {
-    const bool collapsed = route_.has_value() && !homeTileShown(HomeTileKind::send, *route_, record_, shield_, viewer_);
+    const bool collapsed = followed_.route.has_value() && !homeTileShown(HomeTileKind::send, *followed_.route, record_, followed_.shield, viewer_);
     if (collapsed != collapsed_) {
         collapsed_ = collapsed;
         // The slot stays in its row, empty, so the other tiles keep their widths.
         card_->setVisible(!collapsed);
     }
-    const std::optional<firestore::ValueMap> route = route_ ? *route_ : std::nullopt;
+    const std::optional<firestore::ValueMap> route = followed_.route.value_or(std::nullopt);
     thumb_->setRoute(route);
     const auto l = l10nOf(this);
     const QString climber = sendClimberName(record_, l->roleClimber());

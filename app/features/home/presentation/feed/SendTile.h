@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/ascents/RouteStat.h"
-#include "core/social/shield/ContentShield.h"
 #include "features/home/domain/feed/HomeTileFacts.h"
-#include "platform/firestore/Value.h"
+#include "features/home/presentation/feed/HomeTileRoute.h"
 
 #include <QWidget>
 
@@ -51,9 +50,7 @@ private:
 
     RouteStat record_;
     bool longWindow_;
-    // Unknown while loading; then the document, or none when it does not exist.
-    std::optional<std::optional<firestore::ValueMap>> route_;
-    ContentShield shield_;
+    HomeTileRoute followed_;
     HomeViewer viewer_;
     bool collapsed_ = false;
 

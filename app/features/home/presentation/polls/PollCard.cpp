@@ -40,56 +40,35 @@ namespace cardSize = pollCardMetrics;
 
 namespace {
 
-// The small "Poll" badge: the icon and the word in the accent on an accent tint.
-class PollCardBadge final : public QWidget {
-public:
-    explicit PollCardBadge(StyledText*& text, QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(cardSize::badgePaddingH, cardSize::badgePaddingV, cardSize::badgePaddingH,
-                                cardSize::badgePaddingV);
-        row->setSpacing(cardSize::badgeGap);
-        row->addWidget(new IconView(glyphIcon(Glyph::poll), cardSize::badgeIconSize,
-                                    [](const AppTheme& t) { return t.colors.accent; }),
-                       0, Qt::AlignVCenter);
-        text = new StyledText(QString(), [](const AppTheme& t) {
-            return t.text.labelMedium.withWeight(700).withColor(t.colors.accent);
-        });
-        row->addWidget(text, 0, Qt::AlignVCenter);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        watchTheme(this, [this](const AppTheme&) { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(themeOf(this)->colors.accent, cardSize::badgeFill));
-        const double radius = height() / 2.0;
-        p.drawRoundedRect(QRectF(rect()), radius, radius);
-    }
+// An icon and a text in one colour of the theme on a pale tint of it: the small "Poll" badge and
+// the thank-you after a vote whose results are not shown.
+struct PollTintLook {
+    Glyph glyph;
+    QColor (*colour)(const AppTheme&);
+    TextStyle (*text)(const AppTheme&);
+    QMargins padding;
+    int gap;
+    int iconSize;
+    double fill;
+    std::optional<double> radius;  // none: half the height
+    bool fitted;                   // as large as its content, else the text takes the width
 };
 
-// The thank-you after a vote whose results are not shown: a tinted box in the success colour.
-class PollThanksBox final : public QWidget {
+class PollTintBox final : public QWidget {
 public:
-    explicit PollThanksBox(StyledText*& text, QWidget* parent = nullptr) : QWidget(parent)
+    PollTintBox(const PollTintLook& look, StyledText*& text, QWidget* parent = nullptr) : QWidget(parent), look_(look)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(cardSize::thanksPadding, cardSize::thanksPadding, cardSize::thanksPadding,
-                                cardSize::thanksPadding);
-        row->setSpacing(cardSize::thanksGap);
-        row->addWidget(new IconView(glyphIcon(Glyph::checkCircle), cardSize::thanksIconSize,
-                                    [](const AppTheme& t) { return t.colors.success; }),
+        row->setContentsMargins(look_.padding);
+        row->setSpacing(look_.gap);
+        const auto colour = look_.colour;
+        row->addWidget(new IconView(glyphIcon(look_.glyph), look_.iconSize, [colour](const AppTheme& t) { return colour(t); }),
                        0, Qt::AlignVCenter);
-        text = new StyledText(QString(), [](const AppTheme& t) {
-            return t.text.bodyMedium.withWeight(600).withColor(t.colors.success);
-        });
-        row->addWidget(text, 1, Qt::AlignVCenter);
+        const auto style = look_.text;
+        text = new StyledText(QString(), [style, colour](const AppTheme& t) { return style(t).withColor(colour(t)); });
+        row->addWidget(text, look_.fitted ? 0 : 1, Qt::AlignVCenter);
+        if (look_.fitted) setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         watchTheme(this, [this](const AppTheme&) { update(); });
     }
 
@@ -99,9 +78,37 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(themeOf(this)->colors.success, cardSize::thanksFill));
-        p.drawRoundedRect(QRectF(rect()), cardSize::thanksRadius, cardSize::thanksRadius);
+        p.setBrush(withOpacity(look_.colour(*themeOf(this)), look_.fill));
+        const double radius = look_.radius.value_or(height() / 2.0);
+        p.drawRoundedRect(QRectF(rect()), radius, radius);
     }
+
+private:
+    PollTintLook look_;
+};
+
+const PollTintLook pollBadgeLook{
+    .glyph = Glyph::poll,
+    .colour = [](const AppTheme& t) { return t.colors.accent; },
+    .text = [](const AppTheme& t) { return t.text.labelMedium.withWeight(700); },
+    .padding = QMargins(cardSize::badgePaddingH, cardSize::badgePaddingV, cardSize::badgePaddingH, cardSize::badgePaddingV),
+    .gap = cardSize::badgeGap,
+    .iconSize = cardSize::badgeIconSize,
+    .fill = cardSize::badgeFill,
+    .radius = std::nullopt,
+    .fitted = true,
+};
+
+const PollTintLook pollThanksLook{
+    .glyph = Glyph::checkCircle,
+    .colour = [](const AppTheme& t) { return t.colors.success; },
+    .text = [](const AppTheme& t) { return t.text.bodyMedium.withWeight(600); },
+    .padding = QMargins(cardSize::thanksPadding, cardSize::thanksPadding, cardSize::thanksPadding, cardSize::thanksPadding),
+    .gap = cardSize::thanksGap,
+    .iconSize = cardSize::thanksIconSize,
+    .fill = cardSize::thanksFill,
+    .radius = cardSize::thanksRadius,
+    .fitted = false,
 };
 
 // The interactive body as it was, fading out over the voted one.
@@ -152,7 +159,7 @@ PollCard::PollCard(PollEntity poll, QString uid, std::function<void()> onDismiss
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(new PollCardBadge(badgeText_), 0, Qt::AlignVCenter);
+    header->addWidget(new PollTintBox(pollBadgeLook, badgeText_), 0, Qt::AlignVCenter);
     header->addStretch(1);
     close_ = new HitArea(new IconView(glyphIcon(Glyph::close), cardSize::closeIconSize,
                                       [](const AppTheme& t) { return t.colors.textSecondary; }),
@@ -463,7 +470,7 @@ void PollCard::showResults()
         line->addWidget(summary_, 1, Qt::AlignVCenter);
         column->addLayout(line);
     } else {
-        column->addWidget(new PollThanksBox(thanks_));
+        column->addWidget(new PollTintBox(pollThanksLook, thanks_));
         thanks_->setText(l->pollThanks());
     }
     votedBody_ = body;

@@ -5,7 +5,6 @@
 #include "core/widgets/StyledText.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -13,93 +12,29 @@ namespace vrex {
 
 namespace optionRowSize = pollOptionRowMetrics;
 
-namespace {
-
-// Announced as one radio button or check box named by the answer, checked while chosen.
-class PollOptionRowAccessible final : public QAccessibleWidget {
-public:
-    explicit PollOptionRowAccessible(PollOptionRow* row)
-        : QAccessibleWidget(row, row->radio() ? QAccessible::RadioButton : QAccessible::CheckBox)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name) return row()->label();
-        return QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = row()->chosen();
-        s.disabled = row()->locked();
-        s.focusable = true;
-        return s;
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-private:
-    PollOptionRow* row() const { return static_cast<PollOptionRow*>(widget()); }
-};
-
-QAccessibleInterface* pollOptionRowAccessible(const QString& key, QObject* object)
-{
-    if (key == QLatin1String("vrex::PollOptionRow")) {
-        if (auto* row = qobject_cast<PollOptionRow*>(object)) return new PollOptionRowAccessible(row);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 PollOptionRow::PollOptionRow(QString label, bool radio, std::function<void()> onTap, QWidget* parent)
-    : KeyTapDetector(parent), label_(std::move(label)), radio_(radio), action_(std::move(onTap))
+    : PollAnswerButton(std::move(label), radio ? QAccessible::RadioButton : QAccessible::CheckBox, true, std::move(onTap),
+                       optionRowSize::minHeight, optionRowSize::ringRadius, parent),
+      radio_(radio)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&pollOptionRowAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setMinimumHeight(optionRowSize::minHeight);
-    setRingRadius(optionRowSize::ringRadius);
-
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(optionRowSize::paddingH + optionRowSize::markSize + optionRowSize::gap,
                             optionRowSize::paddingV, optionRowSize::paddingH, optionRowSize::paddingV);
-    text_ = new StyledText(label_, [this](const AppTheme& t) {
+    text_ = new StyledText(this->label(), [this](const AppTheme& t) {
         return t.text.bodyMedium.withWeight(chosen_ ? 600 : 400)
             .withColor(chosen_ ? t.colors.accent : t.colors.textPrimary);
     });
     row->addWidget(text_, 1, Qt::AlignVCenter);
-    setChild(content);
-
-    setOnTap([this] {
-        if (locked_ || !action_) return;
-        const auto action = action_;
-        action();
-    });
-    setAccessibleName(label_);
+    setContent(content, text_);
     watchTheme(this, [this](const AppTheme&) { update(); });
-}
-
-void PollOptionRow::setLabel(const QString& label)
-{
-    if (label == label_) return;
-    label_ = label;
-    text_->setText(label);
-    setAccessibleName(label);
 }
 
 void PollOptionRow::setChosen(bool chosen)
 {
     if (chosen == chosen_) return;
     chosen_ = chosen;
+    setAccessibleChecked(chosen);
     text_->setStyleOf([this](const AppTheme& t) {
         return t.text.bodyMedium.withWeight(chosen_ ? 600 : 400)
             .withColor(chosen_ ? t.colors.accent : t.colors.textPrimary);
@@ -113,10 +48,7 @@ void PollOptionRow::setChosen(bool chosen)
 
 void PollOptionRow::setLocked(bool locked)
 {
-    if (locked == locked_) return;
-    locked_ = locked;
-    setCursor(locked ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    update();
+    if (setHeld(locked)) update();
 }
 
 QRectF PollOptionRow::markRect() const
@@ -135,7 +67,7 @@ void PollOptionRow::paintEvent(QPaintEvent*)
     p.setPen(QPen(chosen_ ? withOpacity(accent, optionRowSize::chosenBorder) : t.colors.border, 1));
     p.setBrush(chosen_ ? withOpacity(accent, optionRowSize::chosenFill) : t.colors.background);
     p.drawRoundedRect(box, optionRowSize::radius, optionRowSize::radius);
-    if (!locked_ && !chosen_ && (isHovered() || isPressed())) {
+    if (!locked() && !chosen_ && (isHovered() || isPressed())) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(accent, optionRowSize::hoveredInk));
         p.drawRoundedRect(box, optionRowSize::radius, optionRowSize::radius);

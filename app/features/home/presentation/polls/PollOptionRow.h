@@ -3,7 +3,7 @@
 // One answer of a single- or multiple-choice poll as a button: a radio mark (single) or a check box
 // (multiple), filled while chosen, and the answer's text; a chosen row is tinted in the accent. A
 // tap, Enter or Space runs the action unless the row is locked (while the vote is being sent).
-#include "core/widgets/KeyTapDetector.h"
+#include "features/home/presentation/polls/PollAnswerButton.h"
 
 #include <QString>
 
@@ -29,18 +29,16 @@ inline constexpr double boxRadius = 5;
 inline constexpr double dotShare = 0.5;
 }  // namespace pollOptionRowMetrics
 
-class PollOptionRow : public KeyTapDetector {
+class PollOptionRow : public PollAnswerButton {
     Q_OBJECT
 public:
     // radio: a radio mark, else a check box.
     PollOptionRow(QString label, bool radio, std::function<void()> onTap, QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
-    const QString& label() const { return label_; }
     void setChosen(bool chosen);
     bool chosen() const { return chosen_; }
     void setLocked(bool locked);
-    bool locked() const { return locked_; }
+    bool locked() const { return held(); }
     bool radio() const { return radio_; }
 
 protected:
@@ -49,11 +47,8 @@ protected:
 private:
     QRectF markRect() const;
 
-    QString label_;
     bool radio_;
     bool chosen_ = false;
-    bool locked_ = false;
-    std::function<void()> action_;
     StyledText* text_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 // One of the two answers of a yes/no poll: the icon and the label (centred, at most two lines with
 // an ellipsis). Primary: tinted with the accent, icon and label in the accent; plain: the page's
 // background with the plain border. A tap, Enter or Space runs the action unless busy.
-#include "core/widgets/KeyTapDetector.h"
+#include "features/home/presentation/polls/PollAnswerButton.h"
 
 #include <QIcon>
 #include <QString>
@@ -30,16 +30,14 @@ inline constexpr double hoveredInk = 0.03;
 inline constexpr double busyOpacity = 0.6;
 }  // namespace yesNoButtonMetrics
 
-class YesNoButton : public KeyTapDetector {
+class YesNoButton : public PollAnswerButton {
     Q_OBJECT
 public:
     YesNoButton(QString label, QIcon icon, bool primary, std::function<void()> onTap, QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
-    const QString& label() const { return label_; }
     // While busy taps do nothing and the button is dimmed; the focus stays.
     void setBusy(bool busy);
-    bool busy() const { return busy_; }
+    bool busy() const { return held(); }
     bool primary() const { return primary_; }
 
     QColor fillColour() const;
@@ -50,10 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString label_;
     bool primary_;
-    bool busy_ = false;
-    std::function<void()> action_;
     IconView* icon_ = nullptr;
     StyledText* text_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/routes/widgets/cards/PendingRouteJobs.h"
 #include "core/routes/widgets/cards/PendingRoutePreview.h"
 #include "core/routes/widgets/cards/RouteGradeBadge.h"
+#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ActionButton.h"
 #include "platform/async/Completer.h"
 #include "tests/app/core/routes/widgets/cards/CardsFixture.h"
