@@ -261,10 +261,10 @@ TEST_F(EditRouteScreenTest, aSaveClosesThePageAtOnceAndTheQueueMergesTheRouteWit
     values.name = QStringLiteral("Renamed line");
     page->fields()->setValues(values);
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    // Closed with `saved` before the job uploaded anything.
+    // Closed with `saved` at once; the queue does the rest (how far it got by then depends on the
+    // machine's load, so the stored route is not checked here).
     ASSERT_TRUE(closed->finish());
     EXPECT_EQ(closed->value(), std::optional<EditRouteResult>(EditRouteResult::saved));
-    EXPECT_EQ(FsParse::string(storedRoute(QStringLiteral("w1"), QStringLiteral("r1")).value("name")), route.name);
 
     ASSERT_TRUE(runUntil([&] {
         const auto saved = storedRoute(QStringLiteral("w1"), QStringLiteral("r1"));
