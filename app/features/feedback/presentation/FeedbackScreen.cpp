@@ -76,6 +76,8 @@ FeedbackScreen::FeedbackScreen(QWidget* parent) : QWidget(parent)
 
     text_ = new FormTextField({.lines = m::textLines, .objectName = QStringLiteral("feedbackText")}, column_);
     text_->input()->setInputMethodHints(Qt::ImhNone);
+    // The hint says what to write: no label above the box.
+    text_->label()->hide();
     text_->setOnChanged([this] { textEdited(); });
     column->addWidget(text_);
     counter_ = new StyledText(QString(), [](const AppTheme& t) {
@@ -137,6 +139,7 @@ FeedbackScreen::FeedbackScreen(QWidget* parent) : QWidget(parent)
         title->setText(l.missing_feature_question());
         promise->setText(l.feedbackPromise());
         text_->setHint(l.write_wishlist_idea());
+        text_->input()->setAccessibleName(l.write_wishlist_idea());
         heading->setText(l.feedbackPhotosTitle(feedbackLimits::photosMax));
         send_->setLabel(l.send_button());
         counter_->setText(l.profileBioCounter(text_->text().size(), feedbackLimits::textMax));

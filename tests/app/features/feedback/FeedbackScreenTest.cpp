@@ -11,6 +11,7 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/upload/UploadJobs.h"
+#include "core/upload/UploadStatusOverlay.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/SoftButton.h"
@@ -121,6 +122,8 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         view = new router::RouterView(*router, root);
         layout->addWidget(view);
+        // The queue's status above the pages, as the app places it.
+        new UploadStatusOverlay(root);
         scope->setChild(root);
         scope->resize(size);
         scope->show();
@@ -310,8 +313,12 @@ TEST_F(FeedbackScreenTest, picturesEmptyWithTextAndPhotosAndSendingInBothThemes)
         const QImage filled = takePicture(*scope, QStringLiteral("feedback_filled") + suffix);
         EXPECT_TRUE(showsColour(filled, QColor(220, 40, 40), placeOf(page->photoRow(), scope), 20)) << "the thumbnails";
 
-        // Sending: the press handed the job over, the page is about to close.
+        // Sending: the page closed at the press, the queue shows the job over the page below.
         QTest::mouseClick(page->sendButton(), Qt::LeftButton, {}, page->sendButton()->rect().center());
+        settleAll();
+        auto* overlay = root->findChild<UploadStatusOverlay*>();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_TRUE(overlay->isVisible()) << "the queue shows the job";
         takePicture(*scope, QStringLiteral("feedback_sending") + suffix);
         settleAll();
         EXPECT_EQ(screen(), nullptr);
