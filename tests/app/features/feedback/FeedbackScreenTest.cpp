@@ -304,6 +304,10 @@ TEST_F(FeedbackScreenTest, picturesEmptyWithTextAndPhotosAndSendingInBothThemes)
         EXPECT_TRUE(showsColour(empty, brand::blue, placeOf(page->photoRow()->addTile(), scope), 12)) << "the add tile";
         EXPECT_TRUE(showsColour(empty, look.scheme.primary, placeOf(page->sendButton(), scope), 12)) << "the filled button";
 
+        click(page->sendButton());
+        const QImage refused = takePicture(*scope, QStringLiteral("feedback_refused") + suffix);
+        EXPECT_TRUE(showsColour(refused, brand::errorRed, placeOf(page->errorText(), scope), 40)) << "the error in red";
+
         type(QStringLiteral("Grades per gym would be great."));
         pickPhotos({photoFile(QStringLiteral("red"), QColor(220, 40, 40)), photoFile(QStringLiteral("green"), QColor(40, 180, 80))});
         ASSERT_TRUE(runUntil([&] {
@@ -319,6 +323,9 @@ TEST_F(FeedbackScreenTest, picturesEmptyWithTextAndPhotosAndSendingInBothThemes)
         auto* overlay = root->findChild<UploadStatusOverlay*>();
         ASSERT_NE(overlay, nullptr);
         EXPECT_TRUE(overlay->isVisible()) << "the queue shows the job";
+        // The pill's entry runs on the app's clock.
+        clock.advance(400ms);
+        settleAll();
         takePicture(*scope, QStringLiteral("feedback_sending") + suffix);
         settleAll();
         EXPECT_EQ(screen(), nullptr);
