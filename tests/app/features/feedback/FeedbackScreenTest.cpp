@@ -122,9 +122,9 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         view = new router::RouterView(*router, root);
         layout->addWidget(view);
-        // The queue's status above the pages, as the app places it.
-        new UploadStatusOverlay(root);
         scope->setChild(root);
+        // The queue's status above the pages, as the app places it (inside the session's scope).
+        overlay = new UploadStatusOverlay(root);
         scope->resize(size);
         scope->show();
         settleAll();
@@ -135,6 +135,7 @@ protected:
 
     void closeWindow()
     {
+        // The thanks sit where the pill is; the pill is what this picture is for.
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
         delete scope;
         scope = nullptr;
@@ -193,6 +194,7 @@ protected:
     QWidget* root = nullptr;
     ThemeHost* theme = nullptr;
     router::RouterView* view = nullptr;
+    UploadStatusOverlay* overlay = nullptr;
 };
 
 TEST_F(FeedbackScreenTest, textAndTwoPhotosAreHandedToTheQueueAndThePageCloses)
@@ -320,11 +322,11 @@ TEST_F(FeedbackScreenTest, picturesEmptyWithTextAndPhotosAndSendingInBothThemes)
         // Sending: the page closed at the press, the queue shows the job over the page below.
         QTest::mouseClick(page->sendButton(), Qt::LeftButton, {}, page->sendButton()->rect().center());
         settleAll();
-        auto* overlay = root->findChild<UploadStatusOverlay*>();
-        ASSERT_NE(overlay, nullptr);
         EXPECT_TRUE(overlay->isVisible()) << "the queue shows the job";
         // The pill's entry runs on the app's clock.
         clock.advance(400ms);
+        // The thanks sit where the pill is; the pill is what this picture is for.
+        if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
         settleAll();
         takePicture(*scope, QStringLiteral("feedback_sending") + suffix);
         settleAll();
