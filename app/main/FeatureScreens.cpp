@@ -3,6 +3,7 @@
 #include "core/holds/scan_ui/HoldModuleScreens.h"
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
+#include "features/feedback/presentation/FeedbackScreens.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/invites/data/InvitesSessionOverrides.h"
 #include "features/map/presentation/MapScreens.h"
@@ -26,6 +27,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerRoutesScreens(*screens);
     registerMapScreens(*screens);
     registerProfileScreens(*screens);
+    registerFeedbackScreens(*screens);
     registerZaruvEvImportScreens(*screens);
     registerHoldModuleScreens(*screens);
     return screens;

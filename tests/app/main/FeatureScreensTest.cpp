@@ -16,5 +16,10 @@ TEST(FeatureScreens, theNotificationPagesAreTheProfileFeatures)
     }
 }
 
+TEST(FeatureScreens, theFeedbackPageIsTheFeedbackFeatures)
+{
+    EXPECT_NE(featureScreens()->find(QStringLiteral("FeedbackScreen")), nullptr);
+}
+
 }  // namespace
 }  // namespace vrex::testing
