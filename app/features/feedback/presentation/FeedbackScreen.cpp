@@ -150,6 +150,8 @@ FeedbackScreen::FeedbackScreen(QWidget* parent) : QWidget(parent)
 void FeedbackScreen::textEdited()
 {
     if (syncing_) return;
+    // A refusal speaks of the text as it was; the new text has not been checked.
+    showError(QString());
     // The box has no length limit of its own: what goes past it is cut off.
     if (QPlainTextEdit* plain = text_->textEdit(); plain && plain->toPlainText().size() > feedbackLimits::textMax) {
         syncing_ = true;

@@ -311,6 +311,7 @@ TEST_F(FeedbackScreenTest, picturesEmptyWithTextAndPhotosAndSendingInBothThemes)
         EXPECT_TRUE(showsColour(refused, brand::errorRed, placeOf(page->errorText(), scope), 40)) << "the error in red";
 
         type(QStringLiteral("Grades per gym would be great."));
+        EXPECT_TRUE(page->errorText()->isHidden()) << "the refusal goes with the text it spoke of";
         pickPhotos({photoFile(QStringLiteral("red"), QColor(220, 40, 40)), photoFile(QStringLiteral("green"), QColor(40, 180, 80))});
         ASSERT_TRUE(runUntil([&] {
             const QImage shot = page->photoRow()->grab().toImage();
