@@ -5,6 +5,7 @@
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/invites/data/InvitesSessionOverrides.h"
+#include "features/invites/presentation/InvitesScreens.h"
 #include "features/map/presentation/MapScreens.h"
 #include "features/profile/presentation/ProfileScreens.h"
 #include "features/routes/data/RoutesSessionOverrides.h"
@@ -26,6 +27,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerRoutesScreens(*screens);
     registerMapScreens(*screens);
     registerProfileScreens(*screens);
+    registerInvitesScreens(*screens);
     registerZaruvEvImportScreens(*screens);
     registerHoldModuleScreens(*screens);
     return screens;
