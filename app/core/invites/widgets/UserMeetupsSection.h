@@ -1,8 +1,10 @@
 #pragma once
 
 // A climber's upcoming meetups on their profile: the section title and one card per meetup
-// (without the owner chip), live; nothing at all for a blank uid, while loading, after a failed
-// read or without meetups.
+// (without the owner chip), live; nothing (zero high) for a blank uid, while loading, after a
+// failed read or without meetups.
+#include "core/invites/Invite.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -24,11 +26,14 @@ public:
     explicit UserMeetupsSection(QString userId, QWidget* parent = nullptr);
 
     const std::vector<MeetupCard*>& cards() const { return cards_; }
+    // Whether the title and cards show (else the section is zero high).
+    bool isShowingMeetups() const;
 
 private:
-    void clearCards();
+    void showInvites(const std::vector<Invite>& invites);
 
     QString userId_;
+    QWidget* content_ = nullptr;
     QWidget* title_ = nullptr;
     QVBoxLayout* cardsColumn_ = nullptr;
     std::vector<MeetupCard*> cards_;

@@ -161,7 +161,7 @@ void MeetupsScreen::showValue()
 {
     if (error_) {
         if (errorView_) errorView_->deleteLater();
-        errorView_ = new AsyncErrorView(error_, [this] { providers::containerOf(this).invalidate(upcomingInvitesProvider); },
+        errorView_ = new AsyncErrorView(error_, [this] { retryUpcomingInvites(providers::containerOf(this)); },
                                         errorPage_);
         errorView_->setObjectName(QStringLiteral("meetupsError"));
         errorPage_->layout()->addWidget(errorView_);
