@@ -80,7 +80,9 @@ MeetupAddCard::MeetupAddCard(std::function<void()> onTap, QWidget* parent) : Key
     pill_ = new StyledText(QString(), TextStyle{.size = m::pillTextSize, .weight = 800, .color = brand::white}, this);
     pill_->setObjectName(QStringLiteral("meetupActiveCount"));
     pill_->hide();
+    row->addSpacing(m::pillPadding);
     row->addWidget(pill_, 0, Qt::AlignVCenter);
+    row->addSpacing(m::pillPadding);
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.meetupsAdd());
@@ -123,6 +125,13 @@ void MeetupAddCard::paintEvent(QPaintEvent* event)
     if (isHovered() || isPressed()) {
         painter.setBrush(QColor(255, 255, 255, isPressed() ? 30 : 15));
         painter.drawRoundedRect(box, m::radius, m::radius);
+    }
+    if (pill_->isVisible()) {
+        // The count's pill: white at 20 % around the text.
+        const QRectF pill = QRectF(pill_->geometry()).adjusted(-m::pillPadding, -m::pillPadding / 2.0, m::pillPadding,
+                                                               m::pillPadding / 2.0);
+        painter.setBrush(QColor(255, 255, 255, 51));
+        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
     KeyTapDetector::paintEvent(event);
 }

@@ -16,6 +16,7 @@ inline constexpr int plusSize = 26;
 inline constexpr double titleSize = 17;
 inline constexpr double subtitleSize = 13;
 inline constexpr double pillTextSize = 12;
+inline constexpr int pillPadding = 10;
 }  // namespace meetupAddCardMetrics
 
 class MeetupAddCard : public KeyTapDetector {

@@ -44,7 +44,6 @@ public:
     void setSelected(bool selected)
     {
         selected_ = selected;
-        setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
         update();
     }
     void setLabel(const QString& label)

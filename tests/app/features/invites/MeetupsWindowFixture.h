@@ -14,6 +14,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "features/invites/presentation/InvitesScreens.h"
+#include "platform/motion/MotionSettings.h"
 #include "platform/router/PageHost.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/invites/InvitesDataFixture.h"
@@ -140,6 +141,8 @@ protected:
 
     QDateTime localDay(int daysFromToday) const { return Invite::startOf(today().addDays(daysFromToday), std::nullopt); }
 
+    // Page moves end at once, so a picture shows the page on top.
+    motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<SwitchableInvites> invites;
     std::unique_ptr<RoutedWindow> window;

@@ -28,6 +28,9 @@ TEST_F(UserMeetupsSectionTest, showsTheClimbersRunningMeetupsWithoutOwnerChips)
         auto* section = new UserMeetupsSection(QStringLiteral("bob"));
         column->addWidget(section);
         place(holder);
+        // As high as a profile's column makes it at this width.
+        holder->setFixedHeight(holder->layout()->totalHeightForWidth(holder->width()));
+        settle();
         ASSERT_TRUE(section->isShowingMeetups());
         QStringList ids;
         for (const MeetupCard* card : section->cards()) {
