@@ -14,6 +14,7 @@
 
 #include <QLocale>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,27 @@ TEST_F(MeetupsScreenTest, inTheDarkTheListAndACardKeepTheirLook)
     const QImage card = takePicture(*screen->cards()[2], QStringLiteral("meetup-card-dark"));
     EXPECT_TRUE(showsColour(card, argb(0xFF10B981), {}, 40)) << "the friends-only badge's green";
     EXPECT_FALSE(list.isNull());
+}
+
+TEST_F(MeetupsScreenTest, aLongListMakesItsCardsAsTheyScrollNear)
+{
+    for (int i = 0; i < 45; ++i)
+        seedInvite(QStringLiteral("o%1_0").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("o%1").arg(i), today().addDays(1 + i / 3),
+                   {{"ownerName", "Owner"}});
+    MeetupsScreen* screen = openTab();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->listedCount(), 45);
+    EXPECT_EQ(screen->cards().size(), size_t(meetupsScreenMetrics::pageSize)) << "only the first page is made";
+    EXPECT_EQ(screen->dayHeadings().size(), 7) << "three meetups a day share a heading";
+
+    QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+    for (int step = 0; step < 5 && screen->cards().size() < 45; ++step) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    ASSERT_EQ(screen->cards().size(), 45u);
+    EXPECT_EQ(screen->cards().back()->invite().id, "o44_0");
+    EXPECT_EQ(screen->dayHeadings().size(), 15);
 }
 
 TEST_F(MeetupsScreenTest, theFilterKeepsOneCategoryAndTappingItAgainShowsAll)

@@ -49,7 +49,7 @@ TEST_F(UserMeetupsSectionTest, showsNothingWithoutMeetupsOrForABlankUid)
 {
     seedInvite("bob_0", "bob", today().addDays(-1), {{"ownerName", "Bob"}});
     openWindow();
-    for (const QString uid : {QStringLiteral("bob"), QStringLiteral("nobody"), QString(), QStringLiteral("  ")}) {
+    for (const QString& uid : {QStringLiteral("bob"), QStringLiteral("nobody"), QString(), QStringLiteral("  ")}) {
         auto* section = place(new UserMeetupsSection(uid));
         EXPECT_FALSE(section->isShowingMeetups()) << uid.toStdString();
         EXPECT_EQ(section->height(), 0) << uid.toStdString();
