@@ -8,6 +8,7 @@
 #include "core/theme/TextStyle.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/KeyTapDetector.h"
+#include "platform/scopes/Haptics.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -138,6 +139,7 @@ void MeetupCategoryFilter::setSelected(std::optional<InviteCategory> category)
 
 void MeetupCategoryFilter::tap(std::optional<InviteCategory> category)
 {
+    scopes::Haptics::selectionClick();
     setSelected(meetupFilterAfterTap(selected_, category));
     if (onChanged_) onChanged_(selected_);
 }

@@ -26,6 +26,7 @@
 #include "features/invites/presentation/MeetupCategoryFilter.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
+#include "platform/scopes/Haptics.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -257,6 +258,7 @@ QString MeetupsScreen::emptyText() const
 void MeetupsScreen::add()
 {
     if (busy_) return;
+    scopes::Haptics::selectionClick();
     busy_ = true;
     addCard_->setBusy(true);
     runUnawaited([](MeetupsScreen* self) -> QCoro::Task<> {

@@ -11,6 +11,7 @@
 #include "features/invites/presentation/MeetupAddCard.h"
 #include "features/invites/presentation/MeetupCategoryFilter.h"
 #include "features/invites/presentation/MeetupsScreen.h"
+#include "platform/scopes/Haptics.h"
 
 #include <QLocale>
 #include <QScrollArea>
@@ -153,7 +154,11 @@ TEST_F(MeetupsScreenTest, theFilterKeepsOneCategoryAndTappingItAgainShowsAll)
     seedMixedList();
     MeetupsScreen* screen = openTab();
     ASSERT_NE(screen, nullptr);
+    int clicks = 0;
+    scopes::Haptics::setObserver([&clicks](scopes::HapticKind kind) { clicks += kind == scopes::HapticKind::selectionClick; });
     tapChip(screen, "bouldering");
+    EXPECT_EQ(clicks, 1) << "a chip tap gives a selection click";
+    scopes::Haptics::setObserver({});
     EXPECT_EQ(idsOf(screen->cards()), QStringList{"bob_0"});
     EXPECT_EQ(screen->dayHeadings(), QStringList{"TOMORROW"});
     tapChip(screen, "bouldering");
