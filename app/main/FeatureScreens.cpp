@@ -6,6 +6,7 @@
 #include "features/feedback/presentation/FeedbackScreens.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/invites/data/InvitesSessionOverrides.h"
+#include "features/invites/presentation/InvitesScreens.h"
 #include "features/map/presentation/MapScreens.h"
 #include "features/profile/presentation/ProfileScreens.h"
 #include "features/routes/data/RoutesSessionOverrides.h"
@@ -28,6 +29,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerMapScreens(*screens);
     registerProfileScreens(*screens);
     registerFeedbackScreens(*screens);
+    registerInvitesScreens(*screens);
     registerZaruvEvImportScreens(*screens);
     registerHoldModuleScreens(*screens);
     return screens;

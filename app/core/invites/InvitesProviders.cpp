@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
+#include "platform/providers/ProviderContainer.h"
 
 namespace vrex {
 
@@ -96,6 +97,14 @@ const providers::Provider<AsyncValue<InviteList>> upcomingInvitesProvider(
         }
         return AsyncValue<InviteList>::data(upcomingSorted(all, shield.hiddenUsers(), invitesNow()));
     });
+
+void retryUpcomingInvites(providers::ProviderContainer& container)
+{
+    container.invalidate(publicInvitesProvider);
+    container.invalidate(friendInvitesProvider);
+    container.invalidate(ownInvitesProvider);
+    container.invalidate(upcomingInvitesProvider);
+}
 
 const providers::StreamProviderFamily<std::optional<Invite>, QString> inviteByIdProvider(
     "inviteByIdProvider", providers::AutoDispose, [](Ref& ref, const QString& inviteId) {

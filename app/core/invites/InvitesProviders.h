@@ -27,6 +27,9 @@ extern const providers::StreamProvider<std::vector<Invite>> ownInvitesProvider;
 // content shield hides, in order (upcomingSorted). The public list decides loading and error; a
 // failing friends or own list is left out.
 extern const providers::Provider<providers::AsyncValue<std::vector<Invite>>> upcomingInvitesProvider;
+// The tab list's retry: its public, friends' and own queries listen again (a failed live query
+// stays failed until then).
+void retryUpcomingInvites(providers::ProviderContainer& container);
 
 // One meetup by id, or none; the same signed in or out.
 extern const providers::StreamProviderFamily<std::optional<Invite>, QString> inviteByIdProvider;

@@ -12,7 +12,7 @@
 #include "core/profile/widgets/ProfileContactTile.h"
 #include "core/profile/widgets/ProfileHero.h"
 #include "core/profile/widgets/ProfileSectionTitle.h"
-#include "core/profile/widgets/StandInUserMeetupsSection.h"
+#include "core/invites/widgets/UserMeetupsSection.h"
 #include "core/profile/widgets/StatTile.h"
 #include "core/providers/DismissedRoutesProvider.h"
 #include "core/social/follows/FollowProviders.h"

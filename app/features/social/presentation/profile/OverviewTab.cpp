@@ -9,7 +9,7 @@
 #include "core/profile/widgets/ProfileContactTile.h"
 #include "core/profile/widgets/ProfileHero.h"
 #include "core/profile/widgets/ProfileSectionTitle.h"
-#include "core/profile/widgets/StandInUserMeetupsSection.h"
+#include "core/invites/widgets/UserMeetupsSection.h"
 #include "core/social/follows/FollowButton.h"
 #include "core/social/follows/FollowProviders.h"
 #include "core/widgets/layout/Adaptive.h"
