@@ -49,7 +49,8 @@ TEST_F(ProjectRemovalsTest, aRemovedProjectGoesAtOnceAndUndoWithinFiveSecondsBri
     clock.advance(ProjectRemovals::undoWindow - 1ms);
     EXPECT_TRUE(removals.undoOffer().has_value());
     removals.undo();
-    EXPECT_EQ(shownIds(removals), (QStringList{"r1", "r2", "r3"}));
+    // Back once the records no longer say hidden: at once when the hiding had not reached them yet,
+    // else with the database's next answer.
     EXPECT_FALSE(removals.undoOffer().has_value());
     ASSERT_TRUE(runUntil([&] { return !storedHidden("r2") && std::none_of(records.begin(), records.end(), [](const RouteStat& r) { return r.projectHidden; }); }));
     EXPECT_EQ(shownIds(removals), (QStringList{"r1", "r2", "r3"}));
