@@ -5,6 +5,9 @@
 #include "core/widgets/StyledText.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTest>
 #include <QFile>
 
@@ -96,10 +99,26 @@ TEST_F(QrScannerTest, OneFrameIsDecodedAtATimeAndTheOthersAreDropped)
     openWindow();
     QPointer<QrScannerScreen> screen = openScanner();
     const QImage blank(QSize(320, 240), QImage::Format_RGB32);
-    EXPECT_TRUE(camera_->show(blank));
-    EXPECT_FALSE(camera_->show(blank));
-    EXPECT_FALSE(camera_->show(blank));
-    EXPECT_EQ(framesTaken, 1);
+    {
+        // Every worker of the pool busy, so the decode waits until released: a blank frame is
+        // otherwise read so fast that it may be done before the next frame comes.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int workers = pool->maxThreadCount();
+        QSemaphore started;
+        QSemaphore hold;
+        for (int i = 0; i < workers; ++i) {
+            pool->start([&started, &hold] {
+                started.release();
+                hold.acquire();
+            });
+        }
+        started.acquire(workers);
+        const auto releaseWorkers = qScopeGuard([&hold, workers] { hold.release(workers); });
+        EXPECT_TRUE(camera_->show(blank));
+        EXPECT_FALSE(camera_->show(blank));
+        EXPECT_FALSE(camera_->show(blank));
+        EXPECT_EQ(framesTaken, 1);
+    }
     // Once the decode is back the next frame is taken again.
     ASSERT_TRUE(runUntil([&] { return camera_->show(blank); }));
     EXPECT_EQ(framesTaken, 2);
