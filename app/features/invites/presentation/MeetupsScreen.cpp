@@ -129,6 +129,8 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
         this, upcomingInvitesProvider,
         [this](const providers::AsyncValue<std::vector<Invite>>& value) {
             if (const auto* list = value.valueOrNull()) {
+                // The list is recomputed whenever one of its sources answers; the same meetups keep their cards.
+                if (*list == all_ && !error_ && (state_ == State::list || state_ == State::empty)) return;
                 all_ = *list;
                 error_ = nullptr;
                 showValue();

@@ -381,7 +381,10 @@ void WallsScreen::relayout()
     input.scheduled = scheduled_;
     input.tiles = tiles_;
     input.adHeight = [this](int adIndex, int width) {
-        const auto key = std::make_pair(adIndex, width);
+        // The height is the picked campaign's at that width: slots showing one campaign measure once.
+        const std::optional<SponsoredCampaign> picked = SponsoredListCard::campaignFor(plan_, adIndex, kWallsListSeed);
+        if (!picked) return 0;
+        const auto key = std::make_pair(picked->id, width);
         if (const auto it = adHeights_.find(key); it != adHeights_.end()) return it->second;
         const SponsoredListCard measured(plan_, adIndex, kWallsListSeed, wallsSponsoredMargin(false), false);
         return adHeights_[key] = measured.heightForWidth(width);

@@ -142,8 +142,8 @@ private:
     std::vector<CompetitionEntity> running_;
     std::vector<CompetitionEntity> scheduled_;
     SponsoredListPlan plan_;
-    // Measured heights of the ad entries' cards in one column, by ad index and width (for plan_).
-    std::map<std::pair<int, int>, int> adHeights_;
+    // Measured heights of the ad entries' cards in one column, by campaign id and width (for plan_).
+    std::map<std::pair<QString, int>, int> adHeights_;
     std::optional<QString> uid_;
     bool admin_ = false;
     WallsSections sections_;

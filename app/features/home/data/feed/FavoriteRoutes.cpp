@@ -31,11 +31,14 @@ std::vector<FavoriteRouteRef> favoriteRoutesNewestFirst(const std::vector<firest
 
 const providers::StreamProvider<std::vector<FavoriteRouteRef>> favoriteRouteRefsProvider(
     "favoriteRouteRefsProvider", providers::AutoDispose, [](providers::Ref& ref) -> Stream<std::vector<FavoriteRouteRef>> {
-        const std::optional<AppUser> user = ref.watch(currentUserProvider);
-        if (!user || user->uid.isEmpty()) return Stream<std::vector<FavoriteRouteRef>>::never();
+        // Only the uid matters: a new name or photo keeps the listener.
+        const QString uid = ref.watch(currentUserProvider.select([](const std::optional<AppUser>& user) {
+            return user ? user->uid : QString();
+        }));
+        if (uid.isEmpty()) return Stream<std::vector<FavoriteRouteRef>>::never();
         return firestore::Firestore::instance()
             .collection(QStringLiteral("routeFavorites"))
-            .where(QStringLiteral("userId"), firestore::FilterOperator::Equal, user->uid)
+            .where(QStringLiteral("userId"), firestore::FilterOperator::Equal, uid)
             .snapshots()
             .map([](const firestore::QuerySnapshot& snapshot) { return favoriteRoutesNewestFirst(snapshot.docs()); });
     });

@@ -1,6 +1,7 @@
 #include "features/home/domain/feed/FeedVisibility.h"
 
 #include "core/utils/FsParse.h"
+#include "features/home/domain/feed/HomeTileFacts.h"
 #include "core/utils/VisibilityWindow.h"
 
 #include <QStringList>
@@ -29,11 +30,8 @@ QString feedRouteWallId(const firestore::DocumentSnapshot& route)
 bool feedRouteVisible(const firestore::DocumentSnapshot& route, const ContentShield& shield, bool adminMode,
                       const QString& viewerUid)
 {
-    if (!route.exists()) return false;
-    const QString creator = FsParse::string(route.get(QStringLiteral("creatorId")));
-    if (shield.hidesRoute(creator, route.id(), feedRouteWallOfPath(route))) return false;
-    const bool hidden = route.get(QStringLiteral("hidden")) == firestore::Value(true);
-    return isVisibleTo(creator, hidden, adminMode, viewerUid);
+    if (!route.exists() || !route.rawData()) return false;
+    return homeRouteShown(*route.rawData(), route.id(), feedRouteWallOfPath(route), shield, HomeViewer{viewerUid, adminMode});
 }
 
 std::vector<firestore::DocumentSnapshot> visibleFeedRoutes(const std::vector<firestore::DocumentSnapshot>& routes,

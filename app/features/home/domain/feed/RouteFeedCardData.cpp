@@ -1,5 +1,6 @@
 #include "features/home/domain/feed/RouteFeedCardData.h"
 
+#include "core/profile/ThumbnailPoints.h"
 #include "core/utils/FsParse.h"
 #include "features/home/domain/feed/RouteThumbPicture.h"
 
@@ -22,7 +23,7 @@ RouteFeedCardData RouteFeedCardData::of(const firestore::ValueMap& route, const 
     if (!photos.isEmpty()) data.thumbnailUrl = photos.front();
     data.tags = FsParse::stringList(field("tags"));
     data.noMatching = field("noMatching") == firestore::Value(true);
-    data.points = routeThumbPoints(field("points"));
+    data.points = safeThumbnailPoints(field("points"));
     data.createdAt = FsParse::dateOrNull(field("createdAt"));
     return data;
 }

@@ -5,16 +5,11 @@
 
 namespace vrex {
 
-QList<RoutePoint> routeThumbPoints(const firestore::Value& points)
-{
-    return safeThumbnailPoints(points);
-}
-
 RouteThumbPicture routeThumbPicture(const std::optional<firestore::ValueMap>& route)
 {
     if (!route) return {};
     const QStringList photos = FsParse::stringList(route->value(QStringLiteral("imageUrls")));
-    const QList<RoutePoint> holds = routeThumbPoints(route->value(QStringLiteral("points")));
+    const QList<RoutePoint> holds = safeThumbnailPoints(route->value(QStringLiteral("points")));
     const std::optional<QString> community = FsParse::nonEmpty(route->value(QStringLiteral("communityPhotoUrl")));
     RouteThumbPicture picture;
     if (community && holds.isEmpty()) {

@@ -19,11 +19,6 @@ struct RouteThumbPicture {
     bool operator==(const RouteThumbPicture&) const = default;
 };
 
-// The holds of a route's "points" value the thumbnail marks: only those on the first photo, in
-// stored order; a value that is not a list, elements that are not maps and elements that do not
-// read as a hold give none.
-QList<RoutePoint> routeThumbPoints(const firestore::Value& points);
-
 // The picture of a route: its community photo when it has one and no holds on its first photo,
 // else its first photo, else its single "imageUrl", else none; the holds only over a picture.
 RouteThumbPicture routeThumbPicture(const std::optional<firestore::ValueMap>& route);

@@ -4,7 +4,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "features/home/data/polls/DismissedPollsNotifier.h"
 #include "features/home/data/polls/PollProviders.h"
-#include "features/home/domain/feed/HomeLayout.h"
+#include "features/home/presentation/common/HomeSectionFrame.h"
 #include "features/home/presentation/polls/PollCard.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/scopes/Haptics.h"
@@ -46,7 +46,7 @@ HomePollSection::HomePollSection(QWidget* parent) : QWidget(parent)
         }
         showPolls(uid, polls);
     });
-    followWindow();
+    padToHomeSides(this, column_);
 }
 
 std::vector<PollCard*> HomePollSection::cards() const
@@ -114,37 +114,9 @@ void HomePollSection::resizeEvent(QResizeEvent* event)
     if (event->size().width() != event->oldSize().width()) updateGeometry();
 }
 
-bool HomePollSection::event(QEvent* event)
+double HomePollSection::sidePadding() const
 {
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) followWindow();
-    return QWidget::event(event);
-}
-
-bool HomePollSection::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window_ && event->type() == QEvent::Resize) applySide();
-    return QWidget::eventFilter(watched, event);
-}
-
-void HomePollSection::followWindow()
-{
-    QWidget* top = window();
-    if (top == window_) {
-        applySide();
-        return;
-    }
-    if (window_) window_->removeEventFilter(this);
-    window_ = top;
-    if (window_ && window_ != this) window_->installEventFilter(this);
-    applySide();
-}
-
-void HomePollSection::applySide()
-{
-    const double windowWidth = window_ && window_ != this ? window_->width() : width();
-    side_ = homeSide(windowWidth);
-    const int side = static_cast<int>(std::lround(side_));
-    column_->setContentsMargins(side, 0, side, 0);
+    return column_->contentsMargins().left();
 }
 
 }  // namespace vrex

@@ -22,7 +22,7 @@ inline constexpr int cardGap = 12;
 // The polls the signed-in climber may answer, one card each under the other in the order of the
 // offered polls, the dismissed ones left out; nothing when signed out or when no poll is left. A
 // card keeps its state while its poll stays offered (cards are kept by poll id). The sides are
-// padded by homeSide of the window's width, following the window.
+// padded by the home lists' side padding, following the view's width.
 class HomePollSection : public QWidget {
     Q_OBJECT
 public:
@@ -30,28 +30,22 @@ public:
 
     // The cards shown, in order.
     std::vector<PollCard*> cards() const;
-    double sidePadding() const { return side_; }
+    double sidePadding() const;
 
     // As tall as the cards are at the width the section has (their texts wrap to it).
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPolls(const std::optional<QString>& uid, const std::vector<PollEntity>& polls);
     void dismiss(const QString& pollId);
-    void followWindow();
-    void applySide();
 
     QVBoxLayout* column_ = nullptr;
     std::optional<QString> uid_;
     QHash<QString, PollCard*> cards_;
     std::vector<PollCard*> order_;
-    QPointer<QWidget> window_;
-    double side_ = 0;
 };
 
 }  // namespace vrex

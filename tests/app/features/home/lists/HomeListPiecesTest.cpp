@@ -1,4 +1,5 @@
 #include "features/home/domain/feed/HomeTileFacts.h"
+#include "core/profile/ThumbnailPoints.h"
 #include "features/home/domain/feed/RouteThumbPicture.h"
 #include "features/home/presentation/common/EmphasizedText.h"
 #include "features/home/presentation/common/HomeGrid.h"
@@ -36,7 +37,7 @@ TEST(HomeRouteThumbPoints, onlyReadableHoldsOfTheFirstPhotoAreKeptInOrder)
     };
     for (const Case& c : cases) {
         std::vector<double> xs;
-        for (const RoutePoint& point : routeThumbPoints(c.points)) xs.push_back(point.x);
+        for (const RoutePoint& point : safeThumbnailPoints(c.points)) xs.push_back(point.x);
         EXPECT_EQ(xs, c.xs) << c.what;
     }
 }
