@@ -167,6 +167,27 @@ TEST_F(InvitesDataTest, theAudienceIsTheFirstThousandFriendsOfAFriendsOnlyMeetup
     EXPECT_EQ(stored("invites/" + id).value_or(ValueMap{}).value("audience"), Value(ValueList{}));
 }
 
+TEST_F(InvitesDataTest, aNewMeetupReachesTheFollowersWhoAskedForMeetups)
+{
+    // Bob follows Jana and asked to hear of her meetups; Cyril follows her with the switch off.
+    seed("users/" + me, {{"displayName", "Jana"}});
+    seed("follows/bob_" + me, {{"followerId", "bob"}, {"followedId", me}});
+    seed("follows/cyril_" + me, {{"followerId", "cyril"}, {"followedId", me}});
+    seed("userPrefs/bob", {{"notify", ValueMap{{"followedInvite", true}}}});
+    save(request());
+    const QString id = Invite::idFor(me, 0);
+    const std::optional<ValueMap> note = stored("users/bob/notifications/invite_" + id);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->value("type"), Value("followed_invite"));
+    EXPECT_EQ(note->value("inviteId"), Value(id));
+    EXPECT_EQ(note->value("place"), Value("Boulder Bar")) << "the place as stored, trimmed";
+    EXPECT_FALSE(stored("users/cyril/notifications/invite_" + id).has_value());
+
+    // An edit is not news again.
+    save(request(storedInvite(id)));
+    EXPECT_EQ(storedIn("users/bob/notifications").size(), 1u);
+}
+
 TEST_F(InvitesDataTest, anExpiredMeetupEditedIsPublishedAgain)
 {
     const QString id = Invite::idFor(me, 0);
