@@ -26,7 +26,8 @@ inline QCoro::Task<> replyFinished(QNetworkReply* reply)
 
 class ScriptedBrowser {
 public:
-    enum class Choice { createAccount, cancelOnPage, stayIdle };
+    // chooseAccount picks the listed account of `email`; createAccount makes a new one of it.
+    enum class Choice { createAccount, chooseAccount, cancelOnPage, stayIdle };
 
     Choice choice = Choice::createAccount;
     QString name = QStringLiteral("Jana Lezkyňa");
@@ -69,7 +70,14 @@ private:
 
         // The page's forms have no action: they go to the page's own address.
         QByteArray form = backend::formField(QStringLiteral("request"), requestId);
-        if (choice == Choice::createAccount) {
+        if (choice == Choice::chooseAccount) {
+            // Each listed account is a form of its own: its subject, then its name and address.
+            const QRegularExpression listed(QStringLiteral("name=\"account\" value=\"([^\"]+)\"><button class=\"account\"[^>]*>"
+                                                           "[^<]*<span class=\"email\">") +
+                                            QRegularExpression::escape(email.toHtmlEscaped()) + QStringLiteral("</span>"));
+            form += '&' + backend::formField(QStringLiteral("action"), QStringLiteral("choose")) + '&' +
+                    backend::formField(QStringLiteral("account"), listed.match(html).captured(1));
+        } else if (choice == Choice::createAccount) {
             form += '&' + backend::formField(QStringLiteral("action"), QStringLiteral("create")) + '&' +
                     backend::formField(QStringLiteral("name"), name) + '&' + backend::formField(QStringLiteral("email"), email);
         } else {
