@@ -19,6 +19,7 @@ EmphasizedText::EmphasizedText(StyleOf style, int maxLines, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     watchTheme(this, [this](const AppTheme&) {
+        laidWidth_ = -1;
         updateGeometry();
         update();
     });
@@ -28,6 +29,7 @@ void EmphasizedText::setRuns(std::vector<TextRun> runs)
 {
     if (runs == runs_) return;
     runs_ = std::move(runs);
+    laidWidth_ = -1;
     setAccessibleName(text());
     updateGeometry();
     update();
@@ -69,7 +71,16 @@ void EmphasizedText::fill(QTextLayout& layout, const Laid& laid, double width) c
     layout.endLayout();
 }
 
-EmphasizedText::Laid EmphasizedText::layoutAt(double width) const
+const EmphasizedText::Laid& EmphasizedText::layoutAt(double width) const
+{
+    if (width != laidWidth_) {
+        laid_ = computeLayout(width);
+        laidWidth_ = width;
+    }
+    return laid_;
+}
+
+EmphasizedText::Laid EmphasizedText::computeLayout(double width) const
 {
     Laid laid;
     int at = 0;
@@ -136,7 +147,7 @@ QSize EmphasizedText::minimumSizeHint() const
 
 void EmphasizedText::paintEvent(QPaintEvent*)
 {
-    const Laid laid = layoutAt(width());
+    const Laid& laid = layoutAt(width());
     QTextLayout layout;
     fill(layout, laid, width());
     QPainter painter(this);

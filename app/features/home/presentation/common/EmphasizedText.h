@@ -43,12 +43,16 @@ private:
         QStringList lines;
         std::vector<std::pair<int, int>> lineRanges;
     };
-    Laid layoutAt(double width) const;
+    // The lines at the width, laid out once per width, runs and theme (paints and height asks repeat).
+    const Laid& layoutAt(double width) const;
+    Laid computeLayout(double width) const;
     void fill(QTextLayout& layout, const Laid& laid, double width) const;
 
     StyleOf styleOf_;
     int maxLines_;
     std::vector<TextRun> runs_;
+    mutable double laidWidth_ = -1;
+    mutable Laid laid_;
 };
 
 }  // namespace vrex
