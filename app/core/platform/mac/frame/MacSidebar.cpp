@@ -11,6 +11,7 @@
 #include "core/router/AppRouter.h"
 #include "core/router/StandInProviders.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/platform/mac/frame/NavDestinationAccessible.h"
 #include "core/theme/AppLogo.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
@@ -18,7 +19,6 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
 
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,36 +55,10 @@ TextStyle sidebarText(double size, int weight, QColor colour)
     return style;
 }
 
-// A row is one button with its selected state; its label and count are its name.
-class SidebarRowAccessible final : public QAccessibleWidget {
-public:
-    explicit SidebarRowAccessible(SidebarRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name) return row()->destination().semanticLabel();
-        return QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = true;
-        s.selectable = true;
-        s.selected = row()->isSelected();
-        return s;
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-private:
-    SidebarRow* row() const { return static_cast<SidebarRow*>(widget()); }
-};
-
 QAccessibleInterface* sidebarRowAccessible(const QString& key, QObject* object)
 {
     if (key == QLatin1String("vrex::SidebarRow")) {
-        if (auto* row = qobject_cast<SidebarRow*>(object)) return new SidebarRowAccessible(row);
+        if (auto* row = qobject_cast<SidebarRow*>(object)) return new NavDestinationAccessible<SidebarRow>(row);
     }
     return nullptr;
 }

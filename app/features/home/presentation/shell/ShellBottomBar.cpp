@@ -1,11 +1,11 @@
 #include "features/home/presentation/shell/ShellBottomBar.h"
 
+#include "core/platform/mac/frame/NavDestinationAccessible.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/TextStyle.h"
 #include "core/theme/ThemeScope.h"
 #include "platform/motion/Curves.h"
 
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -23,37 +23,10 @@ TextStyle shellBarLabel(bool selected, QColor colour)
     return style;
 }
 
-// One button with its selected state, named by the destination's label and badge; the texts
-// drawn inside are not read out again.
-class ShellNavItemAccessible final : public QAccessibleWidget {
-public:
-    explicit ShellNavItemAccessible(ShellNavItem* item) : QAccessibleWidget(item, QAccessible::Button) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name) return item()->destination().semanticLabel();
-        return QAccessibleWidget::text(kind);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = true;
-        s.selectable = true;
-        s.selected = item()->isSelected();
-        return s;
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-
-private:
-    ShellNavItem* item() const { return static_cast<ShellNavItem*>(widget()); }
-};
-
 QAccessibleInterface* shellNavItemAccessible(const QString& key, QObject* object)
 {
     if (key == QLatin1String("vrex::ShellNavItem")) {
-        if (auto* item = qobject_cast<ShellNavItem*>(object)) return new ShellNavItemAccessible(item);
+        if (auto* item = qobject_cast<ShellNavItem*>(object)) return new NavDestinationAccessible<ShellNavItem>(item);
     }
     return nullptr;
 }
