@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace vrex {
 
 namespace {
@@ -118,37 +120,61 @@ KeyTapDetector* FeedbackPhotoRow::removeButton(int index) const
     return thumbs_[static_cast<std::size_t>(index)]->findChild<KeyTapDetector*>();
 }
 
+QWidget* FeedbackPhotoRow::makeThumb(const QString& path)
+{
+    auto* thumb = new QWidget(this);
+    thumb->setFixedSize(m::side, m::side);
+    ImageViewOptions options;
+    options.fit = BoxFit::cover;
+    options.cornerRadius = m::radius;
+    options.width = m::side;
+    options.height = m::side;
+    auto* image = new ImageView(fileImageProvider(path), options, thumb);
+    image->setGeometry(0, 0, m::side, m::side);
+    // The photo's place in the row when it is tapped, since removing another one moves it.
+    auto* remove = new FeedbackRemoveButton([this, thumb] {
+        const auto at = std::find(thumbs_.begin(), thumbs_.end(), thumb);
+        if (at != thumbs_.end() && onRemove_) onRemove_(static_cast<int>(at - thumbs_.begin()));
+    }, thumb);
+    const auto l = catalogueOrFallback(this);
+    remove->setAccessibleName(l->compRemovePhoto());
+    remove->setToolTip(l->compRemovePhoto());
+    remove->move(m::side - m::removeSide - m::removeInset, m::removeInset);
+    remove->raise();
+    return thumb;
+}
+
 void FeedbackPhotoRow::rebuild()
 {
     // Removing a photo moves the focus on to the next remove button (or the add tile), not away.
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    for (QWidget* thumb : thumbs_) {
-        row_->removeWidget(thumb);
-        thumb->hide();
-        thumb->deleteLater();
+    std::vector<QWidget*> kept;
+    QStringList keptPaths;
+    for (const QString& path : photos_) {
+        const qsizetype old = thumbPaths_.indexOf(path);
+        if (old >= 0) {
+            kept.push_back(thumbs_[static_cast<std::size_t>(old)]);
+            thumbs_[static_cast<std::size_t>(old)] = nullptr;
+            thumbPaths_[old].clear();
+        } else {
+            kept.push_back(makeThumb(path));
+        }
+        keptPaths.push_back(path);
     }
-    thumbs_.clear();
-    const auto l = catalogueOrFallback(this);
-    for (int i = 0; i < photos_.size(); ++i) {
-        auto* thumb = new QWidget(this);
+    for (QWidget* gone : thumbs_) {
+        if (!gone) continue;
+        row_->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    thumbs_ = std::move(kept);
+    thumbPaths_ = std::move(keptPaths);
+    for (std::size_t i = 0; i < thumbs_.size(); ++i) {
+        QWidget* thumb = thumbs_[i];
         thumb->setObjectName(QStringLiteral("feedbackPhoto%1").arg(i));
-        thumb->setFixedSize(m::side, m::side);
-        ImageViewOptions options;
-        options.fit = BoxFit::cover;
-        options.cornerRadius = m::radius;
-        options.width = m::side;
-        options.height = m::side;
-        auto* image = new ImageView(fileImageProvider(photos_.at(i)), options, thumb);
-        image->setGeometry(0, 0, m::side, m::side);
-        auto* remove = new FeedbackRemoveButton([this, i] {
-            if (onRemove_) onRemove_(i);
-        }, thumb);
-        remove->setAccessibleName(l->compRemovePhoto());
-        remove->setToolTip(l->compRemovePhoto());
-        remove->move(m::side - m::removeSide - m::removeInset, m::removeInset);
-        remove->raise();
-        row_->insertWidget(i, thumb);
-        thumbs_.push_back(thumb);
+        row_->removeWidget(thumb);
+        row_->insertWidget(static_cast<int>(i), thumb);
+        thumb->show();
     }
     add_->setVisible(photos_.size() < feedbackLimits::photosMax);
     if (hadFocus) {

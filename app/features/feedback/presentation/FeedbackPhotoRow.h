@@ -43,10 +43,13 @@ public:
 
 private:
     void rebuild();
+    QWidget* makeThumb(const QString& path);
 
     QStringList photos_;
     QHBoxLayout* row_;
+    // In the order of photos_; a photo keeps its thumb (and its decoded picture) while it stays.
     std::vector<QWidget*> thumbs_;
+    QStringList thumbPaths_;
     KeyTapDetector* add_;
     std::function<void()> onAdd_;
     std::function<void(int)> onRemove_;

@@ -276,7 +276,8 @@ TEST_F(FeedbackScreenTest, atMostFivePhotosAndThreeThousandCharacters)
     EXPECT_EQ(page->photos().mid(3), eight.mid(0, 2)) << "the first two in the picker's order";
     EXPECT_FALSE(page->photoRow()->addTile()->isVisible()) << "no add tile at five";
 
-    // The keyboard removes one: the add tile comes back.
+    // The keyboard removes one: the add tile comes back, and the others keep their thumbs.
+    QWidget* secondThumb = page->photoRow()->removeButton(1)->parentWidget();
     KeyTapDetector* remove = page->photoRow()->removeButton(0);
     ASSERT_NE(remove, nullptr);
     remove->setFocus(Qt::TabFocusReason);
@@ -285,9 +286,11 @@ TEST_F(FeedbackScreenTest, atMostFivePhotosAndThreeThousandCharacters)
     ASSERT_EQ(page->photos().size(), 4);
     EXPECT_EQ(page->photos().front(), files.filePath(QStringLiteral("p1.jpg")));
     EXPECT_TRUE(page->photoRow()->addTile()->isVisible());
-    // A click on a remove button works as well.
+    EXPECT_EQ(page->photoRow()->removeButton(0)->parentWidget(), secondThumb) << "not made and decoded again";
+    // A click on a remove button works as well, on the photo now in its place.
     click(page->photoRow()->removeButton(3));
-    EXPECT_EQ(page->photos().size(), 3);
+    EXPECT_EQ(page->photos(), QStringList({files.filePath(QStringLiteral("p1.jpg")), files.filePath(QStringLiteral("p2.jpg")),
+                                           eight.at(0)}));
 
     type(QString(3001, QLatin1Char('x')));
     EXPECT_EQ(page->textField()->text().size(), 3000);
