@@ -438,12 +438,24 @@ TEST_P(WallPlaceSheetPicturesTest, bothGroupsAndNothingFound)
     const QRect sheetRect = placeOf(sheet(), window->window());
     // The sheet's surface, the brand-blue circle of an indoor row and the outdoor heading's green.
     EXPECT_TRUE(nearColour(image.pixel(sheetRect.left() + 4, sheetRect.bottom() - 4), colours.surface, 3));
+    // The search field is filled with the page background.
+    const QRect field = placeOf(sheet()->searchField(), window->window());
+    EXPECT_TRUE(nearColour(image.pixel(field.left() + 6, field.center().y()), colours.background, 3))
+        << std::hex << image.pixel(field.left() + 6, field.center().y());
     const QRect zeta = placeOf(row(QStringLiteral("zeta")), window->window());
     EXPECT_TRUE(showsColour(image, over(withOpacity(brand::blue, wallPlaceSheetMetrics::circleTint), colours.surface),
                             QRect(zeta.left() + 20, zeta.top(), 36, zeta.height()), 6));
     EXPECT_TRUE(showsColour(image, brand::blue, QRect(zeta.left() + 20, zeta.top(), 36, zeta.height()), 24));
     const QRect outdoor = placeOf(sheet()->headings().back(), window->window());
     EXPECT_TRUE(showsColour(image, QColor::fromRgba(OutdoorColors::green), outdoor, 24));
+
+    // The keyboard's row.
+    QTest::keyClick(sheet()->searchField()->input(), Qt::Key_Down);
+    QTest::keyClick(sheet()->searchField()->input(), Qt::Key_Down);
+    const QImage keyboard = takePicture(*window->window(), "wall-place-picker-keyboard-" + mode);
+    const QRect alpha = placeOf(row(QStringLiteral("alpha")), window->window());
+    EXPECT_TRUE(nearColour(keyboard.pixel(alpha.right() - 4, alpha.center().y()),
+                           over(withOpacity(colours.accent, wallPlaceSheetMetrics::currentTint), colours.surface), 3));
 
     type(QStringLiteral("nowhere at all"));
     takePicture(*window->window(), "wall-place-picker-none-" + mode);

@@ -89,6 +89,8 @@ WallPlaceSheet::WallPlaceSheet(QWidget* parent) : BottomSheetFrame(BottomSheetSt
     fieldRow->setContentsMargins(m::sideInset, 0, m::sideInset, m::fieldBelow);
     field_ = new VrexSearchField(QString(), body_);
     field_->setObjectName(QStringLiteral("wallPlaceSearch"));
+    // On the sheet's surface the field is filled with the page background.
+    field_->setFillOf([](const AppTheme& t) { return t.colors.background; });
     field_->setOnChanged([this](const QString& text) { setQuery(text); });
     field_->input()->installEventFilter(this);
     fieldRow->addWidget(field_);
