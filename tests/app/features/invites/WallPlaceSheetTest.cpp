@@ -282,6 +282,21 @@ TEST_F(WallPlaceSheetTest, theKeyboardMovesOverTheRowsAndPicksWithEnterOrSpace)
     EXPECT_TRUE(row(QStringLiteral("o-yellow"))->isCurrent());
     QTest::keyClick(sheet()->list(), Qt::Key_Backtab);
     EXPECT_TRUE(row(QStringLiteral("mine"))->isCurrent());
+    // Past the last row Tab goes to the close button, and from there back to the field: it stays
+    // within the sheet. Shift+Tab comes back to the list's last row.
+    QTest::keyClick(sheet()->list(), Qt::Key_End);
+    QTest::keyClick(sheet()->list(), Qt::Key_Tab);
+    EXPECT_EQ(sheet()->window()->focusWidget(), sheet()->closeButton());
+    QTest::keyClick(sheet()->closeButton(), Qt::Key_Tab);
+    EXPECT_EQ(sheet()->window()->focusWidget(), sheet()->searchField()->input());
+    QTest::keyClick(sheet()->searchField()->input(), Qt::Key_Backtab);
+    EXPECT_EQ(sheet()->window()->focusWidget(), sheet()->closeButton());
+    QTest::keyClick(sheet()->closeButton(), Qt::Key_Backtab);
+    EXPECT_EQ(sheet()->window()->focusWidget(), sheet()->list());
+    EXPECT_TRUE(row(QStringLiteral("o-crag"))->isCurrent());
+    QTest::keyClick(sheet()->list(), Qt::Key_Up);
+    QTest::keyClick(sheet()->list(), Qt::Key_Up);  // over the outdoor heading
+    EXPECT_TRUE(row(QStringLiteral("mine"))->isCurrent());
     QTest::keyClick(sheet()->list(), Qt::Key_Space);
     settle();
     ASSERT_TRUE(picked->finish());

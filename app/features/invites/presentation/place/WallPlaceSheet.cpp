@@ -18,6 +18,7 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Navigator.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -124,11 +125,9 @@ WallPlaceSheet::WallPlaceSheet(QWidget* parent) : BottomSheetFrame(BottomSheetSt
     column->addWidget(noneBox_, 1);
 
     // Whatever gives the sheet the focus gives it to the field; Tab goes on to the list's rows,
-    // then to the close button.
+    // then to the close button (focusNextPrevChild).
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(field_);
-    QWidget::setTabOrder(field_->input(), list_);
-    QWidget::setTabOrder(list_, close_);
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.meetupPickWallTitle());
@@ -422,6 +421,18 @@ bool WallPlaceSheet::eventFilter(QObject* watched, QEvent* event)
         placeList();
     }
     return BottomSheetFrame::eventFilter(watched, event);
+}
+
+bool WallPlaceSheet::focusNextPrevChild(bool next)
+{
+    std::vector<QWidget*> stops{field_->input()};
+    if (list_->isVisibleTo(this)) stops.push_back(list_);
+    stops.push_back(close_);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget()) - stops.begin();
+    const std::ptrdiff_t target = at >= count ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // ---- height and drag ----
