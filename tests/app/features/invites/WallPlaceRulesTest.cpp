@@ -264,5 +264,29 @@ TEST(WallPlaceSheetHeight, dragsUpToNinetyFivePercentAndClosesBelowHalf)
     EXPECT_EQ(wallPlaceDraggedShare(0.8, 100, 0), 0.8);
 }
 
+TEST(WallPlaceSheetHeight, aDragOnTheListMovesTheSheetFirstUpAndTheListFirstDown)
+{
+    struct Case {
+        const char* what;
+        WallPlaceListDrag now;
+        double dragDown;
+        WallPlaceListDrag next;
+    };
+    const std::vector<Case> cases{
+        {"up: the sheet grows", {0.8, 0}, -100, {0.9, 0}},
+        {"up past the top share: the list scrolls on", {0.8, 0}, -250, {0.95, 100}},
+        {"up at the top share: the list alone", {0.95, 40}, -60, {0.95, 100}},
+        {"the list scrolls no further than its end", {0.95, 480}, -60, {0.95, 500}},
+        {"down: the list scrolls back first", {0.95, 100}, 60, {0.95, 40}},
+        {"down past the list's top: the sheet comes down", {0.95, 100}, 300, {0.75, 0}},
+        {"down at the list's top: the sheet alone", {0.8, 0}, 400, {0.4, 0}},
+    };
+    for (const Case& c : cases) {
+        const WallPlaceListDrag next = wallPlaceListDragStep(c.now, c.dragDown, 1000, 500);
+        EXPECT_NEAR(next.share, c.next.share, 1e-9) << c.what;
+        EXPECT_NEAR(next.scroll, c.next.scroll, 1e-9) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace vrex::testing

@@ -356,6 +356,24 @@ TEST_F(WallPlaceSheetTest, followsTheWallsAndFavouritesWhileOpen)
     EXPECT_FALSE(row(QStringLiteral("zeta"))->isPinned());
 }
 
+TEST_F(WallPlaceSheetTest, signedOutItFindsNothing)
+{
+    open();
+    signOut();
+    ASSERT_TRUE(runUntil([this] {
+        settle();
+        return sheet()->showsNothingFound();
+    }));
+    EXPECT_EQ(sheet()->nothingFoundText(), QStringLiteral("Nothing found"));
+    EXPECT_TRUE(sheet()->groups().isEmpty());
+    // The keyboard has no row to pick.
+    QTest::keyClick(sheet()->searchField()->input(), Qt::Key_Down);
+    QTest::keyClick(sheet()->searchField()->input(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(sheet()->currentItem(), -1);
+    EXPECT_FALSE(picked->isDone());
+}
+
 TEST_F(WallPlaceSheetTest, showsNamesCensoredWhileTheFilterIsOn)
 {
     seedWall(QStringLiteral("rude"), QStringLiteral("Bollocks Boulder"), std::nullopt);
@@ -398,6 +416,45 @@ TEST_F(WallPlaceSheetTest, theHandleDragsTheSheetUpAndDownUntilItCloses)
     EXPECT_NEAR(sheet()->heightShare(), 0.95 - 420.0 / 800, 1e-9);
     QTest::mouseRelease(sheet(), Qt::LeftButton, {}, QPoint(from.x(), from.y() + 420));
     settle();
+    ASSERT_TRUE(picked->finish());
+    EXPECT_FALSE(picked->value().has_value());
+}
+
+TEST_F(WallPlaceSheetTest, aDragOnTheListDragsTheSheetAndPicksNothing)
+{
+    open();
+    auto drag = [this](WallPlaceRow* target, int by) {
+        const QPoint from = target->rect().center();
+        const QPointF global = target->mapToGlobal(QPointF(from));
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        // In steps, as a hand moves; the row moves with the sheet, the global position does not.
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at(global.x(), global.y() + by * step / 4.0);
+            QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(at), at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &move);
+            settle();
+        }
+        const QPointF end(global.x(), global.y() + by);
+        QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(end), end, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        settle();
+    };
+    drag(row(QStringLiteral("alpha")), -200);
+    EXPECT_DOUBLE_EQ(sheet()->heightShare(), wallPlaceSheetMetrics::maxShare);
+    EXPECT_EQ(placeOf(sheet(), window->window()).height(), static_cast<int>(800 * 0.95));
+    EXPECT_FALSE(picked->isDone());  // the row under the press was not tapped
+    EXPECT_FALSE(row(QStringLiteral("alpha"))->isCurrent());
+
+    // A short move is still a tap.
+    WallPlaceRow* bravo = row(QStringLiteral("bravo"));
+    drag(bravo, 4);
+    ASSERT_TRUE(picked->isDone());
+    EXPECT_EQ(pickedId(), QStringLiteral("bravo"));
+
+    // Down below half the window: closed without a wall.
+    open();
+    drag(row(QStringLiteral("zeta")), 300);
     ASSERT_TRUE(picked->finish());
     EXPECT_FALSE(picked->value().has_value());
 }

@@ -47,6 +47,12 @@ void WallPlaceRow::setCurrent(bool current)
     update();
 }
 
+void WallPlaceRow::cancelPress()
+{
+    pressed_ = false;
+    update();
+}
+
 void WallPlaceRow::paintEvent(QPaintEvent*)
 {
     namespace m = wallPlaceSheetMetrics;

@@ -36,6 +36,8 @@ public:
     // The row the keyboard is on.
     void setCurrent(bool current);
     bool isCurrent() const { return current_; }
+    // The press became a drag of the sheet: its release is no tap.
+    void cancelPress();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

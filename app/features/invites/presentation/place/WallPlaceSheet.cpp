@@ -226,6 +226,7 @@ QWidget* WallPlaceSheet::makeItem(int item, QWidget* spare)
             widget = new WallPlaceHeading(list_->content());
         }
     }
+    if (!spare) widget->installEventFilter(this);  // a drag on a row drags the sheet
     fillItem(widget, item);
     return widget;
 }
@@ -420,6 +421,7 @@ bool WallPlaceSheet::eventFilter(QObject* watched, QEvent* event)
         // The rows span the view's width.
         placeList();
     }
+    if (handleListMouse(watched, event)) return true;
     return BottomSheetFrame::eventFilter(watched, event);
 }
 
@@ -470,6 +472,50 @@ void WallPlaceSheet::setShare(double share)
     if (QWidget* frame = parentWidget()) frame->updateGeometry();
 }
 
+bool WallPlaceSheet::handleListMouse(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != list_->viewport() && widget->parentWidget() != list_->content())) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const double y = mouse->globalPosition().y();
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() == Qt::LeftButton) listPress_ = ListPress{y, y, false};
+        return false;  // the row still takes its press
+    }
+    if (!listPress_) return false;
+    if (type == QEvent::MouseMove) {
+        if (!(mouse->buttons() & Qt::LeftButton)) return false;
+        if (!listPress_->dragging) {
+            if (std::abs(y - listPress_->startY) <= wallPlaceSheetMetrics::dragSlop) return false;
+            listPress_->dragging = true;
+            if (auto* row = qobject_cast<WallPlaceRow*>(widget)) row->cancelPress();
+        }
+        QScrollBar* bar = list_->verticalScrollBar();
+        const WallPlaceListDrag next = wallPlaceListDragStep(WallPlaceListDrag{share_, static_cast<double>(bar->value())},
+                                                             y - listPress_->lastY, areaHeight(), bar->maximum());
+        listPress_->lastY = y;
+        bar->setValue(static_cast<int>(std::lround(next.scroll)));
+        setShare(next.share);
+        return true;
+    }
+    const bool dragged = std::exchange(listPress_, std::nullopt)->dragging;
+    if (!dragged) return false;
+    releaseSheet();
+    return true;
+}
+
+void WallPlaceSheet::releaseSheet()
+{
+    const std::optional<double> rest = wallPlaceReleasedShare(share_);
+    if (!rest) {
+        dismiss();
+        return;
+    }
+    setShare(*rest);
+}
+
 void WallPlaceSheet::mousePressEvent(QMouseEvent* event)
 {
     BottomSheetFrame::mousePressEvent(event);
@@ -492,12 +538,7 @@ void WallPlaceSheet::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     if (!std::exchange(dragStartY_, std::nullopt)) return;
-    const std::optional<double> rest = wallPlaceReleasedShare(share_);
-    if (!rest) {
-        dismiss();
-        return;
-    }
-    setShare(*rest);
+    releaseSheet();
 }
 
 void WallPlaceSheet::resizeEvent(QResizeEvent* event)

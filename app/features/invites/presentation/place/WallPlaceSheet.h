@@ -3,7 +3,8 @@
 // The sheet in which the meetup editor's place is picked from the walls and outdoor areas the user
 // can see: the title with the close button, the search field, and the two groups (favourites
 // first) in a list that makes only the rows near its view. It opens at 80 % of the window's height;
-// its handle drags it up to 95 %, or down until it closes. A row (a click, or Enter or Space on the
+// its handle drags it up to 95 %, or down until it closes, and a drag on the list moves the sheet
+// and the list together. A row (a click, or Enter or Space on the
 // row the arrow keys or Tab moved to) closes it with that wall; the close button and Escape close
 // it without one. Needs a ProviderScope above it and is closed through its navigator.
 #include "core/widgets/BottomSheetFrame.h"
@@ -95,6 +96,10 @@ private:
     bool handleFieldKey(QKeyEvent* event);
     int areaHeight() const;
     void setShare(double share);
+    // A press on the list that may become a drag of the sheet and the list; answers whether the
+    // event was taken.
+    bool handleListMouse(QObject* watched, QEvent* event);
+    void releaseSheet();
 
     QString query_;
     WallPlaceIndex index_;
@@ -107,6 +112,13 @@ private:
     // A drag of the handle: where it started (global y) and the share then.
     std::optional<double> dragStartY_;
     double dragStartShare_ = 0;
+    // A press on the list: where it started and was last (global y), and whether it drags.
+    struct ListPress {
+        double startY = 0;
+        double lastY = 0;
+        bool dragging = false;
+    };
+    std::optional<ListPress> listPress_;
 
     QWidget* body_ = nullptr;
     QWidget* header_ = nullptr;

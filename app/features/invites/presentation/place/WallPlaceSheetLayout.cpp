@@ -47,4 +47,21 @@ std::optional<double> wallPlaceReleasedShare(double share)
     return std::min(share, wallPlaceSheetMetrics::maxShare);
 }
 
+WallPlaceListDrag wallPlaceListDragStep(WallPlaceListDrag now, double dragDown, double areaHeight, double maxScroll)
+{
+    namespace m = wallPlaceSheetMetrics;
+    if (areaHeight <= 0) return now;
+    if (dragDown < 0) {
+        const double room = std::max(0.0, (m::maxShare - now.share) * areaHeight);
+        const double grow = std::min(-dragDown, room);
+        now.share = std::min(m::maxShare, now.share + grow / areaHeight);
+        now.scroll = std::min(std::max(0.0, maxScroll), now.scroll + (-dragDown - grow));
+    } else {
+        const double back = std::min(dragDown, now.scroll);
+        now.scroll -= back;
+        now.share = wallPlaceDraggedShare(now.share, dragDown - back, areaHeight);
+    }
+    return now;
+}
+
 }  // namespace vrex

@@ -49,6 +49,8 @@ inline constexpr int noneAbove = 40;
 inline constexpr double noneSize = 15;
 // Rows made beyond the view, above and below.
 inline constexpr int preparedMargin = 320;
+// How far a press on the list moves before it drags instead of tapping.
+inline constexpr int dragSlop = 6;
 }  // namespace wallPlaceSheetMetrics
 
 // What a row shows under the name: the trimmed location; empty for none.
@@ -81,5 +83,15 @@ WallPlaceListLayout wallPlaceListLayout(const WallPlaceGroups& groups, const Wal
 double wallPlaceDraggedShare(double startShare, double dragDown, double areaHeight);
 // Where the sheet rests once let go at `share`: where it is, or none (it closes) below closeShare.
 std::optional<double> wallPlaceReleasedShare(double share);
+
+// A drag on the list moves the sheet and the list together: up, the sheet grows to maxShare and
+// then the list scrolls on; down, the list scrolls back to its top and then the sheet comes down.
+struct WallPlaceListDrag {
+    double share = 0;
+    double scroll = 0;
+
+    bool operator==(const WallPlaceListDrag&) const = default;
+};
+WallPlaceListDrag wallPlaceListDragStep(WallPlaceListDrag now, double dragDown, double areaHeight, double maxScroll);
 
 }  // namespace vrex
