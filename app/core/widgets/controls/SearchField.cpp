@@ -102,6 +102,12 @@ void VrexSearchField::clear()
     input_->setFocus(Qt::OtherFocusReason);
 }
 
+void VrexSearchField::setFillOf(std::function<QColor(const AppTheme&)> fill)
+{
+    fillOf_ = std::move(fill);
+    update();
+}
+
 HitArea* VrexSearchField::clearButton() const
 {
     return input_->text().isEmpty() ? nullptr : clearButton_;
@@ -115,6 +121,7 @@ SearchDecoration VrexSearchField::decoration() const
     }
     SearchDecoration d = vrexSearchDecoration(this, hint_, std::move(clearAction));
     if (clearTooltipOf_) d.clearTooltip = clearTooltipOf_(*catalogueOrFallback(this));
+    if (fillOf_) d.fill = fillOf_(*themeOf(this));
     return d;
 }
 

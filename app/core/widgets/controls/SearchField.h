@@ -12,6 +12,7 @@ class QLineEdit;
 namespace vrex {
 
 class HitArea;
+struct AppTheme;
 
 namespace l10n {
 class AppLocalizations;
@@ -75,6 +76,8 @@ public:
     void setClearTooltip(TooltipOf tooltip);
     // Empties the field, as the clear button does.
     void clear();
+    // Another fill than the look's surface colour (a field on a sheet of that colour).
+    void setFillOf(std::function<QColor(const AppTheme&)> fill);
 
     // The clear button while the field holds text, else nullptr.
     HitArea* clearButton() const;
@@ -95,6 +98,7 @@ private:
     QLineEdit* input_;
     HitArea* clearButton_;
     TooltipOf clearTooltipOf_;
+    std::function<QColor(const AppTheme&)> fillOf_;
     std::function<void(const QString&)> onChanged_;
     std::function<void(const QString&)> onSubmitted_;
 };

@@ -1,5 +1,8 @@
 #include "features/invites/presentation/place/WallPlacePicker.h"
 
+#include "features/invites/presentation/place/WallPlaceSheet.h"
+#include "platform/router/Modals.h"
+
 namespace vrex {
 
 QString wallPlaceText(const WallEntity& wall)
@@ -14,10 +17,15 @@ QString wallPlaceText(const WallEntity& wall)
     return text;
 }
 
-// Seam: the sheet comes with the picker's own change.
-QCoro::Task<std::optional<WallEntity>> showWallPlacePicker(QWidget*)
+QCoro::Task<std::optional<WallEntity>> showWallPlacePicker(QWidget* context)
 {
-    co_return std::nullopt;
+    // Sheets go on the root navigator, above everything; the context only asks.
+    Q_UNUSED(context);
+    router::ModalBuilder builder = [] { return new WallPlaceSheet; };
+    const router::SheetOptions options = BottomSheetFrame::sheetOptions(BottomSheetStyle{});
+    auto shown = router::showBottomSheet<WallEntity>(std::move(builder), options);
+    const std::optional<WallEntity> chosen = co_await shown;
+    co_return chosen;
 }
 
 }  // namespace vrex
