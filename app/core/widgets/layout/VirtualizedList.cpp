@@ -15,8 +15,9 @@ VirtualizedList::VirtualizedList(QWidget* parent) : QScrollArea(parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     setWidget(content_);
+    // After setWidget, which fills the content with the window colour.
+    content_->setAutoFillBackground(false);
 }
 
 void VirtualizedList::setItems(std::vector<VirtualizedItem> items, int contentHeight, int preparedMargin)

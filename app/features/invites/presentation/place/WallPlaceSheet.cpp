@@ -100,8 +100,6 @@ WallPlaceSheet::WallPlaceSheet(QWidget* parent) : BottomSheetFrame(BottomSheetSt
     list_ = new VirtualizedList(body_);
     list_->setObjectName(QStringLiteral("wallPlaceList"));
     list_->setFocusPolicy(Qt::StrongFocus);
-    // The scroll area fills what it holds with the window colour; the sheet's surface must show.
-    list_->content()->setAutoFillBackground(false);
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
     list_->setDelegate(VirtualizedList::Delegate{
