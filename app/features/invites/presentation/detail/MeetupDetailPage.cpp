@@ -124,7 +124,8 @@ MeetupDetailPage::MeetupDetailPage(Invite invite, MeetupDetailViewer viewer, QWi
                                      this);
     outer->addWidget(page_);
     page_->setBackground(makeMeetupDetailHeader(invite_));
-    buildBody();
+    // The list is made in the page's language, and again when it changes.
+    watchL10n(this, [this](const l10n::AppLocalizations&) { buildBody(); });
     Adaptive::watchViewWidth(this, [this](double) {
         if (!column_) return;
         const int side = int(contentSidePadding(this));

@@ -140,7 +140,7 @@ void MeetupDetailScreen::showMeetup(const Invite& invite, const MeetupDetailView
         page_->show(invite, viewer);
         return;
     }
-    auto* page = new MeetupDetailPage(invite, viewer, this);
+    auto* page = new MeetupDetailPage(invite, viewer, this, this);
     page_ = page;
     present(page, State::meetup);
 }
