@@ -173,12 +173,13 @@ void MeetupDetailPage::buildBody()
     auto* category = new QHBoxLayout;
     category->setContentsMargins(0, 0, 0, 0);
     category->setSpacing(6);
-    category->addWidget(new IconView(glyphIcon(style.icon), m::categoryIconSize, [accent](const AppTheme&) { return accent; }, body_));
+    category->addWidget(new IconView(glyphIcon(style.icon), m::categoryIconSize, [accent](const AppTheme&) { return accent; }, body_),
+                        0, Qt::AlignVCenter);
     auto* categoryText = new StyledText(meetupCategoryLabel(*l, invite_.category),
                                         TextStyle{.size = m::categorySize, .weight = 700, .color = accent}, body_);
     categoryText->setObjectName(QStringLiteral("meetupCategory"));
     categoryText->setMaxLines(1);
-    category->addWidget(categoryText, 1);
+    category->addWidget(categoryText, 1, Qt::AlignVCenter);
     const bool friendsOnly = invite_.visibility == InviteVisibility::friends;
     auto* visibility = new MeetupBadge(friendsOnly ? l->meetupFriendsOnly() : l->meetupPublic(),
                                        friendsOnly ? brand::successGreen : brand::blue,

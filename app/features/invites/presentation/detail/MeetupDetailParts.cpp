@@ -8,7 +8,7 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/AvatarView.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -88,6 +88,8 @@ MeetupInfoRow::MeetupInfoRow(MeetupInfoRowSpec spec, QWidget* parent) : KeyTapDe
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
+    // A row without a subtitle keeps its title in the middle of the square's height.
+    column->addStretch(1);
     title_ = new StyledText(spec.title, [](const AppTheme& t) {
         return TextStyle{.size = meetupDetailPartsMetrics::rowTitleSize, .weight = 700, .color = t.colors.textPrimary};
     }, this);
@@ -100,6 +102,7 @@ MeetupInfoRow::MeetupInfoRow(MeetupInfoRowSpec spec, QWidget* parent) : KeyTapDe
         subtitle_->setObjectName(QStringLiteral("meetupInfoSubtitle"));
         column->addWidget(subtitle_);
     }
+    column->addStretch(1);
     row->addLayout(column, 1);
     if (spec.trailing) {
         row->addWidget(new IconView(glyphIcon(*spec.trailing), partsM::trailingIconSize,
@@ -192,7 +195,9 @@ int MeetupSelectableText::heightForWidth(int width) const
 {
     const std::unique_ptr<QTextDocument> measured(document()->clone());
     measured->setTextWidth(std::max(1, width));
-    return static_cast<int>(std::ceil(measured->size().height()));
+    // The taller lines leave their extra room below the last one too: that part is not shown.
+    const double extra = (partsM::textLineHeight - 1) * QFontMetricsF(document()->defaultFont()).lineSpacing();
+    return static_cast<int>(std::ceil(std::max(0.0, measured->size().height() - extra)));
 }
 
 QSize MeetupSelectableText::sizeHint() const
