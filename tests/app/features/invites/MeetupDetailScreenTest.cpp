@@ -23,6 +23,8 @@
 #include "core/widgets/images/DeadUrls.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/ImageView.h"
+#include "core/widgets/images/VrexNetworkImage.h"
+#include "core/social/shield/ReportSheet.h"
 #include "core/widgets/images/NetworkImageLoader.h"
 #include "core/moderation/ProfanityFilter.h"
 #include "features/invites/presentation/detail/MeetupDetailHeader.h"
@@ -450,6 +452,68 @@ TEST_F(MeetupDetailTest, anAdministratorCancelsAnotherUsersMeetupWithoutBeingAsk
     EXPECT_EQ(noteText(), QStringLiteral("Invite cancelled"));
     EXPECT_EQ(window->stackSize(), before - 1);
     EXPECT_EQ(storedIn("adminAudit").size(), 1u);
+}
+
+TEST_F(MeetupDetailTest, anAdministratorDisablesInvitesForTheOwner)
+{
+    seed("roles/" + me, {{"role", "admin"}});
+    seedInvite("bob_1", "bob", today().addDays(1));
+    seedInvite("bob_2", "bob", today().addDays(2));
+    MeetupDetailScreen* screen = openMeetup("bob_1", {.adminMode = true});
+    ASSERT_NE(screen, nullptr);
+    const size_t before = window->stackSize();
+    MeetupDetailMenu* menu = screen->page()->openMenu();
+    QTest::mouseClick(menu->row(QStringLiteral("adminBan")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(exists("inviteBans/bob"));
+    EXPECT_FALSE(exists("invites/bob_1"));
+    EXPECT_FALSE(exists("invites/bob_2"));
+    EXPECT_EQ(stored("inviteBans/bob").value_or(ValueMap{}).value("displayName"), Value("Bob"));
+    EXPECT_EQ(noteText(), QStringLiteral("No invites"));
+    EXPECT_EQ(window->stackSize(), before - 1);
+}
+
+TEST_F(MeetupDetailTest, reportOpensTheReportSheetOverThePage)
+{
+    seedInvite("bob_1", "bob", today().addDays(1));
+    MeetupDetailScreen* screen = openMeetup("bob_1");
+    ASSERT_NE(screen, nullptr);
+    MeetupDetailMenu* menu = screen->page()->openMenu();
+    QTest::mouseClick(menu->row(QStringLiteral("report")), Qt::LeftButton);
+    settle();
+    const auto top = window->router().rootNavigator().top();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->isModal());
+    QWidget* content = window->view().rootView()->hostOf(*top)->content();
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(qobject_cast<ReportSheet*>(content) || content->findChild<ReportSheet*>());
+    window->router().pop();
+    settle();
+    EXPECT_EQ(onTop<MeetupDetailScreen>(), screen);
+}
+
+TEST_F(MeetupDetailTest, aPhotoThatFailsToLoadShowsTheGradientHeaderWithTheDateTile)
+{
+    // Nothing listens on the loopback address's port 9: the download fails at once.
+    seedInvite("bob_1", "bob", today().addDays(1), {{"photoUrl", "http://127.0.0.1:9/missing.jpg"}});
+    MeetupDetailScreen* screen = openMeetup("bob_1");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->state(), MeetupDetailScreen::State::meetup);
+    EXPECT_EQ(screen->page()->collapsingPage()->headerHeight(), meetupDetailHeaderMetrics::expandedWithPhoto);
+    ASSERT_TRUE(runUntil([screen] {
+        const auto* photo = screen->page()->findChild<VrexNetworkImage*>(QStringLiteral("meetupHeaderPhoto"));
+        if (!photo || !photo->retried() || !photo->findChild<MeetupGradientHeader*>()) return false;
+        for (const ImageView* view : photo->findChildren<ImageView*>()) {
+            if (view->phase() == ImageView::Phase::failed) return true;
+        }
+        return false;
+    }, 20000));
+    const auto* photo = screen->page()->findChild<VrexNetworkImage*>(QStringLiteral("meetupHeaderPhoto"));
+    const auto* fallback = photo->findChild<MeetupGradientHeader*>();
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_NE(fallback->dateTile(), nullptr);
+    EXPECT_EQ(fallback->dateTile()->width(), meetupDetailHeaderMetrics::tileSize);
 }
 
 TEST_F(MeetupDetailTest, aFailedCancelKeepsThePageAndSaysWhy)
