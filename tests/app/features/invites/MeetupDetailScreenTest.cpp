@@ -579,6 +579,21 @@ TEST_F(MeetupDetailTest, aFlaggedWordIsMaskedInTheTitleButNotInThePlaceRowOrTheM
     EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded), rude);
 }
 
+TEST_F(MeetupDetailTest, theMapLinkTakesItsHostFromTheSettingAndNeverAnotherShape)
+{
+    seedInvite("bob_1", "bob", today().addDays(1));
+    MeetupDetailScreen* screen = openMeetup("bob_1");
+    ASSERT_NE(screen, nullptr);
+    qputenv("VREX_MAP_SEARCH_HOST", "Maps.Example.test");
+    screen->page()->openMaps();
+    qputenv("VREX_MAP_SEARCH_HOST", "evil.example/x?query=");
+    screen->page()->openMaps();
+    qunsetenv("VREX_MAP_SEARCH_HOST");
+    ASSERT_EQ(links.urls.size(), 1u) << "a setting that is not a host opens nothing";
+    EXPECT_EQ(links.urls[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://maps.example.test/maps/search/?api=1&query=Boulder%20Bar"));
+}
+
 TEST_F(MeetupDetailTest, theWallRowOpensIndoorWallsAndOutdoorAreasOnlyWhenAllowed)
 {
     seedInvite("bob_1", "bob", today().addDays(1), {{"wallId", "w1"}});
