@@ -37,6 +37,8 @@
 #include "platform/router/NoteMessenger.h"
 #include "tests/support/EventLoop.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -630,6 +632,13 @@ TEST_F(MeetupDetailTest, theOwnerCardOpensTheProfileAndBadgesOwnMeetups)
     MeetupDetailScreen* bobs = openMeetup("bob_1");
     ASSERT_NE(bobs, nullptr);
     EXPECT_EQ(bobs->page()->ownerBadge(), nullptr) << "not a friend";
+    // Following each other makes Bob a friend: the badge comes while the page is open.
+    for (const auto& [follower, followed] : {std::pair{me, QStringLiteral("bob")}, std::pair{QStringLiteral("bob"), me}})
+        seed(QStringLiteral("follows/") + follower + QLatin1Char('_') + followed,
+             {{"followerId", follower}, {"followedId", followed}, {"createdAt", now()}});
+    settle();
+    ASSERT_NE(bobs->page()->ownerBadge(), nullptr);
+    EXPECT_EQ(qobject_cast<MeetupBadge*>(bobs->page()->ownerBadge())->label(), QStringLiteral("Friend"));
     QTest::mouseClick(bobs->page()->ownerCard(), Qt::LeftButton);
     settle();
     const OpenedPage* profile = onTop<OpenedPage>();
@@ -693,6 +702,15 @@ TEST_F(MeetupDetailTest, picturesWithAndWithoutAPhotoInLightAndDark)
         takePicture(*menu, QStringLiteral("meetup-detail-menu") + suffix);
         menu->close();
         settle();
+        // A lower window, so the page scrolls until the header is its bar.
+        window->window()->resize(480, 460);
+        settle();
+        QScrollBar* scroll = plain->page()->collapsingPage()->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        settle();
+        EXPECT_EQ(plain->page()->collapsingPage()->headerHeight(), meetupDetailHeaderMetrics::collapsed);
+        const QImage collapsed = takePicture(*window->window(), QStringLiteral("meetup-detail-scrolled") + suffix);
+        EXPECT_TRUE(nearColour(collapsed.pixel(240, 50), meetupStyle(InviteCategory::rock).accent, 3)) << "the bar in the accent";
     }
 }
 
