@@ -62,6 +62,11 @@ QString AppConfig::placesApiUrl()
     return appConfigSetting("VREX_PLACES_API_URL", QStringLiteral("https://places.googleapis.com"));
 }
 
+QString AppConfig::mapSearchHost()
+{
+    return appConfigSetting("VREX_MAP_SEARCH_HOST", QStringLiteral("www.google.com")).toLower();
+}
+
 ContactHosts AppConfig::contactHosts()
 {
     const auto host = [](const char* name, const char* fallback) {

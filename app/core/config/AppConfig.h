@@ -54,6 +54,9 @@ public:
     static QString placesApiKey();
     // The Google Places API the direct variant calls (VREX_PLACES_API_URL; Google's own by default).
     static QString placesApiUrl();
+    // The host of the map search a meetup's place opens ("https://<host>/maps/search/?api=1&query=…";
+    // VREX_MAP_SEARCH_HOST, lower case; Google Maps' by default).
+    static QString mapSearchHost();
 
     // The contact services' hosts (VREX_INSTAGRAM_HOST, VREX_TELEGRAM_HOST, VREX_FACEBOOK_HOST,
     // VREX_FACEBOOK_SHORT_HOST, VREX_WHATSAPP_HOST; the services' public hosts by default).

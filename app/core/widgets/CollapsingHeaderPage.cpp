@@ -17,10 +17,10 @@ namespace vrex {
 
 namespace collapsingM = collapsingHeaderMetrics;
 
-// The header's own fill: the theme's surface colour under the background.
+// The header's own fill: the bar colour (the theme's surface colour unless given) under the background.
 class CollapsingHeaderPage::Header : public QWidget {
 public:
-    explicit Header(QWidget* parent) : QWidget(parent)
+    Header(std::optional<QColor> colour, QWidget* parent) : QWidget(parent), colour_(colour)
     {
         setObjectName(QStringLiteral("collapsingHeader"));
         watchTheme(this, [this](const AppTheme&) { update(); });
@@ -30,14 +30,17 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), colorsOf(this).surface);
+        painter.fillRect(rect(), colour_.value_or(colorsOf(this).surface));
     }
+
+private:
+    std::optional<QColor> colour_;
 };
 
-// The surface colour laid over the background as the header collapses; it takes no input.
+// The bar colour laid over the background as the header collapses; it takes no input.
 class CollapsingHeaderPage::Veil : public QWidget {
 public:
-    explicit Veil(QWidget* parent) : QWidget(parent)
+    Veil(std::optional<QColor> colour, QWidget* parent) : QWidget(parent), colour_(colour)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         watchTheme(this, [this](const AppTheme&) { update(); });
@@ -55,10 +58,11 @@ protected:
     {
         if (opacity_ <= 0) return;
         QPainter painter(this);
-        painter.fillRect(rect(), withOpacity(colorsOf(this).surface, opacity_));
+        painter.fillRect(rect(), withOpacity(colour_.value_or(colorsOf(this).surface), opacity_));
     }
 
 private:
+    std::optional<QColor> colour_;
     double opacity_ = 0;
 };
 
@@ -79,8 +83,8 @@ CollapsingHeaderPage::CollapsingHeaderPage(Options options, QWidget* parent)
     column_->addStretch(1);
     scroll_->setWidget(content_);
 
-    header_ = new Header(this);
-    veil_ = new Veil(header_);
+    header_ = new Header(options_.barColour, this);
+    veil_ = new Veil(options_.barColour, header_);
     for (QWidget* bar : {leading_.data(), trailing_.data()}) {
         if (!bar) continue;
         bar->setParent(header_);

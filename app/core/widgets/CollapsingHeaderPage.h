@@ -3,10 +3,12 @@
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -43,6 +45,9 @@ public:
         int toolbarHeight = collapsingHeaderMetrics::toolbarHeight;
         QWidget* leading = nullptr;
         QWidget* trailing = nullptr;
+        // What the header fades into as it collapses and fills under the background; none: the
+        // theme's surface colour.
+        std::optional<QColor> barColour;
     };
 
     explicit CollapsingHeaderPage(Options options, QWidget* parent = nullptr);

@@ -233,4 +233,27 @@ TEST_F(ScrollPageTest, theHeaderCollapsesToItsToolbarAndStretchesWhenPulled)
     EXPECT_EQ(page->headerHeight(), 280);
 }
 
+TEST_F(ScrollPageTest, aCollapsedHeaderTakesTheGivenBarColour)
+{
+    window = new QWidget;
+    window->resize(400, 600);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QColor bar(0x10, 0x80, 0x40);
+    auto* page = new CollapsingHeaderPage({.expandedHeight = 200, .barColour = bar});
+    page->setBackground(new QWidget);
+    auto* body = new QWidget;
+    body->setFixedHeight(1500);
+    page->setBody(body);
+    layout->addWidget(page);
+    window->show();
+    drainEvents();
+
+    page->scrollArea()->verticalScrollBar()->setValue(600);
+    drainEvents();
+    EXPECT_EQ(page->headerHeight(), 56);
+    const QImage header = page->header()->grab().toImage();
+    EXPECT_EQ(QColor(header.pixel(200, 28)).rgb(), bar.rgb());
+}
+
 }  // namespace
