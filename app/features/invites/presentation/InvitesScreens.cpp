@@ -1,12 +1,14 @@
 #include "features/invites/presentation/InvitesScreens.h"
 
 #include "features/invites/presentation/MeetupsScreen.h"
+#include "features/invites/presentation/editor/MeetupEditorScreen.h"
 
 namespace vrex {
 
 void registerInvitesScreens(ScreenBuilders& screens)
 {
     screens.registerScreen(QStringLiteral("MeetupsScreen"), makeMeetupsScreen);
+    screens.registerScreen(QStringLiteral("MeetupEditorScreen"), makeMeetupEditorScreen);
 }
 
 }  // namespace vrex
