@@ -42,9 +42,19 @@ public:
         setAlignment(Qt::AlignCenter);
         setAccelerated(true);
         setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        setFont(TextStyle{.size = timePickerMetrics::digitSize, .weight = timePickerMetrics::digitWeight}.font());
     }
 
 protected:
+    // The clock's digits stay large whatever font the input box gives its field.
+    void changeEvent(QEvent* event) override
+    {
+        QSpinBox::changeEvent(event);
+        if (event->type() != QEvent::FontChange) return;
+        const QFont digits =
+            TextStyle{.size = timePickerMetrics::digitSize, .weight = timePickerMetrics::digitWeight}.font();
+        if (font() != digits) setFont(digits);
+    }
     QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
     void focusInEvent(QFocusEvent* event) override
     {
@@ -70,10 +80,6 @@ TwoDigitSpinBox* timeField(int maximum, int value, const QString& name, const QS
     field->setObjectName(objectName);
     field->setAccessibleName(name);
     field->setToolTip(name);
-    QFont font = field->font();
-    font.setPointSizeF(m::digitSize * 0.75);
-    font.setWeight(QFont::Weight(m::digitWeight));
-    field->setFont(font);
     field->setFixedSize(m::fieldWidth - 16, m::fieldHeight - 16);
     return field;
 }
