@@ -24,7 +24,7 @@
 
 namespace vrex {
 
-namespace m = meetupEditorPartsMetrics;
+namespace mep = meetupEditorPartsMetrics;
 
 namespace {
 
@@ -53,7 +53,7 @@ MeetupCategoryPill::MeetupCategoryPill(InviteCategory category, std::function<vo
     setObjectName(QStringLiteral("meetupCategoryPill_") + inviteCategoryName(category));
     setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
-    setRingRadius(m::pillHeight / 2.0);
+    setRingRadius(mep::pillHeight / 2.0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     animating_ = animation_.addListener([this] { update(); });
     watchTheme(this, [this](const AppTheme&) { update(); });
@@ -78,8 +78,8 @@ void MeetupCategoryPill::setSelected(bool selected)
 
 QSize MeetupCategoryPill::sizeHint() const
 {
-    const QFontMetrics metrics(partLabelStyle(m::pillTextSize, 700, {}).font());
-    return {m::pillPaddingX * 2 + m::pillIcon + m::pillGap + metrics.horizontalAdvance(label_) + 2, m::pillHeight};
+    const QFontMetrics metrics(partLabelStyle(mep::pillTextSize, 700, {}).font());
+    return {mep::pillPaddingX * 2 + mep::pillIcon + mep::pillGap + metrics.horizontalAdvance(label_) + 2, mep::pillHeight};
 }
 
 void MeetupCategoryPill::paintEvent(QPaintEvent*)
@@ -114,11 +114,11 @@ void MeetupCategoryPill::paintEvent(QPaintEvent*)
     }
     const QColor iconColour = mixedColour(style.accent, brand::white, t);
     const QColor textColour = mixedColour(theme.colors.textPrimary, brand::white, t);
-    const QRectF icon(m::pillPaddingX, (height() - m::pillIcon) / 2.0, m::pillIcon, m::pillIcon);
+    const QRectF icon(mep::pillPaddingX, (height() - mep::pillIcon) / 2.0, mep::pillIcon, mep::pillIcon);
     paintGlyph(painter, icon, style.icon, iconColour);
-    painter.setFont(partLabelStyle(m::pillTextSize, selected_ ? 700 : 600, {}).font());
+    painter.setFont(partLabelStyle(mep::pillTextSize, selected_ ? 700 : 600, {}).font());
     painter.setPen(textColour);
-    const QRect text(m::pillPaddingX + m::pillIcon + m::pillGap, 0, width() - m::pillPaddingX * 2 - m::pillIcon - m::pillGap + 2,
+    const QRect text(mep::pillPaddingX + mep::pillIcon + mep::pillGap, 0, width() - mep::pillPaddingX * 2 - mep::pillIcon - mep::pillGap + 2,
                      height());
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, label_);
 }
@@ -130,7 +130,7 @@ MeetupPickerTile::MeetupPickerTile(Glyph icon, std::function<void()> onTap, QWid
 {
     setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
-    setRingRadius(m::tileRadius);
+    setRingRadius(mep::tileRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
@@ -152,8 +152,8 @@ void MeetupPickerTile::setOnClear(std::function<void()> onClear, const QString& 
         return;
     }
     if (!clear_) {
-        auto* cross = new IconView(glyphIcon(Glyph::close), m::clearIcon, [](const AppTheme& t) { return t.colors.textMuted; });
-        clear_ = new HitArea(cross, {}, tooltip, m::clearSize, std::nullopt, this);
+        auto* cross = new IconView(glyphIcon(Glyph::close), mep::clearIcon, [](const AppTheme& t) { return t.colors.textMuted; });
+        clear_ = new HitArea(cross, {}, tooltip, mep::clearSize, std::nullopt, this);
         clear_->setObjectName(QStringLiteral("meetupTileClear"));
         clear_->show();
     }
@@ -165,17 +165,17 @@ void MeetupPickerTile::setOnClear(std::function<void()> onClear, const QString& 
 
 QSize MeetupPickerTile::sizeHint() const
 {
-    return {160, m::tileHeight};
+    return {160, mep::tileHeight};
 }
 
 QSize MeetupPickerTile::minimumSizeHint() const
 {
-    return {80, m::tileHeight};
+    return {80, mep::tileHeight};
 }
 
 void MeetupPickerTile::resizeEvent(QResizeEvent*)
 {
-    if (clear_) clear_->setGeometry(width() - m::clearSize - 6, (height() - m::clearSize) / 2, m::clearSize, m::clearSize);
+    if (clear_) clear_->setGeometry(width() - mep::clearSize - 6, (height() - mep::clearSize) / 2, mep::clearSize, mep::clearSize);
 }
 
 void MeetupPickerTile::paintEvent(QPaintEvent*)
@@ -186,18 +186,18 @@ void MeetupPickerTile::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(theme.colors.border, 1));
     painter.setBrush(theme.colors.surface);
-    painter.drawRoundedRect(box, m::tileRadius, m::tileRadius);
+    painter.drawRoundedRect(box, mep::tileRadius, mep::tileRadius);
     if (isHovered() || isPressed()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(theme.colors.accent, isPressed() ? 0.10 : 0.05));
-        painter.drawRoundedRect(box, m::tileRadius, m::tileRadius);
+        painter.drawRoundedRect(box, mep::tileRadius, mep::tileRadius);
     }
-    const QRectF icon(m::tilePaddingX, (height() - m::tileIcon) / 2.0, m::tileIcon, m::tileIcon);
+    const QRectF icon(mep::tilePaddingX, (height() - mep::tileIcon) / 2.0, mep::tileIcon, mep::tileIcon);
     paintGlyph(painter, icon, icon_, theme.colors.accent);
-    const int left = m::tilePaddingX + m::tileIcon + m::tileGap;
-    const int right = clear_ ? m::clearSize + 8 : m::tilePaddingX;
+    const int left = mep::tilePaddingX + mep::tileIcon + mep::tileGap;
+    const int right = clear_ ? mep::clearSize + 8 : mep::tilePaddingX;
     const QRect textBox(left, 4, std::max(0, width() - left - right), height() - 8);
-    painter.setFont(partLabelStyle(m::tileTextSize, 700, {}).font());
+    painter.setFont(partLabelStyle(mep::tileTextSize, 700, {}).font());
     painter.setPen(placeholder_ ? theme.colors.textMuted : theme.colors.textPrimary);
     // Two lines at most, the second elided.
     const QFontMetrics metrics = painter.fontMetrics();
@@ -221,7 +221,7 @@ MeetupContactChip::MeetupContactChip(ProfileContact contact, QString label, std:
     setObjectName(QStringLiteral("meetupContact_") + contactKindName(contact_->kind));
     setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
-    setRingRadius(m::chipHeight / 2.0);
+    setRingRadius(mep::chipHeight / 2.0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     watchTheme(this, [this](const AppTheme&) { update(); });
     setLabel(label);
@@ -232,7 +232,7 @@ MeetupContactChip::MeetupContactChip(std::optional<Glyph> icon, QString label, s
 {
     setOnTap(std::move(onTap));
     setCursor(Qt::PointingHandCursor);
-    setRingRadius(m::chipHeight / 2.0);
+    setRingRadius(mep::chipHeight / 2.0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     watchTheme(this, [this](const AppTheme&) { update(); });
     setLabel(label);
@@ -255,10 +255,10 @@ void MeetupContactChip::setLabel(const QString& label)
 
 QSize MeetupContactChip::sizeHint() const
 {
-    const QFontMetrics metrics(partLabelStyle(m::chipTextSize, 600, {}).font());
-    const int text = std::min(m::chipLabelMax, metrics.horizontalAdvance(label_) + 2);
-    const int lead = contact_ ? m::chipAvatar + m::chipGap : icon_ ? m::chipIcon + m::chipGap : 4;
-    return {m::chipPaddingX * 2 + lead + text, m::chipHeight};
+    const QFontMetrics metrics(partLabelStyle(mep::chipTextSize, 600, {}).font());
+    const int text = std::min(mep::chipLabelMax, metrics.horizontalAdvance(label_) + 2);
+    const int lead = contact_ ? mep::chipAvatar + mep::chipGap : icon_ ? mep::chipIcon + mep::chipGap : 4;
+    return {mep::chipPaddingX * 2 + lead + text, mep::chipHeight};
 }
 
 void MeetupContactChip::paintEvent(QPaintEvent*)
@@ -269,37 +269,37 @@ void MeetupContactChip::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double r = box.height() / 2;
     painter.setPen(QPen(selected_ ? brand::blue : theme.colors.border, selected_ ? 1.5 : 1));
-    painter.setBrush(selected_ ? withOpacity(brand::blue, m::selectedTint) : theme.colors.surface);
+    painter.setBrush(selected_ ? withOpacity(brand::blue, mep::selectedTint) : theme.colors.surface);
     painter.drawRoundedRect(box, r, r);
     if (isHovered() || isPressed()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(theme.colors.accent, isPressed() ? 0.10 : 0.05));
         painter.drawRoundedRect(box, r, r);
     }
-    int x = m::chipPaddingX;
+    int x = mep::chipPaddingX;
     if (contact_) {
         const ContactStyle style = contactStyle(contact_->kind, contact_->index);
-        const QRectF square(x, (height() - m::chipAvatar) / 2.0, m::chipAvatar, m::chipAvatar);
+        const QRectF square(x, (height() - mep::chipAvatar) / 2.0, mep::chipAvatar, mep::chipAvatar);
         QLinearGradient gradient(square.left() + style.from.x() * square.width(), square.top() + style.from.y() * square.height(),
                                  square.left() + style.to.x() * square.width(), square.top() + style.to.y() * square.height());
         for (std::size_t i = 0; i < style.colours.size(); ++i)
             gradient.setColorAt(style.colours.size() > 1 ? double(i) / double(style.colours.size() - 1) : 0, style.colours[i]);
         painter.setPen(Qt::NoPen);
         painter.setBrush(gradient);
-        painter.drawRoundedRect(square, m::chipAvatarRadius, m::chipAvatarRadius);
-        const double inset = (m::chipAvatar - m::chipAvatarIcon) / 2.0;
+        painter.drawRoundedRect(square, mep::chipAvatarRadius, mep::chipAvatarRadius);
+        const double inset = (mep::chipAvatar - mep::chipAvatarIcon) / 2.0;
         paintGlyph(painter, square.adjusted(inset, inset, -inset, -inset), style.icon, brand::white);
-        x += m::chipAvatar + m::chipGap;
+        x += mep::chipAvatar + mep::chipGap;
     } else if (icon_) {
-        paintGlyph(painter, QRectF(x, (height() - m::chipIcon) / 2.0, m::chipIcon, m::chipIcon), *icon_,
+        paintGlyph(painter, QRectF(x, (height() - mep::chipIcon) / 2.0, mep::chipIcon, mep::chipIcon), *icon_,
                    selected_ ? theme.colors.accent : theme.colors.textSecondary);
-        x += m::chipIcon + m::chipGap;
+        x += mep::chipIcon + mep::chipGap;
     } else {
         x += 4;
     }
-    painter.setFont(partLabelStyle(m::chipTextSize, 600, {}).font());
+    painter.setFont(partLabelStyle(mep::chipTextSize, 600, {}).font());
     painter.setPen(selected_ ? theme.colors.accent : theme.colors.textPrimary);
-    const int room = std::min(m::chipLabelMax, width() - x - m::chipPaddingX + 2);
+    const int room = std::min(mep::chipLabelMax, width() - x - mep::chipPaddingX + 2);
     painter.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
                      painter.fontMetrics().elidedText(label_, Qt::ElideRight, room));
 }
@@ -312,7 +312,7 @@ MeetupNoContactCard::MeetupNoContactCard(std::function<void()> onAdd, QWidget* p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(12);
-    row->addWidget(new IconView(glyphIcon(Glyph::alternateEmail), m::noContactIcon,
+    row->addWidget(new IconView(glyphIcon(Glyph::alternateEmail), mep::noContactIcon,
                                 [](const AppTheme& t) { return t.colors.accent; }, this),
                    0, Qt::AlignVCenter);
     auto* text = new StyledText(QString(), [](const AppTheme& t) {
@@ -343,7 +343,7 @@ void MeetupNoContactCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(theme.colors.border, 1));
     painter.setBrush(theme.colors.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m::tileRadius, m::tileRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), mep::tileRadius, mep::tileRadius);
 }
 
 // --- MeetupPhotoPreview ---
@@ -354,12 +354,12 @@ MeetupPhotoPreview::MeetupPhotoPreview(std::function<void()> onChange, std::func
     setObjectName(QStringLiteral("meetupPhotoPreview"));
     setOnTap(std::move(onChange));
     setCursor(Qt::PointingHandCursor);
-    setRingRadius(m::photoRadius);
+    setRingRadius(mep::photoRadius);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* cross = new IconView(glyphIcon(Glyph::close), m::removeIcon, [](const AppTheme&) { return brand::white; });
-    remove_ = new HitArea(cross, std::move(onRemove), QString(), m::removeSize, std::nullopt, this);
+    auto* cross = new IconView(glyphIcon(Glyph::close), mep::removeIcon, [](const AppTheme&) { return brand::white; });
+    remove_ = new HitArea(cross, std::move(onRemove), QString(), mep::removeSize, std::nullopt, this);
     remove_->setObjectName(QStringLiteral("meetupPhotoRemove"));
     watchTheme(this, [this](const AppTheme&) { update(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
@@ -395,7 +395,7 @@ QSize MeetupPhotoPreview::sizeHint() const
 
 void MeetupPhotoPreview::resizeEvent(QResizeEvent*)
 {
-    remove_->move(width() - m::removeSize - m::removeInset, m::removeInset);
+    remove_->move(width() - mep::removeSize - mep::removeInset, mep::removeInset);
 }
 
 void MeetupPhotoPreview::paintEvent(QPaintEvent*)
@@ -405,7 +405,7 @@ void MeetupPhotoPreview::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), m::photoRadius, m::photoRadius);
+    clip.addRoundedRect(QRectF(rect()), mep::photoRadius, mep::photoRadius);
     painter.setClipPath(clip);
     painter.fillRect(rect(), theme.colors.border);
     if (source_ && source_->isReady()) {
