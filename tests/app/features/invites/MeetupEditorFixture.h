@@ -34,11 +34,24 @@ class CountingInvites final : public InvitesRepository {
 public:
     explicit CountingInvites(std::shared_ptr<InvitesRepository> inner) : inner_(std::move(inner)) {}
     std::shared_ptr<int> saves = std::make_shared<int>(0);
+    // One meetup's stream: as stored, never answering, or failing.
+    enum class Watch { stored, silent, failing };
+    std::shared_ptr<Watch> watching = std::make_shared<Watch>(Watch::stored);
 
     Stream<std::vector<Invite>> watchPublicUpcoming() const override { return inner_->watchPublicUpcoming(); }
     Stream<std::vector<Invite>> watchFriendsUpcoming(const QString& uid) const override { return inner_->watchFriendsUpcoming(uid); }
     Stream<std::vector<Invite>> watchOwn(const QString& uid) const override { return inner_->watchOwn(uid); }
-    Stream<std::optional<Invite>> watch(const QString& id) const override { return inner_->watch(id); }
+    Stream<std::optional<Invite>> watch(const QString& id) const override
+    {
+        switch (*watching) {
+        case Watch::stored: break;
+        case Watch::silent: return Stream<std::optional<Invite>>::never();
+        case Watch::failing:
+            return Stream<std::optional<Invite>>::error(std::make_exception_ptr(
+                firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"))));
+        }
+        return inner_->watch(id);
+    }
     Stream<std::vector<Invite>> watchVisibleOf(const QString& owner, const QString& viewer) const override
     {
         return inner_->watchVisibleOf(owner, viewer);

@@ -7,6 +7,8 @@
 #include "core/invites/widgets/MeetupLabels.h"
 #include "core/invites/widgets/MeetupStyle.h"
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/AsyncErrorView.h"
+#include "core/widgets/ClimberLoader.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/HitArea.h"
@@ -253,6 +255,55 @@ TEST_F(MeetupEditorScreenTest, aMissingOrForeignMeetupNoLongerExists)
         window->router().pop();
         settle();
     }
+}
+
+TEST_F(MeetupEditorScreenTest, anEditShowsTheClimberWhileLoadingAndTheErrorWhenTheMeetupCannotBeRead)
+{
+    const QString id = Invite::idFor(me, 0);
+    seedInvite(id, me, today().addDays(1));
+    *invites->watching = CountingInvites::Watch::silent;
+    MeetupEditorScreen* loading = open(QStringLiteral("/meetups/") + id + QStringLiteral("/edit"));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->frame(), MeetupEditorScreen::Frame::loading);
+    EXPECT_NE(loading->findChild<ClimberLoader*>(), nullptr);
+    EXPECT_TRUE(textsOf(loading).contains("Edit invite"));
+    click(loading->findChild<HitArea*>(QStringLiteral("meetupFrameClose")));
+    EXPECT_EQ(openedPage(), "meetups");
+
+    *invites->watching = CountingInvites::Watch::failing;
+    const QString other = Invite::idFor(me, 1);
+    seedInvite(other, me, today().addDays(2));
+    MeetupEditorScreen* failed = open(QStringLiteral("/meetups/") + other + QStringLiteral("/edit"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->frame(), MeetupEditorScreen::Frame::error);
+    auto* error = failed->findChild<AsyncErrorView*>(QStringLiteral("meetupEditorError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->retryButton(), nullptr);
+    EXPECT_EQ(failed->publishButton(), nullptr);
+    // Nothing guarded: Escape leaves.
+    QTest::keyClick(failed, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(openedPage(), "meetups");
+}
+
+TEST_F(MeetupEditorScreenTest, whileSavingTheCloseButtonWaitsAndABackStepLeavesWithTheSaveGoingOn)
+{
+    seedProfile();
+    MeetupEditorScreen* screen = open(QStringLiteral("/meetups/new"));
+    ASSERT_NE(screen, nullptr);
+    fillPlace(screen, QStringLiteral("Hangar"));
+    answers.photo = photoFile(QStringLiteral("upload"));
+    click(screen->addPhotoButton());
+    QTest::mouseClick(screen->publishButton(), Qt::LeftButton);
+    ASSERT_TRUE(screen->isSaving());
+    QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(editor(), screen) << "the close button does nothing while saving";
+    EXPECT_EQ(dialog(), nullptr);
+    QTest::keyClick(screen->placeField()->lineEdit(), Qt::Key_Escape);
+    for (int i = 0; i < 200 && noteText().isEmpty(); ++i) settle();
+    EXPECT_EQ(openedPage(), "meetups") << "the back step passed without a question";
+    EXPECT_EQ(noteText(), english->meetupSaved()) << "the save went on";
+    EXPECT_TRUE(exists(QStringLiteral("invites/") + Invite::idFor(me, 0)));
 }
 
 TEST_F(MeetupEditorScreenTest, friendsOnlyWaitsForTheFriendsBeforePublishing)
