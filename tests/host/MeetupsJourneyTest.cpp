@@ -4,6 +4,8 @@
 // tap is recorded); Jana comes back, edits the meetup and deletes it; Bea sends feedback.
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/platform/mac/frame/NavDestinations.h"
+#include "core/profile/widgets/ProfileContactTile.h"
+#include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "tests/host/SignedInWindowFixture.h"
@@ -37,6 +39,25 @@ protected:
     {
         ASSERT_TRUE(waitUntil([&] { return sidebarRow(label) != nullptr; })) << label.toStdString();
         click(sidebarRow(label));
+    }
+    ProfileContactTile* contactTile() const
+    {
+        for (ProfileContactTile* tile : window().findChildren<ProfileContactTile*>()) {
+            if (tile->isVisible()) return tile;
+        }
+        return nullptr;
+    }
+    // The contact taps recorded for the meetup.
+    static std::vector<ValueMap> clicksOn(const QString& inviteId)
+    {
+        firestore::QueryDefinition query;
+        query.collectionPath = QStringLiteral("contactClicks");
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
+        std::vector<ValueMap> clicks;
+        for (const auto& document : server().documentsOf(query)) {
+            if (document.data->value("inviteId") == Value(inviteId)) clicks.push_back(*document.data);
+        }
+        return clicks;
     }
     // Out through the profile's log-out, back at the sign-in page.
     void logOut()
@@ -86,7 +107,7 @@ TEST_F(MeetupsJourneyTest, aMeetupIsPublishedSeenContactedEditedAndDeleted)
          {{"ownerId", Value(jana)}, {"ownerName", "Jana"}, {"category", "gym"}, {"place", "Boulder Bar"},
           {"date", Value(tomorrow.date().toString(Qt::ISODate))}, {"startsAt", Value(tomorrow.toUTC())},
           {"expiresAt", Value(tomorrow.addDays(1).toUTC())}, {"visibility", "public"},
-          {"contacts", firestore::ValueList{ValueMap{{"kind", "instagram"}, {"value", "@jana"}}}},
+          {"contacts", ValueMap{{"instagram", "@jana"}}},
           {"createdAt", Value(QDateTime::currentDateTimeUtc())}, {"updatedAt", Value(QDateTime::currentDateTimeUtc())}});
     logOut();
 
@@ -96,6 +117,13 @@ TEST_F(MeetupsJourneyTest, aMeetupIsPublishedSeenContactedEditedAndDeleted)
     EXPECT_EQ(window().badge(), QStringLiteral("1"));
     openTab(QStringLiteral("Meetups"));
     ASSERT_TRUE(waitUntil([&] { return meetupsCount() == 0 && !window().badge().has_value(); }));
+
+    // Her card opens the meetup; opening its contact is recorded for Jana.
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("meetupCard"), QStringLiteral("meetupDetailPage")));
+    ASSERT_TRUE(waitUntil([&] { return contactTile() != nullptr; }));
+    click(contactTile());
+    ASSERT_TRUE(waitUntil([&] { return !clicksOn(inviteId).empty(); }));
+    EXPECT_EQ(clicksOn(inviteId).front().value("kind"), Value("instagram"));
 }
 
 }  // namespace

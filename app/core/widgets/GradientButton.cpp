@@ -101,6 +101,12 @@ void GradientButton::resizeEvent(QResizeEvent* event)
     placeRing();
 }
 
+void GradientButton::setColour(QColor colour)
+{
+    options_.colour = colour;
+    update();
+}
+
 void GradientButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -110,8 +116,8 @@ void GradientButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     if (enabledLook()) {
         QLinearGradient fill(box.topLeft(), box.bottomRight());
-        fill.setColorAt(0, brand::blue);
-        fill.setColorAt(1, brand::blue);
+        fill.setColorAt(0, options_.colour);
+        fill.setColorAt(1, options_.colour);
         painter.setBrush(fill);
     } else {
         painter.setBrush(isDarkAt(this) ? withOpacity(brand::white, 0.12) : disabledLight);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/AppColors.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QIcon>
@@ -16,6 +17,8 @@ struct GradientButtonOptions {
     double fontSize = 16;
     int iconSize = 20;
     int gap = 10;
+    // The fill of an enabled button (a meetup's category colour); the brand blue by default.
+    QColor colour = brand::blue;
 };
 
 // The big main action of a page: full width, filled with the brand accent, white content (icon and
@@ -40,6 +43,7 @@ public:
     void setLabel(const QString& label);
     const QString& label() const { return label_; }
     void setIcon(QIcon icon);
+    void setColour(QColor colour);
     // nullptr: the disabled look, no focus, no taps.
     void setAction(std::function<void()> action);
     bool enabledLook() const { return static_cast<bool>(action_); }

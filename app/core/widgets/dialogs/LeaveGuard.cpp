@@ -69,10 +69,21 @@ LeaveGuard::LeaveGuard(QWidget* child, LeaveGuardOptions options, QWidget* paren
     layout->addWidget(child_);
     QPointer<LeaveGuard> self = this;
     new router::PopScope(
-        this, [this] { return allowPop_; },
+        this, [this] { return allowsPop(); },
         [self](bool didPop) {
             if (self && !didPop) runUnawaited(self->handleRefusedPop());
         });
+}
+
+bool LeaveGuard::allowsPop() const
+{
+    return allowPop_ || (options_.letsPopsThrough && options_.letsPopsThrough());
+}
+
+void LeaveGuard::requestLeave()
+{
+    if (options_.letsPopsThrough && options_.letsPopsThrough()) return;
+    runUnawaited(handleRefusedPop());
 }
 
 QCoro::Task<> LeaveGuard::handleRefusedPop()
@@ -84,6 +95,12 @@ QCoro::Task<> LeaveGuard::handleRefusedPop()
             co_return;
         }
         asking_ = true;
+        if (options_.confirmLeave) {
+            const bool yes = co_await whileAlive(this, options_.confirmLeave());
+            asking_ = false;
+            if (yes && isMounted(this)) leave();
+            co_return;
+        }
         const LeaveChoice choice = co_await whileAlive(this, showUnsavedChangesDialog(this));
         asking_ = false;
         if (!isMounted(this)) co_return;
@@ -115,6 +132,10 @@ QCoro::Task<> LeaveGuard::handleRefusedPop()
 void LeaveGuard::leave()
 {
     allowPop_ = true;
+    if (options_.onLeave) {
+        options_.onLeave();
+        return;
+    }
     // The page this guard is in, and only while it is the top route (nothing opened above it).
     if (isTopRoute(this)) maybePopOwnRoute(this);
 }

@@ -24,6 +24,14 @@ struct LeaveGuardOptions {
     std::function<bool()> isDirty;
     // The page's own save: true once saved, false when it failed (the page tells the user why).
     std::function<QCoro::Task<bool>()> onSave;
+    // The page's own question in place of the unsaved-changes one, for pages that only offer
+    // leaving or staying: true leaves, false stays (onSave is then never asked).
+    std::function<QCoro::Task<bool>()> confirmLeave;
+    // While this holds, pops pass without asking (a save is running: the page may go, the save
+    // goes on).
+    std::function<bool()> letsPopsThrough;
+    // How the page leaves once it may; by default the guarded step back of its own route.
+    std::function<void()> onLeave;
 };
 
 // Wraps an editor page so that unsaved changes are not lost on the way back: while the page is
@@ -31,6 +39,7 @@ struct LeaveGuardOptions {
 // are refused and the unsaved-changes question is asked instead — save runs onSave and leaves the
 // page once it succeeded (a failed save keeps it, and its changes); discard leaves; stay stays.
 // A clean page leaves at once. A direct pop (the page's own code closing it) is not asked about.
+// A page with its own two-answer question gives confirmLeave, and its own way out onLeave.
 //
 //     auto* guard = new LeaveGuard(form, {.isDirty = [this] { return dirty_; },
 //                                         .onSave = [this] { return save(); }});
@@ -42,8 +51,11 @@ public:
     QWidget* child() const { return child_; }
     // The unsaved-changes question is showing.
     bool isAsking() const { return asking_; }
-    // The guard lets pops through (the user chose to leave).
-    bool allowsPop() const { return allowPop_; }
+    // The guard lets pops through (the user chose to leave, or letsPopsThrough holds).
+    bool allowsPop() const;
+    // The page's own close button: the same as a refused pop (leaves at once when clean, asks when
+    // dirty).
+    void requestLeave();
 
 private:
     QCoro::Task<> handleRefusedPop();

@@ -2,6 +2,7 @@
 
 #include "features/invites/presentation/MeetupsScreen.h"
 #include "features/invites/presentation/detail/MeetupDetailScreen.h"
+#include "features/invites/presentation/editor/MeetupEditorScreen.h"
 
 namespace vrex {
 
@@ -9,6 +10,7 @@ void registerInvitesScreens(ScreenBuilders& screens)
 {
     screens.registerScreen(QStringLiteral("MeetupsScreen"), makeMeetupsScreen);
     screens.registerScreen(QStringLiteral("MeetupDetailScreen"), makeMeetupDetailScreen);
+    screens.registerScreen(QStringLiteral("MeetupEditorScreen"), makeMeetupEditorScreen);
 }
 
 }  // namespace vrex

@@ -8,11 +8,9 @@
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
-#include "core/widgets/dialogs/DialogFrame.h"
+#include "core/widgets/dialogs/DateTimePickers.h"
 #include "platform/clock/Clock.h"
-#include "platform/router/Modals.h"
 
-#include <QCalendarWidget>
 #include <QPainter>
 
 namespace vrex {
@@ -61,8 +59,10 @@ QCoro::Task<> RouteDateTile::pick()
     const RouteDateRange range = RouteDateRange::endingAt(clock::Clock::current().now());
     const auto l = l10nOf(this);
     QCoro::Task<std::optional<QDate>> asking = picker_ ? picker_(range, range.initial(date_), l->routeDateHint())
-                                                       : showRouteDatePicker(range, range.initial(date_), l->routeDateHint(),
-                                                                             l->commonCancel());
+                                                       : showDatePicker(this, {.first = range.first,
+                                                                               .last = range.last,
+                                                                               .initial = range.initial(date_),
+                                                                               .title = l->routeDateHint()});
     const std::optional<QDate> chosen = co_await whileAlive(this, std::move(asking));
     picking_ = false;
     if (!chosen || !range.contains(*chosen)) co_return;
@@ -106,32 +106,6 @@ void RouteDateTile::paintEvent(QPaintEvent*)
     const QRect textBox(left, 0, std::max(0, width() - left - right), height());
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                      painter.fontMetrics().elidedText(text_, Qt::ElideRight, textBox.width()));
-}
-
-VrexDialogFrame* buildRouteDatePicker(const RouteDateRange& range, QDate initial, const QString& help, const QString& cancel)
-{
-    auto* frame = new VrexDialogFrame(DialogLayout::standard);
-    frame->setObjectName(QStringLiteral("routeDatePicker"));
-    frame->setTitle(help);
-    auto* calendar = new QCalendarWidget;
-    calendar->setObjectName(QStringLiteral("routeDateCalendar"));
-    calendar->setMinimumDate(range.first);
-    calendar->setMaximumDate(range.last);
-    calendar->setSelectedDate(initial);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    QObject::connect(calendar, &QCalendarWidget::clicked, frame, [frame](QDate day) { frame->finish(day); });
-    QObject::connect(calendar, &QCalendarWidget::activated, frame, [frame](QDate day) { frame->finish(day); });
-    frame->addBody(calendar);
-    frame->addAction(cancel, [frame] { frame->finish(); }, dialogTextButtonStyle());
-    return frame;
-}
-
-QCoro::Task<std::optional<QDate>> showRouteDatePicker(RouteDateRange range, QDate initial, QString help, QString cancel)
-{
-    router::ModalBuilder build = [range, initial, help, cancel]() -> QWidget* {
-        return buildRouteDatePicker(range, initial, help, cancel);
-    };
-    co_return co_await router::showDialog<QDate>(std::move(build));
 }
 
 }  // namespace vrex

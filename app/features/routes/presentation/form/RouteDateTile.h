@@ -14,7 +14,6 @@
 namespace vrex {
 
 class HitArea;
-class VrexDialogFrame;
 
 namespace routeDateTileMetrics {
 inline constexpr int height = 52;
@@ -48,7 +47,7 @@ public:
     const QString& text() const { return text_; }
     // nullptr without a date.
     HitArea* clearButton() const { return clear_; }
-    // The picker (the calendar dialog unless a test gives another).
+    // The picker (the kit's calendar, showDatePicker, unless a test gives another).
     void setPicker(RouteDatePicker picker) { picker_ = std::move(picker); }
 
     QSize sizeHint() const override;
@@ -68,11 +67,5 @@ private:
     HitArea* clear_ = nullptr;
     bool picking_ = false;
 };
-
-// The calendar dialog: the help text as its title, days outside the range not offered; a click
-// on a day or Enter picks it, Cancel or Escape gives none.
-VrexDialogFrame* buildRouteDatePicker(const RouteDateRange& range, QDate initial, const QString& help, const QString& cancel);
-QCoro::Task<std::optional<QDate>> showRouteDatePicker(RouteDateRange range, QDate initial, QString help,
-                                                      QString cancel);
 
 }  // namespace vrex

@@ -6,6 +6,7 @@
 #include "core/theme/ThemeScope.h"
 #include "features/routes/domain/RouteFormGrade.h"
 #include "core/widgets/HitArea.h"
+#include "core/widgets/dialogs/DateTimePickers.h"
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "features/routes/presentation/form/PhotoActionButton.h"
 #include "features/routes/presentation/form/RouteDateTile.h"
@@ -255,9 +256,10 @@ TEST_P(RouteFormPiecesTest, theDateTileOffers1980ToTodayOfTheClockAndTellsAChose
 TEST_P(RouteFormPiecesTest, theCalendarNeverOffersADayBefore1980OrAfterToday)
 {
     const RouteDateRange range = RouteDateRange::endingAt(QDateTime(QDate(2026, 12, 18), QTime(23, 0)));
-    std::unique_ptr<VrexDialogFrame> frame(buildRouteDatePicker(range, QDate(2024, 3, 1), QStringLiteral("When?"),
-                                                                QStringLiteral("Cancel")));
-    auto* calendar = frame->findChild<QCalendarWidget*>(QStringLiteral("routeDateCalendar"));
+    std::unique_ptr<VrexDialogFrame> frame(buildDatePicker(
+        {.first = range.first, .last = range.last, .initial = QDate(2024, 3, 1), .title = QStringLiteral("When?")},
+        QStringLiteral("Cancel")));
+    auto* calendar = frame->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->minimumDate(), QDate(1980, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), QDate(2026, 12, 18));
