@@ -7,6 +7,7 @@
 #include "core/invites/widgets/MeetupStyle.h"
 #include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
+#include "core/profile/widgets/ContactStyle.h"
 #include "core/services/RateLimits.h"
 #include "core/social/follows/FollowProviders.h"
 #include "core/theme/AppColors.h"
