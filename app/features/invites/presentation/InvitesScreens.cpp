@@ -13,4 +13,9 @@ void registerInvitesScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("MeetupEditorScreen"), makeMeetupEditorScreen);
 }
 
+QString meetupsTabLocation()
+{
+    return QStringLiteral("/meetups");
+}
+
 }  // namespace vrex

@@ -27,6 +27,7 @@
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/VrexConfirm.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "features/invites/presentation/InvitesScreens.h"
 #include "features/invites/presentation/detail/MeetupDetailHeader.h"
 #include "features/invites/presentation/detail/MeetupDetailMenu.h"
 #include "features/invites/presentation/detail/MeetupDetailParts.h"
@@ -72,8 +73,6 @@ QWidget* meetupTransparent(QWidget* widget)
     return widget;
 }
 
-const QString kMeetupsLocation = QStringLiteral("/meetups");
-
 // After an administrator's or the owner's removal: the note goes to the window whether or not the
 // page is still there; a failure is told only while it is.
 void finishMeetupRemoval(const QPointer<QWidget>& route, const TaskFailure& failure, const QString& done)
@@ -83,7 +82,7 @@ void finishMeetupRemoval(const QPointer<QWidget>& route, const TaskFailure& fail
         return;
     }
     router::showNote(vrexNote(done));
-    if (route) router::popOrGo(route, kMeetupsLocation);
+    if (route) router::popOrGo(route, meetupsTabLocation());
 }
 
 QCoro::Task<> reportMeetup(QWidget* context, QString path)
@@ -431,7 +430,7 @@ QCoro::Task<> MeetupDetailPage::adminBan()
 
 void MeetupDetailPage::leave() const
 {
-    router::popOrGo(route_ ? route_.data() : this, kMeetupsLocation);
+    router::popOrGo(route_ ? route_.data() : this, meetupsTabLocation());
 }
 
 }  // namespace vrex

@@ -37,6 +37,7 @@
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "core/widgets/dialogs/VrexConfirm.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "features/invites/presentation/InvitesScreens.h"
 #include "features/invites/presentation/editor/MeetupEditorParts.h"
 #include "features/invites/presentation/place/WallPlacePicker.h"
 #include "platform/clock/Clock.h"
@@ -63,15 +64,9 @@ namespace vrex {
 
 namespace {
 
-constexpr auto kMeetupsLocation = "/meetups";
 constexpr auto kEditProfileLocation = "/profile/edit";
 constexpr int kPickedPhotoSide = 1600;
 constexpr int kPickedPhotoQuality = 82;
-
-QString meetupsLocation()
-{
-    return QString::fromLatin1(kMeetupsLocation);
-}
 
 // The one gallery entry before the image picker.
 class MeetupPhotoSourceSheet final : public QWidget {
@@ -199,7 +194,7 @@ MeetupEditorScreen::MeetupEditorScreen(std::optional<QString> inviteId, QWidget*
     frameTitle_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
     frameTitle_->setMaxLines(1);
     auto* frameClose = new HitArea(new IconView(glyphIcon(Glyph::close), 24, [](const AppTheme& t) { return t.appBar.foreground; }),
-                                   [this] { router::popOrGo(this, meetupsLocation()); }, QString(), FrostedAppBar::leadingSize);
+                                   [this] { router::popOrGo(this, meetupsTabLocation()); }, QString(), FrostedAppBar::leadingSize);
     frameClose->setObjectName(QStringLiteral("meetupFrameClose"));
     frameColumn->addWidget(new FrostedAppBar({.titleWidget = frameTitle_, .leading = frameClose, .closeStyle = true}, framePage_));
     auto* frameBody = new QWidget(framePage_);
@@ -549,7 +544,7 @@ void MeetupEditorScreen::buildForm()
                                  [this] {
                                      // After the current frame, so the question's route has gone.
                                      QTimer::singleShot(0, this, [this] {
-                                         if (isMounted(this)) router::popOrGo(this, meetupsLocation());
+                                         if (isMounted(this)) router::popOrGo(this, meetupsTabLocation());
                                      });
                                  }},
                             this);
@@ -797,7 +792,7 @@ QCoro::Task<> MeetupEditorScreen::save()
     // A refusal was told and keeps the form as it was.
     if (!outcome.saved) co_return;
     form_.dirty = false;
-    if (isMounted(this)) router::popOrGo(this, meetupsLocation());
+    if (isMounted(this)) router::popOrGo(this, meetupsTabLocation());
 }
 
 void MeetupEditorScreen::confirmLeave()
