@@ -5,15 +5,18 @@
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/platform/mac/frame/NavDestinations.h"
 #include "core/profile/widgets/ProfileContactTile.h"
+#include "core/widgets/FormTextField.h"
+#include "features/feedback/presentation/FeedbackScreen.h"
+#include "features/invites/presentation/editor/MeetupEditorScreen.h"
+#include "features/profile/presentation/vrex/SettingsRow.h"
+#include "features/profile/presentation/vrex/VrexTab.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "tests/host/SignedInWindowFixture.h"
 
-#include <QApplication>
+#include <QAbstractItemView>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace vrex::host {
 namespace {
@@ -59,6 +62,31 @@ protected:
         }
         return clicks;
     }
+    MeetupEditorScreen* shownEditor() const
+    {
+        for (MeetupEditorScreen* editor : window().findChildren<MeetupEditorScreen*>()) {
+            if (editor->isVisible()) return editor;
+        }
+        return nullptr;
+    }
+    QWidget* feedbackRow() const
+    {
+        for (VrexTab* tab : window().findChildren<VrexTab*>()) {
+            if (tab->isVisible()) return tab->row(VrexTabRow::feedback);
+        }
+        return nullptr;
+    }
+    static std::vector<ValueMap> feedbackOf(const QString& sender)
+    {
+        firestore::QueryDefinition query;
+        query.collectionPath = QStringLiteral("feedback");
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
+        std::vector<ValueMap> sent;
+        for (const auto& document : server().documentsOf(query)) {
+            if (document.data->value("uid") == Value(sender)) sent.push_back(*document.data);
+        }
+        return sent;
+    }
     // Out through the profile's log-out, back at the sign-in page.
     void logOut()
     {
@@ -98,19 +126,43 @@ TEST_F(MeetupsJourneyTest, aMeetupIsPublishedSeenContactedEditedAndDeleted)
     const QString bea = uid;
     logOut();
 
+    // Jana, with her Instagram on her profile, publishes a gym meetup for tomorrow.
     logIn(QStringLiteral("Jana Lezkyňa"), QStringLiteral("jana.e2e@example.com"), true);
     const QString jana = uid;
     ASSERT_NE(jana, bea);
+    serverWrites({firestore::Write::set(QStringLiteral("users/") + jana, ValueMap{{"instagram", "jana.climbs"}},
+                                        firestore::SetOptions::merge())});
+    openTab(QStringLiteral("Meetups"));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("meetupsAddButton"), QStringLiteral("meetupEditorScreen")));
+    MeetupEditorScreen* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitFor(QStringLiteral("meetupContact_instagram"))) << "her profile's contact is offered";
+    click(QStringLiteral("meetupCategoryPill_gym"));
+    editor->placeField()->lineEdit()->setFocus();
+    QTest::keyClicks(editor->placeField()->lineEdit(), QStringLiteral("Boulder Bar"));
+    click(QStringLiteral("meetupDayTile"));
+    ASSERT_TRUE(waitFor(QStringLiteral("datePickerCalendar")));
+    // The calendar's day grid takes the keys: tomorrow, picked with Enter.
+    QWidget* days = shown(QStringLiteral("datePickerCalendar"))->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    // The day is the editor's once the dialog has finished closing.
+    ASSERT_TRUE(waitUntil([&] { return editor->form().day == QDate::currentDate().addDays(1); }));
+    click(QStringLiteral("meetupPublish"));
     const QString inviteId = jana + QStringLiteral("_0");
-    const QDateTime tomorrow = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0));
-    seed(QStringLiteral("invites/") + inviteId,
-         {{"ownerId", Value(jana)}, {"ownerName", "Jana"}, {"category", "gym"}, {"place", "Boulder Bar"},
-          {"date", Value(tomorrow.date().toString(Qt::ISODate))}, {"startsAt", Value(tomorrow.toUTC())},
-          {"expiresAt", Value(tomorrow.addDays(1).toUTC())}, {"visibility", "public"},
-          {"contacts", ValueMap{{"instagram", "@jana"}}},
-          {"createdAt", Value(QDateTime::currentDateTimeUtc())}, {"updatedAt", Value(QDateTime::currentDateTimeUtc())}});
+    const QString invitePath = QStringLiteral("invites/") + inviteId;
+    ASSERT_TRUE(waitUntil([&] { return stored(invitePath).has_value() && shownEditor() == nullptr; }));
+    const ValueMap published = *stored(invitePath);
+    EXPECT_EQ(published.value("place"), Value("Boulder Bar"));
+    EXPECT_EQ(published.value("category"), Value("gym"));
+    EXPECT_EQ(published.value("date").getIf<QString>() ? *published.value("date").getIf<QString>() : QString(),
+              QDate::currentDate().addDays(1).toString(Qt::ISODate));
+    EXPECT_EQ(published.value("contacts"), Value(ValueMap{{"instagram", "jana.climbs"}})) << "the first contact chosen";
     logOut();
 
+    // Bea comes back: the side bar and the dock count the new meetup until she opens the tab.
     logIn(QStringLiteral("Bea Stone"), QStringLiteral("bea.e2e@example.com"), false);
     ASSERT_EQ(uid, bea);
     ASSERT_TRUE(waitUntil([&] { return meetupsCount() == 1; })) << meetupsCount();
@@ -118,12 +170,58 @@ TEST_F(MeetupsJourneyTest, aMeetupIsPublishedSeenContactedEditedAndDeleted)
     openTab(QStringLiteral("Meetups"));
     ASSERT_TRUE(waitUntil([&] { return meetupsCount() == 0 && !window().badge().has_value(); }));
 
-    // Her card opens the meetup; opening its contact is recorded for Jana.
+    // The card opens the meetup; opening its contact is recorded for Jana.
     ASSERT_TRUE(tapUntilShown(QStringLiteral("meetupCard"), QStringLiteral("meetupDetailPage")));
     ASSERT_TRUE(waitUntil([&] { return contactTile() != nullptr; }));
     click(contactTile());
     ASSERT_TRUE(waitUntil([&] { return !clicksOn(inviteId).empty(); }));
     EXPECT_EQ(clicksOn(inviteId).front().value("kind"), Value("instagram"));
+    EXPECT_EQ(clicksOn(inviteId).front().value("ownerId"), Value(jana));
+
+    // She tells the makers what she thinks, from the Vrex tab of her profile.
+    openTab(QStringLiteral("Profile"));
+    click(QStringLiteral("profileTab4"));
+    ASSERT_TRUE(waitUntil([&] { return feedbackRow() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        if (shown(QStringLiteral("feedbackScreen"))) return true;
+        if (QWidget* row = feedbackRow()) click(row);
+        return false;
+    }));
+    FeedbackScreen* feedback = nullptr;
+    for (FeedbackScreen* page : window().findChildren<FeedbackScreen*>()) {
+        if (page->isVisible()) feedback = page;
+    }
+    ASSERT_NE(feedback, nullptr);
+    feedback->textField()->input()->setFocus();
+    QTest::keyClicks(feedback->textField()->input(), QStringLiteral("A meetups map would be lovely."));
+    click(QStringLiteral("feedbackSend"));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("feedbackScreen")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !feedbackOf(bea).empty(); }));
+    EXPECT_EQ(feedbackOf(bea).front().value("text"), Value("A meetups map would be lovely."));
+    logOut();
+
+    // Jana changes the place from the meetup's page, then deletes it.
+    logIn(QStringLiteral("Jana Lezkyňa"), QStringLiteral("jana.e2e@example.com"), false);
+    ASSERT_EQ(uid, jana);
+    openTab(QStringLiteral("Meetups"));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("meetupCard"), QStringLiteral("meetupDetailPage")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("meetupMenuButton"), QStringLiteral("meetupMenu_edit")));
+    click(QStringLiteral("meetupMenu_edit"));
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr && shownEditor()->placeField()->text() == "Boulder Bar"; }));
+    editor = shownEditor();
+    editor->placeField()->lineEdit()->setFocus();
+    QTest::keyClicks(editor->placeField()->lineEdit(), QStringLiteral(" North"));
+    click(QStringLiteral("meetupPublish"));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ValueMap> now = stored(invitePath);
+        return now && now->value("place") == Value("Boulder Bar North") && shownEditor() == nullptr;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("meetupDetailPage")) != nullptr; })) << "back on its page";
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("meetupMenuButton"), QStringLiteral("meetupMenu_delete")));
+    click(QStringLiteral("meetupMenu_delete"));
+    click(QStringLiteral("confirm"));
+    ASSERT_TRUE(waitUntil([&] { return !stored(invitePath).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("meetupsScreen")));
 }
 
 }  // namespace
