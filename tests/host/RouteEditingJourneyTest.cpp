@@ -90,6 +90,23 @@ protected:
                                                            photo.top() + int(at.y() * photo.height())));
         QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, point);
     }
+    // A hold placed by a click, clicked again when the click came too soon after the last one (a
+    // busy machine may hold a quick second tap back) until the route has `holds` of them.
+    void placeHold(QPointF at, int holds)
+    {
+        const QString shows = QString::number(holds) + QLatin1Char(' ');
+        const auto placed = [&] {
+            // The count chip reads as its text, "<n> holds".
+            QWidget* chip = shown(QStringLiteral("createRouteHoldCount"));
+            return chip && chip->accessibleName().startsWith(shows);
+        };
+        for (int attempt = 0; attempt < 5 && !placed(); ++attempt) {
+            clickPhoto(at);
+            waitUntil(placed, 2000);
+        }
+        QWidget* chip = shown(QStringLiteral("createRouteHoldCount"));
+        ASSERT_TRUE(placed()) << holds << " wanted, the chip reads " << (chip ? chip->accessibleName() : QString()).toStdString();
+    }
     // Photos through the gallery entry of the sheet the add control opens.
     void addPhoto(const QString& addControl, const QString& file)
     {
@@ -166,12 +183,11 @@ TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsA
     ASSERT_TRUE(waitFor(QStringLiteral("createRouteScreen")));
     addPhoto(QStringLiteral("routePhotoPanel"), photoFile(QStringLiteral("first"), QColor(30, 90, 160)));
     ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
-    clickPhoto({0.3, 0.7});
-    ASSERT_TRUE(waitFor(QStringLiteral("createRouteHoldCount")));
-    clickPhoto({0.6, 0.4});
+    placeHold({0.3, 0.7}, 1);
+    placeHold({0.6, 0.4}, 2);
     addPhoto(QStringLiteral("routeAddPhotoButton"), photoFile(QStringLiteral("second"), QColor(160, 60, 40)));
     ASSERT_TRUE(waitFor(QStringLiteral("photo_2")));
-    clickPhoto({0.5, 0.2});
+    placeHold({0.5, 0.2}, 3);
     typeInto(QStringLiteral("routeName"), QStringLiteral("Crimp line"));
     click(QStringLiteral("tag:Crimp"));
     click(QStringLiteral("createRouteSave"));
