@@ -10,6 +10,7 @@
 #include "core/widgets/photo_look/PhotoLookSection.h"
 #include "core/widgets/photo_look/PhotoLookSlider.h"
 #include "tests/app/core/pickers/PickersFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/AwaitTask.h"
 
 #include <QTest>
@@ -254,10 +255,11 @@ TEST_F(PhotoLookPanelTest, theValueOfAChangedSliderSetsItBackTo0AndResetRestores
     EXPECT_EQ(saturation->valueText()->text(), "+10 %");
     EXPECT_TRUE(panel->focusSwitch()->value());
     EXPECT_EQ(panel->resetButton()->toolTip(), "Normal");
-    testing::drainEvents();
-    // Stored too: a new session over the same file has the defaults.
-    EXPECT_EQ(PhotoLookSetting::read(preferences::PreferencesStore::open(window.preferencesPath())->getString("photo_look_v2")),
-              PhotoLook{});
+    // Stored too, once the store has written its file: a new session over it has the defaults.
+    EXPECT_TRUE(testing::runUntil([&] {
+        return PhotoLookSetting::read(
+                   preferences::PreferencesStore::open(window.preferencesPath())->getString("photo_look_v2")) == PhotoLook{};
+    }));
 }
 
 TEST_F(PhotoLookPanelTest, theButtonsIconFollowsItsSizeAndPlace)
