@@ -12,7 +12,7 @@
 #include "core/walls/OutdoorAccess.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
-#include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/BarePage.h"
 #include "core/widgets/StyledText.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
@@ -21,25 +21,6 @@
 #include <QVBoxLayout>
 
 namespace vrex {
-
-namespace {
-
-// A state's page: the plain bar and the content in the middle.
-QWidget* meetupBarePage(QWidget* content, const char* name)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new FrostedAppBar(FrostedAppBar::Options{}));
-    column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return page;
-}
-
-}  // namespace
 
 MeetupDetailScreen::MeetupDetailScreen(QString inviteId, QWidget* parent) : QWidget(parent), inviteId_(std::move(inviteId))
 {
@@ -117,7 +98,7 @@ void MeetupDetailScreen::showError(std::exception_ptr error)
     auto* view = new AsyncErrorView(error, [this] { retry(); });
     view->setObjectName(QStringLiteral("meetupDetailErrorView"));
     errorView_ = view;
-    present(meetupBarePage(view, "meetupDetailError"), State::error);
+    present(makeBarePage(view, QStringLiteral("meetupDetailError")), State::error);
 }
 
 void MeetupDetailScreen::showMissing()
@@ -127,7 +108,7 @@ void MeetupDetailScreen::showMissing()
     text->setObjectName(QStringLiteral("meetupNotFound"));
     text->setAlignment(Qt::AlignHCenter);
     watchL10n(text, [text](const l10n::AppLocalizations& l) { text->setText(l.meetupNotFound()); });
-    present(meetupBarePage(text, "meetupDetailMissing"), State::missing);
+    present(makeBarePage(text, QStringLiteral("meetupDetailMissing")), State::missing);
 }
 
 void MeetupDetailScreen::showMeetup(const Invite& invite, const MeetupDetailViewer& viewer)

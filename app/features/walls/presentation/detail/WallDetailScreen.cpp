@@ -14,7 +14,7 @@
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/CollapsingHeaderPage.h"
 #include "core/widgets/ErrorTexts.h"
-#include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/BarePage.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
@@ -69,20 +69,6 @@ QString wallDetailPath(const QString& wallId)
     return QStringLiteral("/walls/") + router::encodePathSegment(wallId);
 }
 
-// A page of one line under an empty bar (the error and the missing wall).
-QWidget* wallDetailBarePage(QWidget* content, const char* name)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new FrostedAppBar(FrostedAppBar::Options{}));
-    column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return page;
-}
 
 }  // namespace
 
@@ -221,7 +207,7 @@ void WallDetailScreen::showError(std::exception_ptr error)
 {
     wall_.reset();
     sector_.reset();
-    present(wallDetailBarePage(new AsyncErrorView(error), "wallDetailError"), Showing::error);
+    present(makeBarePage(new AsyncErrorView(error), QStringLiteral("wallDetailError")), Showing::error);
 }
 
 void WallDetailScreen::showNotFound()
@@ -232,7 +218,7 @@ void WallDetailScreen::showNotFound()
     auto* text = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyLarge; });
     text->setObjectName(QStringLiteral("wallNotFound"));
     watchL10n(text, [text](const l10n::AppLocalizations& l) { text->setText(l.wallNotFound()); });
-    present(wallDetailBarePage(text, "wallDetailNotFound"), Showing::notFound);
+    present(makeBarePage(text, QStringLiteral("wallDetailNotFound")), Showing::notFound);
 }
 
 void WallDetailScreen::showWall(const WallEntity& wall, const std::optional<AppUser>& user, bool favorite)
