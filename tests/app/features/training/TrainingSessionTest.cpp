@@ -221,6 +221,41 @@ TEST_F(TrainingSessionTest, ZeroSecondPhasesPassOneTurnEachWithTheirSounds)
     EXPECT_EQ(events("haptic:").count("haptic:light"), 0);
 }
 
+TEST_F(TrainingSessionTest, ThePreviewNamesThePhaseThatFollows)
+{
+    using P = TrainingPhasePreview;
+    struct Case {
+        TrainingConfig config;
+        std::vector<std::optional<P>> previews;  // at idle, then after each skip until finished
+    };
+    const Case cases[] = {
+        // hang-max at hard: two sets of six, 150-s rests, a 300-s set break.
+        {trainingPresetById("hang-max").resolve(TrainingDifficulty::hard),
+         {P{Phase::prepare, 5}, P{Phase::work, 10}, P{Phase::rest, 150}, P{Phase::work, 10}, P{Phase::rest, 150},
+          P{Phase::work, 10}, P{Phase::rest, 150}, P{Phase::work, 10}, P{Phase::rest, 150}, P{Phase::work, 10},
+          P{Phase::rest, 150}, P{Phase::work, 10}, P{Phase::cycleRest, 300}, P{Phase::work, 10}, P{Phase::rest, 150},
+          P{Phase::work, 10}, P{Phase::rest, 150}, P{Phase::work, 10}, P{Phase::rest, 150}, P{Phase::work, 10},
+          P{Phase::rest, 150}, P{Phase::work, 10}, P{Phase::rest, 150}, P{Phase::work, 10}, std::nullopt,
+          std::nullopt}},
+        // No prepare, no rest, no set break: work follows work.
+        {TrainingConfig{0, 4, 0, 2, 2, 0},
+         {P{Phase::work, 4}, P{Phase::work, 4}, P{Phase::work, 4}, P{Phase::work, 4}, P{Phase::work, 4},
+          std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        makeSession();
+        session->loadConfigAndReset(c.config);
+        std::vector<std::optional<P>> seen{session->upcomingPhasePreview()};
+        start();
+        while (session->phase() != Phase::finished && seen.size() < 100) {
+            seen.push_back(session->upcomingPhasePreview());
+            session->skipPhase();
+        }
+        seen.push_back(session->upcomingPhasePreview());
+        EXPECT_EQ(seen, c.previews);
+    }
+}
+
 TEST_F(TrainingSessionTest, HugeTotalsSaturateAndStillCountDown)
 {
     constexpr int m = std::numeric_limits<int>::max();
