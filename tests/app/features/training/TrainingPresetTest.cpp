@@ -1,3 +1,4 @@
+#include "features/training/domain/TrainingChoice.h"
 #include "features/training/domain/TrainingPreset.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,33 @@ TEST(TrainingConfigs, TotalsAndTheirSaturation)
     // Past 64 bits it stays at the largest value rather than wrapping.
     EXPECT_EQ((TrainingConfig{m, m, m, m, m, m}.totalSeconds()), std::numeric_limits<std::int64_t>::max());
     EXPECT_GT((TrainingConfig{m, m, m, m, m, m}.totalSeconds()), 0);
+}
+
+}  // namespace
+}  // namespace vrex
+
+namespace vrex {
+namespace {
+
+TEST(TrainingChoices, ANewChoiceIsTheWarmUpAtMediumAndCustomValuesAreTheirOwn)
+{
+    TrainingChoice choice;
+    EXPECT_EQ(choice.preset().id, QStringLiteral("warmup"));
+    EXPECT_EQ(choice.config(), (TrainingConfig{5, 300, 0, 1, 1, 0}));
+    EXPECT_EQ(choice.custom, (TrainingConfig{5, 10, 30, 5, 2, 120}));
+
+    choice.presetId = QStringLiteral("pull-emom");
+    choice.difficulty = TrainingDifficulty::hard;
+    EXPECT_EQ(choice.config(), (TrainingConfig{10, 15, 45, 12, 1, 0}));
+
+    // The custom plan runs the six values as they are (normalised), at any difficulty.
+    choice.presetId = QStringLiteral("custom");
+    choice.custom = TrainingConfig{-2, 20, 0, 0, 3, 7};
+    EXPECT_EQ(choice.config(), (TrainingConfig{0, 20, 0, 1, 3, 7}));
+
+    choice.presetId = QStringLiteral("no-such-plan");
+    EXPECT_EQ(choice.preset().id, QStringLiteral("warmup"));
+    EXPECT_EQ(choice.config(), (TrainingConfig{5, 300, 0, 1, 1, 0}));
 }
 
 }  // namespace
