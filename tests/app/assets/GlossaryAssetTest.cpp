@@ -13,7 +13,7 @@
 namespace {
 
 // Raised as the glossary grows; the app promises its climbers at least this many terms.
-constexpr int kMinimumTerms = 120;
+constexpr int kMinimumTerms = 150;
 
 const QStringList& appLanguages()
 {
