@@ -108,6 +108,7 @@ TEST(GlossaryAsset, namesEveryTermInEveryAppLanguageAndExplainsItInSlovakAndEngl
 
     const QSet<QString> known(categoryIds().begin(), categoryIds().end());
     QSet<QString> termIds;
+    QHash<QString, int> perCategory;
     // category + language + folded name -> the id of the term that first used it
     QHash<QString, QString> names;
     for (const QJsonValue& value : terms) {
@@ -122,6 +123,7 @@ TEST(GlossaryAsset, namesEveryTermInEveryAppLanguageAndExplainsItInSlovakAndEngl
 
         const QString category = term.value("category").toString();
         EXPECT_TRUE(known.contains(category)) << where << " is in unknown category " << category.toStdString();
+        ++perCategory[category];
 
         ASSERT_TRUE(term.value("term").isObject()) << where;
         const QJsonObject name = term.value("term").toObject();
@@ -143,6 +145,8 @@ TEST(GlossaryAsset, namesEveryTermInEveryAppLanguageAndExplainsItInSlovakAndEngl
             names.insert(key, id);
         }
     }
+    for (const QString& category : categoryIds())
+        EXPECT_GT(perCategory.value(category), 0) << "category " << category.toStdString() << " has no term";
 }
 
 } // namespace
