@@ -50,11 +50,13 @@ QJsonObject readGlossary()
     return document.object();
 }
 
-// Every value of a text map is a non-empty string with no blanks at either end (the reader would
-// trim them and drop what is left empty, hiding the fault).
+// Every key of a text map is an app language (a mistyped code would never be shown) and every value
+// a non-empty string with no blanks at either end (the reader would trim them and drop what is left
+// empty, hiding the fault).
 void expectCleanTexts(const QJsonObject& map, const std::string& where)
 {
     for (auto it = map.begin(); it != map.end(); ++it) {
+        EXPECT_TRUE(appLanguages().contains(it.key())) << where << " has unknown language " << it.key().toStdString();
         ASSERT_TRUE(it.value().isString()) << where << " [" << it.key().toStdString() << "] is not a string";
         const QString text = it.value().toString();
         EXPECT_FALSE(text.trimmed().isEmpty()) << where << " [" << it.key().toStdString() << "] is empty";
