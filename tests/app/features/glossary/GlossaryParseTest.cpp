@@ -60,6 +60,7 @@ TEST(GlossaryParse, textMapsAreTrimmedAndKeepTheFilesOrder)
 }
 
 struct TopLevelCase {
+    const char* name;
     const char* json;
     std::size_t categories;
     std::size_t terms;
@@ -67,7 +68,7 @@ struct TopLevelCase {
 
 void PrintTo(const TopLevelCase& c, std::ostream* out)
 {
-    *out << c.categories << " categories, " << c.terms << " terms";
+    *out << c.name;
 }
 
 class GlossaryTopLevel : public ::testing::TestWithParam<TopLevelCase> {};
@@ -80,12 +81,12 @@ TEST_P(GlossaryTopLevel, readsWhatItCan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlossaryTopLevel,
-                         ::testing::Values(TopLevelCase{"[1, 2]", 0, 0}, TopLevelCase{"\"text\"", 0, 0},
-                                           TopLevelCase{"null", 0, 0}, TopLevelCase{"{}", 0, 0},
-                                           TopLevelCase{R"({"categories": {"id": "a"}, "terms": 3})", 0, 0},
-                                           TopLevelCase{R"({"categories": [{"id": "a", "order": "1"}],
+                         ::testing::Values(TopLevelCase{"array", "[1, 2]", 0, 0}, TopLevelCase{"string", "\"text\"", 0, 0},
+                                           TopLevelCase{"null", "null", 0, 0}, TopLevelCase{"emptyObject", "{}", 0, 0},
+                                           TopLevelCase{"wrongKinds", R"({"categories": {"id": "a"}, "terms": 3})", 0, 0},
+                                           TopLevelCase{"stringOrder", R"({"categories": [{"id": "a", "order": "1"}],
                                                             "terms": [{"id": "t", "category": "a"}, 4]})", 1, 1},
-                                           TopLevelCase{"\xEF\xBB\xBF{\"categories\": [{\"id\": \"a\"}]}", 1, 0}));
+                                           TopLevelCase{"byteOrderMark", "\xEF\xBB\xBF{\"categories\": [{\"id\": \"a\"}]}", 1, 0}));
 
 TEST(GlossaryParse, invalidJsonThrows)
 {
