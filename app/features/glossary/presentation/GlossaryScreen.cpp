@@ -11,7 +11,6 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/SidewaysStrip.h"
 #include "core/widgets/StyledText.h"
-#include "core/widgets/TapGuard.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/controls/SearchField.h"
 #include "core/widgets/layout/Adaptive.h"
@@ -38,7 +37,7 @@ namespace {
 
 namespace gm = glossaryScreenMetrics;
 
-// A category's card: its icon, its label, its number of terms and a chevron.
+// A category's card (its taps through the double-tap guard): its icon, its label, its number of terms and a chevron.
 QWidget* glossaryCategoryCard(const GlossaryCategory& category, const QString& label, int count,
                               std::function<void()> onTap)
 {
@@ -66,7 +65,7 @@ QWidget* glossaryCategoryCard(const GlossaryCategory& category, const QString& l
     auto* card = new VrexCard(content, {.padding = QMargins(gm::categoryPadding, gm::categoryPadding,
                                                             gm::categoryPadding, gm::categoryPadding),
                                         .margin = QMargins(0, 0, 0, gm::categoryGap),
-                                        .onTap = TapGuard::wrap(std::move(onTap))});
+                                        .onTap = std::move(onTap)});
     card->setObjectName(QStringLiteral("glossaryCategory_") + category.id);
     card->setAccessibleName(label);
     return card;
