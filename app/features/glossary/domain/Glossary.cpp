@@ -3,9 +3,11 @@
 #include "core/utils/FuzzySearch.h"
 #include "features/glossary/domain/OrderedJson.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vrex {
@@ -53,12 +55,109 @@ int glossaryOrderOf(const OrderedJson* value)
     return static_cast<int>(std::clamp(truncated, -2147483648.0, 2147483647.0));
 }
 
+std::uint64_t glossaryLettersOf(QStringView word)
+{
+    std::uint64_t letters = 0;
+    for (QChar c : word) letters |= std::uint64_t(1) << (c.unicode() & 63);
+    return letters;
+}
+
+std::shared_ptr<const GlossaryWordIndex> glossaryWordIndexOf(const std::vector<GlossaryTerm>& terms)
+{
+    auto index = std::make_shared<GlossaryWordIndex>();
+    QHash<QString, int> ids;
+    const auto add = [&](const QStringList& words, int position, std::vector<std::vector<int>> GlossaryWordIndex::*users) {
+        for (const QString& word : words) {
+            auto it = ids.find(word);
+            if (it == ids.end()) {
+                it = ids.insert(word, static_cast<int>(index->words.size()));
+                index->words << word;
+                index->letters.push_back(glossaryLettersOf(word));
+                index->nameTerms.emplace_back();
+                index->textTerms.emplace_back();
+            }
+            std::vector<int>& termsOfWord = ((*index).*users)[static_cast<std::size_t>(*it)];
+            if (termsOfWord.empty() || termsOfWord.back() != position) termsOfWord.push_back(position);
+        }
+    };
+    for (std::size_t position = 0; position < terms.size(); ++position) {
+        add(terms[position].nameTokens(), static_cast<int>(position), &GlossaryWordIndex::nameTerms);
+        add(terms[position].textTokens(), static_cast<int>(position), &GlossaryWordIndex::textTerms);
+    }
+    return index;
+}
+
+// Whether the word is near the token: first the bounds that cost nothing (too short for either
+// form; more of the token's characters missing than edits allow), then the edit distance.
+bool glossaryIndexedNear(const GlossaryWordIndex& index, int id, const QString& token, int edits, std::uint64_t letters)
+{
+    const QString& word = index.words[id];
+    if (word.size() < token.size() - edits) return false;
+    if (std::popcount(letters & ~index.letters[static_cast<std::size_t>(id)]) > edits) return false;
+    return glossaryNear(token, word, edits);
+}
+
+// The best tier of one query token for every term, from the words that match it: the first tier
+// that applies is the lowest of those whose condition holds, so each word's matches lower the
+// tiers of the terms that use it (kGlossaryNoTier: none applies).
+constexpr std::int8_t kGlossaryNoTier = 127;
+
+std::vector<std::int8_t> glossaryTokenTiers(const GlossaryWordIndex& index, std::size_t termCount, const QString& token)
+{
+    std::vector<std::int8_t> tiers(termCount, kGlossaryNoTier);
+    const auto lower = [&](const std::vector<int>& users, std::int8_t tier) {
+        for (int position : users) {
+            std::int8_t& t = tiers[static_cast<std::size_t>(position)];
+            if (tier < t) t = tier;
+        }
+    };
+    const bool typos = token.size() >= 4;
+    const int edits = glossaryAllowedEdits(token.size());
+    const std::uint64_t letters = glossaryLettersOf(token);
+    for (qsizetype id = 0; id < index.words.size(); ++id) {
+        const QString& word = index.words[id];
+        const auto i = static_cast<std::size_t>(id);
+        if (word.startsWith(token)) {
+            lower(index.nameTerms[i], 0);
+            lower(index.textTerms[i], 2);
+        } else if (word.contains(token)) {
+            lower(index.nameTerms[i], 1);
+            lower(index.textTerms[i], 2);
+        } else if (typos && glossaryIndexedNear(index, static_cast<int>(id), token, edits, letters)) {
+            lower(index.nameTerms[i], 3);
+            lower(index.textTerms[i], 4);
+        }
+    }
+    return tiers;
+}
+
+// The tests of one term on its own strings.
+struct GlossaryTermTests {
+    const GlossaryTerm& term;
+    const QString& token;
+    int edits;
+
+    bool anyNear(const QStringList& words) const
+    {
+        return std::any_of(words.begin(), words.end(), [&](const QString& word) { return glossaryNear(token, word, edits); });
+    }
+    bool nameStarts() const
+    {
+        const QStringList& words = term.nameTokens();
+        return std::any_of(words.begin(), words.end(), [&](const QString& word) { return word.startsWith(token); });
+    }
+    bool nameHolds() const { return term.searchName().contains(token); }
+    bool textHolds() const { return term.searchText().contains(token); }
+    bool nameNear() const { return anyNear(term.nameTokens()); }
+    bool textNear() const { return anyNear(term.textTokens()); }
+};
+
+}  // namespace
+
 int glossaryAllowedEdits(qsizetype length)
 {
     return length >= 8 ? 2 : 1;
 }
-
-}  // namespace
 
 const QString* glossaryTextIn(const GlossaryTextMap& map, QStringView language)
 {
@@ -121,24 +220,12 @@ bool glossaryNear(QStringView q, QStringView w, int d)
 
 std::optional<int> GlossaryTerm::tierOf(const QString& token) const
 {
-    for (const QString& word : nameTokens_) {
-        if (word.startsWith(token)) return 0;
-    }
-    if (searchName_.contains(token)) return 1;
-    if (searchText_.contains(token)) return 2;
-    if (token.size() < 4) return std::nullopt;
-    const int d = glossaryAllowedEdits(token.size());
-    for (const QString& word : nameTokens_) {
-        if (glossaryNear(token, word, d)) return 3;
-    }
-    for (const QString& word : textTokens_) {
-        if (glossaryNear(token, word, d)) return 4;
-    }
-    return std::nullopt;
+    GlossaryTermTests tests{*this, token, glossaryAllowedEdits(token.size())};
+    return glossaryTierOf(token.size(), tests);
 }
 
 Glossary::Glossary(std::vector<GlossaryCategory> categories, std::vector<GlossaryTerm> terms)
-    : categories_(std::move(categories)), terms_(std::move(terms))
+    : categories_(std::move(categories)), terms_(std::move(terms)), words_(glossaryWordIndexOf(terms_))
 {
 }
 
@@ -195,19 +282,16 @@ std::vector<const GlossaryTerm*> Glossary::search(const QString& query) const
 {
     const QStringList tokens = searchTokens(normalizeForSearch(query));
     if (tokens.isEmpty()) return {};
+    if (!words_) return {};
+    // Each token's tiers over all terms; a term's rank is its worst token's tier.
+    std::vector<std::int8_t> worst(terms_.size(), 0);
+    for (const QString& token : tokens) {
+        const std::vector<std::int8_t> tiers = glossaryTokenTiers(*words_, terms_.size(), token);
+        for (std::size_t position = 0; position < terms_.size(); ++position) worst[position] = std::max(worst[position], tiers[position]);
+    }
     std::vector<std::pair<int, std::size_t>> ranked;
     for (std::size_t position = 0; position < terms_.size(); ++position) {
-        int worst = 0;
-        bool matches = true;
-        for (const QString& token : tokens) {
-            const std::optional<int> tier = terms_[position].tierOf(token);
-            if (!tier) {
-                matches = false;
-                break;
-            }
-            worst = std::max(worst, *tier);
-        }
-        if (matches) ranked.emplace_back(worst, position);
+        if (worst[position] != kGlossaryNoTier) ranked.emplace_back(worst[position], position);
     }
     std::sort(ranked.begin(), ranked.end());
     std::vector<const GlossaryTerm*> found;

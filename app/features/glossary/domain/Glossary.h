@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,7 +54,6 @@ public:
     // 0 (a name word starts with it) to 4 (a definition word is near it), none for no match; the
     // token normalised.
     std::optional<int> tierOf(const QString& token) const;
-
 private:
     QString id_;
     QString category_;
@@ -64,8 +65,39 @@ private:
     QStringList textTokens_;
 };
 
+// The tier of a query token given its tests, the one rule for every caller: 0 when a name word
+// starts with it, 1 when a name word holds it, 2 when a definition word holds it (a token holds
+// no separator, so "the text contains it" is "one of its words does"), none when it is shorter
+// than 4 characters, 3 when a name word is near it, 4 when a definition word is; the dearer tests
+// asked only when the cheaper ones failed. Tests: nameStarts(), nameHolds(), textHolds(),
+// nameNear(), textNear().
+template <typename Tests>
+std::optional<int> glossaryTierOf(qsizetype tokenLength, Tests& tests)
+{
+    if (tests.nameStarts()) return 0;
+    if (tests.nameHolds()) return 1;
+    if (tests.textHolds()) return 2;
+    if (tokenLength < 4) return std::nullopt;
+    if (tests.nameNear()) return 3;
+    if (tests.textNear()) return 4;
+    return std::nullopt;
+}
+
 // Whether the word w is within d edits of the query token q, whole or as the beginning of a longer w.
 bool glossaryNear(QStringView q, QStringView w, int d);
+// The edits a query token of that length may be away from a word: 1 up to 7 characters, 2 from 8.
+int glossaryAllowedEdits(qsizetype length);
+
+// The distinct words of a glossary's terms with the terms that use them, so a search tests each
+// word once and reaches the terms from the words that match; and a cheap bound before the edit distance: the characters of each word as bits (by code unit modulo
+// 64). A query character whose bit a word lacks costs at least one edit.
+struct GlossaryWordIndex {
+    QStringList words;
+    std::vector<std::uint64_t> letters;
+    // Per word: the positions of the terms that have it among their name words, their definition words.
+    std::vector<std::vector<int>> nameTerms;
+    std::vector<std::vector<int>> textTerms;
+};
 
 class Glossary {
 public:
@@ -88,6 +120,7 @@ public:
 private:
     std::vector<GlossaryCategory> categories_;
     std::vector<GlossaryTerm> terms_;
+    std::shared_ptr<const GlossaryWordIndex> words_;
 };
 
 }  // namespace vrex

@@ -403,7 +403,7 @@ TEST_P(GlossaryScreenPictures, categoriesTermsResultsAndNoneFound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GlossaryScreenPictures, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "dark" : "light"; });
+                         [](const ::testing::TestParamInfo<bool>& theme) { return theme.param ? "dark" : "light"; });
 
 }  // namespace
 }  // namespace vrex::testing

@@ -164,3 +164,34 @@ TEST(GlossarySearch, termsKeepTheirNormalisedFormsFromTheFile)
 
 }  // namespace
 }  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+// The search reaches terms through the glossary's distinct words; a term's own rule must agree.
+TEST(GlossarySearch, theWordIndexAgreesWithEachTermsOwnTiers)
+{
+    const Glossary g = searchGlossary();
+    for (const char* query : {"k", "cr", "crimp", "cirmp", "narow edge", "fingerz", "ovrehnag", "пятклй", "zahskn",
+                              "a", "the hold", "xyz", "campus strength", "tips"}) {
+        const QStringList tokens = searchTokens(normalizeForSearch(QString::fromUtf8(query)));
+        std::vector<std::pair<int, int>> expected;
+        for (int position = 0; position < static_cast<int>(g.terms().size()); ++position) {
+            int worst = 0;
+            bool all = true;
+            for (const QString& token : tokens) {
+                const std::optional<int> tier = g.terms()[static_cast<std::size_t>(position)].tierOf(token);
+                if (!tier) all = false;
+                else worst = std::max(worst, *tier);
+            }
+            if (all) expected.emplace_back(worst, position);
+        }
+        std::sort(expected.begin(), expected.end());
+        QStringList expectedIds;
+        for (const auto& [tier, position] : expected) expectedIds << g.terms()[static_cast<std::size_t>(position)].id();
+        EXPECT_EQ(found(g, query), expectedIds) << query;
+    }
+}
+
+}  // namespace
+}  // namespace vrex::testing
