@@ -116,6 +116,8 @@ GlossaryScreen::GlossaryScreen(std::optional<QString> category, QWidget* parent)
     scroll_->setObjectName(QStringLiteral("glossaryScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scrolled(); });
     outer->addWidget(scroll_, 1);
 
     Adaptive::watchViewWidth(this, [this](double) {
@@ -240,6 +242,9 @@ void GlossaryScreen::rebuild()
     list->setSpacing(0);
 
     listKey_.clear();
+    cards_ = nullptr;
+    pendingCards_.clear();
+    nextCard_ = 0;
     if (!glossary_ || (glossary_->isLoading() && !glossary_->hasValue())) {
         view_ = View::loading;
         list->addStretch(1);
@@ -273,9 +278,16 @@ void GlossaryScreen::rebuild()
     const int position = scrollPositions_.value(listKey_, 0);
     scroll_->verticalScrollBar()->setValue(0);
     if (position > 0) {
-        // The range is known once the new list is laid out.
+        // The range is known once the new list is laid out; cards are made until it reaches back there.
         QTimer::singleShot(0, body, [this, body, position] {
-            if (body_ == body) scroll_->verticalScrollBar()->setValue(position);
+            if (body_ != body) return;
+            QScrollBar* bar = scroll_->verticalScrollBar();
+            while (bar->maximum() < position && nextCard_ < pendingCards_.size()) {
+                appendCards();
+                body->layout()->activate();
+                scroll_->widget()->adjustSize();
+            }
+            bar->setValue(position);
         });
     }
 }
@@ -320,15 +332,9 @@ void GlossaryScreen::buildTerms(QVBoxLayout* list, const Glossary& glossary, con
     list->addLayout(header);
     list->addSpacing(gm::headerGap);
 
-    const GlossaryLanguageSet selected = selectedLanguages();
-    for (const GlossaryTerm* term : glossary.inCategory(id)) {
-        const QString termId = term->id();
-        list->addWidget(new GlossaryTermCard({.term = term,
-                                              .displayLanguage = language,
-                                              .selectedLanguages = selected,
-                                              .expanded = openTerms_.count(termId) > 0,
-                                              .onTap = [this, termId] { toggleTerm(termId); }}));
-    }
+    std::vector<std::pair<const GlossaryTerm*, std::optional<QString>>> cards;
+    for (const GlossaryTerm* term : glossary.inCategory(id)) cards.emplace_back(term, std::nullopt);
+    startCards(list, std::move(cards));
     list->addWidget(new GlossaryMissingTermNote(category ? std::optional<QString>(category->label(u"sk")) : std::nullopt,
                                                 std::nullopt));
 }
@@ -352,18 +358,55 @@ void GlossaryScreen::buildResults(QVBoxLayout* list, const Glossary& glossary)
     view_ = View::results;
     listKey_ = QStringLiteral("glossary-results");
     const QString language = displayLanguage();
-    const GlossaryLanguageSet selected = selectedLanguages();
+    std::vector<std::pair<const GlossaryTerm*, std::optional<QString>>> cards;
+    cards.reserve(results.size());
     for (const GlossaryTerm* term : results) {
-        const QString termId = term->id();
         const GlossaryCategory* category = glossary.category(term->category());
-        list->addWidget(new GlossaryTermCard({.term = term,
-                                              .displayLanguage = language,
-                                              .selectedLanguages = selected,
-                                              .expanded = openTerms_.count(termId) > 0,
-                                              .onTap = [this, termId] { toggleTerm(termId); },
-                                              .categoryLabel = category ? std::optional<QString>(category->label(language))
-                                                                        : std::nullopt}));
+        cards.emplace_back(term, category ? std::optional<QString>(category->label(language)) : std::nullopt);
     }
+    startCards(list, std::move(cards));
+}
+
+QWidget* GlossaryScreen::startCards(QVBoxLayout* list,
+                                    std::vector<std::pair<const GlossaryTerm*, std::optional<QString>>> cards)
+{
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("glossaryCards"));
+    cards_ = new QVBoxLayout(column);
+    cards_->setContentsMargins(0, 0, 0, 0);
+    cards_->setSpacing(0);
+    list->addWidget(column);
+    pendingCards_ = std::move(cards);
+    nextCard_ = 0;
+    appendCards();
+    return column;
+}
+
+void GlossaryScreen::appendCards()
+{
+    if (!cards_ || nextCard_ >= pendingCards_.size()) return;
+    const QString language = displayLanguage();
+    const GlossaryLanguageSet selected = selectedLanguages();
+    const std::size_t end = std::min(pendingCards_.size(), nextCard_ + gm::cardBatch);
+    for (; nextCard_ < end; ++nextCard_) {
+        const auto& [term, categoryLabel] = pendingCards_[nextCard_];
+        const QString termId = term->id();
+        auto* card = new GlossaryTermCard({.term = term,
+                                           .displayLanguage = language,
+                                           .selectedLanguages = selected,
+                                           .expanded = openTerms_.count(termId) > 0,
+                                           .onTap = [this, termId] { toggleTerm(termId); },
+                                           .categoryLabel = categoryLabel});
+        cards_->addWidget(card);
+    }
+}
+
+void GlossaryScreen::scrolled()
+{
+    // The end of the list in view, or a list too short to scroll: the next cards.
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    if (nextCard_ < pendingCards_.size() && bar->value() >= bar->maximum() - scroll_->viewport()->height())
+        appendCards();
 }
 
 QWidget* makeGlossaryScreen(const router::RouteState& state)

@@ -47,6 +47,8 @@ inline constexpr int headerWeight = 800;
 inline constexpr int headerGap = 14;
 inline constexpr double noResultsSize = 15;
 inline constexpr int noResultsTop = 32;
+// Term cards made at once; the next ones as the end of the list comes into view.
+inline constexpr std::size_t cardBatch = 12;
 }  // namespace glossaryScreenMetrics
 
 class GlossaryScreen : public QWidget {
@@ -82,6 +84,10 @@ private:
     void buildResults(QVBoxLayout* list, const Glossary& glossary);
     QString appLanguage() const;
     void rememberScroll();
+    // The term cards' column of the list, filled by appendCards.
+    QWidget* startCards(QVBoxLayout* list, std::vector<std::pair<const GlossaryTerm*, std::optional<QString>>> cards);
+    void appendCards();
+    void scrolled();
 
     std::optional<QString> initialCategory_;
     std::optional<QString> category_;
@@ -98,6 +104,10 @@ private:
     QWidget* top_;
     QScrollArea* scroll_;
     QWidget* body_ = nullptr;
+    QVBoxLayout* cards_ = nullptr;
+    // The cards still to make (term, category label) and the next of them.
+    std::vector<std::pair<const GlossaryTerm*, std::optional<QString>>> pendingCards_;
+    std::size_t nextCard_ = 0;
 };
 
 QWidget* makeGlossaryScreen(const router::RouteState& state);

@@ -50,6 +50,7 @@ GlossaryTermCard::GlossaryTermCard(GlossaryTermCardOptions options, QWidget* par
     setObjectName(QStringLiteral("glossaryTerm_") + termId_);
     const GlossaryTerm& term = *options.term;
     const QString& language = options.displayLanguage;
+    options_ = options;
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -79,8 +80,32 @@ GlossaryTermCard::GlossaryTermCard(GlossaryTermCardOptions options, QWidget* par
     header->addWidget(chevron_, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
+    // The details are made when first unfolded: a long list of folded cards stays cheap.
     details_ = new QWidget;
     details_->setObjectName(QStringLiteral("glossaryTermDetails"));
+    column->addWidget(details_);
+
+    card_ = new VrexCard(content, {.padding = QMargins(m::padding, m::padding, m::padding, m::padding),
+                                   .margin = QMargins(0, 0, 0, m::marginBottom),
+                                   .onTap = std::move(options.onTap),
+                                   .shadow = true,
+                                   .guardedTaps = false});
+    card_->setAccessibleName(term.term(language));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card_);
+
+    detailsHeight_.emplace(details_, m::heightDuration);
+    if (expanded_) buildDetails();
+    detailsHeight_->jumpTo(expanded_ ? detailsHeight() : 0);
+}
+
+void GlossaryTermCard::buildDetails()
+{
+    namespace m = glossaryTermCardMetrics;
+    if (details_->layout()) return;
+    const GlossaryTerm& term = *options_.term;
+    const QString& language = options_.displayLanguage;
     auto* detailColumn = new QVBoxLayout(details_);
     detailColumn->setContentsMargins(0, m::detailsGap, 0, 0);
     detailColumn->setSpacing(0);
@@ -99,7 +124,7 @@ GlossaryTermCard::GlossaryTermCard(GlossaryTermCardOptions options, QWidget* par
         watchL10n(note, [note](const l10n::AppLocalizations& l) { note->setText(l.glossarySlovakOnly()); });
     }
     std::vector<QWidget*> others;
-    for (const QString& other : glossaryOtherLanguages(options.selectedLanguages, language))
+    for (const QString& other : glossaryOtherLanguages(options_.selectedLanguages, language))
         others.push_back(glossaryOtherName(other, term.term(other)));
     if (!others.empty()) {
         auto* row = new WrapRow(std::move(others), m::otherNamesSpacing, m::otherNamesRunSpacing);
@@ -107,27 +132,15 @@ GlossaryTermCard::GlossaryTermCard(GlossaryTermCardOptions options, QWidget* par
         detailColumn->addSpacing(m::otherNamesGap);
         detailColumn->addWidget(row);
     }
-    column->addWidget(details_);
-
-    card_ = new VrexCard(content, {.padding = QMargins(m::padding, m::padding, m::padding, m::padding),
-                                   .margin = QMargins(0, 0, 0, m::marginBottom),
-                                   .onTap = std::move(options.onTap),
-                                   .shadow = true,
-                                   .guardedTaps = false});
-    card_->setAccessibleName(term.term(language));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
-
-    detailsHeight_.emplace(details_, m::heightDuration);
-    detailsHeight_->jumpTo(expanded_ ? detailsHeight() : 0);
+    // Children added to a shown widget are not shown by themselves.
+    for (QWidget* child : details_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
 }
 
 int GlossaryTermCard::detailsHeight() const
 {
     // The card's width less its padding: the details' own width may not be laid out yet.
     const int inner = width() - 2 * glossaryTermCardMetrics::padding;
-    return details_->layout()->totalHeightForWidth(std::max(inner, 1));
+    return details_->layout() ? details_->layout()->totalHeightForWidth(std::max(inner, 1)) : 0;
 }
 
 void GlossaryTermCard::setExpanded(bool expanded)
@@ -135,6 +148,7 @@ void GlossaryTermCard::setExpanded(bool expanded)
     if (expanded_ == expanded) return;
     expanded_ = expanded;
     chevron_->setIcon(glyphIcon(expanded_ ? Glyph::expandLess : Glyph::expandMore));
+    if (expanded_) buildDetails();
     detailsHeight_->setTarget(expanded_ ? detailsHeight() : 0);
 }
 

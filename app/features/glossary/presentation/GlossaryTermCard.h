@@ -64,7 +64,9 @@ protected:
 
 private:
     int detailsHeight() const;
+    void buildDetails();
 
+    GlossaryTermCardOptions options_;
     QString termId_;
     bool expanded_;
     VrexCard* card_;
