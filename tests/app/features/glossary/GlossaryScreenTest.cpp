@@ -33,6 +33,8 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -377,6 +379,38 @@ TEST_F(GlossaryScreenTest, aFileThatIsNotJsonLeavesTheFieldAndChipsOnly)
     EXPECT_TRUE(page->searchField()->isVisible());
     EXPECT_TRUE(page->chip("sk")->isVisible());
     EXPECT_TRUE(shownTerms().isEmpty());
+}
+
+TEST_F(GlossaryScreenTest, longListsMakeTheirCardsAsTheEndComesIntoView)
+{
+    QString terms;
+    for (int i = 0; i < 40; ++i) {
+        if (i) terms += QLatin1Char(',');
+        terms += QStringLiteral(R"({"id": "t%1", "category": "holds", "term": {"en": "Hold %1"},
+                                   "definition": {"en": "Hold number %1."}})")
+                     .arg(i);
+    }
+    QFile file(glossaryFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral(R"({"categories": [{"id": "holds", "label": {"en": "Holds"}}], "terms": [%1]})")
+                   .arg(terms)
+                   .toUtf8());
+    file.close();
+    GlossaryScreen* page = open(QStringLiteral("/glossary?category=holds"), "en", false, QSize(700, 600));
+    const qsizetype first = page->findChildren<GlossaryTermCard*>().size();
+    EXPECT_GE(first, 12);
+    EXPECT_LT(first, 40);
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    for (int i = 0; i < 10 && page->findChildren<GlossaryTermCard*>().size() < 40; ++i) {
+        bar->setValue(bar->maximum());
+        settleAll();
+    }
+    EXPECT_EQ(page->findChildren<GlossaryTermCard*>().size(), 40);
+    EXPECT_EQ(shownTerms().back(), "t39");
+    // A search over them starts again with the first cards.
+    type(QStringLiteral("hold"));
+    EXPECT_LT(page->findChildren<GlossaryTermCard*>().size(), 40);
+    EXPECT_EQ(shownTerms().front(), "t0");
 }
 
 class GlossaryScreenPictures : public GlossaryScreenTest, public ::testing::WithParamInterface<bool> {};
