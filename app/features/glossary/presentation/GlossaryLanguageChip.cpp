@@ -3,7 +3,6 @@
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 
-#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,10 +29,6 @@ void GlossaryLanguageChip::setSelected(bool selected)
 {
     if (selected_ == selected) return;
     selected_ = selected;
-    QAccessible::State state;
-    state.checked = true;
-    QAccessibleStateChangeEvent event(this, state);
-    QAccessible::updateAccessibility(&event);
     update();
 }
 

@@ -12,7 +12,8 @@ inline constexpr double borderWidth = 1;
 }  // namespace glossaryChipMetrics
 
 // One language's chip on the glossary page: its code in capitals, filled in the theme's selected
-// chip colour while chosen, no check mark. Click, Enter or Space taps it; announced as a check box.
+// chip colour and outlined in the accent while chosen, no check mark. Click, Enter or Space taps it; its accessible name
+// is the code.
 class GlossaryLanguageChip : public KeyTapDetector {
     Q_OBJECT
 public:

@@ -7,6 +7,8 @@
 #include "app/l10n/Lookup.h"
 #include "core/config/AppConfig.h"
 #include "core/localization/Localization.h"
+#include "core/router/AppRoutes.h"
+#include "core/router/ScreenBuilders.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/widgets/ActionButton.h"
@@ -19,6 +21,7 @@
 #include "features/glossary/domain/GlossaryMail.h"
 #include "features/glossary/presentation/GlossaryLanguageChip.h"
 #include "features/glossary/presentation/GlossaryMissingTermNote.h"
+#include "features/glossary/presentation/GlossaryScreens.h"
 #include "features/glossary/presentation/GlossaryTermCard.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
@@ -105,7 +108,7 @@ protected:
                               page->setObjectName(QStringLiteral("profileHome"));
                               return page;
                           }},
-            router::Route{.path = QStringLiteral("/glossary"), .builder = makeGlossaryScreen}};
+            glossaryRoute ? *glossaryRoute : router::Route{.path = QStringLiteral("/glossary"), .builder = makeGlossaryScreen}};
         config.routes = router::RouteList(routes.begin(), routes.end());
         router = std::make_unique<router::Router>(config);
         scope = new providers::ProviderScope(container, nullptr);
@@ -194,6 +197,8 @@ protected:
 
     clock::ManualClock clock;
     clock::ScopedClock useClock{clock};
+    // The page's route, when not the plain one.
+    std::optional<router::Route> glossaryRoute;
     QTemporaryDir dir;
     QString glossaryFile;
     GlossaryTestLauncher launcher;
@@ -245,6 +250,26 @@ TEST_F(GlossaryScreenTest, openedOnACategoryBackLeavesAtOnce)
     back();
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(router->location(), "/profile");
+}
+
+// The grade table's "more" goes to "/glossary?category=grades": the app's route table, with the
+// page registered as the app registers it, opens the page on that category.
+TEST_F(GlossaryScreenTest, theAppsRouteOpensTheGradesCategory)
+{
+    ScreenBuilders screens;
+    registerGlossaryScreens(screens);
+    const router::RouteList routes = appRoutes(screens);
+    for (const router::RouteNode& node : routes) {
+        if (node.route() && node.route()->path == QLatin1String("/glossary")) glossaryRoute = *node.route();
+    }
+    ASSERT_TRUE(glossaryRoute.has_value());
+    glossaryRoute->parentNavigatorKey = nullptr;
+    GlossaryScreen* page = open(QStringLiteral("/glossary?category=grades"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->openCategory(), std::optional<QString>("grades"));
+    EXPECT_EQ(shownTerms(), QStringList{"bare"});
+    back();
+    EXPECT_EQ(screen(), nullptr);
 }
 
 TEST_F(GlossaryScreenTest, openedOnACategoryAllCategoriesThenBackLeaves)
