@@ -4,6 +4,7 @@
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/feedback/presentation/FeedbackScreens.h"
+#include "features/glossary/presentation/GlossaryScreens.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/invites/data/InvitesSessionOverrides.h"
 #include "features/invites/presentation/InvitesScreens.h"
@@ -30,6 +31,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerProfileScreens(*screens);
     registerFeedbackScreens(*screens);
     registerInvitesScreens(*screens);
+    registerGlossaryScreens(*screens);
     registerZaruvEvImportScreens(*screens);
     registerHoldModuleScreens(*screens);
     return screens;

@@ -1,0 +1,39 @@
+#include "features/glossary/domain/GlossaryMail.h"
+
+#include <QUrl>
+
+namespace vrex {
+
+namespace {
+
+// Everything but the unreserved characters of RFC 3986 is escaped, as a URI component is.
+QString glossaryUriComponent(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+}  // namespace
+
+QString glossaryMissingTermSubject()
+{
+    return QStringLiteral("Slovník – chýba pojem");
+}
+
+QString glossaryMissingTermBody(const std::optional<QString>& query, const std::optional<QString>& categoryLabel)
+{
+    QString body = QStringLiteral("Ahoj,\nposielam námet na doplnenie pojmu do slovníka\n\n");
+    if (query) body += QStringLiteral("Hľadal som: ") + *query + QLatin1Char('\n');
+    if (categoryLabel) body += QStringLiteral("Kategória: ") + *categoryLabel + QLatin1Char('\n');
+    body += QStringLiteral("Pojem:\nJazyk:\nVysvetlenie (nepovinné):\n");
+    return body;
+}
+
+QString glossaryMissingTermMailLink(const QString& address, const std::optional<QString>& query,
+                                    const std::optional<QString>& categoryLabel)
+{
+    return QStringLiteral("mailto:") + address + QStringLiteral("?subject=") +
+           glossaryUriComponent(glossaryMissingTermSubject()) + QStringLiteral("&body=") +
+           glossaryUriComponent(glossaryMissingTermBody(query, categoryLabel));
+}
+
+}  // namespace vrex
