@@ -1,0 +1,127 @@
+#include "features/training/presentation/backdrop/DiscoGridPainter.h"
+
+#include <QPainter>
+#include <QPolygonF>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vrex {
+
+namespace {
+
+constexpr int kSparkleMultiplier = 31153;
+constexpr int kSparkleModulus = 65536;
+constexpr int kSparkleEvery = 7;
+constexpr double kSweepHalfBand = 0.25;
+constexpr double kVignetteClearUpTo = 0.55;
+
+double clampedUnit(double value) { return std::clamp(value, 0.0, 1.0); }
+
+double sparkleWave(const DiscoGridFrame& frame, int hash)
+{
+    return std::sin(2 * std::numbers::pi * hash / 65535.0 + 3 * frame.seconds);
+}
+
+QColor atAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(static_cast<float>(clampedUnit(alpha)));
+    return colour;
+}
+
+}  // namespace
+
+DiscoGridLayout DiscoGridPainter::layout(QSizeF area)
+{
+    DiscoGridLayout grid;
+    for (double x = 0; x <= area.width(); x += kStep) grid.columns.push_back(x);
+    for (double y = 0; y <= area.height(); y += kStep) grid.rows.push_back(y);
+    // Crossings numbered column by column from 1; which twinkle depends only on the grid's size.
+    std::int64_t n = 0;
+    for (double x : grid.columns) {
+        for (double y : grid.rows) {
+            ++n;
+            const int hash = static_cast<int>((n * kSparkleMultiplier) % kSparkleModulus);
+            if (hash % kSparkleEvery == 0) grid.sparkles.push_back({QPointF(x, y), hash});
+        }
+    }
+    return grid;
+}
+
+double DiscoGridPainter::base(const DiscoGridFrame& frame)
+{
+    return 0.3 * clampedUnit(frame.intensity) * frame.pulse + 0.08;
+}
+
+double DiscoGridPainter::sweep(const DiscoGridFrame& frame)
+{
+    return std::fmod(frame.seconds / kSweepSeconds, 1.6) - 0.3;
+}
+
+double DiscoGridPainter::columnAlpha(const DiscoGridFrame& frame, double x, double width)
+{
+    const double d = std::abs(x / width - sweep(frame));
+    const double glow = d <= kSweepHalfBand ? 1 - d / kSweepHalfBand : 0;
+    return clampedUnit(0.25 * glow + base(frame));
+}
+
+double DiscoGridPainter::rowAlpha(const DiscoGridFrame& frame) { return clampedUnit(0.8 * base(frame)); }
+
+double DiscoGridPainter::sparkleAlpha(const DiscoGridFrame& frame, int hash)
+{
+    const double s = sparkleWave(frame, hash);
+    return clampedUnit((0.5 * s + 0.5) * 0.6 * (0.4 + frame.pulse) + 0.15);
+}
+
+double DiscoGridPainter::sparkleHalfWidth(const DiscoGridFrame& frame, int hash)
+{
+    const double s = sparkleWave(frame, hash);
+    return (0.5 * s + 0.5) * 2.2 * clampedUnit(frame.intensity) + 1.2;
+}
+
+double DiscoGridPainter::vignetteEdgeAlpha(const DiscoGridFrame& frame)
+{
+    return clampedUnit(0.25 * clampedUnit(frame.intensity) * frame.pulse + 0.1);
+}
+
+void DiscoGridPainter::paint(QPainter& painter, QSizeF area, const DiscoGridLayout& grid, const DiscoGridFrame& frame)
+{
+    const double width = area.width();
+    const double height = area.height();
+    if (width <= 0 || height <= 0) return;
+    painter.save();
+    // Lines one pixel wide on whole pixels: filled rectangles, no antialiasing needed.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    for (double x : grid.columns) {
+        painter.fillRect(QRectF(x, 0, 1, height), atAlpha(frame.colour, columnAlpha(frame, x, width)));
+    }
+    const QColor row = atAlpha(frame.colour, rowAlpha(frame));
+    for (double y : grid.rows) painter.fillRect(QRectF(0, y, width, 1), row);
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPolygonF diamond(4);
+    for (const DiscoGridLayout::Sparkle& sparkle : grid.sparkles) {
+        const double k = sparkleHalfWidth(frame, sparkle.hash);
+        const QPointF at = sparkle.at;
+        diamond[0] = QPointF(at.x(), at.y() - 1.6 * k);
+        diamond[1] = QPointF(at.x() + k, at.y());
+        diamond[2] = QPointF(at.x(), at.y() + 1.6 * k);
+        diamond[3] = QPointF(at.x() - k, at.y());
+        painter.setBrush(atAlpha(frame.colour, sparkleAlpha(frame, sparkle.hash)));
+        painter.drawPolygon(diamond);
+    }
+
+    const double radius = std::min(width, height) / 2;
+    QRadialGradient vignette(QPointF(width / 2, height / 2), radius);
+    vignette.setColorAt(0, atAlpha(frame.colour, 0));
+    vignette.setColorAt(kVignetteClearUpTo, atAlpha(frame.colour, 0));
+    vignette.setColorAt(1, atAlpha(frame.colour, vignetteEdgeAlpha(frame)));
+    vignette.setSpread(QGradient::PadSpread);  // the corners carry the edge colour
+    painter.fillRect(QRectF(0, 0, width, height), vignette);
+    painter.restore();
+}
+
+}  // namespace vrex
