@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kPulseSigmaReach = 3;   // the falloff drawn out to three deviations
 constexpr double kPulseMinBand = 1.5;    // band width in pixels, at least
-constexpr int kPulseMaxBands = 24;
+constexpr int kPulseMaxBands = 40;
 
 double pulseUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
