@@ -102,12 +102,7 @@ TEST_F(DiscoBackdropTest, ThePulseRestsAtIntensityZero)
 TEST_F(DiscoBackdropTest, ThePaintedGridAtRest)
 {
     QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        DiscoGridPainter::paint(painter, image.size(), DiscoGridPainter::layout(image.size()),
-                                {QColor(Qt::white), 0, 0, 0});
-    }
+    DiscoGridPainter::render(image, DiscoGridPainter::layout(image.size()), {QColor(Qt::white), 0, 0, 0});
     // Near the centre, inside the clear part of the vignette.
     EXPECT_NEAR(qAlpha(image.pixel(56, 35)), 20, 1);  // a vertical line at 0.08
     EXPECT_NEAR(qAlpha(image.pixel(45, 28)), 16, 1);  // a horizontal line at 0.064

@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,16 +19,23 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { layout_ = DiscoGridPainter::layout(size()); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        layout_ = DiscoGridPainter::layout(size());
+        frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    }
     void paintEvent(QPaintEvent*) override
     {
+        if (frame_.size() != size()) resizeEvent(nullptr);
+        DiscoGridPainter::render(frame_, layout_, backdrop_.frame());
         QPainter painter(this);
-        DiscoGridPainter::paint(painter, size(), layout_, backdrop_.frame());
+        painter.drawImage(0, 0, frame_);
     }
 
 private:
     DiscoBackdrop& backdrop_;
     DiscoGridLayout layout_;
+    QImage frame_;  // drawn anew each frame, kept to spare an allocation per frame
 };
 
 DiscoBackdrop::DiscoBackdrop(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "features/training/presentation/backdrop/DiscoGridPainter.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRadialGradient>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vrex {
 
@@ -86,21 +88,41 @@ double DiscoGridPainter::vignetteEdgeAlpha(const DiscoGridFrame& frame)
     return clampedUnit(0.25 * clampedUnit(frame.intensity) * frame.pulse + 0.1);
 }
 
-void DiscoGridPainter::paint(QPainter& painter, QSizeF area, const DiscoGridLayout& grid, const DiscoGridFrame& frame)
+void DiscoGridPainter::render(QImage& target, const DiscoGridLayout& grid, const DiscoGridFrame& frame)
 {
-    const double width = area.width();
-    const double height = area.height();
+    Q_ASSERT(target.format() == QImage::Format_ARGB32_Premultiplied);
+    const int width = target.width();
+    const int height = target.height();
+    target.fill(Qt::transparent);
     if (width <= 0 || height <= 0) return;
-    painter.save();
-    // Lines one pixel wide on whole pixels: filled rectangles, no antialiasing needed.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    for (double x : grid.columns) {
-        painter.fillRect(QRectF(x, 0, 1, height), atAlpha(frame.colour, columnAlpha(frame, x, width)));
-    }
-    const QColor row = atAlpha(frame.colour, rowAlpha(frame));
-    for (double y : grid.rows) painter.fillRect(QRectF(0, y, width, 1), row);
 
+    // Lines one pixel wide, the colour laid over what is there (source over, premultiplied).
+    const auto blend = [](QRgb* pixel, QRgb source) {
+        const uint inverse = 255 - qAlpha(source);
+        const QRgb under = *pixel;
+        *pixel = qRgba(qRed(source) + qRed(under) * inverse / 255, qGreen(source) + qGreen(under) * inverse / 255,
+                       qBlue(source) + qBlue(under) * inverse / 255, qAlpha(source) + qAlpha(under) * inverse / 255);
+    };
+    const auto premultiplied = [&frame](double alpha) { return atAlpha(frame.colour, alpha).rgba(); };
+    std::vector<std::pair<int, QRgb>> columns;
+    for (double x : grid.columns) {
+        const int column = static_cast<int>(x);
+        if (column < width) columns.emplace_back(column, qPremultiply(premultiplied(columnAlpha(frame, x, width))));
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (const auto& [column, colour] : columns) line[column] = colour;
+    }
+    const QRgb row = qPremultiply(premultiplied(rowAlpha(frame)));
+    for (double y : grid.rows) {
+        const int at = static_cast<int>(y);
+        if (at >= height) continue;
+        auto* line = reinterpret_cast<QRgb*>(target.scanLine(at));
+        for (int x = 0; x < width; ++x) blend(line + x, row);
+    }
+
+    QPainter painter(&target);
+    painter.setPen(Qt::NoPen);
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPolygonF diamond(4);
     for (const DiscoGridLayout::Sparkle& sparkle : grid.sparkles) {
@@ -114,14 +136,13 @@ void DiscoGridPainter::paint(QPainter& painter, QSizeF area, const DiscoGridLayo
         painter.drawPolygon(diamond);
     }
 
-    const double radius = std::min(width, height) / 2;
-    QRadialGradient vignette(QPointF(width / 2, height / 2), radius);
+    const double radius = std::min(width, height) / 2.0;
+    QRadialGradient vignette(QPointF(width / 2.0, height / 2.0), radius);
     vignette.setColorAt(0, atAlpha(frame.colour, 0));
     vignette.setColorAt(kVignetteClearUpTo, atAlpha(frame.colour, 0));
     vignette.setColorAt(1, atAlpha(frame.colour, vignetteEdgeAlpha(frame)));
     vignette.setSpread(QGradient::PadSpread);  // the corners carry the edge colour
-    painter.fillRect(QRectF(0, 0, width, height), vignette);
-    painter.restore();
+    painter.fillRect(QRect(0, 0, width, height), vignette);
 }
 
 }  // namespace vrex

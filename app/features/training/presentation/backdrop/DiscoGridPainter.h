@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class QPainter;
+class QImage;
 
 namespace vrex {
 
@@ -47,8 +47,10 @@ public:
     static double sparkleHalfWidth(const DiscoGridFrame& frame, int hash);
     static double vignetteEdgeAlpha(const DiscoGridFrame& frame);
 
-    // Paints the frame over the area from (0, 0); the layout is the area's (layout(area)).
-    static void paint(QPainter& painter, QSizeF area, const DiscoGridLayout& grid, const DiscoGridFrame& frame);
+    // Draws the frame into the image (premultiplied ARGB32, cleared first), whose size is the area;
+    // the layout is the area's (layout(area)). The lines are blended straight into the pixels: one
+    // painter call per line costs far more on a large image.
+    static void render(QImage& target, const DiscoGridLayout& grid, const DiscoGridFrame& frame);
 };
 
 }  // namespace vrex
