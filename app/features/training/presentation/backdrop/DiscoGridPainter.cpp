@@ -20,16 +20,16 @@ constexpr int kSparkleEvery = 7;
 constexpr double kSweepHalfBand = 0.25;
 constexpr double kVignetteClearUpTo = 0.55;
 
-double clampedUnit(double value) { return std::clamp(value, 0.0, 1.0); }
+double discoUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
-double sparkleWave(const DiscoGridFrame& frame, int hash)
+double discoSparkleWave(const DiscoGridFrame& frame, int hash)
 {
     return std::sin(2 * std::numbers::pi * hash / 65535.0 + 3 * frame.seconds);
 }
 
-QColor atAlpha(QColor colour, double alpha)
+QColor discoAtAlpha(QColor colour, double alpha)
 {
-    colour.setAlphaF(static_cast<float>(clampedUnit(alpha)));
+    colour.setAlphaF(static_cast<float>(discoUnit(alpha)));
     return colour;
 }
 
@@ -54,7 +54,7 @@ DiscoGridLayout DiscoGridPainter::layout(QSizeF area)
 
 double DiscoGridPainter::base(const DiscoGridFrame& frame)
 {
-    return 0.3 * clampedUnit(frame.intensity) * frame.pulse + 0.08;
+    return 0.3 * discoUnit(frame.intensity) * frame.pulse + 0.08;
 }
 
 double DiscoGridPainter::sweep(const DiscoGridFrame& frame)
@@ -66,26 +66,26 @@ double DiscoGridPainter::columnAlpha(const DiscoGridFrame& frame, double x, doub
 {
     const double d = std::abs(x / width - sweep(frame));
     const double glow = d <= kSweepHalfBand ? 1 - d / kSweepHalfBand : 0;
-    return clampedUnit(0.25 * glow + base(frame));
+    return discoUnit(0.25 * glow + base(frame));
 }
 
-double DiscoGridPainter::rowAlpha(const DiscoGridFrame& frame) { return clampedUnit(0.8 * base(frame)); }
+double DiscoGridPainter::rowAlpha(const DiscoGridFrame& frame) { return discoUnit(0.8 * base(frame)); }
 
 double DiscoGridPainter::sparkleAlpha(const DiscoGridFrame& frame, int hash)
 {
-    const double s = sparkleWave(frame, hash);
-    return clampedUnit((0.5 * s + 0.5) * 0.6 * (0.4 + frame.pulse) + 0.15);
+    const double s = discoSparkleWave(frame, hash);
+    return discoUnit((0.5 * s + 0.5) * 0.6 * (0.4 + frame.pulse) + 0.15);
 }
 
 double DiscoGridPainter::sparkleHalfWidth(const DiscoGridFrame& frame, int hash)
 {
-    const double s = sparkleWave(frame, hash);
-    return (0.5 * s + 0.5) * 2.2 * clampedUnit(frame.intensity) + 1.2;
+    const double s = discoSparkleWave(frame, hash);
+    return (0.5 * s + 0.5) * 2.2 * discoUnit(frame.intensity) + 1.2;
 }
 
 double DiscoGridPainter::vignetteEdgeAlpha(const DiscoGridFrame& frame)
 {
-    return clampedUnit(0.25 * clampedUnit(frame.intensity) * frame.pulse + 0.1);
+    return discoUnit(0.25 * discoUnit(frame.intensity) * frame.pulse + 0.1);
 }
 
 void DiscoGridPainter::render(QImage& target, const DiscoGridLayout& grid, const DiscoGridFrame& frame)
@@ -103,7 +103,7 @@ void DiscoGridPainter::render(QImage& target, const DiscoGridLayout& grid, const
         *pixel = qRgba(qRed(source) + qRed(under) * inverse / 255, qGreen(source) + qGreen(under) * inverse / 255,
                        qBlue(source) + qBlue(under) * inverse / 255, qAlpha(source) + qAlpha(under) * inverse / 255);
     };
-    const auto premultiplied = [&frame](double alpha) { return atAlpha(frame.colour, alpha).rgba(); };
+    const auto premultiplied = [&frame](double alpha) { return discoAtAlpha(frame.colour, alpha).rgba(); };
     std::vector<std::pair<int, QRgb>> columns;
     for (double x : grid.columns) {
         const int column = static_cast<int>(x);
@@ -132,15 +132,15 @@ void DiscoGridPainter::render(QImage& target, const DiscoGridLayout& grid, const
         diamond[1] = QPointF(at.x() + k, at.y());
         diamond[2] = QPointF(at.x(), at.y() + 1.6 * k);
         diamond[3] = QPointF(at.x() - k, at.y());
-        painter.setBrush(atAlpha(frame.colour, sparkleAlpha(frame, sparkle.hash)));
+        painter.setBrush(discoAtAlpha(frame.colour, sparkleAlpha(frame, sparkle.hash)));
         painter.drawPolygon(diamond);
     }
 
     const double radius = std::min(width, height) / 2.0;
     QRadialGradient vignette(QPointF(width / 2.0, height / 2.0), radius);
-    vignette.setColorAt(0, atAlpha(frame.colour, 0));
-    vignette.setColorAt(kVignetteClearUpTo, atAlpha(frame.colour, 0));
-    vignette.setColorAt(1, atAlpha(frame.colour, vignetteEdgeAlpha(frame)));
+    vignette.setColorAt(0, discoAtAlpha(frame.colour, 0));
+    vignette.setColorAt(kVignetteClearUpTo, discoAtAlpha(frame.colour, 0));
+    vignette.setColorAt(1, discoAtAlpha(frame.colour, vignetteEdgeAlpha(frame)));
     vignette.setSpread(QGradient::PadSpread);  // the corners carry the edge colour
     painter.fillRect(QRect(0, 0, width, height), vignette);
 }
