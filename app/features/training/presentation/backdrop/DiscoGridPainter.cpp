@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
-#include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -47,6 +47,20 @@ DiscoGridLayout DiscoGridPainter::layout(QSizeF area)
             ++n;
             const int hash = static_cast<int>((n * kSparkleMultiplier) % kSparkleModulus);
             if (hash % kSparkleEvery == 0) grid.sparkles.push_back({QPointF(x, y), hash});
+        }
+    }
+    grid.width = std::max(0, static_cast<int>(area.width()));
+    grid.height = std::max(0, static_cast<int>(area.height()));
+    grid.vignette.resize(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height));
+    const double radius = std::min(grid.width, grid.height) / 2.0;
+    const QPointF centre(grid.width / 2.0, grid.height / 2.0);
+    std::size_t i = 0;
+    for (int y = 0; y < grid.height; ++y) {
+        for (int x = 0; x < grid.width; ++x, ++i) {
+            // Sampled at the pixel's centre.
+            const double r = radius > 0 ? std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) / radius : 1;
+            const double shape = discoUnit((r - kVignetteClearUpTo) / (1 - kVignetteClearUpTo));
+            grid.vignette[i] = static_cast<quint8>(std::lround(shape * 255));
         }
     }
     return grid;
@@ -136,13 +150,29 @@ void DiscoGridPainter::render(QImage& target, const DiscoGridLayout& grid, const
         painter.drawPolygon(diamond);
     }
 
-    const double radius = std::min(width, height) / 2.0;
-    QRadialGradient vignette(QPointF(width / 2.0, height / 2.0), radius);
-    vignette.setColorAt(0, discoAtAlpha(frame.colour, 0));
-    vignette.setColorAt(kVignetteClearUpTo, discoAtAlpha(frame.colour, 0));
-    vignette.setColorAt(1, discoAtAlpha(frame.colour, vignetteEdgeAlpha(frame)));
-    vignette.setSpread(QGradient::PadSpread);  // the corners carry the edge colour
-    painter.fillRect(QRect(0, 0, width, height), vignette);
+    painter.end();
+
+    // The vignette over everything, its shape from the layout: one pass over the pixels, since a
+    // gradient fill of the whole area costs several times more.
+    if (grid.width != width || grid.height != height) return;
+    std::array<QRgb, 256> shades{};
+    const double edge = vignetteEdgeAlpha(frame);
+    for (int level = 0; level < 256; ++level) {
+        shades[static_cast<std::size_t>(level)] = qPremultiply(discoAtAlpha(frame.colour, edge * level / 255.0).rgba());
+    }
+    const quint8* shape = grid.vignette.data();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < width; ++x, ++shape) {
+            if (*shape == 0) continue;
+            const QRgb source = shades[*shape];
+            if (line[x] == 0) {
+                line[x] = source;
+            } else {
+                blend(line + x, source);
+            }
+        }
+    }
 }
 
 }  // namespace vrex

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QSizeF>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -29,6 +30,11 @@ struct DiscoGridLayout {
         int hash = 0;  // its own twinkle phase
     };
     std::vector<Sparkle> sparkles;
+    // The vignette's shape per pixel, row by row: 0 up to 0.55 of its radius from the centre,
+    // rising to 255 at the radius and beyond; the frame scales it by its edge alpha.
+    std::vector<quint8> vignette;
+    int width = 0;
+    int height = 0;
 };
 
 class DiscoGridPainter {
