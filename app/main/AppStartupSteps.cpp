@@ -4,6 +4,8 @@
 #include "core/analytics/Analytics.h"
 #include "core/diagnostics/CrashReporter.h"
 #include "core/holds/detect/HoldDetectNative.h"
+#include "core/training/KeepAwake.h"
+#include "core/training/TrainingNative.h"
 #include "core/localization/AppStrings.h"
 #include "core/localization/Localization.h"
 #include "core/network/presence/FirestoreResilienceService.h"
@@ -67,6 +69,8 @@ AppStartupSteps::~AppStartupSteps()
     }
     MacNative::detach();
     HoldDetectNative::detach();
+    TrainingNative::detach();
+    KeepAwake::disable();
     if (hooksInstalled_) removeErrorHooks();
     if (backend_) preferences::PreferencesStore::setInstance(nullptr);
 }
@@ -91,6 +95,7 @@ void AppStartupSteps::attachHostChannel()
 {
     MacNative::init(messenger_);
     HoldDetectNative::init(messenger_);
+    TrainingNative::init(messenger_);
 }
 
 QCoro::Task<> AppStartupSteps::openBackend()

@@ -39,6 +39,21 @@ void RepeatingAnimation::setPeriod(std::chrono::milliseconds period)
     if (running_) start();
 }
 
+void RepeatingAnimation::retime(std::chrono::milliseconds period)
+{
+    if (period == period_) return;
+    period_ = period;
+    if (!running_) return;
+    const std::int64_t periodMs = scaled(period_).count();
+    if (periodMs <= 0) {
+        stop();
+        return;
+    }
+    // The same place in the loop, counted back from now at the new period.
+    periodMs_ = periodMs;
+    startMs_ = clock_->monotonicMs() - static_cast<std::int64_t>(value_ * static_cast<double>(periodMs_));
+}
+
 void RepeatingAnimation::tick()
 {
     const std::int64_t elapsed = clock_->monotonicMs() - startMs_;

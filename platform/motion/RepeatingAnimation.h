@@ -28,6 +28,9 @@ public:
     void stop();
     // A changed period applies at once: a running loop starts again from 0 with it.
     void setPeriod(std::chrono::milliseconds period);
+    // A changed period without a restart: a running loop goes on from where it is, now at the new
+    // pace (a beat that changes with each phase of a workout).
+    void retime(std::chrono::milliseconds period);
 
     // Every change of value().
     ListenerHandle addListener(std::function<void()> listener) { return valueChanged_.addListener(std::move(listener)); }

@@ -34,6 +34,11 @@ inline const auto homeRefreshTickProvider =
 inline const auto currentTabIndexProvider =
     providers::StateProvider<int>("currentTabIndexProvider", [](providers::Ref&) { return 0; });
 
+// The training timer is shown as a picture in picture (the host says so); the shell then hides its
+// tab bar. The training page sets it and sets it back to false when it goes.
+inline const auto pipModeProvider =
+    providers::StateProvider<bool>("pipModeProvider", [](providers::Ref&) { return false; });
+
 // A tab shell's hold on shellNavProvider: publishes the shell's tab while the shell lives and sets
 // the state back to none, in a later turn, once it goes (the frame is then in the middle of
 // tearing its views down). Not a widget: the shell owns one and attaches it to its session.

@@ -117,6 +117,30 @@ TEST(RepeatingAnimation, loopsOverItsPeriodAndRestartsWhenThePeriodChanges)
     EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
+TEST(RepeatingAnimation, retimeKeepsARunningLoopWhereItIs)
+{
+    ManualClock clock;
+    ScopedClock installed(clock);
+    vrex::motion::RepeatingAnimation loop(1600ms);
+    loop.start();
+    clock.advance(400ms);
+    EXPECT_DOUBLE_EQ(loop.value(), 0.25);
+
+    loop.retime(3200ms);  // a quarter in stays a quarter in, at the new pace
+    EXPECT_TRUE(loop.isAnimating());
+    EXPECT_DOUBLE_EQ(loop.value(), 0.25);
+    clock.advance(800ms);
+    EXPECT_DOUBLE_EQ(loop.value(), 0.5);
+    EXPECT_EQ(loop.period(), 3200ms);
+
+    loop.stop();
+    loop.retime(800ms);  // a stopped loop only takes the period
+    EXPECT_FALSE(loop.isAnimating());
+    loop.start();
+    clock.advance(400ms);
+    EXPECT_DOUBLE_EQ(loop.value(), 0.5);
+}
+
 TEST(RepeatingAnimation, doesNotRunUnderAZeroDurationScale)
 {
     ManualClock clock;

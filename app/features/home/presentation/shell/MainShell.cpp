@@ -8,7 +8,7 @@
 #include "core/push/PushService.h"
 #include "core/router/AppRouter.h"
 #include "core/router/StandInCompetitionAccess.h"
-#include "core/router/StandInTraining.h"
+#include "core/navigation/ShellNav.h"
 #include "core/social/friends/NewFriendAnnouncer.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"

@@ -3,7 +3,7 @@
 // in the desktop layout and in picture in picture, the fade on the app's clock, the friend banner
 // and the jobs it starts. Pictures of the shell with its bar in both modes.
 #include "core/invites/InvitesProviders.h"
-#include "core/router/StandInTraining.h"
+#include "core/navigation/ShellNav.h"
 #include "core/social/friends/FriendProviders.h"
 #include "core/social/friends/FriendsToast.h"
 #include "core/widgets/layout/DesktopLayout.h"
