@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QFile>
 
+#include <memory>
+
 namespace vrex::testing {
 namespace {
 
@@ -100,20 +102,16 @@ TEST_F(QrScannerTest, OneFrameIsDecodedAtATimeAndTheOthersAreDropped)
     QPointer<QrScannerScreen> screen = openScanner();
     const QImage blank(QSize(320, 240), QImage::Format_RGB32);
     {
-        // Every worker of the pool busy, so the decode waits until released: a blank frame is
-        // otherwise read so fast that it may be done before the next frame comes.
+        // A task holding each worker of the pool, queued before the decode, so the decode waits
+        // until they are released: a blank frame is otherwise read so fast that it may be done
+        // before the next frame comes. The pool takes its tasks in order, so the test need not wait
+        // for the holds to start (a worker still busy with earlier work would block that wait).
         QThreadPool* pool = QThreadPool::globalInstance();
         const int workers = pool->maxThreadCount();
-        QSemaphore started;
-        QSemaphore hold;
-        for (int i = 0; i < workers; ++i) {
-            pool->start([&started, &hold] {
-                started.release();
-                hold.acquire();
-            });
-        }
-        started.acquire(workers);
-        const auto releaseWorkers = qScopeGuard([&hold, workers] { hold.release(workers); });
+        // Shared, since a hold may only start after this block has released it.
+        const auto hold = std::make_shared<QSemaphore>();
+        for (int i = 0; i < workers; ++i) pool->start([hold] { hold->acquire(); });
+        const auto releaseWorkers = qScopeGuard([hold, workers] { hold->release(workers); });
         EXPECT_TRUE(camera_->show(blank));
         EXPECT_FALSE(camera_->show(blank));
         EXPECT_FALSE(camera_->show(blank));
