@@ -14,6 +14,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/training/presentation/backdrop/DiscoBackdrop.h"
 #include "features/training/presentation/screen/TrainingControlButton.h"
+#include "features/training/presentation/screen/TrainingInfoSheet.h"
 #include "features/training/presentation/screen/TrainingRing.h"
 #include "features/training/presentation/screen/TrainingSettingsSheet.h"
 #include "platform/motion/MotionSettings.h"
@@ -295,6 +296,22 @@ TEST_F(TrainingScreenTest, TheSheetAppliesOnlyOnApply)
     EXPECT_EQ(screen->session().phase(), TrainingPhase::work);  // no prepare: work at once
 }
 
+TEST_F(TrainingScreenTest, TheInformationSheetShowsDetailsAndSourcesOnlyWhenThePlanHasThem)
+{
+    open();
+    TrainingInfoSheet custom(QStringLiteral("custom"), QStringLiteral("en"), false);
+    EXPECT_EQ(custom.detailsHeading(), nullptr);
+    EXPECT_EQ(custom.sourcesHeading(), nullptr);
+    EXPECT_EQ(custom.gotIt(), nullptr);
+    const TrainingPreset& hang = trainingPresetById(QStringLiteral("hang-max"));
+    TrainingInfoSheet applied(hang.id, QStringLiteral("en"), true);
+    EXPECT_NE(applied.detailsHeading(), nullptr);
+    EXPECT_EQ(applied.sourcesHeading() != nullptr, !hang.links.empty());
+    EXPECT_EQ(applied.linkRows().size(), hang.links.size());
+    ASSERT_NE(applied.gotIt(), nullptr);
+    EXPECT_EQ(applied.gotIt()->label(), QStringLiteral("Got it"));
+}
+
 class TrainingScreenPictures : public TrainingScreenTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TrainingScreenPictures, LightAndDark)
@@ -328,6 +345,10 @@ TEST_P(TrainingScreenPictures, LightAndDark)
     sheet->choosePreset(QStringLiteral("hang-max"));
     takePicture(*sheet, QStringLiteral("training_sheet_plan") + suffix);
     delete sheet;
+    auto* info = new TrainingInfoSheet(QStringLiteral("hang-max"), QStringLiteral("en"), true, root);
+    info->setGeometry(0, 100, 420, 760);
+    takePicture(*info, QStringLiteral("training_info_sheet") + suffix);
+    delete info;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TrainingScreenPictures, ::testing::Bool());

@@ -21,6 +21,7 @@
 #include "features/training/presentation/backdrop/DiscoBackdrop.h"
 #include "features/training/presentation/backdrop/PhasePulse.h"
 #include "features/training/presentation/screen/TrainingControlButton.h"
+#include "features/training/presentation/screen/TrainingInfoSheet.h"
 #include "features/training/presentation/screen/TrainingRing.h"
 #include "features/training/presentation/screen/TrainingSettingsSheet.h"
 #include "platform/motion/MotionSettings.h"
@@ -32,6 +33,7 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -201,9 +203,13 @@ TrainingScreen::TrainingScreen(TrainingScreenDeps deps, QWidget* parent) : QWidg
         if (self) runUnawaited(self->openSettings());
     }, QString(), 48);
     settings->setObjectName(QStringLiteral("trainingSettingsButton"));
+    auto* info = new HitArea(barIcon(Glyph::info), [self] {
+        if (self) runUnawaited(self->openInfo(false));
+    }, QString(), 48);
+    info->setObjectName(QStringLiteral("trainingInfoButton"));
     FrostedAppBar::Options bar;
     bar.titleWidget = title;
-    bar.actions = {settings};
+    bar.actions = {info, settings};
     bar.barHeight = 56;
     pageLayout->addWidget(new FrostedAppBar(bar, page_));
 
@@ -304,8 +310,10 @@ TrainingScreen::TrainingScreen(TrainingScreenDeps deps, QWidget* parent) : QWidg
 
     Adaptive::watchViewWidth(this, [this](double) { relayout(); });
     watchTheme(this, [this](const AppTheme&) { refresh(); });
-    watchL10n(this, [this, title, settings, roundLabel, setLabel, warningText](const l10n::AppLocalizations& l) {
+    watchL10n(this, [this, title, info, settings, roundLabel, setLabel, warningText](const l10n::AppLocalizations& l) {
         title->setText(l.training_section());
+        info->setLabel(l.commonInformation());
+        info->setToolTip(l.commonInformation());
         settings->setLabel(l.trainingSettingsTitle());
         settings->setToolTip(l.trainingSettingsTitle());
         roundLabel->setText(l.trainingRoundLabel());
@@ -407,7 +415,18 @@ void TrainingScreen::setPictureInPicture(bool active)
 QCoro::Task<> TrainingScreen::openSettings()
 {
     const std::optional<TrainingChoice> applied = co_await whileAlive(this, showTrainingSettingsSheet(choice_));
-    if (applied) applyChoice(*applied);
+    if (!applied) co_return;
+    applyChoice(*applied);
+    // The chosen plan's sheet follows on the next turn, once the settings sheet is gone.
+    QPointer<TrainingScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible()) runUnawaited(self->openInfo(true));
+    });
+}
+
+QCoro::Task<> TrainingScreen::openInfo(bool acknowledge)
+{
+    co_await whileAlive(this, showTrainingInfoSheet(choice_.presetId, language(), acknowledge));
 }
 
 void TrainingScreen::relayout()

@@ -112,6 +112,7 @@ protected:
 
 private:
     QCoro::Task<> openSettings();
+    QCoro::Task<> openInfo(bool acknowledge);
     void refresh();
     void relayout();
     void onTab(int tab);
