@@ -15,16 +15,21 @@
 #include "features/training/presentation/backdrop/DiscoBackdrop.h"
 #include "features/training/presentation/screen/TrainingControlButton.h"
 #include "features/training/presentation/screen/TrainingInfoSheet.h"
+#include "features/training/presentation/screen/TrainingIntro.h"
 #include "features/training/presentation/screen/TrainingRing.h"
 #include "features/training/presentation/screen/TrainingSettingsSheet.h"
 #include "platform/motion/MotionSettings.h"
+#include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderScope.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -50,6 +55,8 @@ protected:
         me = signInAs(QStringLiteral("jana"));
         catalogue = l10n::lookupAppLocalizations(l10n::Locale(QStringLiteral("en")));
         setCatalogueLookup([this](const QWidget*) { return catalogue; });
+        prefs = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
+        preferences::PreferencesStore::setInstance(prefs);
     }
     void TearDown() override
     {
@@ -57,6 +64,7 @@ protected:
         scope = nullptr;
         settle();
         setCatalogueLookup({});
+        preferences::PreferencesStore::setInstance(nullptr);
         ServicesTest::TearDown();
     }
 
@@ -99,7 +107,7 @@ protected:
 
     void settle()
     {
-        for (int i = 0; i < 10; ++i) drainEvents();
+        for (int i = 0; i < 10; ++i) drainEventsAndWorkers();
     }
     void seconds(int n)
     {
@@ -123,6 +131,8 @@ protected:
     QString ringTime() const { return screen->ring()->content().time; }
 
     motion::ScopedDurationScale instant{0};
+    QTemporaryDir prefsDir;
+    std::shared_ptr<preferences::PreferencesStore> prefs;
     QString me;
     std::shared_ptr<const l10n::AppLocalizations> catalogue;
     std::shared_ptr<providers::ProviderContainer> container;
@@ -312,6 +322,29 @@ TEST_F(TrainingScreenTest, TheInformationSheetShowsDetailsAndSourcesOnlyWhenTheP
     EXPECT_EQ(applied.gotIt()->label(), QStringLiteral("Got it"));
 }
 
+TEST_F(TrainingScreenTest, TheIntroductionComesOnTheFirstVisitOnly)
+{
+    open();
+    settle();
+    ASSERT_TRUE(screen->introDone());
+    EXPECT_TRUE(screen->introShown());
+    EXPECT_EQ(prefs->getBool(kTrainingIntroSeenKey), std::optional<bool>(true));  // stored before showing
+    delete scope;
+    scope = nullptr;
+    settle();
+    open();
+    settle();
+    ASSERT_TRUE(screen->introDone());
+    EXPECT_FALSE(screen->introShown());
+    delete scope;
+    scope = nullptr;
+    settle();
+    awaitTask(prefs->remove(kTrainingIntroSeenKey));
+    open();
+    settle();
+    EXPECT_TRUE(screen->introShown());
+}
+
 class TrainingScreenPictures : public TrainingScreenTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TrainingScreenPictures, LightAndDark)
@@ -349,6 +382,10 @@ TEST_P(TrainingScreenPictures, LightAndDark)
     info->setGeometry(0, 100, 420, 760);
     takePicture(*info, QStringLiteral("training_info_sheet") + suffix);
     delete info;
+    auto* intro = new TrainingIntroDialog(root);
+    intro->setGeometry(30, 200, 360, 420);
+    takePicture(*intro, QStringLiteral("training_intro") + suffix);
+    delete intro;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TrainingScreenPictures, ::testing::Bool());

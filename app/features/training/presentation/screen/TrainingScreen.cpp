@@ -22,9 +22,11 @@
 #include "features/training/presentation/backdrop/PhasePulse.h"
 #include "features/training/presentation/screen/TrainingControlButton.h"
 #include "features/training/presentation/screen/TrainingInfoSheet.h"
+#include "features/training/presentation/screen/TrainingIntro.h"
 #include "features/training/presentation/screen/TrainingRing.h"
 #include "features/training/presentation/screen/TrainingSettingsSheet.h"
 #include "platform/motion/MotionSettings.h"
+#include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/providers/WidgetRef.h"
 
@@ -350,6 +352,25 @@ void TrainingScreen::showEvent(QShowEvent* event)
         });
         providers::watch(this, currentTabIndexProvider, [this](int tab) { onTab(tab); });
     }
+    // The introduction after the first frame.
+    QPointer<TrainingScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) runUnawaited(self->showIntro());
+    });
+}
+
+QCoro::Task<> TrainingScreen::showIntro()
+{
+    try {
+        std::shared_ptr<preferences::PreferencesStore> store =
+            co_await whileAlive(this, preferences::PreferencesStore::getInstance());
+        introShown_ = co_await whileAlive(this, maybeShowTrainingIntro(QPointer<QWidget>(this), std::move(store)));
+    } catch (const OwnerGone&) {
+        throw;
+    } catch (...) {
+        // The introduction is a courtesy: nothing is said when it cannot be read or shown.
+    }
+    introDone_ = true;
 }
 
 void TrainingScreen::resizeEvent(QResizeEvent* event)

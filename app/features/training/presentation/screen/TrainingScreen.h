@@ -82,6 +82,9 @@ public:
     const TrainingChoice& choice() const { return choice_; }
     TrainingLayoutFlags layoutFlags() const { return flags_; }
     bool pictureInPicture() const { return pip_; }
+    // The introduction's check has run, and whether it showed the dialog.
+    bool introDone() const { return introDone_; }
+    bool introShown() const { return introShown_; }
 
     // The controls.
     void handleActionClick();
@@ -113,6 +116,7 @@ protected:
 private:
     QCoro::Task<> openSettings();
     QCoro::Task<> openInfo(bool acknowledge);
+    QCoro::Task<> showIntro();
     void refresh();
     void relayout();
     void onTab(int tab);
@@ -128,6 +132,8 @@ private:
     TrainingLayoutFlags flags_;
     bool pip_ = false;
     bool started_ = false;
+    bool introDone_ = false;
+    bool introShown_ = false;
     int tab_ = 0;
 
     QStackedLayout* stack_ = nullptr;
