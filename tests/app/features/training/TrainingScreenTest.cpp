@@ -20,6 +20,7 @@
 #include "features/training/presentation/screen/TrainingSettingsSheet.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/preferences/PreferencesStore.h"
+#include "core/navigation/ShellNav.h"
 #include "platform/providers/ProviderScope.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
@@ -83,7 +84,7 @@ protected:
         deps.tracker.done = [this](const QString& presetId, std::int64_t seconds) {
             doneEvents.push_back({presetId, seconds});
         };
-        deps.tracker.nativeActive = [](bool) {};
+        deps.tracker.nativeActive = [this](bool active) { native.push_back(active); };
         deps.tracker.keepAwake = [this](bool on) { awake.push_back(on); };
         auto* layout = new QVBoxLayout(root);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +144,7 @@ protected:
     TrainingScreenSounds sounds;
     std::vector<std::pair<QString, std::int64_t>> doneEvents;
     std::vector<bool> awake;
+    std::vector<bool> native;
 };
 
 TEST_F(TrainingScreenTest, OpensIdleWithTheWarmUpAndDisabledResetAndSkip)
@@ -320,6 +322,26 @@ TEST_F(TrainingScreenTest, TheInformationSheetShowsDetailsAndSourcesOnlyWhenTheP
     EXPECT_EQ(applied.linkRows().size(), hang.links.size());
     ASSERT_NE(applied.gotIt(), nullptr);
     EXPECT_EQ(applied.gotIt()->label(), QStringLiteral("Got it"));
+}
+
+TEST_F(TrainingScreenTest, TabChangesTellTheHostWhetherAWorkoutRunsOnTheTrainingTab)
+{
+    open();
+    screen->applyChoice(shortPlan());
+    screen->handleActionClick();
+    settle();
+    native.clear();
+    container->read(currentTabIndexProvider.notifier())->setState(1);
+    settle();
+    container->read(currentTabIndexProvider.notifier())->setState(TrainingTracker::kTrainingTab);
+    settle();
+    screen->handleActionClick();  // paused counts as active
+    settle();
+    container->read(currentTabIndexProvider.notifier())->setState(0);
+    settle();
+    container->read(currentTabIndexProvider.notifier())->setState(TrainingTracker::kTrainingTab);
+    settle();
+    EXPECT_EQ(native, std::vector<bool>({false, true, false, true}));
 }
 
 TEST_F(TrainingScreenTest, TheIntroductionComesOnTheFirstVisitOnly)
