@@ -523,9 +523,13 @@ void TrainingScreen::refresh()
     skip_->setAction(controls.skipEnabled ? std::function<void()>([self] { if (self) self->skipPhase(); })
                                           : std::function<void()>());
     main_->setLabel(trainingActionLabel(*l, controls.main));
-    main_->setIcon(controls.main == TrainingMainAction::again ? glyphIcon(Glyph::refresh)
-                   : controls.main == TrainingMainAction::pause ? trainingPauseIcon()
-                                                                : trainingPlayIcon());
+    // The icon changes only with the action (the page refreshes every second).
+    if (!shownAction_ || *shownAction_ != controls.main) {
+        shownAction_ = controls.main;
+        main_->setIcon(controls.main == TrainingMainAction::again   ? glyphIcon(Glyph::refresh)
+                       : controls.main == TrainingMainAction::pause ? trainingPauseIcon()
+                                                                    : trainingPlayIcon());
+    }
 
     pipOverlay_->setContent({.phase = phase, .colour = look.colour, .remaining = s.remaining(), .total = s.totalRemaining()});
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QStackedLayout;
 
@@ -134,6 +135,7 @@ private:
     bool started_ = false;
     bool introDone_ = false;
     bool introShown_ = false;
+    std::optional<TrainingMainAction> shownAction_;
     int tab_ = 0;
 
     QStackedLayout* stack_ = nullptr;
