@@ -22,6 +22,9 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "core/navigation/ShellNav.h"
 #include "platform/providers/ProviderScope.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "core/widgets/HitArea.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
@@ -365,6 +368,67 @@ TEST_F(TrainingScreenTest, TheIntroductionComesOnTheFirstVisitOnly)
     open();
     settle();
     EXPECT_TRUE(screen->introShown());
+}
+
+// The page in a router: the bar's button opens the settings sheet over the window; Apply resets the
+// workout to the new plan and then the plan's information sheet opens with "Got it".
+TEST_F(TrainingScreenTest, TheBarOpensTheSettingsAndApplyOpensTheInformation)
+{
+    container = providers::ProviderContainer::create();
+    router::RouterConfig config;
+    config.initialLocation = QStringLiteral("/training");
+    TrainingScreenSounds* output = &sounds;
+    std::vector<router::Route> routes{router::Route{
+        .path = QStringLiteral("/training"), .builder = [output](const router::RouteState&) -> QWidget* {
+            TrainingScreenDeps deps;
+            deps.sounds = output;
+            deps.tracker.uid = [] { return QString(); };
+            deps.tracker.done = [](const QString&, std::int64_t) {};
+            deps.tracker.nativeActive = [](bool) {};
+            deps.tracker.keepAwake = [](bool) {};
+            return new TrainingScreen(std::move(deps));
+        }}};
+    config.routes = router::RouteList(routes.begin(), routes.end());
+    auto router = std::make_unique<router::Router>(config);
+    scope = new providers::ProviderScope(container, nullptr);
+    root = new QWidget;
+    theme = new ThemeHost(root, false);
+    localizationScope.provide(root, Localization::of(l10n::Locale(QStringLiteral("en"))));
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new router::RouterView(*router, root));
+    scope->setChild(root);
+    scope->resize(420, 860);
+    scope->show();
+    settle();
+    auto* page = root->findChild<TrainingScreen*>();
+    ASSERT_NE(page, nullptr);
+    page->handleActionClick();
+    settle();
+    auto* button = page->findChild<HitArea*>(QStringLiteral("trainingSettingsButton"));
+    ASSERT_NE(button, nullptr);
+    button->activate();
+    settle();
+    auto* sheet = scope->findChild<TrainingSettingsSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->choosePreset(QStringLiteral("hang-max"));
+    sheet->apply();
+    settle();
+    EXPECT_EQ(page->choice().presetId, QStringLiteral("hang-max"));
+    EXPECT_EQ(page->session().phase(), TrainingPhase::idle);
+    const QPointer<TrainingSettingsSheet> closed(sheet);
+    EXPECT_TRUE(!closed || !closed->isVisible());
+    auto* info = scope->findChild<TrainingInfoSheet*>();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->gotIt(), nullptr);
+    EXPECT_TRUE(info->isVisible());
+    const QPointer<TrainingInfoSheet> acknowledged(info);
+    info->gotIt()->activate();
+    settle();
+    EXPECT_TRUE(!acknowledged || !acknowledged->isVisible());
+    delete scope;
+    scope = nullptr;
+    settle();
 }
 
 class TrainingScreenPictures : public TrainingScreenTest, public ::testing::WithParamInterface<bool> {};

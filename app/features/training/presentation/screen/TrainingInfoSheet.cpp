@@ -123,7 +123,9 @@ QCoro::Task<> showTrainingInfoSheet(QString presetId, QString language, bool ack
     router::ModalBuilder builder = [presetId, language, acknowledge]() -> QWidget* {
         return new TrainingInfoSheet(presetId, language, acknowledge);
     };
-    const router::SheetOptions options = BottomSheetFrame::sheetOptions(BottomSheetStyle{});
+    router::SheetOptions options = BottomSheetFrame::sheetOptions(BottomSheetStyle{});
+    options.scrollControlled = true;
+    options.heightFactor = 0.9;
     co_await router::showBottomSheet<bool>(std::move(builder), options);
 }
 

@@ -257,7 +257,10 @@ void TrainingSettingsSheet::apply()
 QCoro::Task<std::optional<TrainingChoice>> showTrainingSettingsSheet(TrainingChoice current)
 {
     router::ModalBuilder builder = [current]() -> QWidget* { return new TrainingSettingsSheet(current); };
-    const router::SheetOptions options = BottomSheetFrame::sheetOptions(BottomSheetStyle{});
+    router::SheetOptions options = BottomSheetFrame::sheetOptions(BottomSheetStyle{});
+    // Tall enough for the six fields of the custom plan; the body scrolls beyond that.
+    options.scrollControlled = true;
+    options.heightFactor = 0.86;
     auto shown = router::showBottomSheet<TrainingChoice>(std::move(builder), options);
     co_return co_await shown;
 }
