@@ -327,6 +327,35 @@ TEST_F(TrainingScreenTest, TheInformationSheetShowsDetailsAndSourcesOnlyWhenTheP
     EXPECT_EQ(applied.gotIt()->label(), QStringLiteral("Got it"));
 }
 
+TEST_F(TrainingScreenTest, TheRingArcMovesOver920MsAndJumpsUnderReducedMotion)
+{
+    open();
+    screen->applyChoice(shortPlan());
+    screen->handleActionClick();
+    settle();
+    {
+        motion::ScopedDurationScale real{1};
+        clock.advance(1000ms);  // prepare 2 s: half of it left
+        settle();
+        EXPECT_DOUBLE_EQ(screen->ring()->content().progress, 0.5);
+        EXPECT_GT(screen->ring()->shownProgress(), 0.9);
+        clock.advance(460ms);
+        settle();
+        EXPECT_GT(screen->ring()->shownProgress(), 0.55);
+        EXPECT_LT(screen->ring()->shownProgress(), 0.95);
+        clock.advance(470ms);
+        settle();
+        EXPECT_DOUBLE_EQ(screen->ring()->shownProgress(), 0.5);
+
+        motion::setReducedMotionSource([] { return true; });
+        clock.advance(70ms);  // the next second: work begins, its ring full at once
+        settle();
+        EXPECT_EQ(screen->session().phase(), TrainingPhase::work);
+        EXPECT_DOUBLE_EQ(screen->ring()->shownProgress(), screen->ring()->content().progress);
+        motion::setReducedMotionSource({});
+    }
+}
+
 TEST_F(TrainingScreenTest, TabChangesTellTheHostWhetherAWorkoutRunsOnTheTrainingTab)
 {
     open();
