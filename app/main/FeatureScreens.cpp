@@ -13,6 +13,7 @@
 #include "features/routes/data/RoutesSessionOverrides.h"
 #include "features/routes/presentation/RoutesScreens.h"
 #include "features/social/presentation/SocialScreens.h"
+#include "features/training/presentation/TrainingScreens.h"
 #include "features/walls/data/WallsProviders.h"
 #include "features/walls/presentation/WallsScreens.h"
 #include "features/zaruvev_import/presentation/ZaruvEvImportScreens.h"
@@ -32,6 +33,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerFeedbackScreens(*screens);
     registerInvitesScreens(*screens);
     registerGlossaryScreens(*screens);
+    registerTrainingScreens(*screens);
     registerZaruvEvImportScreens(*screens);
     registerHoldModuleScreens(*screens);
     return screens;
