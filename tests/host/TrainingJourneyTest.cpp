@@ -1,6 +1,6 @@
 // A new climber's workout in the real window, with the real application library and its embedded
 // backend: the training tab from the side bar, the first visit's introduction, a custom plan of a
-// few seconds from the settings sheet, Start, Pause, Resume and the end with "New"; the time trained
+// few seconds from the settings sheet, Start, Pause, Resume, Skip and the end with "New"; the time trained
 // and the finished workout reach the climber's counters on the server.
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/platform/mac/frame/NavDestinations.h"
@@ -59,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(TrainingJourneyTest, aCustomPlanOfSecondsIsStartedPausedResumedFinishedAndCounted)
+TEST_F(TrainingJourneyTest, aCustomPlanOfSecondsIsStartedPausedResumedSkippedFinishedAndCounted)
 {
     signInAsNewClimber();
     ASSERT_TRUE(waitUntil([&] { return sidebarRow(QStringLiteral("Training")) != nullptr; }));
@@ -93,11 +93,15 @@ TEST_F(TrainingJourneyTest, aCustomPlanOfSecondsIsStartedPausedResumedFinishedAn
     ASSERT_TRUE(waitUntil([&] { return shownOf<TrainingScreen>()->session().paused(); }));
     click(QStringLiteral("trainingMainButton"));
     ASSERT_TRUE(waitUntil([&] { return !shownOf<TrainingScreen>()->session().paused(); }));
+    // Skip moves on to the next phase at once.
+    const TrainingPhase before = phase();
+    click(QStringLiteral("trainingSkipButton"));
+    ASSERT_TRUE(waitUntil([&] { return phase() != before; }));
     ASSERT_TRUE(waitUntil([&] { return phase() == TrainingPhase::finished; }));
 
-    // The server counts the workout and the seconds it ran (the pause left out).
+    // The server counts the workout and the seconds it ran (the pause and the skipped rest left out).
     ASSERT_TRUE(waitUntil([&] { return counter("completedTrainings") == 1; })) << counter("completedTrainings");
-    ASSERT_TRUE(waitUntil([&] { return counter("trainingDurationSeconds") >= 2; })) << counter("trainingDurationSeconds");
+    ASSERT_TRUE(waitUntil([&] { return counter("trainingDurationSeconds") >= 1; })) << counter("trainingDurationSeconds");
     EXPECT_LE(counter("trainingDurationSeconds"), 4);
 }
 
