@@ -78,25 +78,25 @@ private:
 
 }  // namespace
 
-MeetupInfoRow::MeetupInfoRow(MeetupInfoRowSpec spec, QWidget* parent) : KeyTapDetector(parent)
+MeetupInfoRow::MeetupInfoRow(MeetupInfoRowContent content, QWidget* parent) : KeyTapDetector(parent)
 {
     setObjectName(QStringLiteral("meetupInfoRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(partsM::rowPaddingH, partsM::rowPaddingV, partsM::rowPaddingH, partsM::rowPaddingV);
     row->setSpacing(partsM::rowGap);
-    row->addWidget(new MeetupRowSquare(spec.icon, spec.colour, this), 0, Qt::AlignVCenter);
+    row->addWidget(new MeetupRowSquare(content.icon, content.colour, this), 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     // A row without a subtitle keeps its title in the middle of the square's height.
     column->addStretch(1);
-    title_ = new StyledText(spec.title, [](const AppTheme& t) {
+    title_ = new StyledText(content.title, [](const AppTheme& t) {
         return TextStyle{.size = meetupDetailPartsMetrics::rowTitleSize, .weight = 700, .color = t.colors.textPrimary};
     }, this);
     title_->setObjectName(QStringLiteral("meetupInfoTitle"));
     column->addWidget(title_);
-    if (spec.subtitle) {
-        subtitle_ = new StyledText(*spec.subtitle, [](const AppTheme& t) {
+    if (content.subtitle) {
+        subtitle_ = new StyledText(*content.subtitle, [](const AppTheme& t) {
             return TextStyle{.size = meetupDetailPartsMetrics::rowSubtitleSize, .color = t.colors.textSecondary};
         }, this);
         subtitle_->setObjectName(QStringLiteral("meetupInfoSubtitle"));
@@ -104,14 +104,14 @@ MeetupInfoRow::MeetupInfoRow(MeetupInfoRowSpec spec, QWidget* parent) : KeyTapDe
     }
     column->addStretch(1);
     row->addLayout(column, 1);
-    if (spec.trailing) {
-        row->addWidget(new IconView(glyphIcon(*spec.trailing), partsM::trailingIconSize,
+    if (content.trailing) {
+        row->addWidget(new IconView(glyphIcon(*content.trailing), partsM::trailingIconSize,
                                     [](const AppTheme& t) { return t.colors.textMuted; }, this),
                        0, Qt::AlignVCenter);
     }
-    setAccessibleName(spec.subtitle ? spec.title + QStringLiteral(", ") + *spec.subtitle : spec.title);
-    if (spec.onTap) {
-        setOnTap(std::move(spec.onTap));
+    setAccessibleName(content.subtitle ? content.title + QStringLiteral(", ") + *content.subtitle : content.title);
+    if (content.onTap) {
+        setOnTap(std::move(content.onTap));
         setCursor(Qt::PointingHandCursor);
     } else {
         setFocusPolicy(Qt::NoFocus);

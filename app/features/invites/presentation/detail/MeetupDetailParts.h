@@ -56,7 +56,7 @@ private:
     Glyph glyph_;
 };
 
-struct MeetupInfoRowSpec {
+struct MeetupInfoRowContent {
     Glyph icon;
     QColor colour;
     QString title;
@@ -71,7 +71,7 @@ struct MeetupInfoRowSpec {
 class MeetupInfoRow : public KeyTapDetector {
     Q_OBJECT
 public:
-    explicit MeetupInfoRow(MeetupInfoRowSpec spec, QWidget* parent = nullptr);
+    explicit MeetupInfoRow(MeetupInfoRowContent content, QWidget* parent = nullptr);
 
     QString title() const;
     QString subtitle() const;
