@@ -18,6 +18,12 @@ SidewaysStrip::SidewaysStrip(QWidget* parent) : QScrollArea(parent)
     setAutoFillBackground(false);
 }
 
+void SidewaysStrip::setWidget(QWidget* content)
+{
+    QScrollArea::setWidget(content);
+    if (content) content->setAutoFillBackground(false);
+}
+
 void SidewaysStrip::wheelEvent(QWheelEvent* event)
 {
     QScrollBar* bar = horizontalScrollBar();

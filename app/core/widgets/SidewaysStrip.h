@@ -12,6 +12,9 @@ class SidewaysStrip : public QScrollArea {
 public:
     explicit SidewaysStrip(QWidget* parent = nullptr);
 
+    // QScrollArea's, with the content left transparent (the base fills it with the window colour).
+    void setWidget(QWidget* content);
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 };

@@ -11,6 +11,7 @@
 #include "core/utils/NewId.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/Icons.h"
@@ -58,11 +59,8 @@ FeedbackScreen::FeedbackScreen(QWidget* parent) : QWidget(parent)
     title->setMaxLines(1);
     outer->addWidget(new FrostedAppBar({.titleWidget = title}, this));
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("feedbackScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(m::side, m::top, m::side, m::bottom);
@@ -117,7 +115,6 @@ FeedbackScreen::FeedbackScreen(QWidget* parent) : QWidget(parent)
     scroll_->setWidget(column_);
     // setWidget turns the fill back on: the page's background shows through.
     scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     column_->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
     Adaptive::watchViewWidth(this, [this](double) {

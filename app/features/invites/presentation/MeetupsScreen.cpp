@@ -14,6 +14,7 @@
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/EmptyState.h"
 #include "core/widgets/ErrorTexts.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -85,11 +86,8 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
     new QVBoxLayout(errorPage_);
     pages_->addWidget(errorPage_);
 
-    scroll_ = new QScrollArea(body);
+    scroll_ = new PlainScrollArea(body);
     scroll_->setObjectName(QStringLiteral("meetupsScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     rows_ = new QVBoxLayout(column_);
     rows_->setSpacing(0);
@@ -98,8 +96,6 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
     rows_->addSpacing(m::cardGap);
     rows_->addStretch(1);
     scroll_->setWidget(column_);
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     column_->setAutoFillBackground(false);
     pages_->addWidget(scroll_);
     pages_->setCurrentWidget(loader_);

@@ -21,6 +21,39 @@
 
 namespace vrex::testing {
 
+// A stream that fails as a read does while the device is offline.
+template <typename T>
+Stream<T> offlineStream()
+{
+    return Stream<T>::error(std::make_exception_ptr(
+        firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"))));
+}
+
+// The real repository behind a test's changes: every call goes to it unless the test overrides it.
+class ForwardingInvites : public InvitesRepository {
+public:
+    explicit ForwardingInvites(std::shared_ptr<InvitesRepository> inner) : inner_(std::move(inner)) {}
+
+    Stream<std::vector<Invite>> watchPublicUpcoming() const override { return inner_->watchPublicUpcoming(); }
+    Stream<std::vector<Invite>> watchFriendsUpcoming(const QString& uid) const override { return inner_->watchFriendsUpcoming(uid); }
+    Stream<std::vector<Invite>> watchOwn(const QString& uid) const override { return inner_->watchOwn(uid); }
+    Stream<std::optional<Invite>> watch(const QString& id) const override { return inner_->watch(id); }
+    Stream<std::vector<Invite>> watchVisibleOf(const QString& owner, const QString& viewer) const override
+    {
+        return inner_->watchVisibleOf(owner, viewer);
+    }
+    QCoro::Task<> save(InviteSaveRequest request) const override { return inner_->save(std::move(request)); }
+    QCoro::Task<std::optional<int>> freeSlot(QString uid) const override { return inner_->freeSlot(uid); }
+    QCoro::Task<bool> isBanned(QString uid) const override { return inner_->isBanned(uid); }
+    QCoro::Task<> setBan(QString a, QString n, QString o) const override { return inner_->setBan(a, n, o); }
+    QCoro::Task<> adminCancel(QString a, Invite i) const override { return inner_->adminCancel(a, std::move(i)); }
+    QCoro::Task<> remove(QString id) const override { return inner_->remove(id); }
+    void logContactClick(QString n, QString u, Invite i, QString k) const override { inner_->logContactClick(n, u, i, k); }
+
+protected:
+    std::shared_ptr<InvitesRepository> inner_;
+};
+
 class InvitesDataTest : public ServicesTest {
 protected:
     void SetUp() override

@@ -19,41 +19,22 @@ using firestore::ValueList;
 using namespace std::chrono_literals;
 
 // The real repository, with the public or the friends query made to fail.
-class FailingQueries final : public InvitesRepository {
+class FailingQueries final : public ForwardingInvites {
 public:
     FailingQueries(std::shared_ptr<InvitesRepository> inner, bool publicFails, bool friendsFail)
-        : inner_(std::move(inner)), publicFails_(publicFails), friendsFail_(friendsFail)
+        : ForwardingInvites(std::move(inner)), publicFails_(publicFails), friendsFail_(friendsFail)
     {
     }
     Stream<std::vector<Invite>> watchPublicUpcoming() const override
     {
-        return publicFails_ ? refused() : inner_->watchPublicUpcoming();
+        return publicFails_ ? offlineStream<std::vector<Invite>>() : inner_->watchPublicUpcoming();
     }
     Stream<std::vector<Invite>> watchFriendsUpcoming(const QString& uid) const override
     {
-        return friendsFail_ ? refused() : inner_->watchFriendsUpcoming(uid);
+        return friendsFail_ ? offlineStream<std::vector<Invite>>() : inner_->watchFriendsUpcoming(uid);
     }
-    Stream<std::vector<Invite>> watchOwn(const QString& uid) const override { return inner_->watchOwn(uid); }
-    Stream<std::optional<Invite>> watch(const QString& id) const override { return inner_->watch(id); }
-    Stream<std::vector<Invite>> watchVisibleOf(const QString& owner, const QString& viewer) const override
-    {
-        return inner_->watchVisibleOf(owner, viewer);
-    }
-    QCoro::Task<> save(InviteSaveRequest request) const override { return inner_->save(std::move(request)); }
-    QCoro::Task<std::optional<int>> freeSlot(QString uid) const override { return inner_->freeSlot(uid); }
-    QCoro::Task<bool> isBanned(QString uid) const override { return inner_->isBanned(uid); }
-    QCoro::Task<> setBan(QString a, QString n, QString o) const override { return inner_->setBan(a, n, o); }
-    QCoro::Task<> adminCancel(QString a, Invite i) const override { return inner_->adminCancel(a, std::move(i)); }
-    QCoro::Task<> remove(QString id) const override { return inner_->remove(id); }
-    void logContactClick(QString n, QString u, Invite i, QString k) const override { inner_->logContactClick(n, u, i, k); }
 
 private:
-    static Stream<std::vector<Invite>> refused()
-    {
-        return Stream<std::vector<Invite>>::error(std::make_exception_ptr(
-            firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"))));
-    }
-    std::shared_ptr<InvitesRepository> inner_;
     bool publicFails_;
     bool friendsFail_;
 };

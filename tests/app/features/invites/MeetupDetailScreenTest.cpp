@@ -52,9 +52,9 @@ using firestore::ValueList;
 using firestore::ValueMap;
 
 // The real repository, whose single-meetup reads can be made to fail or to wait for the test.
-class GatedInvites final : public InvitesRepository {
+class GatedInvites final : public ForwardingInvites {
 public:
-    explicit GatedInvites(std::shared_ptr<InvitesRepository> inner) : inner_(std::move(inner)) {}
+    using ForwardingInvites::ForwardingInvites;
 
     struct Gate {
         bool fail = false;
@@ -64,32 +64,13 @@ public:
     };
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 
-    Stream<std::vector<Invite>> watchPublicUpcoming() const override { return inner_->watchPublicUpcoming(); }
-    Stream<std::vector<Invite>> watchFriendsUpcoming(const QString& uid) const override { return inner_->watchFriendsUpcoming(uid); }
-    Stream<std::vector<Invite>> watchOwn(const QString& uid) const override { return inner_->watchOwn(uid); }
     Stream<std::optional<Invite>> watch(const QString& id) const override
     {
         ++gate->reads;
-        if (gate->fail)
-            return Stream<std::optional<Invite>>::error(std::make_exception_ptr(
-                firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"))));
+        if (gate->fail) return offlineStream<std::optional<Invite>>();
         if (gate->hold) return gate->held.stream();
         return inner_->watch(id);
     }
-    Stream<std::vector<Invite>> watchVisibleOf(const QString& owner, const QString& viewer) const override
-    {
-        return inner_->watchVisibleOf(owner, viewer);
-    }
-    QCoro::Task<> save(InviteSaveRequest request) const override { return inner_->save(std::move(request)); }
-    QCoro::Task<std::optional<int>> freeSlot(QString uid) const override { return inner_->freeSlot(uid); }
-    QCoro::Task<bool> isBanned(QString uid) const override { return inner_->isBanned(uid); }
-    QCoro::Task<> setBan(QString a, QString n, QString o) const override { return inner_->setBan(a, n, o); }
-    QCoro::Task<> adminCancel(QString a, Invite i) const override { return inner_->adminCancel(a, std::move(i)); }
-    QCoro::Task<> remove(QString id) const override { return inner_->remove(id); }
-    void logContactClick(QString n, QString u, Invite i, QString k) const override { inner_->logContactClick(n, u, i, k); }
-
-private:
-    std::shared_ptr<InvitesRepository> inner_;
 };
 
 // Keeps the links handed to the system instead of opening them.

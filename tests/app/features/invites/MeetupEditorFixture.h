@@ -30,46 +30,28 @@
 namespace vrex::testing {
 
 // The real repository, counting the saves it was asked for.
-class CountingInvites final : public InvitesRepository {
+class CountingInvites final : public ForwardingInvites {
 public:
-    explicit CountingInvites(std::shared_ptr<InvitesRepository> inner) : inner_(std::move(inner)) {}
+    using ForwardingInvites::ForwardingInvites;
     std::shared_ptr<int> saves = std::make_shared<int>(0);
     // One meetup's stream: as stored, never answering, or failing.
     enum class Watch { stored, silent, failing };
     std::shared_ptr<Watch> watching = std::make_shared<Watch>(Watch::stored);
 
-    Stream<std::vector<Invite>> watchPublicUpcoming() const override { return inner_->watchPublicUpcoming(); }
-    Stream<std::vector<Invite>> watchFriendsUpcoming(const QString& uid) const override { return inner_->watchFriendsUpcoming(uid); }
-    Stream<std::vector<Invite>> watchOwn(const QString& uid) const override { return inner_->watchOwn(uid); }
     Stream<std::optional<Invite>> watch(const QString& id) const override
     {
         switch (*watching) {
         case Watch::stored: break;
         case Watch::silent: return Stream<std::optional<Invite>>::never();
-        case Watch::failing:
-            return Stream<std::optional<Invite>>::error(std::make_exception_ptr(
-                firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"))));
+        case Watch::failing: return offlineStream<std::optional<Invite>>();
         }
         return inner_->watch(id);
-    }
-    Stream<std::vector<Invite>> watchVisibleOf(const QString& owner, const QString& viewer) const override
-    {
-        return inner_->watchVisibleOf(owner, viewer);
     }
     QCoro::Task<> save(InviteSaveRequest request) const override
     {
         ++*saves;
         return inner_->save(std::move(request));
     }
-    QCoro::Task<std::optional<int>> freeSlot(QString uid) const override { return inner_->freeSlot(uid); }
-    QCoro::Task<bool> isBanned(QString uid) const override { return inner_->isBanned(uid); }
-    QCoro::Task<> setBan(QString a, QString n, QString o) const override { return inner_->setBan(a, n, o); }
-    QCoro::Task<> adminCancel(QString a, Invite i) const override { return inner_->adminCancel(a, std::move(i)); }
-    QCoro::Task<> remove(QString id) const override { return inner_->remove(id); }
-    void logContactClick(QString n, QString u, Invite i, QString k) const override { inner_->logContactClick(n, u, i, k); }
-
-private:
-    std::shared_ptr<InvitesRepository> inner_;
 };
 
 // What the pickers answer and were asked.

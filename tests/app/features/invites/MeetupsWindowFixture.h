@@ -25,35 +25,15 @@
 namespace vrex::testing {
 
 // The real repository whose public query fails while `failPublic` is set.
-class SwitchableInvites final : public InvitesRepository {
+class SwitchableInvites final : public ForwardingInvites {
 public:
-    explicit SwitchableInvites(std::shared_ptr<InvitesRepository> inner) : inner_(std::move(inner)) {}
+    using ForwardingInvites::ForwardingInvites;
     std::shared_ptr<bool> failPublic = std::make_shared<bool>(false);
 
     Stream<std::vector<Invite>> watchPublicUpcoming() const override
     {
-        if (*failPublic)
-            return Stream<std::vector<Invite>>::error(std::make_exception_ptr(
-                firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"))));
-        return inner_->watchPublicUpcoming();
+        return *failPublic ? offlineStream<std::vector<Invite>>() : inner_->watchPublicUpcoming();
     }
-    Stream<std::vector<Invite>> watchFriendsUpcoming(const QString& uid) const override { return inner_->watchFriendsUpcoming(uid); }
-    Stream<std::vector<Invite>> watchOwn(const QString& uid) const override { return inner_->watchOwn(uid); }
-    Stream<std::optional<Invite>> watch(const QString& id) const override { return inner_->watch(id); }
-    Stream<std::vector<Invite>> watchVisibleOf(const QString& owner, const QString& viewer) const override
-    {
-        return inner_->watchVisibleOf(owner, viewer);
-    }
-    QCoro::Task<> save(InviteSaveRequest request) const override { return inner_->save(std::move(request)); }
-    QCoro::Task<std::optional<int>> freeSlot(QString uid) const override { return inner_->freeSlot(uid); }
-    QCoro::Task<bool> isBanned(QString uid) const override { return inner_->isBanned(uid); }
-    QCoro::Task<> setBan(QString a, QString n, QString o) const override { return inner_->setBan(a, n, o); }
-    QCoro::Task<> adminCancel(QString a, Invite i) const override { return inner_->adminCancel(a, std::move(i)); }
-    QCoro::Task<> remove(QString id) const override { return inner_->remove(id); }
-    void logContactClick(QString n, QString u, Invite i, QString k) const override { inner_->logContactClick(n, u, i, k); }
-
-private:
-    std::shared_ptr<InvitesRepository> inner_;
 };
 
 class MeetupsWindowTest : public InvitesDataTest {

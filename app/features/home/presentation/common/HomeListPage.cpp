@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
 
@@ -23,11 +24,8 @@ HomeListPage::HomeListPage(TitleOf title, QWidget* list, QWidget* parent) : QWid
     bar_ = new FrostedAppBar({.titleWidget = title_}, this);
     outer->addWidget(bar_);
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("homeListScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, m::listPadding, 0, m::listPadding);
@@ -37,7 +35,6 @@ HomeListPage::HomeListPage(TitleOf title, QWidget* list, QWidget* parent) : QWid
     scroll_->setWidget(column);
     // setWidget turns the fill back on: the page's background shows through the list.
     scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
 

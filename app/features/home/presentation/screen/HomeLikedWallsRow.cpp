@@ -215,7 +215,6 @@ void HomeLikedWallsRow::present(bool signedIn, std::optional<std::vector<HomePin
     }
     row->addStretch(1);
     strip_->setWidget(content_);
-    content_->setAutoFillBackground(false);  // the page shows between the tiles
     outer_->addWidget(strip_);
     show();
 }

@@ -8,6 +8,7 @@
 #include "core/router/StandInCompetitions.h"
 #include "core/theme/ThemeScope.h"
 #include "core/update/UpdateNotices.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/TapGuard.h"
 #include "core/widgets/layout/Adaptive.h"
@@ -57,12 +58,8 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent)
     greeting_ = new HomeGreetingTitle;
     bell_ = new HomeBellButton;
     bell_->hide();
-    scroll_ = new QScrollArea(this);
+    scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("homeScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(true);
-    scroll_->viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("homeContent"));
     content_->setAutoFillBackground(false);

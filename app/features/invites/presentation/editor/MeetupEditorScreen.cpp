@@ -17,6 +17,7 @@
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/ErrorTexts.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GradientButton.h"
@@ -358,11 +359,8 @@ void MeetupEditorScreen::buildForm()
 {
     namespace m = meetupEditorMetrics;
     if (formPage_) return;
-    scroll_ = new QScrollArea;
+    scroll_ = new PlainScrollArea;
     scroll_->setObjectName(QStringLiteral("meetupEditorScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(m::side, m::top, m::side, m::bottom);
@@ -519,7 +517,6 @@ void MeetupEditorScreen::buildForm()
 
     scroll_->setWidget(column_);
     scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     column_->setAutoFillBackground(false);
     Adaptive::watchViewWidth(scroll_, [this](double) {
         const int side = static_cast<int>(sideFor(this, meetupEditorMetrics::maxWidth)) + meetupEditorMetrics::side;
