@@ -408,5 +408,41 @@ TEST_F(ScorecardTest, ABackupWithoutItsIdsReadsAsNone)
     EXPECT_FALSE(read->finishedChangedAt.has_value());
 }
 
+TEST_F(ScorecardTest, AResetDropsWhatWasMadeBeforeIt)
+{
+    const QDateTime reset = at(1000);
+    Scorecard local = card(at(500))
+                          .withResult(topped("b1", 2, at(900)))
+                          .withResult(topped("b2", 1, at(1000)))
+                          .withResult(topped("b3", 1, at(1001)));
+    EXPECT_EQ(local.sinceReset(std::nullopt), local);
+    EXPECT_EQ(resultIds(local.sinceReset(reset)), QStringList({"b3"}));
+
+    struct Case {
+        const char* name;
+        std::optional<QDateTime> changedHere;
+        std::optional<QDateTime> serverWrite;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"finished here before the reset", at(999), at(1500), false},
+        {"finished here within the reset's millisecond", at(1000), std::nullopt, false},
+        {"finished here after the reset", at(1001), at(500), true},
+        {"a server finish read before the reset", std::nullopt, at(900), false},
+        {"a server finish never dated", std::nullopt, std::nullopt, false},
+        {"a server lock written after the reset", std::nullopt, at(1200), true},
+    };
+    for (const Case& test : cases) {
+        Scorecard finished = card(test.serverWrite);
+        finished.finished = true;
+        finished.finishedChangedAt = test.changedHere;
+        const Scorecard kept = finished.sinceReset(reset);
+        EXPECT_EQ(kept.finished, test.kept) << test.name;
+        EXPECT_EQ(kept.finishedChangedAt, test.kept ? test.changedHere : std::nullopt) << test.name;
+        // What is dropped is never written back to a scorecard the reset deleted.
+        EXPECT_EQ(Scorecard::hasUnsyncedChanges(kept, nullptr), test.kept) << test.name;
+    }
+}
+
 }  // namespace
 }  // namespace vrex
