@@ -5,12 +5,16 @@
 
 namespace vrex {
 
-QDateTime compRequiredDate(const firestore::Value& value)
+std::optional<QDateTime> compOptionalDate(const firestore::Value& value)
 {
     // Only timestamps, date-times and texts count here; numbers are not dates in these records.
-    if (value.is<firestore::Timestamp>() || value.is<QDateTime>() || value.is<QString>()) {
-        if (const std::optional<QDateTime> date = FsParse::dateOrNull(value)) return *date;
-    }
+    if (value.is<firestore::Timestamp>() || value.is<QDateTime>() || value.is<QString>()) return FsParse::dateOrNull(value);
+    return std::nullopt;
+}
+
+QDateTime compRequiredDate(const firestore::Value& value)
+{
+    if (const std::optional<QDateTime> date = compOptionalDate(value)) return *date;
     return clock::Clock::current().now();
 }
 

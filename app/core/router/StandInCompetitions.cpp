@@ -18,7 +18,7 @@ PinnedCompCard::PinnedCompCard(CompetitionEntity competition, QWidget* parent)
     : QWidget(parent), competition_(std::move(competition))
 {
     setObjectName(QStringLiteral("pinnedCompCard"));
-    setAccessibleName(competition_.title);
+    setAccessibleName(competition_.name);
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
@@ -37,7 +37,7 @@ void PinnedCompCard::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(competition_.status == CompetitionStatus::running ? colors.accent : colors.textPrimary);
     painter.drawText(rect().adjusted(m::padding, 0, -m::padding, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(competition_.title, Qt::ElideRight, width() - 2 * m::padding));
+                     painter.fontMetrics().elidedText(competition_.name, Qt::ElideRight, width() - 2 * m::padding));
 }
 
 CoOrganizedCompsCard::CoOrganizedCompsCard(double sidePadding, QWidget* parent) : QWidget(parent), sidePadding_(sidePadding)

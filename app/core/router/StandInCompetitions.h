@@ -1,8 +1,9 @@
 #pragma once
 
 // STAND-INS for what home and the walls list read of the competitions, which are not built yet.
-// They carry the competitions' names and shapes and give nothing (no competitions); tests override
-// the provider to fill the slots. The competitions' own issue replaces them.
+// They give nothing (no competitions); tests override the provider to fill the slots. The
+// competitions' own issue replaces them.
+#include "core/competitions/CompetitionEntity.h"
 #include "platform/async/Stream.h"
 #include "platform/providers/Providers.h"
 
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace vrex {
-
-enum class CompetitionStatus { scheduled, running, finished, migrated };
-
-// What home and the walls list read of a competition.
-struct CompetitionEntity {
-    QString id;
-    QString title;
-    CompetitionStatus status = CompetitionStatus::scheduled;
-    bool operator==(const CompetitionEntity&) const = default;
-};
 
 // Running and scheduled competitions shown on home and walls (stand-in: none).
 inline const auto activeCompetitionProvider = providers::StreamProvider<std::vector<CompetitionEntity>>(

@@ -154,9 +154,9 @@ TEST_F(HomeScreenTest, runningCompetitionsShowUnderOneTitleAndTakeNoSpaceWithout
     EXPECT_FALSE(running->isVisible());  // still loading
     EXPECT_EQ(running->height() * running->isVisible(), 0);
 
-    competitions->add({{QStringLiteral("c1"), QStringLiteral("Spring Cup"), CompetitionStatus::running},
-                       {QStringLiteral("c2"), QStringLiteral("Summer Jam"), CompetitionStatus::scheduled},
-                       {QStringLiteral("c3"), QStringLiteral("Night Boulder"), CompetitionStatus::running}});
+    competitions->add({{.id = QStringLiteral("c1"), .name = QStringLiteral("Spring Cup"), .status = CompetitionStatus::running},
+                       {.id = QStringLiteral("c2"), .name = QStringLiteral("Summer Jam"), .status = CompetitionStatus::scheduled},
+                       {.id = QStringLiteral("c3"), .name = QStringLiteral("Night Boulder"), .status = CompetitionStatus::running}});
     settle();
     ASSERT_TRUE(running->isVisible());
     EXPECT_EQ(running->title()->text(), QStringLiteral("Competition in progress"));
@@ -165,11 +165,11 @@ TEST_F(HomeScreenTest, runningCompetitionsShowUnderOneTitleAndTakeNoSpaceWithout
     EXPECT_GT(placeOf(running, window->window()).top(), placeOf(home()->appBar(), window->window()).bottom());
     EXPECT_GE(running->height(), 2 * PinnedCompCard::cardHeight);
     EXPECT_GT(running->cards()[0]->y(), running->title()->geometry().bottom());
-    EXPECT_EQ(running->cards()[0]->competition().title, QStringLiteral("Spring Cup"));
-    EXPECT_EQ(running->cards()[1]->competition().title, QStringLiteral("Night Boulder"));
+    EXPECT_EQ(running->cards()[0]->competition().name, QStringLiteral("Spring Cup"));
+    EXPECT_EQ(running->cards()[1]->competition().name, QStringLiteral("Night Boulder"));
     EXPECT_EQ(home()->findChildren<QWidget*>(QStringLiteral("homeCompetitionTitle")).size(), 1);
 
-    competitions->add({{QStringLiteral("c2"), QStringLiteral("Summer Jam"), CompetitionStatus::scheduled}});
+    competitions->add({{.id = QStringLiteral("c2"), .name = QStringLiteral("Summer Jam"), .status = CompetitionStatus::scheduled}});
     settle();
     EXPECT_FALSE(running->isVisible());
     EXPECT_TRUE(running->cards().empty());
@@ -233,7 +233,7 @@ TEST_F(HomeScreenTest, picturesAtADesktopAndANarrowWidthInBothModes)
         for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
             extraOverrides.push_back(activeCompetitionProvider.overrideWith([competitions](providers::Ref&) {
                 return Stream<std::vector<CompetitionEntity>>::value(
-                    {{QStringLiteral("c1"), QStringLiteral("Spring Cup"), CompetitionStatus::running}});
+                    {{.id = QStringLiteral("c1"), .name = QStringLiteral("Spring Cup"), .status = CompetitionStatus::running}});
             }));
             open(mode, width.size);
             HomeScreen* page = home();

@@ -154,8 +154,8 @@ TEST(WallsListModel, gridKeepsCompetitionsInOneColumnAroundTheGrids)
     const WallsSections sections = wallsSections(walls, QStringLiteral("a"), WallsSide::indoor);
     WallsListInput input;
     input.sections = &sections;
-    input.running = {CompetitionEntity{"r", "Cup", CompetitionStatus::running}};
-    input.scheduled = {CompetitionEntity{"s", "Later", CompetitionStatus::scheduled}};
+    input.running = {CompetitionEntity{.id = "r", .name = "Cup", .status = CompetitionStatus::running}};
+    input.scheduled = {CompetitionEntity{.id = "s", .name = "Later", .status = CompetitionStatus::scheduled}};
     input.tiles = mixSponsored(1, ListPlacement{});
     const WallsListLayout layout = layoutWallsList(input, 1200, 1.0);
     using Kind = WallsListItem::Kind;

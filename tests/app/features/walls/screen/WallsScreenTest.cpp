@@ -114,9 +114,9 @@ TEST_F(WallsScreenPageTest, outdoorAreasBringTheSideSwitchAndOnlyTheChosenSideIs
 TEST_F(WallsScreenPageTest, aSearchListsBothSidesWithHeadersCountsAndCompetitionsButNoSponsoredCards)
 {
     sponsored = SponsoredContext{{wallsCampaign("c1", "Chalk")}, kAppPlatform, "en"};
-    competitions = {CompetitionEntity{"s1", "Autumn cup", CompetitionStatus::scheduled},
-                    CompetitionEntity{"r1", "Live final", CompetitionStatus::running},
-                    CompetitionEntity{"f1", "Over", CompetitionStatus::finished}};
+    competitions = {CompetitionEntity{.id = "s1", .name = "Autumn cup", .status = CompetitionStatus::scheduled},
+                    CompetitionEntity{.id = "r1", .name = "Live final", .status = CompetitionStatus::running},
+                    CompetitionEntity{.id = "f1", .name = "Over", .status = CompetitionStatus::finished}};
     open(QSize(700, 4000));
     showWalls(mixedWalls());
     type(QStringLiteral("brat"));
