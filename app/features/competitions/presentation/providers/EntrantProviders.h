@@ -14,7 +14,7 @@
 
 #include <memory>
 #include <optional>
-#include <tuple>
+#include <compare>
 
 namespace vrex {
 
@@ -24,9 +24,10 @@ struct CompEntrantKey {
     QString uid;
 
     bool operator==(const CompEntrantKey&) const = default;
-    bool operator<(const CompEntrantKey& other) const
+    std::strong_ordering operator<=>(const CompEntrantKey& other) const
     {
-        return std::tie(compId, uid) < std::tie(other.compId, other.uid);
+        if (const int byCompetition = compId.compare(other.compId)) return byCompetition <=> 0;
+        return uid.compare(other.uid) <=> 0;
     }
 };
 
