@@ -3,6 +3,7 @@
 #include "core/holds/scan_ui/HoldModuleScreens.h"
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
+#include "features/competitions/data/CompetitionsSessionOverrides.h"
 #include "features/feedback/presentation/FeedbackScreens.h"
 #include "features/glossary/presentation/GlossaryScreens.h"
 #include "features/home/presentation/HomeScreens.h"
@@ -46,6 +47,7 @@ std::vector<providers::Override> featureSessionOverrides()
     for (providers::Override& walls : wallsSessionOverrides()) overrides.push_back(std::move(walls));
     for (providers::Override& routes : routesSessionOverrides()) overrides.push_back(std::move(routes));
     for (providers::Override& invites : invitesSessionOverrides()) overrides.push_back(std::move(invites));
+    for (providers::Override& competitions : competitionsSessionOverrides()) overrides.push_back(std::move(competitions));
     return overrides;
 }
 

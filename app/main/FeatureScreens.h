@@ -17,7 +17,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens();
 
 // What every new session container is given: the features' screens, and the features' bodies
 // of providers core declares and reads (core/account's sign-in state, user by id and role; the
-// stand-ins of core/router/StandInProviders.h as their features come).
+// walls, routes, meetups and competitions lists).
 std::vector<providers::Override> featureSessionOverrides();
 
 }  // namespace vrex

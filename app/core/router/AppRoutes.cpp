@@ -4,8 +4,8 @@
 #include "core/router/PlaceholderScreen.h"
 #include "core/router/ScreenBuilders.h"
 #include "core/router/RouteErrorScreen.h"
-#include "core/router/StandInProviders.h"
 #include "core/theme/SplashScreen.h"
+#include "core/walls/WallEntity.h"
 #include "platform/router/NavigatorKey.h"
 #include "platform/router/RouteState.h"
 

@@ -1,6 +1,7 @@
 #include "core/router/CompPanelGuard.h"
 
 #include "core/account/AccountProviders.h"
+#include "core/competitions/CompetitionsProviders.h"
 
 namespace vrex {
 
@@ -13,7 +14,7 @@ RouterSession::Guard compPanelGuard(providers::Ref ref)
         if (ref.read(isOrganizerProvider)) return std::nullopt;
         const auto competitions = ref.read(coAuthoredCompetitionsProvider);
         if (competitions.isLoading() && !competitions.hasValue()) return std::nullopt;
-        if (competitions.hasError() || !competitions.hasValue() || competitions.valueOrNull()->isEmpty()) {
+        if (competitions.hasError() || !competitions.hasValue() || competitions.valueOrNull()->empty()) {
             return QStringLiteral("/profile");
         }
         return std::nullopt;

@@ -1,23 +1,13 @@
 #pragma once
 
-// STAND-INS for what home and the walls list read of the competitions, which are not built yet.
-// They give nothing (no competitions); tests override the provider to fill the slots. The
-// competitions' own issue replaces them.
+// STAND-INS for the cards home and the walls list show of the competitions, until the
+// competitions' screens give their own. (The list they show is core/competitions'.)
 #include "core/competitions/CompetitionEntity.h"
-#include "platform/async/Stream.h"
-#include "platform/providers/Providers.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 namespace vrex {
-
-// Running and scheduled competitions shown on home and walls (stand-in: none).
-inline const auto activeCompetitionProvider = providers::StreamProvider<std::vector<CompetitionEntity>>(
-    "activeCompetitionProvider",
-    [](providers::Ref&) { return Stream<std::vector<CompetitionEntity>>::value(std::vector<CompetitionEntity>()); });
 
 // Stand-in of the pinned card of an active competition: its title and whether it runs.
 class PinnedCompCard : public QWidget {

@@ -8,6 +8,7 @@
 #include "core/analytics/Analytics.h"
 #include "core/walls/WallEntity.h"
 #include "core/widgets/layout/VirtualizedList.h"
+#include "core/competitions/CompetitionsProviders.h"
 #include "core/router/StandInCompetitions.h"
 #include "core/sponsored/SponsoredSelection.h"
 #include "features/walls/presentation/WallCard.h"

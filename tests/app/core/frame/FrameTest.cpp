@@ -2,7 +2,6 @@
 // the drag strip over the content.
 #include "core/platform/mac/MacDragArea.h"
 #include "core/account/AccountProviders.h"
-#include "core/router/StandInProviders.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/AvatarView.h"
 #include "core/widgets/layout/DesktopLayout.h"

@@ -1,7 +1,6 @@
 // Pictures of the wide window with the side bar, in English and Slovak, light and dark, checked for
 // the colours the frame promises (no stored reference images).
 #include "core/account/AccountProviders.h"
-#include "core/router/StandInProviders.h"
 #include "tests/app/core/frame/FrameFixture.h"
 #include "tests/support/Pictures.h"
 

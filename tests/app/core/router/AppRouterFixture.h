@@ -6,7 +6,7 @@
 #include "core/router/AppRouter.h"
 #include "core/router/PlaceholderScreen.h"
 #include "core/account/AccountProviders.h"
-#include "core/router/StandInProviders.h"
+#include "core/walls/WallProviders.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/router/RouterView.h"

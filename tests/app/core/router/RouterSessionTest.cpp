@@ -1,5 +1,6 @@
 // The router session on the real router: where each sign-in state takes the user, what refreshes
 // the redirect, the competition-panel guard, and what the router offers the rest of the app.
+#include "core/competitions/CompetitionsProviders.h"
 #include "core/router/RouteErrorScreen.h"
 #include "core/router/RouterHooks.h"
 #include "core/router/RouterSession.h"
@@ -113,7 +114,11 @@ TEST_F(RouterSessionTest, theCompetitionPanelIsForOrganisersAndCoAuthors)
         std::function<Overrides()> overrides;
         const char* lands;
     } cases[] = {
-        {"a climber without competitions", [] { return Overrides{}; }, "/profile"},
+        {"a climber without competitions",
+         [] { return Overrides{coAuthoredCompetitionsProvider.overrideWith([](providers::Ref&) {
+             return Stream<std::vector<CompetitionEntity>>::value({});
+         })}; },
+         "/profile"},
         {"an organiser",
          [] { return Overrides{currentRoleProvider.overrideWith([](providers::Ref&) { return Stream<UserRole>::value(UserRole::organizer); })}; },
          "/comp-panel/c1"},
@@ -124,11 +129,15 @@ TEST_F(RouterSessionTest, theCompetitionPanelIsForOrganisersAndCoAuthors)
          [] { return Overrides{currentRoleProvider.overrideWith([](providers::Ref&) { return Stream<UserRole>::fromSource([](auto) { return std::function<void()>{}; }); })}; },
          "/comp-panel/c1"},
         {"a co-author",
-         [] { return Overrides{coAuthoredCompetitionsProvider.overrideWith([](providers::Ref&) { return Stream<QStringList>::value({QStringLiteral("c1")}); })}; },
+         [] { return Overrides{coAuthoredCompetitionsProvider.overrideWith([](providers::Ref&) {
+             CompetitionEntity competition;
+             competition.id = QStringLiteral("c1");
+             return Stream<std::vector<CompetitionEntity>>::value({competition});
+         })}; },
          "/comp-panel/c1"},
         {"a climber whose competitions failed",
          [] { return Overrides{coAuthoredCompetitionsProvider.overrideWith([](providers::Ref&) {
-             return Stream<QStringList>::fromSource([](std::shared_ptr<StreamSink<QStringList>> sink) {
+             return Stream<std::vector<CompetitionEntity>>::fromSource([](std::shared_ptr<StreamSink<std::vector<CompetitionEntity>>> sink) {
                  sink->addError(std::make_exception_ptr(std::runtime_error("denied")));
                  return std::function<void()>{};
              });

@@ -1,5 +1,6 @@
 #include "core/platform/mac/frame/CompetitionPanelEntry.h"
 
+#include "core/competitions/CompetitionsProviders.h"
 #include "core/router/AppRouter.h"
 #include "core/router/StandInCompetitionAccess.h"
 #include "platform/providers/WidgetRef.h"

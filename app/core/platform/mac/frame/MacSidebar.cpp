@@ -9,7 +9,6 @@
 #include "core/invites/InvitesProviders.h"
 #include "core/account/AccountProviders.h"
 #include "core/router/AppRouter.h"
-#include "core/router/StandInProviders.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/platform/mac/frame/NavDestinationAccessible.h"
 #include "core/theme/AppLogo.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/competitions/CompetitionsProviders.h"
 #include "core/router/StandInCompetitions.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 // Which of the route documents it is given the created-routes tab of a public profile lists. No
 // widgets here.
-#include "core/router/StandInProviders.h"
+#include "core/walls/ClimbScope.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/Value.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/router/StandInProviders.h"
+#include "core/walls/ClimbScope.h"
 #include "core/social/shield/ContentShield.h"
 #include "platform/async/Stream.h"
 #include "platform/firestore/Snapshots.h"

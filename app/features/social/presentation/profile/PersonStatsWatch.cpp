@@ -1,5 +1,6 @@
 #include "features/social/presentation/profile/PersonStatsWatch.h"
 
+#include "core/walls/OutdoorAccess.h"
 #include "platform/providers/WidgetRef.h"
 
 namespace vrex::userProfile {

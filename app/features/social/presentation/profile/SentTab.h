@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ascents/RouteStat.h"
-#include "core/router/StandInProviders.h"
 
 #include <QPointer>
 #include <QWidget>

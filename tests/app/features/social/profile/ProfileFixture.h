@@ -7,7 +7,7 @@
 #include "app/l10n/Lookup.h"
 #include "core/account/AccountProviders.h"
 #include "core/config/SharedPrefsProvider.h"
-#include "core/router/StandInProviders.h"
+#include "core/walls/OutdoorAccess.h"
 #include "features/routes/data/RoutesSessionOverrides.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
