@@ -27,6 +27,7 @@ TEST(EntrantNameTest, CleanedNames)
         {"a line break counts as a space", "Jana\r\n Novak", "Jana Novak"},
         {"no-break and ideographic spaces", QString::fromUtf16(u"Jana\u00A0Novak\u3000Kov\u00E1\u010D"),
          "Jana Novak Kováč"},
+        {"a next-line control at the end is trimmed", QString::fromUtf16(u"Jana Novak \u0085"), "Jana Novak"},
         {"a single word", "Jana", std::nullopt},
         {"blank", " \t ", std::nullopt},
         {"a first initial", "J. Novak", std::nullopt},
