@@ -143,7 +143,7 @@ TEST_F(EntrantsDataTest, OtherUsersAreRefused)
     awaitTask(names->save("c1", me, "Jana Nová", CompCategory::Women));
     ASSERT_EQ(join("c1", kPassword), std::nullopt);
 
-    const QString bob = signInAs("bob");
+    signInAs("bob");
     EXPECT_EQ(errorCodeOf(names->save("c1", me, "Bob Fake", std::nullopt)), ErrorCode::PermissionDenied);
     EXPECT_EQ(errorCodeOf(names->setCategory("c1", me, CompCategory::Men)), ErrorCode::PermissionDenied);
     EXPECT_EQ(errorCodeOf(participation->leave("c1", me)), ErrorCode::PermissionDenied);
@@ -161,7 +161,6 @@ TEST_F(EntrantsDataTest, OtherUsersAreRefused)
     EXPECT_EQ(errorCodeOf(names->save("c1", me, "Org Rename", std::nullopt)), ErrorCode::PermissionDenied);
     EXPECT_EQ(errorCodeOf(db().doc("competitions/c1/participants/" + me).get()), std::nullopt);
     EXPECT_EQ(stored("competitions/c1/entrants/" + me)->value("category"), Value("m"));
-    (void)bob;
 }
 
 }  // namespace
