@@ -109,17 +109,18 @@ std::optional<std::int64_t> liveFreezeStartMicros(const ValueMap& competition)
 // One compact result of a scorecard, read as the app reads it (clamped, not yet made consistent).
 ResultCounts liveResultCounts(const ValueMap& result)
 {
-    const auto clamped = [&result](const char* key, std::int64_t low, std::int64_t high) -> std::optional<std::int64_t> {
-        const auto number = liveIntOrNull(liveField(result, key));
+    // Keys as literals: this runs for every result of every scorecard.
+    const auto clamped = [&result](const QString& key, std::int64_t low, std::int64_t high) -> std::optional<std::int64_t> {
+        const auto number = liveIntOrNull(result.find(key));
         if (!number) return std::nullopt;
         return std::clamp(*number, low, high);
     };
     ResultCounts counts;
-    counts.failedAttempts = clamped("f", 0, competitions::kMaxAttempts).value_or(0);
-    counts.zoneAttempts = clamped("z", 0, 1).value_or(0);
-    counts.tops = clamped("t", 0, 1).value_or(0);
-    counts.attemptsToZone = clamped("az", 1, competitions::kMaxAttempts);
-    counts.attemptsToTop = clamped("at", 1, competitions::kMaxAttempts);
+    counts.failedAttempts = clamped(QStringLiteral("f"), 0, competitions::kMaxAttempts).value_or(0);
+    counts.zoneAttempts = clamped(QStringLiteral("z"), 0, 1).value_or(0);
+    counts.tops = clamped(QStringLiteral("t"), 0, 1).value_or(0);
+    counts.attemptsToZone = clamped(QStringLiteral("az"), 1, competitions::kMaxAttempts);
+    counts.attemptsToTop = clamped(QStringLiteral("at"), 1, competitions::kMaxAttempts);
     return counts;
 }
 
