@@ -1,6 +1,7 @@
 // The live ranking of a competition on the whole embedded backend: places shared on ties and within
 // categories, only results on boulders that exist, hidden, kept-back and frozen rankings without
 // entries, the ranking gone with its competition, and one ranking per 15-second slot of server time.
+#include "platform/backend/jobs/LiveLeaderboard.h"
 #include "platform/backend/jobs/LiveLeaderboardJob.h"
 #include "tests/platform/backend/jobs/JobsFixture.h"
 
@@ -341,6 +342,44 @@ TEST_F(LiveLeaderboardJobTest, aRankingStillWaitingWhenTheBackendStopsIsMadeAfte
     start();
     nextSlot();
     EXPECT_EQ(entries().size(), 1u);
+}
+
+TEST(LiveRankingFreeze, isJudgedFromThePlannedEndTheFreezeMinutesAndThePause)
+{
+    // Started at 11:00 for 60 minutes: the planned end is 12:00.
+    const QDateTime eleven(QDate(2026, 4, 12), QTime(11, 0), Qt::UTC);
+    const auto at = [&](int h, int m, int s) { return Timestamp::fromDateTime(QDateTime(eleven.date(), QTime(h, m, s), Qt::UTC)); };
+    const auto comp = [&](const char* status, Value minutes, std::optional<Timestamp> pausedAt = std::nullopt) {
+        ValueMap c{{"status", status}, {"startedAt", Timestamp::fromDateTime(eleven)}, {"durationMinutes", 60},
+                   {"leaderboardFreezeMinutes", minutes}};
+        if (pausedAt) c.insert("pausedAt", *pausedAt);
+        return c;
+    };
+    struct Case {
+        const char* name;
+        ValueMap competition;
+        Timestamp now;
+        bool frozen;
+    };
+    const std::vector<Case> cases{
+        {"a second before the freeze", comp("running", 10), at(11, 49, 59), false},
+        {"at the freeze's first instant", comp("running", 10), at(11, 50, 0), true},
+        {"after the planned end", comp("running", 10), at(13, 0, 0), true},
+        {"paused before the freeze", comp("running", 10, at(11, 45, 0)), at(13, 0, 0), false},
+        {"paused inside the freeze", comp("running", 10, at(11, 55, 0)), at(11, 56, 0), true},
+        {"finished", comp("finished", 10), at(11, 55, 0), false},
+        {"no freeze", comp("running", 0), at(11, 59, 0), false},
+        {"minutes as a text", comp("running", Value("15")), at(11, 45, 0), true},
+        {"more minutes than allowed count as 600", comp("running", 900), at(11, 0, 0), true},
+        {"negative minutes count as none", comp("running", -5), at(11, 59, 59), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(backend::jobs::liveRankingFrozenAt(c.competition, c.now), c.frozen) << c.name;
+
+    ValueMap noStart = comp("running", 10);
+    noStart.remove("startedAt");
+    EXPECT_FALSE(backend::jobs::liveRankingFrozenAt(noStart, at(11, 59, 0))) << "not started: no planned end";
+    EXPECT_EQ(backend::jobs::liveRankingFreezeStart(comp("running", 10)), at(11, 50, 0));
+    EXPECT_FALSE(backend::jobs::liveRankingFreezeStart(comp("running", 10, at(11, 45, 0)))) << "paused";
 }
 
 }  // namespace
