@@ -92,6 +92,13 @@ IndexList appIndexes()
         }(),
         // The published sponsored campaigns.
         equalIndex("sponsored", {"published"}),
+        // Competitions: the scheduled and running ones, a spectator's, a co-organiser's; the legacy
+        // attempts of one competition and of one of its boulders.
+        equalIndex("competitions", {"status"}),
+        containsIndex("competitions", "spectatorIds"),
+        containsIndex("competitions", "coAuthorIds"),
+        equalIndex("competitionAttempts", {"competitionId"}),
+        equalIndex("competitionAttempts", {"competitionId", "boulderId"}),
     };
 }
 
