@@ -1,5 +1,6 @@
 #include "platform/storage/StorageRules.h"
 
+#include "platform/storage/rules/CompetitionFileRules.h"
 #include "platform/storage/rules/RoutePhotoRules.h"
 #include "platform/storage/rules/WallFileRules.h"
 
@@ -19,10 +20,12 @@ namespace {
 //   walls/{wallId}/routes/{routeId}/photo_{i}.jpg, photo_{ms}_{i}.jpg   a route's photos (routes)
 //   invites/{uid}/{ms}.jpg                               a meetup's photo (invites)
 //   feedback/{uid}/{docId}/photo_{i}.jpg                 the photos of a feedback (feedback)
+//   competitions/{id}/cover_{ms}.jpg, map_{ms}.jpg, cover.jpg, map.jpg   a competition's pictures
+//   competitions/{id}/boulders/{boulderId}/{ms}_{i}.jpg  a competition boulder's photos (competitions)
 // and read: modules/hold-detect/… (published by the backend), and the own folder users/{uid},
 // listed when an account is deleted. A person's folder is theirs at any depth: what they store
 // there only they replace or remove. The walls' and routes' rows read the database
-// (rules/WallFileRules, rules/RoutePhotoRules); the others are below. Any other path is refused.
+// (rules/WallFileRules, rules/RoutePhotoRules), and so do the competitions' (rules/CompetitionFileRules); the others are below. Any other path is refused.
 
 enum class Who {
     Nobody,
@@ -96,6 +99,7 @@ bool storageAllows(const StorageRequest& request)
     const QStringList segments = request.path.segments();
     if (const auto wallFile = wallFileOf(segments)) return wallFileAllows(request, *wallFile);
     if (const auto routePhoto = routePhotoOf(segments)) return routePhotoAllows(request, *routePhoto);
+    if (const auto compFile = competitionFileOf(segments)) return competitionFileAllows(request, *compFile);
     for (const Row& row : kRows) {
         const RowMatch m = rowMatch(row.pattern, segments);
         if (m.matches) return rowPermits(request.access == StorageAccess::Read ? row.read : row.write, m, request.uid);
@@ -108,6 +112,7 @@ QStringList storageRuleDocumentPaths(const StorageRequest& request)
     const QStringList segments = request.path.segments();
     if (const auto wallFile = wallFileOf(segments)) return wallFileDocumentPaths(request, *wallFile);
     if (const auto routePhoto = routePhotoOf(segments)) return routePhotoDocumentPaths(request, *routePhoto);
+    if (const auto compFile = competitionFileOf(segments)) return competitionFileDocumentPaths(request, *compFile);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/backend/rules/AscentRules.h"
 #include "platform/backend/rules/CommentRules.h"
+#include "platform/backend/rules/CompetitionRules.h"
 #include "platform/backend/rules/InviteRules.h"
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/OutdoorRules.h"
@@ -277,6 +278,7 @@ RuleTable appRules()
     addAscentRules(table);
     addPollRules(table);
     addInviteRules(table);
+    addCompetitionRules(table);
     addSocialGraph(table);
     addFoundation(table);
     return table;

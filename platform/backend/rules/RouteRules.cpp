@@ -1,5 +1,6 @@
 #include "platform/backend/rules/RouteRules.h"
 
+#include "platform/backend/rules/CompetitionRules.h"
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/WallRules.h"
 
@@ -597,10 +598,24 @@ bool routeImportedProblemCompletion(const Request& request)
     return creator && *creator == routeImportCreator();
 }
 
+// A route of a competition's migration batch: the competition's rules decide the batch, the
+// route keeps the backend's fields absent and its co-authors sound.
+bool routeMigratedFromCompetition(const Request& request)
+{
+    for (const QString& key : routeBackendFields()) {
+        if (request.incoming->contains(key)) return false;
+    }
+    return competitionMigrationRouteCreate(request) && routeCoAuthorsSound(request, *request.uid);
+}
+
 bool routeCreate(const Request& request)
 {
     if (!routeVoteFieldsKept(request)) return false;
-    return routeRequesterIsAdmin(request) || routeCreatedByAuthor(request);
+    if (routeRequesterIsAdmin(request)) return true;
+    // Only a migration names the competition a route came from.
+    if (request.incoming && request.incoming->contains(QStringLiteral("sourceCompetitionId")))
+        return routeMigratedFromCompetition(request);
+    return routeCreatedByAuthor(request);
 }
 
 bool routeUpdate(const Request& request)

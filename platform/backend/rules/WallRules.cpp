@@ -1,5 +1,6 @@
 #include "platform/backend/rules/WallRules.h"
 
+#include "platform/backend/rules/CompetitionRules.h"
 #include "platform/backend/rules/Conditions.h"
 #include "platform/backend/rules/RouteRules.h"
 
@@ -243,8 +244,10 @@ bool wallRouteCountFollowsRoutes(const Request& request)
     const auto after = wallInteger(request.documents->after(request.path), "routeCount", 0);
     if (!before || !after || *after < 0) return false;
     const std::int64_t step = *after - *before;
-    if (step != 1 && step != -1) return false;
     const QString routes = wallRoutesOf(request.path);
+    // A competition's migration batch raises the count by the number of routes it creates.
+    if (step > 1) return competitionMigratedRoutesCreated(request, routes) == step;
+    if (step != 1 && step != -1) return false;
     std::int64_t made = 0;
     for (const QString& path : request.documents->writtenPaths()) {
         if (routes.isEmpty() || path.section(QLatin1Char('/'), 0, 2) != routes || path.count(QLatin1Char('/')) != 3)

@@ -299,6 +299,25 @@ bool Scorecard::hasUnsyncedChanges(const Scorecard& local, const Scorecard* remo
                        [remote](const BoulderAttempt& attempt) { return localResultWins(attempt, *remote); });
 }
 
+Scorecard Scorecard::sinceReset(const std::optional<QDateTime>& resultsResetAt) const
+{
+    if (!resultsResetAt) return *this;
+    Scorecard kept = *this;
+    kept.results = {};
+    for (const BoulderAttempt& attempt : results) {
+        if (laterThan(attempt.updatedAt, *resultsResetAt)) kept.results.put(attempt);
+    }
+    // A finish counts when this device made it after the reset, or, untouched here, when it stands
+    // as the server wrote it after the reset.
+    const bool finishSinceReset = finishedChangedAt ? laterThan(*finishedChangedAt, *resultsResetAt)
+                                                    : updatedAt && laterThan(*updatedAt, *resultsResetAt);
+    if (!finishSinceReset) {
+        kept.finished = false;
+        kept.finishedChangedAt.reset();
+    }
+    return kept;
+}
+
 QJsonObject Scorecard::toLocalJson() const
 {
     QJsonObject json;

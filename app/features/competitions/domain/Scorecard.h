@@ -115,6 +115,11 @@ struct Scorecard {
     // Whether the local scorecard holds anything the remote one (null: none) lacks.
     static bool hasUnsyncedChanges(const Scorecard& local, const Scorecard* remote);
 
+    // What is left after the results were reset at `resultsResetAt` (none: no reset): results and a
+    // finish not made after it (in whole ms) are stale and go, so they are never written back. A
+    // finish this device did not change counts as made when the server last wrote the scorecard.
+    Scorecard sinceReset(const std::optional<QDateTime>& resultsResetAt) const;
+
     // The device backup (no updatedAt); readers ignore keys they do not know.
     QJsonObject toLocalJson() const;
     // none when the object lacks a competition id or a uid.
