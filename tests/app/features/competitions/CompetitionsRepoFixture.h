@@ -7,6 +7,7 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "platform/storage/Storage.h"
 #include "platform/storage/StorageException.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
@@ -135,6 +136,18 @@ protected:
     {
         backend->storageEngine().putAsServer(path, jpegBytes(), QStringLiteral("image/jpeg"));
         return awaitTask(backend->storage().ref(path).getDownloadURL());
+    }
+    // Many documents stored by the server in one commit.
+    void seedMany(const QString& collection, int count, const std::function<ValueMap(int)>& dataOf)
+    {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
+        // A commit holds at most 500 writes.
+        for (int first = 0; first < count; first += 400) {
+            std::vector<firestore::Write> writes;
+            for (int i = first; i < std::min(count, first + 400); ++i)
+                writes.push_back(firestore::Write::set(collection + QStringLiteral("/d%1").arg(i, 4, 10, QLatin1Char('0')), dataOf(i)));
+            backend->firestoreEngine().backend()->commit(writes, firestore::embedded::Auth::server());
+        }
     }
     bool holds(const QString& path) { return backend->storageEngine().holdsObject(path); }
     QStringList objectsUnder(const QString& folder) { return backend->storageEngine().objectPathsUnder(folder); }
