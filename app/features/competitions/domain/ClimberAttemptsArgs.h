@@ -6,8 +6,7 @@
 
 namespace vrex {
 
-// One climber in one competition: the key of the per-climber families (participation, the
-// scorecard's sync).
+// One climber in one competition: the key of the scorecard's sync engine and of participation.
 struct ClimberAttemptsArgs {
     QString competitionId;
     QString uid;

@@ -54,9 +54,9 @@ const QRegularExpression& entrantTwoLetters()
 
 std::optional<QString> cleanEntrantName(const QString& typed)
 {
-    // Collapsing every run to one space and dropping the ends is the "collapse, then trim" of the
-    // rule in one pass.
-    const QString cleaned = collapseEntrantSpaces(typed);
+    // Collapsing drops the runs at the ends too; trimming then takes the few characters that count
+    // as white space only at an end (a next-line control).
+    const QString cleaned = collapseEntrantSpaces(typed).trimmed();
     if (cleaned.isEmpty() || cleaned.size() > kEntrantNameMaxLength) return std::nullopt;
     const QStringList words = cleaned.split(u' ');
     if (words.size() < 2) return std::nullopt;

@@ -27,6 +27,7 @@ TEST(EntrantNameTest, CleanedNames)
         {"a line break counts as a space", "Jana\r\n Novak", "Jana Novak"},
         {"no-break and ideographic spaces", QString::fromUtf16(u"Jana\u00A0Novak\u3000Kov\u00E1\u010D"),
          "Jana Novak Kováč"},
+        {"a next-line control at the end is trimmed", QString::fromUtf16(u"Jana Novak \u0085"), "Jana Novak"},
         {"a single word", "Jana", std::nullopt},
         {"blank", " \t ", std::nullopt},
         {"a first initial", "J. Novak", std::nullopt},
@@ -90,6 +91,8 @@ TEST(PasswordHashTest, DigestsOfKnownTexts)
     const Case cases[] = {
         {"Boulder2026", "303de14c948e9db0435c9ced87cadab8bd89ca30277652abfc749cea5e3f3a9d"},
         {"  Boulder2026\t\n", "303de14c948e9db0435c9ced87cadab8bd89ca30277652abfc749cea5e3f3a9d"},
+        {QString::fromUtf16(u"\uFEFFBoulder2026\u00A0\u3000"), "303de14c948e9db0435c9ced87cadab8bd89ca30277652abfc749cea5e3f3a9d"},
+        {"Boulder 2026", "f7f4b19c4376e28272afa70b2f4463a7c4abb3066d8ee9997d764b418108cc13"},
         {"boulder2026", "763a4d3eb95ef8459f989674d18f7efd124436eb23ae7461479c0a71b3785a65"},
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {QString::fromUtf16(u" \u017Dabka \u013Ead "), "888d099ab6c1757f4efcbfd243d6b452cd68b8e8a7b502b2afb00b9d3c9820ac"},

@@ -3,8 +3,11 @@
 #include "core/account/AccountProviders.h"
 #include "core/utils/MergeStreams.h"
 #include "core/walls/WallProviders.h"
+#include "features/competitions/data/CompetitionRepositoryImpl.h"
 #include "features/competitions/domain/CompScore.h"
 #include "features/competitions/presentation/providers/CompSignedIn.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/storage/Storage.h"
 
 namespace vrex {
 
@@ -12,13 +15,6 @@ using providers::AsyncValue;
 using providers::Ref;
 
 namespace {
-
-[[noreturn]] void competitionRepositoryNeedsSession()
-{
-    throw providers::UnimplementedError(QStringLiteral(
-        "competitionRepositoryProvider has no value of its own: the session must be given the "
-        "competitions feature's repository (competitionsSessionOverrides)"));
-}
 
 // The competition ended: its final results are known.
 bool competitionEnded(const CompetitionEntity& competition)
@@ -68,7 +64,9 @@ const providers::StreamProviderFamily<std::optional<Leaderboard>, QString> serve
 
 const providers::Provider<std::shared_ptr<CompetitionRepository>> competitionRepositoryProvider(
     "competitionRepositoryProvider",
-    [](Ref&) -> std::shared_ptr<CompetitionRepository> { competitionRepositoryNeedsSession(); });
+    [](Ref&) -> std::shared_ptr<CompetitionRepository> {
+        return std::make_shared<CompetitionRepositoryImpl>(firestore::Firestore::instance(), storage::Storage::instance());
+    });
 
 const providers::Provider<std::optional<QString>> climberNameProvider(
     "climberNameProvider", [](Ref& ref) -> std::optional<QString> {
