@@ -406,6 +406,8 @@ TEST_F(CompetitionProvidersTest, aVersionTwoBoardIsTheBackendsOrEmptyWithTheFlag
         CompetitionEntity shown = competition(QStringLiteral("v2-%1").arg(++n), c.status);
         shown.showLiveLeaderboard = c.showLive;
         shown.showResultsAtEnd = c.showResultsAtEnd;
+        // The first one is co-organised by the climber, who may read all its scorecards.
+        if (n == 1) shown.coAuthorIds = {me};
         store(shown);
     }
     openContainer();
@@ -450,6 +452,12 @@ TEST_F(CompetitionProvidersTest, aVersionTwoBoardIsTheBackendsOrEmptyWithTheFlag
     EXPECT_EQ(written.valueOrNull()->entries[0].tops, 1);
     EXPECT_EQ(written.valueOrNull()->entries[0].attemptsToTop, 2);
     EXPECT_EQ(written.valueOrNull()->entries[0].rank, 1);
+    // The results of a scorecard competition are its scorecards' results (for its organisers).
+    const auto results = watched(allAttemptsProvider(QStringLiteral("v2-1")));
+    ASSERT_TRUE(results.hasValue());
+    ASSERT_EQ(results.valueOrNull()->size(), 1u);
+    EXPECT_EQ(results.valueOrNull()->front().boulderId, QStringLiteral("b1"));
+    EXPECT_EQ(results.valueOrNull()->front().attemptsToTop, std::optional<std::int64_t>(2));
     // The other boards stay as they were.
     EXPECT_TRUE(container->read(leaderboardProvider(QStringLiteral("v2-2"))).valueOrNull()->hidden);
 }

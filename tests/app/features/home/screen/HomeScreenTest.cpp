@@ -1,3 +1,4 @@
+#include "core/competitions/CompetitionsProviders.h"
 #include "core/navigation/ShellNav.h"
 #include "core/router/StandInCompetitions.h"
 #include "core/walls/Favorites.h"
