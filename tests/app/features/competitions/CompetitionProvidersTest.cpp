@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vrex::testing {
 namespace {
 
@@ -493,6 +495,41 @@ TEST_F(CompetitionProvidersTest, aComputedBoardKeepsOnlyTheGivenBouldersAndTiesS
         EXPECT_EQ(entry.tops, 1);
     }
     EXPECT_TRUE(leaderboardFromAttempts(attempts, QSet<QString>(), false).entries.empty());
+}
+
+TEST(CompetitionBoardSource, loadingAndFailuresPassThroughAndAnUnreadableDocumentCountsAsNone)
+{
+    using Competition = AsyncValue<std::optional<CompetitionEntity>>;
+    using Boulders = AsyncValue<std::vector<CompetitionBoulder>>;
+    using Server = AsyncValue<std::optional<Leaderboard>>;
+    using Attempts = AsyncValue<std::vector<BoulderAttempt>>;
+    const auto failure = std::make_exception_ptr(std::runtime_error("permission-denied"));
+    CompetitionEntity v2;
+    v2.id = QStringLiteral("c");
+    v2.status = CompetitionStatus::running;
+    v2.scoringVersion = 2;
+    CompetitionEntity v1 = v2;
+    v1.scoringVersion = 1;
+    const Boulders boulders = Boulders::data({});
+
+    EXPECT_TRUE(leaderboardFor(Competition::loading(), boulders, nullptr, nullptr).isLoading());
+    const auto failed = leaderboardFor(Competition::error(failure), boulders, nullptr, nullptr);
+    EXPECT_TRUE(failed.hasError());
+    EXPECT_FALSE(failed.hasValue());
+
+    const Server serverLoading = Server::loading();
+    EXPECT_TRUE(leaderboardFor(Competition::data(v2), boulders, &serverLoading, nullptr).isLoading());
+    const Server serverFailed = Server::error(failure);
+    const auto unreadable = leaderboardFor(Competition::data(v2), boulders, &serverFailed, nullptr);
+    ASSERT_TRUE(unreadable.hasValue());
+    EXPECT_FALSE(unreadable.hasError());
+    EXPECT_TRUE(unreadable.valueOrNull()->entries.empty());
+    EXPECT_FALSE(unreadable.valueOrNull()->hidden);
+
+    const Attempts attemptsLoading = Attempts::loading();
+    EXPECT_TRUE(leaderboardFor(Competition::data(v1), boulders, nullptr, &attemptsLoading).isLoading());
+    const Attempts attemptsFailed = Attempts::error(failure);
+    EXPECT_TRUE(leaderboardFor(Competition::data(v1), boulders, nullptr, &attemptsFailed).hasError());
 }
 
 }  // namespace
