@@ -92,8 +92,10 @@ IndexList appIndexes()
         }(),
         // The published sponsored campaigns.
         equalIndex("sponsored", {"published"}),
-        // Competitions: the scheduled and running ones, a spectator's, a co-organiser's; the legacy
-        // attempts of one competition and of one of its boulders.
+        // Competitions: all newest first (the organisers' panel), the scheduled and running ones,
+        // those a person watches or co-organises; the legacy attempts of one competition and of one
+        // of its boulders.
+        equalIndex("competitions", {}, {"createdAt"}),
         equalIndex("competitions", {"status"}),
         containsIndex("competitions", "spectatorIds"),
         containsIndex("competitions", "coAuthorIds"),

@@ -2,12 +2,12 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
+#include "core/competitions/ScorecardRescue.h"
 #include "core/localization/Localization.h"
 #include "core/platform/mac/frame/NavDestinations.h"
 #include "core/invites/InvitesProviders.h"
 #include "core/push/PushService.h"
 #include "core/router/AppRouter.h"
-#include "core/router/StandInCompetitionAccess.h"
 #include "core/navigation/ShellNav.h"
 #include "core/social/friends/NewFriendAnnouncer.h"
 #include "core/utils/UncaughtErrors.h"
