@@ -173,6 +173,14 @@ TEST_F(CompetitionProvidersTest, whileTheSignInLoadsNothingIsAskedAndScreensStay
     ASSERT_TRUE(read.valueOrNull()->has_value());
     EXPECT_EQ((*read.valueOrNull())->status, CompetitionStatus::running);
     EXPECT_EQ(repositoriesMade, 1);
+    EXPECT_EQ(ids(watched(allCompetitionsProvider)), QStringList{QStringLiteral("c1")});
+    const ClimberAttemptsArgs climber{QStringLiteral("c1"), me};
+    watched(isParticipantProvider(climber));
+    ASSERT_TRUE(container->read(isParticipantProvider(climber)).hasValue());
+    EXPECT_FALSE(*container->read(isParticipantProvider(climber)).valueOrNull());
+    seed(QStringLiteral("competitions/c1/participants/") + me, {{"uid", me}, {"joinedAt", now()}});
+    settle();
+    EXPECT_TRUE(*container->read(isParticipantProvider(climber)).valueOrNull());
 }
 
 TEST_F(CompetitionProvidersTest, aCompetitionBothActiveAndSpectatedComesOnceAtItsActivePlace)
