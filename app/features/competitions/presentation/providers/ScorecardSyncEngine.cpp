@@ -71,6 +71,7 @@ QDateTime ScorecardSyncEngine::localNow() { return clock::Clock::current().now()
 
 void ScorecardSyncEngine::start(StateSink sink)
 {
+    if (disposed_) return;
     sink_ = std::move(sink);
     const std::weak_ptr<ScorecardSyncEngine> weak = weak_from_this();
     competitionSub_ = repository_->watchById(key_.competitionId)
