@@ -12,6 +12,7 @@
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/backend/jobs/AccountEmailJobs.h"
 #include "platform/backend/jobs/GradeVotesJob.h"
+#include "platform/backend/jobs/LiveLeaderboardJob.h"
 #include "platform/backend/jobs/NotificationsJob.h"
 #include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/PhotoBackupJob.h"
@@ -182,11 +183,13 @@ bool EmbeddedBackend::start(QString* error, Start how)
         return fail();
     }
     // The server's own work after changes (friend handshakes, search keys, the covers kept from
-    // community photos, the climbers' grade votes, poll counts, logbook imports) runs on the same server.
+    // community photos, the climbers' grade votes, poll counts, competitions' live rankings, logbook
+    // imports) runs on the same server.
     jobs::registerSocialJobs(*s.database->backend);
     jobs::registerRouteJobs(*s.database->backend);
     jobs::registerGradeVoteJobs(*s.database->backend);
     jobs::registerPollVoteJobs(*s.database->backend);
+    jobs::registerLiveLeaderboardJobs(*s.database->backend);
     jobs::registerNotificationJobs(*s.database->backend);
     s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
                                            jobs::keepOutdoorCommunityCovers);

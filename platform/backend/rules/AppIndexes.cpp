@@ -92,6 +92,15 @@ IndexList appIndexes()
         }(),
         // The published sponsored campaigns.
         equalIndex("sponsored", {"published"}),
+        // Competitions: all newest first (the organisers' panel), the scheduled and running ones,
+        // those a person watches or co-organises; the legacy attempts of one competition and of one
+        // of its boulders.
+        equalIndex("competitions", {}, {"createdAt"}),
+        equalIndex("competitions", {"status"}),
+        containsIndex("competitions", "spectatorIds"),
+        containsIndex("competitions", "coAuthorIds"),
+        equalIndex("competitionAttempts", {"competitionId"}),
+        equalIndex("competitionAttempts", {"competitionId", "boulderId"}),
     };
 }
 
