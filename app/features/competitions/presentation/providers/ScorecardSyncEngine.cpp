@@ -188,6 +188,7 @@ QCoro::Task<> ScorecardSyncEngine::flush()
     if (!failure) {
         lastWriteAt_ = localNow();
         failures_ = 0;
+        refused_ = false;
         inFlight_.clear();
         if (carriesFinish) finishUnsent_ = false;
         if (!disposed_ && !dirty_) {
@@ -200,8 +201,8 @@ QCoro::Task<> ScorecardSyncEngine::flush()
         dirty_ = true;
         if (!dirtySince_) dirtySince_ = localNow();
         ++failures_;
-        const bool denied = isPermissionDenied(failure) && failures_ > kQuietDenials;
-        setState(state_.copyWith(denied ? ScorecardSyncStatus::error : ScorecardSyncStatus::pending));
+        refused_ = isPermissionDenied(failure) && failures_ > kQuietDenials;
+        setState(state_.copyWith(refused_ ? ScorecardSyncStatus::error : ScorecardSyncStatus::pending));
     }
 
     flushing_ = false;
@@ -296,7 +297,9 @@ void ScorecardSyncEngine::onRemote(const std::optional<Scorecard>& remote)
         setState(state_.copyWith(ScorecardSyncStatus::synced, local, std::nullopt, true));
         removeBackup();
     } else {
-        setState(state_.copyWith(ScorecardSyncStatus::pending, local));
+        // The snapshot a refused write leaves behind (the client takes its change back) must not
+        // hide the refusal.
+        setState(state_.copyWith(refused_ ? ScorecardSyncStatus::error : ScorecardSyncStatus::pending, local));
     }
     createIfMissing();
 }
