@@ -379,7 +379,8 @@ void ScorecardSyncEngine::onCompetition(const std::optional<CompetitionEntity>& 
             saveBackup();
         }
     }
-    if (firstAnswer) scheduleFlush();
+    // What waited for this answer: a finish or a creation goes at once, as it would have.
+    if (firstAnswer) scheduleFlush((finishUnsent_ && state_.scorecard.finished) || (createAllowed_ && createNow()));
 }
 
 Scorecard ScorecardSyncEngine::withoutStale(Scorecard scorecard)
