@@ -44,7 +44,8 @@ public:
     Stream<std::optional<QString>> watchPlainPassword(const QString& competitionId) const override;
     QCoro::Task<> setSpectators(QString competitionId, QStringList ids, QStringList names) const override;
     QCoro::Task<> setCoAuthors(QString competitionId, QStringList ids, QStringList names) const override;
-    QCoro::Task<QString> uploadImage(QString competitionId, QString localFile, CompetitionImageKind kind) const override;
+    QCoro::Task<QString> uploadImage(QString competitionId, QString localFile,
+                                     CompetitionImageKind kind) const override;
     Stream<std::vector<CompetitionBoulder>> watchBoulders(const QString& competitionId) const override;
     QCoro::Task<CompetitionBoulder> saveBoulder(CompetitionBoulder boulder, QStringList pickedFiles) const override;
     QCoro::Task<> reorderBoulders(QString competitionId, QStringList boulderIds) const override;
@@ -53,14 +54,17 @@ public:
     Stream<std::vector<Scorecard>> watchScorecards(const QString& competitionId) const override;
     QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating) const override;
     QCoro::Task<> setScorecardLocked(QString competitionId, QString uid, bool finished) const override;
-    QCoro::Task<> setClimberResult(Scorecard scorecard, QString boulderId, std::optional<BoulderAttempt> attempt, QString editorUid) const override;
+    QCoro::Task<> setClimberResult(Scorecard scorecard, QString boulderId, std::optional<BoulderAttempt> attempt,
+                                   QString editorUid) const override;
     QCoro::Task<QString> addGuest(QString competitionId, QString name, QString editorUid) const override;
     Stream<std::vector<BoulderAttempt>> watchAllAttempts(const QString& competitionId) const override;
     Stream<std::optional<Leaderboard>> watchLeaderboard(const QString& competitionId) const override;
     QCoro::Task<> join(QString uid, QString competitionId, QString displayName, QString joinProof) const override;
     Stream<bool> watchIsParticipant(const QString& competitionId, const QString& uid) const override;
-    QCoro::Task<QString> duplicateCompetition(QString sourceId, QString callerUid, QString callerName, QString newName, DuplicationProgress onProgress) const override;
-    QCoro::Task<QString> migrateToWall(QString competitionId, QString wallId, QString creatorUid, QString creatorName) const override;
+    QCoro::Task<QString> duplicateCompetition(QString sourceId, QString callerUid, QString callerName, QString newName,
+                                              DuplicationProgress onProgress) const override;
+    QCoro::Task<QString> migrateToWall(QString competitionId, QString wallId, QString creatorUid,
+                                       QString creatorName) const override;
     QCoro::Task<> markMigrated(QString competitionId, QString wallId) const override;
 
 private:

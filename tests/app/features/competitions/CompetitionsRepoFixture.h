@@ -30,6 +30,8 @@ public:
 
     std::vector<std::size_t> commits;
     QStringList queries;
+    // The commit with this 0-based number fails as an offline one does.
+    std::optional<std::size_t> failingCommit;
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
     {
@@ -52,6 +54,7 @@ public:
     QCoro::Task<void> commit(std::vector<firestore::Write> writes) override
     {
         commits.push_back(writes.size());
+        if (failingCommit && *failingCommit == commits.size() - 1) return failedCommit();
         return inner_->commit(std::move(writes));
     }
     Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
@@ -67,6 +70,12 @@ public:
     QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
+    static QCoro::Task<void> failedCommit()
+    {
+        throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"));
+        co_return;
+    }
+
     std::shared_ptr<firestore::FirestoreEngine> inner_;
 };
 
@@ -186,6 +195,19 @@ protected:
         const auto seen = watch(stream, keep);
         EXPECT_FALSE(seen->values.empty());
         return seen->values.empty() ? T{} : seen->values.back();
+    }
+
+    // The failure's text, for messages.
+    static std::string failureText(const std::exception_ptr& failure)
+    {
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            return error.what();
+        } catch (...) {
+            return "unknown";
+        }
+        return "none";
     }
 
     // The firestore error code a task ends with; none when it succeeds or fails otherwise.
