@@ -9,6 +9,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/firestore/FirestoreException.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,6 +37,13 @@ public:
     mutable std::vector<Completer<void>> held;
     StreamController<std::optional<Scorecard>> scorecards;
     StreamController<std::optional<CompetitionEntity>> competitions;
+    // When set, every scorecard stream answers "missing" at once and every competition stream this
+    // competition, in place of the controllers above (engines that start at different times).
+    bool answerAtOnce = false;
+    // The reset those competitions carry.
+    std::optional<QDateTime> resultsResetAt;
+    // The competitions whose scorecard streams were asked for, in order.
+    mutable QStringList watchedScorecards;
 
     std::vector<qint64> saveTimesSince(const QDateTime& start) const
     {
@@ -56,11 +65,22 @@ public:
         }
     }
 
-    Stream<std::optional<Scorecard>> watchScorecard(const QString&, const QString&) const override
+    Stream<std::optional<Scorecard>> watchScorecard(const QString& competitionId, const QString&) const override
     {
+        watchedScorecards.push_back(competitionId);
+        if (answerAtOnce) return Stream<std::optional<Scorecard>>::value(std::nullopt);
         return scorecards.stream();
     }
-    Stream<std::optional<CompetitionEntity>> watchById(const QString&) const override { return competitions.stream(); }
+    Stream<std::optional<CompetitionEntity>> watchById(const QString& competitionId) const override
+    {
+        if (answerAtOnce) {
+            CompetitionEntity competition;
+            competition.id = competitionId;
+            competition.resultsResetAt = resultsResetAt;
+            return Stream<std::optional<CompetitionEntity>>::value(competition);
+        }
+        return competitions.stream();
+    }
     QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating) const override
     {
         saves.push_back({std::move(local), std::move(remote), creating, clock::Clock::current().now()});

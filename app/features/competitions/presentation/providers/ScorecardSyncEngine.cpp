@@ -71,6 +71,7 @@ QDateTime ScorecardSyncEngine::localNow() { return clock::Clock::current().now()
 
 void ScorecardSyncEngine::start(StateSink sink)
 {
+    if (disposed_) return;
     sink_ = std::move(sink);
     const std::weak_ptr<ScorecardSyncEngine> weak = weak_from_this();
     competitionSub_ = repository_->watchById(key_.competitionId)
@@ -187,6 +188,7 @@ QCoro::Task<> ScorecardSyncEngine::flush()
     if (!failure) {
         lastWriteAt_ = localNow();
         failures_ = 0;
+        refused_ = false;
         inFlight_.clear();
         if (carriesFinish) finishUnsent_ = false;
         if (!disposed_ && !dirty_) {
@@ -199,8 +201,8 @@ QCoro::Task<> ScorecardSyncEngine::flush()
         dirty_ = true;
         if (!dirtySince_) dirtySince_ = localNow();
         ++failures_;
-        const bool denied = isPermissionDenied(failure) && failures_ > kQuietDenials;
-        setState(state_.copyWith(denied ? ScorecardSyncStatus::error : ScorecardSyncStatus::pending));
+        refused_ = isPermissionDenied(failure) && failures_ > kQuietDenials;
+        setState(state_.copyWith(refused_ ? ScorecardSyncStatus::error : ScorecardSyncStatus::pending));
     }
 
     flushing_ = false;
@@ -295,7 +297,9 @@ void ScorecardSyncEngine::onRemote(const std::optional<Scorecard>& remote)
         setState(state_.copyWith(ScorecardSyncStatus::synced, local, std::nullopt, true));
         removeBackup();
     } else {
-        setState(state_.copyWith(ScorecardSyncStatus::pending, local));
+        // The snapshot a refused write leaves behind (the client takes its change back) must not
+        // hide the refusal.
+        setState(state_.copyWith(refused_ ? ScorecardSyncStatus::error : ScorecardSyncStatus::pending, local));
     }
     createIfMissing();
 }
@@ -375,7 +379,8 @@ void ScorecardSyncEngine::onCompetition(const std::optional<CompetitionEntity>& 
             saveBackup();
         }
     }
-    if (firstAnswer) scheduleFlush();
+    // What waited for this answer: a finish or a creation goes at once, as it would have.
+    if (firstAnswer) scheduleFlush((finishUnsent_ && state_.scorecard.finished) || (createAllowed_ && createNow()));
 }
 
 Scorecard ScorecardSyncEngine::withoutStale(Scorecard scorecard)

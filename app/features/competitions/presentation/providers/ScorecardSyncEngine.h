@@ -121,6 +121,8 @@ private:
     std::optional<QDateTime> dirtySince_;
     std::optional<QDateTime> flushStartedAt_;
     int failures_ = 0;
+    // The last write was refused by the rules often enough to show an error.
+    bool refused_ = false;
     QSet<QString> unsent_;
     QSet<QString> inFlight_;
     bool finishUnsent_ = false;
