@@ -41,12 +41,25 @@ ScorecardSyncState ScorecardSyncNotifier::build(const ClimberAttemptsArgs& key)
     return engine_->state();
 }
 
-void ScorecardSyncNotifier::updateResult(const BoulderAttempt& attempt) { engine_->updateResult(attempt); }
+// A failed build (no session to read from) has no engine: the commands then do nothing.
+void ScorecardSyncNotifier::updateResult(const BoulderAttempt& attempt)
+{
+    if (engine_) engine_->updateResult(attempt);
+}
 
-void ScorecardSyncNotifier::markFinished() { engine_->markFinished(); }
+void ScorecardSyncNotifier::markFinished()
+{
+    if (engine_) engine_->markFinished();
+}
 
-void ScorecardSyncNotifier::retry() { engine_->retry(); }
+void ScorecardSyncNotifier::retry()
+{
+    if (engine_) engine_->retry();
+}
 
-void ScorecardSyncNotifier::allowCreate(bool allowed) { engine_->allowCreate(allowed); }
+void ScorecardSyncNotifier::allowCreate(bool allowed)
+{
+    if (engine_) engine_->allowCreate(allowed);
+}
 
 }  // namespace vrex
