@@ -9,6 +9,7 @@
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
 #include "features/competitions/presentation/providers/ScorecardSyncProvider.h"
 #include "platform/preferences/PreferencesProvider.h"
+#include "tests/app/features/competitions/OneTopScorecard.h"
 #include "tests/app/features/competitions/ScriptedScorecardRepository.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
@@ -43,18 +44,8 @@ protected:
     // A backup of `uid` in the competition with one result made `hoursAgo` hours before now.
     void backup(const QString& competition, double hoursAgo, const QString& uid = QStringLiteral("u1"))
     {
-        Scorecard card;
-        card.competitionId = competition;
-        card.uid = uid;
-        card.climberName = QStringLiteral("Eva");
-        BoulderAttempt attempt;
-        attempt.competitionId = competition;
-        attempt.boulderId = QStringLiteral("b1");
-        attempt.climberUid = uid;
-        attempt.tops = 1;
-        attempt.attemptsToTop = 1;
-        attempt.updatedAt = clock.now().addMSecs(static_cast<qint64>(-hoursAgo * 3600 * 1000));
-        card = card.withResult(attempt);
+        const Scorecard card = oneTopScorecard(
+            competition, uid, clock.now().addMSecs(static_cast<qint64>(-hoursAgo * 3600 * 1000)));
         awaitTask(store->setString(scorecardBackupKey(competition, uid), encodeScorecardBackup(card, {"b1"})));
     }
     bool hasBackup(const QString& competition, const QString& uid = QStringLiteral("u1")) const
