@@ -5,7 +5,9 @@
 // about the pointer. Pins that would overlap are pushed apart with thin lines back to their true
 // spots, spread again and glided to (220 ms, on the app's clock) when the zoom has moved 8 % from
 // the last spread. A click on a pin, or Enter or Space on a focused one, hands its boulder to the
-// tap action; while zoomed, a button at the bottom left goes back to the whole map.
+// tap action; while zoomed, a button at the bottom left goes back to the whole map. Ctrl+wheel and
+// a touchpad pinch zoom about the pointer, + and − about the middle, 0 back to the whole map (the
+// kit's zoom view); a drag, the wheel and the arrows move a zoomed map.
 #include "features/competitions/domain/ClimberAttemptsArgs.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 #include "features/competitions/domain/Scorecard.h"
@@ -18,6 +20,14 @@
 #include <vector>
 
 namespace vrex {
+
+namespace compLiveMapLook {
+inline constexpr int topInset = 12;
+inline constexpr int bottomInset = 24;
+inline constexpr double cornerRadius = 20;
+// The reset button's distance from the map's left and bottom edges.
+inline constexpr int resetInset = 8;
+}  // namespace compLiveMapLook
 
 class CompMapPinLayer;
 class KeyTapDetector;
@@ -55,16 +65,21 @@ public:
     ZoomPanView* zoomView() const { return zoom_; }
     CompMapPinLayer* pinLayer() const { return pins_; }
     KeyTapDetector* resetButton() const { return reset_; }
+    // Where the map's frame lies in the view (inside the side, top and bottom insets).
+    QRect frameRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onTransform();
     void layOut();
 
     QString mapImageUrl_;
+    std::vector<CompetitionBoulder> boulders_;
     ClimberAttemptsArgs args_;
     bool showGrades_;
     TapAction onTap_;
