@@ -1,0 +1,73 @@
+#include "features/competitions/presentation/live/CompMapPin.h"
+
+#include "features/competitions/presentation/live/CompMapPins.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vrex {
+
+CompMapPin::CompMapPin(QString boulderId, QString number, QString tooltip, QColor colour, std::function<void()> onTap,
+                       QWidget* parent)
+    : KeyTapDetector(parent), boulderId_(std::move(boulderId)), colour_(colour)
+{
+    setObjectName(compMapPinObjectName(boulderId_));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::PointingHandCursor);
+    const int side = int(compMapRules::pinSize);
+    setFixedSize(side, side);
+    setRingRadius(compMapRules::pinSize / 2);
+    setOnTap(std::move(onTap));
+    setLabels(std::move(number), std::move(tooltip));
+}
+
+void CompMapPin::setColour(QColor colour)
+{
+    if (colour_ == colour) return;
+    colour_ = colour;
+    update();
+}
+
+void CompMapPin::setLabels(QString number, QString tooltip)
+{
+    number_ = std::move(number);
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    update();
+}
+
+void CompMapPin::centreOn(QPointF point)
+{
+    move(int(std::lround(point.x() - width() / 2.0)), int(std::lround(point.y() - height() / 2.0)));
+}
+
+QPointF CompMapPin::centre() const
+{
+    return QRectF(geometry()).center();
+}
+
+void CompMapPin::paintEvent(QPaintEvent*)
+{
+    namespace m = compMapPinLook;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box(rect());
+    const QPointF centre = box.center();
+    const double radius = compMapRules::pinSize / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(centre, radius, radius);
+    painter.setBrush(colour_);
+    painter.drawEllipse(centre, radius - m::ring, radius - m::ring);
+    QFont font = this->font();
+    font.setPixelSize(int(m::numberSize));
+    font.setWeight(QFont::Weight(m::numberWeight));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, number_);
+}
+
+}  // namespace vrex

@@ -1,0 +1,149 @@
+#include "features/competitions/presentation/live/CompMapPins.h"
+
+#include "core/walls/map/MarkerSpread.h"
+#include "core/walls/map/WallMapRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrex {
+
+namespace {
+
+bool compMapFraction(const std::optional<double>& value)
+{
+    return value && std::isfinite(*value) && *value >= 0.0 && *value <= 1.0;
+}
+
+}  // namespace
+
+bool compMapIsPinned(const CompetitionBoulder& boulder)
+{
+    return compMapFraction(boulder.mapX) && compMapFraction(boulder.mapY);
+}
+
+std::vector<CompetitionBoulder> compMapPinned(const std::vector<CompetitionBoulder>& boulders)
+{
+    std::vector<CompetitionBoulder> pinned;
+    for (const CompetitionBoulder& boulder : boulders) {
+        if (compMapIsPinned(boulder)) pinned.push_back(boulder);
+    }
+    return pinned;
+}
+
+QStringList compMapIds(const std::vector<CompetitionBoulder>& pinned)
+{
+    QStringList ids;
+    ids.reserve(qsizetype(pinned.size()));
+    for (const CompetitionBoulder& boulder : pinned) ids.push_back(boulder.id);
+    return ids;
+}
+
+std::vector<QPointF> compMapSpots(const std::vector<CompetitionBoulder>& pinned, QSizeF content)
+{
+    std::vector<QPointF> spots;
+    spots.reserve(pinned.size());
+    for (const CompetitionBoulder& boulder : pinned) {
+        spots.emplace_back(boulder.mapX.value_or(0) * content.width(), boulder.mapY.value_or(0) * content.height());
+    }
+    return spots;
+}
+
+QColor compMapPinColor(const BoulderAttempt* attempt, const CompetitionBoulder& boulder, bool showGrades)
+{
+    if (attempt) {
+        if (attempt->tops > 0 && attempt->failedAttempts == 0) return QColor::fromRgba(compMapPinColors::flash);
+        if (attempt->tops > 0) return QColor::fromRgba(compMapPinColors::top);
+        if (attempt->attemptsToZone.value_or(0) > 0) return QColor::fromRgba(compMapPinColors::zone);
+        if (attempt->failedAttempts > 0) return QColor::fromRgba(compMapPinColors::tried);
+    }
+    if (showGrades && boulder.grade && !boulder.grade->isEmpty()) return gradeMarkerColor(*boulder.grade);
+    return QColor::fromRgba(compMapPinColors::accent);
+}
+
+QString compMapPinTooltip(const CompetitionBoulder& boulder)
+{
+    return QString::number(boulder.order + 1) + QStringLiteral(". ") + boulder.name;
+}
+
+QString compMapPinObjectName(const QString& boulderId)
+{
+    return QStringLiteral("comp_map_pin_") + boulderId;
+}
+
+QSizeF compMapContentSize(double width, double height, bool heightBounded)
+{
+    return QSizeF(std::max(0.0, width), heightBounded ? std::max(0.0, height) : compMapRules::unboundedHeight);
+}
+
+QRectF compMapImageRect(QSizeF content, QSizeF image)
+{
+    if (content.isEmpty() || image.isEmpty()) return QRectF(QPointF(0, 0), content);
+    const QSizeF fitted = image.scaled(content, Qt::KeepAspectRatio);
+    return QRectF(QPointF((content.width() - fitted.width()) / 2, (content.height() - fitted.height()) / 2), fitted);
+}
+
+double compMapPaintedScale(double scale)
+{
+    if (!std::isfinite(scale)) return compMapRules::paintedMinScale;
+    return std::clamp(scale, compMapRules::paintedMinScale, compMapRules::paintedMaxScale);
+}
+
+std::vector<CompMapLeader> compMapLeaders(const std::vector<QPointF>& spots, const std::vector<QPointF>& shown,
+                                          double scale)
+{
+    const double s = compMapPaintedScale(scale);
+    const double minDistance = compMapRules::leaderMinDistance / s;
+    std::vector<CompMapLeader> leaders;
+    const std::size_t n = std::min(spots.size(), shown.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const QLineF line(spots[i], shown[i]);
+        if (line.length() >= minDistance) leaders.push_back({int(i), line});
+    }
+    return leaders;
+}
+
+std::vector<QPointF> CompMapPinLayout::spreadAt(double scale)
+{
+    ++spreads_;
+    // Pins keep their screen size, so at zoom s they cover 1/s as much of the content.
+    return spreadMarkers(spots_, size_, compMapRules::pinSize / scale);
+}
+
+bool CompMapPinLayout::sync(const QStringList& ids, const std::vector<QPointF>& spots, QSizeF size)
+{
+    if (size.width() <= 0 || size.height() <= 0) return false;
+    if (size == size_ && ids == ids_) {
+        spots_ = spots;
+        return false;
+    }
+    ids_ = ids;
+    size_ = size;
+    spots_ = spots;
+    to_ = spreadAt(lastScale_);
+    from_ = to_;
+    return true;
+}
+
+bool CompMapPinLayout::zoomTo(double scale, double glide)
+{
+    if (size_.width() <= 0 || size_.height() <= 0 || !(scale > 0)) return false;
+    if (!mapZoomNeedsRespread(scale, lastScale_)) return false;
+    from_ = shown(glide);
+    lastScale_ = scale;
+    to_ = spreadAt(scale);
+    return true;
+}
+
+std::vector<QPointF> CompMapPinLayout::shown(double t) const
+{
+    std::vector<QPointF> places;
+    places.reserve(to_.size());
+    for (std::size_t i = 0; i < to_.size(); ++i) {
+        if (i < from_.size()) places.push_back(from_[i] + (to_[i] - from_[i]) * t);
+        else places.push_back(to_[i]);
+    }
+    return places;
+}
+
+}  // namespace vrex

@@ -1,0 +1,114 @@
+#pragma once
+
+// The competition map's rules apart from widgets: which boulders have a pin, where their true spots
+// are in the content box, the pins' colours and tooltips, the content and image boxes, the leader
+// lines, and where the pins stand through spreads and glides.
+#include "features/competitions/domain/BoulderAttempt.h"
+#include "features/competitions/domain/CompetitionBoulder.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <vector>
+
+namespace vrex {
+
+namespace compMapRules {
+// A pin's diameter on the screen at every zoom.
+inline constexpr double pinSize = 28;
+inline constexpr double minZoom = 1;
+inline constexpr double maxZoom = 6;
+// Above this scale the view counts as zoomed (the reset button shows).
+inline constexpr double zoomedAbove = 1.02;
+// The content's height when the view's height is not bounded (inside a scrolling page).
+inline constexpr double unboundedHeight = 420;
+inline constexpr std::chrono::milliseconds glide{220};
+// A pin this close (screen pixels) to its spot gets no leader line.
+inline constexpr double leaderMinDistance = 2;
+// The scale the pins' layer is painted at stays within these.
+inline constexpr double paintedMinScale = 1;
+inline constexpr double paintedMaxScale = 10;
+}  // namespace compMapRules
+
+namespace compMapPinColors {
+inline constexpr QRgb flash = 0xFFFF6B35;
+inline constexpr QRgb top = 0xFF10B981;
+inline constexpr QRgb zone = 0xFF1769CC;
+inline constexpr QRgb tried = 0xFFF59E0B;
+inline constexpr QRgb accent = 0xFF1769CC;
+}  // namespace compMapPinColors
+
+// Both coordinates set, finite and within 0..1 inclusive.
+bool compMapIsPinned(const CompetitionBoulder& boulder);
+// The pinned boulders in the order given.
+std::vector<CompetitionBoulder> compMapPinned(const std::vector<CompetitionBoulder>& boulders);
+QStringList compMapIds(const std::vector<CompetitionBoulder>& pinned);
+// (mapX × width, mapY × height) of each pinned boulder, in content pixels.
+std::vector<QPointF> compMapSpots(const std::vector<CompetitionBoulder>& pinned, QSizeF content);
+
+// The pin's colour from the climber's result on the boulder (null: none yet), first match wins:
+// flash orange, top green, zone blue, tried amber, then the grade's colour when grades are shown
+// and the boulder has one, else the accent blue.
+QColor compMapPinColor(const BoulderAttempt* attempt, const CompetitionBoulder& boulder, bool showGrades);
+// "<order + 1>. <name>".
+QString compMapPinTooltip(const CompetitionBoulder& boulder);
+QString compMapPinObjectName(const QString& boulderId);
+
+// The content box: the room given, or unboundedHeight high when the height is not bounded.
+QSizeF compMapContentSize(double width, double height, bool heightBounded);
+// The image fitted whole and centred in the content box.
+QRectF compMapImageRect(QSizeF content, QSizeF image);
+
+// A line from a true spot to its pin's centre, both in content pixels.
+struct CompMapLeader {
+    int index = 0;
+    QLineF line;
+    bool operator==(const CompMapLeader&) const = default;
+};
+// For every index both lists have whose pin stands at least 2 screen pixels (2 / scale content
+// pixels) from its spot; `scale` is the painted scale.
+std::vector<CompMapLeader> compMapLeaders(const std::vector<QPointF>& spots, const std::vector<QPointF>& shown,
+                                          double scale);
+// The zoom clamped to the range the pin layer is painted at.
+double compMapPaintedScale(double scale);
+
+// Where the pins stand: spread once per set of pinned ids and content size at the last spread's
+// scale (no glide), spread again at the new scale when the zoom has moved 8 % from it, the glide
+// then running from the places shown to the new spread.
+class CompMapPinLayout {
+public:
+    // Spreads again, without a glide, when the ids or the size differ from the last spread's;
+    // answers whether it did. An empty size spreads nothing.
+    bool sync(const QStringList& ids, const std::vector<QPointF>& spots, QSizeF size);
+    // The zoom moved to `scale`, the running glide being at eased progress `glide` (1 when none
+    // runs). Answers whether a glide is to start from 0.
+    bool zoomTo(double scale, double glide);
+    // The places shown at the eased progress t (0..1).
+    std::vector<QPointF> shown(double t) const;
+
+    double lastSpreadScale() const { return lastScale_; }
+    QSizeF size() const { return size_; }
+    const std::vector<QPointF>& spots() const { return spots_; }
+    const std::vector<QPointF>& from() const { return from_; }
+    const std::vector<QPointF>& to() const { return to_; }
+    int spreadCount() const { return spreads_; }
+
+private:
+    std::vector<QPointF> spreadAt(double scale);
+
+    QStringList ids_;
+    QSizeF size_;
+    std::vector<QPointF> spots_;
+    double lastScale_ = 1.0;
+    std::vector<QPointF> from_;
+    std::vector<QPointF> to_;
+    int spreads_ = 0;
+};
+
+}  // namespace vrex
