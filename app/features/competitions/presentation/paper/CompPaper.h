@@ -16,6 +16,17 @@
 
 namespace vrex {
 
+class ActionButton;
+class HitArea;
+class PaperCard;
+class PaperConfirmButton;
+namespace paper {
+struct PaperSheetData;
+}
+
+// The seconds the confirm button of a finish waits.
+inline constexpr int kCompPaperWaitSeconds = 7;
+
 // What the paper card shows: one cell per boulder, in the boulders' order.
 struct CompPaperContent {
     std::vector<CompetitionBoulder> boulders;
@@ -46,7 +57,28 @@ public:
     // Runs before the route closes with true, so a caller can make the finish durable first.
     void setBeforeConfirm(std::function<QCoro::Task<>()> beforeConfirm);
 
+    PaperCard* card() const;
+    // The card's tap target (a click, Enter or Space opens the zoom page).
+    QWidget* cardButton() const;
+    // Finish mode only; nullptr otherwise.
+    PaperConfirmButton* confirmButton() const;
+    ActionButton* cancelButton() const;
+    HitArea* backArrow() const;
+    paper::PaperSheetData sheetData() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void showContent();
+    void retranslate();
+    void showCountdown();
+    QCoro::Task<> confirm();
+    void closeWith(std::optional<bool> result);
+    void openZoom();
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };
