@@ -8,7 +8,6 @@
 #include "core/competitions/CompetitionEntity.h"
 #include "features/competitions/domain/CompCategory.h"
 #include "features/competitions/domain/Leaderboard.h"
-#include "platform/providers/Providers.h"
 
 #include <QDateTime>
 #include <QString>
@@ -59,10 +58,21 @@ public:
     // The message's text while a message is shown, else empty.
     QString messageText() const;
 
+    // Whether the freeze gate guards the content now, and whether its timer runs.
+    bool gated() const;
+    bool gateTicking() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     void showContent();
-    void showMessage(Shown kind, int glyph, const QString& text);
+    void showPart(Shown kind, QWidget* part);
+    void showMessage(Shown kind);
+    void runGate();
 
     struct Parts;
     CompetitionEntity competition_;

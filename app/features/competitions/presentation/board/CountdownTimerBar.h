@@ -4,6 +4,7 @@
 // on the server's clock: still while paused, red in the last minute, "Time is up" once the time ran
 // out (the countdown then stops), or, in overtime, the time beyond the end as a negative time in
 // red. Ticks every second on the app's clock.
+#include "core/theme/AppColors.h"
 #include "platform/clock/Clock.h"
 
 #include <QColor>
@@ -29,8 +30,10 @@ inline constexpr double timeSize = 26;
 inline constexpr int timeWeight = 800;
 inline constexpr int shadowBlur = 12;
 inline constexpr double shadowOpacity = 0.25;
-inline constexpr QRgb urgent = 0xFFEF4444;
-inline constexpr QRgb calm = 0xFF1769CC;
+// Red in the last minute and beyond the end, the brand blue before.
+inline constexpr QColor urgent = brand::errorRed;
+inline constexpr QColor calm = brand::blue;
+inline constexpr QColor content = brand::white;
 inline constexpr int urgentSeconds = 60;
 inline constexpr std::chrono::milliseconds tick{1000};
 }  // namespace countdownBarMetrics

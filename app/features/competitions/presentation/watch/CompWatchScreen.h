@@ -53,6 +53,7 @@ public:
     State state() const { return state_; }
     FrostedAppBar* appBar() const { return bar_; }
     QString title() const;
+    StyledText* titleText() const { return titleText_; }
     ClimberLoader* loader() const { return loader_; }
     AsyncErrorView* errorView() const { return errorView_; }
     StyledText* missingText() const { return missing_; }
@@ -67,7 +68,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void show(State state);
+    void showState(State state);
     void showCompetition(const CompetitionEntity& competition);
     void showError(std::exception_ptr error);
     void showTitle();
@@ -78,6 +79,7 @@ private:
     State state_ = State::loading;
     std::optional<CompetitionEntity> competition_;
     FrostedAppBar* bar_ = nullptr;
+    StyledText* titleText_ = nullptr;
     QWidget* loaderPage_ = nullptr;
     ClimberLoader* loader_ = nullptr;
     QWidget* errorPage_ = nullptr;
