@@ -1,28 +1,13 @@
 #pragma once
 
-// STAND-INS for the cards home and the walls list show of the competitions, until the
-// competitions' screens give their own. (The list they show is core/competitions'.)
+// STAND-IN for the home card of the co-organised competitions, until the competitions' screens
+// give their own. (The list it shows is core/competitions'.)
 #include "core/competitions/CompetitionEntity.h"
 
 #include <QString>
 #include <QWidget>
 
 namespace vrex {
-
-// Stand-in of the pinned card of an active competition: its title and whether it runs.
-class PinnedCompCard : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int cardHeight = 72;
-    explicit PinnedCompCard(CompetitionEntity competition, QWidget* parent = nullptr);
-    const CompetitionEntity& competition() const { return competition_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    CompetitionEntity competition_;
-};
 
 // Stand-in of the home card listing the competitions the signed-in user co-organises, within the
 // home's side padding: there are none yet, so it stays hidden and takes no space.

@@ -4,7 +4,7 @@
 // sections with the side switch, the order of the items and where each one lies for a width.
 #include "core/walls/ClimbScope.h"
 #include "core/walls/WallEntity.h"
-#include "core/router/StandInCompetitions.h"
+#include "core/competitions/widgets/PinnedCompCard.h"
 #include "core/sponsored/SponsoredSelection.h"
 
 #include <QRect>

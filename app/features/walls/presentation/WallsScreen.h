@@ -9,7 +9,7 @@
 #include "core/walls/WallEntity.h"
 #include "core/widgets/layout/VirtualizedList.h"
 #include "core/competitions/CompetitionsProviders.h"
-#include "core/router/StandInCompetitions.h"
+#include "core/competitions/widgets/PinnedCompCard.h"
 #include "core/sponsored/SponsoredSelection.h"
 #include "features/walls/presentation/WallCard.h"
 #include "features/walls/presentation/WallsListModel.h"

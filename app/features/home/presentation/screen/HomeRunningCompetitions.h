@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/competitions/CompetitionsProviders.h"
-#include "core/router/StandInCompetitions.h"
+#include "core/competitions/widgets/PinnedCompCard.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "core/competitions/CompetitionsProviders.h"
 #include "core/navigation/ShellNav.h"
-#include "core/router/StandInCompetitions.h"
+#include "core/competitions/widgets/PinnedCompCard.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
