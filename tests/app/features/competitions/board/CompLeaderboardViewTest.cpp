@@ -234,6 +234,23 @@ TEST_F(CompBoardTest, theRefreshCountdownCountsToTheNextSlotOfTheServersClockUnt
     EXPECT_TRUE(countdown->ticking());
     const int first = secondsToNextRefresh(clock.now());
     EXPECT_EQ(countdown->text(), QStringLiteral("Results refresh in %1 s").arg(first));
+    // Each second on the app's clock, one less, then 15 again at the boundary.
+    int painted = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&painted);
+    countdown->installEventFilter(&counter);
+    clock.advance(1s);
+    settle();
+    EXPECT_GT(painted, 0) << "repainted by its timer";
+    EXPECT_EQ(countdown->text(), QStringLiteral("Results refresh in %1 s").arg(first == 1 ? 15 : first - 1));
+    countdown->removeEventFilter(&counter);
     EXPECT_TRUE(view->rankingBody()->header()->liveDot()->isVisibleTo(view));
 
     // The final ranking: its title, no live dot and no countdown.
