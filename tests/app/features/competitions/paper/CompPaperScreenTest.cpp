@@ -192,10 +192,12 @@ TEST_P(CompPaperZoomTest, theZoomPageTurnsTheCardWhenTheShortestSideIsUnder600)
     EXPECT_GE(zoom->card()->sheetLayout().size.width(), paper::kZoomMinWidth);
     EXPECT_TRUE(zoom->card()->sheetLayout().zoomMark.isEmpty());
     const QRectF placed = zoom->card()->sheetRect();
-    // Fitted: it touches the area on one side and stays inside on the other.
-    EXPECT_LE(placed.width(), zoom->card()->width() + 0.5);
-    EXPECT_LE(placed.height(), zoom->card()->height() + 0.5);
-    EXPECT_TRUE(std::abs(placed.width() - zoom->card()->width()) < 1 || std::abs(placed.height() - zoom->card()->height()) < 1);
+    // Fitted, up or down: it fills the area (less the shadow's room) on one side, inside on the other.
+    const double roomWidth = zoom->card()->width() - 12;
+    const double roomHeight = zoom->card()->height() - 12;
+    EXPECT_LE(placed.width(), roomWidth + 0.5);
+    EXPECT_LE(placed.height(), roomHeight + 0.5);
+    EXPECT_TRUE(std::abs(placed.width() - roomWidth) < 1 || std::abs(placed.height() - roomHeight) < 1);
     if (GetParam().quarterTurn) EXPECT_GT(placed.height(), placed.width());
 
     EXPECT_EQ(zoom->backButton()->objectName(), QStringLiteral("paper-zoom-back"));
