@@ -262,6 +262,25 @@ TEST_P(CompPaperPictureTest, theCardAndTheZoomPage)
     takePicture(*root, QStringLiteral("comp_paper_zoom_turned_") + mode(dark));
 }
 
+TEST_P(CompPaperPictureTest, theCardToCopyFromWithTwentyThreeBoulders)
+{
+    const bool dark = GetParam();
+    for (int i = 12; i < 23; ++i) {
+        seedBoulder(QStringLiteral("c1"), QStringLiteral("b%1").arg(i), i);
+        CompetitionBoulder boulder;
+        boulder.id = QStringLiteral("b%1").arg(i);
+        boulder.order = i;
+        boulders.push_back(boulder);
+    }
+    score(QStringLiteral("b0"), 0, 1, 1);
+    score(QStringLiteral("b21"), 6, 2, 7);
+    showWindow(dark, QSize(700, 900));
+    CompPaperScreen* shown = open(false, 23);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->view()->card()->sheetLayout().tableLayout.blocks.size(), 3u);
+    takePicture(*root, QStringLiteral("comp_paper_card_copy_") + mode(dark));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CompPaperPictureTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "dark" : "light"; });
 
