@@ -465,6 +465,14 @@ void BoulderLiveTile::Parts::rebuildStatic()
                                      self);
         column->insertWidget(column->indexOf(description) + 1, photos);
     }
+    // Tab follows the tile from top to bottom, whatever was built last.
+    QWidget* chain[] = {photos, minus, plus, zoneInfo, zoneUndo, zoneButton, topPill};
+    QWidget* previous = nullptr;
+    for (QWidget* w : chain) {
+        if (!w) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void BoulderLiveTile::Parts::refresh()
