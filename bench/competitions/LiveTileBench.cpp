@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -27,13 +28,17 @@ public:
     QObject* tapped = nullptr;
     int tappedPaints = 0;
     int otherPaints = 0;
+    QSet<QString> painted;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             if (watched == tapped) ++tappedPaints;
-            else ++otherPaints;
+            else {
+                ++otherPaints;
+                painted.insert(watched->objectName());
+            }
         }
         return false;
     }
@@ -81,6 +86,17 @@ void liveTileTap(benchmark::State& state)
     counter.tapped = target;
     for (vrex::BoulderLiveTile* tile : tiles) tile->installEventFilter(&counter);
 
+    // One tap each way first, not counted: the first click takes the focus from the first tile's
+    // control, which repaints that tile without its ring.
+    for (vrex::TileButton* button : {plus, minus}) {
+        clock.advance(std::chrono::milliseconds(200));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    counter.tappedPaints = 0;
+    counter.otherPaints = 0;
+    counter.painted.clear();
+
     bool up = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -93,7 +109,12 @@ void liveTileTap(benchmark::State& state)
     }
     state.counters["tappedTilePaints"] = benchmark::Counter(counter.tappedPaints, benchmark::Counter::kAvgIterations);
     state.counters["otherTilePaints"] = static_cast<double>(counter.otherPaints);
-    if (counter.otherPaints > 0) state.SkipWithError("other tiles painted");
+    if (counter.otherPaints > 0) {
+        const QString names = QStringList(counter.painted.values()).join(QLatin1Char(' '));
+        static std::string message;
+        message = "other tiles painted: " + names.toStdString();
+        state.SkipWithError(message.c_str());
+    }
     vrex::setCatalogueLookup({});
 }
 BENCHMARK(liveTileTap)->Unit(benchmark::kMillisecond);
