@@ -55,7 +55,7 @@ inline constexpr double borderWidth = 2;
 inline constexpr QColor neutralBadge = argb(0xFF9CA3AF);
 }  // namespace liveTileMetrics
 
-QCoro::Task<bool> defaultConfirmTop(QWidget* context, QString title, QString text, QString confirmLabel)
+QCoro::Task<bool> tileDefaultConfirmTop(QWidget* context, QString title, QString text, QString confirmLabel)
 {
     VrexConfirmOptions options;
     options.body = text;
@@ -147,17 +147,16 @@ StyledText* tileText(TextStyle (*style)(const AppTheme&), QWidget* parent)
     return text;
 }
 
-TextStyle bodyStyle(const AppTheme& t) { return t.text.bodyMedium; }
-TextStyle smallStyle(const AppTheme& t) { return t.text.bodySmall; }
-TextStyle titleStyle(const AppTheme& t) { return t.text.titleMedium; }
-TextStyle labelStyle(const AppTheme& t) { return t.text.labelMedium; }
+TextStyle tileBodyStyle(const AppTheme& t) { return t.text.bodyMedium; }
+TextStyle tileSmallStyle(const AppTheme& t) { return t.text.bodySmall; }
+TextStyle tileTitleStyle(const AppTheme& t) { return t.text.titleMedium; }
+TextStyle tileLabelStyle(const AppTheme& t) { return t.text.labelMedium; }
 
-QHBoxLayout* rowOf(QWidget* owner, int spacing = 8)
+QHBoxLayout* tileRowLayout(int spacing = 8)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
-    Q_UNUSED(owner);
     return row;
 }
 
@@ -257,7 +256,7 @@ struct BoulderLiveTile::Parts {
         const QString text = l->compConfirmTopMessage() + QStringLiteral("\n\n") +
                              (zoneWithTop ? l->compConfirmTopAndZoneAt(n) : l->compConfirmTopAt(n));
         d.confirming = true;
-        TopConfirmFn ask = d.options.confirmTop ? d.options.confirmTop : TopConfirmFn(defaultConfirmTop);
+        TopConfirmFn ask = d.options.confirmTop ? d.options.confirmTop : TopConfirmFn(tileDefaultConfirmTop);
         const bool yes = co_await whileAlive(tile, ask(tile, title, text, title));
         Parts& after = *tile->parts_;
         after.confirming = false;
@@ -296,12 +295,12 @@ void BoulderLiveTile::Parts::build()
     column->setSpacing(liveTileMetrics::sectionGap);
 
     // 1. Title row.
-    auto* title = rowOf(tile);
+    auto* title = tileRowLayout();
     badge = new NumberBadge(tile);
-    name = tileText(titleStyle, tile);
+    name = tileText(tileTitleStyle, tile);
     name->setObjectName(QStringLiteral("comp_tile_name"));
     name->setMaxLines(1);
-    grade = tileText(labelStyle, tile);
+    grade = tileText(tileLabelStyle, tile);
     toppedPill = new FilledPill(tile);
     toppedPill->setObjectName(QStringLiteral("comp_tile_topped"));
     title->addWidget(badge);
@@ -316,23 +315,23 @@ void BoulderLiveTile::Parts::build()
     authorsLine->setContentsMargins(0, 0, 0, 0);
     authorsLine->setSpacing(6);
     authorsLine->addWidget(new IconView(glyphIcon(Glyph::person), 16, [](const AppTheme& t) { return t.colors.textMuted; }));
-    authors = tileText(smallStyle, authorsRow);
+    authors = tileText(tileSmallStyle, authorsRow);
     authors->setObjectName(QStringLiteral("comp_tile_authors"));
     authorsLine->addWidget(authors, 1);
     column->addWidget(authorsRow);
-    description = tileText(bodyStyle, tile);
+    description = tileText(tileBodyStyle, tile);
     description->setObjectName(QStringLiteral("comp_tile_description"));
 
     // 6. Failed attempts.
-    auto* control = rowOf(tile, 12);
+    auto* control = tileRowLayout(12);
     minus = new TileButton(TileButton::Shape::square, Glyph::remove, tile);
     minus->setObjectName(QStringLiteral("comp_tile_minus"));
     plus = new TileButton(TileButton::Shape::square, Glyph::add, tile);
     plus->setObjectName(QStringLiteral("comp_tile_plus"));
     auto* counter = new QVBoxLayout;
     counter->setSpacing(2);
-    failedLabel = tileText(smallStyle, tile);
-    failedCount = tileText(titleStyle, tile);
+    failedLabel = tileText(tileSmallStyle, tile);
+    failedCount = tileText(tileTitleStyle, tile);
     failedCount->setObjectName(QStringLiteral("comp_tile_failed"));
     failedLabel->setAlignment(Qt::AlignCenter);
     failedCount->setAlignment(Qt::AlignCenter);
@@ -343,14 +342,14 @@ void BoulderLiveTile::Parts::build()
     control->addWidget(plus);
 
     // 7. Hint.
-    hint = tileText(smallStyle, tile);
+    hint = tileText(tileSmallStyle, tile);
     hint->setAlignment(Qt::AlignCenter);
     hint->setObjectName(QStringLiteral("comp_tile_hint"));
 
     // 8. Zone.
-    auto* zoneRow = rowOf(tile);
+    auto* zoneRow = tileRowLayout();
     zoneIcon = new IconView(glyphIcon(Glyph::flag), liveTileMetrics::iconSize, [](const AppTheme& t) { return t.colors.textMuted; }, tile);
-    zoneText = tileText(bodyStyle, tile);
+    zoneText = tileText(tileBodyStyle, tile);
     zoneText->setObjectName(QStringLiteral("comp_tile_zone_text"));
     const auto l = catalogueOrFallback(tile);
     zoneInfo = new InfoDot(l->compZoneInfo(), l->compStatZone(), tile);
@@ -363,16 +362,16 @@ void BoulderLiveTile::Parts::build()
     zoneRow->addWidget(zoneUndo);
     zoneButton = new TileButton(TileButton::Shape::wide, Glyph::flag, tile);
     zoneButton->setObjectName(QStringLiteral("comp_tile_zone"));
-    zoneHint = tileText(smallStyle, tile);
+    zoneHint = tileText(tileSmallStyle, tile);
     zoneHint->setObjectName(QStringLiteral("comp_tile_zone_hint"));
 
     // 9. Top.
-    auto* topRow = rowOf(tile);
+    auto* topRow = tileRowLayout();
     topIcon = new IconView(glyphIcon(Glyph::circle), liveTileMetrics::iconSize, [](const AppTheme& t) { return t.colors.textMuted; }, tile);
     auto* topTexts = new QVBoxLayout;
     topTexts->setSpacing(2);
-    topLabel = tileText(smallStyle, tile);
-    topMain = tileText(bodyStyle, tile);
+    topLabel = tileText(tileSmallStyle, tile);
+    topMain = tileText(tileBodyStyle, tile);
     topMain->setObjectName(QStringLiteral("comp_tile_top_text"));
     topTexts->addWidget(topLabel);
     topTexts->addWidget(topMain);
@@ -383,7 +382,7 @@ void BoulderLiveTile::Parts::build()
     topRow->addWidget(topPill);
 
     // 10. Summary.
-    summary = tileText(smallStyle, tile);
+    summary = tileText(tileSmallStyle, tile);
     summary->setObjectName(QStringLiteral("comp_tile_summary"));
 
     column->addWidget(description);

@@ -299,7 +299,48 @@ TEST_P(LiveTilePictures, eachStateOfTheTile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiveTilePictures, ::testing::Values(ThemeMode::light, ThemeMode::dark),
-                         [](const auto& info) { return info.param == ThemeMode::dark ? "dark" : "light"; });
+                         [](const auto& param) { return param.param == ThemeMode::dark ? "dark" : "light"; });
+
+}  // namespace
+}  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+class CompStatusSummaryPictures : public LiveTileTest, public ::testing::WithParamInterface<ThemeMode> {};
+
+TEST_P(CompStatusSummaryPictures, showsTheFiveCountsInOrderWithTheirLabels)
+{
+    const QString mode = GetParam() == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    page = std::make_unique<BackgroundPage>();
+    (new ThemeHost(page.get(), false))->setMode(GetParam());
+    auto* column = new QVBoxLayout(page.get());
+    column->setContentsMargins(12, 12, 12, 12);
+    const QDateTime at = clock.now();
+    QHash<QString, BoulderAttempt> results;
+    results.insert(QStringLiteral("a"), liveTileResult(0, 1, 1, 1, 1, at));
+    results.insert(QStringLiteral("b"), liveTileResult(2, 1, 1, 3, 3, at));
+    results.insert(QStringLiteral("c"), liveTileResult(2, 0, 0, {}, {}, at));
+    auto* summary = new CompStatusSummary(
+        CompStatusSummary::count({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+                                 results),
+        page.get());
+    column->addWidget(summary);
+    column->addStretch(1);
+    page->resize(420, 120);
+    page->show();
+    settle();
+    const QImage picture = takePicture(*page, QStringLiteral("comp_status_summary_") + mode, placeOf(summary, page.get()));
+    QStringList names;
+    for (QWidget* count : summary->findChildren<QWidget*>())
+        if (!count->accessibleName().isEmpty()) names << count->accessibleName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("1 Not started"), QStringLiteral("1 Tried"), QStringLiteral("0 Zone"),
+                                  QStringLiteral("1 Top"), QStringLiteral("1 I flashed it!")}));
+    EXPECT_TRUE(showsColour(picture, CompBoulderStatusLook::fill(CompBoulderStatus::flash, summary), {}, 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CompStatusSummaryPictures, ::testing::Values(ThemeMode::light, ThemeMode::dark),
+                         [](const auto& param) { return param.param == ThemeMode::dark ? "dark" : "light"; });
 
 }  // namespace
 }  // namespace vrex::testing

@@ -88,7 +88,9 @@ TEST(BoulderTileState, offersEachControlOnlyWhereItsActionApplies)
         EXPECT_EQ(s.canUndoZone, c.undoZone);
         EXPECT_EQ(s.nextAttempt, c.next);
         EXPECT_EQ(s.topAttempt, c.topAttempt);
-        if (!s.topped) EXPECT_EQ(s.zoneLocksFailed, c.locked);
+        if (!s.topped) {
+            EXPECT_EQ(s.zoneLocksFailed, c.locked);
+        }
     }
 }
 

@@ -68,7 +68,7 @@ TEST_P(CompHelpSheetTest, staysWithin85PercentOfAShortWindowAndScrolls)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CompHelpSheetTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
-                         [](const auto& info) { return info.param == ThemeMode::dark ? "dark" : "light"; });
+                         [](const auto& param) { return param.param == ThemeMode::dark ? "dark" : "light"; });
 
 }  // namespace
 }  // namespace vrex::testing
