@@ -1,13 +1,17 @@
 // The competition help sheet: its colour rows (hold roles, then statuses; the none status an empty
 // ring), its height capped at 85 % of a short window with the content scrolling, the close button,
-// and pictures in light and dark.
+// the sheet opened through the real router, and pictures in light and dark.
 #include "core/widgets/BottomSheetFrame.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/StyledText.h"
 #include "features/competitions/presentation/help/CompHelpRows.h"
 #include "features/competitions/presentation/help/CompHelpSheet.h"
 #include "tests/app/features/competitions/live/LiveTileFixture.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/StartedTask.h"
 
 #include <QScrollBar>
 
@@ -69,6 +73,44 @@ TEST_P(CompHelpSheetTest, staysWithin85PercentOfAShortWindowAndScrolls)
 
 INSTANTIATE_TEST_SUITE_P(Modes, CompHelpSheetTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
                          [](const auto& param) { return param.param == ThemeMode::dark ? "dark" : "light"; });
+
+}  // namespace
+}  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+// Opened through the real router in a short window: at most 85 % of it high, and the returned
+// task ends once Close was pressed.
+TEST_F(LiveTileTest, showCompHelpOpensAModalSheetThatEndsWhenClosed)
+{
+    router::RouterConfig config;
+    config.initialLocation = QStringLiteral("/");
+    std::vector<router::Route> routes{router::Route{
+        .path = QStringLiteral("/"), .builder = [](const router::RouteState&) -> QWidget* { return new BackgroundPage; }}};
+    config.routes = router::RouteList(routes.begin(), routes.end());
+    router::Router appRouter(config);
+    QWidget root;
+    (new ThemeHost(&root, false))->setMode(ThemeMode::light);
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new router::RouterView(appRouter, &root));
+    root.resize(420, 500);
+    root.show();
+    settle();
+
+    StartedTask<void> shown(showCompHelp(&root));
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (sheet = root.findChild<QWidget*>(QStringLiteral("compHelpSheet"))) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return sheet->isVisible() && sheet->height() > 0; }));
+    EXPECT_LE(sheet->height(), static_cast<int>(500 * 0.85));
+    EXPECT_FALSE(shown.isDone());
+    auto* close = sheet->findChild<QWidget*>(QStringLiteral("compHelpClose"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    ASSERT_TRUE(shown.finish());
+    EXPECT_FALSE(shown.failed());
+}
 
 }  // namespace
 }  // namespace vrex::testing
