@@ -23,10 +23,10 @@
 #include "core/widgets/badges/RuleBadge.h"
 #include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/controls/WrapRow.h"
-#include "core/widgets/dialogs/VrexConfirm.h"
 #include "features/competitions/domain/LiveActions.h"
 #include "features/competitions/presentation/live/BoulderTileRules.h"
 #include "features/competitions/presentation/live/TileButtons.h"
+#include "features/competitions/presentation/live/TopConfirmDialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/router/Modals.h"
 #include "platform/scopes/Haptics.h"
@@ -54,14 +54,6 @@ inline constexpr double highlightTint = 0.08;
 inline constexpr double borderWidth = 2;
 inline constexpr QColor neutralBadge = argb(0xFF9CA3AF);
 }  // namespace liveTileMetrics
-
-QCoro::Task<bool> tileDefaultConfirmTop(QWidget* context, QString title, QString text, QString confirmLabel)
-{
-    VrexConfirmOptions options;
-    options.body = text;
-    options.icon = glyphIcon(Glyph::checkCircle);
-    co_return co_await showVrexConfirm(context, confirmLabel, title, options);
-}
 
 // The order number on the status fill.
 class NumberBadge final : public QWidget {
@@ -256,7 +248,7 @@ struct BoulderLiveTile::Parts {
         const QString text = l->compConfirmTopMessage() + QStringLiteral("\n\n") +
                              (zoneWithTop ? l->compConfirmTopAndZoneAt(n) : l->compConfirmTopAt(n));
         d.confirming = true;
-        TopConfirmFn ask = d.options.confirmTop ? d.options.confirmTop : TopConfirmFn(tileDefaultConfirmTop);
+        TopConfirmFn ask = d.options.confirmTop ? d.options.confirmTop : TopConfirmFn(showTopConfirmDialog);
         const bool yes = co_await whileAlive(tile, ask(tile, title, text, title));
         Parts& after = *tile->parts_;
         after.confirming = false;

@@ -4,6 +4,7 @@
 // results, a failing hand-over, and pictures of the tile in its states in light and dark.
 #include "core/widgets/StyledText.h"
 #include "features/competitions/domain/LiveActions.h"
+#include "features/competitions/presentation/live/TopConfirmDialog.h"
 #include "platform/async/Completer.h"
 #include "tests/app/features/competitions/live/LiveTileFixture.h"
 #include "tests/support/Pictures.h"
@@ -296,6 +297,26 @@ TEST_P(LiveTilePictures, eachStateOfTheTile)
             EXPECT_TRUE(showsColour(picture, CompBoulderStatusLook::fill(status, tile), QRect(0, 0, 70, 70), 6));
         }
     }
+}
+
+TEST_P(LiveTilePictures, theTopQuestion)
+{
+    const QString mode = GetParam() == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    page = std::make_unique<BackgroundPage>();
+    (new ThemeHost(page.get(), false))->setMode(GetParam());
+    auto* column = new QVBoxLayout(page.get());
+    column->setContentsMargins(20, 20, 20, 20);
+    QWidget* dialog = buildTopConfirmDialog(english->compConfirmTopAndZone(),
+                                            english->compConfirmTopMessage() + QStringLiteral("\n\n") +
+                                                english->compConfirmTopAndZoneAt(3),
+                                            english->compConfirmTopAndZone());
+    column->addWidget(dialog);
+    column->addStretch(1);
+    page->resize(440, 320);
+    page->show();
+    settle();
+    const QImage picture = takePicture(*page, QStringLiteral("comp_live_tile_top_question_") + mode);
+    EXPECT_TRUE(showsColour(picture, QColor(0x04, 0x78, 0x57), placeOf(dialog->findChild<QWidget*>(QStringLiteral("compTopConfirmYes")), page.get()), 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiveTilePictures, ::testing::Values(ThemeMode::light, ThemeMode::dark),
