@@ -93,10 +93,11 @@ private:
 class FilledPill final : public QWidget {
 public:
     explicit FilledPill(QWidget* parent) : QWidget(parent) {}
-    void show(const QString& text, const QColor& fill)
+    void show(const QString& text, const QColor& fill, const QColor& ink = brand::white)
     {
         text_ = text;
         fill_ = fill;
+        ink_ = ink;
         setAccessibleName(text);
         updateGeometry();
         update();
@@ -117,7 +118,7 @@ protected:
         p.setBrush(fill_);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.setFont(font());
-        p.setPen(brand::white);
+        p.setPen(ink_);
         p.drawText(rect(), Qt::AlignCenter, QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width() - 12));
     }
     void showEvent(QShowEvent* event) override
@@ -131,6 +132,7 @@ protected:
 private:
     QString text_;
     QColor fill_;
+    QColor ink_;
 };
 
 StyledText* tileText(TextStyle (*style)(const AppTheme&), QWidget* parent)
@@ -142,7 +144,6 @@ StyledText* tileText(TextStyle (*style)(const AppTheme&), QWidget* parent)
 TextStyle tileBodyStyle(const AppTheme& t) { return t.text.bodyMedium; }
 TextStyle tileSmallStyle(const AppTheme& t) { return t.text.bodySmall; }
 TextStyle tileTitleStyle(const AppTheme& t) { return t.text.titleMedium; }
-TextStyle tileLabelStyle(const AppTheme& t) { return t.text.labelMedium; }
 
 QHBoxLayout* tileRowLayout(int spacing = 8)
 {
@@ -164,7 +165,7 @@ struct BoulderLiveTile::Parts {
     QVBoxLayout* column = nullptr;
     NumberBadge* badge = nullptr;
     StyledText* name = nullptr;
-    StyledText* grade = nullptr;
+    FilledPill* grade = nullptr;
     FilledPill* toppedPill = nullptr;
     QWidget* authorsRow = nullptr;
     StyledText* authors = nullptr;
@@ -275,6 +276,11 @@ BoulderLiveTile::BoulderLiveTile(BoulderLiveTileOptions options, QWidget* parent
         parts_->refresh();
     });
     gradeScaleScope.watch(this, [this](const GradeScale&) { parts_->rebuildStatic(); });
+    // The tags', grade's and buttons' colours come from the theme.
+    watchTheme(this, [this](const AppTheme&) {
+        parts_->rebuildStatic();
+        parts_->refresh();
+    });
 }
 
 BoulderLiveTile::~BoulderLiveTile() = default;
@@ -292,7 +298,8 @@ void BoulderLiveTile::Parts::build()
     name = tileText(tileTitleStyle, tile);
     name->setObjectName(QStringLiteral("comp_tile_name"));
     name->setMaxLines(1);
-    grade = tileText(tileLabelStyle, tile);
+    grade = new FilledPill(tile);
+    grade->setObjectName(QStringLiteral("comp_tile_grade"));
     toppedPill = new FilledPill(tile);
     toppedPill->setObjectName(QStringLiteral("comp_tile_topped"));
     title->addWidget(badge);
@@ -412,7 +419,11 @@ void BoulderLiveTile::Parts::rebuildStatic()
     name->setText(b.name);
     const bool showGrade = f.showGrades && b.grade && !b.grade->trimmed().isEmpty();
     grade->setVisible(showGrade);
-    if (showGrade) grade->setText(GradeFormat::label(*b.grade, gradeScaleScope.of(self)));
+    if (showGrade) {
+        const AppTheme& theme = *themeOf(self);
+        grade->show(GradeFormat::label(*b.grade, gradeScaleScope.of(self)), withOpacity(theme.colors.accent, 0.12),
+                    theme.colors.accent);
+    }
 
     const QStringList names = boulderAuthorNames(b, f.competitionCreatorName);
     authorsRow->setVisible(f.showAuthors && !names.isEmpty());
