@@ -513,7 +513,8 @@ void BoulderLiveTile::Parts::refresh()
     zoneIcon->setColourOf(s.zoneAt ? IconView::ColourOf([zoneColour](const AppTheme&) { return zoneColour; })
                                    : IconView::ColourOf([](const AppTheme& t) { return t.colors.textMuted; }));
     zoneText->setText(s.zoneAt ? l->compZoneOnAttempt(*s.zoneAt) : l->compStatZone());
-    zoneUndo->setVisible(s.zoneAt && !s.topped);
+    // The undo pill only while it is offered (a tile that may not score has none).
+    zoneUndo->setVisible(s.canUndoZone && options.enabled);
     zoneUndo->show(l->compZoneUndo(), red, s.canUndoZone && options.enabled, true);
     const bool beforeZone = !s.zoneAt && !s.topped;
     zoneButton->setVisible(beforeZone);
