@@ -26,6 +26,7 @@
 #include "features/competitions/domain/LiveActions.h"
 #include "features/competitions/presentation/live/BoulderTileRules.h"
 #include "features/competitions/presentation/live/TileButtons.h"
+#include "features/competitions/presentation/live/TileChips.h"
 #include "features/competitions/presentation/live/TopConfirmDialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/router/Modals.h"
@@ -46,7 +47,6 @@ namespace liveTileMetrics {
 inline constexpr QMargins padding{16, 14, 16, 14};
 inline constexpr int sectionGap = 10;
 inline constexpr double radius = 20;
-inline constexpr int badgeSize = 30;
 inline constexpr int iconSize = 22;
 inline constexpr double tint = 0.10;
 inline constexpr double toppedTint = 0.18;
@@ -54,86 +54,6 @@ inline constexpr double highlightTint = 0.08;
 inline constexpr double borderWidth = 2;
 inline constexpr QColor neutralBadge = argb(0xFF9CA3AF);
 }  // namespace liveTileMetrics
-
-// The order number on the status fill.
-class NumberBadge final : public QWidget {
-public:
-    explicit NumberBadge(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(liveTileMetrics::badgeSize, liveTileMetrics::badgeSize);
-    }
-    void show(const QString& text, const QColor& fill)
-    {
-        text_ = text;
-        fill_ = fill;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill_);
-        p.drawEllipse(QRectF(rect()));
-        QFont font = themeOf(this)->text.labelLarge.font();
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(brand::white);
-        p.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-    QColor fill_;
-};
-
-// The topped pill: one line on the status fill.
-class FilledPill final : public QWidget {
-public:
-    explicit FilledPill(QWidget* parent) : QWidget(parent) {}
-    void show(const QString& text, const QColor& fill, const QColor& ink = brand::white)
-    {
-        text_ = text;
-        fill_ = fill;
-        ink_ = ink;
-        setAccessibleName(text);
-        updateGeometry();
-        update();
-    }
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(text_) + 20, fm.height() + 8};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill_);
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        p.setFont(font());
-        p.setPen(ink_);
-        p.drawText(rect(), Qt::AlignCenter, QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width() - 12));
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QFont f = themeOf(this)->text.labelMedium.font();
-        f.setWeight(QFont::DemiBold);
-        setFont(f);
-        QWidget::showEvent(event);
-    }
-
-private:
-    QString text_;
-    QColor fill_;
-    QColor ink_;
-};
 
 StyledText* tileText(TextStyle (*style)(const AppTheme&), QWidget* parent)
 {
@@ -163,10 +83,10 @@ struct BoulderLiveTile::Parts {
     bool confirming = false;
 
     QVBoxLayout* column = nullptr;
-    NumberBadge* badge = nullptr;
+    TileNumberBadge* badge = nullptr;
     StyledText* name = nullptr;
-    FilledPill* grade = nullptr;
-    FilledPill* toppedPill = nullptr;
+    TileFilledPill* grade = nullptr;
+    TileFilledPill* toppedPill = nullptr;
     QWidget* authorsRow = nullptr;
     StyledText* authors = nullptr;
     QWidget* rules = nullptr;
@@ -294,13 +214,13 @@ void BoulderLiveTile::Parts::build()
 
     // 1. Title row.
     auto* title = tileRowLayout();
-    badge = new NumberBadge(tile);
+    badge = new TileNumberBadge(tile);
     name = tileText(tileTitleStyle, tile);
     name->setObjectName(QStringLiteral("comp_tile_name"));
     name->setMaxLines(1);
-    grade = new FilledPill(tile);
+    grade = new TileFilledPill(tile);
     grade->setObjectName(QStringLiteral("comp_tile_grade"));
-    toppedPill = new FilledPill(tile);
+    toppedPill = new TileFilledPill(tile);
     toppedPill->setObjectName(QStringLiteral("comp_tile_topped"));
     title->addWidget(badge);
     title->addWidget(name, 1);
