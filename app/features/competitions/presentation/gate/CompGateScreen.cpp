@@ -136,7 +136,8 @@ QCoro::Task<> resendParkedEntrant(std::shared_ptr<EntrantNames> names, std::shar
         // Tried again at the next visit of the gate.
     }
     if (!saved || !store) co_return;
-    for (const QString& key : keysToRemove) co_await quietPreferenceWrite(store->remove(key));
+    // Each removal is in the store at once; their writes to disk need not wait for one another.
+    for (const QString& key : keysToRemove) runUnawaited(quietPreferenceWrite(store->remove(key)));
 }
 
 bool isPermissionDenied(std::exception_ptr error)
