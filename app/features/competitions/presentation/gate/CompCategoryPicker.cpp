@@ -25,9 +25,10 @@ CompCategoryChoice::CompCategoryChoice(CompCategory category, QWidget* parent)
     setObjectName(QStringLiteral("comp-category-") + compCategoryCode(category));
     setRingRadius(m::radius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(m::choiceHeight);
     setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 12, 0);
+    row->setContentsMargins(m::sidePadding, 0, m::sidePadding, 0);
     text_ = new StyledText(QString(), [this](const AppTheme& t) {
         const QColor accent = t.colors.accent;
         return t.text.labelLarge.withColor(lerpColor(t.colors.textPrimary, accent, fade_->value()));
@@ -88,7 +89,7 @@ void CompCategoryChoice::paintEvent(QPaintEvent*)
     const QColor plain = error_ ? brand::errorRed : theme.colors.border;
     QColor fill = theme.colors.surface;
     fill = lerpColor(fill, withOpacity(accent, m::selectedFillOpacity), t);
-    if (isHovered() || isPressed()) fill = lerpColor(fill, accent, isPressed() ? 0.06 : 0.03);
+    if (isHovered() || isPressed()) fill = lerpColor(fill, accent, isPressed() ? m::pressedInk : m::hoverInk);
     painter.setPen(QPen(lerpColor(plain, accent, t), m::borderWidth));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, m::radius, m::radius);

@@ -29,6 +29,9 @@ inline constexpr double borderWidth = 1.5;
 inline constexpr int iconSize = 20;
 inline constexpr double selectedFillOpacity = 0.12;
 inline constexpr int animationMs = 150;
+inline constexpr int sidePadding = 12;
+inline constexpr double hoverInk = 0.03;
+inline constexpr double pressedInk = 0.06;
 }  // namespace compCategoryPickerMetrics
 
 // One choice: a button announcing its label and whether it is chosen.

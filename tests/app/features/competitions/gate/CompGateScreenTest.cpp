@@ -396,6 +396,10 @@ TEST_F(CompGateScreenTest, PicturesOfThePasswordAndNameSteps)
         settle();
         const QImage name = takePicture(*window->window(), QStringLiteral("comp_gate_name_categories_") + suffix);
         EXPECT_FALSE(name.isNull());
+        gate->chooseCategory(CompCategory::Women);
+        advance(200ms);
+        const QImage chosen = takePicture(*window->window(), QStringLiteral("comp_gate_name_category_chosen_") + suffix);
+        EXPECT_FALSE(chosen.isNull());
     }
 }
 
