@@ -4,7 +4,9 @@
 #include "tests/app/features/competitions/gate/CompGateFixture.h"
 
 #include "core/router/RouteErrorScreen.h"
+#include "core/widgets/HitArea.h"
 #include "core/widgets/controls/UpdateRequiredScaffold.h"
+#include "platform/scopes/Haptics.h"
 
 #include <QTest>
 
@@ -96,6 +98,53 @@ TEST_F(CompGateScreenTest, ARefusedLinkKeepsItsPasswordAndBlocksFiveSecondsAcros
     typePassword(gate, kPassword);
     tapJoin(gate);
     EXPECT_TRUE(exists("competitions/c1/participants/" + me));
+}
+
+TEST_F(CompGateScreenTest, TheKeyboardRunsThePasswordStepAndEachOutcomeHasItsPulse)
+{
+    std::vector<scopes::HapticKind> felt;
+    scopes::Haptics::setObserver([&felt](scopes::HapticKind kind) { felt.push_back(kind); });
+    openWindow();
+    CompGateScreen* gate = openGate();
+    ASSERT_NE(gate, nullptr);
+    CompPasswordStep* step = gate->passwordStep();
+    QLineEdit* line = step->field()->lineEdit();
+    // No password was given: the field has the focus, its text visible, the eye offers to hide it.
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(step->eyeButton()->toolTip(), QStringLiteral("Hide password"));
+    step->eyeButton()->setFocus();
+    QTest::keyClick(step->eyeButton(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(step->eyeButton()->toolTip(), QStringLiteral("Show password"));
+
+    // An empty field: Enter does nothing at all.
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(felt.empty());
+    EXPECT_FALSE(gate->passwordError());
+
+    QTest::keyClicks(line, QStringLiteral("nope"));
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(felt, std::vector<scopes::HapticKind>{scopes::HapticKind::heavyImpact});
+    EXPECT_EQ(gate->passwordError(), QStringLiteral("Wrong password"));
+    // An edit clears the error; the block stays.
+    QTest::keyClick(line, Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(gate->passwordError());
+    EXPECT_FALSE(step->field()->error());
+    EXPECT_GT(gate->retrySecondsLeft(), 0);
+
+    advance(5s);
+    line->setText(kPassword);
+    QTest::keyClick(line, Qt::Key_Enter);
+    settle();
+    EXPECT_EQ(felt, (std::vector<scopes::HapticKind>{scopes::HapticKind::heavyImpact, scopes::HapticKind::mediumImpact}));
+    EXPECT_TRUE(exists("competitions/c1/participants/" + me));
+    scopes::Haptics::setObserver({});
 }
 
 TEST_F(CompGateScreenTest, AStoredRetryTimeMoreThanFiveSecondsAheadIsIgnored)
