@@ -8,6 +8,7 @@
 #include "platform/motion/AnimationController.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,12 +18,56 @@ namespace vrex {
 
 namespace m = compCategoryPickerMetrics;
 
+namespace {
+
+// A choice is one button with its label and selected state.
+class CategoryChoiceAccessible final : public QAccessibleWidget {
+public:
+    explicit CategoryChoiceAccessible(CompCategoryChoice* choice) : QAccessibleWidget(choice, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return choice()->label();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        s.checkable = true;
+        s.checked = choice()->isSelected();
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    CompCategoryChoice* choice() const { return static_cast<CompCategoryChoice*>(widget()); }
+};
+
+QAccessibleInterface* categoryChoiceAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("vrex::CompCategoryChoice")) {
+        if (auto* choice = qobject_cast<CompCategoryChoice*>(object)) return new CategoryChoiceAccessible(choice);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 CompCategoryChoice::CompCategoryChoice(CompCategory category, QWidget* parent)
     : KeyTapDetector(parent),
       category_(category),
       fade_(std::make_unique<motion::AnimationController>(std::chrono::milliseconds(m::animationMs)))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&categoryChoiceAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("comp-category-") + compCategoryCode(category));
+    setCursor(Qt::PointingHandCursor);
     setRingRadius(m::radius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(m::choiceHeight);
@@ -68,7 +113,6 @@ void CompCategoryChoice::setLook(bool selected, bool error)
         QAccessibleStateChangeEvent event(this, state);
         QAccessible::updateAccessibility(&event);
     }
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     update();
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/controls/UpdateRequiredScaffold.h"
 #include "platform/scopes/Haptics.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -278,10 +279,22 @@ TEST_F(CompGateScreenTest, TheNameStepAsksForAValidNameAndACategoryThenGoesLive)
 
     auto* woman = gate->findChild<CompCategoryChoice*>(QStringLiteral("comp-category-f"));
     ASSERT_NE(woman, nullptr);
-    QTest::mouseClick(woman, Qt::LeftButton);
+    auto* man = gate->findChild<CompCategoryChoice*>(QStringLiteral("comp-category-m"));
+    ASSERT_NE(man, nullptr);
+    man->setFocus();
+    QTest::keyClick(man, Qt::Key_Space);
     settle();
     EXPECT_FALSE(gate->categoryError());
+    EXPECT_TRUE(man->isSelected());
+    QTest::mouseClick(woman, Qt::LeftButton);
+    settle();
     EXPECT_TRUE(woman->isSelected());
+    EXPECT_FALSE(man->isSelected());
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(woman);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->role(), QAccessible::Button);
+    EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Woman"));
+    EXPECT_TRUE(announced->state().checked);
     QTest::keyClick(step->field()->lineEdit(), Qt::Key_Return);
     settle();
     const std::optional<ValueMap> entrant = stored("competitions/c1/entrants/" + me);
