@@ -128,6 +128,7 @@ TEST_F(CompGateScreenTest, TheKeyboardRunsThePasswordStepAndEachOutcomeHasItsPul
     EXPECT_FALSE(gate->passwordError());
 
     QTest::keyClicks(line, QStringLiteral("nope"));
+    EXPECT_EQ(line->displayText(), QString(4, QChar(0x2022)));
     QTest::keyClick(line, Qt::Key_Return);
     settle();
     EXPECT_EQ(felt, std::vector<scopes::HapticKind>{scopes::HapticKind::heavyImpact});
