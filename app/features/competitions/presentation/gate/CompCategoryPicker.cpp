@@ -4,6 +4,8 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "platform/motion/AnimationController.h"
 
@@ -74,14 +76,22 @@ CompCategoryChoice::CompCategoryChoice(CompCategory category, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(m::sidePadding, 0, m::sidePadding, 0);
-    text_ = new StyledText(QString(), [this](const AppTheme& t) {
-        const QColor accent = t.colors.accent;
-        return t.text.labelLarge.withColor(lerpColor(t.colors.textPrimary, accent, fade_->value()));
-    });
-    text_->setAlignment(Qt::AlignHCenter);
-    row->addWidget(text_, 1, Qt::AlignVCenter);
-    fading_ = fade_->addListener([this] {
-        text_->update();
+    textStyle_ = [this](const AppTheme& t) {
+        return t.text.labelLarge.withColor(lerpColor(t.colors.textPrimary, t.colors.accent, fade_->value()));
+    };
+    text_ = new StyledText(QString(), textStyle_);
+    const IconView::ColourOf iconColour = [this](const AppTheme& t) {
+        return lerpColor(t.colors.textSecondary, t.colors.accent, fade_->value());
+    };
+    auto* icon = new IconView(glyphIcon(category == CompCategory::Men ? Glyph::male : Glyph::female), m::iconSize, iconColour);
+    row->addStretch(1);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addSpacing(m::iconGap);
+    row->addWidget(text_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    fading_ = fade_->addListener([this, icon, iconColour] {
+        text_->setStyleOf(textStyle_);
+        icon->setColourOf(iconColour);
         update();
     });
     watchTheme(this, [this](const AppTheme&) { update(); });

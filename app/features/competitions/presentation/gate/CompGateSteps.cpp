@@ -259,7 +259,7 @@ CompNameStep::CompNameStep(std::function<void()> onContinue, std::function<void(
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(g::gap);
-    column->addWidget(new GateStepBadge(Glyph::person, content), 0, Qt::AlignHCenter);
+    column->addWidget(new GateStepBadge(Glyph::nameBadge, content), 0, Qt::AlignHCenter);
     auto* title = gateTitle(content);
     column->addWidget(title);
     auto* help = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyMedium.withColor(t.colors.textSecondary); }, content);
