@@ -108,6 +108,11 @@ CompMapPin* CompMapPinLayer::pinOf(const QString& boulderId) const
     return nullptr;
 }
 
+bool CompMapPinLayer::mapShown() const
+{
+    return image_ && image_->isReady();
+}
+
 QRectF CompMapPinLayer::imageRect() const
 {
     const QSizeF image = image_ && image_->isReady() ? QSizeF(image_->image().size()) : QSizeF();

@@ -54,6 +54,8 @@ public:
     std::vector<CompMapLeader> leaders() const;
     const std::vector<CompMapPin*>& pins() const { return pinWidgets_; }
     CompMapPin* pinOf(const QString& boulderId) const;
+    // Whether the map image is drawn (else the grey box stands in for it).
+    bool mapShown() const;
     // The map image's box in the layer's own (zoomed) pixels.
     QRectF imageRect() const;
 
