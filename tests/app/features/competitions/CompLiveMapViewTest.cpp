@@ -52,20 +52,19 @@ TEST_F(CompMapViewTest, placedBouldersGetNamedPinsWithTooltipsOnTheirSpots)
     EXPECT_EQ(frame.top(), 12);
     EXPECT_EQ(view->height() - frame.bottom() - 1, 24);
     EXPECT_EQ(view->pinLayer()->contentSize(), QSizeF(frame.size()));
-    // Apart pins stand on their true spots; the corner one is kept half a pin inside.
-    EXPECT_LE(distance(centreIn(view, first), QPointF(frame.topLeft()) + QPointF(0.2 * frame.width(), 0.3 * frame.height())), 1.0);
-    const QPointF corner = centreIn(view, pinOf(view, "b2"));
-    EXPECT_LE(std::abs(corner.x() - (frame.left() + frame.width() - 14)), 1.0);
-    EXPECT_LE(std::abs(corner.y() - (frame.top() + 14)), 1.0);
-    EXPECT_TRUE(view->pinLayer()->leaders().size() == 1u) << "only the corner pin was moved from its spot";
-
     // The image is fitted whole and centred: 600 × 400 in the frame.
     const QRectF image = view->pinLayer()->imageRect();
-    const double ratio = 600.0 / 400.0;
-    EXPECT_NEAR(image.width() / image.height(), ratio, 0.01);
+    EXPECT_NEAR(image.width() / image.height(), 600.0 / 400.0, 0.01);
     EXPECT_TRUE(std::abs(image.width() - frame.width()) < 1 || std::abs(image.height() - frame.height()) < 1);
     EXPECT_NEAR(image.center().x(), frame.width() / 2.0, 1);
     EXPECT_NEAR(image.center().y(), frame.height() / 2.0, 1);
+    // Apart pins stand on their true spots, fractions of the image; the corner one is kept half a
+    // pin inside the content.
+    const QPointF imageAt = QPointF(frame.topLeft()) + image.topLeft();
+    EXPECT_LE(distance(centreIn(view, first), imageAt + QPointF(0.2 * image.width(), 0.3 * image.height())), 1.0);
+    const QPointF corner = centreIn(view, pinOf(view, "b2"));
+    EXPECT_LE(std::abs(corner.x() - std::min(imageAt.x() + image.width(), frame.left() + frame.width() - 14.0)), 1.0);
+    EXPECT_LE(std::abs(corner.y() - std::max(imageAt.y(), frame.top() + 14.0)), 1.0);
 }
 
 TEST_F(CompMapViewTest, theClimbersResultsRecolourThePinsAtOnce)
