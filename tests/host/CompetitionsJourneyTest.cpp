@@ -3,8 +3,6 @@
 // the organiser made a co-organiser opens the competition panel from the side bar, while a plain
 // climber learns how to become an organiser instead.
 #include "core/competitions/CompetitionEntity.h"
-#include "core/platform/mac/frame/MacSidebar.h"
-#include "core/widgets/StyledText.h"
 #include "tests/host/SignedInWindowFixture.h"
 
 namespace vrex::host {
@@ -16,20 +14,6 @@ using vrex::testing::runUntil;
 
 class CompetitionsJourneyTest : public testing::SignedInWindowTest {
 protected:
-    SidebarRow* row(const QString& label) const
-    {
-        for (SidebarRow* candidate : window().findChildren<SidebarRow*>()) {
-            if (candidate->isVisible() && candidate->destination().label == label) return candidate;
-        }
-        return nullptr;
-    }
-    bool textShown(const QString& text) const
-    {
-        for (StyledText* label : window().findChildren<StyledText*>()) {
-            if (label->isVisible() && label->text() == text) return true;
-        }
-        return false;
-    }
     // The competition cards on the walls tab, top to bottom.
     QStringList competitionCards() const
     {
@@ -118,8 +102,8 @@ TEST_F(CompetitionsJourneyTest, aCoOrganiserSeesTheCompetitionsOnTheWallsTabAndO
     pictureInBothModes(QStringLiteral("host-walls-competitions"));
 
     const QString entryLabel = QStringLiteral("Competition organizing");
-    ASSERT_TRUE(runUntil([&] { return row(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
-    press(row(entryLabel));
+    ASSERT_TRUE(runUntil([&] { return sidebarRow(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
+    press(sidebarRow(entryLabel));
     ASSERT_TRUE(waitFor(QStringLiteral("CompPanelScreen")));
     EXPECT_FALSE(textShown(QStringLiteral("Want to organize a competition?")));
 }
@@ -131,8 +115,8 @@ TEST_F(CompetitionsJourneyTest, aPlainClimberSeesTheCompetitionsButLearnsHowToOr
     openWalls();
 
     const QString entryLabel = QStringLiteral("Competition organizing");
-    ASSERT_TRUE(runUntil([&] { return row(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
-    press(row(entryLabel));
+    ASSERT_TRUE(runUntil([&] { return sidebarRow(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
+    press(sidebarRow(entryLabel));
     ASSERT_TRUE(runUntil([&] { return textShown(QStringLiteral("Want to organize a competition?")); },
                          testing::kSignedInWaitMs));
     EXPECT_EQ(shown(QStringLiteral("CompPanelScreen")), nullptr);

@@ -17,13 +17,6 @@ namespace {
 
 class GlossaryJourneyTest : public testing::SignedInWindowTest {
 protected:
-    SidebarRow* sidebarRow(const QString& label) const
-    {
-        for (SidebarRow* row : window().findChildren<SidebarRow*>()) {
-            if (row->isVisible() && row->destination().label == label) return row;
-        }
-        return nullptr;
-    }
     QWidget* glossaryRow() const
     {
         for (VrexTab* tab : window().findChildren<VrexTab*>()) {

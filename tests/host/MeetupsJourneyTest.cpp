@@ -26,13 +26,6 @@ using firestore::ValueMap;
 
 class MeetupsJourneyTest : public testing::SignedInWindowTest {
 protected:
-    SidebarRow* sidebarRow(const QString& label) const
-    {
-        for (SidebarRow* row : window().findChildren<SidebarRow*>()) {
-            if (row->isVisible() && row->destination().label == label) return row;
-        }
-        return nullptr;
-    }
     int meetupsCount() const
     {
         SidebarRow* row = sidebarRow(QStringLiteral("Meetups"));

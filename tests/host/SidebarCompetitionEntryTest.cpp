@@ -4,8 +4,6 @@
 // panel and is the lit one.
 #include "core/account/AccountProviders.h"
 #include "core/diagnostics/CrashReporter.h"
-#include "core/platform/mac/frame/MacSidebar.h"
-#include "core/widgets/StyledText.h"
 #include "platform/providers/WidgetRef.h"
 #include "tests/host/SignedInWindowFixture.h"
 
@@ -18,20 +16,6 @@ using vrex::testing::runUntil;
 
 class SidebarCompetitionEntryTest : public testing::SignedInWindowTest {
 protected:
-    SidebarRow* row(const QString& label) const
-    {
-        for (SidebarRow* candidate : window().findChildren<SidebarRow*>()) {
-            if (candidate->isVisible() && candidate->destination().label == label) return candidate;
-        }
-        return nullptr;
-    }
-    bool textShown(const QString& text) const
-    {
-        for (StyledText* label : window().findChildren<StyledText*>()) {
-            if (label->isVisible() && label->text() == text) return true;
-        }
-        return false;
-    }
     int tapBreadcrumbs() const
     {
         int taps = 0;
@@ -50,11 +34,11 @@ TEST_F(SidebarCompetitionEntryTest, aClimberLearnsHowToOrganiseAndAnOrganiserOpe
 {
     signInAsNewClimber();
     const QString entryLabel = QStringLiteral("Competition organizing");
-    ASSERT_TRUE(runUntil([&] { return row(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
+    ASSERT_TRUE(runUntil([&] { return sidebarRow(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
 
     // A climber: how to become an organiser, in a dialog over the page, which closes with its button.
     const int tapsBefore = tapBreadcrumbs();
-    press(row(entryLabel));
+    press(sidebarRow(entryLabel));
     ASSERT_TRUE(runUntil([&] { return textShown(QStringLiteral("Want to organize a competition?")); },
                          testing::kSignedInWaitMs));
     EXPECT_GT(tapBreadcrumbs(), tapsBefore) << CrashReporter::instance().breadcrumbs().join("\n").toStdString();
@@ -67,12 +51,12 @@ TEST_F(SidebarCompetitionEntryTest, aClimberLearnsHowToOrganiseAndAnOrganiserOpe
     // The backend makes the climber an organiser; the session follows the role document.
     serverWrites({firestore::Write::set(QStringLiteral("roles/") + uid,
                                         ValueMap{{QStringLiteral("role"), Value(QStringLiteral("organizer"))}})});
-    ASSERT_TRUE(runUntil([&] { return providers::read(row(entryLabel), isOrganizerProvider); }, testing::kSignedInWaitMs));
-    press(row(entryLabel));
+    ASSERT_TRUE(runUntil([&] { return providers::read(sidebarRow(entryLabel), isOrganizerProvider); }, testing::kSignedInWaitMs));
+    press(sidebarRow(entryLabel));
     ASSERT_TRUE(waitFor(QStringLiteral("CompPanelScreen")));
     EXPECT_FALSE(textShown(QStringLiteral("Want to organize a competition?")));
-    ASSERT_TRUE(runUntil([&] { return row(entryLabel)->isSelected(); }, testing::kSignedInWaitMs));
-    EXPECT_FALSE(row(QStringLiteral("Home"))->isSelected());
+    ASSERT_TRUE(runUntil([&] { return sidebarRow(entryLabel)->isSelected(); }, testing::kSignedInWaitMs));
+    EXPECT_FALSE(sidebarRow(QStringLiteral("Home"))->isSelected());
     pictureInBothModes(QStringLiteral("host-sidebar-competition-panel"));
 }
 

@@ -4,7 +4,9 @@
 // through the app's own pages: what a person trying the app first sees.
 // The test and the app share the areas' libraries, so the test may reach into the running app (its
 // router, the database, the crash reporter) and open the app's own widgets in it.
+#include "core/platform/mac/frame/MacSidebar.h"
 #include "core/theme/ThemeMode.h"
+#include "core/widgets/StyledText.h"
 #include "platform/firestore/Write.h"
 #include "platform/providers/WidgetRef.h"
 #include "tests/host/RealAppFixture.h"
@@ -33,6 +35,23 @@ protected:
     {
         const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
         server().commit(writes, firestore::embedded::Auth::server());
+    }
+
+    // The side bar's row of a destination, while it shows.
+    SidebarRow* sidebarRow(const QString& label) const
+    {
+        for (SidebarRow* candidate : window().findChildren<SidebarRow*>()) {
+            if (candidate->isVisible() && candidate->destination().label == label) return candidate;
+        }
+        return nullptr;
+    }
+    // Whether a text shows anywhere in the window.
+    bool textShown(const QString& text) const
+    {
+        for (StyledText* label : window().findChildren<StyledText*>()) {
+            if (label->isVisible() && label->text() == text) return true;
+        }
+        return false;
     }
 
     // Pictures of the window as it is now, in the light and then the dark mode, each once the

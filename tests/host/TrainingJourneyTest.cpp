@@ -23,13 +23,6 @@ using firestore::ValueMap;
 
 class TrainingJourneyTest : public testing::SignedInWindowTest {
 protected:
-    SidebarRow* sidebarRow(const QString& label) const
-    {
-        for (SidebarRow* row : window().findChildren<SidebarRow*>()) {
-            if (row->isVisible() && row->destination().label == label) return row;
-        }
-        return nullptr;
-    }
     template <typename T>
     T* shownOf() const
     {

@@ -161,6 +161,9 @@ enum class Glyph {
     insights,        // a line rising through three points, a spark above it
     // Home: the badge of a poll.
     poll,  // three upright bars of different heights in a rounded square
+    // Competition rankings: results kept back, and a ranking with nobody in it yet.
+    hourglass,    // an hourglass, sand in its lower half
+    leaderboard,  // a podium of three steps, the middle one highest
 };
 
 QIcon glyphIcon(Glyph glyph);

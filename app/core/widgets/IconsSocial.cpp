@@ -239,6 +239,23 @@ std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
         shape.fill.lineTo(4, 5);
         shape.fill.closeSubpath();
         break;
+    case Glyph::hourglass:
+        addPolyline(shape.stroke, {{6, 3}, {18, 3}});
+        addPolyline(shape.stroke, {{6, 21}, {18, 21}});
+        addPolyline(shape.stroke, {{7.5, 3}, {7.5, 7}, {12, 12}, {16.5, 7}, {16.5, 3}});
+        addPolyline(shape.stroke, {{7.5, 21}, {7.5, 17}, {12, 12}, {16.5, 17}, {16.5, 21}});
+        shape.fill.moveTo(8.5, 20);
+        shape.fill.lineTo(8.5, 17.6);
+        shape.fill.lineTo(12, 14.6);
+        shape.fill.lineTo(15.5, 17.6);
+        shape.fill.lineTo(15.5, 20);
+        shape.fill.closeSubpath();
+        break;
+    case Glyph::leaderboard:
+        addPolyline(shape.stroke, {{3, 20.5}, {3, 13}, {8.5, 13}, {8.5, 20.5}}, true);
+        addPolyline(shape.stroke, {{8.5, 20.5}, {8.5, 7}, {15.5, 7}, {15.5, 20.5}}, true);
+        addPolyline(shape.stroke, {{15.5, 20.5}, {15.5, 10.5}, {21, 10.5}, {21, 20.5}}, true);
+        break;
     default:
         return std::nullopt;
     }

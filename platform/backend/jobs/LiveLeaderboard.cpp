@@ -131,9 +131,19 @@ struct LiveRow {
     QString category;
 };
 
-// The rows of scorecards with at least one result on a boulder that exists.
+// When a result was last changed, in ms: its own "u", else the scorecard's last write.
+std::optional<std::int64_t> liveResultMs(const ValueMap& result, const ValueMap& scorecard)
+{
+    if (const auto u = liveIntOrNull(result.find(QStringLiteral("u")))) return *u;
+    if (const auto written = liveMicros(scorecard, "updatedAt")) return *written / 1000;
+    return std::nullopt;
+}
+
+// The rows of scorecards with at least one result on a boulder that exists. A result made at or
+// before the last reset of the results is stale (a device that was offline during the reset may
+// still deliver it) and does not count.
 std::vector<LiveRow> liveRowsOf(const QSet<QString>& boulderIds, const std::vector<LiveScorecard>& scorecards,
-                                const QHash<QString, QString>& categories)
+                                const QHash<QString, QString>& categories, std::optional<std::int64_t> resetMs)
 {
     std::vector<LiveRow> rows;
     rows.reserve(scorecards.size());
@@ -147,6 +157,10 @@ std::vector<LiveRow> liveRowsOf(const QSet<QString>& boulderIds, const std::vect
         for (const auto& [boulderId, result] : *results) {
             const ValueMap* compact = result.toMap();
             if (!compact || !boulderIds.contains(boulderId)) continue;
+            if (resetMs) {
+                const auto changed = liveResultMs(*compact, *card.data);
+                if (!changed || *changed <= *resetMs) continue;
+            }
             row.totals.add(liveResultCounts(*compact));
             counted = true;
         }
@@ -243,8 +257,11 @@ ValueMap liveLeaderboardOf(const ValueMap& competition, const QSet<QString>& bou
     const bool unpublished = ended && !liveSwitch(competition, "showResultsAtEnd", true);
     const bool hidden = unpublished || (!ended && !liveSwitch(competition, "showLiveLeaderboard", true));
     const bool frozen = liveRankingFrozenAt(competition, reference);
+    const auto resetMicros = liveMicros(competition, "resultsResetAt");
+    const std::optional<std::int64_t> resetMs =
+        resetMicros ? std::optional<std::int64_t>(*resetMicros / 1000) : std::nullopt;
     ValueList entries;
-    if (!hidden && !unpublished && !frozen) entries = liveEntriesOf(liveRowsOf(boulderIds, scorecards, categories));
+    if (!hidden && !unpublished && !frozen) entries = liveEntriesOf(liveRowsOf(boulderIds, scorecards, categories, resetMs));
     ValueMap board;
     board.insert(QStringLiteral("entries"), std::move(entries));
     board.insert(QStringLiteral("hidden"), hidden);

@@ -3,6 +3,7 @@
 #include "features/competitions/data/ScorecardBackups.h"
 
 #include "platform/clock/Clock.h"
+#include "tests/app/features/competitions/OneTopScorecard.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 
@@ -25,18 +26,8 @@ protected:
     // A backup of one result made `hoursAgo` hours before now.
     void backup(const QString& competition, const QString& uid, double hoursAgo)
     {
-        Scorecard card;
-        card.competitionId = competition;
-        card.uid = uid;
-        card.climberName = QStringLiteral("Eva");
-        BoulderAttempt attempt;
-        attempt.competitionId = competition;
-        attempt.boulderId = QStringLiteral("b1");
-        attempt.climberUid = uid;
-        attempt.tops = 1;
-        attempt.attemptsToTop = 1;
-        attempt.updatedAt = clock.now().addMSecs(static_cast<qint64>(-hoursAgo * 3600 * 1000));
-        card = card.withResult(attempt);
+        const Scorecard card = oneTopScorecard(
+            competition, uid, clock.now().addMSecs(static_cast<qint64>(-hoursAgo * 3600 * 1000)));
         awaitTask(store->setString(scorecardBackupKey(competition, uid), encodeScorecardBackup(card, {"b1"})));
     }
     bool has(const QString& competition, const QString& uid) const

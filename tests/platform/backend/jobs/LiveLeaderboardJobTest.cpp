@@ -195,6 +195,26 @@ TEST_F(LiveLeaderboardJobTest, onlyResultsOnBouldersThatExistCount)
     EXPECT_EQ(numberOf(rows[0], "r"), 1);
 }
 
+TEST_F(LiveLeaderboardJobTest, resultsMadeBeforeTheLastResetDoNotCount)
+{
+    // A device that was offline during the reset delivers its old results afterwards.
+    const std::int64_t resetMs = clock.now().toMSecsSinceEpoch() + 60'000;
+    ValueMap reset = competition("running");
+    reset.insert("resultsResetAt", firestore::Timestamp::fromMillisecondsSinceEpoch(resetMs));
+    seed(kComp, reset);
+    ValueMap fresh = compact(0, true, true);
+    fresh.insert("u", resetMs + 1);
+    ValueMap atReset = compact(0, true, true);
+    atReset.insert("u", resetMs);
+    card("ann", {{"b1", compact(0, true, true)}, {"b2", atReset}});
+    card("bea", {{"b1", fresh}, {"b2", compact(0, true, true)}});
+    nextSlot();
+    const auto rows = entries();
+    ASSERT_EQ(rows.size(), 1u) << "ann's results were all made before the reset";
+    EXPECT_EQ(uidOf(rows[0]), "bea");
+    EXPECT_EQ(numberOf(rows[0], "tops"), 1);
+}
+
 TEST_F(LiveLeaderboardJobTest, hiddenAndKeptBackRankingsCarryTheirFlagsAndNoEntries)
 {
     card("ann", {{"b1", compact(0, true, true)}});

@@ -73,8 +73,6 @@ public:
     void dispose();
 
 private:
-    using Clock = std::chrono::milliseconds;
-
     static QDateTime localNow();
     void setState(ScorecardSyncState next);
     void applyLocal(const Scorecard& scorecard, bool immediate = false);
