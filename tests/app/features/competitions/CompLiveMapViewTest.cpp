@@ -84,7 +84,7 @@ TEST_F(CompMapViewTest, theClimbersResultsRecolourThePinsAtOnce)
     EXPECT_EQ(pinOf(view, "b3")->colour(), QColor::fromRgba(compMapPinColors::top));
     // The painted pin shows it.
     const QImage picture = takePicture(*host, QStringLiteral("comp_map_results"));
-    const QPoint centre = (QPointF(view->mapTo(host.get(), QPoint(0, 0))) + centreIn(view, pinOf(view, "b3"))).toPoint();
+    const QPoint centre = (QPointF(view->mapTo(host, QPoint(0, 0))) + centreIn(view, pinOf(view, "b3"))).toPoint();
     EXPECT_TRUE(showsColour(picture, QColor::fromRgba(compMapPinColors::top), QRect(centre + QPoint(-8, -8), QSize(4, 4)), 6));
     view->setShowGrades(false);
     EXPECT_EQ(pinOf(view, "b1")->colour(), QColor::fromRgba(compMapPinColors::flash));
@@ -233,7 +233,7 @@ TEST_F(CompMapViewTest, inAScrollingPageTheMapIs420High)
     column->addStretch(1);
     scroll->setWidget(page);
     host->layout()->addWidget(scroll);
-    host->resize(720, 900);
+    scope->resize(720, 900);
     settle();
     EXPECT_EQ(view->pinLayer()->contentSize().height(), 420);
 }
@@ -256,8 +256,8 @@ TEST_F(CompMapViewTest, pictures)
         score("b6", 1, 0, std::nullopt);
         const QImage rest = takePicture(*host, QStringLiteral("comp_map_rest_") + modeName(mode));
         // The map's corners are cut round: the page shows at the frame's very corner.
-        const QRect frame = view->frameRect().translated(view->mapTo(host.get(), QPoint(0, 0)));
-        EXPECT_TRUE(nearColour(rest.pixel(frame.topLeft()), themeOf(host.get())->colors.background, 6));
+        const QRect frame = view->frameRect().translated(view->mapTo(host, QPoint(0, 0)));
+        EXPECT_TRUE(nearColour(rest.pixel(frame.topLeft()), themeOf(host)->colors.background, 6));
         EXPECT_TRUE(showsColour(rest, QColor::fromRgba(compMapPinColors::flash), frame, 4));
         EXPECT_TRUE(showsColour(rest, QColor::fromRgba(compMapPinColors::top), frame, 4));
         view->zoomView()->zoomBy(2.5, QPointF(view->zoomView()->width() / 2.0, view->zoomView()->height() / 2.0));
@@ -265,9 +265,7 @@ TEST_F(CompMapViewTest, pictures)
         drainEvents();
         const QImage zoomed = takePicture(*host, QStringLiteral("comp_map_zoomed_") + modeName(mode));
         EXPECT_TRUE(view->resetButton()->isVisible());
-        engine->dispose();
-        engine.reset();
-        settle();
+        closeMap();
     }
 }
 

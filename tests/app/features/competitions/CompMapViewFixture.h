@@ -3,7 +3,8 @@
 // The competition map view in a themed window over the embedded backend with the app's rules on
 // the manual clock: the map a picture in the backend's file store read by the real image loader,
 // the boulders stored and read back through the real repository, the climber's results from the
-// real sync engine.
+// session's sync provider over the real repository and preferences file.
+#include "core/account/AccountProviders.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/NetworkImageLoader.h"
@@ -11,6 +12,12 @@
 #include "features/competitions/presentation/live/CompMapPin.h"
 #include "features/competitions/presentation/live/CompMapPinLayer.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
+#include "features/competitions/data/ScorecardSessionOverrides.h"
+#include "features/competitions/presentation/providers/CompetitionProviders.h"
+#include "features/competitions/presentation/providers/ScorecardSyncProvider.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProviderScope.h"
 #include "tests/app/features/competitions/ScorecardSyncFixture.h"
 #include "tests/support/Pictures.h"
 
@@ -70,8 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        host.reset();
-        settle();
+        closeMap();
         clearDecodedImageMemory();
         imageCache.reset();
         ScorecardSyncTest::TearDown();
@@ -88,27 +94,42 @@ protected:
     }
     std::vector<CompetitionBoulder> storedBoulders() { return latest(repo->watchBoulders(QStringLiteral("c1"))); }
 
-    // The view in a themed window, once the map has loaded; the engine's results go to the view.
+    // The view in a themed window of the climber's session, once the map has loaded.
     CompLiveMapView* openMap(ThemeMode mode = ThemeMode::light, QSize size = QSize(720, 560), bool showGrades = true)
     {
-        host = std::make_unique<CompMapHost>();
-        (new ThemeHost(host.get(), false))->setMode(mode);
-        auto* view = new CompLiveMapView(mapUrl, storedBoulders(), ClimberAttemptsArgs{QStringLiteral("c1"), climber},
-                                         showGrades, [this](const CompetitionBoulder& b) { tapped << b.id; });
+        std::vector<providers::Override> overrides = scorecardSessionOverrides();
+        AppUser user;
+        user.uid = climber;
+        overrides.push_back(authStateProvider.overrideWith(
+            [user](providers::Ref&) { return Stream<std::optional<AppUser>>::value(std::optional<AppUser>(user)); }));
+        overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
+        overrides.push_back(competitionRepositoryProvider.overrideWithValue(std::shared_ptr<CompetitionRepository>(
+            std::const_pointer_cast<CompetitionRepository>(repo))));
+        overrides.push_back(climberNameProvider.overrideWithValue(std::optional<QString>(QStringLiteral("Cyril"))));
+        container = providers::ProviderContainer::create(std::move(overrides));
+        scope = std::make_unique<providers::ProviderScope>(container, nullptr);
+        (new ThemeHost(scope.get(), false))->setMode(mode);
+        host = new CompMapHost;
+        scope->setChild(host);
+        auto* view = new CompLiveMapView(mapUrl, storedBoulders(), args(), showGrades,
+                                         [this](const CompetitionBoulder& b) { tapped << b.id; });
         host->layout()->addWidget(view);
-        host->resize(size);
-        host->show();
-        engine = std::make_shared<ScorecardSyncEngine>(repo, store, view->args(), QStringLiteral("Cyril"), std::nullopt);
-        QPointer<CompLiveMapView> alive(view);
-        engine->start([alive](const ScorecardSyncState& state) {
-            if (alive) alive->setResults(state.scorecard.results);
-        });
+        scope->resize(size);
+        scope->show();
         settle();
-        EXPECT_TRUE(runUntil([view] { return view->pinLayer()->mapShown(); }, 20000))
-            << "the map image loads";
+        EXPECT_TRUE(runUntil([view] { return view->pinLayer()->mapShown(); }, 20000)) << "the map image loads";
         settle();
         return view;
     }
+    void closeMap()
+    {
+        scope.reset();
+        host = nullptr;
+        if (container) container->dispose();
+        container.reset();
+        settle();
+    }
+    ClimberAttemptsArgs args() const { return ClimberAttemptsArgs{QStringLiteral("c1"), climber}; }
 
     // The climber's result on one boulder, through the sync engine.
     void score(const QString& boulder, std::int64_t failed, std::int64_t tops, std::optional<std::int64_t> toZone)
@@ -122,7 +143,7 @@ protected:
         attempt.tops = tops;
         attempt.attemptsToZone = toZone;
         attempt.attemptsToTop = tops > 0 ? std::optional<std::int64_t>(failed + 1) : std::nullopt;
-        engine->updateResult(attempt);
+        container->read(scorecardSyncProvider(args()).notifier())->updateResult(attempt);
         drainEvents();
     }
 
@@ -142,7 +163,9 @@ protected:
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
     QString mapUrl;
     QStringList tapped;
-    std::unique_ptr<CompMapHost> host;
+    std::shared_ptr<providers::ProviderContainer> container;
+    std::unique_ptr<providers::ProviderScope> scope;
+    CompMapHost* host = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -8,6 +8,8 @@
 #include "core/widgets/layout/Adaptive.h"
 #include "features/competitions/presentation/live/CompMapPinLayer.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
+#include "features/competitions/presentation/providers/ScorecardSyncProvider.h"
+#include "platform/providers/WidgetRef.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -40,6 +42,9 @@ CompLiveMapView::CompLiveMapView(QString mapImageUrl, std::vector<CompetitionBou
     reset_->setFixedSize(photoOverlayButtonMetrics::side, photoOverlayButtonMetrics::side);
     reset_->hide();
     layOut();
+    // Only the results matter here: a change of sync status alone repaints nothing.
+    providers::watch(this, scorecardSyncProvider(args_),
+                     [this](const ScorecardSyncState& state) { setResults(state.scorecard.results); });
 }
 
 CompLiveMapView::~CompLiveMapView() = default;
