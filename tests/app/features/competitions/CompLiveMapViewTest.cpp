@@ -7,6 +7,8 @@
 
 #include <QScrollArea>
 #include <QTest>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -143,6 +145,58 @@ TEST_F(CompMapViewTest, ctrlWheelZoomsAboutThePointerAndTheResetButtonGoesBackTo
     EXPECT_FALSE(view->zoomed());
     EXPECT_FALSE(view->resetButton()->isVisible());
     EXPECT_EQ(view->pinLayer()->size(), zoom->size());
+}
+
+TEST_F(CompMapViewTest, aDragPansTheZoomedMapAndADragStartedOnAPinIsNoTap)
+{
+    placeBoulder("b1", 0, 0.5, 0.5);
+    CompLiveMapView* view = openMap();
+    ZoomPanView* zoom = view->zoomView();
+    // At rest a drag moves nothing.
+    QWidget* layer = view->pinLayer();
+    const QPoint from(60, 60);
+    QTest::mousePress(layer, Qt::LeftButton, {}, from);
+    QTest::mouseMove(layer, from + QPoint(40, 30));
+    QTest::mouseRelease(layer, Qt::LeftButton, {}, from + QPoint(40, 30));
+    EXPECT_EQ(zoom->transform(), QTransform());
+    zoom->zoomBy(2, QPointF(zoom->width() / 2.0, zoom->height() / 2.0));
+    drainEvents();
+    const QPointF before = zoom->transform().map(QPointF(0, 0));
+    CompMapPin* pin = pinOf(view, "b1");
+    const QPoint start = pin->mapToGlobal(pin->rect().center());
+    // The pin moves with the map, so every point is taken from the screen's.
+    QTest::mousePress(pin, Qt::LeftButton, {}, pin->mapFromGlobal(start));
+    QTest::mouseMove(pin, pin->mapFromGlobal(start + QPoint(-20, -12)));
+    QTest::mouseMove(pin, pin->mapFromGlobal(start + QPoint(-40, -24)));
+    const QPoint end = pin->mapFromGlobal(start + QPoint(-40, -24));
+    ASSERT_TRUE(pin->rect().contains(end)) << "the pointer is still over the pin on release";
+    QTest::mouseRelease(pin, Qt::LeftButton, {}, end);
+    drainEvents();
+    const QPointF after = zoom->transform().map(QPointF(0, 0));
+    EXPECT_NEAR(after.x() - before.x(), -40, 1.5);
+    EXPECT_NEAR(after.y() - before.y(), -24, 1.5);
+    EXPECT_TRUE(tapped.isEmpty()) << "a drag is not a tap";
+    // A plain click on it still is.
+    QTest::mouseClick(pin, Qt::LeftButton, {}, pin->rect().center());
+    drainEvents();
+    EXPECT_EQ(tapped, QStringList{"b1"});
+}
+
+TEST_F(CompMapViewTest, aPinchZoomsAboutItsPlace)
+{
+    placeBoulder("b1", 0, 0.5, 0.5);
+    CompLiveMapView* view = openMap();
+    ZoomPanView* zoom = view->zoomView();
+    const QPointF at(zoom->width() * 0.7, zoom->height() * 0.4);
+    const QPointF before = zoom->transform().inverted().map(at);
+    const QPointF global = QPointF(zoom->mapToGlobal(at.toPoint()));
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at, global, 0.5,
+                              QPointF(), 0);
+    QApplication::sendEvent(view->pinLayer(), &pinch);
+    drainEvents();
+    EXPECT_NEAR(view->scale(), 1.5, 1e-6);
+    EXPECT_LE(distance(zoom->transform().inverted().map(at), before), 0.5);
+    EXPECT_TRUE(view->resetButton()->isVisible());
 }
 
 TEST_F(CompMapViewTest, keysZoomInAndOutAndZeroGoesBack)
