@@ -130,6 +130,7 @@ TEST_F(CompMapViewTest, ctrlWheelZoomsAboutThePointerAndTheResetButtonGoesBackTo
     EXPECT_LE(distance(contentAt(at), before), 0.5) << "the point under the pointer stays";
     EXPECT_TRUE(view->zoomed());
     EXPECT_TRUE(view->resetButton()->isVisible());
+    EXPECT_EQ(view->resetButton()->toolTip(), QStringLiteral("Show the whole map"));
     const QRect reset = view->resetButton()->geometry();
     EXPECT_EQ(reset.left(), view->frameRect().left() + 8);
     EXPECT_EQ(reset.bottom(), view->frameRect().bottom() - 8);

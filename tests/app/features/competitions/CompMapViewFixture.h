@@ -4,7 +4,10 @@
 // the manual clock: the map a picture in the backend's file store read by the real image loader,
 // the boulders stored and read back through the real repository, the climber's results from the
 // session's sync provider over the real repository and preferences file.
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
 #include "core/account/AccountProviders.h"
+#include "core/widgets/WidgetCatalogue.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/NetworkImageLoader.h"
@@ -65,6 +68,8 @@ protected:
     void SetUp() override
     {
         ScorecardSyncTest::SetUp();
+        english = l10n::lookupAppLocalizations(l10n::Locale(u"en"));
+        setCatalogueLookup([this](const QWidget*) { return english; });
         cacheSettings.folder = cacheDir.filePath(QStringLiteral("images"));
         imageCache = std::make_unique<ScopedImageCacheSettings>(cacheSettings);
         clearDecodedImageMemory();
@@ -78,6 +83,7 @@ protected:
     void TearDown() override
     {
         closeMap();
+        setCatalogueLookup({});
         clearDecodedImageMemory();
         imageCache.reset();
         ScorecardSyncTest::TearDown();
@@ -158,6 +164,7 @@ protected:
     }
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
+    std::shared_ptr<const l10n::AppLocalizations> english;
     QTemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;

@@ -74,9 +74,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void onTransform();
+    void relabel();
     void layOut();
 
     QString mapImageUrl_;
