@@ -1,9 +1,11 @@
 // Competitions in the real window with the real application library and its embedded backend: an
 // organiser's competitions, written by the backend, show on a new climber's walls tab; a climber
 // the organiser made a co-organiser opens the competition panel from the side bar, while a plain
-// climber learns how to become an organiser instead.
+// climber learns how to become an organiser instead. A competition seeded as the trying tool does
+// shows its pinned card, which leads a climber to the join gate and a spectator to the watch page.
 #include "core/competitions/CompetitionEntity.h"
 #include "tests/host/SignedInWindowFixture.h"
+#include "tools/comp-seed/CompSeed.h"
 
 namespace vrex::host {
 namespace {
@@ -121,6 +123,53 @@ TEST_F(CompetitionsJourneyTest, aPlainClimberSeesTheCompetitionsButLearnsHowToOr
                          testing::kSignedInWaitMs));
     EXPECT_EQ(shown(QStringLiteral("CompPanelScreen")), nullptr);
     click(QStringLiteral("infoDialogButton"));
+}
+
+TEST_F(CompetitionsJourneyTest, theSeededCompetitionsCardLeadsAClimberToTheGateAndASpectatorToTheWatchPage)
+{
+    signInAsNewClimber();
+    tools::CompSeedOptions climbers;
+    tools::CompSeedOptions watched;
+    watched.id = QStringLiteral("watched-cup");
+    watched.name = QStringLiteral("Watched Cup");
+    watched.spectatorIds = {uid};
+    std::vector<firestore::Write> writes = tools::runningCompetitionWrites(climbers);
+    for (firestore::Write& write : tools::runningCompetitionWrites(watched)) writes.push_back(std::move(write));
+    serverWrites(std::move(writes));
+    EXPECT_TRUE(stored(QStringLiteral("competitions/try-cup/private/secret")).has_value());
+    EXPECT_TRUE(stored(QStringLiteral("competitions/try-cup/boulders/b05")).has_value());
+
+    click(QStringLiteral("sidebarEntry-1"));
+    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(runUntil([&] { return competitionCards().size() == 2; }, testing::kSignedInWaitMs))
+        << competitionCards().join(", ").toStdString();
+    const auto cardNamed = [this](const QString& name) -> QWidget* {
+        for (QWidget* card : shownAll(QStringLiteral("pinnedCompCard"))) {
+            if (card->accessibleName() == name) return card;
+        }
+        return nullptr;
+    };
+    // Laid out across the list's width, as the walls below it.
+    EXPECT_TRUE(runUntil([&] {
+        const QWidget* card = cardNamed(QStringLiteral("Try-out Cup"));
+        return card && card->width() > card->parentWidget()->width() / 2;
+    }, testing::kSignedInWaitMs));
+    pictureInBothModes(QStringLiteral("host-walls-seeded-competitions"));
+    click(cardNamed(QStringLiteral("Try-out Cup")));
+    ASSERT_TRUE(waitFor(QStringLiteral("CompGateScreen")));
+    pictureInBothModes(QStringLiteral("host-comp-gate-from-card"));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([&] { return cardNamed(QStringLiteral("Watched Cup")) != nullptr; }, testing::kSignedInWaitMs));
+
+    // Taps right after another are held back (against double taps): a person taps again.
+    ASSERT_TRUE(waitUntil([&] {
+        if (shown(QStringLiteral("CompWatchScreen"))) return true;
+        if (QWidget* watchedCard = cardNamed(QStringLiteral("Watched Cup"))) {
+            click(watchedCard);
+        }
+        return false;
+    }));
+    pictureInBothModes(QStringLiteral("host-comp-watch-from-card"));
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ void PinnedCompCard::refreshFace(const l10n::AppLocalizations& l)
     const QString name = censorFor(this, competition_.name);
     static_cast<PinnedCompFace*>(face_)->setContent(std::move(badges), name,
                                                     censorFor(this, competition_.location.trimmed()), isLocked());
-    setAccessibleName(l.compTitle() + QStringLiteral(", ") + name);
+    setAccessibleName(name);
+    setAccessibleDescription(l.compTitle());
 }
 
 bool PinnedCompCard::isLocked() const
