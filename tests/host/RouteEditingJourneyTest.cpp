@@ -100,9 +100,11 @@ protected:
             QWidget* chip = shown(QStringLiteral("createRouteHoldCount"));
             return chip && chip->accessibleName().startsWith(shows);
         };
-        for (int attempt = 0; attempt < 5 && !placed(); ++attempt) {
+        // A click is taken only once its double-click window has passed, which a loaded machine may
+        // stretch well past 2 s; clicking again sooner would make the two a double click.
+        for (int attempt = 0; attempt < 3 && !placed(); ++attempt) {
             clickPhoto(at);
-            waitUntil(placed, 2000);
+            waitUntil(placed, 8000);
         }
         QWidget* chip = shown(QStringLiteral("createRouteHoldCount"));
         ASSERT_TRUE(placed()) << holds << " wanted, the chip reads " << (chip ? chip->accessibleName() : QString()).toStdString();

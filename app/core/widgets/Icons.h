@@ -69,6 +69,9 @@ enum class Glyph {
     visibility,
     visibilityOff,
     person,
+    male,       // the ring with an arrow up to the right
+    female,     // the ring with a cross below
+    nameBadge,  // a name card: a head beside two lines of text
     // The first-run pages and the language button.
     language,      // a globe with its meridian and two parallels
     route,         // a winding path from a start ring to a goal dot

@@ -137,6 +137,23 @@ std::optional<GlyphShape> displayGlyphShape(Glyph glyph)
         f = eyeGlyphPath().subtracted(gap.createStroke(shape.stroke));
         break;
     }
+    case Glyph::male:
+        shape.stroke.addEllipse(QPointF(10, 14), 5.5, 5.5);
+        addPolyline(shape.stroke, {{14, 10}, {20, 4}});
+        addPolyline(shape.stroke, {{15, 4}, {20, 4}, {20, 9}});
+        break;
+    case Glyph::female:
+        shape.stroke.addEllipse(QPointF(12, 9), 5.5, 5.5);
+        addPolyline(shape.stroke, {{12, 14.5}, {12, 21}});
+        addPolyline(shape.stroke, {{9, 18}, {15, 18}});
+        break;
+    case Glyph::nameBadge:
+        shape.stroke.addRoundedRect(QRectF(3, 6, 18, 13), 2, 2);
+        f.addEllipse(QPointF(8.5, 11), 2, 2);
+        f.addRoundedRect(QRectF(5.5, 13.6, 6, 2.6), 1.3, 1.3);
+        addPolyline(shape.stroke, {{14, 10.5}, {18, 10.5}});
+        addPolyline(shape.stroke, {{14, 14.5}, {17, 14.5}});
+        break;
     case Glyph::person:
         f.addEllipse(QPointF(12, 8), 4, 4);
         f.moveTo(4, 20);

@@ -32,6 +32,17 @@ bool compHasEnded(const CompetitionEntity& competition)
     return competition.status == CompetitionStatus::finished || competition.status == CompetitionStatus::migrated;
 }
 
+// The server ranks in 15-second slots and judges the freeze at the end of the slot it ranks in, so
+// its ranking is already empty in the slot before the freeze begins: the gate judges at the same
+// place, never showing that empty ranking as "nobody has a result".
+bool compRankingFrozen(const CompetitionEntity& competition, const QDateTime& now)
+{
+    constexpr std::int64_t slot = std::int64_t(compLeaderboardMetrics::refreshSeconds) * 1000;
+    const std::int64_t ms = now.toMSecsSinceEpoch();
+    const std::int64_t rest = ((ms % slot) + slot) % slot;
+    return competition.rankingFrozenAt(now.addMSecs(slot - rest));
+}
+
 }  // namespace
 
 struct CompLeaderboardView::Parts {
@@ -127,7 +138,7 @@ void CompLeaderboardView::rebuild()
         showMessage(Shown::unpublished);
         return;
     }
-    if (gated() && competition_.rankingFrozenAt(ServerClock::now())) {
+    if (gated() && compRankingFrozen(competition_, ServerClock::now())) {
         showMessage(Shown::frozen);
         return;
     }
@@ -206,7 +217,7 @@ void CompLeaderboardView::runGate()
     }
     if (parts_->gate.isActive()) return;
     parts_->gate = clock::Clock::current().periodic(std::chrono::milliseconds(compLeaderboardMetrics::frozenCheckMs), [this] {
-        const bool frozen = competition_.rankingFrozenAt(ServerClock::now());
+        const bool frozen = compRankingFrozen(competition_, ServerClock::now());
         if (frozen != (shown_ == Shown::frozen)) rebuild();
     });
 }

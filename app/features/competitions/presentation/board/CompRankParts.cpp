@@ -110,10 +110,18 @@ void CompRefreshCountdown::paintEvent(QPaintEvent*)
 void paintRankStat(QPainter& painter, const QRectF& column, const QString& number, const QString& label,
                    const QColor& numberColour, const QColor& labelColour)
 {
-    const QFont numberFont = TextStyle{.size = m::statNumberSize, .weight = m::statNumberWeight}.font();
-    const QFont labelFont = TextStyle{.size = m::statLabelSize, .weight = m::statLabelWeight}.font();
-    const double numberHeight = QFontMetricsF(numberFont).height();
-    const double labelHeight = QFontMetricsF(labelFont).height();
+    // Every row paints four of them: the fonts and their heights are worked out once.
+    struct StatFonts {
+        QFont number = TextStyle{.size = m::statNumberSize, .weight = m::statNumberWeight}.font();
+        QFont label = TextStyle{.size = m::statLabelSize, .weight = m::statLabelWeight}.font();
+        double numberHeight = QFontMetricsF(number).height();
+        double labelHeight = QFontMetricsF(label).height();
+    };
+    static const StatFonts fonts;
+    const QFont& numberFont = fonts.number;
+    const QFont& labelFont = fonts.label;
+    const double numberHeight = fonts.numberHeight;
+    const double labelHeight = fonts.labelHeight;
     const double top = column.center().y() - (numberHeight + labelHeight) / 2;
     painter.setFont(numberFont);
     painter.setPen(numberColour);

@@ -9,8 +9,13 @@
 #include "features/competitions/presentation/board/RankingRows.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace vrex {
 
@@ -23,6 +28,32 @@ QRectF rankStatColumn(const QRectF& row, int index)
 {
     const double w = compRankPartsMetrics::statWidth;
     return QRectF(row.right() - rm::padding - (4 - index) * w, row.top(), w, row.height());
+}
+
+// The colour emoji come from a bitmap font scaled at every draw: each medal is drawn once per pixel
+// ratio and kept, so scrolling and new rankings paint a picture instead.
+QPixmap rankMedalPicture(int rank, double pixelRatio)
+{
+    static QHash<QPair<int, int>, QPixmap> pictures;
+    const QPair<int, int> key(rank, int(pixelRatio * 100));
+    if (const auto found = pictures.constFind(key); found != pictures.constEnd()) return *found;
+    const QFont font = TextStyle{.size = rm::medalSize}.font();
+    const QFontMetricsF metrics(font);
+    const QString text = rankPlaceText(rank);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(text)) + 2, std::ceil(metrics.height()));
+    QImage image((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, text);
+    }
+    const QPixmap picture = QPixmap::fromImage(std::move(image));
+    pictures.insert(key, picture);
+    return picture;
 }
 
 }  // namespace
@@ -103,20 +134,24 @@ void CompRankRow::paintEvent(QPaintEvent*)
 
     // The place.
     const QRectF place(row.left() + rm::padding / 2.0, row.top(), rm::placeWidth, row.height());
-    const bool medal = rank_ >= 1 && rank_ <= 3;
-    const TextStyle placeStyle = medal ? TextStyle{.size = rm::medalSize, .color = colours.textPrimary}
-                                       : TextStyle{.size = rm::placeSize, .weight = rm::placeWeight, .color = colours.textSecondary};
-    painter.setFont(placeStyle.font());
-    painter.setPen(placeStyle.color);
-    painter.drawText(place, Qt::AlignCenter, placeText());
+    if (rank_ >= 1 && rank_ <= 3) {
+        const QPixmap medal = rankMedalPicture(rank_, devicePixelRatioF());
+        const QSizeF size = medal.deviceIndependentSize();
+        painter.drawPixmap(QRectF(place.center() - QPointF(size.width(), size.height()) / 2, size), medal, QRectF(medal.rect()));
+    } else {
+        const TextStyle placeStyle{.size = rm::placeSize, .weight = rm::placeWeight, .color = colours.textSecondary};
+        painter.setFont(placeStyle.font());
+        painter.setPen(placeStyle.color);
+        painter.drawText(place, Qt::AlignCenter, placeText());
+    }
 
     // The name, cut with an ellipsis before the flag and the statistics.
     const double nameLeft = rm::padding + rm::placeWidth + 2 * rm::avatarRadius + rm::avatarGap;
     const double statsLeft = rankStatColumn(row, 0).left();
     const double flagRoom = entry_.finished ? rm::flagGap + rm::flagSize : 0;
     const double nameRoom = std::max(0.0, statsLeft - rm::avatarGap - flagRoom - nameLeft);
-    const QFont nameFont = TextStyle{.size = rm::nameSize, .weight = rm::nameWeight}.font();
-    const QFontMetricsF nameMetrics(nameFont);
+    static const QFont nameFont = TextStyle{.size = rm::nameSize, .weight = rm::nameWeight}.font();
+    static const QFontMetricsF nameMetrics(nameFont);
     const QString name = nameMetrics.elidedText(nameText(), Qt::ElideRight, nameRoom);
     painter.setFont(nameFont);
     painter.setPen(colours.textPrimary);

@@ -69,8 +69,6 @@ CompRankingBody::CompRankingBody(QString viewerUid, double bottomSpace, QWidget*
     setObjectName(QStringLiteral("compRankingBody"));
     list_ = new VirtualizedList(this);
     list_->setObjectName(QStringLiteral("compRankingList"));
-    // Always scrollable, as a page is, even when everything fits.
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header_ = new CompRankHeader(list_->content());
     list_->setDelegate({.make =
                             [this](int index, QWidget* spare) -> QWidget* {
@@ -209,8 +207,7 @@ void CompRankingBody::layItems()
         items.push_back(VirtualizedItem{.key = rankCountdownKey(), .rect = QRect(bm::side, y, width, compRankPartsMetrics::refreshHeight)});
         y += compRankPartsMetrics::refreshHeight;
     }
-    // One pixel more than the view at least, so the page always scrolls.
-    const int contentHeight = std::max(y + int(bottomSpace_), list_->viewport()->height() + 1);
+    const int contentHeight = y + int(bottomSpace_);
     list_->setItems(std::move(items), contentHeight, bm::preparedMargin);
 }
 

@@ -4,10 +4,13 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/IconView.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "platform/motion/AnimationController.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,25 +20,78 @@ namespace vrex {
 
 namespace m = compCategoryPickerMetrics;
 
+namespace {
+
+// A choice is one button with its label and selected state.
+class CategoryChoiceAccessible final : public QAccessibleWidget {
+public:
+    explicit CategoryChoiceAccessible(CompCategoryChoice* choice) : QAccessibleWidget(choice, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return choice()->label();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        s.checkable = true;
+        s.checked = choice()->isSelected();
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+private:
+    CompCategoryChoice* choice() const { return static_cast<CompCategoryChoice*>(widget()); }
+};
+
+QAccessibleInterface* categoryChoiceAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("vrex::CompCategoryChoice")) {
+        if (auto* choice = qobject_cast<CompCategoryChoice*>(object)) return new CategoryChoiceAccessible(choice);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 CompCategoryChoice::CompCategoryChoice(CompCategory category, QWidget* parent)
     : KeyTapDetector(parent),
       category_(category),
       fade_(std::make_unique<motion::AnimationController>(std::chrono::milliseconds(m::animationMs)))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&categoryChoiceAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("comp-category-") + compCategoryCode(category));
+    setCursor(Qt::PointingHandCursor);
     setRingRadius(m::radius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(m::choiceHeight);
     setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 12, 0);
-    text_ = new StyledText(QString(), [this](const AppTheme& t) {
-        const QColor accent = t.colors.accent;
-        return t.text.labelLarge.withColor(lerpColor(t.colors.textPrimary, accent, fade_->value()));
-    });
-    text_->setAlignment(Qt::AlignHCenter);
-    row->addWidget(text_, 1, Qt::AlignVCenter);
-    fading_ = fade_->addListener([this] {
-        text_->update();
+    row->setContentsMargins(m::sidePadding, 0, m::sidePadding, 0);
+    textStyle_ = [this](const AppTheme& t) {
+        return t.text.labelLarge.withColor(lerpColor(t.colors.textPrimary, t.colors.accent, fade_->value()));
+    };
+    text_ = new StyledText(QString(), textStyle_);
+    const IconView::ColourOf iconColour = [this](const AppTheme& t) {
+        return lerpColor(t.colors.textSecondary, t.colors.accent, fade_->value());
+    };
+    auto* icon = new IconView(glyphIcon(category == CompCategory::Men ? Glyph::male : Glyph::female), m::iconSize, iconColour);
+    row->addStretch(1);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addSpacing(m::iconGap);
+    row->addWidget(text_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    fading_ = fade_->addListener([this, icon, iconColour] {
+        text_->setStyleOf(textStyle_);
+        icon->setColourOf(iconColour);
         update();
     });
     watchTheme(this, [this](const AppTheme&) { update(); });
@@ -67,7 +123,6 @@ void CompCategoryChoice::setLook(bool selected, bool error)
         QAccessibleStateChangeEvent event(this, state);
         QAccessible::updateAccessibility(&event);
     }
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     update();
 }
 
@@ -88,7 +143,7 @@ void CompCategoryChoice::paintEvent(QPaintEvent*)
     const QColor plain = error_ ? brand::errorRed : theme.colors.border;
     QColor fill = theme.colors.surface;
     fill = lerpColor(fill, withOpacity(accent, m::selectedFillOpacity), t);
-    if (isHovered() || isPressed()) fill = lerpColor(fill, accent, isPressed() ? 0.06 : 0.03);
+    if (isHovered() || isPressed()) fill = lerpColor(fill, accent, isPressed() ? m::pressedInk : m::hoverInk);
     painter.setPen(QPen(lerpColor(plain, accent, t), m::borderWidth));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, m::radius, m::radius);

@@ -4,6 +4,7 @@
 // equal width side by side (the chosen one in the accent, an unchosen one with a plain border, red
 // while an error shows, the look easing over 150 ms), and the error under them.
 #include "features/competitions/domain/CompCategory.h"
+#include "core/theme/AppTheme.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "platform/async/ChangeNotifier.h"
 
@@ -29,6 +30,10 @@ inline constexpr double borderWidth = 1.5;
 inline constexpr int iconSize = 20;
 inline constexpr double selectedFillOpacity = 0.12;
 inline constexpr int animationMs = 150;
+inline constexpr int sidePadding = 12;
+inline constexpr int iconGap = 8;
+inline constexpr double hoverInk = 0.03;
+inline constexpr double pressedInk = 0.06;
 }  // namespace compCategoryPickerMetrics
 
 // One choice: a button announcing its label and whether it is chosen.
@@ -53,6 +58,7 @@ private:
     bool selected_ = false;
     bool error_ = false;
     StyledText* text_;
+    std::function<TextStyle(const AppTheme&)> textStyle_;
     std::unique_ptr<motion::AnimationController> fade_;
     ListenerHandle fading_;
 };

@@ -136,10 +136,11 @@ QCoro::Task<> resendParkedEntrant(std::shared_ptr<EntrantNames> names, std::shar
         // Tried again at the next visit of the gate.
     }
     if (!saved || !store) co_return;
-    for (const QString& key : keysToRemove) co_await quietPreferenceWrite(store->remove(key));
+    // Each removal is in the store at once; their writes to disk need not wait for one another.
+    for (const QString& key : keysToRemove) runUnawaited(quietPreferenceWrite(store->remove(key)));
 }
 
-bool isPermissionDenied(std::exception_ptr error)
+bool gateSaveWasRefused(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -573,7 +574,7 @@ QCoro::Task<> CompGateScreen::runSaveName()
         break;
     case GateWriteOutcome::databaseError:
     case GateWriteOutcome::denied:
-        if (isPermissionDenied(result.error)) {
+        if (gateSaveWasRefused(result.error)) {
             // Kept on the device and sent again at the next visit, so scoring is not held up.
             if (const std::shared_ptr<preferences::PreferencesStore> store = preferences()) {
                 runUnawaited(quietPreferenceWrite(store->setString(compgate::pendingNameKey(compId_, uid_), *name)));

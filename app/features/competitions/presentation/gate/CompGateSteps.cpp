@@ -19,6 +19,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -74,6 +75,16 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(themeOf(this)->colors.accent, g::boxFillOpacity));
         painter.drawRoundedRect(QRectF(rect()), g::boxRadius, g::boxRadius);
+    }
+};
+
+// Hidden password text shows one bullet per character whatever the platform's style draws.
+class GateBulletStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter) return int(g::hiddenCharacter);
+        return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
 
@@ -169,6 +180,9 @@ CompPasswordStep::CompPasswordStep(std::function<void()> onJoin, QWidget* parent
     field_->label()->hide();
     QLineEdit* line = field_->lineEdit();
     line->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    auto* bullets = new GateBulletStyle;
+    bullets->setParent(line);
+    line->setStyle(bullets);
     eyeIcon_ = new IconView(glyphIcon(Glyph::visibilityOff), g::eyeIconSize, [](const AppTheme& t) { return t.colors.textSecondary; });
     eye_ = new HitArea(eyeIcon_, [this] { setObscured(!obscured_); }, QString(), g::eyeSize, std::nullopt, content);
     eye_->setObjectName(QStringLiteral("comp-password-eye"));
@@ -245,7 +259,7 @@ CompNameStep::CompNameStep(std::function<void()> onContinue, std::function<void(
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(g::gap);
-    column->addWidget(new GateStepBadge(Glyph::person, content), 0, Qt::AlignHCenter);
+    column->addWidget(new GateStepBadge(Glyph::nameBadge, content), 0, Qt::AlignHCenter);
     auto* title = gateTitle(content);
     column->addWidget(title);
     auto* help = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyMedium.withColor(t.colors.textSecondary); }, content);

@@ -37,6 +37,7 @@ inline constexpr int eyeSize = 40;
 inline constexpr int eyeIconSize = 20;
 inline constexpr int leadingIconSize = 20;
 inline constexpr int maxContentWidth = 520;
+inline constexpr char16_t hiddenCharacter = u'\u2022';
 }  // namespace compGateMetrics
 
 // The page frame of both steps: the app bar with the competition's name, the scrolling column with

@@ -8,9 +8,9 @@ namespace vrex {
 
 namespace {
 
-inline constexpr double holdFillOpacity = 0.45;
+inline constexpr double helpHoldFillOpacity = 0.45;
 
-QString holdText(HoldType type, const l10n::AppLocalizations& l)
+QString helpHoldText(HoldType type, const l10n::AppLocalizations& l)
 {
     switch (type) {
     case HoldType::start: return l.welcomeColorStart();
@@ -27,7 +27,7 @@ QString holdText(HoldType type, const l10n::AppLocalizations& l)
 
 QColor CompHelpRow::fill(const AppTheme& theme) const
 {
-    if (const auto* type = std::get_if<HoldType>(&what)) return withOpacity(argb(holdTypeArgb(*type)), holdFillOpacity);
+    if (const auto* type = std::get_if<HoldType>(&what)) return withOpacity(argb(holdTypeArgb(*type)), helpHoldFillOpacity);
     const CompBoulderStatus status = std::get<CompBoulderStatus>(what);
     // Not started shows an empty ring.
     if (status == CompBoulderStatus::none) return Qt::transparent;
@@ -42,7 +42,7 @@ QColor CompHelpRow::ring(const AppTheme& theme) const
 
 QString CompHelpRow::text(const l10n::AppLocalizations& l) const
 {
-    if (const auto* type = std::get_if<HoldType>(&what)) return holdText(*type, l);
+    if (const auto* type = std::get_if<HoldType>(&what)) return helpHoldText(*type, l);
     return CompBoulderStatusLook::label(std::get<CompBoulderStatus>(what), l);
 }
 

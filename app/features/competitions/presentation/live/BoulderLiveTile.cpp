@@ -23,10 +23,11 @@
 #include "core/widgets/badges/RuleBadge.h"
 #include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/controls/WrapRow.h"
-#include "core/widgets/dialogs/VrexConfirm.h"
 #include "features/competitions/domain/LiveActions.h"
 #include "features/competitions/presentation/live/BoulderTileRules.h"
 #include "features/competitions/presentation/live/TileButtons.h"
+#include "features/competitions/presentation/live/TileChips.h"
+#include "features/competitions/presentation/live/TopConfirmDialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/router/Modals.h"
 #include "platform/scopes/Haptics.h"
@@ -46,7 +47,6 @@ namespace liveTileMetrics {
 inline constexpr QMargins padding{16, 14, 16, 14};
 inline constexpr int sectionGap = 10;
 inline constexpr double radius = 20;
-inline constexpr int badgeSize = 30;
 inline constexpr int iconSize = 22;
 inline constexpr double tint = 0.10;
 inline constexpr double toppedTint = 0.18;
@@ -55,109 +55,21 @@ inline constexpr double borderWidth = 2;
 inline constexpr QColor neutralBadge = argb(0xFF9CA3AF);
 }  // namespace liveTileMetrics
 
-QCoro::Task<bool> defaultConfirmTop(QWidget* context, QString title, QString text, QString confirmLabel)
-{
-    VrexConfirmOptions options;
-    options.body = text;
-    options.icon = glyphIcon(Glyph::checkCircle);
-    co_return co_await showVrexConfirm(context, confirmLabel, title, options);
-}
-
-// The order number on the status fill.
-class NumberBadge final : public QWidget {
-public:
-    explicit NumberBadge(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(liveTileMetrics::badgeSize, liveTileMetrics::badgeSize);
-    }
-    void show(const QString& text, const QColor& fill)
-    {
-        text_ = text;
-        fill_ = fill;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill_);
-        p.drawEllipse(QRectF(rect()));
-        QFont font = themeOf(this)->text.labelLarge.font();
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(brand::white);
-        p.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-    QColor fill_;
-};
-
-// The topped pill: one line on the status fill.
-class FilledPill final : public QWidget {
-public:
-    explicit FilledPill(QWidget* parent) : QWidget(parent) {}
-    void show(const QString& text, const QColor& fill)
-    {
-        text_ = text;
-        fill_ = fill;
-        setAccessibleName(text);
-        updateGeometry();
-        update();
-    }
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(text_) + 20, fm.height() + 8};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill_);
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        p.setFont(font());
-        p.setPen(brand::white);
-        p.drawText(rect(), Qt::AlignCenter, QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width() - 12));
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QFont f = themeOf(this)->text.labelMedium.font();
-        f.setWeight(QFont::DemiBold);
-        setFont(f);
-        QWidget::showEvent(event);
-    }
-
-private:
-    QString text_;
-    QColor fill_;
-};
-
 StyledText* tileText(TextStyle (*style)(const AppTheme&), QWidget* parent)
 {
     auto* text = new StyledText({}, [style](const AppTheme& t) { return style(t); }, parent);
     return text;
 }
 
-TextStyle bodyStyle(const AppTheme& t) { return t.text.bodyMedium; }
-TextStyle smallStyle(const AppTheme& t) { return t.text.bodySmall; }
-TextStyle titleStyle(const AppTheme& t) { return t.text.titleMedium; }
-TextStyle labelStyle(const AppTheme& t) { return t.text.labelMedium; }
+TextStyle tileBodyStyle(const AppTheme& t) { return t.text.bodyMedium; }
+TextStyle tileSmallStyle(const AppTheme& t) { return t.text.bodySmall; }
+TextStyle tileTitleStyle(const AppTheme& t) { return t.text.titleMedium; }
 
-QHBoxLayout* rowOf(QWidget* owner, int spacing = 8)
+QHBoxLayout* tileRowLayout(int spacing = 8)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
-    Q_UNUSED(owner);
     return row;
 }
 
@@ -171,10 +83,10 @@ struct BoulderLiveTile::Parts {
     bool confirming = false;
 
     QVBoxLayout* column = nullptr;
-    NumberBadge* badge = nullptr;
+    TileNumberBadge* badge = nullptr;
     StyledText* name = nullptr;
-    StyledText* grade = nullptr;
-    FilledPill* toppedPill = nullptr;
+    TileFilledPill* grade = nullptr;
+    TileFilledPill* toppedPill = nullptr;
     QWidget* authorsRow = nullptr;
     StyledText* authors = nullptr;
     QWidget* rules = nullptr;
@@ -257,7 +169,7 @@ struct BoulderLiveTile::Parts {
         const QString text = l->compConfirmTopMessage() + QStringLiteral("\n\n") +
                              (zoneWithTop ? l->compConfirmTopAndZoneAt(n) : l->compConfirmTopAt(n));
         d.confirming = true;
-        TopConfirmFn ask = d.options.confirmTop ? d.options.confirmTop : TopConfirmFn(defaultConfirmTop);
+        TopConfirmFn ask = d.options.confirmTop ? d.options.confirmTop : TopConfirmFn(showTopConfirmDialog);
         const bool yes = co_await whileAlive(tile, ask(tile, title, text, title));
         Parts& after = *tile->parts_;
         after.confirming = false;
@@ -284,6 +196,11 @@ BoulderLiveTile::BoulderLiveTile(BoulderLiveTileOptions options, QWidget* parent
         parts_->refresh();
     });
     gradeScaleScope.watch(this, [this](const GradeScale&) { parts_->rebuildStatic(); });
+    // The tags', grade's and buttons' colours come from the theme.
+    watchTheme(this, [this](const AppTheme&) {
+        parts_->rebuildStatic();
+        parts_->refresh();
+    });
 }
 
 BoulderLiveTile::~BoulderLiveTile() = default;
@@ -296,13 +213,14 @@ void BoulderLiveTile::Parts::build()
     column->setSpacing(liveTileMetrics::sectionGap);
 
     // 1. Title row.
-    auto* title = rowOf(tile);
-    badge = new NumberBadge(tile);
-    name = tileText(titleStyle, tile);
+    auto* title = tileRowLayout();
+    badge = new TileNumberBadge(tile);
+    name = tileText(tileTitleStyle, tile);
     name->setObjectName(QStringLiteral("comp_tile_name"));
     name->setMaxLines(1);
-    grade = tileText(labelStyle, tile);
-    toppedPill = new FilledPill(tile);
+    grade = new TileFilledPill(tile);
+    grade->setObjectName(QStringLiteral("comp_tile_grade"));
+    toppedPill = new TileFilledPill(tile);
     toppedPill->setObjectName(QStringLiteral("comp_tile_topped"));
     title->addWidget(badge);
     title->addWidget(name, 1);
@@ -316,23 +234,23 @@ void BoulderLiveTile::Parts::build()
     authorsLine->setContentsMargins(0, 0, 0, 0);
     authorsLine->setSpacing(6);
     authorsLine->addWidget(new IconView(glyphIcon(Glyph::person), 16, [](const AppTheme& t) { return t.colors.textMuted; }));
-    authors = tileText(smallStyle, authorsRow);
+    authors = tileText(tileSmallStyle, authorsRow);
     authors->setObjectName(QStringLiteral("comp_tile_authors"));
     authorsLine->addWidget(authors, 1);
     column->addWidget(authorsRow);
-    description = tileText(bodyStyle, tile);
+    description = tileText(tileBodyStyle, tile);
     description->setObjectName(QStringLiteral("comp_tile_description"));
 
     // 6. Failed attempts.
-    auto* control = rowOf(tile, 12);
+    auto* control = tileRowLayout(12);
     minus = new TileButton(TileButton::Shape::square, Glyph::remove, tile);
     minus->setObjectName(QStringLiteral("comp_tile_minus"));
     plus = new TileButton(TileButton::Shape::square, Glyph::add, tile);
     plus->setObjectName(QStringLiteral("comp_tile_plus"));
     auto* counter = new QVBoxLayout;
     counter->setSpacing(2);
-    failedLabel = tileText(smallStyle, tile);
-    failedCount = tileText(titleStyle, tile);
+    failedLabel = tileText(tileSmallStyle, tile);
+    failedCount = tileText(tileTitleStyle, tile);
     failedCount->setObjectName(QStringLiteral("comp_tile_failed"));
     failedLabel->setAlignment(Qt::AlignCenter);
     failedCount->setAlignment(Qt::AlignCenter);
@@ -343,14 +261,14 @@ void BoulderLiveTile::Parts::build()
     control->addWidget(plus);
 
     // 7. Hint.
-    hint = tileText(smallStyle, tile);
+    hint = tileText(tileSmallStyle, tile);
     hint->setAlignment(Qt::AlignCenter);
     hint->setObjectName(QStringLiteral("comp_tile_hint"));
 
     // 8. Zone.
-    auto* zoneRow = rowOf(tile);
+    auto* zoneRow = tileRowLayout();
     zoneIcon = new IconView(glyphIcon(Glyph::flag), liveTileMetrics::iconSize, [](const AppTheme& t) { return t.colors.textMuted; }, tile);
-    zoneText = tileText(bodyStyle, tile);
+    zoneText = tileText(tileBodyStyle, tile);
     zoneText->setObjectName(QStringLiteral("comp_tile_zone_text"));
     const auto l = catalogueOrFallback(tile);
     zoneInfo = new InfoDot(l->compZoneInfo(), l->compStatZone(), tile);
@@ -363,16 +281,16 @@ void BoulderLiveTile::Parts::build()
     zoneRow->addWidget(zoneUndo);
     zoneButton = new TileButton(TileButton::Shape::wide, Glyph::flag, tile);
     zoneButton->setObjectName(QStringLiteral("comp_tile_zone"));
-    zoneHint = tileText(smallStyle, tile);
+    zoneHint = tileText(tileSmallStyle, tile);
     zoneHint->setObjectName(QStringLiteral("comp_tile_zone_hint"));
 
     // 9. Top.
-    auto* topRow = rowOf(tile);
+    auto* topRow = tileRowLayout();
     topIcon = new IconView(glyphIcon(Glyph::circle), liveTileMetrics::iconSize, [](const AppTheme& t) { return t.colors.textMuted; }, tile);
     auto* topTexts = new QVBoxLayout;
     topTexts->setSpacing(2);
-    topLabel = tileText(smallStyle, tile);
-    topMain = tileText(bodyStyle, tile);
+    topLabel = tileText(tileSmallStyle, tile);
+    topMain = tileText(tileBodyStyle, tile);
     topMain->setObjectName(QStringLiteral("comp_tile_top_text"));
     topTexts->addWidget(topLabel);
     topTexts->addWidget(topMain);
@@ -383,7 +301,7 @@ void BoulderLiveTile::Parts::build()
     topRow->addWidget(topPill);
 
     // 10. Summary.
-    summary = tileText(smallStyle, tile);
+    summary = tileText(tileSmallStyle, tile);
     summary->setObjectName(QStringLiteral("comp_tile_summary"));
 
     column->addWidget(description);
@@ -421,7 +339,11 @@ void BoulderLiveTile::Parts::rebuildStatic()
     name->setText(b.name);
     const bool showGrade = f.showGrades && b.grade && !b.grade->trimmed().isEmpty();
     grade->setVisible(showGrade);
-    if (showGrade) grade->setText(GradeFormat::label(*b.grade, gradeScaleScope.of(self)));
+    if (showGrade) {
+        const AppTheme& theme = *themeOf(self);
+        grade->show(GradeFormat::label(*b.grade, gradeScaleScope.of(self)), withOpacity(theme.colors.accent, 0.12),
+                    theme.colors.accent);
+    }
 
     const QStringList names = boulderAuthorNames(b, f.competitionCreatorName);
     authorsRow->setVisible(f.showAuthors && !names.isEmpty());
@@ -465,6 +387,14 @@ void BoulderLiveTile::Parts::rebuildStatic()
                                      self);
         column->insertWidget(column->indexOf(description) + 1, photos);
     }
+    // Tab follows the tile from top to bottom, whatever was built last.
+    QWidget* chain[] = {photos, minus, plus, zoneInfo, zoneUndo, zoneButton, topPill};
+    QWidget* previous = nullptr;
+    for (QWidget* w : chain) {
+        if (!w) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void BoulderLiveTile::Parts::refresh()
@@ -503,7 +433,8 @@ void BoulderLiveTile::Parts::refresh()
     zoneIcon->setColourOf(s.zoneAt ? IconView::ColourOf([zoneColour](const AppTheme&) { return zoneColour; })
                                    : IconView::ColourOf([](const AppTheme& t) { return t.colors.textMuted; }));
     zoneText->setText(s.zoneAt ? l->compZoneOnAttempt(*s.zoneAt) : l->compStatZone());
-    zoneUndo->setVisible(s.zoneAt && !s.topped);
+    // The undo pill only while it is offered (a tile that may not score has none).
+    zoneUndo->setVisible(s.canUndoZone && options.enabled);
     zoneUndo->show(l->compZoneUndo(), red, s.canUndoZone && options.enabled, true);
     const bool beforeZone = !s.zoneAt && !s.topped;
     zoneButton->setVisible(beforeZone);

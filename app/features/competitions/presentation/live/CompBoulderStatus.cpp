@@ -19,28 +19,28 @@ namespace vrex {
 
 namespace {
 
-namespace statusFills {
+namespace compStatusFills {
 inline constexpr QColor tried = argb(0xFF1769CC);
 inline constexpr QColor zone = argb(0xFF6D28D9);
 inline constexpr QColor top = argb(0xFF047857);
 inline constexpr QColor flash = argb(0xFFC2410C);
 inline constexpr QColor zoneTextDark = argb(0xFFB79CF7);
-}  // namespace statusFills
+}  // namespace compStatusFills
 
-namespace summaryMetrics {
+namespace compSummaryMetrics {
 inline constexpr int dot = 12;
 inline constexpr double ringWidth = 1.5;
 inline constexpr int countGap = 6;
 inline constexpr int itemSpacing = 14;
 inline constexpr int runSpacing = 8;
 inline constexpr QMargins padding{14, 10, 14, 10};
-}  // namespace summaryMetrics
+}  // namespace compSummaryMetrics
 
-class StatusDot final : public QWidget {
+class CompStatusDot final : public QWidget {
 public:
-    explicit StatusDot(CompBoulderStatus status, QWidget* parent) : QWidget(parent), status_(status)
+    explicit CompStatusDot(CompBoulderStatus status, QWidget* parent) : QWidget(parent), status_(status)
     {
-        setFixedSize(summaryMetrics::dot, summaryMetrics::dot);
+        setFixedSize(compSummaryMetrics::dot, compSummaryMetrics::dot);
     }
 
 protected:
@@ -49,11 +49,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppTheme& theme = *themeOf(this);
-        const double inset = summaryMetrics::ringWidth / 2;
+        const double inset = compSummaryMetrics::ringWidth / 2;
         const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         p.setBrush(status_ == CompBoulderStatus::none ? QBrush(Qt::NoBrush)
                                                       : QBrush(CompBoulderStatusLook::fill(status_, theme)));
-        p.setPen(QPen(CompBoulderStatusLook::text(status_, theme), summaryMetrics::ringWidth));
+        p.setPen(QPen(CompBoulderStatusLook::text(status_, theme), compSummaryMetrics::ringWidth));
         p.drawEllipse(r);
     }
 
@@ -83,7 +83,7 @@ QColor CompBoulderStatusLook::text(CompBoulderStatus status, const AppTheme& the
     switch (status) {
     case CompBoulderStatus::none: return theme.colors.textMuted;
     case CompBoulderStatus::tried: return theme.colors.accent;
-    case CompBoulderStatus::zone: return theme.isDark() ? statusFills::zoneTextDark : statusFills::zone;
+    case CompBoulderStatus::zone: return theme.isDark() ? compStatusFills::zoneTextDark : compStatusFills::zone;
     case CompBoulderStatus::top: return theme.colors.success;
     case CompBoulderStatus::flash: return theme.colors.warning;
     }
@@ -94,10 +94,10 @@ QColor CompBoulderStatusLook::fill(CompBoulderStatus status, const AppTheme& the
 {
     switch (status) {
     case CompBoulderStatus::none: return theme.colors.textMuted;
-    case CompBoulderStatus::tried: return statusFills::tried;
-    case CompBoulderStatus::zone: return statusFills::zone;
-    case CompBoulderStatus::top: return statusFills::top;
-    case CompBoulderStatus::flash: return statusFills::flash;
+    case CompBoulderStatus::tried: return compStatusFills::tried;
+    case CompBoulderStatus::zone: return compStatusFills::zone;
+    case CompBoulderStatus::top: return compStatusFills::top;
+    case CompBoulderStatus::flash: return compStatusFills::flash;
     }
     return theme.colors.textMuted;
 }
@@ -148,8 +148,8 @@ public:
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(summaryMetrics::countGap);
-        row->addWidget(new StatusDot(status, this), 0, Qt::AlignVCenter);
+        row->setSpacing(compSummaryMetrics::countGap);
+        row->addWidget(new CompStatusDot(status, this), 0, Qt::AlignVCenter);
         number_ = new StyledText({}, [](const AppTheme& t) { return t.text.titleMedium; }, this);
         label_ = new StyledText({}, [](const AppTheme& t) { return t.text.bodySmall; }, this);
         row->addWidget(number_, 0, Qt::AlignVCenter);
@@ -189,15 +189,16 @@ void CompStatusSummary::build()
     }
     const auto l = catalogueOrFallback(this);
     items.push_back(new InfoDot(l->compStatusInfo(), l->compStatusInfoTitle(), content));
-    auto* wrap = new WrapRow(items, summaryMetrics::itemSpacing, summaryMetrics::runSpacing);
+    auto* wrap = new WrapRow(items, compSummaryMetrics::itemSpacing, compSummaryMetrics::runSpacing);
     auto* inner = new QHBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(wrap);
-    auto* card = new VrexCard(content, {.padding = summaryMetrics::padding, .shadow = false});
+    auto* card = new VrexCard(content, {.padding = compSummaryMetrics::padding, .shadow = false});
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
     setObjectName(QStringLiteral("compStatusSummary"));
+    watchL10n(this, [this](const l10n::AppLocalizations&) { refresh(); });
     refresh();
 }
 

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vrex {
 
 namespace {
@@ -29,6 +31,7 @@ TileButton::TileButton(Shape shape, Glyph glyph, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     fadeListening_ = fade_.addListener([this] { update(); });
+    if (shape == Shape::pill) setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setRingRadius(shape == Shape::square ? 12 : tileButtonMetrics::pillHeight / 2.0);
     // A tap always reaches the tile: without an action the tile itself ignores it.
     KeyTapDetector::setOnTap([this] {
@@ -71,15 +74,20 @@ QSize TileButton::sizeHint() const
     using namespace tileButtonMetrics;
     if (shape_ == Shape::square) return {squareSize, squareSize};
     const QFontMetrics fm(themeOf(this)->text.labelLarge.font());
-    const int w = paddingH * 2 + iconSize + iconGap + fm.horizontalAdvance(label_);
-    return {w, shape_ == Shape::wide ? wideHeight : pillHeight};
+    const int w = paddingH * 2 + iconSize + iconGap + fm.horizontalAdvance(label_) + 2;
+    if (shape_ == Shape::wide) return {w, wideHeight};
+    // A pill keeps its whole label, up to half the window's width.
+    const QWidget* top = window();
+    const int cap = top && top != this ? std::max(top->width() / 2, paddingH * 2 + iconSize) : w;
+    return {std::min(w, cap), pillHeight};
 }
 
 QSize TileButton::minimumSizeHint() const
 {
     using namespace tileButtonMetrics;
     if (shape_ == Shape::square) return {squareSize, squareSize};
-    return {paddingH * 2 + iconSize, shape_ == Shape::wide ? wideHeight : pillHeight};
+    if (shape_ == Shape::wide) return {paddingH * 2 + iconSize, wideHeight};
+    return sizeHint();
 }
 
 void TileButton::paintEvent(QPaintEvent*)

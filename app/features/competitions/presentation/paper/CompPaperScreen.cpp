@@ -58,11 +58,13 @@ CompPaperScreen::CompPaperScreen(ClimberAttemptsArgs args, std::vector<Competiti
                                this);
     column->addWidget(p.view);
 
+    // Not a coroutine itself: the finish is handed to the engine at once and the returned task
+    // holds copies of what it needs, so nothing waits on this page.
     p.view->setBeforeConfirm([this]() -> QCoro::Task<> {
         const ClimberAttemptsArgs key = parts_->args;
         providers::read(this, scorecardSyncProvider(key).notifier())->markFinished();
-        std::shared_ptr<preferences::PreferencesStore> store = providers::read(this, preferences::preferencesProvider);
-        co_await compPaperBackupOnDisk(std::move(store), scorecardBackupKey(key.competitionId, key.uid));
+        return compPaperBackupOnDisk(providers::read(this, preferences::preferencesProvider),
+                                     scorecardBackupKey(key.competitionId, key.uid));
     });
 
     new providers::Consumer(this, [this](providers::WidgetRef& ref) {

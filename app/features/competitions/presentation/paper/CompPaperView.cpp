@@ -22,6 +22,7 @@
 #include "platform/router/Navigator.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <any>
@@ -77,6 +78,7 @@ CompPaperView::CompPaperView(CompPaperContent content, QWidget* parent) : QWidge
         TextStyle style = t.text.bodyMedium;
         style.size = compPaperMetrics::kNameSize;
         style.weight = 700;
+        style.color = t.colors.textPrimary;
         return style;
     }, p.body);
     p.competitionName->setMaxLines(1);
@@ -237,6 +239,12 @@ void CompPaperView::showEvent(QShowEvent* event)
     retranslate();
     showContent();
     QWidget::showEvent(event);
+}
+
+void CompPaperView::paintEvent(QPaintEvent*)
+{
+    // A full-window page stands on its own background.
+    QPainter(this).fillRect(rect(), colorsOf(this).background);
 }
 
 void CompPaperView::resizeEvent(QResizeEvent* event)

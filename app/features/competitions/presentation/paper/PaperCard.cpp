@@ -7,6 +7,11 @@
 
 namespace vrex {
 
+namespace {
+// Room kept free around the sheet so its soft shadow is not cut off at the widget's edges.
+constexpr double paperShadowRoom = 6;
+}  // namespace
+
 PaperCard::PaperCard(Placement placement, QWidget* parent) : QWidget(parent), placement_(placement)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -33,14 +38,17 @@ void PaperCard::ensureLayout() const
     laidFor_ = area;
     if (placement_ == Placement::page) {
         quarterTurn_ = false;
-        layout_ = paper::layoutPaperSheet(std::min<double>(area.width(), paper::kCardMaxWidth), boulders, true);
-        scale_ = paper::paperFitScale(QSizeF(area), layout_.size, false);
+        const QSizeF room(area.width() - 2 * paperShadowRoom, area.height() - 2 * paperShadowRoom);
+        layout_ = paper::layoutPaperSheet(std::min<double>(room.width(), paper::kCardMaxWidth), boulders, true);
+        scale_ = paper::paperFitScale(room, layout_.size, false);
         return;
     }
-    const paper::PaperZoomPlacement placement = paper::placePaperZoom(QSizeF(area), screenSize());
+    const paper::PaperZoomPlacement placement =
+        paper::placePaperZoom(QSizeF(area.width() - 2 * paperShadowRoom, area.height() - 2 * paperShadowRoom), screenSize());
     quarterTurn_ = placement.quarterTurn;
     layout_ = paper::layoutPaperSheet(placement.layoutWidth, boulders, false);
-    const QSizeF turnedArea = quarterTurn_ ? QSizeF(area.height(), area.width()) : QSizeF(area);
+    const QSizeF room(area.width() - 2 * paperShadowRoom, area.height() - 2 * paperShadowRoom);
+    const QSizeF turnedArea = quarterTurn_ ? room.transposed() : room;
     scale_ = paper::paperFitScale(turnedArea, layout_.size, true);
 }
 
@@ -69,6 +77,7 @@ QRectF PaperCard::sheetRect() const
     if (quarterTurn_) shown.transpose();
     const double x = (width() - shown.width()) / 2;
     const double y = placement_ == Placement::page ? 0 : (height() - shown.height()) / 2;
+    // On the page the sheet hangs from the top of its area, its shadow's room below it.
     return QRectF(QPointF(x, y), shown);
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -66,20 +67,51 @@ QImage paperShadow(QSizeF sheet, double devicePixelRatio)
 
 namespace {
 
+// The laid-out form of a text in a font, kept across paints: the card repeats the same labels and
+// small numbers in every column, and laying text out is most of a paint's time.
+const QStaticText& paperStaticText(const QString& text, const QFont& font)
+{
+    static QHash<QString, QStaticText> cache;
+    QString key = QString::number(font.pixelSize());
+    key += QLatin1Char(font.italic() ? 'p' : 'l');
+    key += font.family();
+    key += QChar(0x1F);
+    key += text;
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+    if (cache.size() > 4000) cache.clear();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return *cache.insert(key, laid);
+}
+
 // Draws one line of text in the rectangle, shrunk to fit its width (never grown).
-void paperFittedText(QPainter& painter, const QRectF& rect, const QString& text, QFont font, const QColor& colour,
+void paperFittedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
                      Qt::Alignment alignment)
 {
     if (text.isEmpty() || rect.width() <= 0) return;
-    const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(text);
-    if (width > rect.width() && width > 0) {
-        const double size = std::max(1.0, std::floor(font.pixelSize() * rect.width() / width));
-        font.setPixelSize(int(size));
-    }
+    const QStaticText& laid = paperStaticText(text, font);
+    const QSizeF size = laid.size();
+    const double scale = size.width() > rect.width() && size.width() > 0 ? rect.width() / size.width() : 1.0;
+    const QSizeF shown = size * scale;
+    double x = rect.left();
+    if (alignment & Qt::AlignHCenter) x = rect.center().x() - shown.width() / 2;
+    else if (alignment & Qt::AlignRight) x = rect.right() - shown.width();
+    double y = rect.top();
+    if (alignment & Qt::AlignVCenter) y = rect.center().y() - shown.height() / 2;
+    else if (alignment & Qt::AlignBottom) y = rect.bottom() - shown.height();
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(rect, int(alignment) | Qt::TextSingleLine, text);
+    if (scale < 1.0) {
+        painter.save();
+        painter.translate(x, y);
+        painter.scale(scale, scale);
+        painter.drawStaticText(QPointF(0, 0), laid);
+        painter.restore();
+        return;
+    }
+    painter.drawStaticText(QPointF(x, y), laid);
 }
 
 // A header field: the label with ":" (shrunk to at most 104 px), then a writing line holding the
@@ -106,54 +138,64 @@ void paperField(QPainter& painter, const QRectF& rect, const QString& label, con
                      QFontMetricsF(pen).elidedText(value, Qt::ElideRight, inner.width()));
 }
 
+// The fonts of one table, made once per paint.
+struct PaperTableFonts {
+    QFont number;
+    QFont label;
+    QFont pen;
+    QFont smallPen;
+    double labelLine = 0;
+    QString attemptsLabel;
+
+    PaperTableFonts(const QFont& labelBase, const PaperTableMetrics& m, const PaperSheetTexts& texts)
+        : number(labelBase), label(labelBase), pen(penFont(m.penSize)), smallPen(penFont(0.8 * m.penSize))
+    {
+        number.setPixelSize(std::max(1, int(std::lround(m.numberSize))));
+        label.setPixelSize(std::max(1, int(std::lround(m.labelSize))));
+        labelLine = QFontMetricsF(label).height();
+        attemptsLabel = texts.attemptsLabel + QLatin1Char(':');
+    }
+};
+
 // A zone or top row: the label and, with a value, a gap of 0.4 × the label size and the value at
 // 0.8 × the pen size, centred as one line and shrunk to fit.
 void paperLabelledValue(QPainter& painter, const QRectF& cell, const QString& label, const QString& value,
-                        const QFont& labelBase, const PaperTableMetrics& m)
+                        const PaperTableFonts& fonts, const PaperTableMetrics& m)
 {
-    QFont labelFont = labelBase;
-    labelFont.setPixelSize(std::max(1, int(std::lround(m.labelSize))));
-    QFont pen = penFont(0.8 * m.penSize);
     const QRectF room = cell.adjusted(2, 0, -2, 0);
-    const QFontMetricsF labelMetrics(labelFont);
-    const QFontMetricsF penMetrics(pen);
-    const double gap = value.isEmpty() ? 0 : 0.4 * m.labelSize;
-    const double labelWidth = labelMetrics.horizontalAdvance(label);
-    const double valueWidth = value.isEmpty() ? 0 : penMetrics.horizontalAdvance(value);
+    const QStaticText& labelText = paperStaticText(label, fonts.label);
+    const QStaticText* valueText = value.isEmpty() ? nullptr : &paperStaticText(value, fonts.smallPen);
+    const double labelWidth = labelText.size().width();
+    const double gap = valueText ? 0.4 * m.labelSize : 0;
+    const double valueWidth = valueText ? valueText->size().width() : 0;
     const double total = labelWidth + gap + valueWidth;
     const double scale = total > room.width() && total > 0 ? room.width() / total : 1.0;
-    painter.save();
-    const QPointF centre = room.center();
-    painter.translate(centre);
-    painter.scale(scale, scale);
-    const double height = std::max(labelMetrics.height(), value.isEmpty() ? 0.0 : penMetrics.height() * kPenLineHeight);
-    double x = -total / 2;
-    painter.setFont(labelFont);
-    painter.setPen(kLabelColour);
-    painter.drawText(QRectF(x, -height / 2, labelWidth + 1, height), Qt::AlignLeft | Qt::AlignVCenter, label);
-    if (!value.isEmpty()) {
-        x += labelWidth + gap;
-        painter.setFont(pen);
-        painter.setPen(kInkColour);
-        painter.drawText(QRectF(x, -height / 2, valueWidth + 1, height), Qt::AlignLeft | Qt::AlignVCenter, value);
+    const bool scaled = scale < 1.0;
+    if (scaled) {
+        painter.save();
+        painter.translate(room.center());
+        painter.scale(scale, scale);
+        painter.translate(-room.center());
     }
-    painter.restore();
+    const double x = room.center().x() - total / 2;
+    painter.setFont(fonts.label);
+    painter.setPen(kLabelColour);
+    painter.drawStaticText(QPointF(x, room.center().y() - labelText.size().height() / 2), labelText);
+    if (valueText) {
+        painter.setFont(fonts.smallPen);
+        painter.setPen(kInkColour);
+        painter.drawStaticText(QPointF(x + labelWidth + gap, room.center().y() - valueText->size().height() / 2), *valueText);
+    }
+    if (scaled) painter.restore();
 }
 
-void paperBlock(QPainter& painter, const PaperBlock& block, const PaperSheetData& data, const QFont& labelBase,
+void paperBlock(QPainter& painter, const PaperBlock& block, const PaperSheetData& data, const PaperTableFonts& fonts,
                 const PaperTableMetrics& m)
 {
     const double w = m.columnWidth;
     const QRectF r = block.rect;
     const double rowTops[] = {r.top(), r.top() + m.numberRow, r.top() + m.numberRow + m.attemptsRow,
                               r.top() + m.numberRow + m.attemptsRow + m.zoneRow, r.bottom()};
-    QFont numberFont = labelBase;
-    numberFont.setPixelSize(std::max(1, int(std::lround(m.numberSize))));
-    QFont labelFont = labelBase;
-    labelFont.setPixelSize(std::max(1, int(std::lround(m.labelSize))));
-    const QFont pen = penFont(m.penSize);
-    const QString attemptsLabel = data.texts.attemptsLabel + QLatin1Char(':');
-    const double labelLine = QFontMetricsF(labelFont).height();
 
     for (int i = 0; i < block.count; ++i) {
         const std::size_t index = std::size_t(block.first + i);
@@ -161,17 +203,17 @@ void paperBlock(QPainter& painter, const PaperBlock& block, const PaperSheetData
         const PaperCell cell = index < data.cells.size() ? data.cells[index] : PaperCell{};
         if (index < data.boulders.size()) {
             paperFittedText(painter, QRectF(left, rowTops[0], w, m.numberRow), paperBoulderNumber(data.boulders[index]),
-                            numberFont, kLabelColour, Qt::AlignCenter);
+                            fonts.number, kLabelColour, Qt::AlignCenter);
         }
         const QRectF attempts = QRectF(left, rowTops[1], w, m.attemptsRow).adjusted(2, 3, -2, -1);
-        paperFittedText(painter, QRectF(attempts.left(), attempts.top(), attempts.width(), labelLine), attemptsLabel,
-                        labelFont, kLabelColour, Qt::AlignLeft | Qt::AlignTop);
-        paperFittedText(painter, attempts.adjusted(0, labelLine, 0, 0), paperValue(cell.attempts), pen, kInkColour,
-                        Qt::AlignCenter);
+        paperFittedText(painter, QRectF(attempts.left(), attempts.top(), attempts.width(), fonts.labelLine),
+                        fonts.attemptsLabel, fonts.label, kLabelColour, Qt::AlignLeft | Qt::AlignTop);
+        paperFittedText(painter, attempts.adjusted(0, fonts.labelLine, 0, 0), paperValue(cell.attempts), fonts.pen,
+                        kInkColour, Qt::AlignCenter);
         paperLabelledValue(painter, QRectF(left, rowTops[2], w, m.zoneRow), data.texts.zoneLabel, paperValue(cell.zone),
-                           labelBase, m);
+                           fonts, m);
         paperLabelledValue(painter, QRectF(left, rowTops[3], w, m.topRow), data.texts.topLabel, paperValue(cell.top),
-                           labelBase, m);
+                           fonts, m);
     }
 
     // The rules on every cell edge, 1 px, drawn last so they stay crisp over the text.
@@ -193,7 +235,18 @@ void paintPaperSheet(QPainter& painter, const PaperSheetLayout& layout, const Pa
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double margin = kShadowBlur * 2 + kShadowOffset;
-    painter.drawImage(QPointF(-margin, -margin), paperShadow(layout.size, painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
+    const QImage shadow = paperShadow(layout.size, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    // Only the band around the sheet shows; the sheet covers the rest, so the rest is not blended.
+    const double dpr = shadow.devicePixelRatio();
+    const double band = margin + kSheetRadius;
+    const QSizeF whole(shadow.width() / dpr, shadow.height() / dpr);
+    const QRectF strips[] = {QRectF(0, 0, whole.width(), band), QRectF(0, whole.height() - band, whole.width(), band),
+                             QRectF(0, band, band, whole.height() - 2 * band),
+                             QRectF(whole.width() - band, band, band, whole.height() - 2 * band)};
+    for (const QRectF& strip : strips) {
+        painter.drawImage(strip.translated(-margin, -margin), shadow,
+                          QRectF(strip.topLeft() * dpr, strip.size() * dpr));
+    }
     QPainterPath sheet;
     sheet.addRoundedRect(QRectF(QPointF(0, 0), layout.size), kSheetRadius, kSheetRadius);
     painter.fillPath(sheet, kPaperColour);
@@ -204,12 +257,8 @@ void paintPaperSheet(QPainter& painter, const PaperSheetLayout& layout, const Pa
 
     painter.save();
     painter.translate(layout.table.topLeft());
-    // Lines on whole pixels keep the 1-px rules sharp.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const PaperBlock& block : layout.tableLayout.blocks) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        paperBlock(painter, block, data, labelFont, layout.tableLayout.metrics);
-    }
+    const PaperTableFonts fonts(labelFont, layout.tableLayout.metrics, data.texts);
+    for (const PaperBlock& block : layout.tableLayout.blocks) paperBlock(painter, block, data, fonts, layout.tableLayout.metrics);
     painter.restore();
 
     if (!layout.zoomMark.isEmpty()) paintGlyph(painter, layout.zoomMark, Glyph::search, kZoomMarkColour);
