@@ -342,6 +342,7 @@ void CompLiveBody::refreshTabs()
     if (next != tabs_ || (!next.empty() && !tabBar_)) {
         const std::optional<CompLiveTab> shown = currentTab();
         const bool firstTabs = tabs_.empty();
+        const std::optional<CompLiveTab> previousFirst = firstTabs ? std::nullopt : std::optional<CompLiveTab>(tabs_.front());
         tabs_ = next;
         delete tabBar_;
         tabBar_ = nullptr;
@@ -369,7 +370,9 @@ void CompLiveBody::refreshTabs()
             // The same tab stays shown where it still exists; a new set of tabs opens at the
             // boulders (after the final results once the competition is over, those come first).
             currentTab_ = 0;
-            if (!firstTabs && shown) {
+            // A new first tab (the final results once over) is shown; otherwise the shown tab stays.
+            const bool sameFirst = !firstTabs && shown && previousFirst && *previousFirst == tabs_.front();
+            if (sameFirst) {
                 for (std::size_t i = 0; i < tabs_.size(); ++i) {
                     if (tabs_[i] == *shown) currentTab_ = static_cast<int>(i);
                 }

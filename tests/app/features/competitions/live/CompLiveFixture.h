@@ -4,6 +4,7 @@
 // database with the app's rules and the live-ranking job) and the manual clock, with the
 // competitions' screens as the app registers them.
 #include "core/training/KeepAwake.h"
+#include "core/widgets/dialogs/DialogFrame.h"
 #include "features/competitions/presentation/CompetitionsScreens.h"
 #include "features/competitions/presentation/live/CompLiveBody.h"
 #include "features/competitions/presentation/live/CompLiveScreen.h"
@@ -12,7 +13,12 @@
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 
+#include "features/competitions/presentation/providers/ScorecardSyncProvider.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/providers/WidgetRef.h"
+
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 
@@ -36,6 +42,8 @@ protected:
     void SetUp() override
     {
         CompBoardTest::SetUp();
+        ASSERT_TRUE(prefsFolder.isValid());
+        prefs = preferences::PreferencesStore::open(prefsFolder.filePath(QStringLiteral("preferences.json")));
         keepAwake = std::make_shared<RecordingKeepAwake>();
         KeepAwake::setBackend(keepAwake);
     }
@@ -54,6 +62,7 @@ protected:
         overrides.push_back(competitionRepositoryProvider.overrideWith([this](providers::Ref&) -> std::shared_ptr<CompetitionRepository> {
             return std::make_shared<CompetitionRepositoryImpl>(db(), backend->storage());
         }));
+        overrides.push_back(preferences::preferencesProvider.overrideWithValue(prefs));
         for (auto& more : competitionsSessionOverrides()) overrides.push_back(std::move(more));
         for (auto& more : accountSessionOverrides()) overrides.push_back(std::move(more));
         auto screens = std::make_shared<ScreenBuilders>();
@@ -79,6 +88,48 @@ protected:
     {
         CompLiveScreen* screen = onTop<CompLiveScreen>();
         return screen ? screen->liveBody() : nullptr;
+    }
+
+    // The competition with fields its life cycle sets (pausedAt, overtime).
+    void storeWith(const CompetitionEntity& c, const ValueMap& extra)
+    {
+        ValueMap data = c.toMap();
+        data.insert(QStringLiteral("draft"), false);
+        for (const auto& [key, value] : extra) data.insert(key, value);
+        seed(QStringLiteral("competitions/") + c.id, data);
+    }
+    // Lets the streams and the file store answer on the manual clock.
+    void pump()
+    {
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(std::chrono::milliseconds(100));
+            settle();
+        }
+    }
+
+    // The dialog on top of the root navigator.
+    template <typename T = VrexDialogFrame>
+    T* topModal() const
+    {
+        const auto top = window->router().rootNavigator().top();
+        if (!top || !top->isModal()) return nullptr;
+        return qobject_cast<T*>(window->view().rootView()->hostOf(*top)->content());
+    }
+
+    // A top at the second try on the boulder, as its tile hands it to the sync engine.
+    void scoreTop(CompLiveBody* live, const QString& boulderId)
+    {
+        BoulderAttempt attempt;
+        attempt.competitionId = live->args().competitionId;
+        attempt.boulderId = boulderId;
+        attempt.climberUid = live->args().uid;
+        attempt.failedAttempts = 1;
+        attempt.zoneAttempts = 1;
+        attempt.attemptsToZone = 1;
+        attempt.tops = 1;
+        attempt.attemptsToTop = 2;
+        attempt.updatedAt = clock.now();
+        providers::read(live, scorecardSyncProvider(live->args()).notifier())->updateResult(attempt);
     }
 
     void join(const QString& compId, const QString& uid)
@@ -120,6 +171,8 @@ protected:
     }
 
     std::shared_ptr<RecordingKeepAwake> keepAwake;
+    QTemporaryDir prefsFolder;
+    std::shared_ptr<preferences::PreferencesStore> prefs;
 };
 
 }  // namespace vrex::testing
