@@ -163,7 +163,7 @@ protected:
             seed(QStringLiteral("competitions/%1/boulders/b%2").arg(compId).arg(i),
                  {{"competitionId", compId},
                   {"name", QStringLiteral("Boulder %1").arg(i)},
-                  {"order", i},
+                  {"order", i - 1},
                   {"createdAt", now()},
                   {"mapX", 0.15 + 0.7 * (i - 1) / std::max(1, count - 1)},
                   {"mapY", i % 2 ? 0.3 : 0.7}});
