@@ -58,8 +58,9 @@ TEST(CompMapPins, onlyBouldersWithBothCoordinatesWithinTheMapArePinned)
     const std::vector<CompetitionBoulder> pinned = compMapPinned(
         {mapBoulder("a", 0, 0.1, 0.1), mapBoulder("b", 1, std::nullopt, 0.2), mapBoulder("c", 2, 1.0, 0.0)});
     EXPECT_EQ(compMapIds(pinned), (QStringList{"a", "c"}));
-    const std::vector<QPointF> spots = compMapSpots(pinned, QSizeF(400, 200));
-    EXPECT_EQ(spots, (std::vector<QPointF>{QPointF(40, 20), QPointF(400, 0)}));
+    EXPECT_EQ(compMapSpots(pinned, QRectF(0, 0, 400, 200)), (std::vector<QPointF>{QPointF(40, 20), QPointF(400, 0)}));
+    // In the image's frame: a wide map fitted in a square box.
+    EXPECT_EQ(compMapSpots(pinned, QRectF(0, 100, 400, 200)), (std::vector<QPointF>{QPointF(40, 120), QPointF(400, 100)}));
 }
 
 TEST(CompMapPins, theColourFollowsTheClimbersResultBeforeTheGrade)
@@ -144,16 +145,20 @@ TEST(CompMapPins, pinsSpreadOnlyForANewSetASizeOrAnEightPercentZoom)
     EXPECT_EQ(layout.from(), layout.to()) << "a layout does not glide";
     EXPECT_FALSE(layout.sync({"a", "b", "c"}, spots, QSizeF(400, 300)));
     EXPECT_EQ(layout.spreadCount(), 1);
+    // Moved spots (the image's frame became known) spread again.
+    EXPECT_TRUE(layout.sync({"a", "b", "c"}, {{100, 101}, {110, 101}, {300, 201}}, QSizeF(400, 300)));
+    EXPECT_TRUE(layout.sync({"a", "b", "c"}, spots, QSizeF(400, 300)));
+    EXPECT_EQ(layout.spreadCount(), 3);
     const std::vector<QPointF> atRest = layout.to();
-    // The two close pins stand 28 px apart... nearly: at least 0.85 of a pin.
+    // The two close pins stand at least 0.85 of a pin apart.
     EXPECT_GE(distance(atRest[0], atRest[1]), 0.85 * 28 - 1e-6);
 
     EXPECT_FALSE(layout.zoomTo(1.05, 1));
-    EXPECT_EQ(layout.spreadCount(), 1);
+    EXPECT_EQ(layout.spreadCount(), 3);
     EXPECT_EQ(layout.shown(1), atRest) << "a small zoom leaves the pins where they are";
 
     ASSERT_TRUE(layout.zoomTo(1.08, 1));
-    EXPECT_EQ(layout.spreadCount(), 2);
+    EXPECT_EQ(layout.spreadCount(), 4);
     EXPECT_DOUBLE_EQ(layout.lastSpreadScale(), 1.08);
     EXPECT_EQ(layout.from(), atRest);
     EXPECT_LT(distance(layout.to()[0], layout.to()[1]), distance(atRest[0], atRest[1]))

@@ -2,12 +2,16 @@
 
 #include "core/holds/editor/EditorIcons.h"
 #include "core/holds/tools/PhotoOverlayButton.h"
+#include "app/l10n/AppLocalizations.h"
 #include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/controls/ZoomPanView.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "features/competitions/presentation/live/CompMapPinLayer.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
+#include "features/competitions/presentation/providers/ScorecardSyncProvider.h"
+#include "platform/providers/WidgetRef.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -39,7 +43,11 @@ CompLiveMapView::CompLiveMapView(QString mapImageUrl, std::vector<CompetitionBou
     reset_->setObjectName(QStringLiteral("compMapResetZoom"));
     reset_->setFixedSize(photoOverlayButtonMetrics::side, photoOverlayButtonMetrics::side);
     reset_->hide();
+    relabel();
     layOut();
+    // Only the results matter here: a change of sync status alone repaints nothing.
+    providers::watch(this, scorecardSyncProvider(args_),
+                     [this](const ScorecardSyncState& state) { setResults(state.scorecard.results); });
 }
 
 CompLiveMapView::~CompLiveMapView() = default;
@@ -100,6 +108,20 @@ QSize CompLiveMapView::minimumSizeHint() const
 {
     namespace m = compLiveMapLook;
     return QSize(photoOverlayButtonMetrics::side * 2, m::topInset + m::bottomInset + photoOverlayButtonMetrics::side * 2);
+}
+
+void CompLiveMapView::relabel()
+{
+    const QString whole = catalogueOrFallback(this)->compMapWholeMap();
+    reset_->setToolTip(whole);
+    reset_->setAccessibleName(whole);
+}
+
+void CompLiveMapView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The catalogue is the place's: it is known once the view is placed, and changes with it.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange) relabel();
 }
 
 void CompLiveMapView::onTransform()

@@ -39,8 +39,8 @@ public:
     using TapAction = std::function<void(const CompetitionBoulder&)>;
 
     // `mapImageUrl` must not be empty (the live page shows the tab only when there is a map);
-    // `boulders` are the complete ones in order. The climber's results come from the scorecard of
-    // `args` as the live page gives them (setResults).
+    // `boulders` are the complete ones in order. Under a provider scope the view follows the
+    // results of the climber's scorecard (scorecardSyncProvider of `args`) by itself.
     CompLiveMapView(QString mapImageUrl, std::vector<CompetitionBoulder> boulders, ClimberAttemptsArgs args,
                     bool showGrades, TapAction onTap, QWidget* parent = nullptr);
     ~CompLiveMapView() override;
@@ -51,7 +51,8 @@ public:
 
     void setBoulders(std::vector<CompetitionBoulder> boulders);
     void setShowGrades(bool showGrades);
-    // The climber's results (the scorecard's `results`): the pins take their colours at once.
+    // The climber's results (the scorecard's `results`): the pins take their colours at once. The
+    // view calls it with every new scorecard state; a caller outside a provider scope may too.
     void setResults(ScorecardResults results);
 
     // The boulders with a place on the map, in the order given.
@@ -73,9 +74,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void onTransform();
+    void relabel();
     void layOut();
 
     QString mapImageUrl_;

@@ -2,7 +2,10 @@
 
 #include "features/competitions/presentation/live/CompMapPins.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -46,6 +49,26 @@ void CompMapPin::centreOn(QPointF point)
 QPointF CompMapPin::centre() const
 {
     return QRectF(geometry()).center();
+}
+
+void CompMapPin::mousePressEvent(QMouseEvent* event)
+{
+    pressGlobal_ = event->globalPosition();
+    KeyTapDetector::mousePressEvent(event);
+}
+
+void CompMapPin::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton &&
+        QLineF(event->globalPosition(), pressGlobal_).length() >= QApplication::startDragDistance()) {
+        // Ends the press as a release away from the pin would: no tap.
+        QMouseEvent away(event->type(), QPointF(-1, -1), event->scenePosition(), event->globalPosition(),
+                         event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+        KeyTapDetector::mouseReleaseEvent(&away);
+        event->setAccepted(away.isAccepted());
+        return;
+    }
+    KeyTapDetector::mouseReleaseEvent(event);
 }
 
 void CompMapPin::paintEvent(QPaintEvent*)

@@ -41,8 +41,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // A press that the zoomed map's drag carried away is no tap, though the pin moved along.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QPointF pressGlobal_;
     QString boulderId_;
     QString number_;
     QColor colour_;

@@ -7,7 +7,37 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace vrex {
+
+namespace {
+
+// The soft disc under a pin, in rings fading out over the blur; drawn once, as filling many
+// antialiased translucent discs on every paint costs milliseconds.
+const QImage& compMapPinShadow()
+{
+    static const QImage shadow = [] {
+        namespace p = compMapPinLook;
+        const double radius = compMapRules::pinSize / 2 + p::shadowBlur;
+        const int side = int(std::ceil(radius * 2)) + 2;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QPointF centre(side / 2.0, side / 2.0);
+        for (int ring = p::shadowRings; ring >= 1; --ring) {
+            const double spread = p::shadowBlur * ring / p::shadowRings;
+            painter.setBrush(QColor(0, 0, 0, int(255 * p::shadowOpacity / p::shadowRings)));
+            painter.drawEllipse(centre, compMapRules::pinSize / 2 + spread - 1, compMapRules::pinSize / 2 + spread - 1);
+        }
+        return image;
+    }();
+    return shadow;
+}
+
+}  // namespace
 
 CompMapPinLayer::CompMapPinLayer(std::shared_ptr<ImageSource> image, TapAction onTap, QWidget* parent)
     : QWidget(parent), image_(std::move(image)), onTap_(std::move(onTap))
@@ -19,7 +49,15 @@ CompMapPinLayer::CompMapPinLayer(std::shared_ptr<ImageSource> image, TapAction o
         placePins();
         update();
     });
-    if (image_) imageListener_ = image_->listen([this](const QImage&) { update(); }, [this](std::exception_ptr) { update(); });
+    // Once the image's size is known the spots move into its fitted frame.
+    if (image_) {
+        imageListener_ = image_->listen(
+            [this](const QImage&) {
+                sync();
+                update();
+            },
+            [this](std::exception_ptr) { update(); });
+    }
 }
 
 CompMapPinLayer::~CompMapPinLayer() = default;
@@ -29,7 +67,7 @@ void CompMapPinLayer::setBoulders(const std::vector<CompetitionBoulder>& boulder
     std::vector<CompetitionBoulder> pinned = compMapPinned(boulders);
     const bool sameIds = compMapIds(pinned) == compMapIds(pinned_);
     pinned_ = std::move(pinned);
-    if (!contentSize().isEmpty()) layout_.sync(compMapIds(pinned_), compMapSpots(pinned_, contentSize()), contentSize());
+    if (!content_.isEmpty()) layout_.sync(compMapIds(pinned_), compMapSpots(pinned_, imageFrame()), contentSize());
     if (sameIds && pinWidgets_.size() == pinned_.size()) {
         for (std::size_t i = 0; i < pinned_.size(); ++i) {
             pinWidgets_[i]->setLabels(QString::number(pinned_[i].order + 1), compMapPinTooltip(pinned_[i]));
@@ -58,7 +96,13 @@ void CompMapPinLayer::setShowGrades(bool showGrades)
 
 void CompMapPinLayer::setContentSize(QSizeF size)
 {
-    if (layout_.sync(compMapIds(pinned_), compMapSpots(pinned_, size), size)) {
+    content_ = size;
+    sync();
+}
+
+void CompMapPinLayer::sync()
+{
+    if (layout_.sync(compMapIds(pinned_), compMapSpots(pinned_, imageFrame()), content_)) {
         glide_.stop();
         glide_.setValue(1);
     }
@@ -108,10 +152,21 @@ CompMapPin* CompMapPinLayer::pinOf(const QString& boulderId) const
     return nullptr;
 }
 
+bool CompMapPinLayer::mapShown() const
+{
+    return image_ && image_->isReady();
+}
+
 QRectF CompMapPinLayer::imageRect() const
 {
-    const QSizeF image = image_ && image_->isReady() ? QSizeF(image_->image().size()) : QSizeF();
+    const QSizeF image = mapShown() ? QSizeF(image_->image().size()) : QSizeF();
     return compMapImageRect(QSizeF(size()), image);
+}
+
+QRectF CompMapPinLayer::imageFrame() const
+{
+    const QSizeF image = mapShown() ? QSizeF(image_->image().size()) : QSizeF();
+    return compMapImageRect(content_, image);
 }
 
 void CompMapPinLayer::rebuildPins()
@@ -177,16 +232,12 @@ void CompMapPinLayer::paintEvent(QPaintEvent*)
     painter.scale(k, k);
     CompMapLeaderPainter(layout_.spots(), shown, zoom_).paint(painter);
     painter.restore();
-    // The pins' soft shadows, under the pins' own widgets.
-    painter.setPen(Qt::NoPen);
-    const double radius = compMapRules::pinSize / 2;
+    // The pins' soft shadows, under the pins' own widgets: one picture made once, copied per pin.
+    const QImage& shadow = compMapPinShadow();
+    const QPointF half(shadow.width() / 2.0, shadow.height() / 2.0);
     for (std::size_t i = 0; i < shown.size() && i < pinWidgets_.size(); ++i) {
-        const QPointF centre = pinWidgets_[i]->centre() + QPointF(0, p::shadowOffsetY);
-        for (int ring = p::shadowRings; ring >= 1; --ring) {
-            const double spread = p::shadowBlur * ring / p::shadowRings;
-            painter.setBrush(QColor(0, 0, 0, int(255 * p::shadowOpacity / p::shadowRings)));
-            painter.drawEllipse(centre, radius + spread - 1, radius + spread - 1);
-        }
+        if (!pinWidgets_[i]->isVisible()) continue;
+        painter.drawImage(pinWidgets_[i]->centre() + QPointF(0, p::shadowOffsetY) - half, shadow);
     }
 }
 

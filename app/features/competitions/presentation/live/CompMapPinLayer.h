@@ -45,7 +45,7 @@ public:
     void setZoom(double scale);
 
     const std::vector<CompetitionBoulder>& pinned() const { return pinned_; }
-    QSizeF contentSize() const { return layout_.size(); }
+    QSizeF contentSize() const { return content_; }
     double zoom() const { return zoom_; }
     const CompMapPinLayout& pinLayout() const { return layout_; }
     const motion::AnimationController& glide() const { return glide_; }
@@ -54,14 +54,18 @@ public:
     std::vector<CompMapLeader> leaders() const;
     const std::vector<CompMapPin*>& pins() const { return pinWidgets_; }
     CompMapPin* pinOf(const QString& boulderId) const;
-    // The map image's box in the layer's own (zoomed) pixels.
+    // Whether the map image is drawn (else the grey box stands in for it).
+    bool mapShown() const;
+    // The map image's box in the layer's own (zoomed) pixels, and in content pixels.
     QRectF imageRect() const;
+    QRectF imageFrame() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void sync();
     void rebuildPins();
     void recolourPins();
     void placePins();
@@ -76,6 +80,7 @@ private:
     ScorecardResults results_;
     bool showGrades_ = false;
     double zoom_ = 1;
+    QSizeF content_;
     CompMapPinLayout layout_;
     motion::AnimationController glide_{compMapRules::glide};
     ListenerHandle glideListener_;

@@ -39,12 +39,13 @@ QStringList compMapIds(const std::vector<CompetitionBoulder>& pinned)
     return ids;
 }
 
-std::vector<QPointF> compMapSpots(const std::vector<CompetitionBoulder>& pinned, QSizeF content)
+std::vector<QPointF> compMapSpots(const std::vector<CompetitionBoulder>& pinned, QRectF image)
 {
     std::vector<QPointF> spots;
     spots.reserve(pinned.size());
     for (const CompetitionBoulder& boulder : pinned) {
-        spots.emplace_back(boulder.mapX.value_or(0) * content.width(), boulder.mapY.value_or(0) * content.height());
+        spots.emplace_back(image.left() + boulder.mapX.value_or(0) * image.width(),
+                           image.top() + boulder.mapY.value_or(0) * image.height());
     }
     return spots;
 }
@@ -113,10 +114,7 @@ std::vector<QPointF> CompMapPinLayout::spreadAt(double scale)
 bool CompMapPinLayout::sync(const QStringList& ids, const std::vector<QPointF>& spots, QSizeF size)
 {
     if (size.width() <= 0 || size.height() <= 0) return false;
-    if (size == size_ && ids == ids_) {
-        spots_ = spots;
-        return false;
-    }
+    if (size == size_ && ids == ids_ && spots == spots_) return false;
     ids_ = ids;
     size_ = size;
     spots_ = spots;

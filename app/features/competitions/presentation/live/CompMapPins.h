@@ -49,8 +49,10 @@ bool compMapIsPinned(const CompetitionBoulder& boulder);
 // The pinned boulders in the order given.
 std::vector<CompetitionBoulder> compMapPinned(const std::vector<CompetitionBoulder>& boulders);
 QStringList compMapIds(const std::vector<CompetitionBoulder>& pinned);
-// (mapX × width, mapY × height) of each pinned boulder, in content pixels.
-std::vector<QPointF> compMapSpots(const std::vector<CompetitionBoulder>& pinned, QSizeF content);
+// Each pinned boulder's true spot in content pixels: mapX and mapY are fractions of the map image
+// as it is fitted in the content box (`image`; the whole box until the image's size is known), so
+// a spot stays on the same place of the map whatever the box's shape.
+std::vector<QPointF> compMapSpots(const std::vector<CompetitionBoulder>& pinned, QRectF image);
 
 // The pin's colour from the climber's result on the boulder (null: none yet), first match wins:
 // flash orange, top green, zone blue, tried amber, then the grade's colour when grades are shown
@@ -83,8 +85,8 @@ double compMapPaintedScale(double scale);
 // then running from the places shown to the new spread.
 class CompMapPinLayout {
 public:
-    // Spreads again, without a glide, when the ids or the size differ from the last spread's;
-    // answers whether it did. An empty size spreads nothing.
+    // Spreads again, without a glide, when the ids, the spots or the size differ from the last
+    // spread's; answers whether it did. An empty size spreads nothing.
     bool sync(const QStringList& ids, const std::vector<QPointF>& spots, QSizeF size);
     // The zoom moved to `scale`, the running glide being at eased progress `glide` (1 when none
     // runs). Answers whether a glide is to start from 0.
