@@ -4,6 +4,7 @@
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/presentation/AccountScreens.h"
 #include "features/competitions/data/CompetitionsSessionOverrides.h"
+#include "features/competitions/presentation/CompetitionsScreens.h"
 #include "features/feedback/presentation/FeedbackScreens.h"
 #include "features/glossary/presentation/GlossaryScreens.h"
 #include "features/home/presentation/HomeScreens.h"
@@ -33,6 +34,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerProfileScreens(*screens);
     registerFeedbackScreens(*screens);
     registerInvitesScreens(*screens);
+    registerCompetitionsScreens(*screens);
     registerGlossaryScreens(*screens);
     registerTrainingScreens(*screens);
     registerZaruvEvImportScreens(*screens);

@@ -21,5 +21,14 @@ TEST(FeatureScreens, theFeedbackPageIsTheFeedbackFeatures)
     EXPECT_NE(featureScreens()->find(QStringLiteral("FeedbackScreen")), nullptr);
 }
 
+TEST(FeatureScreens, theCompetitionPagesAreTheCompetitionsFeatures)
+{
+    const std::shared_ptr<const ScreenBuilders> screens = featureScreens();
+    for (const char* name : {"CompLiveScreen", "CompGateScreen", "CompJoinLinkScreen", "CompWatchScreen"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(screens->find(QString::fromLatin1(name)), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace vrex::testing

@@ -1,0 +1,17 @@
+#include "features/competitions/presentation/CompetitionsScreens.h"
+
+#include "core/router/ScreenBuilders.h"
+#include "features/competitions/presentation/gate/CompGateScreens.h"
+#include "features/competitions/presentation/live/CompLiveScreen.h"
+#include "features/competitions/presentation/watch/CompWatchScreens.h"
+
+namespace vrex {
+
+void registerCompetitionsScreens(ScreenBuilders& screens)
+{
+    screens.registerScreen(QStringLiteral("CompLiveScreen"), makeCompLiveScreen);
+    registerCompetitionGateScreens(screens);
+    registerCompetitionWatchScreens(screens);
+}
+
+}  // namespace vrex
