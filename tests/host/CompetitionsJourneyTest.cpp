@@ -156,14 +156,14 @@ TEST_F(CompetitionsJourneyTest, theSeededCompetitionsCardLeadsAClimberToTheGateA
     }, testing::kSignedInWaitMs));
     pictureInBothModes(QStringLiteral("host-walls-seeded-competitions"));
     click(cardNamed(QStringLiteral("Try-out Cup")));
-    ASSERT_TRUE(waitFor(QStringLiteral("CompGateScreen")));
+    ASSERT_TRUE(waitFor(QStringLiteral("compGateScreen")));
     pictureInBothModes(QStringLiteral("host-comp-gate-from-card"));
     QTest::keyClick(&window(), Qt::Key_Escape);
     ASSERT_TRUE(runUntil([&] { return cardNamed(QStringLiteral("Watched Cup")) != nullptr; }, testing::kSignedInWaitMs));
 
     // Taps right after another are held back (against double taps): a person taps again.
     ASSERT_TRUE(waitUntil([&] {
-        if (shown(QStringLiteral("CompWatchScreen"))) return true;
+        if (shown(QStringLiteral("compWatchScreen"))) return true;
         if (QWidget* watchedCard = cardNamed(QStringLiteral("Watched Cup"))) {
             click(watchedCard);
         }
