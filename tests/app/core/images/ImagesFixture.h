@@ -107,6 +107,9 @@ protected:
     }
     ~ImagesTest() override
     {
+        // Decodes and cache writes still running on workers finish before the clock, the cache
+        // folder and the server they use go.
+        drainEventsAndWorkers();
         clearDecodedImageMemory();
         deadUrls::clear();
     }
