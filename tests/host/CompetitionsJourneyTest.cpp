@@ -5,6 +5,8 @@
 // shows its pinned card, which leads a climber to the join gate and a spectator to the watch page.
 #include "core/competitions/CompetitionEntity.h"
 #include "core/widgets/FormTextField.h"
+#include "features/competitions/domain/Scorecard.h"
+#include "features/competitions/presentation/board/CompRankRow.h"
 #include "features/competitions/presentation/live/CompSyncChip.h"
 #include "tests/host/SignedInWindowFixture.h"
 #include "tests/support/AwaitTask.h"
@@ -352,6 +354,59 @@ TEST_F(CompetitionsJourneyTest, offlineTheSyncChipTakesThePhoneLookAfterSixSecon
         const std::optional<ValueMap> card = myScorecard();
         return card && resultField(*card, QStringLiteral("b01"), QStringLiteral("f")) == 1;
     }));
+}
+
+TEST_F(CompetitionsJourneyTest, aSpectatorWatchingSeesAClimbersRowAtTheNextRankingSlot)
+{
+    signInAsNewClimber();
+    tools::CompSeedOptions watched;
+    watched.id = QStringLiteral("watched-cup");
+    watched.name = QStringLiteral("Watched Cup");
+    watched.spectatorIds = {uid};
+    serverWrites(tools::runningCompetitionWrites(watched));
+    click(QStringLiteral("sidebarEntry-1"));
+    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(tapUntil([&] { return cardNamed(QStringLiteral("Watched Cup")); },
+                         [&] { return shown(QStringLiteral("compWatchScreen")) != nullptr; }));
+    const auto rowOf = [this](const QString& name) -> CompRankRow* {
+        for (QWidget* widget : shownAll(QStringLiteral("compRankRow"))) {
+            auto* row = dynamic_cast<CompRankRow*>(widget);
+            if (row && row->nameText().contains(name)) return row;
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(rowOf(QStringLiteral("Anna")), nullptr);
+
+    // Climber A tops the first boulder on their own device.
+    const QString climber = QStringLiteral("climber-anna");
+    Scorecard card;
+    card.competitionId = watched.id;
+    card.uid = climber;
+    card.climberName = QStringLiteral("Anna Horak");
+    BoulderAttempt top;
+    top.competitionId = watched.id;
+    top.boulderId = QStringLiteral("b01");
+    top.climberUid = climber;
+    top.climberName = card.climberName;
+    top.updatedAt = QDateTime::currentDateTimeUtc();
+    top.tops = 1;
+    top.zoneAttempts = 1;
+    top.attemptsToTop = 1;
+    top.attemptsToZone = 1;
+    card = card.withResult(top);
+    QElapsedTimer since;
+    since.start();
+    serverWrites({firestore::Write::set(QStringLiteral("competitions/watched-cup/entrants/") + climber,
+                                        ValueMap{{QStringLiteral("uid"), Value(climber)},
+                                                 {QStringLiteral("fullName"), Value(card.climberName)}}),
+                  firestore::Write::set(QStringLiteral("competitions/watched-cup/scorecards/") + climber,
+                                        card.toFirestoreChanges(nullptr, true), firestore::SetOptions::merge())});
+
+    // Ranked at the end of the slot, then shown at the watch page's next refresh.
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Anna")) != nullptr; }));
+    EXPECT_LE(since.elapsed(), 2 * 15000 + 2000);
+    EXPECT_EQ(rowOf(QStringLiteral("Anna"))->rank(), 1);
+    pictureInBothModes(QStringLiteral("host-comp-watch-with-row"));
 }
 
 }  // namespace
