@@ -4,8 +4,15 @@
 // climber learns how to become an organiser instead. A competition seeded as the trying tool does
 // shows its pinned card, which leads a climber to the join gate and a spectator to the watch page.
 #include "core/competitions/CompetitionEntity.h"
+#include "core/widgets/FormTextField.h"
+#include "features/competitions/domain/Scorecard.h"
+#include "features/competitions/presentation/board/CompRankRow.h"
+#include "features/competitions/presentation/live/CompSyncChip.h"
 #include "tests/host/SignedInWindowFixture.h"
+#include "tests/support/AwaitTask.h"
 #include "tools/comp-seed/CompSeed.h"
+
+#include <QLineEdit>
 
 namespace vrex::host {
 namespace {
@@ -94,6 +101,131 @@ protected:
             << competitionCards().join(", ").toStdString();
         EXPECT_EQ(competitionCards(), (QStringList{QStringLiteral("Winter Boulder Cup"), QStringLiteral("Spring Boulder Jam")}));
     }
+
+    QWidget* cardNamed(const QString& name) const
+    {
+        for (QWidget* card : shownAll(QStringLiteral("pinnedCompCard"))) {
+            if (card->accessibleName() == name) return card;
+        }
+        return nullptr;
+    }
+    // The seeded competition with its categories on, written as its organiser's screens do.
+    void seedTryCupWithCategories()
+    {
+        std::vector<firestore::Write> writes = tools::runningCompetitionWrites(tools::CompSeedOptions{});
+        serverWrites(std::move(writes));
+        serverWrites({firestore::Write::set(QStringLiteral("competitions/try-cup"),
+                                            ValueMap{{QStringLiteral("useCategories"), Value(true)}}, firestore::SetOptions::merge())});
+    }
+    QLineEdit* lineOf(const QString& field) const
+    {
+        auto* form = dynamic_cast<FormTextField*>(shown(field));
+        return form ? form->lineEdit() : nullptr;
+    }
+    // A control inside a boulder's tile.
+    QWidget* tileControl(const QString& boulderId, const QString& control) const
+    {
+        QWidget* tile = shown(QStringLiteral("compTile_") + boulderId);
+        if (!tile) return nullptr;
+        for (QWidget* candidate : tile->findChildren<QWidget*>(control)) {
+            if (candidate->isVisible()) return candidate;
+        }
+        return nullptr;
+    }
+    // Taps until what the tap does shows: taps right after another are held back a moment.
+    bool tapUntil(const std::function<QWidget*()>& target, const std::function<bool()>& done)
+    {
+        return waitUntil([&] {
+            if (done()) return true;
+            if (QWidget* widget = target()) click(widget);
+            return false;
+        });
+    }
+    CompSyncChip* syncChip() const { return dynamic_cast<CompSyncChip*>(shown(QStringLiteral("compSyncChip"))); }
+    std::optional<firestore::ValueMap> myScorecard() const
+    {
+        return stored(QStringLiteral("competitions/try-cup/scorecards/") + uid);
+    }
+    static std::int64_t resultField(const firestore::ValueMap& card, const QString& boulder, const QString& field)
+    {
+        const ValueMap* results = card.value(QStringLiteral("results")).toMap();
+        if (!results) return -1;
+        const ValueMap* result = results->value(boulder).toMap();
+        if (!result) return -1;
+        const std::int64_t* value = result->value(field).getIf<std::int64_t>();
+        return value ? *value : -1;
+    }
+    static bool finishedIn(const std::optional<firestore::ValueMap>& card)
+    {
+        if (!card) return false;
+        const bool* finished = card->value(QStringLiteral("finished")).getIf<bool>();
+        return finished && *finished;
+    }
+
+    // From the walls tab through the join gate (password, then name and category) to the live page.
+    void joinTryCupFromItsCard(bool pictures)
+    {
+        click(QStringLiteral("sidebarEntry-1"));
+        ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+        ASSERT_TRUE(tapUntil([&] { return cardNamed(QStringLiteral("Try-out Cup")); },
+                             [&] { return shown(QStringLiteral("comp-gate-password")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return lineOf(QStringLiteral("comp-password")) != nullptr; }));
+        QLineEdit* password = lineOf(QStringLiteral("comp-password"));
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("chalk42"));
+        if (pictures) pictureInBothModes(QStringLiteral("host-comp-gate-password"));
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return lineOf(QStringLiteral("comp-entrant-name")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return stored(QStringLiteral("competitions/try-cup/participants/") + uid).has_value(); }));
+        QLineEdit* name = lineOf(QStringLiteral("comp-entrant-name"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Anna Horak"));
+        ASSERT_TRUE(waitFor(QStringLiteral("comp-category-f")));
+        click(QStringLiteral("comp-category-f"));
+        if (pictures) pictureInBothModes(QStringLiteral("host-comp-gate-name-categories"));
+        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("comp-name-continue")); },
+                             [&] { return shown(QStringLiteral("compLiveScreen")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("compTile_b01")) != nullptr; }));
+        const std::optional<ValueMap> entrant = stored(QStringLiteral("competitions/try-cup/entrants/") + uid);
+        ASSERT_TRUE(entrant.has_value());
+        EXPECT_EQ(entrant->value(QStringLiteral("fullName")).getIf<QString>() ? *entrant->value(QStringLiteral("fullName")).getIf<QString>() : QString(),
+                  QStringLiteral("Anna Horak"));
+    }
+    // Two failed tries and the top on the first boulder (confirmed), the zone on the second.
+    void scoreTwoBoulders()
+    {
+        for (int tries = 1; tries <= 2; ++tries) {
+            const QString count = QString::number(tries);
+            ASSERT_TRUE(tapUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_plus")); }, [&] {
+                auto* failed = dynamic_cast<StyledText*>(tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_failed")));
+                return failed && failed->text().contains(count);
+            })) << tries;
+        }
+        ASSERT_TRUE(tapUntil([&] { return tileControl(QStringLiteral("b02"), QStringLiteral("comp_tile_zone")); },
+                             [&] { return tileControl(QStringLiteral("b02"), QStringLiteral("comp_tile_zone_undo")) != nullptr; }));
+        ASSERT_TRUE(tapUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_top")); },
+                             [&] { return shown(QStringLiteral("compTopConfirmYes")) != nullptr; }));
+        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("compTopConfirmYes")); },
+                             [&] { return shown(QStringLiteral("compTopConfirm")) == nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_topped")) != nullptr; }));
+    }
+    // The paper card from the finish button, its 7-s wait, then the answer.
+    void finishOnThePaperCard(bool pictures)
+    {
+        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("compLiveFinish")); },
+                             [&] { return shown(QStringLiteral("paper-finish-confirm")) != nullptr; }));
+        QElapsedTimer waited;
+        waited.start();
+        // Pressing during the countdown does nothing.
+        click(shown(QStringLiteral("paper-finish-confirm")));
+        vrex::testing::drainEvents();
+        ASSERT_NE(shown(QStringLiteral("paper-finish-confirm")), nullptr);
+        if (pictures) pictureInBothModes(QStringLiteral("host-comp-paper-card"));
+        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("paper-finish-confirm")); },
+                             [&] { return shown(QStringLiteral("paper-finish-confirm")) == nullptr; }));
+        EXPECT_GE(waited.elapsed(), 6500);
+        ASSERT_TRUE(waitFor(QStringLiteral("compLockedBanner")));
+    }
 };
 
 TEST_F(CompetitionsJourneyTest, aCoOrganiserSeesTheCompetitionsOnTheWallsTabAndOpensThePanel)
@@ -170,6 +302,111 @@ TEST_F(CompetitionsJourneyTest, theSeededCompetitionsCardLeadsAClimberToTheGateA
         return false;
     }));
     pictureInBothModes(QStringLiteral("host-comp-watch-from-card"));
+}
+
+TEST_F(CompetitionsJourneyTest, aClimberJoinsScoresAndFinishesOnThePaperCardAndTheScorecardSyncs)
+{
+    signInAsNewClimber();
+    seedTryCupWithCategories();
+    joinTryCupFromItsCard(true);
+    // The seeded competition has no map: the map pin is not part of this journey.
+    EXPECT_EQ(shown(QStringLiteral("compLiveMapView")), nullptr);
+    scoreTwoBoulders();
+    pictureInBothModes(QStringLiteral("host-comp-live-boulders"));
+
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ValueMap> card = myScorecard();
+        return card && resultField(*card, QStringLiteral("b01"), QStringLiteral("t")) == 1
+               && resultField(*card, QStringLiteral("b02"), QStringLiteral("z")) == 1;
+    }));
+    const ValueMap scored = *myScorecard();
+    EXPECT_EQ(resultField(scored, QStringLiteral("b01"), QStringLiteral("f")), 2);
+    EXPECT_EQ(resultField(scored, QStringLiteral("b01"), QStringLiteral("at")), 3);
+    EXPECT_EQ(resultField(scored, QStringLiteral("b02"), QStringLiteral("t")), 0);
+
+    finishOnThePaperCard(true);
+    ASSERT_TRUE(waitUntil([&] { return finishedIn(myScorecard()); }));
+    ASSERT_TRUE(waitUntil([&] { return syncChip() && syncChip()->look() == CompSyncLook::saved; }));
+    EXPECT_EQ(syncChip()->colour(), brand::successGreen);
+}
+
+TEST_F(CompetitionsJourneyTest, offlineTheSyncChipTakesThePhoneLookAfterSixSeconds)
+{
+    signInAsNewClimber();
+    seedTryCupWithCategories();
+    joinTryCupFromItsCard(false);
+    ASSERT_TRUE(waitUntil([&] { return syncChip() && syncChip()->look() == CompSyncLook::saved; }));
+
+    vrex::testing::awaitTask(firestore::Firestore::instance().disableNetwork());
+    ASSERT_TRUE(tapUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_plus")); },
+                         [&] { return syncChip()->look() != CompSyncLook::saved; }));
+    QElapsedTimer since;
+    since.start();
+    EXPECT_EQ(syncChip()->look(), CompSyncLook::pending);
+    ASSERT_TRUE(waitUntil([&] { return syncChip()->look() == CompSyncLook::offline; }));
+    EXPECT_GE(since.elapsed(), 5900);
+    EXPECT_EQ(syncChip()->toolTip(), QStringLiteral("Saved on your phone · will sync when online"));
+    pictureInBothModes(QStringLiteral("host-comp-live-offline-chip"));
+
+    vrex::testing::awaitTask(firestore::Firestore::instance().enableNetwork());
+    ASSERT_TRUE(waitUntil([&] { return syncChip()->look() == CompSyncLook::saved; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ValueMap> card = myScorecard();
+        return card && resultField(*card, QStringLiteral("b01"), QStringLiteral("f")) == 1;
+    }));
+}
+
+TEST_F(CompetitionsJourneyTest, aSpectatorWatchingSeesAClimbersRowAtTheNextRankingSlot)
+{
+    signInAsNewClimber();
+    tools::CompSeedOptions watched;
+    watched.id = QStringLiteral("watched-cup");
+    watched.name = QStringLiteral("Watched Cup");
+    watched.spectatorIds = {uid};
+    serverWrites(tools::runningCompetitionWrites(watched));
+    click(QStringLiteral("sidebarEntry-1"));
+    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(tapUntil([&] { return cardNamed(QStringLiteral("Watched Cup")); },
+                         [&] { return shown(QStringLiteral("compWatchScreen")) != nullptr; }));
+    const auto rowOf = [this](const QString& name) -> CompRankRow* {
+        for (QWidget* widget : shownAll(QStringLiteral("compRankRow"))) {
+            auto* row = dynamic_cast<CompRankRow*>(widget);
+            if (row && row->nameText().contains(name)) return row;
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(rowOf(QStringLiteral("Anna")), nullptr);
+
+    // Climber A tops the first boulder on their own device.
+    const QString climber = QStringLiteral("climber-anna");
+    Scorecard card;
+    card.competitionId = watched.id;
+    card.uid = climber;
+    card.climberName = QStringLiteral("Anna Horak");
+    BoulderAttempt top;
+    top.competitionId = watched.id;
+    top.boulderId = QStringLiteral("b01");
+    top.climberUid = climber;
+    top.climberName = card.climberName;
+    top.updatedAt = QDateTime::currentDateTimeUtc();
+    top.tops = 1;
+    top.zoneAttempts = 1;
+    top.attemptsToTop = 1;
+    top.attemptsToZone = 1;
+    card = card.withResult(top);
+    QElapsedTimer since;
+    since.start();
+    serverWrites({firestore::Write::set(QStringLiteral("competitions/watched-cup/entrants/") + climber,
+                                        ValueMap{{QStringLiteral("uid"), Value(climber)},
+                                                 {QStringLiteral("fullName"), Value(card.climberName)}}),
+                  firestore::Write::set(QStringLiteral("competitions/watched-cup/scorecards/") + climber,
+                                        card.toFirestoreChanges(nullptr, true), firestore::SetOptions::merge())});
+
+    // Ranked at the end of the slot, then shown at the watch page's next refresh.
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Anna")) != nullptr; }));
+    EXPECT_LE(since.elapsed(), 2 * 15000 + 2000);
+    EXPECT_EQ(rowOf(QStringLiteral("Anna"))->rank(), 1);
+    pictureInBothModes(QStringLiteral("host-comp-watch-with-row"));
 }
 
 }  // namespace
