@@ -12,7 +12,11 @@
 #include "tests/support/AwaitTask.h"
 #include "tools/comp-seed/CompSeed.h"
 
+#include <QCoreApplication>
+#include <QDirIterator>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace vrex::host {
 namespace {
@@ -141,6 +145,10 @@ protected:
             return false;
         });
     }
+    // A data folder and settings a child run shares with this test; they outlive the window.
+    QTemporaryDir sharedData;
+    QTemporaryDir sharedSettings;
+
     CompSyncChip* syncChip() const { return dynamic_cast<CompSyncChip*>(shown(QStringLiteral("compSyncChip"))); }
     std::optional<firestore::ValueMap> myScorecard() const
     {
@@ -407,6 +415,92 @@ TEST_F(CompetitionsJourneyTest, aSpectatorWatchingSeesAClimbersRowAtTheNextRanki
     EXPECT_LE(since.elapsed(), 2 * 15000 + 2000);
     EXPECT_EQ(rowOf(QStringLiteral("Anna"))->rank(), 1);
     pictureInBothModes(QStringLiteral("host-comp-watch-with-row"));
+}
+
+// The child run below shares its data folder and settings with the test that starts it.
+const char* const kKilledDataVariable = "VREX_COMP_JOURNEY_DATA";
+const char* const kKilledSettingsVariable = "VREX_COMP_JOURNEY_SETTINGS";
+const QByteArray kBackupOnDisk = "scorecard backup on disk for ";
+
+// Whether a preferences file under the folder holds the finished scorecard's backup.
+bool finishedBackupUnder(const QString& folder, const QString& uid)
+{
+    QDirIterator files(folder, {QStringLiteral("preferences.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (bytes.contains(uid.toUtf8()) && bytes.contains("try-cup") && bytes.contains("\\\"finished\\\":true")) return true;
+    }
+    return false;
+}
+
+class CompetitionsKilledChild : public CompetitionsJourneyTest {};
+
+TEST_F(CompetitionsKilledChild, finishesOfflineUntilTheBackupIsOnDisk)
+{
+    if (qEnvironmentVariableIsEmpty(kKilledDataVariable)) GTEST_SKIP() << "run by aScorecardFinishedOfflineAndKilledIsWrittenByTheNextStart";
+    const QString data = qEnvironmentVariable(kKilledDataVariable);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable(kKilledSettingsVariable));
+    qputenv("VREX_DATA_DIR", data.toUtf8());
+    signInAsNewClimber();
+    seedTryCupWithCategories();
+    joinTryCupFromItsCard(false);
+    ASSERT_TRUE(waitUntil([&] { return syncChip() && syncChip()->look() == CompSyncLook::saved; }));
+    vrex::testing::awaitTask(firestore::Firestore::instance().disableNetwork());
+    scoreTwoBoulders();
+    finishOnThePaperCard(false);
+    ASSERT_TRUE(waitUntil([&] { return finishedBackupUnder(data, uid); }));
+    // Nothing of it reached the server: only the backup on disk holds the finish.
+    ASSERT_NE(syncChip()->look(), CompSyncLook::saved);
+    ASSERT_FALSE(finishedIn(myScorecard()));
+    const QByteArray line = kBackupOnDisk + uid.toUtf8() + "\n";
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+    // Killed here; never ends by itself while the parent is there.
+    waitUntil([] { return false; }, 60000);
+    ADD_FAILURE() << "the child was not killed";
+}
+
+TEST_F(CompetitionsJourneyTest, aScorecardFinishedOfflineAndKilledIsWrittenByTheNextStart)
+{
+    const QTemporaryDir& data = sharedData;
+    const QTemporaryDir& settings = sharedSettings;
+    ASSERT_TRUE(data.isValid() && settings.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kKilledDataVariable), data.path());
+    environment.insert(QString::fromLatin1(kKilledSettingsVariable), settings.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CompetitionsKilledChild.finishesOfflineUntilTheBackupIsOnDisk")});
+    QByteArray output;
+    const bool written = runUntil(
+        [&] {
+            output += child.readAllStandardOutput();
+            return output.contains(kBackupOnDisk) || child.state() == QProcess::NotRunning;
+        },
+        120000);
+    ASSERT_TRUE(written && output.contains(kBackupOnDisk)) << output.toStdString() << child.readAllStandardError().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    const qsizetype at = output.indexOf(kBackupOnDisk) + kBackupOnDisk.size();
+    const QString climber = QString::fromUtf8(output.mid(at, output.indexOf('\n', at) - at)).trimmed();
+    ASSERT_FALSE(climber.isEmpty());
+
+    // The app started again on that folder, online: the shell writes the scorecard on its own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    qputenv("VREX_DATA_DIR", data.path().toUtf8());
+    startWindow();
+    const QString path = QStringLiteral("competitions/try-cup/scorecards/") + climber;
+    ASSERT_TRUE(waitUntil([&] { return finishedIn(stored(path)); })) << path.toStdString();
+    const ValueMap card = *stored(path);
+    EXPECT_EQ(resultField(card, QStringLiteral("b01"), QStringLiteral("t")), 1);
+    EXPECT_EQ(resultField(card, QStringLiteral("b01"), QStringLiteral("f")), 2);
+    EXPECT_EQ(resultField(card, QStringLiteral("b02"), QStringLiteral("z")), 1);
+    EXPECT_EQ(shown(QStringLiteral("compLiveScreen")), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !finishedBackupUnder(data.path(), climber); }));
 }
 
 }  // namespace
