@@ -99,8 +99,7 @@ protected:
     }
     void openWalls()
     {
-        click(QStringLiteral("sidebarEntry-1"));
-        ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+        ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
         ASSERT_TRUE(runUntil([&] { return competitionCards().size() == 2; }, testing::kSignedInWaitMs))
             << competitionCards().join(", ").toStdString();
         EXPECT_EQ(competitionCards(), (QStringList{QStringLiteral("Winter Boulder Cup"), QStringLiteral("Spring Boulder Jam")}));
@@ -173,8 +172,7 @@ protected:
     // From the walls tab through the join gate (password, then name and category) to the live page.
     void joinTryCupFromItsCard(bool pictures)
     {
-        click(QStringLiteral("sidebarEntry-1"));
-        ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+        ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
         ASSERT_TRUE(tapUntil([&] { return cardNamed(QStringLiteral("Try-out Cup")); },
                              [&] { return shown(QStringLiteral("comp-gate-password")) != nullptr; }));
         ASSERT_TRUE(waitUntil([&] { return lineOf(QStringLiteral("comp-password")) != nullptr; }));
@@ -279,8 +277,7 @@ TEST_F(CompetitionsJourneyTest, theSeededCompetitionsCardLeadsAClimberToTheGateA
     EXPECT_TRUE(stored(QStringLiteral("competitions/try-cup/private/secret")).has_value());
     EXPECT_TRUE(stored(QStringLiteral("competitions/try-cup/boulders/b05")).has_value());
 
-    click(QStringLiteral("sidebarEntry-1"));
-    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
     ASSERT_TRUE(runUntil([&] { return competitionCards().size() == 2; }, testing::kSignedInWaitMs))
         << competitionCards().join(", ").toStdString();
     const auto cardNamed = [this](const QString& name) -> QWidget* {
@@ -372,8 +369,7 @@ TEST_F(CompetitionsJourneyTest, aSpectatorWatchingSeesAClimbersRowAtTheNextRanki
     watched.name = QStringLiteral("Watched Cup");
     watched.spectatorIds = {uid};
     serverWrites(tools::runningCompetitionWrites(watched));
-    click(QStringLiteral("sidebarEntry-1"));
-    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
     ASSERT_TRUE(tapUntil([&] { return cardNamed(QStringLiteral("Watched Cup")); },
                          [&] { return shown(QStringLiteral("compWatchScreen")) != nullptr; }));
     const auto rowOf = [this](const QString& name) -> CompRankRow* {

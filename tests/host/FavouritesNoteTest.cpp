@@ -81,8 +81,7 @@ TEST_F(FavouritesNoteTest, aSecondUnpinWhileTheFirstNoteShowsIsOfferedInFullAndU
     };
     serverWrites({firestore::Write::set(QStringLiteral("walls/boulderBar1"), wall(QStringLiteral("Boulder Bar"), 40)),
                   firestore::Write::set(QStringLiteral("walls/vertikal22"), wall(QStringLiteral("Vertikal"), 25))});
-    click(QStringLiteral("sidebarEntry-1"));
-    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
 
     const QString pin = QStringLiteral("Pin wall");
     const QString unpin = QStringLiteral("Remove from favourites");

@@ -155,8 +155,7 @@ TEST_F(WallDetailJourneyTest, aNewClimberFindsSortsAndOpensAWallsRoutesAndSeesWh
     seedWall();
 
     // The wall from the walls list.
-    click(QStringLiteral("sidebarEntry-1"));
-    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
     ASSERT_TRUE(waitUntil([&] { return wallCardNamed(QStringLiteral("Boulder Bar")) != nullptr; }));
     click(wallCardNamed(QStringLiteral("Boulder Bar")));
     ASSERT_TRUE(waitFor(QStringLiteral("wallDetailScreen")));

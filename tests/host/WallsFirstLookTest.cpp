@@ -102,8 +102,7 @@ TEST_F(WallsFirstLookTest, searchesSwitchesSidesPinsAFavouriteAndOpensTheMapOffl
     seedWalls();
 
     // The walls entry of the side bar.
-    click(QStringLiteral("sidebarEntry-1"));
-    ASSERT_TRUE(waitFor(QStringLiteral("WallsScreen")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
 
     // The indoor side by default: the gym's walls, most routes first; the switch is offered.
     ASSERT_TRUE(runUntil([&] { return cardNames().size() == 3; }, 30000)) << cardNames().join(", ").toStdString();
