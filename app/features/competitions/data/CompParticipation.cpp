@@ -12,6 +12,12 @@ CompParticipation::CompParticipation(firestore::Firestore db) : db_(std::move(db
 firestore::ValueMap CompParticipation::participantFields(const QString& uid, const QString& displayName,
                                                          const QString& typedPassword)
 {
+    return participantFieldsWithProof(uid, displayName, hashPassword(typedPassword));
+}
+
+firestore::ValueMap CompParticipation::participantFieldsWithProof(const QString& uid, const QString& displayName,
+                                                                  const QString& joinProof)
+{
     QString shown = displayName.trimmed();
     if (shown.size() > kDisplayNameMaxLength) {
         // A cut through a surrogate pair would store half a character; drop the whole one.
@@ -20,7 +26,7 @@ firestore::ValueMap CompParticipation::participantFields(const QString& uid, con
     }
     return firestore::ValueMap{{QStringLiteral("uid"), uid},
                                {QStringLiteral("displayName"), shown},
-                               {QStringLiteral("joinProof"), hashPassword(typedPassword)},
+                               {QStringLiteral("joinProof"), joinProof},
                                {QStringLiteral("joinedAt"), firestore::FieldValue::serverTimestamp()}};
 }
 

@@ -24,9 +24,11 @@ public:
     explicit CompParticipation(firestore::Firestore db);
 
     // The fields of a new participant document, written by a plain set: "uid", "displayName"
-    // (trimmed, its first 80 UTF-16 code units, 79 when the
-    // 80th would split a character), "joinProof" (hashPassword of the typed password)
-    // and "joinedAt" (server time).
+    // (trimmed, its first 80 UTF-16 code units, 79 when the 80th would split a character),
+    // "joinProof" and "joinedAt" (server time).
+    static firestore::ValueMap participantFieldsWithProof(const QString& uid, const QString& displayName,
+                                                          const QString& joinProof);
+    // The same with the proof of the typed password (hashPassword).
     static firestore::ValueMap participantFields(const QString& uid, const QString& displayName,
                                                  const QString& typedPassword);
 

@@ -3,6 +3,7 @@
 
 #include "core/analytics/Analytics.h"
 #include "core/utils/NewId.h"
+#include "features/competitions/data/CompParticipation.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/Snapshots.h"
 
@@ -184,10 +185,7 @@ Stream<std::optional<Leaderboard>> watchLeaderboard(const CoreRef& core, const Q
 QCoro::Task<> join(CoreRef core, QString uid, QString competitionId, QString displayName, QString joinProof)
 {
     const QString climber = segment(uid);
-    const ValueMap data{{QStringLiteral("uid"), climber},
-                        {QStringLiteral("displayName"), compCardCut(displayName.trimmed(), kCompNameLimit)},
-                        {QStringLiteral("joinProof"), joinProof},
-                        {QStringLiteral("joinedAt"), FieldValue::serverTimestamp()}};
+    const ValueMap data = CompParticipation::participantFieldsWithProof(climber, displayName, joinProof);
     bool refused = false;
     try {
         co_await participants(core, competitionId).doc(climber).set(data);
