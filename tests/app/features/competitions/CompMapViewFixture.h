@@ -22,6 +22,7 @@
 #include "platform/providers/ProviderContainer.h"
 #include "platform/providers/ProviderScope.h"
 #include "tests/app/features/competitions/ScorecardSyncFixture.h"
+#include "tests/support/GymPlanPicture.h"
 #include "tests/support/Pictures.h"
 
 #include <QPainter>
@@ -48,21 +49,6 @@ protected:
     }
 };
 
-// A plan of the gym: a light floor with a few darker walls drawn on it.
-inline QImage compMapPlanPicture(int width, int height)
-{
-    QImage plan(width, height, QImage::Format_RGB32);
-    plan.fill(QColor(0xEE, 0xEA, 0xE2));
-    QPainter p(&plan);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x8A, 0x82, 0x76), width / 60.0));
-    p.setBrush(QColor(0xD6, 0xCF, 0xC2));
-    p.drawRect(QRectF(width * 0.05, height * 0.08, width * 0.9, height * 0.18));
-    p.drawRect(QRectF(width * 0.05, height * 0.74, width * 0.55, height * 0.18));
-    p.drawRect(QRectF(width * 0.72, height * 0.4, width * 0.22, height * 0.52));
-    return plan;
-}
-
 class CompMapViewTest : public ScorecardSyncTest {
 protected:
     void SetUp() override
@@ -76,7 +62,7 @@ protected:
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        compMapPlanPicture(600, 400).save(&buffer, "JPEG", 92);
+        gymPlanPicture(600, 400).save(&buffer, "JPEG", 92);
         backend->storageEngine().putAsServer(QStringLiteral("competitions/c1/map.jpg"), png, QStringLiteral("image/jpeg"));
         mapUrl = awaitTask(backend->storage().ref(QStringLiteral("competitions/c1/map.jpg")).getDownloadURL());
     }

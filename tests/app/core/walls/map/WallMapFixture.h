@@ -35,6 +35,7 @@
 #include "platform/storage/Storage.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
+#include "tests/support/GymPlanPicture.h"
 #include "tests/support/Pictures.h"
 
 #include <QBuffer>
@@ -45,21 +46,6 @@
 #include <vector>
 
 namespace vrex::testing {
-
-// A plan of the gym: a light floor with a few darker walls drawn on it.
-inline QImage wallMapPlanPicture(int width, int height)
-{
-    QImage plan(width, height, QImage::Format_RGB32);
-    plan.fill(QColor(0xEE, 0xEA, 0xE2));
-    QPainter p(&plan);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x8A, 0x82, 0x76), width / 60.0));
-    p.setBrush(QColor(0xD6, 0xCF, 0xC2));
-    p.drawRect(QRectF(width * 0.05, height * 0.08, width * 0.9, height * 0.18));
-    p.drawRect(QRectF(width * 0.05, height * 0.74, width * 0.55, height * 0.18));
-    p.drawRect(QRectF(width * 0.72, height * 0.4, width * 0.22, height * 0.52));
-    return plan;
-}
 
 class WallMapTest : public RoutesDataTest {
 protected:
@@ -74,7 +60,7 @@ protected:
         routes = repository();
         ascents = std::make_shared<AscentRepositoryImpl>(db(), AscentRepositoryImpl::kIndoorCollection);
         climberUid = signInAs(QStringLiteral("climber"));
-        planUrl = storedPicture(QStringLiteral("plan.png"), wallMapPlanPicture(600, 400));
+        planUrl = storedPicture(QStringLiteral("plan.png"), gymPlanPicture(600, 400));
         wall.id = QStringLiteral("w1");
         wall.name = QStringLiteral("Boulder Bar");
         wall.mapImageUrl = planUrl;
