@@ -8,7 +8,10 @@
 namespace vrex {
 namespace {
 
-const l10n::AppLocalizations& englishTexts() { return *l10n::lookupAppLocalizations(l10n::Locale(u"en")); }
+const l10n::AppLocalizations& englishTexts() {
+    static const std::shared_ptr<const l10n::AppLocalizations> english = l10n::lookupAppLocalizations(l10n::Locale(u"en"));
+    return *english;
+}
 
 CompetitionEntity plannedFor(std::optional<std::int64_t> planned) {
     CompetitionEntity competition;
