@@ -419,11 +419,14 @@ protected:
 
     // One boulder through its sheet: a photo, holds (the first boulder's by detection too), a grade,
     // a pin on the map and a name, then Done.
-    void addBoulder(const QString& id, int number, const QString& grade)
+    void addBoulder(const QString& id, int number, const QString& name, const QString& grade)
     {
         const std::size_t before = bouldersOf(id).size();
         ASSERT_TRUE(tapUntilShown(QStringLiteral("compAddBoulder"), QStringLiteral("boulderEditSheet")));
         ASSERT_TRUE(waitFor(QStringLiteral("boulderPhotoPanel")));
+        // A new boulder is offered the next number as its name.
+        EXPECT_TRUE(waitUntil([&] { return lineEditOf(QStringLiteral("boulderNameField")) &&
+                                           lineEditOf(QStringLiteral("boulderNameField"))->text() == QStringLiteral("Boulder %1").arg(number); }));
         if (number == 1) pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-empty"));
         pickThrough(QStringLiteral("boulderPhotoPanel"), boulderPhoto(number));
         ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
@@ -446,7 +449,7 @@ protected:
         QWidget* pin = shown(QStringLiteral("boulderMapPinPicker"));
         pin->ensurePolished();
         QTest::mouseClick(pin, Qt::LeftButton, {}, QPoint(pin->width() * (2 + number) / 8, pin->height() / 2));
-        typeInto(QStringLiteral("boulderNameField"), QStringLiteral("Boulder %1").arg(number));
+        typeInto(QStringLiteral("boulderNameField"), name);
         if (number == 1) pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-holds"));
 
         // Done saves it and closes the page.
@@ -454,7 +457,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("boulderEditSheet")) == nullptr; }));
         ASSERT_TRUE(waitUntil([&] {
             const std::vector<CompetitionBoulder> boulders = bouldersOf(id);
-            return boulders.size() == before + 1 && boulders.back().name == QStringLiteral("Boulder %1").arg(number) &&
+            return boulders.size() == before + 1 && boulders.back().name == name &&
                    boulders.back().photoUrls.size() == 1;
         }));
         const CompetitionBoulder boulder = bouldersOf(id).back();
@@ -527,6 +530,9 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     // Bea, a co-organiser but no organiser, finds the draft in her panel; it opens the wizard.
     logIn(kHelperName, kHelperEmail, false);
     ASSERT_EQ(uid, helper);
+    // Her home page lists it among the competitions she co-organises.
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("coOrganizedCompRow")) != nullptr; }));
+    EXPECT_EQ(shownAll(QStringLiteral("coOrganizedCompRow")).size(), 1);
     ASSERT_TRUE(openFromSidebar(QStringLiteral("compPanelScreen")));
     ASSERT_TRUE(waitUntil([&] { return tileOf(id) != nullptr; }));
     EXPECT_EQ(shownAll(QStringLiteral("compPanelTile")).size(), 1);
@@ -557,9 +563,9 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     ASSERT_TRUE(tapUntilShown(QStringLiteral("compWizardPrimary"), QStringLiteral("compBouldersEditor")));
     typeInto(QStringLiteral("compPlannedField"), QStringLiteral("3"));
     EXPECT_TRUE(waitUntil([&] { return competition(id).plannedBoulders == std::optional<std::int64_t>(3); }));
-    addBoulder(id, 1, QStringLiteral("6A+"));
-    addBoulder(id, 2, QStringLiteral("6B"));
-    addBoulder(id, 3, QStringLiteral("6C"));
+    addBoulder(id, 1, QStringLiteral("Red slab"), QStringLiteral("6A+"));
+    addBoulder(id, 2, QStringLiteral("Green arete"), QStringLiteral("6B"));
+    addBoulder(id, 3, QStringLiteral("Blue roof"), QStringLiteral("6C"));
     EXPECT_EQ(shownAll(QStringLiteral("compBoulderRow")).size(), 3);
     pictureInBothModes(QStringLiteral("host-comp-setup-boulders"));
 

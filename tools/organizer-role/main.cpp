@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -36,6 +37,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Starting the backend would make a folder that is not there; a mistyped folder has nobody in it.
+    if (!QFileInfo(parser.value(data)).isDir()) {
+        std::fputs("vrex-organizer-role: the data folder does not exist\n", stderr);
+        return 1;
+    }
     vrex::backend::ServiceSettings settings = vrex::backend::ServiceSettings::fromEnvironment();
     settings.dataDir = parser.value(data);
     vrex::backend::EmbeddedBackend backend(settings);
