@@ -1,5 +1,7 @@
 #include "core/competitions/widgets/CompPanelPaths.h"
 
+#include "platform/router/Location.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -8,8 +10,9 @@ namespace vrex {
 
 QString compPanelPathOf(const CompetitionEntity& competition)
 {
-    const QString id = QString::fromLatin1(QUrl::toPercentEncoding(competition.id));
-    return competition.draft ? QStringLiteral("/comp-panel/create?id=") + id : QStringLiteral("/comp-panel/") + id;
+    if (competition.draft)
+        return QStringLiteral("/comp-panel/create?id=") + QString::fromLatin1(QUrl::toPercentEncoding(competition.id));
+    return QStringLiteral("/comp-panel/") + router::encodePathSegment(competition.id);
 }
 
 std::vector<CompetitionEntity> coOrganizedCardCompetitions(std::vector<CompetitionEntity> competitions)
