@@ -7,12 +7,14 @@
 // in the hold editor, one of them found by hold detection, a grade and a map pin), and finishes on
 // the competition's page. A plain climber gets the organiser access sheet from the side bar.
 #include "core/competitions/CompetitionEntity.h"
+#include "core/config/AppConfig.h"
 #include "core/holds/controller/PhotoRouteEditorController.h"
 #include "core/holds/editor/PhotoRouteEditor.h"
 #include "core/holds/scan_ui/HoldDetectToolButton.h"
 #include "core/holds/tools/HoldToolTile.h"
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/routes/widgets/CoAuthorsEditor.h"
+#include "core/utils/OpenLink.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/router/Router.h"
@@ -49,6 +51,17 @@ const QString kEntryLabel = QStringLiteral("Competition organizing");
 
 // Where the boulder photos' holds are drawn, as fractions of the photo.
 const QPointF kHoldSpots[] = {{0.25, 0.3}, {0.6, 0.45}, {0.35, 0.7}, {0.7, 0.8}};
+
+// The system's link handler, recording what the app hands it.
+class RecordedLinks final : public LinkLauncher {
+public:
+    QList<QUrl> launched;
+    bool launch(const QUrl& url, Mode) override
+    {
+        launched.append(url);
+        return true;
+    }
+};
 
 class CompSetupJourneyTest : public testing::SignedInWindowTest {
 protected:
@@ -597,8 +610,17 @@ TEST_F(CompSetupJourneyTest, aPlainClimberGetsTheOrganiserAccessSheetFromTheSide
     EXPECT_EQ(shown(QStringLiteral("compPanelScreen")), nullptr);
     ASSERT_TRUE(waitFor(QStringLiteral("organizerAccessMail")));
     pictureInBothModes(QStringLiteral("host-comp-setup-access-sheet"));
-    // Escape closes the sheet and leaves the climber where they were.
-    QTest::keyClick(shown(QStringLiteral("organizerAccessSheet")), Qt::Key_Escape);
+    // Its button writes to the organisers' address in the mail client.
+    RecordedLinks links;
+    LinkLauncher::install(&links);
+    click(QStringLiteral("organizerAccessMail"));
+    const bool mailed = waitUntil([&] { return !links.launched.isEmpty(); });
+    LinkLauncher::install(nullptr);
+    ASSERT_TRUE(mailed);
+    EXPECT_EQ(links.launched.front().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(links.launched.front().path(), AppConfig::contactEmail());
+    // Escape closes the sheet (if the mail did not) and leaves the climber where they were.
+    if (QWidget* sheet = shown(QStringLiteral("organizerAccessSheet"))) QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("organizerAccessSheet")) == nullptr; }));
     EXPECT_EQ(shown(QStringLiteral("compPanelScreen")), nullptr);
 }
