@@ -4,6 +4,7 @@
 #include "features/competitions/presentation/gate/CompGateScreens.h"
 #include "features/competitions/presentation/live/CompLiveScreen.h"
 #include "features/competitions/presentation/watch/CompWatchScreens.h"
+#include "features/competitions/presentation/wizard/CreateCompWizardScreen.h"
 
 namespace vrex {
 
@@ -12,6 +13,7 @@ void registerCompetitionsScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("CompLiveScreen"), makeCompLiveScreen);
     registerCompetitionGateScreens(screens);
     registerCompetitionWatchScreens(screens);
+    screens.registerScreen(QStringLiteral("CreateCompWizardScreen"), makeCreateCompWizardScreen);
 }
 
 }  // namespace vrex

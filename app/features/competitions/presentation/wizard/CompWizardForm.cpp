@@ -245,4 +245,17 @@ CompWizardForm::Merge CompWizardForm::applyRemote(const CompetitionEntity& store
     return merge;
 }
 
+CompStartChoice compStartChoice(const QDateTime& now, const std::optional<QDateTime>& scheduled)
+{
+    const QDateTime local = now.toLocalTime();
+    const QDateTime initial = (scheduled ? *scheduled : now).toLocalTime();
+    return CompStartChoice{.first = local.addSecs(-86'400).date(), .last = local.addSecs(31'536'000).date(),
+                           .initialDate = initial.date(), .initialMinutes = initial.time().hour() * 60 + initial.time().minute()};
+}
+
+QDateTime compPickedStart(const QDate& day, int minutes)
+{
+    return QDateTime(day, QTime(minutes / 60, minutes % 60, 0), Qt::LocalTime);
+}
+
 }  // namespace vrex

@@ -101,4 +101,16 @@ struct CompWizardForm {
     Merge applyRemote(const CompetitionEntity& stored, const std::set<QString>& pending, bool uploading);
 };
 
+// What the start's date and time pickers are given: days from now minus one day to now plus 365
+// days (local), opening on the chosen start or now, and its hour and minute.
+struct CompStartChoice {
+    QDate first;
+    QDate last;
+    QDate initialDate;
+    int initialMinutes = 0;
+};
+CompStartChoice compStartChoice(const QDateTime& now, const std::optional<QDateTime>& scheduled);
+// The picked day at the picked minutes after midnight, local time, seconds 0.
+QDateTime compPickedStart(const QDate& day, int minutes);
+
 }  // namespace vrex
