@@ -5,6 +5,7 @@
 #include "features/competitions/presentation/live/CompLiveScreen.h"
 #include "features/competitions/presentation/panel/CompPanelScreen.h"
 #include "features/competitions/presentation/watch/CompWatchScreens.h"
+#include "features/competitions/presentation/wizard/CreateCompWizardScreen.h"
 
 namespace vrex {
 
@@ -14,6 +15,7 @@ void registerCompetitionsScreens(ScreenBuilders& screens)
     registerCompetitionGateScreens(screens);
     registerCompetitionWatchScreens(screens);
     screens.registerScreen(QStringLiteral("CompPanelScreen"), makeCompPanelScreen);
+    screens.registerScreen(QStringLiteral("CreateCompWizardScreen"), makeCreateCompWizardScreen);
 }
 
 }  // namespace vrex
