@@ -156,14 +156,11 @@ protected:
 
     // ---- the window ----
 
-    router::Router* appRouter() const
+    // The app's place, as the router of the shown page tells it.
+    QString location(const QString& page) const
     {
-        QWidget* app = shown(QStringLiteral("vrexApp"));
-        return app ? router::Router::maybeOf(app) : nullptr;
-    }
-    QString location() const
-    {
-        router::Router* router = appRouter();
+        QWidget* shownPage = shown(page);
+        router::Router* router = shownPage ? router::Router::maybeOf(shownPage) : nullptr;
         return router ? router->location() : QString();
     }
     QLineEdit* lineEditOf(const QString& name) const
@@ -411,7 +408,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("compWallPicker")) == nullptr; }));
 
         // A co-organiser, found by name in the person picker.
-        auto* coAuthors = dynamic_cast<CoAuthorsEditor*>(shown(QStringLiteral("coAuthorsEditor")));
+        CoAuthorsEditor* coAuthors = shownOfType<CoAuthorsEditor>(shown(QStringLiteral("createCompWizard")));
         EXPECT_NE(coAuthors, nullptr);
         if (coAuthors) {
             EXPECT_TRUE(waitUntil([&] {
@@ -530,7 +527,7 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     ASSERT_TRUE(waitFor(QStringLiteral("compPanelEmptyCreate")));
     pictureInBothModes(QStringLiteral("host-comp-setup-panel-empty"));
     ASSERT_TRUE(tapUntilShown(QStringLiteral("compPanelAdd"), QStringLiteral("createCompWizard")));
-    EXPECT_EQ(location(), QStringLiteral("/comp-panel/create"));
+    EXPECT_EQ(location(QStringLiteral("createCompWizard")), QStringLiteral("/comp-panel/create"));
     const QString id = fillTheBasics(helper);
     ASSERT_FALSE(id.isEmpty());
 
@@ -555,7 +552,7 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
         if (QWidget* tile = tileOf(id)) click(tile);
         return false;
     }));
-    EXPECT_EQ(location(), QStringLiteral("/comp-panel/create?id=") + id);
+    EXPECT_EQ(location(QStringLiteral("createCompWizard")), QStringLiteral("/comp-panel/create?id=") + id);
     EXPECT_TRUE(waitUntil([&] { return lineEditOf(QStringLiteral("compNameField")) &&
                                        lineEditOf(QStringLiteral("compNameField"))->text() == QStringLiteral("Winter Bouldering Cup"); }));
     QTest::keyClick(shown(QStringLiteral("createCompWizard")), Qt::Key_Escape);
@@ -590,11 +587,16 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     }));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("compWizardPrimary")) && shown(QStringLiteral("compWizardPrimary"))->isEnabled(); }));
     pictureInBothModes(QStringLiteral("host-comp-setup-timing"));
+    // The app's router outlives the wizard's page: it tells where the finish leads.
+    router::Router* router = router::Router::maybeOf(shown(QStringLiteral("createCompWizard")));
+    ASSERT_NE(router, nullptr);
+    const QString detail = QStringLiteral("/comp-panel/") + id;
     ASSERT_TRUE(waitUntil([&] {
-        if (location() == QStringLiteral("/comp-panel/") + id) return true;
+        if (router->location() == detail) return true;
         if (QWidget* finish = shown(QStringLiteral("compWizardPrimary")); finish && finish->isEnabled()) click(finish);
         return false;
-    })) << location().toStdString();
+    })) << router->location().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("createCompWizard")) == nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return !competition(id).draft; }));
     const std::optional<ValueMap> finished = stored(QStringLiteral("competitions/") + id);
     ASSERT_TRUE(finished.has_value());
