@@ -82,6 +82,7 @@ enum class Glyph {
     block,      // a circle struck through
     moreVert,   // three dots one above the other
     moreHoriz,  // three dots side by side
+    dragIndicator,  // two columns of three dots (the handle that moves a row of a list)
     // Friends by link and QR code.
     qrCode,        // three finder squares and a few data blocks
     personAdd,     // a person with a plus beside it

@@ -7,6 +7,7 @@ namespace {
 namespace socialGlyphMetrics {
 constexpr double dotRadius = 2;
 constexpr double shareDotRadius = 3;
+constexpr double dragDotRadius = 1.8;
 }  // namespace socialGlyphMetrics
 
 // A finder square of the QR glyph: an outlined square with a filled middle.
@@ -49,6 +50,12 @@ std::optional<GlyphShape> socialGlyphShape(Glyph glyph)
         break;
     case Glyph::moreHoriz:
         for (const double x : {5.0, 12.0, 19.0}) shape.fill.addEllipse(QPointF(x, 12), socialGlyphMetrics::dotRadius, socialGlyphMetrics::dotRadius);
+        break;
+    case Glyph::dragIndicator:
+        for (const double x : {9.0, 15.0}) {
+            for (const double y : {6.0, 12.0, 18.0})
+                shape.fill.addEllipse(QPointF(x, y), socialGlyphMetrics::dragDotRadius, socialGlyphMetrics::dragDotRadius);
+        }
         break;
     case Glyph::qrCode:
         addSocialFinder(shape, 3, 3);
