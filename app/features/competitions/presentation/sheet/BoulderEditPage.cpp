@@ -22,6 +22,7 @@
 #include "core/widgets/dialogs/LeaveGuard.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "features/competitions/presentation/grade/CompetitionGradeSelector.h"
 #include "features/competitions/presentation/sheet/BoulderPhotosSection.h"
 #include "features/competitions/presentation/sheet/BoulderSaveCycle.h"
 #include "features/competitions/presentation/sheet/BoulderSheetParts.h"
@@ -166,9 +167,12 @@ QWidget* BoulderEditPage::buildName()
 
 QWidget* BoulderEditPage::buildGrade()
 {
-    // Temporary: the competition grade selector replaces this plain label once it is available.
-    grade_ = new StyledText(cycle_->fields().grade, [](const AppTheme& t) { return t.text.titleMedium; });
-    grade_->setObjectName(QStringLiteral("boulderGradeLabel"));
+    grade_ = new CompetitionGradeSelector(cycle_->fields().grade);
+    connect(grade_, &CompetitionGradeSelector::gradeChanged, this, [this](const QString& grade) {
+        // The page's grade is never empty.
+        if (grade.isEmpty()) return;
+        cycle_->update([&grade](BoulderSheetFields& f, BoulderSheetPhotos&) { f.grade = grade; });
+    });
     return grade_;
 }
 
@@ -306,7 +310,7 @@ void BoulderEditPage::refresh()
     campus_->setValue(f.campus);
     if (mapPin_) mapPin_->setPin(f.mapX, f.mapY);
     if (coAuthors_) coAuthors_->setLists(inputs_.creatorId, inputs_.creatorName, f.coIds, f.coNames);
-    grade_->setText(f.grade);
+    grade_->setGrade(f.grade);
     status_->show(cycle_->state());
     done_->setBusy(closing_ && cycle_->saving());
 }

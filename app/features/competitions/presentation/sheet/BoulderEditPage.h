@@ -24,6 +24,7 @@ class BoulderSaveCycle;
 class BoulderSaveStatusLine;
 class CampusSwitchCard;
 class CoAuthorsEditor;
+class CompetitionGradeSelector;
 class FormTextField;
 class GradientButton;
 class PlainScrollArea;
@@ -62,6 +63,7 @@ public:
     BoulderPhotosSection* photos() const { return photos_; }
     FormTextField* nameField() const { return name_; }
     FormTextField* descriptionField() const { return description_; }
+    CompetitionGradeSelector* gradeSelector() const { return grade_; }
     const std::vector<RouteTagChip*>& tagChips() const { return tagChips_; }
     RuleSwitchCard* noMatchingCard() const { return noMatching_; }
     RuleSwitchCard* allFeetCard() const { return allFeet_; }
@@ -96,7 +98,7 @@ private:
     BoulderPhotosSection* photos_ = nullptr;
     StickyHoldTools* sticky_ = nullptr;
     FormTextField* name_ = nullptr;
-    StyledText* grade_ = nullptr;
+    CompetitionGradeSelector* grade_ = nullptr;
     FormTextField* description_ = nullptr;
     QWidget* coAuthorsSlot_ = nullptr;
     QPointer<CoAuthorsEditor> coAuthors_;

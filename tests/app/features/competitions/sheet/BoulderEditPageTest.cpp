@@ -20,6 +20,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/controls/RuleSwitchCard.h"
 #include "core/widgets/dialogs/OwnRoute.h"
+#include "features/competitions/presentation/grade/CompetitionGradeSelector.h"
 #include "features/competitions/presentation/sheet/BoulderEditPage.h"
 #include "features/competitions/presentation/sheet/BoulderEditSheet.h"
 #include "features/competitions/presentation/sheet/BoulderPhotosSection.h"
@@ -320,6 +321,25 @@ TEST_F(BoulderEditPageTest, allFeetAndCampusExcludeEachOtherAndTheMapPinIsStored
     EXPECT_EQ(shown->statusLine()->state(), BoulderSaveState::unfinished);
 }
 
+TEST_F(BoulderEditPageTest, aGradePickedInTheSelectorIsSavedAndAnUnknownGradeStillCompletesTheBoulder)
+{
+    BoulderEditPage* shown = open(inputs());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->gradeSelector(), nullptr);
+    EXPECT_EQ(shown->gradeSelector()->grade(), "6A");
+    pickThroughSheet(shown, wallPhoto(0));
+    shown->gradeSelector()->chooseGrade("?");
+    settle();
+    EXPECT_EQ(shown->cycle()->fields().grade, "?");
+    pump(1000ms);
+    ASSERT_TRUE(runUntil([&] { return !shown->cycle()->saving(); }));
+    settle();
+    ASSERT_EQ(boulders().size(), 1u);
+    EXPECT_EQ(boulders().front().second.value("grade"), Value("?"));
+    EXPECT_EQ(boulders().front().second.value("incomplete"), Value(false));
+    EXPECT_EQ(shown->statusLine()->text()->text(), "Saved");
+}
+
 TEST_F(BoulderEditPageTest, pictures)
 {
     for (const bool dark : {false, true}) {
@@ -330,8 +350,8 @@ TEST_F(BoulderEditPageTest, pictures)
         takePicture(*scope, "boulder_sheet_no_photo_" + mode(dark));
 
         pickThroughSheet(shown, wallPhoto(0));
+        shown->nameField()->setText("Yellow traverse");
         shown->cycle()->update([](BoulderSheetFields& f, BoulderSheetPhotos& p) {
-            f.name = "Yellow traverse";
             f.tags = {"Crimp", "Sloper"};
             const std::vector<std::pair<double, double>> spots{{0.2, 0.2}, {0.45, 0.2}, {0.7, 0.55}, {0.4, 0.6}};
             QList<RoutePoint> holds;
@@ -358,6 +378,9 @@ TEST_F(BoulderEditPageTest, pictures)
         shown->scrollArea()->ensureWidgetVisible(shown->photos()->maxNote());
         pump(300ms);
         takePicture(*scope, "boulder_sheet_five_photos_" + mode(dark));
+        shown->scrollArea()->ensureWidgetVisible(shown->doneButton());
+        pump(300ms);
+        takePicture(*scope, "boulder_sheet_bottom_" + mode(dark));
 
         popOwnRoute(shown);
         pump(1000ms);
