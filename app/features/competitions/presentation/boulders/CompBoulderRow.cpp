@@ -84,7 +84,7 @@ CompBoulderRow::CompBoulderRow(CompBoulderRowActions actions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     name_ = new StyledText(QString(), [](const AppTheme& t) {
-        TextStyle style = t.text.bodyMedium;
+        TextStyle style = t.text.bodyMedium.withColor(t.colors.textPrimary);
         style.weight = 600;
         return style;
     });
@@ -101,18 +101,18 @@ CompBoulderRow::CompBoulderRow(CompBoulderRowActions actions, QWidget* parent)
     metaRow->setSpacing(m::metaGap);
     grade_ = new TileFilledPill(nullptr);
     grade_->setObjectName(QStringLiteral("compBoulderGrade"));
-    metaRow->addWidget(grade_);
+    metaRow->addWidget(grade_, 0, Qt::AlignVCenter);
     photoIcon_ = new IconView(glyphIcon(Glyph::photoLibrary), m::metaIconSize,
                               [](const AppTheme& t) { return t.colors.textSecondary; });
-    metaRow->addWidget(photoIcon_);
+    metaRow->addWidget(photoIcon_, 0, Qt::AlignVCenter);
     photoCount_ = new StyledText(QString(), [](const AppTheme& t) {
         return t.text.labelMedium.withColor(t.colors.textSecondary);
     });
-    metaRow->addWidget(photoCount_);
+    metaRow->addWidget(photoCount_, 0, Qt::AlignVCenter);
     place_ = new IconView(glyphIcon(Glyph::locationOn), m::metaIconSize,
                           [](const AppTheme& t) { return t.colors.accent; });
     place_->setObjectName(QStringLiteral("compBoulderPlace"));
-    metaRow->addWidget(place_);
+    metaRow->addWidget(place_, 0, Qt::AlignVCenter);
     metaRow->addStretch(1);
     column->addWidget(meta_);
     row->addLayout(column, 1);
@@ -133,7 +133,8 @@ CompBoulderRow::CompBoulderRow(CompBoulderRowActions actions, QWidget* parent)
     delete_->setObjectName(QStringLiteral("compBoulderDelete"));
     row->addWidget(delete_, 0, Qt::AlignVCenter);
 
-    card_ = new VrexCard(content, {.padding = {}, .margin = {0, 0, 0, 0}});
+    // The margin holds the card's shadow.
+    card_ = new VrexCard(content, {.padding = {}, .margin = m::cardMargin});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);

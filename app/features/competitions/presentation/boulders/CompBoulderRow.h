@@ -25,6 +25,7 @@ inline constexpr int metaIconSize = 16;
 inline constexpr int buttonSize = 40;
 inline constexpr int iconSize = 20;
 inline constexpr QMargins padding{10, 10, 6, 10};
+inline constexpr QMargins cardMargin{2, 1, 2, 3};
 }  // namespace compBoulderRowMetrics
 
 // What a row tells its list: the row's handle was pressed, moved or let go at a point of the
