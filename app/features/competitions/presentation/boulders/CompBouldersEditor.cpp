@@ -174,6 +174,9 @@ void CompBouldersEditor::showBoulders(const providers::AsyncValue<std::vector<Co
     }
     const std::vector<CompetitionBoulder>* list = failed_ || loading ? nullptr : boulders.valueOrNull();
     empty_->setVisible(list && list->empty());
+    // Many new rows are made while their box is hidden: shown once, laid out once.
+    const bool many = list && list->size() > rows_.size() + 8;
+    if (many) rowsBox_->hide();
     showRows(list ? *list : std::vector<CompetitionBoulder>{});
     rowsBox_->setVisible(list && !list->empty());
 }

@@ -6,9 +6,8 @@
 
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/HitArea.h"
-#include "core/widgets/IconView.h"
 #include "core/widgets/StyledText.h"
-#include "features/competitions/presentation/live/TileChips.h"
+#include "features/competitions/presentation/boulders/CompBoulderRowFace.h"
 #include "features/competitions/presentation/sheet/BoulderEditPage.h"
 
 #include <QApplication>
@@ -86,18 +85,13 @@ TEST_F(CompBouldersEditorTest, rowsFollowTheStoredOrderWithTheirPositionsAndMark
     EXPECT_EQ(rows[2]->property("boulderId").toString(), "late");
     // The number is the position + 1, not the stored order.
     EXPECT_EQ(rows[2]->accessibleName(), "3. Roof");
-    EXPECT_TRUE(rows[0]->unfinishedText()->isVisible());
-    EXPECT_EQ(rows[0]->unfinishedText()->text(), "Unfinished");
-    EXPECT_FALSE(rows[2]->unfinishedText()->isVisible());
-    // A V grade shows in the user's Font scale; no grade, no chip.
-    EXPECT_TRUE(rows[2]->gradeChip()->isVisible());
-    EXPECT_EQ(rows[2]->gradeChip()->text(), "6B/6B+");
-    EXPECT_EQ(rows[0]->gradeChip()->text(), "6B");
-    EXPECT_FALSE(rows[1]->gradeChip()->isVisible());
-    EXPECT_EQ(rows[2]->photoCount()->text(), "2");
-    EXPECT_FALSE(rows[0]->photoCount()->isVisible());
-    EXPECT_TRUE(rows[2]->placeIcon()->isVisible());
-    EXPECT_FALSE(rows[1]->placeIcon()->isVisible());
+    // A V grade shows in the user's Font scale; no grade, no chip; no photos, no count.
+    EXPECT_EQ(rows[0]->face()->look(), (CompBoulderFaceLook{.number = 1, .name = "Slab", .unfinished = "Unfinished",
+                                                            .grade = "6B", .photos = 0, .placed = false}));
+    EXPECT_EQ(rows[1]->face()->look(), (CompBoulderFaceLook{.number = 2, .name = "Arete"}));
+    EXPECT_EQ(rows[2]->face()->look(),
+              (CompBoulderFaceLook{.number = 3, .name = "Roof", .grade = "6B/6B+", .photos = 2, .placed = true}));
+    EXPECT_FALSE(rows[1]->face()->hasMetaLine());
     EXPECT_EQ(rows[0]->editButton()->toolTip(), "Edit");
     EXPECT_EQ(rows[0]->deleteButton()->toolTip(), "Delete");
     EXPECT_FALSE(editor()->emptyText()->isVisible());
@@ -233,6 +227,7 @@ TEST_F(CompBouldersEditorTest, picturesOfTheTabAndEmbeddedFormsInLightAndDark)
             EXPECT_TRUE(window->window()->rect().contains(placeOf(add, window->window())));
             // The unfinished mark in amber.
             EXPECT_TRUE(showsColour(picture, QColor(0xF5, 0x9E, 0x0B), placeOf(editor()->rows()[1], window->window()), 40));
+            EXPECT_FALSE(showsColour(picture, QColor(0xF5, 0x9E, 0x0B), placeOf(editor()->rows()[0], window->window()), 40));
         }
     }
 }
