@@ -10,14 +10,14 @@
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
-#include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/WidgetCatalogue.h"
-#include "features/competitions/presentation/live/TileChips.h"
+#include "features/competitions/presentation/boulders/CompBoulderRowFace.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -25,16 +25,19 @@ namespace vrex {
 CompBoulderDragHandle::CompBoulderDragHandle(const CompBoulderRowActions* actions, QWidget* parent)
     : QWidget(parent), actions_(actions)
 {
-    namespace m = compBoulderRowMetrics;
     setObjectName(QStringLiteral("compBoulderDragHandle"));
     setCursor(Qt::OpenHandCursor);
-    setFixedWidth(m::handleWidth);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new IconView(glyphIcon(Glyph::dragIndicator), m::handleSize,
-                              [](const AppTheme& t) { return t.colors.textMuted; });
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(icon, 0, Qt::AlignCenter);
+    setFixedWidth(compBoulderRowMetrics::handleWidth);
+    watchTheme(this, [this](const AppTheme&) { update(); });
+}
+
+void CompBoulderDragHandle::paintEvent(QPaintEvent*)
+{
+    namespace m = compBoulderRowMetrics;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF icon((width() - m::handleSize) / 2.0, (height() - m::handleSize) / 2.0, m::handleSize, m::handleSize);
+    paintGlyph(p, icon, Glyph::dragIndicator, themeOf(this)->colors.textMuted);
 }
 
 void CompBoulderDragHandle::mousePressEvent(QMouseEvent* event)
@@ -77,45 +80,8 @@ CompBoulderRow::CompBoulderRow(CompBoulderRowActions actions, QWidget* parent)
 
     handle_ = new CompBoulderDragHandle(&actions_);
     row->addWidget(handle_);
-    badge_ = new TileNumberBadge(nullptr);
-    row->addWidget(badge_, 0, Qt::AlignVCenter);
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    name_ = new StyledText(QString(), [](const AppTheme& t) {
-        TextStyle style = t.text.bodyMedium;
-        style.weight = 600;
-        return style;
-    });
-    name_->setMaxLines(1);
-    column->addWidget(name_);
-    unfinished_ = new StyledText(QString(), [](const AppTheme& t) {
-        return t.text.labelMedium.withColor(brand::warningAmber);
-    });
-    column->addWidget(unfinished_);
-
-    meta_ = new QWidget;
-    auto* metaRow = new QHBoxLayout(meta_);
-    metaRow->setContentsMargins(0, 2, 0, 0);
-    metaRow->setSpacing(m::metaGap);
-    grade_ = new TileFilledPill(nullptr);
-    grade_->setObjectName(QStringLiteral("compBoulderGrade"));
-    metaRow->addWidget(grade_);
-    photoIcon_ = new IconView(glyphIcon(Glyph::photoLibrary), m::metaIconSize,
-                              [](const AppTheme& t) { return t.colors.textSecondary; });
-    metaRow->addWidget(photoIcon_);
-    photoCount_ = new StyledText(QString(), [](const AppTheme& t) {
-        return t.text.labelMedium.withColor(t.colors.textSecondary);
-    });
-    metaRow->addWidget(photoCount_);
-    place_ = new IconView(glyphIcon(Glyph::locationOn), m::metaIconSize,
-                          [](const AppTheme& t) { return t.colors.accent; });
-    place_->setObjectName(QStringLiteral("compBoulderPlace"));
-    metaRow->addWidget(place_);
-    metaRow->addStretch(1);
-    column->addWidget(meta_);
-    row->addLayout(column, 1);
+    face_ = new CompBoulderRowFace;
+    row->addWidget(face_, 1, Qt::AlignVCenter);
 
     auto* editIcon = new IconView(glyphIcon(Glyph::edit), m::iconSize, [](const AppTheme& t) {
         return t.colors.textSecondary;
@@ -133,20 +99,27 @@ CompBoulderRow::CompBoulderRow(CompBoulderRowActions actions, QWidget* parent)
     delete_->setObjectName(QStringLiteral("compBoulderDelete"));
     row->addWidget(delete_, 0, Qt::AlignVCenter);
 
-    card_ = new VrexCard(content, {.padding = {}, .margin = {0, 0, 0, 0}});
+    // The margin holds the card's shadow.
+    card_ = new VrexCard(content, {.padding = {}, .margin = m::cardMargin});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);
 
-    watchTheme(this, [this](const AppTheme& t) { badge_->show(QString::number(position_ + 1), t.colors.accent); });
-    watchL10n(this, [this](const l10n::AppLocalizations&) { showTexts(); });
-    gradeScaleScope.watch(this, [this](const GradeScale&) { showTexts(); });
+    // Each watch also calls at once; the texts wait for the boulder (display).
+    watchL10n(this, [this](const l10n::AppLocalizations&) {
+        if (displayed_) showTexts();
+    });
+    gradeScaleScope.watch(this, [this](const GradeScale&) {
+        if (displayed_) showTexts();
+    });
 }
 
 void CompBoulderRow::display(const CompetitionBoulder& boulder, int position)
 {
+    if (displayed_ && boulder == boulder_ && position == position_) return;
     boulder_ = boulder;
     position_ = position;
+    displayed_ = true;
     setProperty("boulderId", boulder.id);
     showTexts();
 }
@@ -154,24 +127,16 @@ void CompBoulderRow::display(const CompetitionBoulder& boulder, int position)
 void CompBoulderRow::showTexts()
 {
     const auto l = catalogueOrFallback(this);
-    const AppTheme& theme = *themeOf(this);
-    badge_->show(QString::number(position_ + 1), theme.colors.accent);
-    name_->setText(boulder_.name);
+    CompBoulderFaceLook look;
+    look.number = position_ + 1;
+    look.name = boulder_.name;
+    if (boulder_.incomplete) look.unfinished = l->compBoulderUnfinishedShort();
+    if (boulder_.grade && !boulder_.grade->trimmed().isEmpty())
+        look.grade = GradeFormat::label(*boulder_.grade, gradeScaleScope.of(this));
+    look.photos = static_cast<int>(boulder_.photoUrls.size());
+    look.placed = boulder_.mapX.has_value();
+    face_->setLook(std::move(look));
     setAccessibleName(QString::number(position_ + 1) + QStringLiteral(". ") + boulder_.name);
-    unfinished_->setText(l->compBoulderUnfinishedShort());
-    unfinished_->setVisible(boulder_.incomplete);
-    const bool graded = boulder_.grade.has_value() && !boulder_.grade->trimmed().isEmpty();
-    if (graded) {
-        grade_->show(GradeFormat::label(*boulder_.grade, gradeScaleScope.of(this)),
-                     withOpacity(theme.colors.accent, 0.12), theme.colors.accent);
-    }
-    grade_->setVisible(graded);
-    const auto photos = boulder_.photoUrls.size();
-    photoIcon_->setVisible(photos > 0);
-    photoCount_->setVisible(photos > 0);
-    photoCount_->setText(QString::number(photos));
-    place_->setVisible(boulder_.mapX.has_value());
-    meta_->setVisible(graded || photos > 0 || boulder_.mapX.has_value());
     edit_->setToolTip(l->edit());
     edit_->setAccessibleName(l->edit());
     delete_->setToolTip(l->delete_());

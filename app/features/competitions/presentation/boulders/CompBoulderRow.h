@@ -9,22 +9,18 @@
 
 namespace vrex {
 
+class CompBoulderRowFace;
 class HitArea;
-class IconView;
-class StyledText;
-class TileFilledPill;
-class TileNumberBadge;
 class VrexCard;
 
 namespace compBoulderRowMetrics {
 inline constexpr int handleSize = 22;
 inline constexpr int handleWidth = 28;
 inline constexpr int gap = 10;
-inline constexpr int metaGap = 8;
-inline constexpr int metaIconSize = 16;
 inline constexpr int buttonSize = 40;
 inline constexpr int iconSize = 20;
 inline constexpr QMargins padding{10, 10, 6, 10};
+inline constexpr QMargins cardMargin{2, 1, 2, 3};
 }  // namespace compBoulderRowMetrics
 
 // What a row tells its list: the row's handle was pressed, moved or let go at a point of the
@@ -46,6 +42,7 @@ public:
     explicit CompBoulderDragHandle(const CompBoulderRowActions* actions, QWidget* parent = nullptr);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -71,11 +68,7 @@ public:
     CompBoulderDragHandle* handle() const { return handle_; }
     HitArea* editButton() const { return edit_; }
     HitArea* deleteButton() const { return delete_; }
-    StyledText* nameText() const { return name_; }
-    StyledText* unfinishedText() const { return unfinished_; }
-    TileFilledPill* gradeChip() const { return grade_; }
-    StyledText* photoCount() const { return photoCount_; }
-    IconView* placeIcon() const { return place_; }
+    CompBoulderRowFace* face() const { return face_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,16 +79,10 @@ private:
     CompBoulderRowActions actions_;
     CompetitionBoulder boulder_;
     int position_ = 0;
+    bool displayed_ = false;
     VrexCard* card_;
     CompBoulderDragHandle* handle_;
-    TileNumberBadge* badge_;
-    StyledText* name_;
-    StyledText* unfinished_;
-    QWidget* meta_;
-    TileFilledPill* grade_;
-    IconView* photoIcon_;
-    StyledText* photoCount_;
-    IconView* place_;
+    CompBoulderRowFace* face_;
     HitArea* edit_;
     HitArea* delete_;
 };

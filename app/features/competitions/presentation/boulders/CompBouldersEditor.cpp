@@ -12,12 +12,14 @@
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TapGuard.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/competitions/presentation/boulders/BoulderListMoves.h"
 #include "features/competitions/presentation/boulders/CompBoulderRow.h"
 #include "features/competitions/presentation/boulders/CompBoulderSheetPlan.h"
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
+#include "features/competitions/presentation/sheet/BoulderEditSheet.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 
@@ -114,7 +116,7 @@ CompBouldersEditor::CompBouldersEditor(CompetitionEntity competition, bool embed
     dropLine_ = new BoulderDropLine(rowsBox_);
     if (!embedded_) listLayout_->addStretch(1);
 
-    add_ = new ActionButton(QString(), [this] { add(); },
+    add_ = new ActionButton(QString(), TapGuard::wrap([this] { add(); }),
                             embedded_ ? ActionButton::StyleOf([](const AppTheme& t) { return t.outlinedButton; })
                                       : ActionButton::StyleOf(boulderFabStyle));
     add_->setObjectName(QStringLiteral("compAddBoulder"));
@@ -172,6 +174,9 @@ void CompBouldersEditor::showBoulders(const providers::AsyncValue<std::vector<Co
     }
     const std::vector<CompetitionBoulder>* list = failed_ || loading ? nullptr : boulders.valueOrNull();
     empty_->setVisible(list && list->empty());
+    // Many new rows are made while their box is hidden: shown once, laid out once.
+    const bool many = list && list->size() > rows_.size() + 8;
+    if (many) rowsBox_->hide();
     showRows(list ? *list : std::vector<CompetitionBoulder>{});
     rowsBox_->setVisible(list && !list->empty());
 }
@@ -191,9 +196,9 @@ CompBoulderRow* CompBouldersEditor::makeRow()
         const int at = (*self)->position();
         if (const auto target = boulderStepTarget(at, static_cast<int>(rows_.size()), up)) move(at, *target);
     };
-    actions.edit = [this, self] {
+    actions.edit = TapGuard::wrap([this, self] {
         if (*self) edit((*self)->boulder());
-    };
+    });
     actions.remove = [this, self] {
         if (*self) remove((*self)->boulder().id);
     };
@@ -250,8 +255,19 @@ QCoro::Task<> CompBouldersEditor::openSheet(int defaultIndex, std::optional<Comp
     const auto l = catalogueOrFallback(this);
     const CompBoulderSheetPlan plan = compBoulderSheetPlan(
         editing, defaultIndex, [&l](int number) { return l->compBoulderDefaultName(number); });
-    Q_UNUSED(plan);
-    co_return;
+    BoulderSheetInputs inputs;
+    inputs.boulder = std::move(editing);
+    inputs.defaultName = plan.defaultName;
+    // Read once: the sheet keeps the map it opened with.
+    inputs.mapImageUrl = providers::read(this, compMapUrlProvider(competition_.id));
+    inputs.creatorId = competition_.creatorId;
+    inputs.creatorName = competition_.creatorName;
+    inputs.competitionId = competition_.id;
+    inputs.order = static_cast<int>(plan.order);
+    inputs.repository = providers::read(this, competitionRepositoryProvider);
+    openSheetPlan_ = plan;
+    co_await whileAlive(this, openBoulderEditSheet(this, std::move(inputs)));
+    openSheetPlan_.reset();
 }
 
 void CompBouldersEditor::move(int oldIndex, int newIndex)

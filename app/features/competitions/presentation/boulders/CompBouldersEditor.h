@@ -2,6 +2,7 @@
 
 #include "core/competitions/CompetitionEntity.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
+#include "features/competitions/presentation/boulders/CompBoulderSheetPlan.h"
 #include "platform/providers/AsyncValue.h"
 
 #include <QPointer>
@@ -56,6 +57,8 @@ public:
     StyledText* emptyText() const { return empty_; }
     // Where a drag would drop now (positions before the removal); none while nothing is dragged.
     std::optional<int> dropIndex() const { return dropIndex_; }
+    // What the boulder sheet now open from this list was given (its default name and order).
+    const std::optional<CompBoulderSheetPlan>& openSheetPlan() const { return openSheetPlan_; }
 
     // What the add button, a row's edit button and a finished move run.
     void add();
@@ -100,6 +103,7 @@ private:
     QPointer<CompBoulderRow> dragged_;
     std::optional<int> dropIndex_;
     ActionButton* add_;
+    std::optional<CompBoulderSheetPlan> openSheetPlan_;
 };
 
 }  // namespace vrex

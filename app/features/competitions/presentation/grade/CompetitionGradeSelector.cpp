@@ -22,11 +22,12 @@ CompetitionGradeSelector::CompetitionGradeSelector(std::optional<QString> grade,
 {
     namespace m = compGradeSelectorMetrics;
     setObjectName(QStringLiteral("compGradeSelector"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     choice_.takeInput(grade);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m::stripGap);
+    column->setSpacing(m::stripGap - m::ringRoom);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(m::headerGap);
@@ -40,6 +41,8 @@ CompetitionGradeSelector::CompetitionGradeSelector(std::optional<QString> grade,
     column->addLayout(header);
 
     strip_ = new SidewaysStrip;
+    // Room around the chips for the keyboard's focus ring.
+    strip_->setFixedHeight(compGradeChipMetrics::height + 2 * m::ringRoom);
     column->addWidget(strip_);
 
     note_ = new GradeUnknownNote([this] {
@@ -97,7 +100,7 @@ void CompetitionGradeSelector::buildChips()
     auto* row = new QWidget;
     row->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(m::ringRoom, m::ringRoom, m::ringRoom, m::ringRoom);
     layout->setSpacing(m::chipGap);
     chips_.clear();
     for (const QString& g : compGradeChoices(choice_.scale)) {

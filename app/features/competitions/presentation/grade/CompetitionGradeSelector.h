@@ -23,6 +23,7 @@ namespace compGradeSelectorMetrics {
 inline constexpr int headerGap = 6;
 inline constexpr int stripGap = 10;
 inline constexpr int chipGap = 8;
+inline constexpr int ringRoom = 4;
 }  // namespace compGradeSelectorMetrics
 
 // The grade field of a competition boulder: the label with the grade table's info button and the

@@ -64,7 +64,8 @@ void BoulderSaveCycle::scheduleAutosave()
 void BoulderSaveCycle::pageClosed(std::shared_ptr<const l10n::AppLocalizations> catalogue)
 {
     pageGone_ = true;
-    closedCatalogue_ = std::move(catalogue);
+    pageShown_ = nullptr;
+    if (catalogue) closedCatalogue_ = std::move(catalogue);
     rename_ = nullptr;
     if (timer_.isActive()) {
         timer_.cancel();
@@ -113,7 +114,8 @@ QCoro::Task<> BoulderSaveCycle::runSave(std::shared_ptr<BoulderSaveCycle> self, 
     } else {
         failed_ = true;
         qCWarning(lcBoulderSheet) << "boulder save failed";
-        if (pageGone_ && closedCatalogue_) {
+        const bool shown = !pageGone_ && (!pageShown_ || pageShown_());
+        if (!shown && closedCatalogue_) {
             const ErrorTextsOf<l10n::AppLocalizations> strings(*closedCatalogue_);
             router::showNote(vrexNote(closedCatalogue_->compDraftSaveFailed() + QStringLiteral(" · ")
                                           + userErrorText(strings, failure),

@@ -63,6 +63,14 @@ public:
     // Unsaved content after a failed save: leaving asks first.
     bool unsavedAfterFailure() const { return failed_ && changed(); }
 
+    // Whether the page is still shown (its route not left); a failure once it is not goes to the
+    // window's notes in this catalogue's words.
+    void setPageShown(std::function<bool()> shown, std::shared_ptr<const l10n::AppLocalizations> catalogue)
+    {
+        pageShown_ = std::move(shown);
+        closedCatalogue_ = std::move(catalogue);
+    }
+
     // Detection results found on a picked file follow it to its URL (the page's editor controller).
     void setOnRename(std::function<void(const QString& file, const QString& url)> rename) { rename_ = std::move(rename); }
 
@@ -85,6 +93,7 @@ private:
     bool pageGone_ = false;
     std::shared_ptr<const l10n::AppLocalizations> closedCatalogue_;
     std::function<void(const QString&, const QString&)> rename_;
+    std::function<bool()> pageShown_;
 };
 
 }  // namespace vrex

@@ -144,6 +144,9 @@ CompWallPickerSheet::CompWallPickerSheet(std::vector<WallEntity> walls, QWidget*
     column->addWidget(empty_);
     column->addStretch(1);
     setBody(body);
+    // Whatever gives the sheet the focus gives it to the search.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(search_->input());
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         search_->setHint(l.compSearchWall());
         empty_->setText(l.compNoWallsFound());

@@ -143,8 +143,9 @@ void CreateCompWizardScreen::start(std::shared_ptr<CompetitionRepository> reposi
     steps->addWidget(stepThree_);
     steps->addStretch(1);
     scroll_->setWidget(holder);
+    // The page's background shows through (the scroll area fills what it is given).
     scroll_->viewport()->setAutoFillBackground(false);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
     footer_ = new CompWizardFooter(content_);
     column->addWidget(footer_);

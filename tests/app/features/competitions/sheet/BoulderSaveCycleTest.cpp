@@ -165,6 +165,51 @@ TEST_F(BoulderSaveCycleTest, eachPhotoIsUploadedOnceAndServesTheEditorFromItsFil
     EXPECT_FALSE(cycle->changed());
 }
 
+TEST_F(BoulderSaveCycleTest, holdsStayOnTheirPhotoWhenAPhotoIsRemovedDuringTheSaveThatUploadsIt)
+{
+    auto cycle = cycleFor();
+    const QString a = photoFile("a");
+    const QString b = photoFile("b");
+    const QString c = photoFile("c");
+    cycle->update([&](BoulderSheetFields&, BoulderSheetPhotos& p) {
+        p.addPicked(a);
+        p.addPicked(b);
+        p.addPicked(c);
+        for (int i = 0; i < 3; ++i) {
+            RoutePoint hold;
+            hold.x = (i + 1) / 10.0;
+            hold.photoIndex = i;
+            p.points.append(hold);
+        }
+    });
+    engine->hold();
+    StartedTask<void> save(cycle->saveNow());
+    settle();
+    ASSERT_TRUE(cycle->saving());
+    // Photo a goes while its upload runs; b and c keep their holds.
+    cycle->update([](BoulderSheetFields&, BoulderSheetPhotos& p) {
+        p.current = 0;
+        p.removeCurrent();
+    });
+    engine->release();
+    ASSERT_TRUE(save.finish());
+    ASSERT_TRUE(finishSaves(cycle));
+    settle();
+    const BoulderSheetPhotos& photos = cycle->photos();
+    ASSERT_EQ(photos.total(), 2);
+    EXPECT_EQ(photos.source(0)->file, b);
+    EXPECT_EQ(photos.source(1)->file, c);
+    ASSERT_EQ(photos.points.size(), 2);
+    EXPECT_DOUBLE_EQ(photos.points.at(0).x, 0.2);
+    EXPECT_EQ(photos.points.at(0).photoIndex, 0);
+    EXPECT_DOUBLE_EQ(photos.points.at(1).x, 0.3);
+    EXPECT_EQ(photos.points.at(1).photoIndex, 1);
+    // The follow-up save left the removed photo out, and the repository deleted it.
+    ASSERT_EQ(boulders().size(), 1u);
+    EXPECT_EQ(objectsUnder("competitions/c/boulders/" + boulders().front().first).size(), 2);
+    EXPECT_FALSE(cycle->changed());
+}
+
 TEST_F(BoulderSaveCycleTest, aMapAsksForAPinBeforeTheBoulderIsComplete)
 {
     struct Case {
