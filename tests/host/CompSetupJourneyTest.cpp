@@ -14,6 +14,7 @@
 #include "core/holds/tools/HoldToolTile.h"
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/routes/widgets/CoAuthorsEditor.h"
+#include "core/routes/widgets/RouteMapPositionImage.h"
 #include "core/utils/OpenLink.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 #include "platform/firestore/QueryDefinition.h"
@@ -213,11 +214,12 @@ protected:
         }
         return nullptr;
     }
+    // The shown widget of that class inside (by its C++ type: not every one carries a meta-object).
     template <typename T>
     T* shownOfType(QWidget* within = nullptr) const
     {
-        for (T* found : (within ? within : &window())->findChildren<T*>()) {
-            if (found->isVisible()) return found;
+        for (QWidget* child : (within ? within : &window())->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<T*>(child); found && found->isVisible()) return found;
         }
         return nullptr;
     }
@@ -320,14 +322,14 @@ protected:
     // through the page the detection tile opens; then the scan runs on the photo.
     void detectHolds()
     {
-        QWidget* sheet = shown(QStringLiteral("boulderEditSheet"));
-        ASSERT_NE(sheet, nullptr);
-        HoldDetectToolButton* detect = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (detect = shownOfType<HoldDetectToolButton>(sheet)) != nullptr; }));
-        PhotoRouteEditorController* controller = shownEditor()->params().controller;
-        ASSERT_NE(controller, nullptr);
+        // The sheet may build its editor and tools again on any change: each is found anew.
+        const auto controller = [&]() -> PhotoRouteEditorController* {
+            PhotoRouteEditor* editor = shownEditor();
+            return editor ? editor->params().controller : nullptr;
+        };
         ASSERT_TRUE(waitUntil([&] {
-            if (controller->scanning() || controller->allRecognised()) return true;
+            PhotoRouteEditorController* scan = controller();
+            if (scan && (scan->scanning() || scan->allRecognised())) return true;
             if (shown(QStringLiteral("HoldModuleInfoScreen"))) {
                 if (shown(QStringLiteral("holdModuleReady"))) {
                     QTest::keyClick(shown(QStringLiteral("HoldModuleInfoScreen")), Qt::Key_Escape);
@@ -336,12 +338,13 @@ protected:
                 }
                 return false;
             }
-            if (detect->isVisible() && detect->tile()->isEnabled()) click(detect->tile());
+            HoldDetectToolButton* detect = shownOfType<HoldDetectToolButton>(shown(QStringLiteral("boulderEditSheet")));
+            if (detect && detect->tile()->isEnabled()) click(detect->tile());
             return false;
         }, 60000));
-        ASSERT_TRUE(waitUntil([&] { return controller->allRecognised() && !controller->scanning(); }, 60000));
-        ASSERT_FALSE(controller->scanFailed()) << controller->scanResult().value_or(QString()).toStdString();
-        ASSERT_GE(controller->scans().begin()->size(), 4) << "the painted holds are found";
+        ASSERT_TRUE(waitUntil([&] { return controller() && controller()->allRecognised() && !controller()->scanning(); }, 60000));
+        ASSERT_FALSE(controller()->scanFailed()) << controller()->scanResult().value_or(QString()).toStdString();
+        ASSERT_GE(controller()->scans().begin()->size(), 4) << "the painted holds are found";
     }
 
     // ---- the wizard's steps ----
@@ -455,10 +458,19 @@ protected:
         // The grade chip of its text, then the start on the map.
         ASSERT_TRUE(waitUntil([&] { return shownWithText(QStringLiteral("compGradeChip"), grade) != nullptr; })) << grade.toStdString();
         click(shownWithText(QStringLiteral("compGradeChip"), grade));
-        ASSERT_TRUE(waitFor(QStringLiteral("boulderMapPinPicker")));
-        QWidget* pin = shown(QStringLiteral("boulderMapPinPicker"));
-        pin->ensurePolished();
-        QTest::mouseClick(pin, Qt::LeftButton, {}, QPoint(pin->width() * (2 + number) / 8, pin->height() / 2));
+        // The plan takes a pin once it shows at its own proportions.
+        RouteMapPositionImage* plan = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            plan = shownOfType<RouteMapPositionImage>(shown(QStringLiteral("boulderMapPinPicker")));
+            return plan && plan->aspectRatio().has_value();
+        }));
+        ASSERT_TRUE(waitUntil([&] {
+            plan = shownOfType<RouteMapPositionImage>(shown(QStringLiteral("boulderMapPinPicker")));
+            if (!plan) return false;
+            if (plan->position()) return true;
+            QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(plan->width() * (2 + number) / 8, plan->height() / 2));
+            return false;
+        }));
         typeInto(QStringLiteral("boulderNameField"), name);
         if (number == 1) pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-holds"));
 
