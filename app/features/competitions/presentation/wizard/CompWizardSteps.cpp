@@ -17,6 +17,7 @@
 #include "core/widgets/TextRoot.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/controls/ToggleSwitch.h"
+#include "features/competitions/presentation/boulders/CompBouldersEditor.h"
 #include "features/competitions/presentation/wizard/CompImagePickerTile.h"
 #include "features/competitions/presentation/wizard/CompWallPickerSheet.h"
 #include "platform/clock/Clock.h"
@@ -308,6 +309,17 @@ void CompStepTwoBody::refresh()
     refreshing_ = true;
     compStepShowText(planned_, state_->form().planned);
     refreshing_ = false;
+    // The boulder list, once the competition has been read; it follows its boulders itself.
+    const std::optional<CompetitionEntity>& competition = state_->competition();
+    if (competition && bouldersOf_ != competition->id) {
+        bouldersOf_ = competition->id;
+        delete bouldersShown_;
+        // Made without a parent and placed after: the editor shows "loading" at the end of its
+        // constructor, which would cover a list its session already holds.
+        auto* editor = new CompBouldersEditor(*competition, true);
+        bouldersShown_ = editor;
+        bouldersLayout_->addWidget(editor);
+    }
 }
 
 // ---------------------------------------------------------------- step three

@@ -22,6 +22,7 @@
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/competitions/data/CompetitionsSessionOverrides.h"
 #include "features/competitions/presentation/CompetitionsScreens.h"
+#include "features/competitions/presentation/boulders/CompBouldersEditor.h"
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
 #include "features/competitions/presentation/wizard/CompImagePickerTile.h"
 #include "features/competitions/presentation/wizard/CompWallPickerSheet.h"
@@ -278,6 +279,8 @@ TEST_F(CreateCompWizardScreenTest, aCompleteDraftFinishesInPlaceOfTheWizard)
         EXPECT_EQ(shown->stepOne()->nameField()->text(), QStringLiteral("Cup"));
         takePicture(*window->window(), QStringLiteral("comp_wizard_step1_") + modeName(mode));
         click(shown->footer()->primaryButton());
+        ASSERT_NE(shown->stepTwo()->findChild<CompBouldersEditor*>(), nullptr);
+        EXPECT_EQ(shown->stepTwo()->findChild<CompBouldersEditor*>()->rows().size(), 1u);
         takePicture(*window->window(), QStringLiteral("comp_wizard_step2_") + modeName(mode));
         shown->stepThree();
         click(shown->footer()->primaryButton());
