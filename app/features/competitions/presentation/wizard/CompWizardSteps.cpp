@@ -401,11 +401,11 @@ CompStepThreeBody::CompStepThreeBody(std::shared_ptr<CompWizardState> state, QWi
     startLine->setSpacing(10);
     auto* calendar = new IconView(glyphIcon(Glyph::event), wsm::calendarIcon, [](const AppTheme& t) { return t.colors.accent; }, startRow_);
     calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    startLine->addWidget(calendar);
+    startLine->addWidget(calendar, 0, Qt::AlignVCenter);
     startText_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyLarge.withColor(t.colors.textPrimary); }, startRow_);
     startText_->setObjectName(QStringLiteral("compStartText"));
     startText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    startLine->addWidget(startText_, 1);
+    startLine->addWidget(startText_, 1, Qt::AlignVCenter);
     startRow_->setOnTap([this] { runUnawaited(pickStart()); });
     scheduleColumn->addWidget(startRow_);
     manual_ = compStepNote(scheduleBox);
