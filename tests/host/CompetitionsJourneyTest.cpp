@@ -261,7 +261,7 @@ TEST_F(CompetitionsJourneyTest, aPlainClimberSeesTheCompetitionsButLearnsHowToOr
                          testing::kSignedInWaitMs));
     EXPECT_EQ(shown(QStringLiteral("compPanelScreen")), nullptr);
     ASSERT_NE(shown(QStringLiteral("organizerAccessSheet")), nullptr);
-    QTest::keyClick(shown(QStringLiteral("organizerAccessSheet")), Qt::Key_Escape);
+    EXPECT_NE(shown(QStringLiteral("organizerAccessMail")), nullptr);
 }
 
 TEST_F(CompetitionsJourneyTest, theSeededCompetitionsCardLeadsAClimberToTheGateAndASpectatorToTheWatchPage)

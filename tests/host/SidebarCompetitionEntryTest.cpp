@@ -47,7 +47,8 @@ TEST_F(SidebarCompetitionEntryTest, aClimberLearnsHowToOrganiseAndAnOrganiserOpe
     ASSERT_NE(shown(QStringLiteral("organizerAccessSheet")), nullptr);
     EXPECT_NE(shown(QStringLiteral("organizerAccessMail")), nullptr);
     pictureInBothModes(QStringLiteral("host-sidebar-organiser-access"));
-    QTest::keyClick(shown(QStringLiteral("organizerAccessSheet")), Qt::Key_Escape);
+    // To the window: the sheet is gone before the key's release.
+    QTest::keyClick(&window(), Qt::Key_Escape);
     ASSERT_TRUE(runUntil([&] { return !textShown(QStringLiteral("Want to organize a competition?")); },
                          testing::kSignedInWaitMs));
 

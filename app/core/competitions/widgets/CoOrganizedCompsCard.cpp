@@ -67,9 +67,9 @@ CoOrganizedCompsCard::CoOrganizedCompsCard(double sidePadding, QWidget* parent) 
         [this](const providers::AsyncValue<std::vector<CompetitionEntity>>& value) {
             // Loading or failed: no card, as with no competitions.
             const auto* list = value.valueOrNull();
-            show(list ? *list : std::vector<CompetitionEntity>{});
+            setCoAuthored(list ? *list : std::vector<CompetitionEntity>{});
         },
-        [this](std::exception_ptr) { show({}); });
+        [this](std::exception_ptr) { setCoAuthored({}); });
 }
 
 void CoOrganizedCompsCard::setSidePadding(double sidePadding)
@@ -79,7 +79,7 @@ void CoOrganizedCompsCard::setSidePadding(double sidePadding)
     outer_->setContentsMargins(side, 0, side, 0);
 }
 
-void CoOrganizedCompsCard::show(const std::vector<CompetitionEntity>& coAuthored)
+void CoOrganizedCompsCard::setCoAuthored(const std::vector<CompetitionEntity>& coAuthored)
 {
     coAuthored_ = coAuthored;
     rebuild();

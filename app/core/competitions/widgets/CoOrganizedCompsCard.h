@@ -47,7 +47,7 @@ public:
     const std::vector<CompetitionEntity>& shown() const { return shown_; }
 
 private:
-    void show(const std::vector<CompetitionEntity>& coAuthored);
+    void setCoAuthored(const std::vector<CompetitionEntity>& coAuthored);
     void rebuild();
 
     double sidePadding_;

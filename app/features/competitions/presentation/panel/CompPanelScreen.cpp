@@ -105,22 +105,24 @@ CompPanelScreen::CompPanelScreen(QWidget* parent) : QWidget(parent)
         const bool organizer = ref.watch(isOrganizerProvider);
         const bool admin = ref.watch(isAdminProvider);
         const QString uid = compPanelUid(ref.watch(currentUserProvider));
-        ref.watch(profanityFilterProvider);
+        const bool filter = ref.watch(profanityFilterProvider);
         const providers::AsyncValue<std::vector<CompetitionEntity>> value =
             organizer ? ref.watch(allCompetitionsProvider) : ref.watch(coAuthoredCompetitionsProvider);
-        if (const auto* list = value.valueOrNull()) {
-            std::vector<CompetitionEntity> visible = compPanelVisible(*list, admin, uid);
-            shown_ = std::move(visible);
-            show(&shown_, nullptr, organizer);
+        if (value.hasError()) {
+            present(nullptr, value.error(), organizer, filter);
+        } else if (const auto* list = value.valueOrNull()) {
+            const std::vector<CompetitionEntity> visible = compPanelVisible(*list, admin, uid);
+            present(&visible, nullptr, organizer, filter);
         } else {
-            show(nullptr, value.hasError() ? value.error() : nullptr, organizer);
+            present(nullptr, nullptr, organizer, filter);
         }
     });
 }
 
 CompPanelScreen::~CompPanelScreen() = default;
 
-void CompPanelScreen::show(const std::vector<CompetitionEntity>* list, std::exception_ptr error, bool organizer)
+void CompPanelScreen::present(const std::vector<CompetitionEntity>* list, std::exception_ptr error, bool organizer,
+                              bool filter)
 {
     add_->setVisible(organizer);
     if (error) {
@@ -135,6 +137,11 @@ void CompPanelScreen::show(const std::vector<CompetitionEntity>* list, std::exce
         setState(State::loading);
         return;
     }
+    // The same competitions keep their tiles (and the focus and scroll position with them).
+    const bool same = *list == shown_ && madeWithFilter_ == filter && (state_ == State::list || state_ == State::empty);
+    if (same) return;
+    shown_ = *list;
+    madeWithFilter_ = filter;
     rebuildList();
 }
 

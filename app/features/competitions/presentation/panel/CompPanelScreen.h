@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 class QStackedLayout;
@@ -54,7 +55,8 @@ public:
 private:
     enum class State { loading, error, empty, list };
 
-    void show(const std::vector<CompetitionEntity>* list, std::exception_ptr error, bool organizer);
+    // The list after the filter (none while loading or failed), the error, the role.
+    void present(const std::vector<CompetitionEntity>* list, std::exception_ptr error, bool organizer, bool filter);
     void setState(State state);
     void rebuildList();
     void makeMoreTiles();
@@ -62,6 +64,8 @@ private:
 
     State state_ = State::loading;
     std::vector<CompetitionEntity> shown_;
+    // The profanity filter the tiles were made with.
+    std::optional<bool> madeWithFilter_;
     std::vector<CompPanelTile*> tiles_;
     FrostedAppBar* bar_ = nullptr;
     StyledText* title_ = nullptr;

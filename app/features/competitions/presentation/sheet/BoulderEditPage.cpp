@@ -140,7 +140,9 @@ BoulderEditPage::BoulderEditPage(BoulderSheetInputs inputs, QWidget* parent)
 
 BoulderEditPage::~BoulderEditPage()
 {
-    // A pending autosave runs now; a save still running reports a failure on the window.
+    // The save outlives the page: it redraws nothing more here. A pending autosave runs now, and a
+    // save still running reports a failure on the window.
+    disconnect(cycle_.get(), nullptr, this, nullptr);
     cycle_->pageClosed(catalogue_);
 }
 
@@ -151,7 +153,6 @@ QWidget* BoulderEditPage::buildName()
                                                  const QColor& colour) { paintGlyph(painter, rect, Glyph::route, colour); },
                                .objectName = QStringLiteral("boulderNameField")});
     name_->setText(cycle_->fields().name);
-    if (name_->lineEdit()) name_->lineEdit()->setObjectName(QStringLiteral("boulderNameField"));
     auto* random = new RandomNameButton(name_->lineEdit(), [this] {
         const QString text = name_->text();
         cycle_->update([&text](BoulderSheetFields& f, BoulderSheetPhotos&) { f.name = text; });
@@ -272,6 +273,8 @@ void BoulderEditPage::buildCoAuthors()
     editor.usePersonPicker = true;
     editor.maxCount = 3;
     if (catalogue_) editor.info = catalogue_->compBoulderCoAuthorsHint();
+    shownCoIds_ = editor.coAuthorIds;
+    shownCoNames_ = editor.coAuthorNames;
     coAuthors_ = new CoAuthorsEditor(std::move(editor));
     coAuthors_->setObjectName(QStringLiteral("boulderCoAuthors"));
     coAuthorsSlot_->layout()->addWidget(coAuthors_);
@@ -309,7 +312,12 @@ void BoulderEditPage::refresh()
     allFeet_->setValue(f.allFeet);
     campus_->setValue(f.campus);
     if (mapPin_) mapPin_->setPin(f.mapX, f.mapY);
-    if (coAuthors_) coAuthors_->setLists(inputs_.creatorId, inputs_.creatorName, f.coIds, f.coNames);
+    // The editor rebuilds its chips on every call: only when the lists changed.
+    if (coAuthors_ && (f.coIds != shownCoIds_ || f.coNames != shownCoNames_)) {
+        shownCoIds_ = f.coIds;
+        shownCoNames_ = f.coNames;
+        coAuthors_->setLists(inputs_.creatorId, inputs_.creatorName, f.coIds, f.coNames);
+    }
     grade_->setGrade(f.grade);
     status_->show(cycle_->state());
     done_->setBusy(closing_ && cycle_->saving());

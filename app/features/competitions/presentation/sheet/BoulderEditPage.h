@@ -3,6 +3,7 @@
 #include "features/competitions/presentation/sheet/BoulderEditSheet.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -102,6 +103,8 @@ private:
     FormTextField* description_ = nullptr;
     QWidget* coAuthorsSlot_ = nullptr;
     QPointer<CoAuthorsEditor> coAuthors_;
+    QStringList shownCoIds_;
+    QStringList shownCoNames_;
     StyledText* tagsLabel_ = nullptr;
     std::vector<RouteTagChip*> tagChips_;
     RuleSwitchCard* noMatching_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <exception>
+#include <stdexcept>
 
 namespace vrex {
 
@@ -100,6 +101,7 @@ QCoro::Task<> BoulderSaveCycle::runSave(std::shared_ptr<BoulderSaveCycle> self, 
     std::optional<CompetitionBoulder> written;
     std::exception_ptr failure;
     try {
+        if (!inputs_.repository) throw std::logic_error("the boulder sheet has no repository");
         QCoro::Task<CompetitionBoulder> saving = inputs_.repository->saveBoulder(std::move(boulder), snapshot.newFiles);
         written = co_await std::move(saving);
     } catch (...) {

@@ -45,6 +45,26 @@ private:
     Glyph glyph_;
 };
 
+// The accent frame drawn over a shown picture.
+class CompImageTileFrame : public QWidget {
+public:
+    explicit CompImageTileFrame(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        watchTheme(this, [this](const AppTheme&) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withOpacity(colorsOf(this).accent, itm::frameOpacity), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), itm::radius, itm::radius);
+    }
+};
+
 std::shared_ptr<ImageSource> compTileSource(const QString& shown, bool isFile)
 {
     return isFile ? fileImageProvider(shown) : cachedImageProvider(shown);
@@ -96,6 +116,9 @@ void CompImagePickerTile::setImage(const std::optional<QString>& file, const std
             image_->show();
         }
     }
+    if (!frame_) frame_ = new CompImageTileFrame(this);
+    frame_->setVisible(!shown_.isEmpty());
+    frame_->raise();
     if (adaptive_) setFixedHeight(shown_.isEmpty() ? height_ : heightForWidth(std::max(1, width())));
     updateGeometry();
     QResizeEvent resize(size(), size());
@@ -118,6 +141,7 @@ void CompImagePickerTile::resizeEvent(QResizeEvent* event)
 {
     KeyTapDetector::resizeEvent(event);
     if (image_) image_->setGeometry(rect());
+    if (frame_) frame_->setGeometry(rect());
     if (adaptiveImage_) {
         const int wanted = adaptiveImage_->heightForWidth(width());
         adaptiveImage_->setGeometry(0, 0, width(), wanted);

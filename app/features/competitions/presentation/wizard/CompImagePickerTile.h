@@ -52,6 +52,7 @@ private:
     QString shown_;
     ImageView* image_ = nullptr;
     AdaptiveAspectRatioImage* adaptiveImage_ = nullptr;
+    QWidget* frame_ = nullptr;
 };
 
 }  // namespace vrex

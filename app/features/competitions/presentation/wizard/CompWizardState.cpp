@@ -184,8 +184,13 @@ QCoro::Task<> CompWizardState::saveNow(bool silent)
 
 void CompWizardState::observeCompetition(const std::optional<CompetitionEntity>& competition)
 {
-    if (!shown_ || loading_ || !competition) return;
+    if (!shown_ || !competition) return;
     competition_ = competition;
+    // The steps show it at once; the form merges only values that arrive after loading.
+    if (loading_) {
+        rebuild();
+        return;
+    }
     const CompWizardForm::Merge merge = form_.applyRemote(*competition, changed_, uploading_);
     if (merge.wallToRead) runUnawaited(readLinkedWall(*merge.wallToRead));
     rebuild();

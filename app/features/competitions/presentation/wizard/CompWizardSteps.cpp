@@ -17,6 +17,7 @@
 #include "core/widgets/TextRoot.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/controls/ToggleSwitch.h"
+#include "features/competitions/presentation/boulders/CompBouldersEditor.h"
 #include "features/competitions/presentation/wizard/CompImagePickerTile.h"
 #include "features/competitions/presentation/wizard/CompWallPickerSheet.h"
 #include "platform/clock/Clock.h"
@@ -308,6 +309,17 @@ void CompStepTwoBody::refresh()
     refreshing_ = true;
     compStepShowText(planned_, state_->form().planned);
     refreshing_ = false;
+    // The boulder list, once the competition has been read; it follows its boulders itself.
+    const std::optional<CompetitionEntity>& competition = state_->competition();
+    if (competition && bouldersOf_ != competition->id) {
+        bouldersOf_ = competition->id;
+        delete bouldersShown_;
+        // Made without a parent and placed after: the editor shows "loading" at the end of its
+        // constructor, which would cover a list its session already holds.
+        auto* editor = new CompBouldersEditor(*competition, true);
+        bouldersShown_ = editor;
+        bouldersLayout_->addWidget(editor);
+    }
 }
 
 // ---------------------------------------------------------------- step three
@@ -389,11 +401,11 @@ CompStepThreeBody::CompStepThreeBody(std::shared_ptr<CompWizardState> state, QWi
     startLine->setSpacing(10);
     auto* calendar = new IconView(glyphIcon(Glyph::event), wsm::calendarIcon, [](const AppTheme& t) { return t.colors.accent; }, startRow_);
     calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    startLine->addWidget(calendar);
+    startLine->addWidget(calendar, 0, Qt::AlignVCenter);
     startText_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyLarge.withColor(t.colors.textPrimary); }, startRow_);
     startText_->setObjectName(QStringLiteral("compStartText"));
     startText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    startLine->addWidget(startText_, 1);
+    startLine->addWidget(startText_, 1, Qt::AlignVCenter);
     startRow_->setOnTap([this] { runUnawaited(pickStart()); });
     scheduleColumn->addWidget(startRow_);
     manual_ = compStepNote(scheduleBox);

@@ -17,6 +17,8 @@
 #include "features/competitions/presentation/panel/CompPanelTile.h"
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrlQuery>
 
 namespace vrex::testing {
@@ -122,6 +124,31 @@ TEST_F(CompPanelScreenTest, anOrganiserSeesEveryCompetitionButOthersDraftsAndOpe
     settle();
     EXPECT_EQ(openedKind(), "wizard");
     EXPECT_EQ(openedId(), "");
+}
+
+TEST_F(CompPanelScreenTest, tilesAreMadeAPageAtATimeAsTheListScrolls)
+{
+    for (int i = 0; i < 45; ++i) {
+        store(QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')), [&](CompetitionEntity& c) {
+            c.status = CompetitionStatus::finished;
+            c.createdAt = clock.now().addSecs(-60LL * i);
+        });
+    }
+    CompPanelScreen* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !panel->tiles().empty(); }));
+    EXPECT_EQ(panel->shown().size(), 45u);
+    EXPECT_LT(panel->tiles().size(), 45u);
+    // Newest first, as the list gives them.
+    EXPECT_EQ(panel->tiles().front()->competition().id, "c00");
+    auto* list = panel->findChild<QScrollArea*>("compPanelList");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 5 && panel->tiles().size() < 45; ++i) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        settle();
+    }
+    EXPECT_EQ(panel->tiles().size(), 45u);
+    EXPECT_EQ(panel->tiles().back()->competition().id, "c44");
 }
 
 TEST_F(CompPanelScreenTest, aCoOrganiserSeesTheirDraftsAndGrantingTheRoleShowsEverything)

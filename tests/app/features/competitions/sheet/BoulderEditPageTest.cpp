@@ -309,6 +309,12 @@ TEST_F(BoulderEditPageTest, allFeetAndCampusExcludeEachOtherAndTheMapPinIsStored
     EXPECT_FALSE(shown->cycle()->fields().allFeet);
     EXPECT_FALSE(shown->allFeetCard()->value());
     RouteMapPositionImage* map = shown->mapPinPicker()->image();
+    shown->scrollArea()->ensureWidgetVisible(map);
+    ASSERT_TRUE(runUntil([&] {
+        drainEventsAndWorkers();
+        return map->aspectRatio().has_value();
+    }));
+    settle();
     QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() / 4, map->height() / 2));
     settle();
     ASSERT_TRUE(shown->cycle()->fields().mapX);

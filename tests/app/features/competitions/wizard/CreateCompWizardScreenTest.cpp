@@ -10,6 +10,7 @@
 #include "core/localization/Localization.h"
 #include "core/router/ScreenBuilders.h"
 #include "core/routes/widgets/CoAuthorsEditor.h"
+#include "core/routes/widgets/AuthorChip.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/GradientButton.h"
@@ -22,6 +23,7 @@
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/competitions/data/CompetitionsSessionOverrides.h"
 #include "features/competitions/presentation/CompetitionsScreens.h"
+#include "features/competitions/presentation/boulders/CompBouldersEditor.h"
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
 #include "features/competitions/presentation/wizard/CompImagePickerTile.h"
 #include "features/competitions/presentation/wizard/CompWallPickerSheet.h"
@@ -278,6 +280,8 @@ TEST_F(CreateCompWizardScreenTest, aCompleteDraftFinishesInPlaceOfTheWizard)
         EXPECT_EQ(shown->stepOne()->nameField()->text(), QStringLiteral("Cup"));
         takePicture(*window->window(), QStringLiteral("comp_wizard_step1_") + modeName(mode));
         click(shown->footer()->primaryButton());
+        ASSERT_NE(shown->stepTwo()->findChild<CompBouldersEditor*>(), nullptr);
+        EXPECT_EQ(shown->stepTwo()->findChild<CompBouldersEditor*>()->rows().size(), 1u);
         takePicture(*window->window(), QStringLiteral("comp_wizard_step2_") + modeName(mode));
         shown->stepThree();
         click(shown->footer()->primaryButton());
@@ -357,6 +361,39 @@ TEST_F(CreateCompWizardScreenTest, theStartIsPickedWithinItsBoundsWithSecondsCle
     clock.advance(700ms);
     settle();
     EXPECT_EQ(competitions()[0].second.value(QStringLiteral("scheduledStartAt")), Value(firestore::Timestamp::fromDateTime(picked)));
+}
+
+TEST_F(CreateCompWizardScreenTest, coOrganisersAreHeldToFiveAndRemovedOnlyByTheCreatorOrAnAdministrator)
+{
+    const QStringList five{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3"), QStringLiteral("u4"), climber};
+    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("Cyril")};
+    seedCompetition(QStringLiteral("d5"), ValueMap{{"draft", true}, {"coAuthorIds", firestore::ValueList(five.begin(), five.end())},
+                                                   {"coAuthorNames", firestore::ValueList(names.begin(), names.end())}});
+    CreateCompWizardScreen* screen = open(QStringLiteral("/comp-panel/create?id=d5"));
+    ASSERT_NE(screen, nullptr);
+    CoAuthorsEditor* editor = screen->coAuthorsEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->chips().size(), 6u) << "the creator and five co-organisers";
+    EXPECT_EQ(editor->addChip(), nullptr) << "the fifth hides the add chip";
+    EXPECT_NE(editor->chips()[1]->removeButton(), nullptr) << "the creator removes";
+
+    // A co-organiser who is neither the creator nor an administrator removes nobody.
+    actAs(QStringLiteral("climber"));
+    screen = open(QStringLiteral("/comp-panel/create?id=d5"));
+    ASSERT_NE(screen, nullptr);
+    editor = screen->coAuthorsEditor();
+    ASSERT_EQ(editor->chips().size(), 6u);
+    for (std::size_t i = 1; i < editor->chips().size(); ++i) EXPECT_EQ(editor->chips()[i]->removeButton(), nullptr);
+
+    // Removing one by the creator writes both lists at once.
+    actAs(QStringLiteral("organizer"));
+    screen = open(QStringLiteral("/comp-panel/create?id=d5"));
+    screen->coAuthorsEditor()->removeAt(5);
+    settle();
+    const ValueMap data = *stored(QStringLiteral("competitions/d5"));
+    ASSERT_NE(data.value(QStringLiteral("coAuthorIds")).toList(), nullptr);
+    EXPECT_EQ(data.value(QStringLiteral("coAuthorIds")).toList()->size(), 4u);
+    EXPECT_EQ(screen->coAuthorsEditor()->chips().size(), 5u);
 }
 
 }  // namespace
