@@ -555,6 +555,7 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     // Her home page lists it among the competitions she co-organises.
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("coOrganizedCompRow")) != nullptr; }));
     EXPECT_EQ(shownAll(QStringLiteral("coOrganizedCompRow")).size(), 1);
+    pictureInBothModes(QStringLiteral("host-comp-setup-helper-home"));
     ASSERT_TRUE(openFromSidebar(QStringLiteral("compPanelScreen")));
     ASSERT_TRUE(waitUntil([&] { return tileOf(id) != nullptr; }));
     EXPECT_EQ(shownAll(QStringLiteral("compPanelTile")).size(), 1);
