@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <any>
 #include <map>
 
 namespace vrex::host {
@@ -391,8 +390,11 @@ protected:
 
         // Cover and map through the picker, each into the file store.
         pickThrough(QStringLiteral("compCoverTile"), coverPhoto());
+        EXPECT_EQ(picker->asked.back().maxSize, QSize(1600, 1600));
+        EXPECT_EQ(picker->asked.back().jpegQuality, 85);
         EXPECT_TRUE(waitUntil([&] { return competition(id).photoUrl.has_value() && !competition(id).photoUrl->isEmpty(); }));
         pickThrough(QStringLiteral("compMapTile"), mapPicture());
+        EXPECT_EQ(picker->asked.back().maxSize, QSize(2400, 2400));
         EXPECT_TRUE(waitUntil([&] { return competition(id).mapImageUrl.has_value() && !competition(id).mapImageUrl->isEmpty(); }));
         draft = competition(id);
         const QImage cover = downloaded(draft.photoUrl.value_or(QString()));
@@ -442,6 +444,8 @@ protected:
                                            lineEditOf(QStringLiteral("boulderNameField"))->text() == QStringLiteral("Boulder %1").arg(number); }));
         if (number == 1) pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-empty"));
         pickThrough(QStringLiteral("boulderPhotoPanel"), boulderPhoto(number));
+        EXPECT_EQ(picker->asked.back().maxSize, QSize(2400, 2400));
+        EXPECT_EQ(picker->asked.back().jpegQuality, 88);
         ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
         int holds = 0;
         if (number == 1) {
@@ -590,6 +594,22 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     addBoulder(id, 2, QStringLiteral("Green arete"), QStringLiteral("6B"));
     addBoulder(id, 3, QStringLiteral("Blue roof"), QStringLiteral("6C"));
     EXPECT_EQ(shownAll(QStringLiteral("compBoulderRow")).size(), 3);
+    // Ctrl+Up on the last row moves it up one place, through the stored order.
+    const QString lastId = bouldersOf(id).back().id;
+    QWidget* lastRow = nullptr;
+    for (QWidget* row : shownAll(QStringLiteral("compBoulderRow"))) {
+        if (row->property("boulderId").toString() == lastId) lastRow = row;
+    }
+    ASSERT_NE(lastRow, nullptr);
+    lastRow->setFocus();
+    QTest::keyClick(lastRow, Qt::Key_Up, Qt::ControlModifier);
+    const auto names = [&] {
+        QStringList ordered;
+        for (const CompetitionBoulder& boulder : bouldersOf(id)) ordered << boulder.name;
+        return ordered;
+    };
+    EXPECT_TRUE(waitUntil([&] { return names() == QStringList{"Red slab", "Blue roof", "Green arete"}; }))
+        << names().join(", ").toStdString();
     pictureInBothModes(QStringLiteral("host-comp-setup-boulders"));
 
     // Nothing is missing on the timing step: Finish opens the competition's page.
