@@ -244,7 +244,7 @@ TEST_F(CompetitionsJourneyTest, aCoOrganiserSeesTheCompetitionsOnTheWallsTabAndO
     const QString entryLabel = QStringLiteral("Competition organizing");
     ASSERT_TRUE(runUntil([&] { return sidebarRow(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
     press(sidebarRow(entryLabel));
-    ASSERT_TRUE(waitFor(QStringLiteral("CompPanelScreen")));
+    ASSERT_TRUE(waitFor(QStringLiteral("compPanelScreen")));
     EXPECT_FALSE(textShown(QStringLiteral("Want to organize a competition?")));
 }
 
@@ -259,8 +259,9 @@ TEST_F(CompetitionsJourneyTest, aPlainClimberSeesTheCompetitionsButLearnsHowToOr
     press(sidebarRow(entryLabel));
     ASSERT_TRUE(runUntil([&] { return textShown(QStringLiteral("Want to organize a competition?")); },
                          testing::kSignedInWaitMs));
-    EXPECT_EQ(shown(QStringLiteral("CompPanelScreen")), nullptr);
-    click(QStringLiteral("infoDialogButton"));
+    EXPECT_EQ(shown(QStringLiteral("compPanelScreen")), nullptr);
+    ASSERT_NE(shown(QStringLiteral("organizerAccessSheet")), nullptr);
+    QTest::keyClick(shown(QStringLiteral("organizerAccessSheet")), Qt::Key_Escape);
 }
 
 TEST_F(CompetitionsJourneyTest, theSeededCompetitionsCardLeadsAClimberToTheGateAndASpectatorToTheWatchPage)

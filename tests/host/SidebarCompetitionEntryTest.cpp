@@ -36,15 +36,18 @@ TEST_F(SidebarCompetitionEntryTest, aClimberLearnsHowToOrganiseAndAnOrganiserOpe
     const QString entryLabel = QStringLiteral("Competition organizing");
     ASSERT_TRUE(runUntil([&] { return sidebarRow(entryLabel) != nullptr; }, testing::kSignedInWaitMs));
 
-    // A climber: how to become an organiser, in a dialog over the page, which closes with its button.
+    // A climber: how to become an organiser, in a sheet over the page with its mail button, which
+    // Escape closes.
     const int tapsBefore = tapBreadcrumbs();
     press(sidebarRow(entryLabel));
     ASSERT_TRUE(runUntil([&] { return textShown(QStringLiteral("Want to organize a competition?")); },
                          testing::kSignedInWaitMs));
     EXPECT_GT(tapBreadcrumbs(), tapsBefore) << CrashReporter::instance().breadcrumbs().join("\n").toStdString();
-    EXPECT_EQ(shown(QStringLiteral("CompPanelScreen")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("compPanelScreen")), nullptr);
+    ASSERT_NE(shown(QStringLiteral("organizerAccessSheet")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("organizerAccessMail")), nullptr);
     pictureInBothModes(QStringLiteral("host-sidebar-organiser-access"));
-    click(QStringLiteral("infoDialogButton"));
+    QTest::keyClick(shown(QStringLiteral("organizerAccessSheet")), Qt::Key_Escape);
     ASSERT_TRUE(runUntil([&] { return !textShown(QStringLiteral("Want to organize a competition?")); },
                          testing::kSignedInWaitMs));
 
@@ -53,7 +56,7 @@ TEST_F(SidebarCompetitionEntryTest, aClimberLearnsHowToOrganiseAndAnOrganiserOpe
                                         ValueMap{{QStringLiteral("role"), Value(QStringLiteral("organizer"))}})});
     ASSERT_TRUE(runUntil([&] { return providers::read(sidebarRow(entryLabel), isOrganizerProvider); }, testing::kSignedInWaitMs));
     press(sidebarRow(entryLabel));
-    ASSERT_TRUE(waitFor(QStringLiteral("CompPanelScreen")));
+    ASSERT_TRUE(waitFor(QStringLiteral("compPanelScreen")));
     EXPECT_FALSE(textShown(QStringLiteral("Want to organize a competition?")));
     ASSERT_TRUE(runUntil([&] { return sidebarRow(entryLabel)->isSelected(); }, testing::kSignedInWaitMs));
     EXPECT_FALSE(sidebarRow(QStringLiteral("Home"))->isSelected());

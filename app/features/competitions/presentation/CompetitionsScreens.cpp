@@ -3,7 +3,9 @@
 #include "core/router/ScreenBuilders.h"
 #include "features/competitions/presentation/gate/CompGateScreens.h"
 #include "features/competitions/presentation/live/CompLiveScreen.h"
+#include "features/competitions/presentation/panel/CompPanelScreen.h"
 #include "features/competitions/presentation/watch/CompWatchScreens.h"
+#include "features/competitions/presentation/wizard/CreateCompWizardScreen.h"
 
 namespace vrex {
 
@@ -12,6 +14,8 @@ void registerCompetitionsScreens(ScreenBuilders& screens)
     screens.registerScreen(QStringLiteral("CompLiveScreen"), makeCompLiveScreen);
     registerCompetitionGateScreens(screens);
     registerCompetitionWatchScreens(screens);
+    screens.registerScreen(QStringLiteral("CompPanelScreen"), makeCompPanelScreen);
+    screens.registerScreen(QStringLiteral("CreateCompWizardScreen"), makeCreateCompWizardScreen);
 }
 
 }  // namespace vrex

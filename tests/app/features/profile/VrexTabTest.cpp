@@ -6,6 +6,7 @@
 // another failure, a failure after the sheet closed), and closing during the countdown; pictures of
 // the tab and the sheets in both modes.
 #include "core/account/AccountActions.h"
+#include "core/competitions/widgets/OrganizerAccessSheet.h"
 #include "core/config/AppConfig.h"
 #include "core/router/AppRouter.h"
 #include "core/moderation/ProfanityFilterProvider.h"
@@ -304,10 +305,9 @@ TEST_F(VrexTabTest, aUserWhoMayNotOrganiseGetsTheExplanation)
     ASSERT_NE(tab, nullptr);
     click(tab->row(VrexTabRow::competitionPanel));
     EXPECT_NE(openedPage(), "/comp-panel");
-    auto* dialog = modal<VrexDialogFrame>();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(dialog->title(), nullptr);
-    EXPECT_EQ(dialog->title()->text(), english->compAccessTitle());
+    auto* sheet = modal<OrganizerAccessSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->mailButton(), nullptr);
 }
 
 TEST_F(VrexTabTest, sitePagesTheInvitationAndTheAccountActions)

@@ -1,8 +1,8 @@
 #include "core/platform/mac/frame/CompetitionPanelEntry.h"
 
 #include "core/competitions/CompetitionsProviders.h"
+#include "core/competitions/widgets/OrganizerAccessSheet.h"
 #include "core/router/AppRouter.h"
-#include "core/router/StandInCompetitionAccess.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/NavigatorKey.h"
 #include "platform/router/Router.h"

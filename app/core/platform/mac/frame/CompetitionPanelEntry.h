@@ -1,7 +1,7 @@
 #pragma once
 
-// The action of the side bar's competition entry. A stand-in kept beside the frame until the
-// competitions provide their own entry to the panel.
+// The action of the side bar's and the profile tab's competition entries: the panel for those who
+// may organise, else the sheet that explains how to become an organiser.
 #include <qcoro/qcorotask.h>
 
 class QWidget;

@@ -35,6 +35,7 @@
 #include "platform/scopes/Haptics.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 

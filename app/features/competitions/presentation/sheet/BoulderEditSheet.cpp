@@ -7,7 +7,7 @@ namespace vrex {
 
 QCoro::Task<> openBoulderEditSheet(QWidget* context, BoulderSheetInputs inputs)
 {
-    router::ModalBuilder page = [inputs = std::move(inputs)]() -> QWidget* { return new BoulderEditPage(inputs); };
+    router::ModalBuilder page = [inputs = std::move(inputs)]() -> QWidget* { return BoulderEditPage::guarded(inputs); };
     co_await router::pushFullWindowPage(context, std::move(page));
 }
 

@@ -2,10 +2,10 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
+#include "core/competitions/widgets/CoOrganizedCompsCard.h"
 #include "core/holds/scan_ui/HoldModuleCard.h"
 #include "core/localization/Localization.h"
 #include "core/navigation/ShellNav.h"
-#include "core/router/StandInCompetitions.h"
 #include "core/theme/ThemeScope.h"
 #include "core/update/UpdateNotices.h"
 #include "core/widgets/FittedScrollArea.h"

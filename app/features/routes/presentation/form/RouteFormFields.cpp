@@ -14,7 +14,7 @@
 #include "core/widgets/controls/WrapRow.h"
 #include "features/routes/presentation/form/RouteDateTile.h"
 #include "features/routes/presentation/form/RouteGradeField.h"
-#include "features/routes/presentation/form/RouteTagChip.h"
+#include "core/routes/widgets/RouteTagChip.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

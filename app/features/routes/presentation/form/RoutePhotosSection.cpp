@@ -25,9 +25,9 @@
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "core/widgets/dialogs/VrexConfirm.h"
-#include "features/routes/presentation/form/PhotoActionButton.h"
+#include "core/holds/tools/PhotoActionButton.h"
 #include "features/routes/presentation/form/RouteAddPhotoPanel.h"
-#include "features/routes/presentation/form/RoutePhotoSourceSheet.h"
+#include "core/routes/widgets/RoutePhotoSourceSheet.h"
 #include "features/routes/presentation/form/RoutePhotosModel.h"
 #include "platform/router/Modals.h"
 

@@ -39,7 +39,7 @@
 #include "features/routes/presentation/form/RouteFormFields.h"
 #include "features/routes/presentation/RoutesScreens.h"
 #include "features/routes/presentation/form/RouteHoldCountChip.h"
-#include "features/routes/presentation/form/RoutePhotoSourceSheet.h"
+#include "core/routes/widgets/RoutePhotoSourceSheet.h"
 #include "features/routes/presentation/form/RoutePhotosModel.h"
 #include "features/routes/presentation/form/RoutePhotosSection.h"
 #include "features/walls/data/WallsProviders.h"

@@ -24,7 +24,7 @@
 #include "features/routes/presentation/form/RouteDateTile.h"
 #include "features/routes/presentation/form/RouteFormFields.h"
 #include "features/routes/presentation/form/RouteGradeField.h"
-#include "features/routes/presentation/form/RouteTagChip.h"
+#include "core/routes/widgets/RouteTagChip.h"
 #include "platform/async/Stream.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/app/core/images/ImagesFixture.h"

@@ -8,7 +8,7 @@
 #include "core/widgets/HitArea.h"
 #include "core/widgets/dialogs/DateTimePickers.h"
 #include "core/widgets/dialogs/DialogFrame.h"
-#include "features/routes/presentation/form/PhotoActionButton.h"
+#include "core/holds/tools/PhotoActionButton.h"
 #include "features/routes/presentation/form/RouteDateTile.h"
 #include "features/routes/presentation/form/RouteGradeField.h"
 #include "core/widgets/controls/InfoDot.h"

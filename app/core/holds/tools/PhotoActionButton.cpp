@@ -1,4 +1,4 @@
-#include "features/routes/presentation/form/PhotoActionButton.h"
+#include "core/holds/tools/PhotoActionButton.h"
 
 #include "core/holds/tools/AddPhotosIcon.h"
 #include "core/theme/ThemeScope.h"

@@ -1,4 +1,4 @@
-#include "features/routes/presentation/form/RouteTagChip.h"
+#include "core/routes/widgets/RouteTagChip.h"
 
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"

@@ -18,9 +18,9 @@ inline constexpr int hintPaddingH = 16;
 inline constexpr int hintGap = 8;
 }  // namespace routePhotoSourceSheetMetrics
 
-// The route forms' photo picker sheet, as high as its content: the hint "Portrait photos work
-// best." and one entry, the photo library icon in the accent with "Choose from gallery", which
-// closes the sheet with true.
+// The photo picker sheet of the route forms and the boulder editor, as high as its content: the
+// hint "Portrait photos work best." and one entry, the photo library icon in the accent with
+// "Choose from gallery", which closes the sheet with true.
 class RoutePhotoSourceSheet : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-#include "features/routes/presentation/form/RoutePhotoSourceSheet.h"
+#include "core/routes/widgets/RoutePhotoSourceSheet.h"
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"

@@ -1,0 +1,414 @@
+#include "features/competitions/presentation/sheet/BoulderPhotosSection.h"
+
+#include "app/l10n/AppLocalizations.h"
+#include "core/holds/controller/PhotoRouteEditorController.h"
+#include "core/holds/crop/PhotoCrop.h"
+#include "core/holds/crop/PhotoCropScreen.h"
+#include "core/holds/editor/PhotoRouteEditor.h"
+#include "core/holds/landscape/LandscapeHoldEditor.h"
+#include "core/holds/tools/HoldEditorStatus.h"
+#include "core/holds/tools/HoldPhotoRow.h"
+#include "core/holds/tools/HoldToolBar.h"
+#include "core/holds/tools/HoldTypeSelector.h"
+#include "core/holds/tools/PhotoActionButton.h"
+#include "core/holds/tools/StickyHoldTools.h"
+#include "core/io/LocalFiles.h"
+#include "core/io/picker/ImagePicker.h"
+#include "core/localization/Localization.h"
+#include "core/network/Download.h"
+#include "core/routes/widgets/RoutePhotoSourceSheet.h"
+#include "core/theme/AppColors.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
+#include "core/widgets/ErrorTexts.h"
+#include "core/widgets/Icons.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/VrexNote.h"
+#include "core/widgets/dialogs/OwnRoute.h"
+#include "features/competitions/presentation/sheet/BoulderSheetParts.h"
+#include "platform/async/Worker.h"
+#include "platform/router/Modals.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace vrex {
+
+namespace {
+
+// Lays the photo editor out at the full width, as high as its photo's proportions ask.
+class BoulderEditorSlot : public QWidget {
+public:
+    BoulderEditorSlot() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); }
+
+    void setEditor(QWidget* editor)
+    {
+        editor_ = editor;
+        if (editor_) {
+            editor_->setParent(this);
+            editor_->installEventFilter(this);
+            editor_->show();
+        }
+        place();
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return editor_ != nullptr; }
+    int heightForWidth(int width) const override { return editor_ ? editor_->heightForWidth(width) : 0; }
+    QSize sizeHint() const override
+    {
+        const int width = std::max(this->width(), 1);
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == editor_ && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        if (editor_) editor_->setGeometry(0, 0, width(), std::max(height(), 0));
+    }
+    QPointer<QWidget> editor_;
+};
+
+QByteArray boulderPhotoFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the photo could not be read");
+    return file.readAll();
+}
+
+}  // namespace
+
+BoulderPhotosSection::BoulderPhotosSection(std::shared_ptr<BoulderSaveCycle> cycle, QWidget* parent)
+    : QWidget(parent), cycle_(std::move(cycle)), controller_(std::make_unique<PhotoRouteEditorController>())
+{
+    namespace m = boulderPhotosMetrics;
+    setObjectName(QStringLiteral("boulderPhotos"));
+    controller_->setOnLandscape([this] { runUnawaited(openLandscape()); });
+    cycle_->setOnRename([controller = controller_.get()](const QString& file, const QString& url) {
+        controller->renameScan(file, url);
+    });
+    const auto openPicker = [this] { runUnawaited(showPhotoPicker()); };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    panel_ = new BoulderPhotoPanel(openPicker);
+    column->addWidget(panel_);
+
+    filled_ = new QWidget;
+    auto* filledColumn = new QVBoxLayout(filled_);
+    filledColumn->setContentsMargins(0, 0, 0, 0);
+    filledColumn->setSpacing(m::gap);
+    HoldTypeSelectorOptions types;
+    types.selected = holdType_;
+    types.onChanged = [this](HoldType type) { chooseType(type); };
+    types_ = new HoldTypeSelector(types);
+    types_->setObjectName(QStringLiteral("boulderHoldTypes"));
+    filledColumn->addWidget(types_);
+    editorSlot_ = new BoulderEditorSlot;
+    filledColumn->addWidget(editorSlot_);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(m::rowGap);
+    addButton_ = new PhotoActionButton(PhotoActionButton::addPhotos(), QString(), openPicker, brand::blue);
+    addButton_->setObjectName(QStringLiteral("boulderAddPhoto"));
+    actions->addWidget(addButton_, 0, Qt::AlignVCenter);
+    HoldToolBarOptions tools;
+    tools.framed = true;
+    tools.controller = controller_.get();
+    tools.choice = tool_;
+    tools.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
+    tools.onLasso = [this] { chooseTool(tool_.withLasso()); };
+    tools.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
+    toolBar_ = new HoldToolBar(tools);
+    toolBar_->setObjectName(QStringLiteral("boulderHoldTools"));
+    actions->addWidget(toolBar_, 1, Qt::AlignVCenter);
+    removeButton_ = new PhotoActionButton(PhotoActionButton::glyph(Glyph::deleteOutline), QString(),
+                                          [this] { removeCurrentPhoto(); }, brand::errorRed);
+    removeButton_->setObjectName(QStringLiteral("boulderRemovePhoto"));
+    actions->addWidget(removeButton_, 0, Qt::AlignVCenter);
+    filledColumn->addLayout(actions);
+
+    HoldPhotoRowOptions numbers;
+    numbers.onSelect = [this](int index) {
+        cycle_->update([index](BoulderSheetFields&, BoulderSheetPhotos& photos) { photos.current = index; });
+    };
+    photoRow_ = new HoldPhotoRow(numbers);
+    filledColumn->addWidget(photoRow_);
+    status_ = new HoldEditorStatus(controller_.get());
+    filledColumn->addWidget(status_);
+    maxNote_ = new StyledText(QString(), [](const AppTheme& theme) { return theme.text.bodySmall; });
+    maxNote_->setObjectName(QStringLiteral("boulderMaxPhotos"));
+    maxNote_->setAlignment(Qt::AlignHCenter);
+    filledColumn->addWidget(maxNote_);
+    column->addWidget(filled_);
+
+    watchL10n(this, [this](const l10n::AppLocalizations&) { relabel(); });
+    refresh();
+}
+
+BoulderPhotosSection::~BoulderPhotosSection()
+{
+    cycle_->setOnRename(nullptr);
+    // The editor lets go of the controller before it goes.
+    controller_->dispose();
+    delete editor_.data();
+}
+
+PhotoRouteEditor* BoulderPhotosSection::editor() const
+{
+    return editor_;
+}
+
+StickyHoldTools* BoulderPhotosSection::addStickyTools(QScrollArea* scrollArea, QWidget* page, double topLine,
+                                                      double sidePadding)
+{
+    HoldTypeSelectorOptions types;
+    types.compact = true;
+    types.selected = holdType_;
+    types.onChanged = [this](HoldType type) { chooseType(type); };
+    auto* typeCopy = new HoldTypeSelector(types);
+    HoldToolBarOptions tools;
+    tools.controller = controller_.get();
+    tools.choice = tool_;
+    tools.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
+    tools.onLasso = [this] { chooseTool(tool_.withLasso()); };
+    tools.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
+    auto* toolsCopy = new HoldToolBar(tools);
+    stickyTypes_ = typeCopy;
+    stickyTools_ = toolsCopy;
+
+    StickyHoldToolsOptions sticky;
+    sticky.scrollArea = scrollArea;
+    sticky.typeAnchor = types_;
+    sticky.toolsAnchor = toolBar_;
+    sticky.topLine = topLine;
+    sticky.sidePadding = sidePadding;
+    sticky.typeSelector = typeCopy;
+    sticky.toolBar = toolsCopy;
+    return new StickyHoldTools(sticky, page);
+}
+
+void BoulderPhotosSection::chooseType(HoldType type)
+{
+    holdType_ = type;
+    tool_ = tool_.withTypeChosen();
+    showTool();
+}
+
+void BoulderPhotosSection::chooseTool(HoldToolChoice tool)
+{
+    tool_ = tool;
+    showTool();
+}
+
+void BoulderPhotosSection::showTool()
+{
+    types_->setSelected(holdType_);
+    toolBar_->setChoice(tool_);
+    if (stickyTypes_) stickyTypes_->setSelected(holdType_);
+    if (stickyTools_) stickyTools_->setChoice(tool_);
+    placeEditor();
+}
+
+void BoulderPhotosSection::refresh()
+{
+    const BoulderSheetPhotos& photos = cycle_->photos();
+    controller_->setPhotos(photos.controllerFiles(), photos.controllerUrls());
+    panel_->setVisible(photos.isEmpty());
+    filled_->setVisible(!photos.isEmpty());
+    placeEditor();
+    std::function<void()> add;
+    if (!photos.isFull()) add = [this] { runUnawaited(showPhotoPicker()); };
+    addButton_->setAction(std::move(add));
+    photoRow_->setCount(photos.total());
+    photoRow_->setCurrent(photos.current);
+    maxNote_->setVisible(photos.isFull());
+}
+
+void BoulderPhotosSection::placeEditor()
+{
+    const BoulderSheetPhotos& photos = cycle_->photos();
+    const std::optional<BoulderSheetPhotos::Source> photo = photos.source(photos.current);
+    auto* slot = static_cast<BoulderEditorSlot*>(editorSlot_);
+    if (!photo) {
+        retireEditor();
+        editorKey_.clear();
+        slot->setEditor(nullptr);
+        return;
+    }
+    PhotoRouteEditorParams params;
+    if (!photo->file.isEmpty()) {
+        params.file = photo->file;
+    } else {
+        params.url = photo->url;
+    }
+    params.controller = controller_.get();
+    params.editable = tool_.editable();
+    params.lasso = tool_.lasso;
+    params.onCrop = [this]() -> QCoro::Task<> { return cropCurrent(); };
+    params.points = photos.currentPoints();
+    params.holdType = holdType_;
+    params.markerSize = tool_.size.value_or(HoldMarkerSize::medium);
+    params.onChanged = [this](QList<RoutePoint> holds) {
+        cycle_->update([&holds](BoulderSheetFields&, BoulderSheetPhotos& p) { p.applyPointsForCurrent(holds); });
+    };
+    // The same photo keeps its editor (zoom, undo, focus), also once it was uploaded.
+    if (editor_ && editorKey_ == photo->key) {
+        editor_->setParams(std::move(params));
+        return;
+    }
+    retireEditor();
+    editorKey_ = photo->key;
+    editor_ = new PhotoRouteEditor(std::move(params));
+    editor_->setObjectName(QStringLiteral("boulderPhotoEditor"));
+    slot->setEditor(editor_);
+}
+
+void BoulderPhotosSection::retireEditor()
+{
+    // Later, not at once: the change may come from the editor itself (its crop button).
+    if (!editor_) return;
+    editor_->hide();
+    editor_->deleteLater();
+    editor_ = nullptr;
+}
+
+void BoulderPhotosSection::relabel()
+{
+    const auto l = l10nOf(this);
+    addButton_->setTooltip(l->addPhoto());
+    removeButton_->setTooltip(l->compRemovePhoto());
+    maxNote_->setText(l->compMaxPhotos());
+}
+
+QCoro::Task<> BoulderPhotosSection::showPhotoPicker()
+{
+    if (cycle_->photos().isFull()) co_return;
+    const bool gallery = co_await whileAlive(this, chooseRoutePhotoGallery());
+    if (!gallery || !isMounted(this)) co_return;
+    co_await pickPhoto();
+}
+
+QCoro::Task<> BoulderPhotosSection::pickPhoto()
+{
+    namespace m = boulderPhotosMetrics;
+    if (cycle_->photos().isFull()) co_return;
+    ImagePickOptions options;
+    options.maxSize = QSize(m::pickedSide, m::pickedSide);
+    options.jpegQuality = m::pickedQuality;
+    options.limit = 1;
+    auto picking = ImagePicker::instance().pickImage(this, options);
+    std::optional<QString> file;
+    std::exception_ptr failure;
+    try {
+        file = co_await whileAlive(this, std::move(picking));
+    } catch (const OwnerGone&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        router::showNote(vrexNote(userErrorText(this, failure), {.error = true}));
+        co_return;
+    }
+    if (!file || !isMounted(this)) co_return;
+    const QString picked = *file;
+    cycle_->update([&picked](BoulderSheetFields&, BoulderSheetPhotos& photos) { photos.addPicked(picked); });
+}
+
+void BoulderPhotosSection::removeCurrentPhoto()
+{
+    if (cycle_->photos().isEmpty()) return;
+    cycle_->update([](BoulderSheetFields&, BoulderSheetPhotos& photos) { photos.removeCurrent(); });
+}
+
+QCoro::Task<> BoulderPhotosSection::cropCurrent()
+{
+    const BoulderSheetPhotos& photos = cycle_->photos();
+    if (photos.isEmpty()) co_return;
+    const int k = photos.current;
+    const std::optional<BoulderSheetPhotos::Source> source = photos.source(k);
+    if (!source) co_return;
+    const QList<RoutePoint> holds = photos.points;
+    const QString failedText = l10nOf(this)->cropFailed();
+    QString cropped;
+    CropRect rect;
+    try {
+        QByteArray bytes;
+        if (!source->file.isEmpty()) {
+            const QString path = source->file;
+            bytes = co_await whileAlive(this, runOnWorker([path] { return boulderPhotoFileBytes(path); }));
+        } else {
+            bytes = co_await whileAlive(this, downloadBytes(source->url));
+        }
+        if (!isMounted(this)) co_return;
+        const std::optional<CropRect> chosen = co_await whileAlive(this, openPhotoCrop(this, PhotoCropInput{bytes, holds, k}));
+        if (!chosen || !isMounted(this)) co_return;
+        if (isWholePhotoCrop(*chosen)) co_return;
+        rect = *chosen;
+        const QByteArray jpeg = co_await whileAlive(this, cropPhotoJpeg(bytes, rect));
+        cropped = co_await whileAlive(this, runOnWorker([jpeg] { return fileFromBytes(jpeg); }));
+    } catch (const OwnerGone&) {
+        throw;
+    } catch (...) {
+        router::showNote(vrexNote(failedText, {.error = true}));
+        co_return;
+    }
+    if (!isMounted(this)) co_return;
+    // The photo may have changed while the crop page was open: crop only the one it was opened on.
+    const std::optional<BoulderSheetPhotos::Source> now = cycle_->photos().source(k);
+    if (!now || now->key != source->key || cycle_->photos().current != k) co_return;
+    cycle_->update([&cropped, &rect](BoulderSheetFields&, BoulderSheetPhotos& p) {
+        p.keyFile(cropped);
+        p.applyCrop(cropped, rect);
+    });
+}
+
+QCoro::Task<> BoulderPhotosSection::openLandscape()
+{
+    const BoulderSheetPhotos& photos = cycle_->photos();
+    LandscapeEditorInput input;
+    for (int i = 0; i < photos.total(); ++i) {
+        const auto source = photos.source(i);
+        LandscapePhoto photo;
+        if (!source->file.isEmpty()) {
+            photo.file = source->file;
+        } else {
+            photo.url = source->url;
+        }
+        input.photos.append(photo);
+    }
+    input.index = photos.current;
+    input.points = photos.points;
+    input.type = holdType_;
+    input.tool = tool_;
+    const std::optional<LandscapeResult> result = co_await whileAlive(this, openLandscapeHoldEditor(this, std::move(input)));
+    if (!result || !isMounted(this)) co_return;
+    const LandscapeResult taken = *result;
+    cycle_->update([&taken](BoulderSheetFields&, BoulderSheetPhotos& p) {
+        p.points = taken.points;
+        p.current = std::clamp(taken.index, 0, std::max(p.total() - 1, 0));
+    });
+    if (taken.addPhoto) co_await showPhotoPicker();
+}
+
+}  // namespace vrex

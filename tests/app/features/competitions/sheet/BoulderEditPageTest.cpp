@@ -1,0 +1,397 @@
+// The boulder edit page in a routed window of the organiser's session on the embedded backend with
+// the app's rules and its file store, the manual clock, a fake image picker answering real JPEG
+// files and the English catalogue: picking through the source sheet, Done closing after a save and
+// staying on a failed one, leaving after a failure asking first, a failure after the page closed as
+// a note on the window, the exclusive rules, the map pin, and the pictures in light and dark.
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
+#include "core/holds/scan_ui/HoldModuleAccess.h"
+#include "core/holds/tools/PhotoActionButton.h"
+#include "core/io/picker/ImagePicker.h"
+#include "core/localization/Localization.h"
+#include "core/routes/widgets/RouteMapPositionImage.h"
+#include "core/routes/widgets/RoutePhotoSourceSheet.h"
+#include "core/theme/ThemeScope.h"
+#include "core/widgets/FittedScrollArea.h"
+#include "core/widgets/FormTextField.h"
+#include "core/widgets/GradientButton.h"
+#include "core/widgets/StyledText.h"
+#include "core/widgets/TapGuard.h"
+#include "core/widgets/WidgetCatalogue.h"
+#include "core/widgets/controls/RuleSwitchCard.h"
+#include "core/widgets/dialogs/OwnRoute.h"
+#include "features/competitions/presentation/grade/CompetitionGradeSelector.h"
+#include "features/competitions/presentation/sheet/BoulderEditPage.h"
+#include "features/competitions/presentation/sheet/BoulderEditSheet.h"
+#include "features/competitions/presentation/sheet/BoulderPhotosSection.h"
+#include "features/competitions/presentation/sheet/BoulderSaveCycle.h"
+#include "features/competitions/presentation/sheet/BoulderSheetParts.h"
+#include "platform/motion/MotionSettings.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/providers/ProviderContainer.h"
+#include "platform/providers/ProviderScope.h"
+#include "platform/router/EscapeBack.h"
+#include "platform/router/Modals.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
+#include "tests/app/features/competitions/CompetitionsRepoFixture.h"
+#include "tests/app/features/competitions/sheet/HeldCommitEngine.h"
+#include "tests/support/BackgroundPage.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/StartedTask.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <deque>
+
+#include <gtest/gtest.h>
+
+namespace vrex::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SheetImagePicker final : public ImagePicker {
+public:
+    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
+    {
+        requests.push_back(options);
+        if (answers.empty()) co_return QStringList();
+        const QString file = answers.front();
+        answers.pop_front();
+        co_return QStringList{file};
+    }
+    std::deque<QString> answers;
+    std::vector<ImagePickOptions> requests;
+};
+
+class BoulderEditPageTest : public CompetitionsRepoTest {
+protected:
+    void SetUp() override
+    {
+        CompetitionsRepoTest::SetUp();
+        TapGuard::reset();
+        seedCompetition("c");
+        engine = std::make_shared<HeldCommitEngine>(backend->firestoreEngine().shared_from_this());
+        heldRepository = std::make_shared<CompetitionRepositoryImpl>(firestore::Firestore(engine), backend->storage());
+        picker = std::make_shared<SheetImagePicker>();
+        ImagePicker::install(picker);
+        ASSERT_TRUE(prefsFolder.isValid());
+        store = preferences::PreferencesStore::open(prefsFolder.filePath(QStringLiteral("preferences.json")));
+        english = l10n::lookupAppLocalizations(l10n::Locale(u"en"));
+        setCatalogueLookup([this](const QWidget*) { return english; });
+        HoldModuleCommands commands;
+        commands.start = [](providers::ProviderContainer&) -> QCoro::Task<> { co_return; };
+        commands.remove = [](providers::ProviderContainer&) -> QCoro::Task<> { co_return; };
+        container = providers::ProviderContainer::create({
+            preferences::preferencesProvider.overrideWithValue(store),
+            holdModuleViewProvider.overrideWith([](providers::Ref&) { return HoldModuleState{}; }),
+            holdModuleCommandsProvider.overrideWithValue(commands),
+        });
+    }
+
+    void TearDown() override
+    {
+        opening.reset();
+        delete scope;
+        scope = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        escape.reset();
+        router.reset();
+        if (container) container->dispose();
+        container.reset();
+        pump(2000ms);
+        drainEventsAndWorkers();
+        ImagePicker::install(nullptr);
+        setCatalogueLookup({});
+        CompetitionsRepoTest::TearDown();
+    }
+
+    void showWindow(bool dark = false, QSize size = QSize(520, 900))
+    {
+        router::RouterConfig config;
+        config.initialLocation = QStringLiteral("/");
+        config.observers.push_back(TapGuardObserver::instance());
+        std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/"),
+                                                        .builder = [](const router::RouteState&) -> QWidget* {
+                                                            auto* page = new BackgroundPage;
+                                                            page->setObjectName(QStringLiteral("sheetHome"));
+                                                            return page;
+                                                        }}};
+        config.routes = router::RouteList(routes.begin(), routes.end());
+        router = std::make_unique<router::Router>(config);
+        escape = std::make_unique<router::EscapeBack>(*router);
+        scope = new providers::ProviderScope(container, nullptr);
+        root = new QWidget;
+        theme = new ThemeHost(root, false);
+        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
+        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
+        auto* layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new router::RouterView(*router, root);
+        layout->addWidget(view);
+        scope->setChild(root);
+        scope->resize(size);
+        scope->show();
+        settle();
+    }
+
+    BoulderSheetInputs inputs(std::optional<CompetitionBoulder> boulder = std::nullopt, std::optional<QString> map = std::nullopt)
+    {
+        BoulderSheetInputs in;
+        in.boulder = std::move(boulder);
+        in.defaultName = "B1";
+        in.mapImageUrl = std::move(map);
+        in.creatorId = organizer;
+        in.creatorName = "Olga";
+        in.competitionId = "c";
+        in.repository = heldRepository;
+        return in;
+    }
+    BoulderEditPage* open(BoulderSheetInputs in)
+    {
+        if (!scope) showWindow();
+        QWidget* home = root->findChild<QWidget*>(QStringLiteral("sheetHome"));
+        opening = std::make_unique<StartedTask<void>>(openBoulderEditSheet(home, std::move(in)));
+        settle();
+        return page();
+    }
+    BoulderEditPage* page() const
+    {
+        for (BoulderEditPage* shown : root->findChildren<BoulderEditPage*>()) {
+            if (shown->isVisible()) return shown;
+        }
+        return nullptr;
+    }
+    void click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        settle();
+    }
+    void pump(std::chrono::milliseconds total)
+    {
+        for (std::chrono::milliseconds done{0}; done < total; done += 100ms) {
+            clock.advance(100ms);
+            settle();
+        }
+    }
+    // A tall wall photo with a few holds painted on, as the picker hands it over.
+    QString wallPhoto(int i)
+    {
+        QImage image(600, 800, QImage::Format_RGB32);
+        image.fill(QColor(90 + 25 * i, 110, 130 - 10 * i));
+        QPainter painter(&image);
+        painter.setBrush(QColor(220, 190, 60));
+        for (int k = 0; k < 8; ++k) painter.drawEllipse(QPointF(80 + (k % 4) * 140, 150 + (k / 4) * 300), 26, 20);
+        painter.end();
+        const QString path = files.filePath(QStringLiteral("wall-%1.jpg").arg(i));
+        EXPECT_TRUE(image.save(path, "JPEG"));
+        return path;
+    }
+    // Picks a photo through the page's add control and the source sheet.
+    void pickThroughSheet(BoulderEditPage* shown, const QString& file)
+    {
+        picker->answers.push_back(file);
+        BoulderPhotosSection* photos = shown->photos();
+        if (shown->cycle()->photos().isEmpty()) {
+            click(photos->emptyPanel());
+        } else {
+            click(photos->addButton());
+        }
+        pump(400ms);
+        auto* sheet = root->window()->findChild<RoutePhotoSourceSheet*>();
+        ASSERT_NE(sheet, nullptr);
+        click(sheet->galleryEntry());
+        pump(600ms);
+    }
+    std::vector<std::pair<QString, ValueMap>> boulders() { return storedIn("competitions/c/boulders"); }
+    QString mode(bool dark) const { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+
+    std::shared_ptr<HeldCommitEngine> engine;
+    std::shared_ptr<CompetitionRepositoryImpl> heldRepository;
+    std::shared_ptr<SheetImagePicker> picker;
+    QTemporaryDir prefsFolder;
+    std::shared_ptr<preferences::PreferencesStore> store;
+    std::shared_ptr<const l10n::AppLocalizations> english;
+    std::shared_ptr<providers::ProviderContainer> container;
+    std::unique_ptr<router::Router> router;
+    std::unique_ptr<router::EscapeBack> escape;
+    providers::ProviderScope* scope = nullptr;
+    QWidget* root = nullptr;
+    ThemeHost* theme = nullptr;
+    router::RouterView* view = nullptr;
+    std::unique_ptr<StartedTask<void>> opening;
+    motion::ScopedDurationScale instant{0};
+};
+
+TEST_F(BoulderEditPageTest, aPhotoPickedThroughTheSheetIsSavedAndDoneClosesThePage)
+{
+    BoulderEditPage* shown = open(inputs());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->photos()->emptyPanel()->isVisible());
+    pickThroughSheet(shown, wallPhoto(0));
+    ASSERT_EQ(picker->requests.size(), 1u);
+    EXPECT_EQ(picker->requests.front().jpegQuality, 88);
+    EXPECT_EQ(picker->requests.front().maxSize, QSize(2400, 2400));
+    EXPECT_EQ(shown->cycle()->photos().total(), 1);
+    EXPECT_FALSE(shown->photos()->emptyPanel()->isVisible());
+    click(shown->doneButton());
+    pump(1000ms);
+    ASSERT_TRUE(opening->finish());
+    EXPECT_EQ(page(), nullptr);
+    ASSERT_EQ(boulders().size(), 1u);
+    EXPECT_EQ(boulders().front().second.value("incomplete"), Value(false));
+    EXPECT_EQ(objectsUnder("competitions/c/boulders/" + boulders().front().first).size(), 1);
+}
+
+TEST_F(BoulderEditPageTest, aFailedSaveKeepsThePageOpenAndLeavingAsksFirst)
+{
+    BoulderEditPage* shown = open(inputs());
+    ASSERT_NE(shown, nullptr);
+    engine->failing = true;
+    shown->nameField()->setText("Crimp line");
+    click(shown->doneButton());
+    pump(500ms);
+    ASSERT_EQ(page(), shown);
+    EXPECT_FALSE(opening->isDone());
+    EXPECT_EQ(shown->statusLine()->state(), BoulderSaveState::failed);
+    EXPECT_EQ(shown->statusLine()->text()->text(), "Not saved");
+    EXPECT_FALSE(shown->closing());
+    // The back way is guarded: the unsaved-changes question comes up and the page stays.
+    EXPECT_TRUE(maybePopOwnRoute(shown));
+    pump(500ms);
+    EXPECT_EQ(page(), shown);
+    EXPECT_FALSE(opening->isDone());
+    // Saving again once the backend answers closes it.
+    engine->failing = false;
+    router::rootNavigator()->pop();
+    pump(300ms);
+    click(shown->doneButton());
+    pump(1000ms);
+    ASSERT_TRUE(opening->finish());
+    ASSERT_EQ(boulders().size(), 1u);
+    EXPECT_EQ(boulders().front().second.value("name"), Value("Crimp line"));
+}
+
+TEST_F(BoulderEditPageTest, aSaveFailingAfterThePageClosedIsReportedOnTheWindow)
+{
+    BoulderEditPage* shown = open(inputs());
+    ASSERT_NE(shown, nullptr);
+    engine->hold();
+    engine->failing = true;
+    shown->nameField()->setText("Late one");
+    clock.advance(900ms);
+    settle();
+    ASSERT_EQ(shown->statusLine()->state(), BoulderSaveState::saving);
+    ASSERT_TRUE(popOwnRoute(shown));
+    ASSERT_TRUE(opening->finish());
+    pump(300ms);
+    router::noteMessenger()->clear();
+    engine->release();
+    pump(500ms);
+    const router::Note* note = router::noteMessenger()->current();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->message.startsWith("Not saved")) << note->message.toStdString();
+}
+
+TEST_F(BoulderEditPageTest, allFeetAndCampusExcludeEachOtherAndTheMapPinIsStored)
+{
+    BoulderEditPage* shown = open(inputs(std::nullopt, serverFile("competitions/c/map_1.jpg")));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->mapPinPicker(), nullptr);
+    click(shown->allFeetCard()->toggle());
+    EXPECT_TRUE(shown->cycle()->fields().allFeet);
+    click(shown->campusCard()->toggle());
+    EXPECT_TRUE(shown->cycle()->fields().campus);
+    EXPECT_FALSE(shown->cycle()->fields().allFeet);
+    EXPECT_FALSE(shown->allFeetCard()->value());
+    RouteMapPositionImage* map = shown->mapPinPicker()->image();
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() / 4, map->height() / 2));
+    settle();
+    ASSERT_TRUE(shown->cycle()->fields().mapX);
+    EXPECT_GE(*shown->cycle()->fields().mapX, 0.0);
+    EXPECT_LE(*shown->cycle()->fields().mapX, 1.0);
+    pump(1000ms);
+    ASSERT_EQ(boulders().size(), 1u);
+    // A pin but no photo: still unfinished.
+    EXPECT_EQ(boulders().front().second.value("incomplete"), Value(true));
+    EXPECT_EQ(shown->statusLine()->state(), BoulderSaveState::unfinished);
+}
+
+TEST_F(BoulderEditPageTest, aGradePickedInTheSelectorIsSavedAndAnUnknownGradeStillCompletesTheBoulder)
+{
+    BoulderEditPage* shown = open(inputs());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->gradeSelector(), nullptr);
+    EXPECT_EQ(shown->gradeSelector()->grade(), "6A");
+    pickThroughSheet(shown, wallPhoto(0));
+    shown->gradeSelector()->chooseGrade("?");
+    settle();
+    EXPECT_EQ(shown->cycle()->fields().grade, "?");
+    pump(1000ms);
+    ASSERT_TRUE(runUntil([&] { return !shown->cycle()->saving(); }));
+    settle();
+    ASSERT_EQ(boulders().size(), 1u);
+    EXPECT_EQ(boulders().front().second.value("grade"), Value("?"));
+    EXPECT_EQ(boulders().front().second.value("incomplete"), Value(false));
+    EXPECT_EQ(shown->statusLine()->text()->text(), "Saved");
+}
+
+TEST_F(BoulderEditPageTest, pictures)
+{
+    for (const bool dark : {false, true}) {
+        showWindow(dark);
+        BoulderEditPage* shown = open(inputs());
+        ASSERT_NE(shown, nullptr);
+        pump(500ms);
+        takePicture(*scope, "boulder_sheet_no_photo_" + mode(dark));
+
+        pickThroughSheet(shown, wallPhoto(0));
+        shown->nameField()->setText("Yellow traverse");
+        shown->cycle()->update([](BoulderSheetFields& f, BoulderSheetPhotos& p) {
+            f.tags = {"Crimp", "Sloper"};
+            const std::vector<std::pair<double, double>> spots{{0.2, 0.2}, {0.45, 0.2}, {0.7, 0.55}, {0.4, 0.6}};
+            QList<RoutePoint> holds;
+            for (std::size_t i = 0; i < spots.size(); ++i) {
+                RoutePoint hold;
+                hold.x = spots[i].first;
+                hold.y = spots[i].second;
+                hold.type = i == 0 ? HoldType::start : i == spots.size() - 1 ? HoldType::top : HoldType::movement;
+                holds.append(hold);
+            }
+            p.points = holds;
+        });
+        pump(1500ms);
+        drainEventsAndWorkers();
+        pump(300ms);
+        takePicture(*scope, "boulder_sheet_holds_" + mode(dark));
+
+        for (int i = 1; i < 5; ++i) pickThroughSheet(shown, wallPhoto(i));
+        pump(1500ms);
+        drainEventsAndWorkers();
+        EXPECT_EQ(shown->cycle()->photos().total(), 5);
+        EXPECT_TRUE(shown->photos()->maxNote()->isVisible());
+        EXPECT_FALSE(shown->photos()->addButton()->isActionEnabled());
+        shown->scrollArea()->ensureWidgetVisible(shown->photos()->maxNote());
+        pump(300ms);
+        takePicture(*scope, "boulder_sheet_five_photos_" + mode(dark));
+        shown->scrollArea()->ensureWidgetVisible(shown->doneButton());
+        pump(300ms);
+        takePicture(*scope, "boulder_sheet_bottom_" + mode(dark));
+
+        popOwnRoute(shown);
+        pump(1000ms);
+        opening.reset();
+        delete scope;
+        scope = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        escape.reset();
+        router.reset();
+    }
+}
+
+}  // namespace
+}  // namespace vrex::testing
