@@ -146,11 +146,12 @@ CompBouldersEditor::CompBouldersEditor(CompetitionEntity competition, bool embed
         empty_->setText(l.compNoBouldersYet());
         placeFab();
     });
+    // Loading first: a session that already holds the boulders answers the watch at once.
+    showBoulders(providers::AsyncValue<std::vector<CompetitionBoulder>>::loading());
     providers::watch(this, competitionBouldersProvider(competition_.id),
                      [this](const providers::AsyncValue<std::vector<CompetitionBoulder>>& boulders) {
                          showBoulders(boulders);
                      });
-    showBoulders(providers::AsyncValue<std::vector<CompetitionBoulder>>::loading());
 }
 
 QSize CompBouldersEditor::sizeHint() const
