@@ -1,5 +1,6 @@
 #include "platform/functions/Functions.h"
 
+#include "platform/async/ReplyFinished.h"
 #include "platform/clock/Clock.h"
 
 #include <QJsonArray>
@@ -8,7 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <qcoro/qcoronetworkreply.h>
 
 #include <stdexcept>
 
@@ -105,7 +105,7 @@ QCoro::Task<FunctionResponse> Functions::post(QString name, QJsonObject body, Ca
         *timedOut = true;
         if (guard) guard->abort();
     });
-    co_await reply;
+    co_await async::replyFinished(reply);
     deadline.cancel();
     reply->deleteLater();
 

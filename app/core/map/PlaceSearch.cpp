@@ -1,6 +1,7 @@
 #include "core/map/PlaceSearch.h"
 
 #include "core/config/AppConfig.h"
+#include "platform/async/ReplyFinished.h"
 #include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
 
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QUrlQuery>
 
-#include <qcoro/qcoronetworkreply.h>
 
 #include <cmath>
 #include <memory>
@@ -108,7 +108,7 @@ QCoro::Task<std::vector<PlaceHit>> PlaceSearch::search(QString query)
         *timedOut = true;
         if (guard) guard->abort();
     });
-    co_await reply;
+    co_await async::replyFinished(reply);
     deadline.cancel();
     const std::unique_ptr<QNetworkReply, PlaceSearchLaterDeleter> owned(reply);
 

@@ -1,6 +1,7 @@
 #include "core/network/Download.h"
 
 #include "core/utils/StateError.h"
+#include "platform/async/ReplyFinished.h"
 #include "platform/async/Timeout.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -22,12 +22,6 @@ QNetworkAccessManager& network()
     // One connection pool for the process, on the UI thread, gone with the application.
     static QNetworkAccessManager* const manager = new QNetworkAccessManager(QCoreApplication::instance());
     return *manager;
-}
-
-// Ends when the reply has finished, however it finished.
-QCoro::Task<> finishOf(QPointer<QNetworkReply> reply)
-{
-    if (reply && !reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
 }
 
 }  // namespace
@@ -43,7 +37,7 @@ QCoro::Task<QByteArray> downloadBytes(QString url, std::chrono::milliseconds tim
     QNetworkReply* reply = network().get(QNetworkRequest(target));
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     try {
-        co_await withTimeout(finishOf(reply), timeout);
+        co_await withTimeout(async::replyFinished(reply), timeout);
     } catch (const TimeoutError&) {
         // Waiting is over, and so is the transfer: nobody would read what it brings.
         reply->abort();

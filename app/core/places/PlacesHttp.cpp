@@ -1,5 +1,6 @@
 #include "core/places/PlacesHttp.h"
 
+#include "platform/async/ReplyFinished.h"
 #include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
 
@@ -8,7 +9,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-#include <qcoro/qcoronetworkreply.h>
 
 #include <memory>
 
@@ -27,7 +27,7 @@ QCoro::Task<PlacesHttpResponse> sendPlacesRequest(QNetworkAccessManager* network
         *timedOut = true;
         if (guard) guard->abort();
     });
-    co_await reply;
+    co_await async::replyFinished(reply);
     deadline.cancel();
     reply->deleteLater();
     if (*timedOut) throw TimeoutError(request.timeout);

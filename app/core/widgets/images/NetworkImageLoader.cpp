@@ -3,6 +3,7 @@
 #include "core/widgets/images/ImageDecoding.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "platform/async/Completer.h"
+#include "platform/async/ReplyFinished.h"
 #include "platform/async/Timeout.h"
 #include "platform/async/Worker.h"
 
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 #include <optional>
@@ -63,11 +63,6 @@ void rememberDecoded(const QString& key, const QImage& image)
     decodedImages().insert(key, new QImage(image), cost);
 }
 
-QCoro::Task<> replyFinished(QPointer<QNetworkReply> reply)
-{
-    if (reply && !reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
-}
-
 QCoro::Task<QByteArray> downloadImageBytes(QUrl target)
 {
     QNetworkRequest request(target);
@@ -83,7 +78,7 @@ QCoro::Task<QByteArray> downloadImageBytes(QUrl target)
         }
     });
     try {
-        co_await withTimeout(replyFinished(reply), std::chrono::milliseconds(kImageDownloadTimeout));
+        co_await withTimeout(async::replyFinished(reply), std::chrono::milliseconds(kImageDownloadTimeout));
     } catch (const TimeoutError&) {
         reply->abort();
         throw ImageLoadError(ImageLoadError::Kind::network, "the picture did not arrive in time");

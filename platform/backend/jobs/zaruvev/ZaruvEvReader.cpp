@@ -1,5 +1,6 @@
 #include "platform/backend/jobs/zaruvev/ZaruvEvReader.h"
 
+#include "platform/async/ReplyFinished.h"
 #include "platform/clock/Clock.h"
 
 #include <QNetworkAccessManager>
@@ -7,7 +8,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
-#include <qcoro/qcoronetworkreply.h>
 
 namespace vrex::backend::jobs::zaruvev {
 
@@ -68,7 +68,7 @@ QCoro::Task<QByteArray> ZaruvEvReader::get(QUrl url) const
         if (guard) guard->abort();
     });
     const std::shared_ptr<const bool> alive = alive_;
-    co_await reply;
+    co_await async::replyFinished(reply);
     // The owner (and with it the network manager and this reply) may be gone by now.
     if (!*alive) throw ZaruvEvReadError(ReadKind::Stopped, "the import is stopping");
     deadline.cancel();

@@ -67,11 +67,15 @@ void CompBoulderDragHandle::mouseReleaseEvent(QMouseEvent* event)
 }
 
 CompBoulderRow::CompBoulderRow(CompBoulderRowActions actions, QWidget* parent)
-    : QWidget(parent), actions_(std::move(actions))
+    : KeyTapDetector(parent), actions_(std::move(actions))
 {
     namespace m = compBoulderRowMetrics;
     setObjectName(QStringLiteral("compBoulderRow"));
+    setOnTap([this] {
+        if (actions_.edit) actions_.edit();
+    });
     setFocusPolicy(Qt::StrongFocus);
+    setRingRadius(VrexCardOptions{}.radius);
 
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -151,7 +155,7 @@ void CompBoulderRow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    KeyTapDetector::keyPressEvent(event);
 }
 
 }  // namespace vrex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/KeyTapDetector.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 
 #include <QPoint>
@@ -55,8 +56,9 @@ private:
 // One boulder of the organiser's list, on a card: the drag handle, its position, the name with
 // "Unfinished" below while it is incomplete, a line with the grade (in the user's scale), the
 // photo count and the pin mark, then the edit and delete buttons. Shown again in place for each
-// new value, so the focus stays on it.
-class CompBoulderRow : public QWidget {
+// new value, so the focus stays on it. The row itself is a tap target that edits (click, Enter or
+// Space) and moves with Ctrl+Up / Ctrl+Down, also from its buttons.
+class CompBoulderRow : public KeyTapDetector {
     Q_OBJECT
 public:
     CompBoulderRow(CompBoulderRowActions actions, QWidget* parent = nullptr);

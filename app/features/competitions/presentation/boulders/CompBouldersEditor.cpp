@@ -88,6 +88,8 @@ CompBouldersEditor::CompBouldersEditor(CompetitionEntity competition, bool embed
         listLayout_->setContentsMargins(m::tabPadding.left(), m::tabPadding.top(), m::tabPadding.right(),
                                         m::tabPadding.bottom() + m::fabRoom);
     }
+    // In the tab form, a stretch above the loader, error and empty text centres them in the tab.
+    if (!embedded_) listLayout_->addStretch(0);
     loaderBox_ = new QWidget;
     loaderBox_->setMinimumHeight(m::stateHeight);
     auto* loaderLayout = new QHBoxLayout(loaderBox_);
@@ -144,11 +146,12 @@ CompBouldersEditor::CompBouldersEditor(CompetitionEntity competition, bool embed
         empty_->setText(l.compNoBouldersYet());
         placeFab();
     });
+    // Loading first: a session that already holds the boulders answers the watch at once.
+    showBoulders(providers::AsyncValue<std::vector<CompetitionBoulder>>::loading());
     providers::watch(this, competitionBouldersProvider(competition_.id),
                      [this](const providers::AsyncValue<std::vector<CompetitionBoulder>>& boulders) {
                          showBoulders(boulders);
                      });
-    showBoulders(providers::AsyncValue<std::vector<CompetitionBoulder>>::loading());
 }
 
 QSize CompBouldersEditor::sizeHint() const
@@ -178,7 +181,9 @@ void CompBouldersEditor::showBoulders(const providers::AsyncValue<std::vector<Co
     const bool many = list && list->size() > rows_.size() + 8;
     if (many) rowsBox_->hide();
     showRows(list ? *list : std::vector<CompetitionBoulder>{});
-    rowsBox_->setVisible(list && !list->empty());
+    const bool rowsShown = list && !list->empty();
+    rowsBox_->setVisible(rowsShown);
+    if (!embedded_) listLayout_->setStretch(0, rowsShown ? 0 : 1);
 }
 
 CompBoulderRow* CompBouldersEditor::makeRow()

@@ -29,6 +29,8 @@ CompGradeChip::CompGradeChip(QString grade, std::function<void()> onTap, QWidget
     setRingRadius(compGradeChipMetrics::radius);
     setOnTap(std::move(onTap));
     setAccessibleName(grade_);
+    // Finders read a chip's grade as its text.
+    setProperty("text", grade_);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     watchTheme(this, [this](const AppTheme&) { update(); });

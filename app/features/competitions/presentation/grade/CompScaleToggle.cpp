@@ -76,6 +76,9 @@ CompScaleToggle::CompScaleToggle(GradeScale shown, std::function<void(GradeScale
     const auto l = catalogueOrFallback(this);
     font_ = new CompScaleTab(l->routeScaleFont(), [onChoose] { onChoose(GradeScale::font); }, this);
     v_ = new CompScaleTab(l->routeScaleV(), [onChoose] { onChoose(GradeScale::v); }, this);
+    setObjectName(QStringLiteral("compScaleToggle"));
+    font_->setObjectName(QStringLiteral("compScaleFont"));
+    v_->setObjectName(QStringLiteral("compScaleV"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(m::boxPadding, m::boxPadding, m::boxPadding, m::boxPadding);
     row->setSpacing(0);

@@ -181,6 +181,18 @@ TEST_F(CompBouldersEditorTest, editingKeepsTheBouldersNameAndOrder)
     EXPECT_EQ(editor()->openSheetPlan(), (CompBoulderSheetPlan{"Overhang", 9}));
 }
 
+TEST_F(CompBouldersEditorTest, enterOnAFocusedRowEditsItsBoulder)
+{
+    seedThree();
+    open(true);
+    CompBoulderRow* second = rowNamed("B2");
+    EXPECT_EQ(second->focusPolicy(), Qt::StrongFocus);
+    press(second, Qt::Key_Return);
+    settle();
+    ASSERT_NE(sheetOnTop(), nullptr);
+    EXPECT_EQ(editor()->openSheetPlan(), (CompBoulderSheetPlan{"B2", 1}));
+}
+
 TEST_F(CompBouldersEditorTest, aRefusedReorderOrDeleteIsToldAndTheStoredOrderStays)
 {
     seedThree();

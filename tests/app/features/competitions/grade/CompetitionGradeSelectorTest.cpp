@@ -132,6 +132,7 @@ TEST_F(CompetitionGradeSelectorTest, aChipIsChosenByMouseOrKeyboardAndReported)
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(chip->accessibleName(), "7B+");
+    EXPECT_EQ(chip->property("text").toString(), "7B+");
     press(chip, Qt::Key_Space);
     ASSERT_EQ(reported.count(), 1);
     EXPECT_EQ(reported.takeFirst().at(0).toString(), "7B+");
