@@ -6,6 +6,7 @@
 // back to it, adds three boulders, each saved by its sheet (a photo through the picker, holds marked
 // in the hold editor, one of them found by hold detection, a grade and a map pin), and finishes on
 // the competition's page. A plain climber gets the organiser access sheet from the side bar.
+#include "core/account/AccountProviders.h"
 #include "core/competitions/CompetitionEntity.h"
 #include "core/config/AppConfig.h"
 #include "core/holds/controller/PhotoRouteEditorController.h"
@@ -530,6 +531,11 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
                                                        tools::RoleAccount{kOrganiserEmail, {}}, tools::GrantedRole::organizer);
     ASSERT_TRUE(change.done) << change.error.toStdString();
     EXPECT_EQ(change.uid, organiser);
+    // The session follows her role document.
+    ASSERT_TRUE(waitUntil([&] {
+        SidebarRow* entry = sidebarRow(kEntryLabel);
+        return entry && providers::read(entry, isOrganizerProvider);
+    }));
     seed(QStringLiteral("walls/") + kOwnWallId, {{"name", "Olga's Gym"},
                                                  {"location", "Bratislava"},
                                                  {"creatorId", Value(organiser)},
