@@ -1,6 +1,7 @@
 // The organiser-role tool's library on a real data folder: accounts that signed in through the
 // embedded backend, found by address or uid, given a role the signed-in app then reads through the
-// access rules, and nothing written for an account that is not there or a uid that is no name.
+// access rules, and nothing written for an account that is not there or a uid that is no name; and
+// the program itself on a closed app's folder.
 #include "tools/organizer-role/OrganizerRole.h"
 
 #include "features/accounts/data/RolesRepository.h"
@@ -9,6 +10,8 @@
 #include "tests/platform/backend/BackendFixture.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace vrex::tools {
 namespace {
@@ -143,6 +146,38 @@ TEST_F(OrganizerRoleTest, aDataFolderWhereNobodySignedInHasNoAccountToFind)
     EXPECT_FALSE(match.error.isEmpty());
     // Looking did not make the sign-in service's folder.
     EXPECT_FALSE(QDir(empty.path()).exists(QStringLiteral("auth")));
+}
+
+// The program as a person runs it on the folder of a closed app: the account by its address, the
+// outcome in its exit code and line, nothing written for a refused request.
+TEST_F(OrganizerRoleTest, theProgramGivesTheRoleInAClosedAppsDataFolder)
+{
+    const QString jana = signedInAccount(QStringLiteral("100000000000000000001"), QStringLiteral("jana@example.com"));
+    backend.reset();
+    const auto run = [&](const QStringList& arguments, QByteArray* said = nullptr) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("VREX_DATA_DIR"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VREX_ORGANIZER_ROLE_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(30000));
+        if (said) *said = program.readAllStandardOutput() + program.readAllStandardError();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    };
+    QByteArray said;
+    EXPECT_EQ(run({QStringLiteral("--data"), dir.path(), QStringLiteral("--email"), QStringLiteral("JANA@example.com")}, &said), 0);
+    EXPECT_TRUE(said.contains(jana.toUtf8())) << said.toStdString();
+    EXPECT_FALSE(said.contains("jana@example.com")) << "the address is not repeated";
+    EXPECT_EQ(run({QStringLiteral("--data"), dir.path(), QStringLiteral("--uid"), QStringLiteral("nobody"), QStringLiteral("--role"),
+                   QStringLiteral("admin")}),
+              1);
+    EXPECT_EQ(run({QStringLiteral("--data"), dir.path(), QStringLiteral("--uid"), jana, QStringLiteral("--role"), QStringLiteral("boss")}), 2);
+    EXPECT_EQ(run({QStringLiteral("--data"), dir.filePath(QStringLiteral("missing")), QStringLiteral("--uid"), jana}), 1);
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("missing"))).exists());
+
+    start();
+    EXPECT_EQ(storedRole(jana), (ValueMap{{QStringLiteral("role"), Value(QStringLiteral("organizer"))}}));
+    EXPECT_EQ(storedRoles(), 1u);
 }
 
 }  // namespace
