@@ -32,6 +32,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <map>
@@ -477,7 +478,14 @@ protected:
             return false;
         }));
         typeInto(QStringLiteral("boulderNameField"), name);
-        if (number == 1) pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-holds"));
+        if (number == 1) {
+            pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-holds"));
+            // The lower part of the page: the pin on the plan and the save status.
+            if (auto* scroll = qobject_cast<QScrollArea*>(shown(QStringLiteral("boulderEditScroll")))) {
+                scroll->ensureWidgetVisible(shown(QStringLiteral("boulderMapPinPicker")));
+            }
+            pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-pin"));
+        }
 
         // Done saves it and closes the page.
         click(QStringLiteral("boulderDoneButton"));
