@@ -4,6 +4,7 @@
 #include "core/holds/controller/PhotoRouteEditorController.h"
 #include "core/holds/crop/PhotoCrop.h"
 #include "core/holds/crop/PhotoCropScreen.h"
+#include "core/holds/editor/PhotoEditorSlot.h"
 #include "core/holds/editor/PhotoRouteEditor.h"
 #include "core/holds/landscape/LandscapeHoldEditor.h"
 #include "core/holds/tools/HoldEditorStatus.h"
@@ -39,53 +40,6 @@
 namespace vrex {
 
 namespace {
-
-// Lays the photo editor out at the full width, as high as its photo's proportions ask.
-class BoulderEditorSlot : public QWidget {
-public:
-    BoulderEditorSlot() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); }
-
-    void setEditor(QWidget* editor)
-    {
-        editor_ = editor;
-        if (editor_) {
-            editor_->setParent(this);
-            editor_->installEventFilter(this);
-            editor_->show();
-        }
-        place();
-        updateGeometry();
-    }
-    bool hasHeightForWidth() const override { return editor_ != nullptr; }
-    int heightForWidth(int width) const override { return editor_ ? editor_->heightForWidth(width) : 0; }
-    QSize sizeHint() const override
-    {
-        const int width = std::max(this->width(), 1);
-        return {width, heightForWidth(width)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == editor_ && event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-private:
-    void place()
-    {
-        if (editor_) editor_->setGeometry(0, 0, width(), std::max(height(), 0));
-    }
-    QPointer<QWidget> editor_;
-};
 
 QByteArray boulderPhotoFileBytes(const QString& path)
 {
@@ -123,7 +77,7 @@ BoulderPhotosSection::BoulderPhotosSection(std::shared_ptr<BoulderSaveCycle> cyc
     types_ = new HoldTypeSelector(types);
     types_->setObjectName(QStringLiteral("boulderHoldTypes"));
     filledColumn->addWidget(types_);
-    editorSlot_ = new BoulderEditorSlot;
+    editorSlot_ = new PhotoEditorSlot(QStringLiteral("boulderPhotoEditor"));
     filledColumn->addWidget(editorSlot_);
 
     auto* actions = new QHBoxLayout;
@@ -170,12 +124,12 @@ BoulderPhotosSection::~BoulderPhotosSection()
     cycle_->setOnRename(nullptr);
     // The editor lets go of the controller before it goes.
     controller_->dispose();
-    delete editor_.data();
+    delete editorSlot_->editor();
 }
 
 PhotoRouteEditor* BoulderPhotosSection::editor() const
 {
-    return editor_;
+    return editorSlot_->editor();
 }
 
 StickyHoldTools* BoulderPhotosSection::addStickyTools(QScrollArea* scrollArea, QWidget* page, double topLine,
@@ -248,11 +202,8 @@ void BoulderPhotosSection::placeEditor()
 {
     const BoulderSheetPhotos& photos = cycle_->photos();
     const std::optional<BoulderSheetPhotos::Source> photo = photos.source(photos.current);
-    auto* slot = static_cast<BoulderEditorSlot*>(editorSlot_);
     if (!photo) {
-        retireEditor();
-        editorKey_.clear();
-        slot->setEditor(nullptr);
+        editorSlot_->clearPhoto();
         return;
     }
     PhotoRouteEditorParams params;
@@ -271,25 +222,7 @@ void BoulderPhotosSection::placeEditor()
     params.onChanged = [this](QList<RoutePoint> holds) {
         cycle_->update([&holds](BoulderSheetFields&, BoulderSheetPhotos& p) { p.applyPointsForCurrent(holds); });
     };
-    // The same photo keeps its editor (zoom, undo, focus), also once it was uploaded.
-    if (editor_ && editorKey_ == photo->key) {
-        editor_->setParams(std::move(params));
-        return;
-    }
-    retireEditor();
-    editorKey_ = photo->key;
-    editor_ = new PhotoRouteEditor(std::move(params));
-    editor_->setObjectName(QStringLiteral("boulderPhotoEditor"));
-    slot->setEditor(editor_);
-}
-
-void BoulderPhotosSection::retireEditor()
-{
-    // Later, not at once: the change may come from the editor itself (its crop button).
-    if (!editor_) return;
-    editor_->hide();
-    editor_->deleteLater();
-    editor_ = nullptr;
+    editorSlot_->showPhoto(photo->key, std::move(params));
 }
 
 void BoulderPhotosSection::relabel()

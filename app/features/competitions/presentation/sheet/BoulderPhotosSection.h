@@ -21,6 +21,7 @@ class HoldPhotoRow;
 class HoldToolBar;
 class HoldTypeSelector;
 class PhotoActionButton;
+class PhotoEditorSlot;
 class PhotoRouteEditor;
 class PhotoRouteEditorController;
 class StickyHoldTools;
@@ -74,7 +75,6 @@ public:
 
 private:
     void placeEditor();
-    void retireEditor();
     void showTool();
     void relabel();
 
@@ -86,9 +86,7 @@ private:
     BoulderPhotoPanel* panel_ = nullptr;
     QWidget* filled_ = nullptr;
     HoldTypeSelector* types_ = nullptr;
-    QWidget* editorSlot_ = nullptr;
-    QPointer<PhotoRouteEditor> editor_;
-    QString editorKey_;
+    PhotoEditorSlot* editorSlot_ = nullptr;
     PhotoActionButton* addButton_ = nullptr;
     HoldToolBar* toolBar_ = nullptr;
     PhotoActionButton* removeButton_ = nullptr;

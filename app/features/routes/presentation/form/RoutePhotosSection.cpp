@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/holds/controller/PhotoRouteEditorController.h"
+#include "core/holds/editor/PhotoEditorSlot.h"
 #include "core/holds/editor/PhotoRouteEditor.h"
 #include "core/holds/landscape/LandscapeHoldEditor.h"
 #include "core/holds/landscape/RotateScreenTile.h"
@@ -67,56 +68,6 @@ ImagePickOptions routePhotoPickOptions()
     return options;
 }
 
-// Lays the photo editor out at the section's full width, as high as its photo's proportions ask.
-class RoutePhotoEditorSlot : public QWidget {
-public:
-    RoutePhotoEditorSlot() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); }
-
-    void setEditor(QWidget* editor)
-    {
-        editor_ = editor;
-        if (editor_) {
-            editor_->setParent(this);
-            editor_->installEventFilter(this);
-            editor_->show();
-        }
-        place();
-        updateGeometry();
-    }
-
-    bool hasHeightForWidth() const override { return editor_ != nullptr; }
-    int heightForWidth(int width) const override { return editor_ ? editor_->heightForWidth(width) : 0; }
-    QSize sizeHint() const override
-    {
-        const int width = std::max(this->width(), 1);
-        return {width, heightForWidth(width)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The editor learnt its photo's size and asks for another height.
-        if (watched == editor_ && event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-private:
-    void place()
-    {
-        if (editor_) editor_->setGeometry(0, 0, width(), std::max(height(), 0));
-    }
-
-    QPointer<QWidget> editor_;
-};
-
 }  // namespace
 
 RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidget* parent)
@@ -167,7 +118,7 @@ RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidge
     types_ = new HoldTypeSelector(types);
     types_->setObjectName(QStringLiteral("routePhotoTypes"));
     filledColumn->addWidget(types_);
-    editorSlot_ = new RoutePhotoEditorSlot;
+    editorSlot_ = new PhotoEditorSlot(QStringLiteral("routePhotoEditor"));
     filledColumn->addWidget(editorSlot_);
 
     auto* actions = new QHBoxLayout;
@@ -218,12 +169,12 @@ RoutePhotosSection::~RoutePhotosSection()
     // The page may be going down around the section: its tools hear nothing more (a theme looked
     // up through half-destroyed parents), and the editor lets go of the controller before it goes.
     controller_->dispose();
-    delete editor_.data();
+    delete editorSlot_->editor();
 }
 
 PhotoRouteEditor* RoutePhotosSection::editor() const
 {
-    return editor_;
+    return editorSlot_->editor();
 }
 
 QWidget* RoutePhotosSection::typeAnchor() const
@@ -300,9 +251,7 @@ void RoutePhotosSection::placeEditor()
     const RoutePhotoList& list = model_->photos();
     const std::optional<RoutePhoto> photo = list.currentPhoto();
     if (!photo) {
-        retireEditor();
-        editorKey_.clear();
-        static_cast<RoutePhotoEditorSlot*>(editorSlot_)->setEditor(nullptr);
+        editorSlot_->clearPhoto();
         return;
     }
     const HoldToolChoice& tool = model_->tool();
@@ -321,24 +270,7 @@ void RoutePhotosSection::placeEditor()
     };
     // Another photo (or a cropped file in its place) makes a fresh editor: zoom, undo and focus
     // belong to the photo.
-    if (editor_ && editorKey_ == photo->key()) {
-        editor_->setParams(std::move(params));
-        return;
-    }
-    retireEditor();
-    editorKey_ = photo->key();
-    editor_ = new PhotoRouteEditor(std::move(params));
-    editor_->setObjectName(QStringLiteral("routePhotoEditor"));
-    static_cast<RoutePhotoEditorSlot*>(editorSlot_)->setEditor(editor_);
-}
-
-void RoutePhotosSection::retireEditor()
-{
-    // Later, not at once: the change may come from the editor itself (its crop button's action).
-    if (!editor_) return;
-    editor_->hide();
-    editor_->deleteLater();
-    editor_ = nullptr;
+    editorSlot_->showPhoto(photo->key(), std::move(params));
 }
 
 void RoutePhotosSection::relabel()

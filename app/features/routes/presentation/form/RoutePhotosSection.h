@@ -22,6 +22,7 @@ class HoldSizeSelector;
 class HoldToolBar;
 class HoldTypeSelector;
 class PhotoActionButton;
+class PhotoEditorSlot;
 class PhotoRouteEditor;
 class PhotoRouteEditorController;
 class RotateScreenTile;
@@ -114,7 +115,6 @@ private:
     void showPhotos();
     void showTool();
     void placeEditor();
-    void retireEditor();
     void relabel();
 
     RoutePhotosModel* model_;
@@ -128,9 +128,7 @@ private:
 
     QWidget* filled_ = nullptr;
     HoldTypeSelector* types_ = nullptr;
-    QWidget* editorSlot_ = nullptr;
-    QPointer<PhotoRouteEditor> editor_;
-    QString editorKey_;
+    PhotoEditorSlot* editorSlot_ = nullptr;
     PhotoActionButton* addButton_ = nullptr;
     HoldToolBar* toolBar_ = nullptr;
     RotateScreenTile* rotate_ = nullptr;
