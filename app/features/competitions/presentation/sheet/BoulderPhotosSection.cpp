@@ -14,14 +14,13 @@
 #include "core/holds/tools/PhotoActionButton.h"
 #include "core/holds/tools/StickyHoldTools.h"
 #include "core/io/LocalFiles.h"
-#include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
 #include "core/network/Download.h"
+#include "core/routes/widgets/RoutePhotoPick.h"
 #include "core/routes/widgets/RoutePhotoSourceSheet.h"
 #include "core/theme/AppColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
-#include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
@@ -243,26 +242,8 @@ QCoro::Task<> BoulderPhotosSection::showPhotoPicker()
 
 QCoro::Task<> BoulderPhotosSection::pickPhoto()
 {
-    namespace m = boulderPhotosMetrics;
     if (cycle_->photos().isFull()) co_return;
-    ImagePickOptions options;
-    options.maxSize = QSize(m::pickedSide, m::pickedSide);
-    options.jpegQuality = m::pickedQuality;
-    options.limit = 1;
-    auto picking = ImagePicker::instance().pickImage(this, options);
-    std::optional<QString> file;
-    std::exception_ptr failure;
-    try {
-        file = co_await whileAlive(this, std::move(picking));
-    } catch (const OwnerGone&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        router::showNote(vrexNote(userErrorText(this, failure), {.error = true}));
-        co_return;
-    }
+    const std::optional<QString> file = co_await pickRoutePhoto(this);
     if (!file || !isMounted(this)) co_return;
     const QString picked = *file;
     cycle_->update([&picked](BoulderSheetFields&, BoulderSheetPhotos& photos) { photos.addPicked(picked); });

@@ -30,9 +30,6 @@ class StyledText;
 namespace boulderPhotosMetrics {
 inline constexpr int gap = 12;
 inline constexpr int rowGap = 8;
-// A picked photo is fitted into this square and stored at this JPEG quality.
-inline constexpr int pickedSide = 2400;
-inline constexpr int pickedQuality = 88;
 }  // namespace boulderPhotosMetrics
 
 // The photos of the boulder edit page. Without a photo: the panel asking for one. With photos: the

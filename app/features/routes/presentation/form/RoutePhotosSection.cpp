@@ -12,7 +12,6 @@
 #include "core/holds/tools/HoldToolBar.h"
 #include "core/holds/tools/HoldTypeSelector.h"
 #include "core/holds/tools/StickyHoldTools.h"
-#include "core/io/picker/ImagePicker.h"
 #include "core/io/picker/PreparedImage.h"
 #include "core/io/picker/RefusedPhotosNote.h"
 #include "core/localization/Localization.h"
@@ -20,17 +19,15 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
-#include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
-#include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "core/widgets/dialogs/VrexConfirm.h"
 #include "core/holds/tools/PhotoActionButton.h"
 #include "features/routes/presentation/form/RouteAddPhotoPanel.h"
+#include "core/routes/widgets/RoutePhotoPick.h"
 #include "core/routes/widgets/RoutePhotoSourceSheet.h"
 #include "features/routes/presentation/form/RoutePhotosModel.h"
-#include "platform/router/Modals.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -41,7 +38,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace vrex {
 
@@ -58,15 +54,6 @@ QStringList routePhotoDroppedFiles(const QMimeData* data)
     return files;
 }
 
-ImagePickOptions routePhotoPickOptions()
-{
-    namespace m = routePhotosSectionMetrics;
-    ImagePickOptions options;
-    options.maxSize = QSize(m::pickedSide, m::pickedSide);
-    options.jpegQuality = m::pickedQuality;
-    options.limit = 1;
-    return options;
-}
 
 }  // namespace
 
@@ -293,20 +280,7 @@ QCoro::Task<> RoutePhotosSection::showPhotoPicker()
 QCoro::Task<> RoutePhotosSection::pickPhoto()
 {
     if (model_->photos().isFull()) co_return;
-    auto picking = ImagePicker::instance().pickImage(this, routePhotoPickOptions());
-    std::optional<QString> file;
-    std::exception_ptr failure;
-    try {
-        file = co_await whileAlive(this, std::move(picking));
-    } catch (const OwnerGone&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        router::showNote(vrexNote(userErrorText(this, failure), {.error = true}));
-        co_return;
-    }
+    const std::optional<QString> file = co_await pickRoutePhoto(this);
     if (!file || !isMounted(this)) co_return;
     const QString picked = *file;
     model_->change([&picked](RoutePhotoList& list) { return list.add(picked); });
@@ -314,7 +288,7 @@ QCoro::Task<> RoutePhotosSection::pickPhoto()
 
 QCoro::Task<> RoutePhotosSection::addDroppedFiles(QStringList paths)
 {
-    namespace m = routePhotosSectionMetrics;
+    namespace m = routePhotoPickMetrics;
     const int room = RoutePhotoList::maxPhotos - model_->photos().total();
     if (room <= 0 || paths.isEmpty()) co_return;
     auto preparing = prepareImageFiles(limitedImageChoice(std::move(paths), room), QSize(m::pickedSide, m::pickedSide),

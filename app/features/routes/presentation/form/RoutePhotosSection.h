@@ -34,9 +34,6 @@ class StyledText;
 namespace routePhotosSectionMetrics {
 inline constexpr int gap = 12;
 inline constexpr int rowGap = 8;
-// A picked or dropped photo is fitted into this square and stored at this JPEG quality.
-inline constexpr int pickedSide = 2400;
-inline constexpr int pickedQuality = 88;
 }  // namespace routePhotosSectionMetrics
 
 struct RoutePhotosSectionOptions {
