@@ -10,6 +10,7 @@
 #include "core/holds/tools/HoldEditorStatus.h"
 #include "core/holds/tools/HoldPhotoRow.h"
 #include "core/holds/tools/HoldToolBar.h"
+#include "core/holds/tools/HoldToolSteps.h"
 #include "core/holds/tools/HoldTypeSelector.h"
 #include "core/holds/tools/PhotoActionButton.h"
 #include "core/holds/tools/StickyHoldTools.h"
@@ -70,10 +71,7 @@ BoulderPhotosSection::BoulderPhotosSection(std::shared_ptr<BoulderSaveCycle> cyc
     auto* filledColumn = new QVBoxLayout(filled_);
     filledColumn->setContentsMargins(0, 0, 0, 0);
     filledColumn->setSpacing(m::gap);
-    HoldTypeSelectorOptions types;
-    types.selected = holdType_;
-    types.onChanged = [this](HoldType type) { chooseType(type); };
-    types_ = new HoldTypeSelector(types);
+    types_ = new HoldTypeSelector(holdTypeSelectorOptions(holdType_, toolSteps()));
     types_->setObjectName(QStringLiteral("boulderHoldTypes"));
     filledColumn->addWidget(types_);
     editorSlot_ = new PhotoEditorSlot(QStringLiteral("boulderPhotoEditor"));
@@ -84,13 +82,8 @@ BoulderPhotosSection::BoulderPhotosSection(std::shared_ptr<BoulderSaveCycle> cyc
     addButton_ = new PhotoActionButton(PhotoActionButton::addPhotos(), QString(), openPicker, brand::blue);
     addButton_->setObjectName(QStringLiteral("boulderAddPhoto"));
     actions->addWidget(addButton_, 0, Qt::AlignVCenter);
-    HoldToolBarOptions tools;
+    HoldToolBarOptions tools = holdToolBarOptions(controller_.get(), tool_, toolSteps());
     tools.framed = true;
-    tools.controller = controller_.get();
-    tools.choice = tool_;
-    tools.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
-    tools.onLasso = [this] { chooseTool(tool_.withLasso()); };
-    tools.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
     toolBar_ = new HoldToolBar(tools);
     toolBar_->setObjectName(QStringLiteral("boulderHoldTools"));
     actions->addWidget(toolBar_, 1, Qt::AlignVCenter);
@@ -134,30 +127,31 @@ PhotoRouteEditor* BoulderPhotosSection::editor() const
 StickyHoldTools* BoulderPhotosSection::addStickyTools(QScrollArea* scrollArea, QWidget* page, double topLine,
                                                       double sidePadding)
 {
-    HoldTypeSelectorOptions types;
-    types.compact = true;
-    types.selected = holdType_;
-    types.onChanged = [this](HoldType type) { chooseType(type); };
-    auto* typeCopy = new HoldTypeSelector(types);
-    HoldToolBarOptions tools;
-    tools.controller = controller_.get();
-    tools.choice = tool_;
-    tools.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
-    tools.onLasso = [this] { chooseTool(tool_.withLasso()); };
-    tools.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
-    auto* toolsCopy = new HoldToolBar(tools);
-    stickyTypes_ = typeCopy;
-    stickyTools_ = toolsCopy;
+    StickyHoldCopiesOptions copies;
+    copies.scrollArea = scrollArea;
+    copies.page = page;
+    copies.typeAnchor = types_;
+    copies.toolsAnchor = toolBar_;
+    copies.topLine = topLine;
+    copies.sidePadding = sidePadding;
+    copies.controller = controller_.get();
+    copies.type = holdType_;
+    copies.choice = tool_;
+    copies.steps = toolSteps();
+    auto* floating = addStickyHoldCopies(std::move(copies));
+    stickyTypes_ = floating->typeSelector();
+    stickyTools_ = floating->toolBar();
+    return floating;
+}
 
-    StickyHoldToolsOptions sticky;
-    sticky.scrollArea = scrollArea;
-    sticky.typeAnchor = types_;
-    sticky.toolsAnchor = toolBar_;
-    sticky.topLine = topLine;
-    sticky.sidePadding = sidePadding;
-    sticky.typeSelector = typeCopy;
-    sticky.toolBar = toolsCopy;
-    return new StickyHoldTools(sticky, page);
+HoldToolSteps BoulderPhotosSection::toolSteps()
+{
+    HoldToolSteps steps;
+    steps.onType = [this](HoldType type) { chooseType(type); };
+    steps.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
+    steps.onLasso = [this] { chooseTool(tool_.withLasso()); };
+    steps.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
+    return steps;
 }
 
 void BoulderPhotosSection::chooseType(HoldType type)

@@ -26,6 +26,7 @@ class PhotoRouteEditor;
 class PhotoRouteEditorController;
 class StickyHoldTools;
 class StyledText;
+struct HoldToolSteps;
 
 namespace boulderPhotosMetrics {
 inline constexpr int gap = 12;
@@ -71,6 +72,7 @@ public:
     void refresh();
 
 private:
+    HoldToolSteps toolSteps();
     void placeEditor();
     void showTool();
     void relabel();

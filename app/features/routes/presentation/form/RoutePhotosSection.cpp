@@ -10,6 +10,7 @@
 #include "core/holds/tools/HoldPhotoRow.h"
 #include "core/holds/tools/HoldSizeSelector.h"
 #include "core/holds/tools/HoldToolBar.h"
+#include "core/holds/tools/HoldToolSteps.h"
 #include "core/holds/tools/HoldTypeSelector.h"
 #include "core/holds/tools/StickyHoldTools.h"
 #include "core/io/picker/PreparedImage.h"
@@ -78,10 +79,7 @@ RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidge
     emptyColumn->setContentsMargins(0, 0, 0, 0);
     emptyColumn->setSpacing(m::gap);
     if (editForm) {
-        HoldTypeSelectorOptions types;
-        types.selected = model_->holdType();
-        types.onChanged = [this](HoldType type) { model_->chooseType(type); };
-        emptyTypes_ = new HoldTypeSelector(types);
+        emptyTypes_ = new HoldTypeSelector(holdTypeSelectorOptions(model_->holdType(), toolSteps()));
         emptyColumn->addWidget(emptyTypes_);
         HoldSizeSelectorOptions sizes;
         sizes.selected = model_->tool().size.value_or(HoldMarkerSize::medium);
@@ -99,10 +97,7 @@ RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidge
     auto* filledColumn = new QVBoxLayout(filled_);
     filledColumn->setContentsMargins(0, 0, 0, 0);
     filledColumn->setSpacing(m::gap);
-    HoldTypeSelectorOptions types;
-    types.selected = model_->holdType();
-    types.onChanged = [this](HoldType type) { model_->chooseType(type); };
-    types_ = new HoldTypeSelector(types);
+    types_ = new HoldTypeSelector(holdTypeSelectorOptions(model_->holdType(), toolSteps()));
     types_->setObjectName(QStringLiteral("routePhotoTypes"));
     filledColumn->addWidget(types_);
     editorSlot_ = new PhotoEditorSlot(QStringLiteral("routePhotoEditor"));
@@ -113,13 +108,8 @@ RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidge
     addButton_ = new PhotoActionButton(PhotoActionButton::addPhotos(), QString(), openPicker, brand::blue);
     addButton_->setObjectName(QStringLiteral("routeAddPhotoButton"));
     actions->addWidget(addButton_, 0, Qt::AlignVCenter);
-    HoldToolBarOptions tools;
+    HoldToolBarOptions tools = holdToolBarOptions(controller_.get(), model_->tool(), toolSteps());
     tools.framed = true;
-    tools.controller = controller_.get();
-    tools.choice = model_->tool();
-    tools.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
-    tools.onLasso = [this] { model_->chooseLasso(); };
-    tools.onLoupe = [this] { model_->chooseLoupe(); };
     toolBar_ = new HoldToolBar(tools);
     toolBar_->setObjectName(QStringLiteral("routePhotoTools"));
     actions->addWidget(toolBar_, 1, Qt::AlignVCenter);
@@ -176,35 +166,35 @@ QWidget* RoutePhotosSection::toolsAnchor() const
 
 StickyHoldTools* RoutePhotosSection::addStickyTools(QScrollArea* scrollArea, QWidget* page, double topLine, double sidePadding)
 {
-    HoldTypeSelectorOptions types;
-    types.compact = true;
-    types.selected = model_->holdType();
-    types.onChanged = [this](HoldType type) { model_->chooseType(type); };
-    auto* typeCopy = new HoldTypeSelector(types);
-    HoldToolBarOptions tools;
-    tools.controller = controller_.get();
-    tools.choice = model_->tool();
-    tools.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
-    tools.onLasso = [this] { model_->chooseLasso(); };
-    tools.onLoupe = [this] { model_->chooseLoupe(); };
-    auto* toolsCopy = new HoldToolBar(tools);
-
-    StickyHoldToolsOptions sticky;
-    sticky.scrollArea = scrollArea;
-    sticky.typeAnchor = typeAnchor();
-    sticky.toolsAnchor = toolsAnchor();
-    sticky.topLine = topLine;
-    sticky.sidePadding = sidePadding;
-    sticky.typeSelector = typeCopy;
-    sticky.toolBar = toolsCopy;
-    auto* floating = new StickyHoldTools(sticky, page);
-    const QPointer<HoldTypeSelector> typeShown(typeCopy);
-    const QPointer<HoldToolBar> toolsShown(toolsCopy);
+    StickyHoldCopiesOptions copies;
+    copies.scrollArea = scrollArea;
+    copies.page = page;
+    copies.typeAnchor = typeAnchor();
+    copies.toolsAnchor = toolsAnchor();
+    copies.topLine = topLine;
+    copies.sidePadding = sidePadding;
+    copies.controller = controller_.get();
+    copies.type = model_->holdType();
+    copies.choice = model_->tool();
+    copies.steps = toolSteps();
+    auto* floating = addStickyHoldCopies(std::move(copies));
+    const QPointer<HoldTypeSelector> typeShown(floating->typeSelector());
+    const QPointer<HoldToolBar> toolsShown(floating->toolBar());
     connect(model_, &RoutePhotosModel::toolChanged, floating, [this, typeShown, toolsShown] {
         if (typeShown) typeShown->setSelected(model_->holdType());
         if (toolsShown) toolsShown->setChoice(model_->tool());
     });
     return floating;
+}
+
+HoldToolSteps RoutePhotosSection::toolSteps()
+{
+    HoldToolSteps steps;
+    steps.onType = [this](HoldType type) { model_->chooseType(type); };
+    steps.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
+    steps.onLasso = [this] { model_->chooseLasso(); };
+    steps.onLoupe = [this] { model_->chooseLoupe(); };
+    return steps;
 }
 
 void RoutePhotosSection::showPhotos()

@@ -30,6 +30,7 @@ class RouteAddPhotoPanel;
 class RoutePhotosModel;
 class StickyHoldTools;
 class StyledText;
+struct HoldToolSteps;
 
 namespace routePhotosSectionMetrics {
 inline constexpr int gap = 12;
@@ -109,6 +110,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    HoldToolSteps toolSteps();
     void showPhotos();
     void showTool();
     void placeEditor();
