@@ -18,10 +18,21 @@ AsyncPageStack::AsyncPageStack(Pages pages, QWidget* parent)
     loaderLayout->addWidget(new ClimberLoader(pages.loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
     pages_->addWidget(loader_);
 
-    if (ownError_) pages_->addWidget(ownError_);
+    if (ownError_) {
+        pages_->addWidget(ownError_);
+    } else {
+        makeErrorPage();
+    }
     if (empty_) pages_->addWidget(empty_);
     pages_->addWidget(content_);
     pages_->setCurrentWidget(loader_);
+}
+
+void AsyncPageStack::makeErrorPage()
+{
+    errorPage_ = new QWidget(this);
+    new QVBoxLayout(errorPage_);
+    pages_->addWidget(errorPage_);
 }
 
 void AsyncPageStack::setPage(Page page, QWidget* widget)
@@ -37,11 +48,7 @@ void AsyncPageStack::showLoading()
 
 AsyncErrorView* AsyncPageStack::showError(std::exception_ptr error, std::function<void()> retry)
 {
-    if (!errorPage_) {
-        errorPage_ = new QWidget(this);
-        new QVBoxLayout(errorPage_);
-        pages_->addWidget(errorPage_);
-    }
+    if (!errorPage_) makeErrorPage();
     if (errorView_) {
         errorView_->hide();
         errorView_->setParent(nullptr);

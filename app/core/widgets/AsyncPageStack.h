@@ -47,8 +47,11 @@ public:
     // The error view of the last showError, or nullptr.
     AsyncErrorView* errorView() const { return errorView_; }
     QWidget* loaderPage() const { return loader_; }
+    // The page the error views stand on, or the caller's own error page.
+    QWidget* errorPage() const { return ownError_ ? ownError_ : errorPage_; }
 
 private:
+    void makeErrorPage();
     void setPage(Page page, QWidget* widget);
 
     QStackedLayout* pages_;
@@ -56,7 +59,7 @@ private:
     QWidget* content_;
     QWidget* empty_;
     QWidget* ownError_;
-    // Made at the first error view.
+    // Holds the error views (with the caller's own error page, made only if one is shown).
     QWidget* errorPage_ = nullptr;
     AsyncErrorView* errorView_ = nullptr;
     Page page_ = Page::loading;

@@ -92,10 +92,14 @@ TEST_F(PageStackTest, anErrorViewForEachErrorWithRetryOnlyWhenAsked)
     AsyncPageStack stack({.content = new QWidget});
     stack.resize(400, 300);
     stack.show();
+    // The page is there from the start, so its owner may name it.
+    QWidget* errorPage = stack.errorPage();
+    ASSERT_NE(errorPage, nullptr);
 
     AsyncErrorView* plain = stack.showError(failure("first"));
     EXPECT_EQ(stack.page(), AsyncPageStack::Page::error);
     EXPECT_EQ(stack.errorView(), plain);
+    EXPECT_EQ(plain->parentWidget(), errorPage);
     EXPECT_TRUE(plain->isVisible());
     EXPECT_EQ(plain->retryButton(), nullptr);
     EXPECT_EQ(plain->message(), english->errorLoadFailed());
@@ -145,6 +149,7 @@ TEST_F(PageStackTest, theCallersOwnErrorPageInPlaceOfTheErrorView)
     auto* content = new QWidget;
     AsyncPageStack stack({.content = content, .error = ownError});
     stack.show();
+    EXPECT_EQ(stack.errorPage(), ownError);
     stack.showErrorPage();
     EXPECT_EQ(stack.page(), AsyncPageStack::Page::error);
     EXPECT_TRUE(ownError->isVisible());
