@@ -15,7 +15,8 @@ AsyncPageStack::AsyncPageStack(Pages pages, QWidget* parent)
 
     loader_ = new QWidget(this);
     auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(pages.loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
+    climber_ = new ClimberLoader(pages.loaderSize, std::nullopt, loader_);
+    loaderLayout->addWidget(climber_, 0, Qt::AlignCenter);
     pages_->addWidget(loader_);
 
     if (ownError_) {

@@ -47,6 +47,7 @@ public:
     // The error view of the last showError, or nullptr.
     AsyncErrorView* errorView() const { return errorView_; }
     QWidget* loaderPage() const { return loader_; }
+    ClimberLoader* loader() const { return climber_; }
     // The page the error views stand on, or the caller's own error page.
     QWidget* errorPage() const { return ownError_ ? ownError_ : errorPage_; }
 
@@ -56,6 +57,7 @@ private:
 
     QStackedLayout* pages_;
     QWidget* loader_;
+    ClimberLoader* climber_;
     QWidget* content_;
     QWidget* empty_;
     QWidget* ownError_;

@@ -55,8 +55,8 @@ TEST_F(PageStackTest, startsOnTheCentredLoaderAndShowsOnePageAtATime)
     stack.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
 
-    auto* loader = stack.findChild<ClimberLoader*>();
-    ASSERT_NE(loader, nullptr);
+    ClimberLoader* loader = stack.loader();
+    ASSERT_EQ(stack.findChild<ClimberLoader*>(), loader);
     EXPECT_EQ(stack.page(), AsyncPageStack::Page::loading);
     EXPECT_TRUE(loader->isVisible());
     EXPECT_EQ(loader->size(), QSize(40, 40));
