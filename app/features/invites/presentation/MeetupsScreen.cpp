@@ -11,7 +11,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/AsyncErrorView.h"
-#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/EmptyState.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/FittedScrollArea.h"
@@ -32,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -73,20 +72,7 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
                              this);
     outer->addWidget(bar_);
 
-    auto* body = new QWidget(this);
-    pages_ = new QStackedLayout(body);
-    outer->addWidget(body, 1);
-
-    loader_ = new QWidget(body);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    pages_->addWidget(loader_);
-
-    errorPage_ = new QWidget(body);
-    new QVBoxLayout(errorPage_);
-    pages_->addWidget(errorPage_);
-
-    scroll_ = new PlainScrollArea(body);
+    scroll_ = new PlainScrollArea;
     scroll_->setObjectName(QStringLiteral("meetupsScroll"));
     column_ = new QWidget;
     rows_ = new QVBoxLayout(column_);
@@ -97,8 +83,8 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
     rows_->addStretch(1);
     scroll_->setWidget(column_);
     column_->setAutoFillBackground(false);
-    pages_->addWidget(scroll_);
-    pages_->setCurrentWidget(loader_);
+    pages_ = new AsyncPageStack({.content = scroll_, .loaderSize = m::loaderSize}, this);
+    outer->addWidget(pages_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeMoreCards(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeMoreCards(); });
 
@@ -145,26 +131,28 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
 
 MeetupsScreen::~MeetupsScreen() = default;
 
+QWidget* MeetupsScreen::errorView() const
+{
+    return pages_->errorView();
+}
+
 void MeetupsScreen::setState(State state)
 {
     state_ = state;
     switch (state) {
-    case State::loading: pages_->setCurrentWidget(loader_); break;
-    case State::error: pages_->setCurrentWidget(errorPage_); break;
+    case State::loading: pages_->showLoading(); break;
+    case State::error: break;  // shown with its error in showValue
     case State::empty:
-    case State::list: pages_->setCurrentWidget(scroll_); break;
+    case State::list: pages_->showContent(); break;
     }
 }
 
 void MeetupsScreen::showValue()
 {
     if (error_) {
-        if (errorView_) errorView_->deleteLater();
-        errorView_ = new AsyncErrorView(error_, [this] { retryUpcomingInvites(providers::containerOf(this)); },
-                                        errorPage_);
-        errorView_->setObjectName(QStringLiteral("meetupsError"));
-        errorPage_->layout()->addWidget(errorView_);
-        setState(State::error);
+        state_ = State::error;
+        pages_->showError(error_, [this] { retryUpcomingInvites(providers::containerOf(this)); })
+            ->setObjectName(QStringLiteral("meetupsError"));
         return;
     }
     shown_ = invitesOfCategory(all_, category_);

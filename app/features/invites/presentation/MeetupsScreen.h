@@ -12,7 +12,6 @@
 #include <vector>
 
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace vrex::router {
@@ -21,6 +20,7 @@ struct RouteState;
 
 namespace vrex {
 
+class AsyncPageStack;
 class FrostedAppBar;
 class HitArea;
 class MeetupAddCard;
@@ -59,7 +59,7 @@ public:
     const std::vector<MeetupCard*>& cards() const { return cards_; }
     QStringList dayHeadings() const;
     QString emptyText() const;
-    QWidget* errorView() const { return errorView_; }
+    QWidget* errorView() const;
     // How many meetups the list holds (made or not).
     int listedCount() const { return int(shown_.size()); }
     bool isBusy() const { return busy_; }
@@ -86,10 +86,7 @@ private:
     StyledText* title_;
     QWidget* infoSlot_;
     MeetupCategoryFilter* filter_;
-    QStackedLayout* pages_;
-    QWidget* loader_;
-    QWidget* errorPage_;
-    QWidget* errorView_ = nullptr;
+    AsyncPageStack* pages_;
     QScrollArea* scroll_;
     QWidget* column_;
     QVBoxLayout* rows_;

@@ -8,7 +8,7 @@
 #include "core/profile/NotificationsRead.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/EmptyState.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
@@ -26,7 +26,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -56,16 +55,7 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
     bar_ = new FrostedAppBar({.titleWidget = title_, .actions = {infoSlot_, settings_}, .leading = back_}, this);
     outer->addWidget(bar_);
 
-    auto* body = new QWidget(this);
-    pages_ = new QStackedLayout(body);
-    outer->addWidget(body, 1);
-
-    loader_ = new QWidget(body);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    pages_->addWidget(loader_);
-
-    errorPage_ = new QWidget(body);
+    errorPage_ = new QWidget;
     auto* errorLayout = new QVBoxLayout(errorPage_);
     error_ = new StyledText(QString(), [](const AppTheme& t) {
         return TextStyle{.size = notificationsScreenMetrics::errorTextSize, .color = t.colors.textSecondary};
@@ -75,14 +65,12 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
     errorLayout->addStretch(1);
     errorLayout->addWidget(error_);
     errorLayout->addStretch(1);
-    pages_->addWidget(errorPage_);
 
-    emptyPage_ = new QWidget(body);
+    emptyPage_ = new QWidget;
     emptyPage_->setObjectName(QStringLiteral("notificationsEmpty"));
     new QVBoxLayout(emptyPage_);
-    pages_->addWidget(emptyPage_);
 
-    scroll_ = new QScrollArea(body);
+    scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("notificationsScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -101,8 +89,9 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
     listColumn_->setAutoFillBackground(false);
-    pages_->addWidget(scroll_);
-    pages_->setCurrentWidget(loader_);
+    pages_ = new AsyncPageStack(
+        {.content = scroll_, .empty = emptyPage_, .error = errorPage_, .loaderSize = m::loaderSize}, this);
+    outer->addWidget(pages_, 1);
 
     usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
@@ -129,15 +118,15 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
                 showItems(*list);
             } else if (items.hasError()) {
                 state_ = State::error;
-                pages_->setCurrentWidget(errorPage_);
+                pages_->showErrorPage();
             } else {
                 state_ = State::loading;
-                pages_->setCurrentWidget(loader_);
+                pages_->showLoading();
             }
         },
         [this](std::exception_ptr) {
             state_ = State::error;
-            pages_->setCurrentWidget(errorPage_);
+            pages_->showErrorPage();
         });
 }
 
@@ -180,7 +169,11 @@ void NotificationsScreen::showItems(const std::vector<AppNotificationItem>& item
     }
     for (size_t i = 1; i < tiles_.size(); ++i) QWidget::setTabOrder(tiles_[i - 1], tiles_[i]);
     state_ = tiles_.empty() ? State::empty : State::list;
-    pages_->setCurrentWidget(tiles_.empty() ? emptyPage_ : static_cast<QWidget*>(scroll_));
+    if (tiles_.empty()) {
+        pages_->showEmpty();
+    } else {
+        pages_->showContent();
+    }
     markFirstListRead(items);
 }
 

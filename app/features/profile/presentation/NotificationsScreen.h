@@ -13,7 +13,6 @@
 #include <vector>
 
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace vrex::router {
@@ -22,6 +21,7 @@ struct RouteState;
 
 namespace vrex {
 
+class AsyncPageStack;
 class FrostedAppBar;
 class HitArea;
 class NotificationTile;
@@ -71,8 +71,7 @@ private:
     HitArea* settings_;
     StyledText* title_;
     QWidget* infoSlot_;
-    QStackedLayout* pages_;
-    QWidget* loader_;
+    AsyncPageStack* pages_;
     QWidget* errorPage_;
     StyledText* error_;
     QWidget* emptyPage_;

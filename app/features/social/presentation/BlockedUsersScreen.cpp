@@ -9,8 +9,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
-#include "core/widgets/AsyncErrorView.h"
-#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/EmptyState.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
@@ -26,7 +25,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -163,26 +161,11 @@ BlockedUsersScreen::BlockedUsersScreen(QWidget* parent) : QWidget(parent)
     auto* appBar = new FrostedAppBar(bar, this);
     layout->addWidget(appBar);
 
-    auto* body = new QWidget(this);
-    stack_ = new QStackedLayout(body);
-    layout->addWidget(body, 1);
-
-    loader_ = new QWidget(body);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    stack_->addWidget(loader_);
-
-    empty_ = new QWidget(body);
+    empty_ = new QWidget;
     empty_->setObjectName(QStringLiteral("blockedEmpty"));
     new QVBoxLayout(empty_);
-    stack_->addWidget(empty_);
 
-    errorSlot_ = new QWidget(body);
-    errorSlot_->setObjectName(QStringLiteral("blockedError"));
-    new QVBoxLayout(errorSlot_);
-    stack_->addWidget(errorSlot_);
-
-    scroll_ = new PlainScrollArea(body);
+    scroll_ = new PlainScrollArea;
     listPage_ = new QWidget;
     listPage_->setAutoFillBackground(false);
     auto* centring = new QVBoxLayout(listPage_);
@@ -194,7 +177,9 @@ BlockedUsersScreen::BlockedUsersScreen(QWidget* parent) : QWidget(parent)
     centring->addWidget(column_);
     centring->addStretch(1);
     scroll_->setWidget(listPage_);
-    stack_->addWidget(scroll_);
+    stack_ = new AsyncPageStack({.content = scroll_, .empty = empty_, .loaderSize = m::loaderSize}, this);
+    stack_->errorPage()->setObjectName(QStringLiteral("blockedError"));
+    layout->addWidget(stack_, 1);
 
     // The content column: centred, at most 760 wide, at least 16 from the sides.
     Adaptive::watchViewWidth(this, [this](double width) {
@@ -218,7 +203,6 @@ BlockedUsersScreen::BlockedUsersScreen(QWidget* parent) : QWidget(parent)
                         0, Qt::AlignCenter);
     });
 
-    stack_->setCurrentWidget(loader_);
     providers::watch(this, blockedUidsProvider,
                      [this](const providers::AsyncValue<QSet<QString>>& blocked) { showBlocked(blocked); });
 }
@@ -232,18 +216,12 @@ void BlockedUsersScreen::showBlocked(const providers::AsyncValue<QSet<QString>>&
     }
     if (blocked.hasError()) {
         // Nothing could be read: say so rather than claim nobody is blocked.
-        QLayout* slot = errorSlot_->layout();
-        while (QLayoutItem* item = slot->takeAt(0)) {
-            if (QWidget* old = item->widget()) old->deleteLater();
-            delete item;
-        }
-        slot->addWidget(new AsyncErrorView(blocked.error(), [this] { retry(); }, errorSlot_));
         shown_ = Shown::error;
-        stack_->setCurrentWidget(errorSlot_);
+        stack_->showError(blocked.error(), [this] { retry(); });
         return;
     }
     shown_ = Shown::loading;
-    stack_->setCurrentWidget(loader_);
+    stack_->showLoading();
 }
 
 void BlockedUsersScreen::showList(const QSet<QString>& uids)
@@ -273,10 +251,10 @@ void BlockedUsersScreen::showList(const QSet<QString>& uids)
     }
     if (ordered.isEmpty()) {
         shown_ = Shown::empty;
-        stack_->setCurrentWidget(empty_);
+        stack_->showEmpty();
     } else {
         shown_ = Shown::list;
-        stack_->setCurrentWidget(scroll_);
+        stack_->showContent();
     }
 }
 
@@ -288,7 +266,7 @@ void BlockedUsersScreen::retry()
         // Without a session there is nothing to read again.
     }
     shown_ = Shown::loading;
-    stack_->setCurrentWidget(loader_);
+    stack_->showLoading();
 }
 
 QList<BlockedUserTile*> BlockedUsersScreen::tiles() const

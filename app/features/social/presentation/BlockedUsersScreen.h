@@ -12,12 +12,12 @@
 #include <optional>
 
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace vrex {
 
 class ActionButton;
+class AsyncPageStack;
 class AvatarView;
 class StyledText;
 
@@ -96,10 +96,8 @@ private:
     void showList(const QSet<QString>& uids);
     void retry();
 
-    QStackedLayout* stack_ = nullptr;
-    QWidget* loader_ = nullptr;
+    AsyncPageStack* stack_ = nullptr;
     QWidget* empty_ = nullptr;
-    QWidget* errorSlot_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* listPage_ = nullptr;
     QWidget* column_ = nullptr;

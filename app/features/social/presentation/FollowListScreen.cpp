@@ -11,8 +11,7 @@
 #include "core/social/shield/ShieldProviders.h"
 #include "core/support/SupportTiers.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/AsyncErrorView.h"
-#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -304,16 +303,7 @@ FollowListScreen::FollowListScreen(QString userId, FollowListMode mode, QWidget*
     bar_ = new FrostedAppBar({.titleWidget = title, .leading = back}, this);
     outer->addWidget(bar_);
 
-    auto* body = new QWidget(this);
-    pages_ = new QStackedLayout(body);
-    outer->addWidget(body, 1);
-
-    loader_ = new QWidget(body);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    pages_->addWidget(loader_);
-
-    emptyPage_ = new QWidget(body);
+    emptyPage_ = new QWidget;
     auto* emptyLayout = new QVBoxLayout(emptyPage_);
     emptyLayout->setContentsMargins(m::emptyPadding, m::emptyPadding, m::emptyPadding, m::emptyPadding);
     empty_ = new StyledText(QString(), [](const AppTheme& t) {
@@ -324,13 +314,8 @@ FollowListScreen::FollowListScreen(QString userId, FollowListMode mode, QWidget*
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(empty_);
     emptyLayout->addStretch(1);
-    pages_->addWidget(emptyPage_);
 
-    errorPage_ = new QWidget(body);
-    new QVBoxLayout(errorPage_);
-    pages_->addWidget(errorPage_);
-
-    scroll_ = new QScrollArea(body);
+    scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("followListScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -348,8 +333,8 @@ FollowListScreen::FollowListScreen(QString userId, FollowListMode mode, QWidget*
     columnLayout->addLayout(rows_);
     columnLayout->addStretch(1);
     scroll_->setWidget(listColumn_);
-    pages_->addWidget(scroll_);
-    pages_->setCurrentWidget(loader_);
+    pages_ = new AsyncPageStack({.content = scroll_, .empty = emptyPage_, .loaderSize = m::loaderSize}, this);
+    outer->addWidget(pages_, 1);
 
     usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
@@ -389,23 +374,20 @@ void FollowListScreen::showLoading()
 {
     listShown_ = false;
     state_ = State::loading;
-    pages_->setCurrentWidget(loader_);
+    pages_->showLoading();
 }
 
 void FollowListScreen::showEmpty()
 {
     state_ = State::empty;
-    pages_->setCurrentWidget(emptyPage_);
+    pages_->showEmpty();
 }
 
 void FollowListScreen::showError(std::exception_ptr error)
 {
     listShown_ = false;
     state_ = State::error;
-    delete errorView_;
-    errorView_ = new AsyncErrorView(error, [this] { retry(); }, errorPage_);
-    errorPage_->layout()->addWidget(errorView_);
-    pages_->setCurrentWidget(errorPage_);
+    pages_->showError(error, [this] { retry(); });
 }
 
 void FollowListScreen::retry()
@@ -466,7 +448,7 @@ void FollowListScreen::updateDividers()
         showEmpty();
     } else {
         state_ = State::list;
-        pages_->setCurrentWidget(scroll_);
+        pages_->showContent();
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QHash>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,6 +24,7 @@ struct RouteState;
 
 namespace vrex {
 
+class AsyncPageStack;
 class ClickableUserAvatar;
 class FollowButton;
 class FrostedAppBar;
@@ -158,12 +158,9 @@ private:
     State state_ = State::loading;
     FrostedAppBar* bar_;
     QWidget* back_;
-    QStackedLayout* pages_;
-    QWidget* loader_;
+    AsyncPageStack* pages_;
     StyledText* empty_;
     QWidget* emptyPage_;
-    QWidget* errorPage_;
-    QPointer<QWidget> errorView_;
     QScrollArea* scroll_;
     QWidget* listColumn_;
     QVBoxLayout* rows_;

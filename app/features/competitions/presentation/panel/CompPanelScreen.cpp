@@ -8,7 +8,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/AsyncErrorView.h"
-#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/EmptyState.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
@@ -26,7 +26,6 @@
 #include "platform/router/Router.h"
 
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -58,24 +57,10 @@ CompPanelScreen::CompPanelScreen(QWidget* parent) : QWidget(parent)
     bar_ = new FrostedAppBar({.titleWidget = title_, .actions = {add_}}, this);
     outer->addWidget(bar_);
 
-    auto* body = new QWidget(this);
-    pages_ = new QStackedLayout(body);
-    outer->addWidget(body, 1);
-
-    loader_ = new QWidget(body);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(pm::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    pages_->addWidget(loader_);
-
-    errorPage_ = new QWidget(body);
-    new QVBoxLayout(errorPage_);
-    pages_->addWidget(errorPage_);
-
-    emptyPage_ = new QWidget(body);
+    emptyPage_ = new QWidget;
     new QVBoxLayout(emptyPage_);
-    pages_->addWidget(emptyPage_);
 
-    scroll_ = new PlainScrollArea(body);
+    scroll_ = new PlainScrollArea;
     scroll_->setObjectName(QStringLiteral("compPanelList"));
     auto* column = new QWidget;
     column->setAutoFillBackground(false);
@@ -83,8 +68,8 @@ CompPanelScreen::CompPanelScreen(QWidget* parent) : QWidget(parent)
     rows_->setSpacing(pm::tileGap);
     rows_->addStretch(1);
     scroll_->setWidget(column);
-    pages_->addWidget(scroll_);
-    pages_->setCurrentWidget(loader_);
+    pages_ = new AsyncPageStack({.content = scroll_, .empty = emptyPage_, .loaderSize = pm::loaderSize}, this);
+    outer->addWidget(pages_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeMoreTiles(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeMoreTiles(); });
 
@@ -126,11 +111,8 @@ void CompPanelScreen::present(const std::vector<CompetitionEntity>* list, std::e
 {
     add_->setVisible(organizer);
     if (error) {
-        if (errorView_) errorView_->deleteLater();
-        errorView_ = new AsyncErrorView(error, {}, errorPage_);
-        errorView_->setObjectName(QStringLiteral("compPanelError"));
-        errorPage_->layout()->addWidget(errorView_);
-        setState(State::error);
+        state_ = State::error;
+        pages_->showError(error)->setObjectName(QStringLiteral("compPanelError"));
         return;
     }
     if (!list) {
@@ -149,10 +131,10 @@ void CompPanelScreen::setState(State state)
 {
     state_ = state;
     switch (state) {
-    case State::loading: pages_->setCurrentWidget(loader_); break;
-    case State::error: pages_->setCurrentWidget(errorPage_); break;
-    case State::empty: pages_->setCurrentWidget(emptyPage_); break;
-    case State::list: pages_->setCurrentWidget(scroll_); break;
+    case State::loading: pages_->showLoading(); break;
+    case State::error: break;  // shown with its error in present
+    case State::empty: pages_->showEmpty(); break;
+    case State::list: pages_->showContent(); break;
     }
 }
 

@@ -12,12 +12,11 @@
 #include <optional>
 #include <vector>
 
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace vrex {
 
-class AsyncErrorView;
+class AsyncPageStack;
 class CompPanelTile;
 class FrostedAppBar;
 class HitArea;
@@ -70,10 +69,7 @@ private:
     FrostedAppBar* bar_ = nullptr;
     StyledText* title_ = nullptr;
     HitArea* add_ = nullptr;
-    QStackedLayout* pages_ = nullptr;
-    QWidget* loader_ = nullptr;
-    QWidget* errorPage_ = nullptr;
-    AsyncErrorView* errorView_ = nullptr;
+    AsyncPageStack* pages_ = nullptr;
     QWidget* emptyPage_ = nullptr;
     VrexEmptyState* empty_ = nullptr;
     PlainScrollArea* scroll_ = nullptr;

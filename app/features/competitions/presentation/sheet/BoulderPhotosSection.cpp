@@ -4,23 +4,24 @@
 #include "core/holds/controller/PhotoRouteEditorController.h"
 #include "core/holds/crop/PhotoCrop.h"
 #include "core/holds/crop/PhotoCropScreen.h"
+#include "core/holds/editor/PhotoEditorSlot.h"
 #include "core/holds/editor/PhotoRouteEditor.h"
 #include "core/holds/landscape/LandscapeHoldEditor.h"
 #include "core/holds/tools/HoldEditorStatus.h"
 #include "core/holds/tools/HoldPhotoRow.h"
 #include "core/holds/tools/HoldToolBar.h"
+#include "core/holds/tools/HoldToolSteps.h"
 #include "core/holds/tools/HoldTypeSelector.h"
 #include "core/holds/tools/PhotoActionButton.h"
 #include "core/holds/tools/StickyHoldTools.h"
 #include "core/io/LocalFiles.h"
-#include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
 #include "core/network/Download.h"
+#include "core/routes/widgets/RoutePhotoPick.h"
 #include "core/routes/widgets/RoutePhotoSourceSheet.h"
 #include "core/theme/AppColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
-#include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
@@ -39,53 +40,6 @@
 namespace vrex {
 
 namespace {
-
-// Lays the photo editor out at the full width, as high as its photo's proportions ask.
-class BoulderEditorSlot : public QWidget {
-public:
-    BoulderEditorSlot() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); }
-
-    void setEditor(QWidget* editor)
-    {
-        editor_ = editor;
-        if (editor_) {
-            editor_->setParent(this);
-            editor_->installEventFilter(this);
-            editor_->show();
-        }
-        place();
-        updateGeometry();
-    }
-    bool hasHeightForWidth() const override { return editor_ != nullptr; }
-    int heightForWidth(int width) const override { return editor_ ? editor_->heightForWidth(width) : 0; }
-    QSize sizeHint() const override
-    {
-        const int width = std::max(this->width(), 1);
-        return {width, heightForWidth(width)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == editor_ && event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-private:
-    void place()
-    {
-        if (editor_) editor_->setGeometry(0, 0, width(), std::max(height(), 0));
-    }
-    QPointer<QWidget> editor_;
-};
 
 QByteArray boulderPhotoFileBytes(const QString& path)
 {
@@ -117,13 +71,10 @@ BoulderPhotosSection::BoulderPhotosSection(std::shared_ptr<BoulderSaveCycle> cyc
     auto* filledColumn = new QVBoxLayout(filled_);
     filledColumn->setContentsMargins(0, 0, 0, 0);
     filledColumn->setSpacing(m::gap);
-    HoldTypeSelectorOptions types;
-    types.selected = holdType_;
-    types.onChanged = [this](HoldType type) { chooseType(type); };
-    types_ = new HoldTypeSelector(types);
+    types_ = new HoldTypeSelector(holdTypeSelectorOptions(holdType_, toolSteps()));
     types_->setObjectName(QStringLiteral("boulderHoldTypes"));
     filledColumn->addWidget(types_);
-    editorSlot_ = new BoulderEditorSlot;
+    editorSlot_ = new PhotoEditorSlot(QStringLiteral("boulderPhotoEditor"));
     filledColumn->addWidget(editorSlot_);
 
     auto* actions = new QHBoxLayout;
@@ -131,13 +82,8 @@ BoulderPhotosSection::BoulderPhotosSection(std::shared_ptr<BoulderSaveCycle> cyc
     addButton_ = new PhotoActionButton(PhotoActionButton::addPhotos(), QString(), openPicker, brand::blue);
     addButton_->setObjectName(QStringLiteral("boulderAddPhoto"));
     actions->addWidget(addButton_, 0, Qt::AlignVCenter);
-    HoldToolBarOptions tools;
+    HoldToolBarOptions tools = holdToolBarOptions(controller_.get(), tool_, toolSteps());
     tools.framed = true;
-    tools.controller = controller_.get();
-    tools.choice = tool_;
-    tools.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
-    tools.onLasso = [this] { chooseTool(tool_.withLasso()); };
-    tools.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
     toolBar_ = new HoldToolBar(tools);
     toolBar_->setObjectName(QStringLiteral("boulderHoldTools"));
     actions->addWidget(toolBar_, 1, Qt::AlignVCenter);
@@ -170,41 +116,42 @@ BoulderPhotosSection::~BoulderPhotosSection()
     cycle_->setOnRename(nullptr);
     // The editor lets go of the controller before it goes.
     controller_->dispose();
-    delete editor_.data();
+    delete editorSlot_->editor();
 }
 
 PhotoRouteEditor* BoulderPhotosSection::editor() const
 {
-    return editor_;
+    return editorSlot_->editor();
 }
 
 StickyHoldTools* BoulderPhotosSection::addStickyTools(QScrollArea* scrollArea, QWidget* page, double topLine,
                                                       double sidePadding)
 {
-    HoldTypeSelectorOptions types;
-    types.compact = true;
-    types.selected = holdType_;
-    types.onChanged = [this](HoldType type) { chooseType(type); };
-    auto* typeCopy = new HoldTypeSelector(types);
-    HoldToolBarOptions tools;
-    tools.controller = controller_.get();
-    tools.choice = tool_;
-    tools.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
-    tools.onLasso = [this] { chooseTool(tool_.withLasso()); };
-    tools.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
-    auto* toolsCopy = new HoldToolBar(tools);
-    stickyTypes_ = typeCopy;
-    stickyTools_ = toolsCopy;
+    StickyHoldCopiesOptions copies;
+    copies.scrollArea = scrollArea;
+    copies.page = page;
+    copies.typeAnchor = types_;
+    copies.toolsAnchor = toolBar_;
+    copies.topLine = topLine;
+    copies.sidePadding = sidePadding;
+    copies.controller = controller_.get();
+    copies.type = holdType_;
+    copies.choice = tool_;
+    copies.steps = toolSteps();
+    auto* floating = addStickyHoldCopies(std::move(copies));
+    stickyTypes_ = floating->typeSelector();
+    stickyTools_ = floating->toolBar();
+    return floating;
+}
 
-    StickyHoldToolsOptions sticky;
-    sticky.scrollArea = scrollArea;
-    sticky.typeAnchor = types_;
-    sticky.toolsAnchor = toolBar_;
-    sticky.topLine = topLine;
-    sticky.sidePadding = sidePadding;
-    sticky.typeSelector = typeCopy;
-    sticky.toolBar = toolsCopy;
-    return new StickyHoldTools(sticky, page);
+HoldToolSteps BoulderPhotosSection::toolSteps()
+{
+    HoldToolSteps steps;
+    steps.onType = [this](HoldType type) { chooseType(type); };
+    steps.onSize = [this](HoldMarkerSize size) { chooseTool(tool_.withSize(size)); };
+    steps.onLasso = [this] { chooseTool(tool_.withLasso()); };
+    steps.onLoupe = [this] { chooseTool(tool_.withLoupe()); };
+    return steps;
 }
 
 void BoulderPhotosSection::chooseType(HoldType type)
@@ -248,11 +195,8 @@ void BoulderPhotosSection::placeEditor()
 {
     const BoulderSheetPhotos& photos = cycle_->photos();
     const std::optional<BoulderSheetPhotos::Source> photo = photos.source(photos.current);
-    auto* slot = static_cast<BoulderEditorSlot*>(editorSlot_);
     if (!photo) {
-        retireEditor();
-        editorKey_.clear();
-        slot->setEditor(nullptr);
+        editorSlot_->clearPhoto();
         return;
     }
     PhotoRouteEditorParams params;
@@ -271,25 +215,7 @@ void BoulderPhotosSection::placeEditor()
     params.onChanged = [this](QList<RoutePoint> holds) {
         cycle_->update([&holds](BoulderSheetFields&, BoulderSheetPhotos& p) { p.applyPointsForCurrent(holds); });
     };
-    // The same photo keeps its editor (zoom, undo, focus), also once it was uploaded.
-    if (editor_ && editorKey_ == photo->key) {
-        editor_->setParams(std::move(params));
-        return;
-    }
-    retireEditor();
-    editorKey_ = photo->key;
-    editor_ = new PhotoRouteEditor(std::move(params));
-    editor_->setObjectName(QStringLiteral("boulderPhotoEditor"));
-    slot->setEditor(editor_);
-}
-
-void BoulderPhotosSection::retireEditor()
-{
-    // Later, not at once: the change may come from the editor itself (its crop button).
-    if (!editor_) return;
-    editor_->hide();
-    editor_->deleteLater();
-    editor_ = nullptr;
+    editorSlot_->showPhoto(photo->key, std::move(params));
 }
 
 void BoulderPhotosSection::relabel()
@@ -310,26 +236,8 @@ QCoro::Task<> BoulderPhotosSection::showPhotoPicker()
 
 QCoro::Task<> BoulderPhotosSection::pickPhoto()
 {
-    namespace m = boulderPhotosMetrics;
     if (cycle_->photos().isFull()) co_return;
-    ImagePickOptions options;
-    options.maxSize = QSize(m::pickedSide, m::pickedSide);
-    options.jpegQuality = m::pickedQuality;
-    options.limit = 1;
-    auto picking = ImagePicker::instance().pickImage(this, options);
-    std::optional<QString> file;
-    std::exception_ptr failure;
-    try {
-        file = co_await whileAlive(this, std::move(picking));
-    } catch (const OwnerGone&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        router::showNote(vrexNote(userErrorText(this, failure), {.error = true}));
-        co_return;
-    }
+    const std::optional<QString> file = co_await pickRoutePhoto(this);
     if (!file || !isMounted(this)) co_return;
     const QString picked = *file;
     cycle_->update([&picked](BoulderSheetFields&, BoulderSheetPhotos& photos) { photos.addPicked(picked); });

@@ -21,17 +21,16 @@ class HoldPhotoRow;
 class HoldToolBar;
 class HoldTypeSelector;
 class PhotoActionButton;
+class PhotoEditorSlot;
 class PhotoRouteEditor;
 class PhotoRouteEditorController;
 class StickyHoldTools;
 class StyledText;
+struct HoldToolSteps;
 
 namespace boulderPhotosMetrics {
 inline constexpr int gap = 12;
 inline constexpr int rowGap = 8;
-// A picked photo is fitted into this square and stored at this JPEG quality.
-inline constexpr int pickedSide = 2400;
-inline constexpr int pickedQuality = 88;
 }  // namespace boulderPhotosMetrics
 
 // The photos of the boulder edit page. Without a photo: the panel asking for one. With photos: the
@@ -73,8 +72,8 @@ public:
     void refresh();
 
 private:
+    HoldToolSteps toolSteps();
     void placeEditor();
-    void retireEditor();
     void showTool();
     void relabel();
 
@@ -86,9 +85,7 @@ private:
     BoulderPhotoPanel* panel_ = nullptr;
     QWidget* filled_ = nullptr;
     HoldTypeSelector* types_ = nullptr;
-    QWidget* editorSlot_ = nullptr;
-    QPointer<PhotoRouteEditor> editor_;
-    QString editorKey_;
+    PhotoEditorSlot* editorSlot_ = nullptr;
     PhotoActionButton* addButton_ = nullptr;
     HoldToolBar* toolBar_ = nullptr;
     PhotoActionButton* removeButton_ = nullptr;

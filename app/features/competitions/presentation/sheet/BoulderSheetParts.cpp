@@ -4,64 +4,36 @@
 #include "core/localization/Localization.h"
 #include "core/routes/widgets/RouteMapPositionImage.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace vrex {
 
-BoulderPhotoPanel::BoulderPhotoPanel(std::function<void()> onTap, QWidget* parent) : KeyTapDetector(parent)
+namespace {
+
+AddPhotoPanelLook boulderPhotoPanelLook()
 {
     namespace m = boulderSheetLook;
-    setObjectName(QStringLiteral("boulderPhotoPanel"));
-    setRingRadius(m::photoPanelRadius);
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(m::photoPanelHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(m::photoPanelPadding, m::photoPanelPadding, m::photoPanelPadding, m::photoPanelPadding);
-    column->setSpacing(m::photoPanelGap);
-    column->addStretch(1);
-    column->addWidget(new IconView(glyphIcon(Glyph::addAPhoto), m::photoPanelIcon,
-                                   [](const AppTheme& theme) { return theme.colors.accent; }),
-                      0, Qt::AlignHCenter);
-    title_ = new StyledText(QString(), [](const AppTheme& theme) { return theme.text.titleMedium; });
-    title_->setAlignment(Qt::AlignHCenter);
-    column->addWidget(title_);
-    required_ = new StyledText(QString(), [](const AppTheme& theme) { return theme.text.bodySmall; });
-    required_->setAlignment(Qt::AlignHCenter);
-    column->addWidget(required_);
-    column->addStretch(1);
-    setChild(content);
-    setOnTap(std::move(onTap));
-
-    watchTheme(this, [this](const AppTheme&) { update(); });
-    watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        title_->setText(l.compPhotoTheRoute());
-        required_->setText(l.compPhotoRequired());
-        setAccessibleName(l.compPhotoTheRoute());
-    });
+    AddPhotoPanelLook look;
+    look.objectName = QStringLiteral("boulderPhotoPanel");
+    look.height = m::photoPanelHeight;
+    look.glyph = Glyph::addAPhoto;
+    look.iconSize = m::photoPanelIcon;
+    look.title = [](const l10n::AppLocalizations& l) { return l.compPhotoTheRoute(); };
+    return look;
 }
 
-void BoulderPhotoPanel::paintEvent(QPaintEvent*)
+}  // namespace
+
+BoulderPhotoPanel::BoulderPhotoPanel(std::function<void()> onTap, QWidget* parent)
+    : AddPhotoPanel(boulderPhotoPanelLook(), std::move(onTap), parent)
 {
-    namespace m = boulderSheetLook;
-    const QColor accent = themeOf(this)->colors.accent;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(withOpacity(accent, m::photoPanelBorder), 1));
-    painter.setBrush(withOpacity(accent, isHovered() || isPressed() ? m::photoPanelHoverFill : m::photoPanelFill));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m::photoPanelRadius, m::photoPanelRadius);
 }
 
 BoulderSaveStatusLine::BoulderSaveStatusLine(QWidget* parent) : QWidget(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/KeyTapDetector.h"
+#include "core/holds/tools/AddPhotoPanel.h"
 #include "features/competitions/presentation/sheet/BoulderSaveCycle.h"
 
 #include <QWidget>
@@ -17,12 +17,6 @@ class StyledText;
 namespace boulderSheetLook {
 inline constexpr int photoPanelHeight = 220;
 inline constexpr int photoPanelIcon = 48;
-inline constexpr double photoPanelRadius = 16;
-inline constexpr double photoPanelFill = 0.08;
-inline constexpr double photoPanelHoverFill = 0.12;
-inline constexpr double photoPanelBorder = 0.3;
-inline constexpr int photoPanelPadding = 16;
-inline constexpr int photoPanelGap = 8;
 inline constexpr int statusIcon = 18;
 inline constexpr int statusGap = 8;
 inline constexpr double mapRadius = 12;
@@ -31,20 +25,10 @@ inline constexpr double mapRadius = 12;
 // The photo section while there is no photo: a 220 px accent panel with an add-a-photo icon,
 // "Photograph the route on the wall" and "A photo is required"; a click, Enter or Space opens the
 // photo picker.
-class BoulderPhotoPanel : public KeyTapDetector {
+class BoulderPhotoPanel : public AddPhotoPanel {
     Q_OBJECT
 public:
     explicit BoulderPhotoPanel(std::function<void()> onTap, QWidget* parent = nullptr);
-
-    StyledText* title() const { return title_; }
-    StyledText* requiredNote() const { return required_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    StyledText* title_ = nullptr;
-    StyledText* required_ = nullptr;
 };
 
 // The save state above Done: a cloud icon and "Not saved", "Saving…", "Unfinished – …" or "Saved",

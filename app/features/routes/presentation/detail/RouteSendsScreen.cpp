@@ -5,7 +5,7 @@
 #include "core/localization/Localization.h"
 #include "core/navigation/NavExtensions.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -19,7 +19,6 @@
 
 #include <QScrollArea>
 #include <QSet>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,16 +59,7 @@ RouteSendsScreen::RouteSendsScreen(QString wallId, QString routeId, QWidget* par
     bar_ = new FrostedAppBar({.titleWidget = title_, .leading = back}, this);
     outer->addWidget(bar_);
 
-    auto* body = new QWidget(this);
-    pages_ = new QStackedLayout(body);
-    outer->addWidget(body, 1);
-
-    loader_ = new QWidget(body);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    pages_->addWidget(loader_);
-
-    emptyPage_ = new QWidget(body);
+    emptyPage_ = new QWidget;
     auto* emptyLayout = new QVBoxLayout(emptyPage_);
     emptyLayout->setContentsMargins(m::emptyPadding, m::emptyPadding, m::emptyPadding, m::emptyPadding);
     emptyLayout->setSpacing(m::emptyGap);
@@ -85,9 +75,8 @@ RouteSendsScreen::RouteSendsScreen(QString wallId, QString routeId, QWidget* par
     emptyLayout->addWidget(flag, 0, Qt::AlignHCenter);
     emptyLayout->addWidget(empty_);
     emptyLayout->addStretch(1);
-    pages_->addWidget(emptyPage_);
 
-    scroll_ = new QScrollArea(body);
+    scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("routeSendsScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -105,8 +94,8 @@ RouteSendsScreen::RouteSendsScreen(QString wallId, QString routeId, QWidget* par
     columnLayout->addLayout(rows_);
     columnLayout->addStretch(1);
     scroll_->setWidget(listColumn_);
-    pages_->addWidget(scroll_);
-    pages_->setCurrentWidget(loader_);
+    pages_ = new AsyncPageStack({.content = scroll_, .empty = emptyPage_, .loaderSize = m::loaderSize}, this);
+    outer->addWidget(pages_, 1);
 
     usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
@@ -137,7 +126,7 @@ RouteSendsScreen::~RouteSendsScreen() = default;
 void RouteSendsScreen::showLoading()
 {
     state_ = State::loading;
-    pages_->setCurrentWidget(loader_);
+    pages_->showLoading();
 }
 
 void RouteSendsScreen::showSends(const std::vector<RouteStat>& records)
@@ -171,7 +160,11 @@ void RouteSendsScreen::showSends(const std::vector<RouteStat>& records)
     // The keyboard goes through the rows in the order they are shown.
     for (size_t i = 1; i < tiles_.size(); ++i) QWidget::setTabOrder(tiles_[i - 1], tiles_[i]);
     state_ = tiles_.empty() ? State::empty : State::list;
-    pages_->setCurrentWidget(tiles_.empty() ? emptyPage_ : static_cast<QWidget*>(scroll_));
+    if (tiles_.empty()) {
+        pages_->showEmpty();
+    } else {
+        pages_->showContent();
+    }
 }
 
 void RouteSendsScreen::updateMargins()

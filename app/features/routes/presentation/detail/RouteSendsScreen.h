@@ -12,7 +12,6 @@
 #include <vector>
 
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace vrex::router {
@@ -21,6 +20,7 @@ struct RouteState;
 
 namespace vrex {
 
+class AsyncPageStack;
 class FrostedAppBar;
 class RouteSendTile;
 class StyledText;
@@ -72,8 +72,7 @@ private:
     FrostedAppBar* bar_;
     QWidget* back_;
     StyledText* title_;
-    QStackedLayout* pages_;
-    QWidget* loader_;
+    AsyncPageStack* pages_;
     QWidget* emptyPage_;
     StyledText* empty_;
     QScrollArea* scroll_;

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/holds/controller/PhotoRouteEditorController.h"
+#include "core/holds/editor/PhotoEditorSlot.h"
 #include "core/holds/editor/PhotoRouteEditor.h"
 #include "core/holds/landscape/LandscapeHoldEditor.h"
 #include "core/holds/landscape/RotateScreenTile.h"
@@ -9,9 +10,9 @@
 #include "core/holds/tools/HoldPhotoRow.h"
 #include "core/holds/tools/HoldSizeSelector.h"
 #include "core/holds/tools/HoldToolBar.h"
+#include "core/holds/tools/HoldToolSteps.h"
 #include "core/holds/tools/HoldTypeSelector.h"
 #include "core/holds/tools/StickyHoldTools.h"
-#include "core/io/picker/ImagePicker.h"
 #include "core/io/picker/PreparedImage.h"
 #include "core/io/picker/RefusedPhotosNote.h"
 #include "core/localization/Localization.h"
@@ -19,17 +20,15 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
-#include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
-#include "core/widgets/VrexNote.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "core/widgets/dialogs/VrexConfirm.h"
 #include "core/holds/tools/PhotoActionButton.h"
 #include "features/routes/presentation/form/RouteAddPhotoPanel.h"
+#include "core/routes/widgets/RoutePhotoPick.h"
 #include "core/routes/widgets/RoutePhotoSourceSheet.h"
 #include "features/routes/presentation/form/RoutePhotosModel.h"
-#include "platform/router/Modals.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -40,7 +39,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace vrex {
 
@@ -57,65 +55,6 @@ QStringList routePhotoDroppedFiles(const QMimeData* data)
     return files;
 }
 
-ImagePickOptions routePhotoPickOptions()
-{
-    namespace m = routePhotosSectionMetrics;
-    ImagePickOptions options;
-    options.maxSize = QSize(m::pickedSide, m::pickedSide);
-    options.jpegQuality = m::pickedQuality;
-    options.limit = 1;
-    return options;
-}
-
-// Lays the photo editor out at the section's full width, as high as its photo's proportions ask.
-class RoutePhotoEditorSlot : public QWidget {
-public:
-    RoutePhotoEditorSlot() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); }
-
-    void setEditor(QWidget* editor)
-    {
-        editor_ = editor;
-        if (editor_) {
-            editor_->setParent(this);
-            editor_->installEventFilter(this);
-            editor_->show();
-        }
-        place();
-        updateGeometry();
-    }
-
-    bool hasHeightForWidth() const override { return editor_ != nullptr; }
-    int heightForWidth(int width) const override { return editor_ ? editor_->heightForWidth(width) : 0; }
-    QSize sizeHint() const override
-    {
-        const int width = std::max(this->width(), 1);
-        return {width, heightForWidth(width)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The editor learnt its photo's size and asks for another height.
-        if (watched == editor_ && event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-private:
-    void place()
-    {
-        if (editor_) editor_->setGeometry(0, 0, width(), std::max(height(), 0));
-    }
-
-    QPointer<QWidget> editor_;
-};
 
 }  // namespace
 
@@ -140,10 +79,7 @@ RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidge
     emptyColumn->setContentsMargins(0, 0, 0, 0);
     emptyColumn->setSpacing(m::gap);
     if (editForm) {
-        HoldTypeSelectorOptions types;
-        types.selected = model_->holdType();
-        types.onChanged = [this](HoldType type) { model_->chooseType(type); };
-        emptyTypes_ = new HoldTypeSelector(types);
+        emptyTypes_ = new HoldTypeSelector(holdTypeSelectorOptions(model_->holdType(), toolSteps()));
         emptyColumn->addWidget(emptyTypes_);
         HoldSizeSelectorOptions sizes;
         sizes.selected = model_->tool().size.value_or(HoldMarkerSize::medium);
@@ -161,13 +97,10 @@ RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidge
     auto* filledColumn = new QVBoxLayout(filled_);
     filledColumn->setContentsMargins(0, 0, 0, 0);
     filledColumn->setSpacing(m::gap);
-    HoldTypeSelectorOptions types;
-    types.selected = model_->holdType();
-    types.onChanged = [this](HoldType type) { model_->chooseType(type); };
-    types_ = new HoldTypeSelector(types);
+    types_ = new HoldTypeSelector(holdTypeSelectorOptions(model_->holdType(), toolSteps()));
     types_->setObjectName(QStringLiteral("routePhotoTypes"));
     filledColumn->addWidget(types_);
-    editorSlot_ = new RoutePhotoEditorSlot;
+    editorSlot_ = new PhotoEditorSlot(QStringLiteral("routePhotoEditor"));
     filledColumn->addWidget(editorSlot_);
 
     auto* actions = new QHBoxLayout;
@@ -175,13 +108,8 @@ RoutePhotosSection::RoutePhotosSection(RoutePhotosSectionOptions options, QWidge
     addButton_ = new PhotoActionButton(PhotoActionButton::addPhotos(), QString(), openPicker, brand::blue);
     addButton_->setObjectName(QStringLiteral("routeAddPhotoButton"));
     actions->addWidget(addButton_, 0, Qt::AlignVCenter);
-    HoldToolBarOptions tools;
+    HoldToolBarOptions tools = holdToolBarOptions(controller_.get(), model_->tool(), toolSteps());
     tools.framed = true;
-    tools.controller = controller_.get();
-    tools.choice = model_->tool();
-    tools.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
-    tools.onLasso = [this] { model_->chooseLasso(); };
-    tools.onLoupe = [this] { model_->chooseLoupe(); };
     toolBar_ = new HoldToolBar(tools);
     toolBar_->setObjectName(QStringLiteral("routePhotoTools"));
     actions->addWidget(toolBar_, 1, Qt::AlignVCenter);
@@ -218,12 +146,12 @@ RoutePhotosSection::~RoutePhotosSection()
     // The page may be going down around the section: its tools hear nothing more (a theme looked
     // up through half-destroyed parents), and the editor lets go of the controller before it goes.
     controller_->dispose();
-    delete editor_.data();
+    delete editorSlot_->editor();
 }
 
 PhotoRouteEditor* RoutePhotosSection::editor() const
 {
-    return editor_;
+    return editorSlot_->editor();
 }
 
 QWidget* RoutePhotosSection::typeAnchor() const
@@ -238,35 +166,35 @@ QWidget* RoutePhotosSection::toolsAnchor() const
 
 StickyHoldTools* RoutePhotosSection::addStickyTools(QScrollArea* scrollArea, QWidget* page, double topLine, double sidePadding)
 {
-    HoldTypeSelectorOptions types;
-    types.compact = true;
-    types.selected = model_->holdType();
-    types.onChanged = [this](HoldType type) { model_->chooseType(type); };
-    auto* typeCopy = new HoldTypeSelector(types);
-    HoldToolBarOptions tools;
-    tools.controller = controller_.get();
-    tools.choice = model_->tool();
-    tools.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
-    tools.onLasso = [this] { model_->chooseLasso(); };
-    tools.onLoupe = [this] { model_->chooseLoupe(); };
-    auto* toolsCopy = new HoldToolBar(tools);
-
-    StickyHoldToolsOptions sticky;
-    sticky.scrollArea = scrollArea;
-    sticky.typeAnchor = typeAnchor();
-    sticky.toolsAnchor = toolsAnchor();
-    sticky.topLine = topLine;
-    sticky.sidePadding = sidePadding;
-    sticky.typeSelector = typeCopy;
-    sticky.toolBar = toolsCopy;
-    auto* floating = new StickyHoldTools(sticky, page);
-    const QPointer<HoldTypeSelector> typeShown(typeCopy);
-    const QPointer<HoldToolBar> toolsShown(toolsCopy);
+    StickyHoldCopiesOptions copies;
+    copies.scrollArea = scrollArea;
+    copies.page = page;
+    copies.typeAnchor = typeAnchor();
+    copies.toolsAnchor = toolsAnchor();
+    copies.topLine = topLine;
+    copies.sidePadding = sidePadding;
+    copies.controller = controller_.get();
+    copies.type = model_->holdType();
+    copies.choice = model_->tool();
+    copies.steps = toolSteps();
+    auto* floating = addStickyHoldCopies(std::move(copies));
+    const QPointer<HoldTypeSelector> typeShown(floating->typeSelector());
+    const QPointer<HoldToolBar> toolsShown(floating->toolBar());
     connect(model_, &RoutePhotosModel::toolChanged, floating, [this, typeShown, toolsShown] {
         if (typeShown) typeShown->setSelected(model_->holdType());
         if (toolsShown) toolsShown->setChoice(model_->tool());
     });
     return floating;
+}
+
+HoldToolSteps RoutePhotosSection::toolSteps()
+{
+    HoldToolSteps steps;
+    steps.onType = [this](HoldType type) { model_->chooseType(type); };
+    steps.onSize = [this](HoldMarkerSize size) { model_->chooseSize(size); };
+    steps.onLasso = [this] { model_->chooseLasso(); };
+    steps.onLoupe = [this] { model_->chooseLoupe(); };
+    return steps;
 }
 
 void RoutePhotosSection::showPhotos()
@@ -300,9 +228,7 @@ void RoutePhotosSection::placeEditor()
     const RoutePhotoList& list = model_->photos();
     const std::optional<RoutePhoto> photo = list.currentPhoto();
     if (!photo) {
-        retireEditor();
-        editorKey_.clear();
-        static_cast<RoutePhotoEditorSlot*>(editorSlot_)->setEditor(nullptr);
+        editorSlot_->clearPhoto();
         return;
     }
     const HoldToolChoice& tool = model_->tool();
@@ -321,24 +247,7 @@ void RoutePhotosSection::placeEditor()
     };
     // Another photo (or a cropped file in its place) makes a fresh editor: zoom, undo and focus
     // belong to the photo.
-    if (editor_ && editorKey_ == photo->key()) {
-        editor_->setParams(std::move(params));
-        return;
-    }
-    retireEditor();
-    editorKey_ = photo->key();
-    editor_ = new PhotoRouteEditor(std::move(params));
-    editor_->setObjectName(QStringLiteral("routePhotoEditor"));
-    static_cast<RoutePhotoEditorSlot*>(editorSlot_)->setEditor(editor_);
-}
-
-void RoutePhotosSection::retireEditor()
-{
-    // Later, not at once: the change may come from the editor itself (its crop button's action).
-    if (!editor_) return;
-    editor_->hide();
-    editor_->deleteLater();
-    editor_ = nullptr;
+    editorSlot_->showPhoto(photo->key(), std::move(params));
 }
 
 void RoutePhotosSection::relabel()
@@ -361,20 +270,7 @@ QCoro::Task<> RoutePhotosSection::showPhotoPicker()
 QCoro::Task<> RoutePhotosSection::pickPhoto()
 {
     if (model_->photos().isFull()) co_return;
-    auto picking = ImagePicker::instance().pickImage(this, routePhotoPickOptions());
-    std::optional<QString> file;
-    std::exception_ptr failure;
-    try {
-        file = co_await whileAlive(this, std::move(picking));
-    } catch (const OwnerGone&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        router::showNote(vrexNote(userErrorText(this, failure), {.error = true}));
-        co_return;
-    }
+    const std::optional<QString> file = co_await pickRoutePhoto(this);
     if (!file || !isMounted(this)) co_return;
     const QString picked = *file;
     model_->change([&picked](RoutePhotoList& list) { return list.add(picked); });
@@ -382,7 +278,7 @@ QCoro::Task<> RoutePhotosSection::pickPhoto()
 
 QCoro::Task<> RoutePhotosSection::addDroppedFiles(QStringList paths)
 {
-    namespace m = routePhotosSectionMetrics;
+    namespace m = routePhotoPickMetrics;
     const int room = RoutePhotoList::maxPhotos - model_->photos().total();
     if (room <= 0 || paths.isEmpty()) co_return;
     auto preparing = prepareImageFiles(limitedImageChoice(std::move(paths), room), QSize(m::pickedSide, m::pickedSide),

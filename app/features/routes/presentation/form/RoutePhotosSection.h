@@ -22,6 +22,7 @@ class HoldSizeSelector;
 class HoldToolBar;
 class HoldTypeSelector;
 class PhotoActionButton;
+class PhotoEditorSlot;
 class PhotoRouteEditor;
 class PhotoRouteEditorController;
 class RotateScreenTile;
@@ -29,13 +30,11 @@ class RouteAddPhotoPanel;
 class RoutePhotosModel;
 class StickyHoldTools;
 class StyledText;
+struct HoldToolSteps;
 
 namespace routePhotosSectionMetrics {
 inline constexpr int gap = 12;
 inline constexpr int rowGap = 8;
-// A picked or dropped photo is fitted into this square and stored at this JPEG quality.
-inline constexpr int pickedSide = 2400;
-inline constexpr int pickedQuality = 88;
 }  // namespace routePhotosSectionMetrics
 
 struct RoutePhotosSectionOptions {
@@ -111,10 +110,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    HoldToolSteps toolSteps();
     void showPhotos();
     void showTool();
     void placeEditor();
-    void retireEditor();
     void relabel();
 
     RoutePhotosModel* model_;
@@ -128,9 +127,7 @@ private:
 
     QWidget* filled_ = nullptr;
     HoldTypeSelector* types_ = nullptr;
-    QWidget* editorSlot_ = nullptr;
-    QPointer<PhotoRouteEditor> editor_;
-    QString editorKey_;
+    PhotoEditorSlot* editorSlot_ = nullptr;
     PhotoActionButton* addButton_ = nullptr;
     HoldToolBar* toolBar_ = nullptr;
     RotateScreenTile* rotate_ = nullptr;

@@ -4,7 +4,7 @@
 #include "core/data/WallSpace.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -21,7 +21,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,17 +46,7 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
     bar_ = new FrostedAppBar({.titleWidget = title_, .leading = back_}, this);
     outer->addWidget(bar_);
 
-    auto* body = new QWidget(this);
-    pages_ = new QStackedLayout(body);
-    outer->addWidget(body, 1);
-
-    loaderPage_ = new QWidget(body);
-    auto* loaderLayout = new QVBoxLayout(loaderPage_);
-    loader_ = new ClimberLoader(m::loaderSize, std::nullopt, loaderPage_);
-    loaderLayout->addWidget(loader_, 0, Qt::AlignCenter);
-    pages_->addWidget(loaderPage_);
-
-    messagePage_ = new QWidget(body);
+    messagePage_ = new QWidget;
     messagePage_->setObjectName(QStringLiteral("wallClimbersMessage"));
     auto* messageLayout = new QVBoxLayout(messagePage_);
     messageLayout->setContentsMargins(m::emptyPadding, m::emptyPadding, m::emptyPadding, m::emptyPadding);
@@ -73,9 +62,8 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
     message_->setAlignment(Qt::AlignHCenter);
     messageLayout->addWidget(message_);
     messageLayout->addStretch(1);
-    pages_->addWidget(messagePage_);
 
-    list_ = new VirtualizedList(body);
+    list_ = new VirtualizedList;
     list_->setObjectName(QStringLiteral("wallClimbersList"));
     list_->setDelegate({.make =
                             [this](int index, QWidget*) -> QWidget* {
@@ -93,8 +81,9 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
                                 static_cast<ClimberTile*>(widget)->setDividerAbove(index > 0);
                             }});
     list_->viewport()->installEventFilter(this);
-    pages_->addWidget(list_);
-    pages_->setCurrentWidget(loaderPage_);
+    // One message page says the list is empty or could not be read (the icon only when empty).
+    pages_ = new AsyncPageStack({.content = list_, .empty = messagePage_, .loaderSize = m::loaderSize}, this);
+    outer->addWidget(pages_, 1);
 
     usePageBackground(this);
     Adaptive::watchViewWidth(this, [this](double) { layItems(); });
@@ -116,6 +105,11 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
 
 WallClimbersScreen::~WallClimbersScreen() = default;
 
+ClimberLoader* WallClimbersScreen::loader() const
+{
+    return pages_->loader();
+}
+
 std::vector<ClimberTile*> WallClimbersScreen::tiles() const
 {
     std::vector<ClimberTile*> out;
@@ -127,7 +121,7 @@ void WallClimbersScreen::showLoading()
 {
     state_ = State::loading;
     list_->setActive(false);
-    pages_->setCurrentWidget(loaderPage_);
+    pages_->showLoading();
 }
 
 void WallClimbersScreen::showMessage(bool empty)
@@ -135,7 +129,7 @@ void WallClimbersScreen::showMessage(bool empty)
     state_ = empty ? State::empty : State::error;
     emptyIcon_->setVisible(empty);
     list_->setActive(false);
-    pages_->setCurrentWidget(messagePage_);
+    pages_->showEmpty();
 }
 
 void WallClimbersScreen::showList(QStringList uids)
@@ -151,7 +145,7 @@ void WallClimbersScreen::showList(QStringList uids)
     absent_.intersect(listed);
     uids_ = std::move(uids);
     state_ = State::list;
-    pages_->setCurrentWidget(list_);
+    pages_->showContent();
     list_->setActive(true);
     layItems();
 }

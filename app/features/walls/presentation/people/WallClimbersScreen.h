@@ -7,14 +7,13 @@
 #include <exception>
 #include <vector>
 
-class QStackedLayout;
-
 namespace vrex::router {
 struct RouteState;
 }
 
 namespace vrex {
 
+class AsyncPageStack;
 class ClimberLoader;
 class ClimberTile;
 class FrostedAppBar;
@@ -60,7 +59,7 @@ public:
 
     StyledText* titleText() const { return title_; }
     HitArea* backButton() const { return back_; }
-    ClimberLoader* loader() const { return loader_; }
+    ClimberLoader* loader() const;
     StyledText* messageText() const { return message_; }
     IconView* emptyIcon() const { return emptyIcon_; }
     QWidget* messagePage() const { return messagePage_; }
@@ -86,9 +85,7 @@ private:
     FrostedAppBar* bar_ = nullptr;
     StyledText* title_ = nullptr;
     HitArea* back_ = nullptr;
-    QStackedLayout* pages_ = nullptr;
-    QWidget* loaderPage_ = nullptr;
-    ClimberLoader* loader_ = nullptr;
+    AsyncPageStack* pages_ = nullptr;
     QWidget* messagePage_ = nullptr;
     IconView* emptyIcon_ = nullptr;
     StyledText* message_ = nullptr;

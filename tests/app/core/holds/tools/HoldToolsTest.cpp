@@ -1,6 +1,7 @@
 // The hold tool widgets driven by mouse and keys, their looks in both modes, and their pictures.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "core/holds/tools/AddPhotoPanel.h"
 #include "core/holds/tools/AddPhotosIcon.h"
 #include "core/holds/tools/HoldChoiceChip.h"
 #include "core/holds/tools/HoldPhotoRow.h"
@@ -10,9 +11,11 @@
 #include "core/holds/tools/HoldTypeSelector.h"
 #include "core/holds/tools/PhotoCropButton.h"
 #include "core/holds/tools/PhotoOverlayButton.h"
+#include "core/localization/Localization.h"
 #include "core/routes/HoldTypeLabel.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
+#include "core/widgets/StyledText.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/async/Completer.h"
@@ -321,6 +324,62 @@ TEST_P(HoldToolsTest, thePlateTakesNoInputAndIsTheSurfaceLaidOverThePhoto)
     EXPECT_TRUE(nearColour(picture.pixel(at.left() + 4, at.top() + 18), want, 3)) << std::hex << picture.pixel(at.left() + 4, at.top() + 18);
     // The crop icon in the text colour at its centre area.
     EXPECT_TRUE(showsColour(picture, colours().textPrimary, at.adjusted(8, 8, -8, -8), 40));
+}
+
+TEST_P(HoldToolsTest, theAddPhotoPanelOpensThePickerByMouseAndKeysInEitherLook)
+{
+    // The panel speaks the language of the scope above it.
+    localizationScope.provide(&root, Localization::of(l10n::Locale(u"en")));
+    int taps = 0;
+    AddPhotoPanelLook large;
+    large.objectName = QStringLiteral("largePanel");
+    large.height = 200;
+    large.iconSize = 44;
+    large.title = [](const l10n::AppLocalizations& l) { return l.routePhotoTheWall(); };
+    auto* panel = add(new AddPhotoPanel(large, [&] { ++taps; }));
+    panel->setFixedWidth(400);
+    AddPhotoPanelLook small;
+    small.objectName = QStringLiteral("smallBox");
+    small.height = 160;
+    small.glyph = Glyph::addPhotoAlternate;
+    small.iconSize = 36;
+    small.large = false;
+    small.title = [](const l10n::AppLocalizations& l) { return l.addPhoto(); };
+    auto* box = add(new AddPhotoPanel(small, [&] { taps += 10; }));
+    box->setFixedWidth(400);
+    layout->addStretch(1);
+    root.resize(440, 420);
+    drainEvents();
+
+    EXPECT_EQ(panel->objectName(), QStringLiteral("largePanel"));
+    EXPECT_EQ(panel->height(), 200);
+    EXPECT_EQ(panel->title()->text(), english->routePhotoTheWall());
+    ASSERT_NE(panel->requiredNote(), nullptr);
+    EXPECT_EQ(panel->requiredNote()->text(), english->compPhotoRequired());
+    EXPECT_EQ(panel->accessibleName(), english->routePhotoTheWall());
+    EXPECT_EQ(box->height(), 160);
+    EXPECT_EQ(box->title()->text(), english->addPhoto());
+    EXPECT_EQ(box->requiredNote(), nullptr);
+    EXPECT_EQ(box->accessibleName(), english->addPhoto());
+
+    QTest::mouseClick(panel, Qt::LeftButton);
+    panel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel, Qt::Key_Return);
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_EQ(taps, 3);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(taps, 13);
+    root.setFocus();
+    drainEvents();
+
+    // The accent tint over the page, the title of the small box in the accent.
+    const QImage picture = takePicture(root, QStringLiteral("add-photo-panel-") + mode());
+    const QRect at = placeOf(panel, &root);
+    const QColor fill = over(withOpacity(colours().accent, 0.08), colours().background);
+    EXPECT_TRUE(nearColour(picture.pixel(at.left() + 20, at.top() + 20), fill, 3))
+        << std::hex << picture.pixel(at.left() + 20, at.top() + 20);
+    EXPECT_TRUE(showsColour(picture, colours().accent, placeOf(box, &root), 20));
 }
 
 TEST_P(HoldToolsTest, theAddPhotosPictureIsTintedToOneColour)
