@@ -112,8 +112,8 @@ CompStepOneBody::CompStepOneBody(std::shared_ptr<CompWizardState> state, QWidget
     wallName_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyLarge.withColor(t.colors.textPrimary); }, wallCard_);
     wallName_->setObjectName(QStringLiteral("compLinkedWallName"));
     wallName_->setMaxLines(1);
-    wallRow->addWidget(wallName_, 1);
-    changeWall_ = compStepTextButton(Glyph::wall, [this] { state_->unlinkWall(); }, wallCard_);
+    wallRow->addWidget(wallName_, 1, Qt::AlignVCenter);
+    changeWall_ = compStepTextButton(Glyph::edit, [this] { state_->unlinkWall(); }, wallCard_);
     changeWall_->setObjectName(QStringLiteral("compChangeWall"));
     wallRow->addWidget(changeWall_);
     auto* wallCardFrame = new VrexCard(wallCard_, {.radius = 14, .shadow = false}, this);
