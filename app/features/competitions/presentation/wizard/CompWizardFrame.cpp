@@ -144,6 +144,9 @@ CompWizardFooter::CompWizardFooter(QWidget* parent) : QWidget(parent)
     back_->setFixedHeight(wfm::buttonHeight);
     primary_ = new GradientButton(QString(), {}, {.height = wfm::buttonHeight}, this);
     primary_->setObjectName(QStringLiteral("compWizardPrimary"));
+    // The primary button twice as wide as Back, whatever their labels ask for.
+    for (QWidget* button : {static_cast<QWidget*>(back_), static_cast<QWidget*>(primary_)})
+        button->setSizePolicy(QSizePolicy::Ignored, button->sizePolicy().verticalPolicy());
     row->addWidget(back_, 1);
     row->addWidget(primary_, 2);
     column->addLayout(row);
