@@ -95,7 +95,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(rtm::rowGap);
         layout->addWidget(position_);
-        layout->addWidget(name_, 1);
+        layout->addWidget(name_, 1, Qt::AlignVCenter);
         layout->addWidget(mark_);
         layout->addWidget(lock_);
         auto* metrics = new QHBoxLayout;
