@@ -88,7 +88,13 @@ void CompRankFilterBar::rebuild()
     if (chips != chips_ || !control_) {
         // Keep the keyboard on the bar when a chip comes or goes under it.
         const bool hadFocus = control_ && control_->isAncestorOf(QApplication::focusWidget());
-        delete control_;
+        if (control_) {
+            // It may be its own chip's click that brought the change: let the old chips go later.
+            layout()->removeWidget(control_);
+            control_->hide();
+            control_->setParent(nullptr);
+            control_->deleteLater();
+        }
         chips_ = std::move(chips);
         std::vector<SegmentedItem> items;
         for (CompRankFilter chip : chips_) items.push_back({.objectName = QStringLiteral("comp-org-rank-") + compRankFilterName(chip)});

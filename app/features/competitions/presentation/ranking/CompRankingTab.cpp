@@ -94,7 +94,7 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(rtm::rowGap);
-        layout->addWidget(position_);
+        layout->addWidget(position_, 0, Qt::AlignVCenter);
         layout->addWidget(name_, 1, Qt::AlignVCenter);
         layout->addWidget(mark_);
         layout->addWidget(lock_);
