@@ -3,6 +3,7 @@
 // download buttons with the filtered list, the older scoring mode, the empty states; pictures in
 // both looks.
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/StyledText.h"
 #include "features/competitions/presentation/ranking/CompCategoryMark.h"
@@ -223,6 +224,26 @@ TEST_F(CompRankingTabTest, picturesOfTheRankingInBothLooks)
         ASSERT_EQ(cards(tab).size(), 6);
         takePicture(*window->window(), QStringLiteral("comp_org_ranking_") + modeName(mode));
     }
+}
+
+}  // namespace
+}  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+TEST_F(CompRankingTabTest, resultsTheUserMayNotReadShowTheErrorWithoutRetry)
+{
+    // Somebody else's competition: the rules keep its scorecards from this user.
+    const CompetitionEntity c = competition(QStringLiteral("r6"));
+    store(c);
+    storeBoulders(c.id, 2);
+    storeClimber(c.id, QStringLiteral("ana"), QStringLiteral("Ana"), 1, 0);
+    CompRankingTab* tab = openTab(c.id);
+    ASSERT_EQ(tab->pages()->page(), Page::error);
+    ASSERT_NE(tab->pages()->errorView(), nullptr);
+    EXPECT_EQ(tab->pages()->errorView()->retryButton(), nullptr);
+    EXPECT_TRUE(tab->view().unfiltered.empty());
 }
 
 }  // namespace
