@@ -26,11 +26,13 @@ namespace vrex {
 
 namespace ccm = compCopyMetrics;
 
-CompCopyNameDialog::CompCopyNameDialog(QString suggestion, QWidget* parent) : VrexDialogFrame(DialogLayout::standard, parent)
+// The texts come from the view that asked: the dialog is built before it has a place of its own.
+CompCopyNameDialog::CompCopyNameDialog(QString suggestion, std::shared_ptr<const l10n::AppLocalizations> texts, QWidget* parent)
+    : VrexDialogFrame(DialogLayout::standard, parent)
 {
     setObjectName(QStringLiteral("compCopyNameDialog"));
     setPreferredWidth(ccm::dialogWidth);
-    const auto l = l10nOf(this);
+    const auto l = texts ? std::move(texts) : catalogueOrFallback(this);
     setTitle(l->compDuplicateTitle());
     addBodyText(l->compDuplicateBody());
     field_ = new FormTextField({.objectName = QStringLiteral("compCopyName")});
@@ -68,7 +70,8 @@ void CompCopyNameDialog::refreshCounter()
     counter_->setText(QStringLiteral("%1/%2").arg(field_->text().size()).arg(ccm::nameLimit));
 }
 
-CompCopyProgressView::CompCopyProgressView(QWidget* parent) : VrexDialogFrame(DialogLayout::standard, parent)
+CompCopyProgressView::CompCopyProgressView(std::shared_ptr<const l10n::AppLocalizations> texts, QWidget* parent)
+    : VrexDialogFrame(DialogLayout::standard, parent), texts_(texts ? std::move(texts) : catalogueOrFallback(this))
 {
     setObjectName(QStringLiteral("compCopyProgress"));
     setPreferredWidth(ccm::dialogWidth);
@@ -90,7 +93,8 @@ CompCopyProgressView::CompCopyProgressView(QWidget* parent) : VrexDialogFrame(Di
 
 void CompCopyProgressView::setProgress(int done, int total)
 {
-    line_->setText(compCopyProgressText(l10nOf(this)->compDuplicating(), done, total));
+    line_->setText(compCopyProgressText(texts_->compDuplicating(), done, total));
+    Q_EMIT progressShown(line_->text());
 }
 
 QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source)
@@ -110,7 +114,7 @@ QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source
     const auto l = l10nOf(context);
 
     const QString suggestion = compCopySuggestion(source.name, l->compDefaultCopyName());
-    router::ModalBuilder askName = [suggestion]() -> QWidget* { return new CompCopyNameDialog(suggestion); };
+    router::ModalBuilder askName = [suggestion, l]() -> QWidget* { return new CompCopyNameDialog(suggestion, l); };
     router::DialogOptions nameOptions;
     nameOptions.maxWidth = ccm::dialogWidth;
     auto asked = router::showDialog<QString>(std::move(askName), nameOptions);
@@ -118,8 +122,8 @@ QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source
     if (!name || !view) co_return;
 
     auto progress = std::make_shared<QPointer<CompCopyProgressView>>();
-    router::ModalBuilder showProgress = [progress]() -> QWidget* {
-        auto* shown = new CompCopyProgressView;
+    router::ModalBuilder showProgress = [progress, l]() -> QWidget* {
+        auto* shown = new CompCopyProgressView(l);
         *progress = shown;
         return shown;
     };

@@ -11,9 +11,15 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 class QLineEdit;
 
 namespace vrex {
+
+namespace l10n {
+class AppLocalizations;
+}
 
 class FormTextField;
 class ProgressRing;
@@ -33,7 +39,7 @@ inline constexpr int progressPadding = 8;
 class CompCopyNameDialog : public VrexDialogFrame {
     Q_OBJECT
 public:
-    explicit CompCopyNameDialog(QString suggestion, QWidget* parent = nullptr);
+    CompCopyNameDialog(QString suggestion, std::shared_ptr<const l10n::AppLocalizations> texts, QWidget* parent = nullptr);
 
     FormTextField* nameField() const { return field_; }
     StyledText* counter() const { return counter_; }
@@ -51,13 +57,18 @@ private:
 class CompCopyProgressView : public VrexDialogFrame {
     Q_OBJECT
 public:
-    explicit CompCopyProgressView(QWidget* parent = nullptr);
+    explicit CompCopyProgressView(std::shared_ptr<const l10n::AppLocalizations> texts, QWidget* parent = nullptr);
 
     void setProgress(int done, int total);
     StyledText* line() const { return line_; }
     ProgressRing* ring() const { return ring_; }
 
+Q_SIGNALS:
+    // The line as just shown.
+    void progressShown(const QString& line);
+
 private:
+    std::shared_ptr<const l10n::AppLocalizations> texts_;
     ProgressRing* ring_ = nullptr;
     StyledText* line_ = nullptr;
 };
