@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/utils/ServerClock.h"
+#include "core/walls/WallProviders.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/VrexNote.h"
@@ -61,6 +62,24 @@ void noteGeneric(const QPointer<QWidget>& view)
 }
 
 
+// Whether the competition shows a map its boulders are pinned on: as compMapUrlProvider tells
+// while the screen keeps it, else from the competition and its wall read now.
+QCoro::Task<bool> compHasMap(QPointer<QWidget> view, CompetitionEntity competition)
+{
+    if (providers::read(view.data(), compMapUrlProvider(competition.id))) co_return true;
+    std::optional<QString> wallMap;
+    if (const std::optional<QString> wallId = competition.wallId()) {
+        try {
+            auto wall = providers::read(view.data(), wallByIdProvider(*wallId).future());
+            const std::optional<WallEntity> found = co_await wall;
+            if (found) wallMap = found->mapImageUrl;
+        } catch (...) {
+            // An unreadable wall lends no map.
+        }
+    }
+    co_return effectiveCompMapUrl(competition, wallMap).has_value();
+}
+
 QCoro::Task<> runMigration(QPointer<QWidget> view, std::shared_ptr<CompetitionRepository> repository,
                            CompetitionEntity competition)
 {
@@ -72,8 +91,8 @@ QCoro::Task<> runMigration(QPointer<QWidget> view, std::shared_ptr<CompetitionRe
     }
     if (!view) co_return;
     // A pin is only asked for where there is a map to pin on.
-    const bool hasMap = providers::read(view.data(), compMapUrlProvider(competition.id)).has_value() ||
-                        effectiveCompMapUrl(competition, std::nullopt).has_value();
+    const bool hasMap = co_await compHasMap(view, competition);
+    if (!view) co_return;
     const std::vector<CompetitionBoulder> blocking = compBouldersBlockingMigration(boulders, hasMap);
     const auto l = l10nOf(view);
     if (!blocking.empty()) {

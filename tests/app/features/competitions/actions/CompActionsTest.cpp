@@ -237,6 +237,28 @@ protected:
     }
 };
 
+TEST_F(CompMigrationTest, aMapOfTheLinkedWallAlsoAsksForPins)
+{
+    storeWall("w9", "Linked");
+    seed("walls/w9", ValueMap{{"name", "Linked"}, {"creatorId", organizer}, {"createdAt", now()},
+                              {"mapImageUrl", "https://files.example/wall-map.jpg"}});
+    const CompetitionEntity competition = store(QStringLiteral("c1"), [&](CompetitionEntity& e) {
+        e.status = CompetitionStatus::finished;
+        e.linkedWallId = QStringLiteral("w9");
+        e.mapFromWall = true;
+    });
+    storeGradedBoulder("c1", "b1", 0, false);
+    QWidget* page = openDetail("c1");
+    StartedTask<void> running(runCompAction(page, competition, QStringLiteral("migrate")));
+    settle();
+    VrexDialogFrame* alert = topModal();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title()->text(), "Missing required data");
+    EXPECT_EQ(picker(), nullptr);
+    press("OK");
+    ASSERT_TRUE(running.finish());
+}
+
 TEST_F(CompMigrationTest, withAMapAnUnpinnedBoulderIsListedAndNoPickerOpens)
 {
     const CompetitionEntity competition = finished(true);
