@@ -130,7 +130,6 @@ CompScheduleCard::CompScheduleCard(CompetitionEntity competition, QWidget* paren
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new VrexCard(body, {.padding = QMargins(sm::padding, sm::padding, sm::padding, sm::padding)}));
 
-    repository_ = providers::read(this, competitionRepositoryProvider);
     watchL10n(this, [this](const l10n::AppLocalizations&) { refresh(); });
     refresh();
 }
@@ -150,6 +149,24 @@ void CompScheduleCard::setCompetition(CompetitionEntity competition)
     const QString stored = compLengthText(competition_.durationMinutes);
     if (!minutesDirty_ && minutes_->text() != stored) minutes_->setText(stored);
     refresh();
+}
+
+void CompScheduleCard::showEvent(QShowEvent* event)
+{
+    repository();
+    QWidget::showEvent(event);
+}
+
+std::shared_ptr<CompetitionRepository> CompScheduleCard::repository()
+{
+    if (!repository_) {
+        try {
+            repository_ = providers::read(this, competitionRepositoryProvider);
+        } catch (const std::exception&) {
+            // Not placed under a session's scope (yet): nothing can be written from here.
+        }
+    }
+    return repository_;
 }
 
 void CompScheduleCard::setPickers(DatePickerFn date, TimePickerFn time)
@@ -210,7 +227,7 @@ void CompScheduleCard::saveMinutes()
 
 void CompScheduleCard::patch(firestore::ValueMap fields)
 {
-    runUnawaited(compSchedulePatch(QPointer<QWidget>(this), repository_, catalogue_, competition_.id, std::move(fields)));
+    runUnawaited(compSchedulePatch(QPointer<QWidget>(this), repository(), catalogue_, competition_.id, std::move(fields)));
 }
 
 QCoro::Task<> CompScheduleCard::pickStart()

@@ -62,7 +62,12 @@ public:
     // What "Change" does: the date, then the time, then the write; nothing when either is cancelled.
     QCoro::Task<> pickStart();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The repository of the card's place, read once it is placed and kept for a save as it goes.
+    std::shared_ptr<CompetitionRepository> repository();
     void refresh();
     void lengthEdited(const QString& text);
     void saveMinutes();
