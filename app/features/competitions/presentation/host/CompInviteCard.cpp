@@ -24,7 +24,7 @@
 
 namespace vrex {
 
-namespace im = compInviteCardMetrics;
+namespace invm = compInviteCardMetrics;
 
 CompInviteCard::CompInviteCard(CompetitionEntity competition, QWidget* parent)
     : QWidget(parent), competition_(std::move(competition))
@@ -34,19 +34,19 @@ CompInviteCard::CompInviteCard(CompetitionEntity competition, QWidget* parent)
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(im::gap);
+    column->setSpacing(invm::gap);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(new IconView(glyphIcon(Glyph::qrCode), im::headerIconSize, [](const AppTheme& t) { return t.colors.accent; }));
+    header->addWidget(new IconView(glyphIcon(Glyph::qrCode), invm::headerIconSize, [](const AppTheme& t) { return t.colors.accent; }));
     title_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = im::titleSize, .weight = 700, .color = t.colors.textPrimary};
+        return TextStyle{.size = invm::titleSize, .weight = 700, .color = t.colors.textPrimary};
     });
     header->addWidget(title_, 1);
     column->addLayout(header);
 
     hint_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = im::textSize, .color = t.colors.textSecondary};
+        return TextStyle{.size = invm::textSize, .color = t.colors.textSecondary};
     });
     hint_->setObjectName(QStringLiteral("compInviteHint"));
     column->addWidget(hint_);
@@ -54,7 +54,7 @@ CompInviteCard::CompInviteCard(CompetitionEntity competition, QWidget* parent)
     codeArea_ = new QWidget;
     auto* codeColumn = new QVBoxLayout(codeArea_);
     codeColumn->setContentsMargins(0, 4, 0, 0);
-    codeColumn->setSpacing(im::gap);
+    codeColumn->setSpacing(invm::gap);
     qr_ = new CompQrBox(compQrBoxMetrics::cardSide);
     codeColumn->addWidget(qr_, 0, Qt::AlignHCenter);
     passwordLabel_ = new QLabel;
@@ -69,24 +69,24 @@ CompInviteCard::CompInviteCard(CompetitionEntity competition, QWidget* parent)
 
     fullScreen_ = new ActionButton(QString(), [this] { openFullScreen(); }, [](const AppTheme& t) { return t.tonalButton; });
     fullScreen_->setObjectName(QStringLiteral("compInviteFullScreen"));
-    fullScreen_->setIcon(glyphIcon(Glyph::openInFull), im::buttonIconSize);
+    fullScreen_->setIcon(glyphIcon(Glyph::openInFull), invm::buttonIconSize);
     copy_ = new ActionButton(QString(), [this] {
         if (!joinLink_.isEmpty()) compCopyLink(this, joinLink_);
     }, [](const AppTheme& t) { return t.outlinedButton; });
     copy_->setObjectName(QStringLiteral("compInviteCopy"));
-    copy_->setIcon(glyphIcon(Glyph::contentCopy), im::buttonIconSize);
+    copy_->setIcon(glyphIcon(Glyph::contentCopy), invm::buttonIconSize);
     tv_ = new ActionButton(QString(), [this] { compOpenLink(this, compBoardUrl(competition_.id)); },
                            [](const AppTheme& t) { return t.outlinedButton; });
     tv_->setObjectName(QStringLiteral("compInviteTv"));
-    tv_->setIcon(glyphIcon(Glyph::leaderboard), im::buttonIconSize);
-    column->addWidget(new WrapRow({fullScreen_, copy_, tv_}, im::buttonGap, im::buttonGap));
+    tv_->setIcon(glyphIcon(Glyph::leaderboard), invm::buttonIconSize);
+    column->addWidget(new WrapRow({fullScreen_, copy_, tv_}, invm::buttonGap, invm::buttonGap));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new VrexCard(body, {.padding = QMargins(im::padding, im::padding, im::padding, im::padding)}));
+    outer->addWidget(new VrexCard(body, {.padding = QMargins(invm::padding, invm::padding, invm::padding, invm::padding)}));
 
     watchTheme(this, [this](const AppTheme& theme) {
-        passwordLabel_->setFont(TextStyle{.size = im::passwordSize, .weight = 700}.font());
+        passwordLabel_->setFont(TextStyle{.size = invm::passwordSize, .weight = 700}.font());
         QPalette palette = passwordLabel_->palette();
         palette.setColor(QPalette::WindowText, theme.colors.textPrimary);
         passwordLabel_->setPalette(palette);

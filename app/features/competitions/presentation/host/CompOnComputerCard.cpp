@@ -21,7 +21,7 @@
 
 namespace vrex {
 
-namespace om = compOnComputerCardMetrics;
+namespace onpcm = compOnComputerCardMetrics;
 
 // The link on a box tinted in the accent, selectable for copying by hand.
 class CompOnComputerCard::LinkBox final : public QWidget {
@@ -29,7 +29,7 @@ public:
     explicit LinkBox(const QString& link, QWidget* parent = nullptr) : QWidget(parent)
     {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(om::linkPadding, om::linkPadding, om::linkPadding, om::linkPadding);
+        row->setContentsMargins(onpcm::linkPadding, onpcm::linkPadding, onpcm::linkPadding, onpcm::linkPadding);
         label_ = new QLabel(link);
         label_->setObjectName(QStringLiteral("compOnPcLink"));
         label_->setTextFormat(Qt::PlainText);
@@ -37,14 +37,14 @@ public:
         label_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         row->addWidget(label_);
         watchTheme(this, [this](const AppTheme& theme) {
-            QFont font = TextStyle{.size = om::linkSize, .weight = 600}.font();
+            QFont font = TextStyle{.size = onpcm::linkSize, .weight = 600}.font();
             font.setFamily(QStringLiteral("monospace"));
             font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
             label_->setFont(font);
             QPalette palette = label_->palette();
             palette.setColor(QPalette::WindowText, theme.colors.textPrimary);
             label_->setPalette(palette);
-            tint_ = withOpacity(theme.colors.accent, om::linkTint);
+            tint_ = withOpacity(theme.colors.accent, onpcm::linkTint);
             update();
         });
     }
@@ -55,7 +55,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), om::linkRadius, om::linkRadius);
+        box.addRoundedRect(QRectF(rect()), onpcm::linkRadius, onpcm::linkRadius);
         painter.fillPath(box, tint_);
     }
 
@@ -72,29 +72,29 @@ CompOnComputerCard::CompOnComputerCard(const CompetitionEntity& competition, QWi
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(om::gap);
+    column->setSpacing(onpcm::gap);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(new IconView(glyphIcon(Glyph::language), om::headerIconSize, [](const AppTheme& t) { return t.colors.accent; }));
+    header->addWidget(new IconView(glyphIcon(Glyph::language), onpcm::headerIconSize, [](const AppTheme& t) { return t.colors.accent; }));
     title_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = om::titleSize, .weight = 700, .color = t.colors.textPrimary};
+        return TextStyle{.size = onpcm::titleSize, .weight = 700, .color = t.colors.textPrimary};
     });
     header->addWidget(title_, 1);
     column->addLayout(header);
-    hint_ = new StyledText(QString(), [](const AppTheme& t) { return TextStyle{.size = om::textSize, .color = t.colors.textSecondary}; });
+    hint_ = new StyledText(QString(), [](const AppTheme& t) { return TextStyle{.size = onpcm::textSize, .color = t.colors.textSecondary}; });
     column->addWidget(hint_);
     column->addWidget(new LinkBox(link_));
     open_ = new ActionButton(QString(), [this] { compOpenLink(this, link_); }, [](const AppTheme& t) { return t.tonalButton; });
     open_->setObjectName(QStringLiteral("compOnPcOpen"));
-    open_->setIcon(glyphIcon(Glyph::openInNew), om::buttonIconSize);
+    open_->setIcon(glyphIcon(Glyph::openInNew), onpcm::buttonIconSize);
     copy_ = new ActionButton(QString(), [this] { compCopyLink(this, link_); }, [](const AppTheme& t) { return t.outlinedButton; });
     copy_->setObjectName(QStringLiteral("compOnPcCopy"));
-    copy_->setIcon(glyphIcon(Glyph::contentCopy), om::buttonIconSize);
-    column->addWidget(new WrapRow({open_, copy_}, om::buttonGap, om::buttonGap));
+    copy_->setIcon(glyphIcon(Glyph::contentCopy), onpcm::buttonIconSize);
+    column->addWidget(new WrapRow({open_, copy_}, onpcm::buttonGap, onpcm::buttonGap));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new VrexCard(body, {.padding = QMargins(om::padding, om::padding, om::padding, om::padding)}));
+    outer->addWidget(new VrexCard(body, {.padding = QMargins(onpcm::padding, onpcm::padding, onpcm::padding, onpcm::padding)}));
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.compOnPcTitle());

@@ -22,12 +22,12 @@
 
 namespace vrex {
 
-namespace pm = compPasswordScreenMetrics;
+namespace pwpm = compPasswordScreenMetrics;
 
 int compPasswordQrSide(QSize page)
 {
     const int shorter = std::min(page.width(), page.height());
-    return std::clamp(static_cast<int>(std::lround(pm::qrShare * shorter)), pm::qrMin, pm::qrMax);
+    return std::clamp(static_cast<int>(std::lround(pwpm::qrShare * shorter)), pwpm::qrMin, pwpm::qrMax);
 }
 
 CompPasswordPage::CompPasswordPage(QString joinLink, QString password, QString title, QWidget* parent)
@@ -35,26 +35,33 @@ CompPasswordPage::CompPasswordPage(QString joinLink, QString password, QString t
 {
     setObjectName(QStringLiteral("compPasswordPage"));
     setFocusPolicy(Qt::StrongFocus);
+    // The page hides whatever lies beneath it, also while the window's host fades it in.
+    setAutoFillBackground(true);
+    QPalette pagePalette = palette();
+    pagePalette.setColor(QPalette::Window, pwpm::background);
+    pagePalette.setColor(QPalette::Base, pwpm::background);
+    setPalette(pagePalette);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    scroll_->viewport()->setAttribute(Qt::WA_TranslucentBackground);
-    scroll_->setAttribute(Qt::WA_TranslucentBackground);
+    // The content paints the dark page itself: the scroll area's viewport covers the page whole.
+    content->setAutoFillBackground(true);
+    content->setPalette(pagePalette);
+    scroll_->viewport()->setAutoFillBackground(true);
+    scroll_->viewport()->setPalette(pagePalette);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(pm::padding, pm::padding + pm::closeSize / 2, pm::padding, pm::padding);
-    column->setSpacing(pm::gap);
+    column->setContentsMargins(pwpm::padding, pwpm::padding + pwpm::closeSize / 2, pwpm::padding, pwpm::padding);
+    column->setSpacing(pwpm::gap);
     column->addStretch(1);
-    title_ = new StyledText(std::move(title), TextStyle{.size = pm::titleSize, .weight = 700, .color = pm::foreground});
+    title_ = new StyledText(std::move(title), TextStyle{.size = pwpm::titleSize, .weight = 700, .color = pwpm::foreground});
     title_->setAlignment(Qt::AlignHCenter);
     column->addWidget(title_);
-    qr_ = new CompQrBox(pm::qrMin);
+    qr_ = new CompQrBox(pwpm::qrMin);
     qr_->setText(joinLink);
     column->addWidget(qr_, 0, Qt::AlignHCenter);
-    label_ = new StyledText(QString(), TextStyle{.size = pm::labelSize, .weight = 600, .letterSpacing = 2, .color = pm::secondary});
+    label_ = new StyledText(QString(), TextStyle{.size = pwpm::labelSize, .weight = 600, .letterSpacing = 2, .color = pwpm::secondary});
     label_->setAlignment(Qt::AlignHCenter);
     column->addWidget(label_);
     passwordView_ = new QLabel(password_);
@@ -63,17 +70,17 @@ CompPasswordPage::CompPasswordPage(QString joinLink, QString password, QString t
     passwordView_->setAlignment(Qt::AlignCenter);
     passwordView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette palette = passwordView_->palette();
-    palette.setColor(QPalette::WindowText, pm::foreground);
+    palette.setColor(QPalette::WindowText, pwpm::foreground);
     passwordView_->setPalette(palette);
     column->addWidget(passwordView_);
-    hint_ = new StyledText(QString(), TextStyle{.size = pm::hintSize, .color = pm::secondary});
+    hint_ = new StyledText(QString(), TextStyle{.size = pwpm::hintSize, .color = pwpm::secondary});
     hint_->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint_);
     column->addStretch(1);
     scroll_->setWidget(content);
 
-    auto* closeIcon = new IconView(glyphIcon(Glyph::close), pm::closeIconSize, [](const AppTheme&) { return pm::foreground; });
-    close_ = new HitArea(closeIcon, [this] { close(); }, QString(), pm::closeSize, std::nullopt, this);
+    auto* closeIcon = new IconView(glyphIcon(Glyph::close), pwpm::closeIconSize, [](const AppTheme&) { return pwpm::foreground; });
+    close_ = new HitArea(closeIcon, [this] { close(); }, QString(), pwpm::closeSize, std::nullopt, this);
     close_->setObjectName(QStringLiteral("compPasswordClose"));
     close_->raise();
 }
@@ -108,21 +115,23 @@ void CompPasswordPage::retranslate()
 void CompPasswordPage::fit()
 {
     scroll_->setGeometry(rect());
-    close_->move(width() - pm::closeSize - 8, 8);
+    close_->move(width() - pwpm::closeSize - 8, 8);
     qr_->setSide(compPasswordQrSide(size()));
     // The largest size at which the password fits one line of the column's width.
-    const double room = std::max(1, width() - 2 * pm::padding - 8);
-    QFont font = TextStyle{.size = pm::passwordMaxSize, .weight = 800}.font();
+    // A margin for the label's own rounding of the glyphs' advances.
+    const double room = std::max(1, width() - 2 * pwpm::padding - 32);
+    QFont font = TextStyle{.size = pwpm::passwordMaxSize, .weight = 800}.font();
     const double natural = QFontMetricsF(font).horizontalAdvance(password_);
-    double size = pm::passwordMaxSize;
-    if (natural > room) size = std::max(pm::passwordMinSize, pm::passwordMaxSize * room / natural);
+    double size = pwpm::passwordMaxSize;
+    if (natural > room) size = std::max(pwpm::passwordMinSize, pwpm::passwordMaxSize * room / natural);
     font.setPointSizeF(size);
     passwordView_->setFont(font);
 }
 
 void CompPasswordPage::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), pm::background);
+    QPainter painter(this);
+    painter.fillRect(rect(), pwpm::background);
 }
 
 void CompPasswordPage::resizeEvent(QResizeEvent* event)

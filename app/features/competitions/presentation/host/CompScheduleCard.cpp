@@ -27,7 +27,7 @@
 
 namespace vrex {
 
-namespace sm = compScheduleCardMetrics;
+namespace schm = compScheduleCardMetrics;
 
 namespace {
 
@@ -56,17 +56,17 @@ CompScheduleCard::CompScheduleCard(CompetitionEntity competition, QWidget* paren
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(sm::gap);
+    column->setSpacing(schm::gap);
 
     auto* startRow = new QHBoxLayout;
     startRow->setSpacing(4);
     auto* startColumn = new QVBoxLayout;
     startColumn->setSpacing(2);
     startLabel_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = sm::labelSize, .weight = 500, .color = t.colors.textSecondary};
+        return TextStyle{.size = schm::labelSize, .weight = 500, .color = t.colors.textSecondary};
     });
     startValue_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = sm::valueSize, .weight = 600, .color = t.colors.textPrimary};
+        return TextStyle{.size = schm::valueSize, .weight = 600, .color = t.colors.textPrimary};
     });
     startValue_->setObjectName(QStringLiteral("compScheduleStart"));
     startColumn->addWidget(startLabel_);
@@ -83,7 +83,7 @@ CompScheduleCard::CompScheduleCard(CompetitionEntity competition, QWidget* paren
     column->addLayout(startRow);
 
     lengthLabel_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = sm::labelSize, .weight = 500, .color = t.colors.textSecondary};
+        return TextStyle{.size = schm::labelSize, .weight = 500, .color = t.colors.textSecondary};
     });
     column->addWidget(lengthLabel_);
     minutes_ = new QLineEdit;
@@ -98,12 +98,12 @@ CompScheduleCard::CompScheduleCard(CompetitionEntity competition, QWidget* paren
         saveMinutes();
     });
     auto* fieldBox = new InputFieldBox(minutes_);
-    fieldBox->setFixedHeight(sm::fieldHeight);
+    fieldBox->setFixedHeight(schm::fieldHeight);
     auto* fieldRow = new QHBoxLayout(fieldBox);
     fieldRow->setContentsMargins(12, 0, 12, 0);
     fieldRow->addWidget(minutes_, 1);
     suffix_ = new StyledText(QStringLiteral("min"), [](const AppTheme& t) {
-        return TextStyle{.size = sm::valueSize, .color = t.colors.textSecondary};
+        return TextStyle{.size = schm::valueSize, .color = t.colors.textSecondary};
     });
     fieldRow->addWidget(suffix_, 0, Qt::AlignVCenter);
     column->addWidget(fieldBox);
@@ -113,10 +113,10 @@ CompScheduleCard::CompScheduleCard(CompetitionEntity competition, QWidget* paren
     auto* overtimeColumn = new QVBoxLayout;
     overtimeColumn->setSpacing(2);
     overtimeTitle_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = sm::titleSize, .weight = 600, .color = t.colors.textPrimary};
+        return TextStyle{.size = schm::titleSize, .weight = 600, .color = t.colors.textPrimary};
     });
     overtimeHint_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = sm::hintSize, .color = t.colors.textSecondary};
+        return TextStyle{.size = schm::hintSize, .color = t.colors.textSecondary};
     });
     overtimeColumn->addWidget(overtimeTitle_);
     overtimeColumn->addWidget(overtimeHint_);
@@ -128,7 +128,7 @@ CompScheduleCard::CompScheduleCard(CompetitionEntity competition, QWidget* paren
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new VrexCard(body, {.padding = QMargins(sm::padding, sm::padding, sm::padding, sm::padding)}));
+    outer->addWidget(new VrexCard(body, {.padding = QMargins(schm::padding, schm::padding, schm::padding, schm::padding)}));
 
     watchL10n(this, [this](const l10n::AppLocalizations&) { refresh(); });
     refresh();
@@ -214,7 +214,7 @@ void CompScheduleCard::lengthEdited(const QString& text)
         minutes_->setCursorPosition(cursor);
     }
     minutesDirty_ = true;
-    minutesTimer_ = clock::Clock::current().singleShot(sm::lengthPause, [this] { saveMinutes(); });
+    minutesTimer_ = clock::Clock::current().singleShot(schm::lengthPause, [this] { saveMinutes(); });
 }
 
 void CompScheduleCard::saveMinutes()

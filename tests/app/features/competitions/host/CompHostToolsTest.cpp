@@ -65,7 +65,9 @@ protected:
     void picture(QWidget* widget, const QString& name)
     {
         QWidget* page = widget->parentWidget();
-        page->adjustSize();
+        // The cards' texts wrap, so their height follows the width.
+        const int height = page->heightForWidth(page->width());
+        page->setFixedHeight(height > 0 ? height : page->sizeHint().height());
         settle();
         takePicture(*page, name);
     }
@@ -363,6 +365,7 @@ TEST_F(CompHostToolsTest, pictures)
         ASSERT_TRUE(runUntil([&] { return onTop<CompPasswordPage>() != nullptr; }));
         settle();
         takePicture(*window->window(), "comp-password-page-" + modeName(mode));
+
     }
 }
 
