@@ -268,7 +268,7 @@ TEST_F(CompHostToolsTest, aRefusedSaveAfterTheCardHasGoneStillShowsTheErrorNote)
     delete card;
     ASSERT_TRUE(runUntil([&] { return !noteText().isEmpty(); }));
     EXPECT_EQ(stored("competitions/theirs")->value("durationMinutes"), firestore::Value());
-    EXPECT_NE(noteText(), english->compLinkCopied());
+    EXPECT_EQ(noteText(), english->errorPermission());
 }
 
 TEST_F(CompHostToolsTest, overtimeWaitsForALengthAndThePickersProposeAsTheyShould)
