@@ -65,6 +65,29 @@ void paintQrCode(QPainter& painter, const QRectF& target, const QrMatrix& matrix
     painter.restore();
 }
 
+void paintQrSquares(QPainter& painter, const QRectF& target, const QrMatrix& matrix, const QColor& colour)
+{
+    const int size = matrix.size();
+    if (size <= 0 || target.isEmpty()) return;
+    const double side = std::min(target.width(), target.height());
+    const QPointF origin(target.center().x() - side / 2.0, target.center().y() - side / 2.0);
+    const double module = side / size;
+    // One path of all dark modules, so neighbouring squares join without hairline seams.
+    QPainterPath dark;
+    dark.setFillRule(Qt::WindingFill);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (matrix.isDark(x, y)) dark.addRect(QRectF(origin.x() + x * module, origin.y() + y * module, module, module));
+        }
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(dark);
+    painter.restore();
+}
+
 QImage renderQrCode(const QString& text, int size, const QColor& colour, const QColor& background, int quietModules)
 {
     const std::optional<QrMatrix> matrix = QrMatrix::encode(text);

@@ -132,3 +132,32 @@ TEST(QrCodeTest, textsBeyondAsciiComeBackUnchanged)
 
 }  // namespace
 }  // namespace vrex::testing
+
+namespace vrex {
+namespace {
+
+// Each level reads back as the same text in square modules; a lower level never needs more modules.
+TEST(QrCodeTest, everyCorrectionLevelReadsBackInSquareModules)
+{
+    const QString link = QStringLiteral("https://vrex.sk/comp/Xk29fQ.granit%20hall");
+    int previous = 0;
+    for (const QrMatrix::Correction level : {QrMatrix::Correction::L, QrMatrix::Correction::M, QrMatrix::Correction::Q,
+                                             QrMatrix::Correction::H}) {
+        const std::optional<QrMatrix> matrix = QrMatrix::encode(link, level);
+        ASSERT_TRUE(matrix);
+        EXPECT_GE(matrix->size(), previous);
+        previous = matrix->size();
+        QImage image(4 * (matrix->size() + 8), 4 * (matrix->size() + 8), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintQrSquares(painter, QRectF(16, 16, 4 * matrix->size(), 4 * matrix->size()), *matrix, Qt::black);
+        painter.end();
+        EXPECT_EQ(decodeQrCodes(image), QStringList{link}) << static_cast<int>(level);
+        // The top-left module is a full square: its outer corner pixel is dark.
+        EXPECT_EQ(image.pixelColor(16, 16), QColor(Qt::black));
+    }
+    EXPECT_LT(QrMatrix::encode(link, QrMatrix::Correction::L)->size(), QrMatrix::encode(link, QrMatrix::Correction::H)->size());
+}
+
+}  // namespace
+}  // namespace vrex
