@@ -1,0 +1,168 @@
+// Adding a guest from the organiser's page in a routed window of a signed-in session on the
+// embedded backend with the app's rules: the category asked for only when the competition uses
+// categories and refused without one, the trimmed name stored with the chosen category, a blank
+// name or Cancel adding nothing; pictures of the dialog in both modes.
+#include "core/widgets/ActionButton.h"
+#include "core/widgets/StyledText.h"
+#include "features/competitions/data/EntrantNames.h"
+#include "features/competitions/presentation/gate/CompCategoryPicker.h"
+#include "features/competitions/presentation/results/CompGuestDialog.h"
+#include "features/competitions/presentation/results/HostWriteBackups.h"
+#include "platform/async/StreamAwait.h"
+#include "platform/providers/WidgetRef.h"
+#include "tests/app/features/competitions/panel/CompPanelFixture.h"
+#include "tests/support/StartedTask.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace vrex::testing {
+namespace {
+
+class CompGuestDialogTest : public CompPanelTest {
+protected:
+    void SetUp() override
+    {
+        CompPanelTest::SetUp();
+        ASSERT_TRUE(prefsFolder.isValid());
+        store(QStringLiteral("cats"), [](CompetitionEntity& c) { c.useCategories = true; });
+        store(QStringLiteral("plain"));
+        prefs = preferences::PreferencesStore::open(prefsFolder.filePath(QStringLiteral("preferences.json")));
+        writes = std::make_shared<HostWriteBackups>(std::make_shared<CompetitionRepositoryImpl>(db(), backend->storage()),
+                                                    std::make_shared<EntrantNames>(db()), prefs, organizer);
+    }
+    void TearDown() override
+    {
+        writes.reset();
+        CompPanelTest::TearDown();
+    }
+
+    // The organiser's page with the competition loaded, as the ranking tab keeps it, and the dialog
+    // opened from it.
+    CompGuestDialog* openFrom(const QString& compId, ThemeMode mode = ThemeMode::light)
+    {
+        openWindow(mode);
+        page = window->place(new QWidget);
+        loaded = false;
+        providers::watch(page, competitionByIdProvider(compId),
+                         [this](const providers::AsyncValue<std::optional<CompetitionEntity>>& c) {
+                             if (c.valueOrNull()) loaded = true;
+                         });
+        EXPECT_TRUE(runUntil([this] { return loaded; }));
+        adding.emplace(addCompGuest(page, writes, compId));
+        settle();
+        return onTop<CompGuestDialog>();
+    }
+    // Past the window's double-tap guard, as a person reading the dialog is.
+    void press(QWidget* button)
+    {
+        clock.advance(std::chrono::milliseconds(2000));
+        settle();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+    std::vector<Scorecard> guests(const QString& compId)
+    {
+        CompetitionRepositoryImpl repository(db(), backend->storage());
+        return awaitTask(firstOf(repository.watchScorecards(compId)));
+    }
+
+    QTemporaryDir prefsFolder;
+    std::shared_ptr<preferences::PreferencesStore> prefs;
+    std::shared_ptr<HostWriteBackups> writes;
+    QWidget* page = nullptr;
+    bool loaded = false;
+    std::optional<StartedTask<void>> adding;
+};
+
+TEST_F(CompGuestDialogTest, withCategoriesTheAddIsRefusedUntilOneIsChosen)
+{
+    CompGuestDialog* dialog = openFrom(QStringLiteral("cats"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(runUntil([&] { return dialog->nameField()->hasFocus(); }));
+    EXPECT_EQ(dialog->nameField()->maxLength(), 80);
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("  Gala  "));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(onTop<CompGuestDialog>(), dialog) << "kept open without a category";
+    EXPECT_TRUE(dialog->errorText()->isVisible());
+    EXPECT_EQ(dialog->errorText()->text(), english->compCategoryRequired());
+
+    dialog->choice(CompCategory::Women)->activate();
+    settle();
+    EXPECT_FALSE(dialog->errorText()->isVisible());
+    EXPECT_TRUE(dialog->choice(CompCategory::Women)->isSelected());
+    press(dialog->addButton());
+    ASSERT_TRUE(adding->finish());
+    EXPECT_EQ(onTop<CompGuestDialog>(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return guests(QStringLiteral("cats")).size() == 1; }));
+    const Scorecard gala = guests(QStringLiteral("cats")).front();
+    EXPECT_EQ(gala.climberName, QStringLiteral("Gala"));
+    EXPECT_TRUE(gala.guest);
+    EXPECT_EQ(stored(QStringLiteral("competitions/cats/entrants/") + gala.uid)->value("category"), Value("f"));
+    EXPECT_EQ(noteText(), QString());
+}
+
+TEST_F(CompGuestDialogTest, withoutCategoriesNoChoiceIsShownAndBlankNamesOrCancelAddNothing)
+{
+    CompGuestDialog* dialog = openFrom(QStringLiteral("plain"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<CompCategoryChoice*>(), nullptr);
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("   "));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(adding->finish());
+
+    dialog = openFrom(QStringLiteral("plain"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Gus"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(adding->finish());
+
+    dialog = openFrom(QStringLiteral("plain"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Gus"));
+    press(dialog->cancelButton());
+    ASSERT_TRUE(adding->finish());
+    settle();
+    EXPECT_TRUE(guests(QStringLiteral("plain")).empty());
+
+    dialog = openFrom(QStringLiteral("plain"));
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Gus"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(adding->finish());
+    ASSERT_TRUE(runUntil([&] { return guests(QStringLiteral("plain")).size() == 1; }));
+    EXPECT_FALSE(exists(QStringLiteral("competitions/plain/entrants/") + guests(QStringLiteral("plain")).front().uid));
+}
+
+TEST_F(CompGuestDialogTest, aRefusedAddShowsTheErrorNote)
+{
+    // A competition of somebody else: the rules refuse the organiser's guest.
+    seed(QStringLiteral("competitions/theirs"), ValueMap{{"creatorId", "someone"}, {"name", "Theirs"}, {"draft", false},
+                                                       {"useCategories", false}});
+    CompGuestDialog* dialog = openFrom(QStringLiteral("theirs"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Gus"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(adding->finish());
+    EXPECT_FALSE(noteText().isEmpty());
+}
+
+TEST_F(CompGuestDialogTest, pictures)
+{
+    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        CompGuestDialog* dialog = openFrom(QStringLiteral("cats"), mode);
+        ASSERT_NE(dialog, nullptr);
+        dialog->nameField()->insert(QStringLiteral("Gala Nováková"));
+        dialog->submit();
+        settle();
+        takePicture(*window->window(), QStringLiteral("comp_guest_dialog_refused_") + modeName(mode));
+        dialog->choice(CompCategory::Women)->activate();
+        settle();
+        takePicture(*window->window(), QStringLiteral("comp_guest_dialog_") + modeName(mode));
+        press(dialog->cancelButton());
+        ASSERT_TRUE(adding->finish());
+    }
+}
+
+}  // namespace
+}  // namespace vrex::testing
