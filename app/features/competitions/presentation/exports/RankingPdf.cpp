@@ -89,6 +89,8 @@ private:
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSizeF(size);
         font.setWeight(bold ? QFont::Bold : QFont::Normal);
+        // No ligatures: "fi" stays two letters, so the document's text searches and copies as written.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         return font;
     }
 
