@@ -64,11 +64,11 @@ public:
 
     void table(const std::vector<PdfColumn>& columns, const std::vector<QStringList>& rows, const PdfTableStyle& style)
     {
-        const std::vector<double> widths = columnWidths(columns);
         QStringList headings;
         for (const PdfColumn& c : columns) headings << c.heading;
         const QFont headingFont = pdfFont(style.headingSize, true);
         const QFont cellFont = pdfFont(style.cellSize, false);
+        const std::vector<double> widths = columnWidths(widenedToFit(columns, rows, headingFont, cellFont));
         const double headingHeight = rowHeight(headings, widths, headingFont);
         ensureRoom(headingHeight);
         drawRow(headings, widths, headingFont, headingHeight, style, true);
@@ -119,6 +119,24 @@ private:
     {
         if (!writer_.newPage()) throw std::runtime_error("the document could not take another page");
         y_ = 0;
+    }
+
+    // A fixed column grows to its widest heading or value on one line (seven-digit points do not
+    // fit 36 pt in a font that covers every script); the flexible columns give up the room.
+    std::vector<PdfColumn> widenedToFit(std::vector<PdfColumn> columns, const std::vector<QStringList>& rows,
+                                        const QFont& headingFont, const QFont& cellFont) const
+    {
+        const QFontMetricsF heading(headingFont, &writer_);
+        const QFontMetricsF cell(cellFont, &writer_);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            PdfColumn& c = columns[i];
+            if (c.fixed <= 0) continue;
+            double widest = heading.horizontalAdvance(c.heading);
+            for (const QStringList& row : rows)
+                widest = qMax(widest, cell.horizontalAdvance(row[static_cast<qsizetype>(i)]));
+            c.fixed = qMax(c.fixed, widest / k_ + 2 * kPdfCellPadding + 1);
+        }
+        return columns;
     }
 
     std::vector<double> columnWidths(const std::vector<PdfColumn>& columns) const
