@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/VrexNote.h"
 #include "platform/router/Modals.h"
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 
 namespace vrex {
 
@@ -27,9 +29,16 @@ RankingSavedDialog::RankingSavedDialog(const QString& title, QString path, QWidg
     // The path may be selected and copied by hand as well.
     pathText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     addBody(pathText_);
+    // In the dialog's content style, like its other body texts.
+    watchTheme(pathText_, [label = pathText_](const AppTheme& t) {
+        label->setFont(t.dialog.content.font());
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, t.dialog.content.color);
+        palette.setColor(QPalette::Text, t.dialog.content.color);
+        label->setPalette(palette);
+    });
 
-    const auto l = l10nOf(this);
-    copy_ = addAction(l->compCopyFilePath(), [this] { copyPath(); }, dialogTextButtonStyle());
+    copy_ = addAction(QString(), [this] { copyPath(); }, dialogTextButtonStyle());
     copy_->setIcon(glyphIcon(Glyph::contentCopy), kSavedDialogIcon);
     copy_->setObjectName(QStringLiteral("rankingSavedCopy"));
     ok_ = addAction(QStringLiteral("OK"), [this] { finish(); }, dialogFilledButtonStyle());
@@ -38,6 +47,11 @@ RankingSavedDialog::RankingSavedDialog(const QString& title, QString path, QWidg
     setPreferredWidth(kSavedDialogWidth);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(ok_);
+    // The language is known once the dialog is in the window.
+    watchL10n(this, [this](const l10n::AppLocalizations& l) {
+        copy_->setLabel(l.compCopyFilePath());
+        copy_->setAccessibleName(l.compCopyFilePath());
+    });
 }
 
 void RankingSavedDialog::copyPath()
