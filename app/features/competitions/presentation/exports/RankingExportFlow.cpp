@@ -145,13 +145,19 @@ QString rankingExportFailedText(const l10n::AppLocalizations& t, RankingExportKi
 
 QCoro::Task<> exportRanking(QWidget* view, RankingExportKind kind, RankingExportInput input)
 {
-    const std::shared_ptr<const l10n::AppLocalizations> catalogue = l10nOf(view);
     RankingExportContext context{
         .db = firestore::Firestore::instance(),
         .entrantNames = std::make_shared<EntrantNames>(firestore::Firestore::instance()),
-        .catalogue = catalogue,
+        .catalogue = nullptr,
         .now = clock::Clock::current().now(),
     };
+    co_await exportRanking(view, kind, std::move(input), std::move(context));
+}
+
+QCoro::Task<> exportRanking(QWidget* view, RankingExportKind kind, RankingExportInput input, RankingExportContext context)
+{
+    const std::shared_ptr<const l10n::AppLocalizations> catalogue = l10nOf(view);
+    context.catalogue = catalogue;
     QString path;
     std::exception_ptr failure;
     try {

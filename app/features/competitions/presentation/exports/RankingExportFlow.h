@@ -44,5 +44,7 @@ QString rankingExportFailedText(const l10n::AppLocalizations& t, RankingExportKi
 // catalogue of `view`, then, while `view` is still there, shows the saved note and the saved
 // dialog, or the failure note. The file is written even when `view` goes meanwhile.
 QCoro::Task<> exportRanking(QWidget* view, RankingExportKind kind, RankingExportInput input);
+// As above over the given database and entrants' names (the catalogue is taken from `view`).
+QCoro::Task<> exportRanking(QWidget* view, RankingExportKind kind, RankingExportInput input, RankingExportContext context);
 
 }  // namespace vrex

@@ -1,12 +1,18 @@
 #include "features/competitions/presentation/exports/RankingExportFlow.h"
 
 #include "core/io/DeviceFolders.h"
+#include "core/localization/AppStrings.h"
+#include "core/utils/UncaughtErrors.h"
+#include "features/competitions/presentation/exports/RankingSavedDialog.h"
+#include "tests/app/core/controls/ControlsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"
 #include "tests/app/features/competitions/exports/ExportsFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +107,86 @@ TEST(RankingExportTexts, SavedAndFailedTextsPerKind)
     EXPECT_EQ(rankingExportSavedTitle(*en, RankingExportKind::Excel), "Excel saved");
     EXPECT_EQ(rankingExportFailedText(*en, RankingExportKind::Image, "disk full"), "The image could not be saved: disk full");
     EXPECT_EQ(rankingExportFailedText(*en, RankingExportKind::Pdf, "x"), "The PDF could not be saved: x");
+}
+
+}  // namespace
+
+namespace {
+
+// The tab's download on a router on screen: the saved note and dialog, the failure note, and
+// silence once the tab has gone.
+class RankingExportReport : public RankingExportFlow {
+protected:
+    void SetUp() override
+    {
+        RankingExportFlow::SetUp();
+        AppStrings::update(l10n::Locale(u"en"), l10n::Locale(u"en"));
+    }
+    void TearDown() override
+    {
+        AppStrings::update(l10n::Locale(u"sk"), l10n::Locale(u"sk"));
+        RankingExportFlow::TearDown();
+    }
+    QString currentNote(controls_testing::ControlsScreen& screen)
+    {
+        const router::Note* note = screen.router().notes().current();
+        return note ? note->message : QString();
+    }
+    bool run(QWidget* view, RankingExportKind kind)
+    {
+        auto done = std::make_shared<bool>(false);
+        runUnawaited([](QWidget* v, RankingExportKind k, RankingExportInput in, RankingExportContext c,
+                        std::shared_ptr<bool> finished) -> QCoro::Task<> {
+            co_await exportRanking(v, k, std::move(in), std::move(c));
+            *finished = true;
+        }(view, kind, sampleInput(), context("en"), done));
+        for (int i = 0; i < 200 && screen_->rootEntries() == 1 && !*done; ++i) drainEventsAndWorkers();
+        return *done;
+    }
+    std::unique_ptr<controls_testing::ControlsScreen> screen_ = std::make_unique<controls_testing::ControlsScreen>();
+};
+
+TEST_F(RankingExportReport, SavedNoteThenTheSavedDialog)
+{
+    QWidget* tab = new QWidget;
+    screen_->layout().addWidget(tab);
+    run(tab, RankingExportKind::Image);
+    auto* dialog = screen_->view().findChild<RankingSavedDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString path = dialog->pathText()->text();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(path.startsWith(exportsFolder()));
+    EXPECT_EQ(currentNote(*screen_), "Image saved: " + path);
+    EXPECT_EQ(dialog->title()->text(), "Image saved");
+}
+
+TEST_F(RankingExportReport, FailureIsToldInANote)
+{
+    QFile blocker(exportsFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QWidget* tab = new QWidget;
+    screen_->layout().addWidget(tab);
+    EXPECT_TRUE(run(tab, RankingExportKind::Pdf));
+    EXPECT_EQ(screen_->view().findChild<RankingSavedDialog*>(), nullptr);
+    EXPECT_TRUE(currentNote(*screen_).startsWith("The PDF could not be saved: ")) << currentNote(*screen_).toStdString();
+}
+
+TEST_F(RankingExportReport, TabLeftMeanwhileWritesTheFileSilently)
+{
+    QWidget* tab = new QWidget;
+    screen_->layout().addWidget(tab);
+    auto done = std::make_shared<bool>(false);
+    runUnawaited([](QWidget* v, RankingExportInput in, RankingExportContext c, std::shared_ptr<bool> finished) -> QCoro::Task<> {
+        co_await exportRanking(v, RankingExportKind::Excel, std::move(in), std::move(c));
+        *finished = true;
+    }(tab, sampleInput(), context("en"), done));
+    delete tab;
+    for (int i = 0; i < 200 && QDir(exportsFolder()).entryList(QDir::Files).isEmpty(); ++i) drainEventsAndWorkers();
+    drainEventsAndWorkers();
+    EXPECT_EQ(QDir(exportsFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(screen_->view().findChild<RankingSavedDialog*>(), nullptr);
+    EXPECT_TRUE(currentNote(*screen_).isEmpty());
 }
 
 }  // namespace
