@@ -40,3 +40,8 @@ else()
   pkg_check_modules(VREX_ZXING REQUIRED IMPORTED_TARGET zxing>=1.4)
   target_link_libraries(vrex_zxing INTERFACE PkgConfig::VREX_ZXING)
 endif()
+
+# The ranking's workbooks: libxlsxwriter (pkg-config only; its .pc reports the library's ABI number).
+pkg_check_modules(VREX_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+add_library(vrex_xlsxwriter INTERFACE)
+target_link_libraries(vrex_xlsxwriter INTERFACE PkgConfig::VREX_XLSXWRITER)
