@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -72,6 +73,34 @@ inline RankingExportExtras sampleExtras()
     extras.enteredNames = {{"u1", QStringLiteral("Žofia Ďurčová-Nováková")}};
     return extras;
 }
+
+// The readers come with scripts/setup (poppler's tools, openpyxl on the system Python). A machine
+// without them cannot read the files back: the test says which reader is missing and skips.
+inline QString missingPdfReader()
+{
+    for (const char* program : {VREX_PDFTOTEXT, VREX_PDFINFO, VREX_PDFFONTS, VREX_PDFTOPPM}) {
+        if (!QFileInfo(QString::fromUtf8(program)).isExecutable()) return QString::fromUtf8(program);
+    }
+    return {};
+}
+
+inline bool workbookReaderPresent()
+{
+    static const bool present = [] {
+        QProcess process;
+        process.start(QStringLiteral(VREX_TEST_PYTHON), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }();
+    return present;
+}
+
+#define VREX_SKIP_WITHOUT_PDF_READERS()                                                                           \
+    if (const QString missing = ::vrex::testing::missingPdfReader(); !missing.isEmpty())                         \
+    GTEST_SKIP() << "poppler's readers are not installed (scripts/setup installs poppler-utils): "              \
+                 << missing.toStdString()
+#define VREX_SKIP_WITHOUT_WORKBOOK_READER()                                                                       \
+    if (!::vrex::testing::workbookReaderPresent())                                                                \
+    GTEST_SKIP() << "openpyxl is not installed for the system Python (scripts/setup installs python3-openpyxl)"
 
 // Runs a reader and gives its standard output; fails the test when it does not end well.
 inline QByteArray runReader(const QString& program, const QStringList& arguments)

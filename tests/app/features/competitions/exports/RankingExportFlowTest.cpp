@@ -59,6 +59,7 @@ TEST_F(RankingExportFlow, EmailsAreTrimmedStringsOfExistingUsers)
 
 TEST_F(RankingExportFlow, WorkbookLandsInTheExportsFolderWithEnteredNames)
 {
+    VREX_SKIP_WITHOUT_WORKBOOK_READER();
     RankingExportInput in = sampleInput();
     in.category = CompCategory::Men;
     const QString path = awaitTask(saveRankingExport(RankingExportKind::Excel, in, context("en")));
@@ -77,6 +78,7 @@ TEST_F(RankingExportFlow, WorkbookLandsInTheExportsFolderWithEnteredNames)
 
 TEST_F(RankingExportFlow, PdfOfUkrainianInterfaceIsEnglishAndPngIsNot)
 {
+    VREX_SKIP_WITHOUT_PDF_READERS();
     const QString pdf = awaitTask(saveRankingExport(RankingExportKind::Pdf, sampleInput(), context("uk")));
     EXPECT_TRUE(pdf.endsWith(".pdf"));
     const QString text = QString::fromUtf8(runReader(QStringLiteral(VREX_PDFTOTEXT), {pdf, "-"}));

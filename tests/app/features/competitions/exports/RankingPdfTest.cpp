@@ -20,6 +20,8 @@ class RankingPdf : public ::testing::Test {
 protected:
     QTemporaryDir dir_;
 
+    void SetUp() override { VREX_SKIP_WITHOUT_PDF_READERS(); }
+
     QString write(const QByteArray& bytes) { return writeTemp(dir_, "ranking.pdf", bytes); }
     QString text(const QString& pdf, int first = 0, int last = 0)
     {

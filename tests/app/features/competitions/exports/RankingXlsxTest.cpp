@@ -29,6 +29,7 @@ QJsonValue value(const QJsonObject& book, int row, int col) { return cell(book, 
 
 TEST(RankingXlsx, EmptyListHasTheHeadingRowOnly)
 {
+    VREX_SKIP_WITHOUT_WORKBOOK_READER();
     const QJsonObject book = readWorkbook(buildRankingXlsx(buildExportTable({}, {}), false, *catalogue("en")));
     EXPECT_EQ(book["sheets"].toInt(), 1);
     EXPECT_EQ(book["title"].toString(), "Results");
@@ -41,6 +42,7 @@ TEST(RankingXlsx, EmptyListHasTheHeadingRowOnly)
 
 TEST(RankingXlsx, ColumnsValuesAndStyles)
 {
+    VREX_SKIP_WITHOUT_WORKBOOK_READER();
     RankingExportInput in = sampleInput();
     in.categories = QHash<QString, CompCategory>{{"u1", CompCategory::Women}, {"u2", CompCategory::Men}};
     const QJsonObject book = readWorkbook(buildRankingXlsx(buildExportTable(in, sampleExtras()), true, *catalogue("en")));
@@ -101,6 +103,7 @@ TEST(RankingXlsx, ColumnsValuesAndStyles)
 
 TEST(RankingXlsx, FifthClimberMakesTheFourthANumber)
 {
+    VREX_SKIP_WITHOUT_WORKBOOK_READER();
     RankingExportInput in = sampleInput();
     in.entries.push_back(score("u5", "Fifth", 0, 0, 0, 0));
     const QJsonObject book = readWorkbook(buildRankingXlsx(buildExportTable(in, {}), false, *catalogue("en")));
@@ -112,6 +115,7 @@ TEST(RankingXlsx, FifthClimberMakesTheFourthANumber)
 
 TEST(RankingXlsx, WrittenInTheInterfaceLanguage)
 {
+    VREX_SKIP_WITHOUT_WORKBOOK_READER();
     for (const char* code : {"uk", "sk"}) {
         const auto t = catalogue(code);
         const QJsonObject book = readWorkbook(buildRankingXlsx(buildExportTable(sampleInput(), {}), false, *t));
