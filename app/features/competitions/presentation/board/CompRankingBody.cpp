@@ -5,6 +5,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/controls/SegmentedControl.h"
 #include "core/widgets/layout/VirtualizedList.h"
+#include "features/competitions/presentation/board/CompRankChips.h"
 #include "features/competitions/presentation/board/CompRankHeader.h"
 #include "features/competitions/presentation/board/CompRankParts.h"
 #include "features/competitions/presentation/board/CompRankRow.h"
@@ -27,33 +28,6 @@ const QString& rankCountdownKey()
 {
     static const QString key = QStringLiteral("\x01refresh");
     return key;
-}
-
-// Chips without check marks: the theme's chip colours, the selected one outlined in the accent.
-SegmentedControlStyle rankChipStyle()
-{
-    SegmentedControlStyle style;
-    style.wrap = true;
-    style.gap = bm::chipGap;
-    style.height = bm::chipHeight;
-    style.paddingX = bm::chipPaddingX;
-    style.radius = bm::chipRadius;
-    style.borderWidth = bm::chipBorder;
-    style.content = SegmentedControlStyle::Content::centred;
-    style.label = [](const AppTheme& t) { return t.chip.label.withSize(bm::chipLabelSize); };
-    style.weight = 500;
-    style.selectedWeight = 700;
-    style.widthAtSelectedWeight = true;
-    style.colours = [](const AppTheme& t, double selection, bool hovered) {
-        const bool selected = selection >= 0.5;
-        SegmentColours colours;
-        colours.fill = selected ? t.chip.selectedBackground : t.chip.background;
-        if (hovered && !selected) colours.fill = lerpColor(colours.fill, t.colors.textPrimary, bm::chipHoverTint);
-        colours.border = selected ? withOpacity(t.colors.accent, bm::chipSelectedBorderOpacity) : t.chip.side;
-        colours.content = selected ? t.colors.accent : t.chip.label.color;
-        return colours;
-    };
-    return style;
 }
 
 QString rankChipCode(std::optional<CompCategory> category)
@@ -139,7 +113,7 @@ void CompRankingBody::showChips()
             std::vector<SegmentedItem> items;
             for (const auto& category : categories)
                 items.push_back({.objectName = QStringLiteral("comp-rank-cat-") + rankChipCode(category)});
-            switch_ = new SegmentedControl(std::move(items), rankChipStyle(), list_->content());
+            switch_ = new SegmentedControl(std::move(items), compRankChipStyle(), list_->content());
             switch_->setOnChoose([this](int index) { choose(chipCategories_.at(std::size_t(index))); });
             switch_->show();
         }
@@ -173,9 +147,9 @@ int CompRankingBody::chipsHeight(int width) const
             ++lines;
             x = 0;
         }
-        x += w + bm::chipGap;
+        x += w + compRankChipMetrics::chipGap;
     }
-    return lines * bm::chipHeight + (lines - 1) * bm::chipGap;
+    return lines * compRankChipMetrics::chipHeight + (lines - 1) * compRankChipMetrics::chipGap;
 }
 
 void CompRankingBody::layItems()

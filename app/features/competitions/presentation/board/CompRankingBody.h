@@ -24,14 +24,6 @@ namespace compRankingBodyMetrics {
 inline constexpr int side = 16;
 inline constexpr int top = 12;
 inline constexpr int chipsGap = 12;
-inline constexpr int chipHeight = 34;
-inline constexpr int chipGap = 8;
-inline constexpr int chipPaddingX = 14;
-inline constexpr double chipRadius = 17;
-inline constexpr double chipBorder = 1;
-inline constexpr double chipLabelSize = 13.5;
-inline constexpr double chipHoverTint = 0.04;
-inline constexpr double chipSelectedBorderOpacity = 0.45;
 inline constexpr int preparedMargin = 400;
 }  // namespace compRankingBodyMetrics
 

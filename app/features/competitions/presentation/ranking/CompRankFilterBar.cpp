@@ -2,9 +2,8 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
-#include "core/theme/AppColors.h"
-#include "core/theme/ThemeScope.h"
 #include "core/widgets/controls/SegmentedControl.h"
+#include "features/competitions/presentation/board/CompRankChips.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -12,35 +11,6 @@
 namespace vrex {
 
 namespace {
-
-namespace fbm = compRankFilterBarMetrics;
-
-// Chips without check marks: the theme's chip colours, the chosen one outlined in the accent.
-SegmentedControlStyle rankFilterChipStyle()
-{
-    SegmentedControlStyle style;
-    style.wrap = true;
-    style.gap = fbm::chipGap;
-    style.height = fbm::chipHeight;
-    style.paddingX = fbm::chipPaddingX;
-    style.radius = fbm::chipRadius;
-    style.borderWidth = fbm::chipBorder;
-    style.content = SegmentedControlStyle::Content::centred;
-    style.label = [](const AppTheme& t) { return t.chip.label.withSize(fbm::chipLabelSize); };
-    style.weight = 500;
-    style.selectedWeight = 700;
-    style.widthAtSelectedWeight = true;
-    style.colours = [](const AppTheme& t, double selection, bool hovered) {
-        const bool selected = selection >= 0.5;
-        SegmentColours colours;
-        colours.fill = selected ? t.chip.selectedBackground : t.chip.background;
-        if (hovered && !selected) colours.fill = lerpColor(colours.fill, t.colors.textPrimary, fbm::chipHoverTint);
-        colours.border = selected ? withOpacity(t.colors.accent, fbm::chipSelectedBorderOpacity) : t.chip.side;
-        colours.content = selected ? t.colors.accent : t.chip.label.color;
-        return colours;
-    };
-    return style;
-}
 
 QString rankFilterLabel(const l10n::AppLocalizations& l, CompRankFilter filter)
 {
@@ -98,7 +68,7 @@ void CompRankFilterBar::rebuild()
         chips_ = std::move(chips);
         std::vector<SegmentedItem> items;
         for (CompRankFilter chip : chips_) items.push_back({.objectName = QStringLiteral("comp-org-rank-") + compRankFilterName(chip)});
-        control_ = new SegmentedControl(std::move(items), rankFilterChipStyle(), this);
+        control_ = new SegmentedControl(std::move(items), compRankChipStyle(), this);
         control_->setOnChoose([this](int index) {
             if (onChange_) onChange_(chips_.at(static_cast<std::size_t>(index)));
         });
@@ -138,17 +108,17 @@ int CompRankFilterBar::heightForWidth(int width) const
             ++lines;
             x = 0;
         }
-        x += w + fbm::chipGap;
+        x += w + compRankChipMetrics::chipGap;
     }
-    return lines * fbm::chipHeight + (lines - 1) * fbm::chipGap;
+    return lines * compRankChipMetrics::chipHeight + (lines - 1) * compRankChipMetrics::chipGap;
 }
 
 QSize CompRankFilterBar::sizeHint() const
 {
     int width = 0;
     if (control_)
-        for (int i = 0; i < control_->count(); ++i) width += control_->segment(i)->sizeHint().width() + fbm::chipGap;
-    return QSize(width, fbm::chipHeight);
+        for (int i = 0; i < control_->count(); ++i) width += control_->segment(i)->sizeHint().width() + compRankChipMetrics::chipGap;
+    return QSize(width, compRankChipMetrics::chipHeight);
 }
 
 }  // namespace vrex

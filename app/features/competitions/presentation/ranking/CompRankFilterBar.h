@@ -14,17 +14,6 @@ namespace vrex {
 
 class SegmentedControl;
 
-namespace compRankFilterBarMetrics {
-inline constexpr int chipHeight = 34;
-inline constexpr int chipGap = 8;
-inline constexpr int chipPaddingX = 14;
-inline constexpr double chipRadius = 17;
-inline constexpr double chipBorder = 1;
-inline constexpr double chipLabelSize = 13.5;
-inline constexpr double chipHoverTint = 0.04;
-inline constexpr double chipSelectedBorderOpacity = 0.45;
-}  // namespace compRankFilterBarMetrics
-
 // Whether the chip of a filter shows: always, but the `none` chip only with climbers or chosen.
 bool rankFilterChipShown(CompRankFilter chip, CompRankFilter selected, const CompRankCounts& counts);
 
