@@ -79,6 +79,7 @@ CompInviteCard::CompInviteCard(CompetitionEntity competition, QWidget* parent)
                            [](const AppTheme& t) { return t.outlinedButton; });
     tv_->setObjectName(QStringLiteral("compInviteTv"));
     tv_->setIcon(glyphIcon(Glyph::leaderboard), invm::buttonIconSize);
+    for (ActionButton* button : {fullScreen_, copy_, tv_}) button->setFixedHeight(invm::buttonHeight);
     column->addWidget(new WrapRow({fullScreen_, copy_, tv_}, invm::buttonGap, invm::buttonGap));
 
     auto* outer = new QVBoxLayout(this);

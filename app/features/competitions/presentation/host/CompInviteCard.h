@@ -26,6 +26,8 @@ inline constexpr double textSize = 14;
 inline constexpr double passwordSize = 28;
 inline constexpr int buttonIconSize = 18;
 inline constexpr int buttonGap = 8;
+// The tonal and outlined buttons side by side, one height.
+inline constexpr int buttonHeight = 44;
 }  // namespace compInviteCardMetrics
 
 class CompInviteCard : public QWidget {

@@ -90,6 +90,7 @@ CompOnComputerCard::CompOnComputerCard(const CompetitionEntity& competition, QWi
     copy_ = new ActionButton(QString(), [this] { compCopyLink(this, link_); }, [](const AppTheme& t) { return t.outlinedButton; });
     copy_->setObjectName(QStringLiteral("compOnPcCopy"));
     copy_->setIcon(glyphIcon(Glyph::contentCopy), onpcm::buttonIconSize);
+    for (ActionButton* button : {open_, copy_}) button->setFixedHeight(onpcm::buttonHeight);
     column->addWidget(new WrapRow({open_, copy_}, onpcm::buttonGap, onpcm::buttonGap));
 
     auto* outer = new QVBoxLayout(this);

@@ -25,6 +25,8 @@ inline constexpr double linkRadius = 10;
 inline constexpr double linkTint = 0.10;
 inline constexpr int buttonIconSize = 18;
 inline constexpr int buttonGap = 8;
+// The tonal and outlined buttons side by side, one height.
+inline constexpr int buttonHeight = 44;
 }  // namespace compOnComputerCardMetrics
 
 class CompOnComputerCard : public QWidget {
