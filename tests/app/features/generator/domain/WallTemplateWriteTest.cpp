@@ -68,6 +68,7 @@ TEST(WallTemplateWrite, FullTemplateBytesInKeyOrder)
 
     // What is kept by the backend or the repository is not part of the content.
     const firestore::ValueMap map = t.toMap();
+    EXPECT_EQ(map.keys(), WallTemplate::writtenKeys());
     for (const char* key : {"id", "routeCount", "createdAt", "updatedAt"}) EXPECT_FALSE(map.contains(key)) << key;
 
     // Read back, the template writes the same bytes and keeps its values at the written precision.
@@ -121,6 +122,12 @@ TEST(WallTemplateWrite, OptionalKeysAreLeftOut)
                                    "focalMm",  "focal35",  "bounds",   "lengths", "angles", "reach",
                                    "holds",    "feet",     "top"};
     EXPECT_EQ(map.keys(), expectedKeys);
+    // The keys left out are the optional ones, so a save knows what to delete.
+    QStringList leftOut;
+    for (const QString& key : WallTemplate::writtenKeys()) {
+        if (!map.contains(key)) leftOut.append(key);
+    }
+    EXPECT_EQ(leftOut, (QStringList{"startLo", "startHi", "startArea", "feetArea", "topArea", "wideLens"}));
 }
 
 TEST(WallTemplateWrite, SignatureFollowsTheContentOnly)
