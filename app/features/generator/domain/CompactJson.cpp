@@ -35,20 +35,55 @@ void appendJsonText(QByteArray& out, const QString& text)
     out.append('"');
 }
 
+// The shortest digits that read back the same, laid out as JavaScript writes numbers: plain
+// decimals from 1e-6 up to 1e21, an exponent beyond.
 void appendJsonDouble(QByteArray& out, double v)
 {
     if (!std::isfinite(v)) {
         out.append("null");
         return;
     }
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, static_cast<qsizetype>(written.ptr - buffer));
-    bool whole = true;
-    for (const char* p = buffer; p != written.ptr; ++p) {
-        if (*p == '.' || *p == 'e') whole = false;
+    if (v == 0) {
+        // -0.0 and 0.0 place a hold alike.
+        out.append("0.0");
+        return;
     }
-    if (whole) out.append(".0");
+    char buffer[40];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+    const char* p = buffer;
+    if (*p == '-') {
+        out.append('-');
+        ++p;
+    }
+    char digits[24];
+    int count = 0;
+    for (; p != written.ptr && *p != 'e'; ++p) {
+        if (*p != '.' && count < 24) digits[count++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), written.ptr, exponent);
+    const int n = exponent + 1;  // digits before the decimal point
+    if (count <= n && n <= 21) {
+        out.append(digits, count);
+        out.append(QByteArray(n - count, '0'));
+        out.append(".0");
+    } else if (0 < n && n <= 21) {
+        out.append(digits, n);
+        out.append('.');
+        out.append(digits + n, count - n);
+    } else if (-6 < n && n <= 0) {
+        out.append("0.");
+        out.append(QByteArray(-n, '0'));
+        out.append(digits, count);
+    } else {
+        out.append(digits[0]);
+        if (count > 1) {
+            out.append('.');
+            out.append(digits + 1, count - 1);
+        }
+        out.append(n - 1 < 0 ? "e-" : "e+");
+        out.append(QByteArray::number(std::abs(n - 1)));
+    }
 }
 
 void appendJson(QByteArray& out, const firestore::Value& value);

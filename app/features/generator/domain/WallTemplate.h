@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -99,6 +100,8 @@ public:
     // The document's fields in the format's key order, rounded; without id, "routeCount",
     // "createdAt" and "updatedAt".
     firestore::ValueMap toMap() const;
+    // Every key toMap may write, in its order: a save deletes those the map leaves out.
+    static const QStringList& writtenKeys();
     // The compact JSON of toMap: templates with the same bytes generate alike.
     QByteArray signature() const;
 

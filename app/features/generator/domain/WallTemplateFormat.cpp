@@ -187,6 +187,21 @@ ValueMap WallTemplate::toMap() const
     return map;
 }
 
+const QStringList& WallTemplate::writtenKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("v"),        QStringLiteral("wallId"),     QStringLiteral("authorId"),
+        QStringLiteral("name"),     QStringLiteral("mapX"),       QStringLiteral("mapY"),
+        QStringLiteral("startLo"),  QStringLiteral("startHi"),    QStringLiteral("startArea"),
+        QStringLiteral("feetArea"), QStringLiteral("topArea"),    QStringLiteral("authorName"),
+        QStringLiteral("photoUrl"), QStringLiteral("photoW"),     QStringLiteral("photoH"),
+        QStringLiteral("camMake"),  QStringLiteral("camModel"),   QStringLiteral("focalMm"),
+        QStringLiteral("focal35"),  QStringLiteral("wideLens"),   QStringLiteral("bounds"),
+        QStringLiteral("lengths"),  QStringLiteral("angles"),     QStringLiteral("reach"),
+        QStringLiteral("holds"),    QStringLiteral("feet"),       QStringLiteral("top")};
+    return keys;
+}
+
 QByteArray WallTemplate::signature() const
 {
     return compactJson(toMap());

@@ -1,0 +1,2 @@
+vrex_benchmark(generator_template_format_bench SOURCES generator/TemplateFormatBench.cpp
+  DEPS vrex_feature_generator vrex_platform_firestore Qt6::Core)
