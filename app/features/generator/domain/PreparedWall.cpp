@@ -61,7 +61,7 @@ PreparedWall PreparedWall::from(const WallTemplate& wallTemplate)
             hold.extra = std::clamp(wanted - medium, 0.0, kPreparedMaxExtra);
         }
         hold.height = geometry.heightAt(y);
-        hold.angle = wallTemplate.sections()[geometry.sectionOf(y)].angleDeg;
+        hold.angle = geometry.sections()[geometry.sectionOf(y)].angleDeg;
         const bool inTop = wallTemplate.inTopZone(x, y);
         hold.isTop = !hold.isFoot && inTop;
         hold.isStart = wallTemplate.inStartZone(x, y) && !inTop;

@@ -20,6 +20,22 @@ constexpr int kWallLensIterations = 6;
 // The reach the default circle is sized for, in metres.
 constexpr double kWallDefaultReach = 1.75;
 
+// The reader gives every stored template a valid profile; one built in memory (an editor's copy
+// halfway through a change) may not have one, and gets the reader's default instead of indexes out
+// of range.
+bool wallProfileIsValid(const QList<double>& bounds, const QList<WallSection>& sections)
+{
+    if (sections.isEmpty() || bounds.size() != sections.size() + 1)
+        return false;
+    for (qsizetype i = 0; i < bounds.size(); ++i) {
+        if (!std::isfinite(bounds[i]) || (i > 0 && !(bounds[i] < bounds[i - 1])))
+            return false;
+    }
+    return std::all_of(sections.cbegin(), sections.cend(), [](const WallSection& section) {
+        return std::isfinite(section.lengthM) && section.lengthM > 0 && std::isfinite(section.angleDeg);
+    });
+}
+
 }  // namespace
 
 WallGeometry::WallGeometry(const WallTemplate& wallTemplate)
@@ -30,6 +46,11 @@ WallGeometry::WallGeometry(const WallTemplate& wallTemplate)
     m_aspect = (wallTemplate.photoW() < 1 || wallTemplate.photoH() < 1)
         ? 0.75
         : static_cast<double>(wallTemplate.photoW()) / static_cast<double>(wallTemplate.photoH());
+    if (!wallProfileIsValid(m_bounds, m_sections)) {
+        const WallTemplateData defaults;
+        m_bounds = defaults.bounds;
+        m_sections = defaults.sections;
+    }
     setupLens();
     const qsizetype n = m_sections.size();
     m_cumS.reserve(n + 1);
@@ -89,9 +110,6 @@ void WallGeometry::solveCamera()
         m_ox.append(m_ox.last() - m_sections[i].lengthM * m_sin[i]);
         m_oz.append(m_oz.last() + m_sections[i].lengthM * m_cos[i]);
     }
-    if (n < 1 || m_bounds.size() != n + 1)
-        return;
-
     const double topH = m_oz.last();
     const double topX = m_ox.last();
     if (topH <= 0.25 || m_bounds.first() <= m_bounds.last())

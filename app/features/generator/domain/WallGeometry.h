@@ -22,6 +22,8 @@ public:
     const WallTemplate& wallTemplate() const { return m_template; }
     // photoW / photoH; 0.75 when either is below 1.
     double aspect() const { return m_aspect; }
+    // The profile in use: the template's, or the reader's default (one section of 4 m at 30 degrees
+    // between rows 0.93 and 0.07) when the template's is not valid.
     const QList<double>& bounds() const { return m_bounds; }
     const QList<WallSection>& sections() const { return m_sections; }
     // The 35 mm equivalent focal length in use, 10..120.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace vrex {
 namespace {
@@ -227,6 +228,24 @@ TEST(PreparedWall, EmptyTemplateHasZeroHeightsAndTheCircleReach)
     EXPECT_EQ(wall.handXLow, 0);
     EXPECT_EQ(wall.handXHigh, 0);
     EXPECT_NEAR(wall.reach, 1.35, 1e-9);
+}
+
+TEST(PreparedWall, PreparedOnAnotherThreadItIsBitForBitTheSame)
+{
+    firestore::ValueMap data{{"photoW", 3024}, {"photoH", 4032}, {"focal35", 24.0}, {"wideLens", true},
+        {"lengths", numbers({1.5, 3})}, {"angles", numbers({0, 40})}, {"bounds", numbers({0.95, 0.6, 0.05})}};
+    firestore::ValueList holds;
+    for (int i = 0; i < 60; ++i)
+        holds.emplace_back(holdMap(0.05 + 0.015 * i, 0.95 - 0.0145 * i, i % 3, (i / 3) % 3));
+    data.insert("holds", firestore::Value(std::move(holds)));
+    const WallTemplate wallTemplate = templateOf(data);
+    const PreparedWall here = PreparedWall::from(wallTemplate);
+    PreparedWall there;
+    std::thread worker([&] { there = PreparedWall::from(wallTemplate); });
+    worker.join();
+    ASSERT_EQ(here.holds.size(), 60);
+    EXPECT_TRUE(here == there);
+    EXPECT_EQ(here.reach, there.reach);
 }
 
 }  // namespace

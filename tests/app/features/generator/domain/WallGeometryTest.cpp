@@ -263,3 +263,42 @@ TEST(WallGeometryReach, ReachIsTheMeanOfTheCircleDiametersWithinItsLimits)
 
 }  // namespace
 }  // namespace vrex
+
+namespace vrex {
+namespace {
+
+TEST(WallGeometryProfile, AProfileThatDoesNotFitItsBoundsMapsAsTheReadersDefault)
+{
+    const WallTemplate stored = geometrytest::templateOf({{"photoW", 3000}, {"photoH", 4000}});
+    const WallGeometry reference(stored);
+    struct Case {
+        const char* name;
+        WallTemplateChanges changes;
+    };
+    WallTemplateChanges tooFewBounds;
+    tooFewBounds.bounds = QList<double>{0.9};
+    WallTemplateChanges rising;
+    rising.bounds = QList<double>{0.2, 0.8};
+    WallTemplateChanges noSections;
+    noSections.sections = QList<WallSection>{};
+    WallTemplateChanges extraSection;
+    extraSection.sections = QList<WallSection>{WallSection{2, 0}, WallSection{2, 10}};
+    const Case cases[] = {
+        {"one bound", tooFewBounds}, {"rising bounds", rising}, {"no sections", noSections},
+        {"more sections than bounds allow", extraSection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WallGeometry geometry(stored.copyWith(c.changes));
+        EXPECT_EQ(geometry.bounds(), (QList<double>{0.93, 0.07}));
+        EXPECT_EQ(geometry.sections(), (QList<WallSection>{WallSection{4.0, 30.0}}));
+        EXPECT_TRUE(geometry.solved());
+        for (double y : {0.0, 0.3, 0.6, 1.0}) {
+            EXPECT_EQ(geometry.sAt(y), reference.sAt(y));
+            EXPECT_EQ(geometry.heightAt(y), reference.heightAt(y));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vrex
