@@ -18,6 +18,7 @@
 #include "platform/backend/jobs/PhotoBackupJob.h"
 #include "platform/backend/jobs/PollVotesJob.h"
 #include "platform/backend/jobs/RouteCommentsJob.h"
+#include "platform/backend/jobs/TemplateRouteCountJob.h"
 #include "platform/backend/jobs/holdmodule/HoldModuleSeed.h"
 #include "platform/backend/jobs/SocialJobs.h"
 #include "platform/backend/jobs/zaruvev/ZaruvEvImportJob.h"
@@ -183,10 +184,11 @@ bool EmbeddedBackend::start(QString* error, Start how)
         return fail();
     }
     // The server's own work after changes (friend handshakes, search keys, the covers kept from
-    // community photos, the climbers' grade votes, poll counts, competitions' live rankings, logbook
-    // imports) runs on the same server.
+    // community photos, the climbers' grade votes, poll counts, the generator templates' route
+    // counts, competitions' live rankings, logbook imports) runs on the same server.
     jobs::registerSocialJobs(*s.database->backend);
     jobs::registerRouteJobs(*s.database->backend);
+    jobs::registerTemplateJobs(*s.database->backend);
     jobs::registerGradeVoteJobs(*s.database->backend);
     jobs::registerPollVoteJobs(*s.database->backend);
     jobs::registerLiveLeaderboardJobs(*s.database->backend);

@@ -2,6 +2,7 @@
 
 #include "platform/storage/rules/CompetitionFileRules.h"
 #include "platform/storage/rules/RoutePhotoRules.h"
+#include "platform/storage/rules/TemplatePhotoRules.h"
 #include "platform/storage/rules/WallFileRules.h"
 
 #include <array>
@@ -18,6 +19,7 @@ namespace {
 //   walls/{wallId}/gallery/{uid}_{ms}_{i}.jpg            a climber's photo of a wall (walls)
 //   walls/{areaId}/community/{uid}/{kind}-{id}-{slot}.jpg   a climber's photo of an outdoor place
 //   walls/{wallId}/routes/{routeId}/photo_{i}.jpg, photo_{ms}_{i}.jpg   a route's photos (routes)
+//   walls/{wallId}/generator/{ms}.jpg                    a wall template's photo (generator)
 //   invites/{uid}/{ms}.jpg                               a meetup's photo (invites)
 //   feedback/{uid}/{docId}/photo_{i}.jpg                 the photos of a feedback (feedback)
 //   competitions/{id}/cover_{ms}.jpg, map_{ms}.jpg, cover.jpg, map.jpg   a competition's pictures
@@ -25,7 +27,8 @@ namespace {
 // and read: modules/hold-detect/… (published by the backend), and the own folder users/{uid},
 // listed when an account is deleted. A person's folder is theirs at any depth: what they store
 // there only they replace or remove. The walls' and routes' rows read the database
-// (rules/WallFileRules, rules/RoutePhotoRules), and so do the competitions' (rules/CompetitionFileRules); the others are below. Any other path is refused.
+// (rules/WallFileRules, rules/RoutePhotoRules), and so do the competitions' (rules/CompetitionFileRules);
+// the templates' photos (rules/TemplatePhotoRules) and the others are below. Any other path is refused.
 
 enum class Who {
     Nobody,
@@ -99,6 +102,7 @@ bool storageAllows(const StorageRequest& request)
     const QStringList segments = request.path.segments();
     if (const auto wallFile = wallFileOf(segments)) return wallFileAllows(request, *wallFile);
     if (const auto routePhoto = routePhotoOf(segments)) return routePhotoAllows(request, *routePhoto);
+    if (const auto templatePhoto = templatePhotoOf(segments)) return templatePhotoAllows(request, *templatePhoto);
     if (const auto compFile = competitionFileOf(segments)) return competitionFileAllows(request, *compFile);
     for (const Row& row : kRows) {
         const RowMatch m = rowMatch(row.pattern, segments);

@@ -101,6 +101,8 @@ IndexList appIndexes()
         containsIndex("competitions", "coAuthorIds"),
         equalIndex("competitionAttempts", {"competitionId"}),
         equalIndex("competitionAttempts", {"competitionId", "boulderId"}),
+        // The route generator's templates of one wall.
+        equalIndex("wallTemplates", {"wallId"}),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "platform/backend/rules/OutdoorRules.h"
 #include "platform/backend/rules/PollRules.h"
 #include "platform/backend/rules/RouteRules.h"
+#include "platform/backend/rules/TemplateRules.h"
 #include "platform/backend/rules/WallRules.h"
 #include "platform/links/RouteLinks.h"
 #include "platform/notify/NotifyKinds.h"
@@ -279,6 +280,7 @@ RuleTable appRules()
     addPollRules(table);
     addInviteRules(table);
     addCompetitionRules(table);
+    addTemplateRules(table);
     addSocialGraph(table);
     addFoundation(table);
     return table;
