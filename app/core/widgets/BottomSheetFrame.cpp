@@ -2,6 +2,7 @@
 
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/FittedScrollArea.h"
+#include "core/widgets/SheetDragHandle.h"
 #include "core/widgets/SheetSurface.h"
 
 #include <QMouseEvent>
@@ -16,6 +17,40 @@ namespace vrex {
 BottomSheetFrame::BottomSheetFrame(BottomSheetStyle style, QWidget* parent) : QWidget(parent), style_(std::move(style))
 {
     watchTheme(this, [this](const AppTheme&) { update(); });
+    if (!style_.drag) return;
+    const BottomSheetDrag& drag = *style_.drag;
+    share_ = std::clamp(drag.openShare, drag.minShare, drag.maxShare);
+    handle_ = new SheetDragHandle(
+        {.started = [this] { dragStartShare_ = share_; },
+         .dragged =
+             [this](int up) {
+                 const int height = windowHeight();
+                 if (height > 0) setHeightShare(dragStartShare_ + static_cast<double>(up) / height);
+             },
+         .stepped = [this](int steps) { setHeightShare(share_ + steps * style_.drag->keyStep); },
+         .toggled =
+             [this] {
+                 const BottomSheetDrag& limits = *style_.drag;
+                 const bool tallest = share_ >= limits.maxShare - 1e-9;
+                 setHeightShare(tallest ? limits.openShare : limits.maxShare);
+             }},
+        this);
+}
+
+void BottomSheetFrame::setHeightShare(double share)
+{
+    if (!style_.drag) return;
+    const double kept = std::clamp(share, style_.drag->minShare, style_.drag->maxShare);
+    if (kept == share_) return;
+    share_ = kept;
+    // The modal host places the sheet again from the new height.
+    updateGeometry();
+}
+
+int BottomSheetFrame::windowHeight() const
+{
+    const QWidget* host = parentWidget() ? window() : nullptr;
+    return host ? host->height() : 0;
 }
 
 router::SheetOptions BottomSheetFrame::sheetOptions(const BottomSheetStyle& style)
@@ -40,16 +75,17 @@ void BottomSheetFrame::setBody(QWidget* body)
 
 bool BottomSheetFrame::hasHeightForWidth() const
 {
-    return scroll_ != nullptr || QWidget::hasHeightForWidth();
+    return scroll_ != nullptr || style_.drag || QWidget::hasHeightForWidth();
 }
 
 int BottomSheetFrame::heightForWidth(int width) const
 {
+    const int host = windowHeight();
+    if (style_.drag && host > 0) return static_cast<int>(std::floor(host * share_));
     if (!scroll_) return QWidget::heightForWidth(width);
     const int content = style_.contentTop() + scroll_->heightForWidth(width);
-    const QWidget* host = parentWidget() ? window() : nullptr;
-    if (style_.maxHeightShare && host && host->height() > 0)
-        return std::min(content, static_cast<int>(std::floor(host->height() * *style_.maxHeightShare)));
+    if (style_.maxHeightShare && host > 0)
+        return std::min(content, static_cast<int>(std::floor(host * *style_.maxHeightShare)));
     return content;
 }
 
@@ -63,6 +99,10 @@ QSize BottomSheetFrame::sizeHint() const
 void BottomSheetFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (handle_) {
+        const int handleWidth = std::min(width(), sheetDragHandleMetrics::width);
+        handle_->setGeometry((width() - handleWidth) / 2, 0, handleWidth, style_.contentTop());
+    }
     if (!scroll_) return;
     const int top = style_.contentTop();
     scroll_->setGeometry(0, top, width(), std::max(0, height() - top));

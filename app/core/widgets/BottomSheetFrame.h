@@ -16,6 +16,7 @@
 namespace vrex {
 
 class FittedScrollArea;
+class SheetDragHandle;
 
 namespace bottomSheetMetrics {
 inline constexpr double topRadius = 24;
@@ -26,6 +27,17 @@ inline constexpr double handleOpacity = 0.45;
 inline constexpr int paddingH = 20;
 inline constexpr int paddingBottom = 20;
 }  // namespace bottomSheetMetrics
+
+// A sheet the user resizes: its height a share of the window's, opening at `openShare`, dragged by
+// its handle (or stepped by `keyStep` with Up and Down on the focused handle; a click, Enter or
+// Space toggles between the tallest and the opening height) between `minShare` and `maxShare`,
+// whatever its content's height; the content scrolls inside.
+struct BottomSheetDrag {
+    double minShare = 0.4;
+    double openShare = 0.85;
+    double maxShare = 0.95;
+    double keyStep = 0.05;
+};
 
 struct BottomSheetStyle {
     // 0: the router's own width limit.
@@ -45,6 +57,8 @@ struct BottomSheetStyle {
     std::function<QColor(const AppTheme&)> border = [](const AppTheme& t) { return t.colors.border; };
     // A click on the dimmed area closes the sheet without a result.
     bool dismissible = true;
+    // None: the sheet is as high as its content (up to maxHeightShare) and cannot be dragged.
+    std::optional<BottomSheetDrag> drag;
 
     // Where the content starts: below the handle and its gap.
     int contentTop() const { return handleTop + handleSize.height() + handleGap; }
@@ -64,6 +78,12 @@ public:
     void setBody(QWidget* body);
     FittedScrollArea* bodyScroll() const { return scroll_; }
 
+    // A resizable sheet's share of the window's height, and its handle (none for a fixed sheet).
+    double heightShare() const { return share_; }
+    // Kept within the style's limits; the sheet takes the new height at once.
+    void setHeightShare(double share);
+    SheetDragHandle* dragHandle() const { return handle_; }
+
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -75,8 +95,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    int windowHeight() const;
+
     BottomSheetStyle style_;
     FittedScrollArea* scroll_ = nullptr;
+    SheetDragHandle* handle_ = nullptr;
+    double share_ = 0;
+    double dragStartShare_ = 0;
 };
 
 }  // namespace vrex
