@@ -4,6 +4,7 @@
 #include "features/competitions/presentation/gate/CompGateScreens.h"
 #include "features/competitions/presentation/live/CompLiveScreen.h"
 #include "features/competitions/presentation/panel/CompPanelScreen.h"
+#include "features/competitions/presentation/screens/CompOrganizerDetailScreen.h"
 #include "features/competitions/presentation/watch/CompWatchScreens.h"
 #include "features/competitions/presentation/wizard/CreateCompWizardScreen.h"
 
@@ -16,6 +17,7 @@ void registerCompetitionsScreens(ScreenBuilders& screens)
     registerCompetitionWatchScreens(screens);
     screens.registerScreen(QStringLiteral("CompPanelScreen"), makeCompPanelScreen);
     screens.registerScreen(QStringLiteral("CreateCompWizardScreen"), makeCreateCompWizardScreen);
+    screens.registerScreen(QStringLiteral("CompOrganizerDetailScreen"), makeCompOrganizerDetailScreen);
 }
 
 }  // namespace vrex
