@@ -22,6 +22,7 @@
 #include "features/competitions/presentation/screens/CompDetailRankingActions.h"
 #include "features/competitions/presentation/screens/CompDetailRules.h"
 #include "features/competitions/presentation/screens/CompInfoTab.h"
+#include "features/competitions/presentation/settings/CompSettingsTab.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
 
@@ -81,9 +82,7 @@ public:
         pages->addWidget(ranking);
         info = new CompInfoTab(competition, pages);
         pages->addWidget(info);
-        // TODO: the settings tab (CompSettingsTab) takes this place once it is on main.
-        settings = new QWidget(pages);
-        settings->setObjectName(QStringLiteral("compDetailSettings"));
+        settings = new CompSettingsTab(competition, pages);
         pages->addWidget(settings);
     }
 
@@ -94,6 +93,7 @@ public:
     {
         visibility->setCompetition(competition);
         info->setCompetition(competition);
+        settings->setCompetition(competition);
     }
 
     CompVisibilityBar* visibility = nullptr;
@@ -101,7 +101,7 @@ public:
     CompBouldersEditor* boulders = nullptr;
     CompRankingTab* ranking = nullptr;
     CompInfoTab* info = nullptr;
-    QWidget* settings = nullptr;
+    CompSettingsTab* settings = nullptr;
 
 private:
     QWidget* top_ = nullptr;
