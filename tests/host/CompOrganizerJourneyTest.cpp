@@ -63,7 +63,8 @@ const JourneyClimber kBea{QStringLiteral("climber-bea"), QStringLiteral("Bea Kra
 const JourneyClimber kCyril{QStringLiteral("climber-cyril"), QStringLiteral("Cyril Novak"), QStringLiteral("cyril@example.com"), QStringLiteral("m")};
 const JourneyClimber kDano{QStringLiteral("climber-dano"), QStringLiteral("Dano Vlk"), QStringLiteral("dano@example.com"), QStringLiteral("m")};
 
-// One boulder's result as a climber's device logs it.
+// One boulder's result as a climber's device logs it: the failed attempts (for a zone without the
+// top, at least one: the zone came on the last of them).
 struct JourneyClimb {
     QString boulder;
     int failed = 0;
@@ -222,8 +223,13 @@ protected:
             attempt.failedAttempts = climb.failed;
             attempt.zoneAttempts = climb.zone || climb.top ? 1 : 0;
             attempt.tops = climb.top ? 1 : 0;
-            if (climb.zone || climb.top) attempt.attemptsToZone = climb.failed + 1;
-            if (climb.top) attempt.attemptsToTop = climb.failed + 1;
+            // Without a top every attempt failed, the zone reached on the last of them.
+            if (climb.top) {
+                attempt.attemptsToZone = climb.failed + 1;
+                attempt.attemptsToTop = climb.failed + 1;
+            } else if (climb.zone) {
+                attempt.attemptsToZone = climb.failed;
+            }
             card = card.withResult(attempt);
         }
         asClimber(climber, {firestore::Write::set(QStringLiteral("competitions/") + kCompId + QStringLiteral("/scorecards/") + climber.uid,
@@ -309,10 +315,12 @@ protected:
             if (SidebarRow* entry = sidebarRow(kEntryLabel)) QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
             return false;
         }));
-        ASSERT_TRUE(tapUntil([&] { return tileOf(competitionId); }, [&] {
+        const bool opened = tapUntil([&] { return tileOf(competitionId); }, [&] {
             return shown(QStringLiteral("compDetailTabs")) != nullptr &&
                    location() == QStringLiteral("/comp-panel/") + competitionId;
-        })) << location().toStdString();
+        });
+        ASSERT_TRUE(opened) << location().toStdString() << " tile " << (tileOf(competitionId) != nullptr) << " tiles "
+            << shownAll(QStringLiteral("compPanelTile")).size() << " detail " << (shown(QStringLiteral("compOrganizerDetailScreen")) != nullptr);
     }
     QWidget* tab(int index) const
     {
@@ -399,7 +407,42 @@ protected:
         for (QWidget* row : rows) cards << row->accessibleName();
         return cards;
     }
+    QStringList rankingNumbers() const
+    {
+        QStringList cards;
+        for (QWidget* row : shownAll(QStringLiteral("compRankCardRow"))) {
+            QStringList numbers;
+            for (QWidget* value : row->findChildren<QWidget*>(QStringLiteral("compRankMetricValue")))
+                if (auto* text = dynamic_cast<StyledText*>(value)) numbers << text->text();
+            cards << row->accessibleName() + QLatin1Char(' ') + numbers.join(QLatin1Char('/'));
+        }
+        return cards;
+    }
     bool rankingReads(const QStringList& wanted) { return waitUntil([&] { return rankingCards() == wanted; }); }
+
+    // Pictures of the window in the light and then the dark mode, each once it stopped changing; the
+    // device's clock moves on meanwhile, so the theme's fade runs to its end.
+    void pictures(const QString& name)
+    {
+        QWidget* app = shown(QStringLiteral("vrexApp"));
+        ASSERT_NE(app, nullptr);
+        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+            providers::read(app, themeModeProvider.notifier())->setMode(mode);
+            QImage last;
+            int turns = 0;
+            waitUntil([&] {
+                // Compared a good part of the fade apart.
+                if (++turns % 8 != 0) return false;
+                const QImage now = window().grab().toImage();
+                const bool settled = now == last;
+                last = now;
+                return settled;
+            }, 5000);
+            vrex::testing::keepPicture(last, name + (mode == ThemeMode::dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+        }
+        providers::read(app, themeModeProvider.notifier())->setMode(ThemeMode::light);
+        advanceBoth(500ms);
+    }
 
     // ---- the downloads ----
 
@@ -414,7 +457,9 @@ protected:
             auto* styled = dynamic_cast<StyledText*>(shown(QStringLiteral("rankingSavedPath")));
             return styled ? styled->text() : QString();
         };
-        EXPECT_TRUE(tapUntil(button, [&] { return shown(QStringLiteral("rankingSavedOk")) != nullptr; })) << button.toStdString();
+        // One press: every press starts a download of its own.
+        click(button);
+        EXPECT_TRUE(waitFor(QStringLiteral("rankingSavedOk"))) << button.toStdString();
         const QString path = savedPath();
         EXPECT_TRUE(textShown(savedTitle)) << savedTitle.toStdString();
         EXPECT_TRUE(tapUntil(QStringLiteral("rankingSavedOk"), [&] { return shown(QStringLiteral("rankingSavedOk")) == nullptr; }));
@@ -448,7 +493,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
         auto* title = dynamic_cast<StyledText*>(shown(QStringLiteral("compDetailTitle")));
         return title && title->text() == kCompName;
     }));
-    pictureInBothModes(QStringLiteral("host-comp-organizer-boulders"));
+    pictures(QStringLiteral("host-comp-organizer-boulders"));
 
     // Published from the visibility bar: one update shows it on the walls.
     ASSERT_TRUE(waitFor(QStringLiteral("compVisibilitySwitch")));
@@ -467,7 +512,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     auto* password = qobject_cast<QLabel*>(shown(QStringLiteral("compInvitePassword")));
     ASSERT_NE(password, nullptr);
     EXPECT_EQ(password->text(), kPassword);
-    pictureInBothModes(QStringLiteral("host-comp-organizer-info"));
+    pictures(QStringLiteral("host-comp-organizer-info"));
 
     // The full-screen password page, with the same code; Escape closes it.
     ASSERT_TRUE(tapUntil(QStringLiteral("compInviteFullScreen"), [&] { return shown(QStringLiteral("compPasswordPage")) != nullptr; }));
@@ -480,7 +525,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
         QWidget* code = page ? page->findChild<QWidget*>(QStringLiteral("compQrBox")) : nullptr;
         return decodedQr(code) == QStringList{joinLink};
     }));
-    pictureInBothModes(QStringLiteral("host-comp-organizer-password-page"));
+    pictures(QStringLiteral("host-comp-organizer-password-page"));
     passwordPage->setFocus();
     QTest::keyClick(passwordPage, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("compPasswordPage")) == nullptr; }));
@@ -490,7 +535,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     // Started from the settings after the timed question: running from the server's time.
     openTab(3, QStringLiteral("compSettingsTab"));
     EXPECT_EQ(shownRunButtons(), (QStringList{"start", "duplicate"}));
-    pictureInBothModes(QStringLiteral("host-comp-organizer-settings-scheduled"));
+    pictures(QStringLiteral("host-comp-organizer-settings-scheduled"));
     answerTimedQuestion(QStringLiteral("start"), QStringLiteral("Start"));
     ASSERT_TRUE(waitUntil([&] { return textOf(competition(), QStringLiteral("status")) == QStringLiteral("running"); }));
     const std::optional<QDateTime> started = timeOf(competition(), QStringLiteral("startedAt"));
@@ -505,7 +550,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
                          [&] { return isSet(competition(), QStringLiteral("pausedAt")); }));
     EXPECT_TRUE(waitUntil([&] { return settingsStatus() == QStringLiteral("Paused"); })) << settingsStatus().toStdString();
     ASSERT_TRUE(waitFor(QStringLiteral("comp-run-resume")));
-    pictureInBothModes(QStringLiteral("host-comp-organizer-settings-paused"));
+    pictures(QStringLiteral("host-comp-organizer-settings-paused"));
     advanceBoth(10min);
     ASSERT_TRUE(tapUntil([&] { return runButton(QStringLiteral("resume")); },
                          [&] { return !isSet(competition(), QStringLiteral("pausedAt")); }));
@@ -515,24 +560,24 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_TRUE(waitUntil([&] { return settingsStatus() == QStringLiteral("Running"); }));
 
     // The ranking waits for results; the climbers join and log theirs on their phones.
-    openTab(1, QStringLiteral("compRankingTab"));
+    openTab(1, QStringLiteral("compDetailRanking"));
     ASSERT_TRUE(waitFor(QStringLiteral("compRankEmpty")));
     for (const JourneyClimber& climber : {kAnna, kBea, kCyril, kDano}) join(climber);
     logResults(kAnna, {{boulderId(0), 0, true, true}, {boulderId(1), 1, true, true}, {boulderId(2), 2, true, false}}, true);
-    logResults(kCyril, {{boulderId(0), 1, true, true}, {boulderId(1), 0, true, false}}, true);
+    logResults(kCyril, {{boulderId(0), 1, true, true}, {boulderId(1), 1, true, false}}, true);
     logResults(kBea, {{boulderId(0), 0, true, true}}, true);
     logResults(kDano, {{boulderId(0), 3, true, false}}, true);
     EXPECT_TRUE(rankingReads({"🥇 Anna Horak", "🥈 Cyril Novak", "🥉 Bea Kral", "🥔 Dano Vlk"}))
-        << rankingCards().join(" | ").toStdString();
+        << rankingNumbers().join(" | ").toStdString();
     // Bea tops two more: the ranking follows at once.
     logResults(kBea, {{boulderId(0), 0, true, true}, {boulderId(1), 0, true, true}, {boulderId(2), 0, true, true}}, false);
     EXPECT_TRUE(rankingReads({"🥇 Bea Kral", "🥈 Anna Horak", "🥉 Cyril Novak", "🥔 Dano Vlk"}))
         << rankingCards().join(" | ").toStdString();
-    pictureInBothModes(QStringLiteral("host-comp-organizer-ranking"));
+    pictures(QStringLiteral("host-comp-organizer-ranking"));
     // By category: the positions start again for the women and for the men.
     ASSERT_TRUE(tapUntil(QStringLiteral("comp-org-rank-women"), [&] { return rankingCards() == QStringList{"🥇 Bea Kral", "🥈 Anna Horak"}; }))
         << rankingCards().join(" | ").toStdString();
-    pictureInBothModes(QStringLiteral("host-comp-organizer-ranking-women"));
+    pictures(QStringLiteral("host-comp-organizer-ranking-women"));
     ASSERT_TRUE(tapUntil(QStringLiteral("comp-org-rank-men"), [&] { return rankingCards() == QStringList{"🥇 Cyril Novak", "🥈 Dano Vlk"}; }))
         << rankingCards().join(" | ").toStdString();
     ASSERT_TRUE(tapUntil(QStringLiteral("comp-org-rank-all"), [&] { return rankingCards().size() == 4; }));
@@ -585,7 +630,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_TRUE(waitUntil([&] { return shownRunButtons() == QStringList{"start", "duplicate"}; })) << shownRunButtons().join(", ").toStdString();
     // The climbers who joined stay.
     EXPECT_EQ(documentsIn(QStringLiteral("competitions/") + kCompId + QStringLiteral("/participants")).size(), 4u);
-    openTab(1, QStringLiteral("compRankingTab"));
+    openTab(1, QStringLiteral("compDetailRanking"));
     EXPECT_TRUE(waitFor(QStringLiteral("compRankEmpty")));
 
     // Run again and stopped, then migrated into the organiser's own wall.
@@ -599,7 +644,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
                          [&] { return shown(QStringLiteral("compMigrateWallPicker")) != nullptr; }));
     ASSERT_TRUE(waitFor(QStringLiteral("compWallRow")));
     EXPECT_EQ(shown(QStringLiteral("compWallRow"))->property("wallId").toString(), kOwnWallId);
-    pictureInBothModes(QStringLiteral("host-comp-organizer-migrate-picker"));
+    pictures(QStringLiteral("host-comp-organizer-migrate-picker"));
     ASSERT_TRUE(tapUntil(QStringLiteral("compWallRow"), [&] { return buttonReading(QStringLiteral("Confirm")) != nullptr; }));
     ASSERT_TRUE(tapUntil([&] { return buttonReading(QStringLiteral("Confirm")); },
                          [&] { return textOf(competition(), QStringLiteral("status")) == QStringLiteral("migrated"); }));
@@ -613,7 +658,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
         routeNames << textOf(route, QStringLiteral("name"));
     }
     routeNames.sort();
-    EXPECT_EQ(routeNames, (QStringList{"Problem 1", "Problem 2", "Problem 3", "Problem 4"}));
+    EXPECT_EQ(routeNames, (QStringList{"Competition: Problem 1", "Competition: Problem 2", "Competition: Problem 3", "Competition: Problem 4"}));
     EXPECT_EQ(stored(QStringLiteral("walls/") + kOwnWallId)->value(QStringLiteral("routeCount")), Value(std::int64_t{kBoulderCount}));
     // The page is left for the panel, with the note.
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("compOrganizerDetailScreen")) == nullptr; }));
@@ -629,7 +674,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     auto* nameField = nameDialog->findChild<QLineEdit*>();
     ASSERT_NE(nameField, nullptr);
     EXPECT_EQ(nameField->text(), kCompName + QStringLiteral(" v2"));
-    pictureInBothModes(QStringLiteral("host-comp-organizer-copy-name"));
+    pictures(QStringLiteral("host-comp-organizer-copy-name"));
     ASSERT_TRUE(tapUntil([&] { return nameDialog->findChild<QWidget*>(QStringLiteral("confirm")); },
                          [&] { return competitionsOf(organiser).size() == 2; }));
     QString copyId;
@@ -659,10 +704,13 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     answerTimedQuestion(QStringLiteral("delete"), QStringLiteral("Delete"));
     ASSERT_TRUE(waitUntil([&] { return !competition(copyId).has_value(); }));
     EXPECT_TRUE(waitUntil([&] { return documentsIn(QStringLiteral("competitions/") + copyId + QStringLiteral("/boulders")).empty(); }));
+    // The copy's page is left for the one it was opened from, and that for the panel.
+    ASSERT_TRUE(waitUntil([&] { return location() == QStringLiteral("/comp-panel/") + kCompId; })) << location().toStdString();
+    QTest::keyClick(&window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("compOrganizerDetailScreen")) == nullptr && tileOf(kCompId) != nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return tileOf(copyId) == nullptr; }));
     EXPECT_EQ(competitionsOf(organiser).size(), 1u);
-    pictureInBothModes(QStringLiteral("host-comp-organizer-panel-after"));
+    pictures(QStringLiteral("host-comp-organizer-panel-after"));
 }
 
 }  // namespace

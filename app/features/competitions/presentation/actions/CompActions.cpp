@@ -18,6 +18,7 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NoteMessenger.h"
+#include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 #include "platform/router/SafeNavigation.h"
 
@@ -128,8 +129,20 @@ QCoro::Task<> runMigration(QPointer<QWidget> view, std::shared_ptr<CompetitionRe
     leaveView(view);
 }
 
+// The routed page the view is on, as its router's host holds it.
+QPointer<QWidget> compPageHostOf(QWidget* view)
+{
+    for (QWidget* widget = view; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<router::PageHost*>(widget)) return widget;
+    }
+    return view;
+}
+
 QCoro::Task<> runDelete(QPointer<QWidget> view, std::shared_ptr<CompetitionRepository> repository, QString competitionId)
 {
+    // The page follows its document: once the deletion reaches the local copy it shows "—" and the
+    // tab that asked goes with its page's content, so the page to leave is held by its host.
+    const QPointer<QWidget> page = compPageHostOf(view.data());
     bool failed = false;
     try {
         co_await repository->deleteCompetition(competitionId);
@@ -140,7 +153,7 @@ QCoro::Task<> runDelete(QPointer<QWidget> view, std::shared_ptr<CompetitionRepos
         noteGeneric(view);
         co_return;
     }
-    leaveView(view);
+    if (page && page->isVisible()) leaveView(page);
 }
 
 QCoro::Task<> writeOf(CompWrite write, std::shared_ptr<CompetitionRepository> repository,

@@ -150,13 +150,17 @@ CompOrganizerDetailScreen::CompOrganizerDetailScreen(QString compId, QWidget* pa
     });
 
     // Kept paper-card writes of this organiser go out again when the page opens: the first read of
-    // the session makes the keeper, which sends them; later opens ask it again.
-    providers::ProviderContainer& container = providers::containerOf(this);
-    if (container.exists(hostWriteBackupsProvider)) {
-        runUnawaited(resendKeptHostWritesOnOpen(container.read(hostWriteBackupsProvider)));
-    } else {
-        container.read(hostWriteBackupsProvider);
-    }
+    // the session makes the keeper, which sends them; later opens ask it again. The router makes the
+    // page before it is placed under the app's scope, so this waits for it; watching nothing, the
+    // build runs once.
+    new providers::Consumer(this, [this](providers::WidgetRef&) {
+        providers::ProviderContainer& container = providers::containerOf(this);
+        if (container.exists(hostWriteBackupsProvider)) {
+            runUnawaited(resendKeptHostWritesOnOpen(container.read(hostWriteBackupsProvider)));
+        } else {
+            container.read(hostWriteBackupsProvider);
+        }
+    });
 
     providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
         uid_ = user ? std::optional<QString>(user->uid) : std::nullopt;
