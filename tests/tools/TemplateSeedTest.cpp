@@ -161,6 +161,17 @@ TEST_F(TemplateSeedTest, theAuthorIsNamedByAddressOrUidAndStaysTheTemplatesEdito
     EXPECT_EQ(storedTemplates(), 3u);
 }
 
+TEST_F(TemplateSeedTest, aWallIdWithAPercentSignNamesItsOwnFolder)
+{
+    const QString wall = QStringLiteral("gym%2Bhall%1");
+    seed(QStringLiteral("walls/") + wall, {{"name", "Percent gym"}, {"creatorId", alice}});
+    const TemplateSeedResult seeded = seedSampleTemplate(*backend, {wall});
+    ASSERT_TRUE(seeded.done) << seeded.error.toStdString();
+    EXPECT_EQ(seeded.photoPath, wallTemplatePhotoPath(wall, clock.now().toMSecsSinceEpoch()));
+    EXPECT_EQ(readBack(seeded.templateId)->wallId(), wall);
+    EXPECT_EQ(listedOn(wall), QStringList{seeded.templateId});
+}
+
 TEST_F(TemplateSeedTest, aRefusedRequestLeavesNoTemplateAndNoPhoto)
 {
     const TemplateSeedResult first = seedSampleTemplate(*backend, {QStringLiteral("w1"), {}, QStringLiteral("taken")});

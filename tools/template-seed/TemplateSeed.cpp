@@ -118,7 +118,9 @@ std::int64_t seedMillis(const firestore::Timestamp& time)
 QString seedFreePhotoPath(const storage::EmbeddedStorageEngine& files, const QString& wallId, std::int64_t ms)
 {
     for (int i = 0; i < kSeedPhotoNameTries; ++i) {
-        const QString path = QStringLiteral("walls/%1/generator/%2.jpg").arg(wallId).arg(ms + i);
+        // Joined, not formatted: a wall id may hold a '%'.
+        const QString path =
+            QStringLiteral("walls/") + wallId + QStringLiteral("/generator/") + QString::number(ms + i) + QStringLiteral(".jpg");
         if (!files.holdsObject(path)) return path;
     }
     return QString();
