@@ -19,6 +19,7 @@
 #include "features/competitions/presentation/results/ClimberResultsHeader.h"
 #include "features/competitions/presentation/results/ClimberResultsSheet.h"
 #include "features/competitions/presentation/results/HostWriteProviders.h"
+#include "features/competitions/presentation/screens/CompDetailRankingActions.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
@@ -181,7 +182,17 @@ TEST_F(ClimberResultsSheetTest, opensAtItsShareWithTheNameTotalsAndOneRowPerBoul
     ASSERT_TRUE(loaded(sheet));
     EXPECT_DOUBLE_EQ(sheet->heightShare(), 0.85);
     EXPECT_EQ(sheet->height(), static_cast<int>(std::floor(800 * 0.85)));
+    EXPECT_EQ(placeOf(sheet, window->window()).bottom(), 799);
     ASSERT_NE(sheet->dragHandle(), nullptr);
+    // Dragged only between 40 % and 95 % of the window.
+    sheet->setHeightShare(0.2);
+    EXPECT_DOUBLE_EQ(sheet->heightShare(), 0.4);
+    sheet->setHeightShare(1.0);
+    EXPECT_DOUBLE_EQ(sheet->heightShare(), 0.95);
+    settle();
+    EXPECT_EQ(sheet->height(), static_cast<int>(std::floor(800 * 0.95)));
+    sheet->setHeightShare(0.85);
+    settle();
     EXPECT_EQ(sheet->header()->nameText()->text(), QStringLiteral("Cyril Novák"));
     // One top in 3, two zones in 4 and 2.
     EXPECT_EQ(sheet->header()->totalsText()->text(), QStringLiteral("1 T · 2 Z · 3 / 6"));
@@ -399,6 +410,32 @@ TEST_F(ClimberResultsSheetTest, aRefusedLockTellsWhyAndTheSwitchSnapsBack)
     EXPECT_FALSE(sheet->header()->lockPendingMark()->isVisible());
     EXPECT_EQ(storedCard(QStringLiteral("plain"))->value("finished"), Value(false));
     EXPECT_FALSE(writes()->pendingLock(QStringLiteral("plain"), kCyril).has_value());
+
+    // A refused correction is told too, and nothing stays pending.
+    router::noteMessenger()->clear();
+    settle();
+    ClimberResultRow* row = sheet->rowOf(QStringLiteral("b1"));
+    press(row->plusButton());
+    ASSERT_TRUE(runUntil([this] { return !noteText().isEmpty(); }));
+    EXPECT_EQ(noteText(), english->errorPermission());
+    EXPECT_FALSE(row->pendingMark()->isVisible());
+    EXPECT_FALSE(storedResult(QStringLiteral("plain"), QStringLiteral("b1")).has_value());
+    EXPECT_TRUE(writes()->pendingBoulders(QStringLiteral("plain"), kCyril).isEmpty());
+}
+
+TEST_F(ClimberResultsSheetTest, theOrganisersRankingOpensTheSheetOfTheTappedClimber)
+{
+    storeCard(QStringLiteral("plain"), kCyril, QStringLiteral("Cyril"));
+    open(QStringLiteral("plain"));
+    ASSERT_TRUE(loaded(onTop<ClimberResultsSheet>()));
+    window->router().rootNavigator().pop();
+    ASSERT_TRUE(shown->finish());
+    QWidget* page = window->place(new QWidget);
+    compDetailRankingActions(page, QStringLiteral("plain")).openResults(kCyril);
+    settle();
+    ClimberResultsSheet* sheet = onTop<ClimberResultsSheet>();
+    ASSERT_TRUE(loaded(sheet));
+    EXPECT_EQ(sheet->header()->nameText()->text(), QStringLiteral("Cyril"));
 }
 
 TEST_F(ClimberResultsSheetTest, aCorrectionMadeOfflineShowsPendingUntilItIsCommitted)
