@@ -116,6 +116,7 @@ protected:
         return storeComp(id, [this, change](CompetitionEntity& c) {
             c.status = CompetitionStatus::running;
             c.isHiddenFromWalls = false;
+            c.createdAt = clock.now().addDays(-2);
             c.startedAt = clock.now().addSecs(-3600);
             c.durationMinutes = 180;
             if (change) change(c);

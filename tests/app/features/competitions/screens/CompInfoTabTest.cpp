@@ -183,6 +183,8 @@ TEST_F(CompInfoTabTest, theOrganiserRowTakesTheRecordsTrimmedNameWithItsBadgeEls
         {"by the amount given", ValueMap{{"displayName", "Olga"}, {"supportTierCents", 100000}}, "Olga", true},
         {"no supporter", ValueMap{{"displayName", "Olga"}}, "Olga", false},
         {"no record", std::nullopt, "Olga", false},
+        {"a long name", ValueMap{{"displayName", QString(QStringLiteral("Olga X") + QString(60, QChar('x')))}, {"supportTierId", "heart"}},
+         nullptr, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -203,15 +205,22 @@ TEST_F(CompInfoTabTest, theOrganiserRowTakesTheRecordsTrimmedNameWithItsBadgeEls
         });
         CompInfoTab* tab = openInfo(id);
         ASSERT_NE(tab, nullptr);
-        EXPECT_EQ(valueOf(tab->lines(), "compInfoFootnote"), c.shown);
-        EXPECT_EQ(tab->creatorBadge() != nullptr, c.badge);
-        if (tab->creatorBadge()) {
-            EXPECT_TRUE(tab->creatorBadge()->isVisibleTo(tab));
-            EXPECT_EQ(tab->creatorBadge()->height(), 14);
-        }
+        const QString shown = c.shown ? QString::fromUtf8(c.shown) : std::get<QString>((*c.record)[QStringLiteral("displayName")]);
+        EXPECT_EQ(valueOf(tab->lines(), "compInfoFootnote"), shown);
         auto* name = tab->findChild<StyledText*>(QStringLiteral("compInfoCreatorName"));
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->text(), c.shown);
+        EXPECT_EQ(name->text(), shown);
+        EXPECT_EQ(tab->creatorBadge() != nullptr, c.badge);
+        if (tab->creatorBadge()) {
+            // Right after the name, inside the card also when the name is cut.
+            QWidget* row = tab->findChild<QWidget*>(QStringLiteral("compInfoCreator"));
+            EXPECT_TRUE(tab->creatorBadge()->isVisibleTo(tab));
+            EXPECT_EQ(tab->creatorBadge()->height(), 14);
+            const QRect badge = placeOf(tab->creatorBadge(), row);
+            EXPECT_EQ(badge.left() - placeOf(name, row).right() - 1, 6);
+            EXPECT_LE(name->width(), name->sizeHint().width());
+            EXPECT_LE(badge.right(), row->width());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/StyledText.h"
@@ -378,6 +379,12 @@ TEST_F(CompDetailScreenTest, picturesOfEachTabOfARunningCompetitionAndOfTheNotAv
             EXPECT_TRUE(showsColour(shot, accent, chosen, 40) || showsColour(shot, theme.colors.accent, chosen, 12));
             EXPECT_TRUE(showsColour(shot, theme.colors.textPrimary, placeOf(page->appBar(), window->window()), 40));
         }
+        // The info tab further down: the on-computer card and the two people cards.
+        click(page->tabBar()->tab(CompOrganizerDetailScreen::infoTab));
+        QScrollBar* bar = page->infoPage()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settle();
+        takePicture(*window->window(), QStringLiteral("comp_detail_info_people_") + modeName(mode));
     }
 
     // The page as another climber finds it.
