@@ -10,6 +10,7 @@
 #include "core/router/RouteErrorScreen.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/AsyncErrorView.h"
+#include "core/widgets/BottomSheetFrame.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
@@ -20,6 +21,7 @@
 #include "features/competitions/presentation/boulders/CompBouldersEditor.h"
 #include "features/competitions/presentation/drafts/CompVisibilityBar.h"
 #include "features/competitions/presentation/ranking/CompRankingTab.h"
+#include "features/competitions/presentation/results/CompGuestDialog.h"
 #include "features/competitions/presentation/screens/CompInfoTab.h"
 #include "features/competitions/presentation/settings/CompSettingsTab.h"
 #include "tests/app/features/competitions/screens/CompDetailFixture.h"
@@ -313,6 +315,37 @@ TEST_F(CompDetailScreenTest, accessFollowsTheCoOrganisersList)
     settle();
     EXPECT_EQ(page->state(), State::notAvailable);
     EXPECT_EQ(page->infoPage(), nullptr);
+}
+
+// The ranking tab's climber card opens the climber's results over the page; adding a climber
+// without the app opens the guest dialog.
+TEST_F(CompDetailScreenTest, theRankingTabOpensAClimbersResultsAndTheGuestDialog)
+{
+    storeRunning(QStringLiteral("c1"));
+    storeBoulders(QStringLiteral("c1"), 2);
+    storeClimber(QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("Adam"), 1, 1);
+    CompOrganizerDetailScreen* page = openDetail(QStringLiteral("c1"));
+    ASSERT_EQ(page->state(), State::managed);
+    click(page->tabBar()->tab(CompOrganizerDetailScreen::rankingTab));
+    QWidget* card = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        drainEvents();
+        for (QWidget* any : page->rankingPage()->findChildren<QWidget*>(QStringLiteral("compRankCard"))) {
+            if (any->isVisible()) card = any;
+        }
+        return card != nullptr;
+    }));
+    click(card);
+    EXPECT_NE(topModal<BottomSheetFrame>(), nullptr);
+    window->router().rootNavigator().pop();
+    settle();
+    ASSERT_EQ(topModal<BottomSheetFrame>(), nullptr);
+
+    auto* addGuest = page->rankingPage()->findChild<QWidget*>(QStringLiteral("compRankAddGuest"));
+    ASSERT_NE(addGuest, nullptr);
+    click(addGuest);
+    EXPECT_NE(topModal<CompGuestDialog>(), nullptr);
+    EXPECT_EQ(page->state(), State::managed);
 }
 
 TEST_F(CompDetailScreenTest, deletingFromTheSettingsTabLeavesThePage)
