@@ -48,6 +48,7 @@ TEST_F(CompDetailScreenTest, theLoaderStandsAloneUntilTheDocumentArrivesThenTheM
     ASSERT_NE(page->loader(), nullptr);
     EXPECT_TRUE(page->loader()->isVisibleTo(page));
     EXPECT_EQ(page->loader()->width(), 56);
+    EXPECT_LE((placeOf(page->loader(), page).center() - page->rect().center()).manhattanLength(), 2);
     EXPECT_EQ(page->appBar(), nullptr);
     EXPECT_EQ(page->errorView(), nullptr);
 
@@ -241,6 +242,25 @@ TEST_F(CompDetailScreenTest, onlyAScheduledFirstVersionCompetitionIsUpgradedToSc
         settle();
         EXPECT_EQ(page->upgradeRequests(), asked);
     }
+
+    // An upgrade the backend refuses (an organiser of other competitions) is let go: the page
+    // stays as it is, says nothing, and asks again with the next value.
+    const QString staff = signInAs(QStringLiteral("staff"));
+    setRoleOf(staff, QStringLiteral("organizer"));
+    storeComp(QStringLiteral("refused"), {}, ValueMap{{"scoringVersion", 1}});
+    CompOrganizerDetailScreen* page = openDetail(QStringLiteral("refused"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->state(), State::managed);
+    const int asked = page->upgradeRequests();
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(reread(QStringLiteral("refused")).scoringVersion, 1);
+    EXPECT_EQ(noteText(), "");
+    ValueMap data = *stored(QStringLiteral("competitions/refused"));
+    data.insert(QStringLiteral("location"), QStringLiteral("Elsewhere"));
+    seed(QStringLiteral("competitions/refused"), data);
+    settle();
+    EXPECT_GT(page->upgradeRequests(), asked);
+    EXPECT_EQ(page->state(), State::managed);
 }
 
 // The page is for those who run the competition: its creator and co-organisers whatever their
@@ -418,6 +438,17 @@ TEST_F(CompDetailScreenTest, picturesOfEachTabOfARunningCompetitionAndOfTheNotAv
         bar->setValue(bar->maximum());
         settle();
         takePicture(*window->window(), QStringLiteral("comp_detail_info_people_") + modeName(mode));
+    }
+
+    // The missing and the unreadable competition.
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        ASSERT_EQ(openDetail(QStringLiteral("nothing"), mode)->state(), State::missing);
+        const QImage missing = takePicture(*window->window(), QStringLiteral("comp_detail_missing_") + modeName(mode));
+        const QRect dash = placeOf(screen()->missingText(), window->window());
+        EXPECT_LE(std::abs(dash.center().y() - window->window()->height() / 2), 40);
+        EXPECT_TRUE(showsColour(missing, themeOf(screen())->colors.textSecondary, dash, 40));
+        ASSERT_EQ(openDetail(QStringLiteral("a/b"), mode)->state(), State::error);
+        takePicture(*window->window(), QStringLiteral("comp_detail_error_") + modeName(mode));
     }
 
     // The page as another climber finds it.
