@@ -83,7 +83,6 @@ public:
         info = new CompInfoTab(competition, pages);
         pages->addWidget(info);
         settings = new CompSettingsTab(competition, pages);
-        settings->setObjectName(QStringLiteral("compDetailSettings"));
         pages->addWidget(settings);
     }
 
