@@ -140,5 +140,19 @@ TEST_F(GeneratorSettingsNotifierTest, EachSessionReadsTheStoreItIsGiven)
     EXPECT_EQ(sessionOver(second)->read(generatorSettingsProvider).rangeLabel(), "V9 – V10");
 }
 
+TEST_F(GeneratorSettingsNotifierTest, ANewStoreIsReadAgain)
+{
+    QTemporaryDir other;
+    std::shared_ptr<PreferencesStore> current = PreferencesStore::open(path());
+    auto next = PreferencesStore::open(other.filePath("preferences.json"));
+    testing::awaitTask(next->setString(kGeneratorSettingsKey, R"({"font": "7A", "span": 2})"));
+    auto session = ProviderContainer::create({preferencesProvider.overrideWith(
+        [&current](providers::Ref&) -> std::shared_ptr<PreferencesStore> { return current; })});
+    EXPECT_EQ(session->read(generatorSettingsProvider).rangeLabel(), "6A – 7A+");
+    current = next;
+    session->invalidate(preferencesProvider);
+    EXPECT_EQ(session->read(generatorSettingsProvider).rangeLabel(), "7A – 7B");
+}
+
 }  // namespace
 }  // namespace vrex
