@@ -25,7 +25,7 @@ struct DynoWall {
     HoldGrip currentGrip = HoldGrip::easy;
 };
 
-enum DynoHold { current = 0, previous = 1, target = 2, firstFoot = 3, thirdFoot = 4, rightFoot = 5 };
+enum DynoHold { jumpHand = 0, otherHand = 1, jumpTarget = 2, takeOffFoot = 3, targetFoot = 4, rightFoot = 5 };
 
 PreparedWall dynoWall(const DynoWall& spec)
 {
@@ -58,11 +58,11 @@ DynoRun runDyno(const PreparedWall& wall, int relax, RandomSource& random, bool 
     const RoutePath path(verticalPath(0, 4));
     PathProjections projections(path, wall);
     RouteBuilder builder(wall, options, path, projections, random, relax, options.t());
-    const PreparedHold& from = wall.holds[current];
+    const PreparedHold& from = wall.holds[jumpHand];
     builder.use(from);
-    builder.use(wall.holds[previous]);
+    builder.use(wall.holds[otherHand]);
     DynoRun run;
-    run.jump = builder.dynoMove(from, withPrevious ? &wall.holds[previous] : nullptr, 1.5 / 4);
+    run.jump = builder.dynoMove(from, withPrevious ? &wall.holds[otherHand] : nullptr, 1.5 / 4);
     return run;
 }
 
@@ -91,17 +91,17 @@ TEST(DynoMove, aFullTakeOffHasThreeFeetAndTheSpanOfTheJump)
     const DynoRun run = runDyno(wall, 0, random);
     ASSERT_TRUE(run.jump.has_value());
     const DynoMove& jump = *run.jump;
-    EXPECT_EQ(jump.target->index, target);
+    EXPECT_EQ(jump.target->index, jumpTarget);
     ASSERT_EQ(jump.feet.size(), 3u);
-    EXPECT_EQ(jump.feet[0]->index, firstFoot);
+    EXPECT_EQ(jump.feet[0]->index, takeOffFoot);
     EXPECT_EQ(jump.feet[1]->index, 6);  // straight below: the target is straight up (side 0)
-    EXPECT_EQ(jump.feet[2]->index, thirdFoot);
+    EXPECT_EQ(jump.feet[2]->index, targetFoot);
     EXPECT_NEAR(jump.length, 1.2, 1e-12);
     EXPECT_NEAR(jump.want, 0.64 * 1.6, 1e-12);
     EXPECT_NEAR(jump.info.span, 0.75, 1e-12);
     EXPECT_EQ(jump.info.relax, 0);
-    EXPECT_EQ(jump.info.from, photoOf(wall.holds[current]));
-    EXPECT_EQ(jump.info.to, photoOf(wall.holds[target]));
+    EXPECT_EQ(jump.info.from, photoOf(wall.holds[jumpHand]));
+    EXPECT_EQ(jump.info.to, photoOf(wall.holds[jumpTarget]));
     EXPECT_FALSE(jump.info.match.has_value());  // the hand draw of 0.5 is not below 0.5
     EXPECT_EQ(jump.info.footPoints,
               (QList<QPointF>{photoOf(wall.holds[3]), photoOf(wall.holds[6]), photoOf(wall.holds[4])}));
@@ -125,7 +125,7 @@ TEST(DynoMove, theOtherHandJoinsTheTakeOffOnALowHandDraw)
         ASSERT_TRUE(run.jump.has_value());
         EXPECT_EQ(run.jump->info.match.has_value(), c.twoHands);
         if (c.twoHands)
-            EXPECT_EQ(*run.jump->info.match, photoOf(wall.holds[previous]));
+            EXPECT_EQ(*run.jump->info.match, photoOf(wall.holds[otherHand]));
         EXPECT_EQ(random.draws, c.draws);
     }
 }
@@ -152,7 +152,7 @@ TEST(DynoMove, aMissingSecondFootDropsTheDynoOnlyAtRelaxZero)
         ASSERT_TRUE(run.jump.has_value()) << relax;
         EXPECT_EQ(run.jump->info.relax, relax);
         EXPECT_EQ(run.jump->info.footPoints,
-                  (QList<QPointF>{photoOf(wall.holds[firstFoot]), photoOf(wall.holds[thirdFoot])}));
+                  (QList<QPointF>{photoOf(wall.holds[takeOffFoot]), photoOf(wall.holds[targetFoot])}));
     }
 }
 
@@ -182,7 +182,7 @@ TEST(DynoMove, gripSetsWidenWithTheRelaxLevel)
         int relax;
         int target;
     };
-    for (const Case c : {Case{0, target}, Case{1, medium}, Case{2, target}}) {
+    for (const Case c : {Case{0, jumpTarget}, Case{1, medium}, Case{2, jumpTarget}}) {
         PlannedRandom random;
         const DynoRun run = runDyno(wall, c.relax, random);
         if (c.relax == 0) {
@@ -191,7 +191,7 @@ TEST(DynoMove, gripSetsWidenWithTheRelaxLevel)
             PlannedRandom again;
             const DynoRun full = runDyno(dynoWall({.mediumTarget = true}), 0, again);
             ASSERT_TRUE(full.jump.has_value());
-            EXPECT_EQ(full.jump->target->index, target);
+            EXPECT_EQ(full.jump->target->index, jumpTarget);
             continue;
         }
         ASSERT_TRUE(run.jump.has_value()) << c.relax;
@@ -207,10 +207,10 @@ TEST(DynoMove, theOtherHandOfAStartIsTheStartHoldNotLeft)
     const RoutePath path(verticalPath(0, 4));
     PathProjections projections(path, wall);
     RouteBuilder builder(wall, options, path, projections, random, 0, options.t());
-    const PreparedHold* a = &wall.holds[current];
-    const PreparedHold* b = &wall.holds[previous];
-    const PreparedHold* m1 = &wall.holds[target];
-    const PreparedHold* m2 = &wall.holds[thirdFoot];
+    const PreparedHold* a = &wall.holds[jumpHand];
+    const PreparedHold* b = &wall.holds[otherHand];
+    const PreparedHold* m1 = &wall.holds[jumpTarget];
+    const PreparedHold* m2 = &wall.holds[targetFoot];
     struct Case {
         HoldRefs starts;
         HoldRefs moves;
