@@ -153,6 +153,53 @@ TEST(RouteGenerator, theMoveLengthScaleIsDrawnRightAfterTheStartHands)
     EXPECT_NE(ladderScore(3, 0.9), ladderScore(3, 1.0));
 }
 
+TEST(RouteGenerator, anAttemptWithFeetAndAZoneDrawsInTheBoundOrder)
+{
+    // The three-rung ladder with a foot below the start and one beside the last rung. Per attempt,
+    // 11 reals: 0 start, 1 scale, 2-4 moves, 5 top, 6 the start foot (one candidate), 7-8 the zone
+    // (rungs 2 and 3, at progress 0.5 and 0.75), 9 the chance for rung 3 (rungs 1 and 2 stand over
+    // the start foot already, the top over the foot found for rung 3), 10 its second foot's chance;
+    // and one whole number, the foot of rung 3 from its pool of one.
+    MadeWall made = ladder(3);
+    made.add(Kind::foot, 0.3, 0.0).add(Kind::foot, 0.5, 1.2);
+    const PreparedWall wall = made.wall();
+    GeneratorOptions options = ladderOptions(3);
+    options.feet = FeetRule::tracking;
+    options.zone = true;
+    struct Case {
+        const char* name;
+        std::map<int, double> perAttempt;
+        QList<GenRole> roles;
+    };
+    const Case cases[] = {
+        {"constant", {}, {R::start, R::move, R::zone, R::move, R::top, R::foot, R::foot}},
+        // Noise for the zone's second candidate outweighs its distance from the middle.
+        {"zone draws", {{7, 0.001}, {8, 0.999}}, {R::start, R::move, R::move, R::zone, R::top, R::foot, R::foot}},
+        // The same values two places earlier fall on the top and the start foot, one candidate each.
+        {"earlier", {{5, 0.001}, {6, 0.999}}, {R::start, R::move, R::zone, R::move, R::top, R::foot, R::foot}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, double> plan;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            for (const auto& [position, value] : c.perAttempt)
+                plan[attempt * 11 + position] = value;
+        }
+        PlannedRandom random(0.5, plan);
+        const GeneratedRoute route = RouteGenerator::generate(wall, options, 2, random);
+        ASSERT_FALSE(route.failure.has_value());
+        EXPECT_EQ(rolesOf(route), c.roles);
+        EXPECT_EQ(holdIds(wall, route), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        QList<bool> used;
+        for (const GenArea& area : route.areas)
+            used.append(area.used);
+        EXPECT_EQ(used, (QList<bool>{true, false, false, true, false}));
+        EXPECT_TRUE(route.notes.isEmpty());
+        EXPECT_EQ(random.draws, 66);
+        EXPECT_EQ(random.bounds, QList<int>(6, 1));
+    }
+}
+
 TEST(RouteGenerator, equalScoresGoToTheAttemptBuiltFirst)
 {
     // Mirror-image starts and tops: a route up either side scores exactly the same. Each attempt
@@ -353,6 +400,47 @@ TEST(RouteGenerator, freeFeetRoutesNameNoFeetAndNoAreas)
             }
         }
     }
+}
+
+TEST(RouteGenerator, aDynoJoinsTheRouteAsAMoveWithItsFeet)
+{
+    GeneratorOptions options;
+    options.dyno = true;
+    int dynos = 0;
+    for (std::int64_t seed = 0; seed < 12; ++seed) {
+        const GeneratedRoute route = RouteGenerator::generate(sampleWall(), options, seed);
+        ASSERT_FALSE(route.failure.has_value());
+        if (!route.dynoInfo) {
+            EXPECT_EQ(route.notes.last(), GenNote::dynoMissing);
+            continue;
+        }
+        ++dynos;
+        const DynoInfo& dyno = *route.dynoInfo;
+        QList<QPointF> hands;
+        QList<QPointF> moves;
+        QList<QPointF> dynoFeet;
+        for (const GenPoint& point : route.points) {
+            const QPointF at(point.x, point.y);
+            if (point.role == R::start || point.role == R::move || point.role == R::zone)
+                hands.append(at);
+            if (point.role == R::move || point.role == R::zone)
+                moves.append(at);
+            if (point.role == R::dynoFoot)
+                dynoFeet.append(at);
+        }
+        EXPECT_TRUE(hands.contains(dyno.from));
+        EXPECT_TRUE(moves.contains(dyno.to));
+        EXPECT_NE(dyno.from, dyno.to);
+        if (dyno.match) {
+            EXPECT_TRUE(hands.contains(*dyno.match));
+            EXPECT_NE(*dyno.match, dyno.from);
+        }
+        EXPECT_EQ(dynoFeet, dyno.footPoints);
+        EXPECT_EQ(rolesOf(route).last(), R::dynoFoot);
+        EXPECT_GT(dyno.span, 0);
+        EXPECT_FALSE(route.notes.contains(GenNote::dynoMissing));
+    }
+    EXPECT_GT(dynos, 6);
 }
 
 TEST(RouteGenerator, sampleRoutesUseEachHoldOnceAndKeepTheirFeetApart)
