@@ -129,20 +129,18 @@ QCoro::Task<> runMigration(QPointer<QWidget> view, std::shared_ptr<CompetitionRe
     leaveView(view);
 }
 
-// The routed page the view is on, as its router's host holds it.
-QPointer<QWidget> compPageHostOf(QWidget* view)
+// The routed page the view is on: what a finished deletion leaves, though the view itself (a tab
+// of the page) goes as soon as the page sees the document gone.
+QWidget* compActionPageOf(QWidget* view)
 {
-    for (QWidget* widget = view; widget; widget = widget->parentWidget()) {
-        if (qobject_cast<router::PageHost*>(widget)) return widget;
-    }
-    return view;
+    QWidget* page = view;
+    while (page && page->parentWidget() && !qobject_cast<router::PageHost*>(page->parentWidget())) page = page->parentWidget();
+    return page;
 }
 
 QCoro::Task<> runDelete(QPointer<QWidget> view, std::shared_ptr<CompetitionRepository> repository, QString competitionId)
 {
-    // The page follows its document: once the deletion reaches the local copy it shows "—" and the
-    // tab that asked goes with its page's content, so the page to leave is held by its host.
-    const QPointer<QWidget> page = compPageHostOf(view.data());
+    const QPointer<QWidget> page(compActionPageOf(view.data()));
     bool failed = false;
     try {
         co_await repository->deleteCompetition(competitionId);
@@ -153,7 +151,7 @@ QCoro::Task<> runDelete(QPointer<QWidget> view, std::shared_ptr<CompetitionRepos
         noteGeneric(view);
         co_return;
     }
-    if (page && page->isVisible()) leaveView(page);
+    leaveView(page);
 }
 
 QCoro::Task<> writeOf(CompWrite write, std::shared_ptr<CompetitionRepository> repository,

@@ -149,20 +149,13 @@ CompOrganizerDetailScreen::CompOrganizerDetailScreen(QString compId, QWidget* pa
         if (titleText_) titleText_->setText(title());
     });
 
-    // Kept paper-card writes of this organiser go out again when the page opens: the first read of
-    // the session makes the keeper, which sends them; later opens ask it again. The router makes the
-    // page before it is placed under the app's scope, so this waits for it; watching nothing, the
-    // build runs once.
-    new providers::Consumer(this, [this](providers::WidgetRef&) {
-        providers::ProviderContainer& container = providers::containerOf(this);
-        if (container.exists(hostWriteBackupsProvider)) {
-            runUnawaited(resendKeptHostWritesOnOpen(container.read(hostWriteBackupsProvider)));
-        } else {
-            container.read(hostWriteBackupsProvider);
-        }
-    });
-
     providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
+        // The first value comes once the page is under its session's scope (the router makes it
+        // without a parent).
+        if (!keptWritesAsked_) {
+            keptWritesAsked_ = true;
+            resendKeptHostWrites();
+        }
         uid_ = user ? std::optional<QString>(user->uid) : std::nullopt;
         present();
     });
@@ -195,6 +188,18 @@ CompOrganizerDetailScreen::CompOrganizerDetailScreen(QString compId, QWidget* pa
 }
 
 CompOrganizerDetailScreen::~CompOrganizerDetailScreen() = default;
+
+void CompOrganizerDetailScreen::resendKeptHostWrites()
+{
+    // Kept paper-card writes of this organiser go out again when the page opens: the first read of
+    // the session makes the keeper, which sends them; later opens ask it again.
+    providers::ProviderContainer& container = providers::containerOf(this);
+    if (container.exists(hostWriteBackupsProvider)) {
+        runUnawaited(resendKeptHostWritesOnOpen(container.read(hostWriteBackupsProvider)));
+    } else {
+        container.read(hostWriteBackupsProvider);
+    }
+}
 
 void CompOrganizerDetailScreen::present()
 {
@@ -237,6 +242,7 @@ QWidget* CompOrganizerDetailScreen::tabPage(int index) const
 CompBouldersEditor* CompOrganizerDetailScreen::bouldersEditor() const { return managed_ ? managed_->boulders : nullptr; }
 CompRankingTab* CompOrganizerDetailScreen::rankingPage() const { return managed_ ? managed_->ranking : nullptr; }
 CompInfoTab* CompOrganizerDetailScreen::infoPage() const { return managed_ ? managed_->info : nullptr; }
+CompSettingsTab* CompOrganizerDetailScreen::settingsPage() const { return managed_ ? managed_->settings : nullptr; }
 
 void CompOrganizerDetailScreen::showState(State state)
 {
