@@ -5,7 +5,8 @@
 // the device's clock. Climbers (written as themselves, through the backend) log results, and the
 // ranking follows them, by category; the three downloads land in the documents folder's exports.
 // Then it is stopped, reopened in overtime, reset, run again, migrated to the organiser's own wall,
-// duplicated and the copy deleted.
+// duplicated and the copy deleted. A co-organiser works from the climbers' paper cards: adds a guest,
+// writes and corrects results in the climber results sheet and locks a scorecard.
 #include "core/io/DeviceFolders.h"
 #include "core/qr/QrDecoder.h"
 #include "core/widgets/ActionButton.h"
