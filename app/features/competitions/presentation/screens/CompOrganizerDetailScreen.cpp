@@ -82,8 +82,8 @@ public:
         pages->addWidget(ranking);
         info = new CompInfoTab(competition, pages);
         pages->addWidget(info);
+        // Keeps its own name, "compSettingsTab".
         settings = new CompSettingsTab(competition, pages);
-        settings->setObjectName(QStringLiteral("compDetailSettings"));
         pages->addWidget(settings);
     }
 
