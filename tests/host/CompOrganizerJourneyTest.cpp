@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -49,6 +50,9 @@ const QString kOwnWallName = QStringLiteral("Olga's Gym");
 const QString kEntryLabel = QStringLiteral("Competition organizing");
 const int kBoulderCount = 4;
 const std::int64_t kDurationMinutes = 120;
+// How long a person waits for a tap to do something before tapping again (past the app's guard
+// against double taps).
+const std::int64_t kTapAgainMs = 2500;
 
 // A climber of the competition, with the category they entered.
 struct JourneyClimber {
@@ -93,12 +97,18 @@ protected:
 
     // ---- the people ----
 
-    void signInAsOrganiser()
+    // A new person signed in, on the device's and the server's clocks.
+    void signIn()
     {
         startWindow();
         ASSERT_TRUE(waitUntil([] { return firestore::Firestore::isInstalled() && engine() != nullptr; }));
         server().setClock(&serverClock);
         signInAsNewPerson();
+    }
+    // Given the organizer role as the backend's tool gives it.
+    void signInAsOrganiser()
+    {
+        ASSERT_NO_FATAL_FAILURE(signIn());
         serverWrites({firestore::Write::set(QStringLiteral("roles/") + uid, ValueMap{{QStringLiteral("role"), Value(QStringLiteral("organizer"))}})});
         ASSERT_TRUE(waitUntil([&] { return sidebarRow(kEntryLabel) != nullptr; }));
     }
@@ -115,28 +125,36 @@ protected:
 
     // The competition as the creation wizard leaves it when the organiser finishes: scheduled, no
     // longer a draft, still hidden from the walls; its climbers' password and four complete boulders.
-    void seedCompetition()
+    // With a co-organiser, the competition is another organiser's and already running.
+    void seedCompetition(const QString& coOrganiser = QString())
     {
         const QDateTime created = kJourneyStart.addDays(-3);
+        const QString creator = coOrganiser.isEmpty() ? uid : QStringLiteral("organiser-olga");
+        ValueMap competition{{QStringLiteral("name"), Value(kCompName)},
+                             {QStringLiteral("location"), Value(QStringLiteral("Bratislava"))},
+                             {QStringLiteral("creatorId"), Value(creator)},
+                             {QStringLiteral("creatorName"), Value(QStringLiteral("Olga"))},
+                             {QStringLiteral("createdAt"), Value(Timestamp::fromDateTime(created))},
+                             {QStringLiteral("durationMinutes"), Value(kDurationMinutes)},
+                             {QStringLiteral("status"), Value(QStringLiteral("scheduled"))},
+                             {QStringLiteral("scoringVersion"), Value(std::int64_t{2})},
+                             {QStringLiteral("isHiddenFromWalls"), Value(true)},
+                             {QStringLiteral("useCategories"), Value(true)},
+                             {QStringLiteral("showLiveLeaderboard"), Value(true)},
+                             {QStringLiteral("showPaperCard"), Value(true)},
+                             {QStringLiteral("showGrades"), Value(true)},
+                             {QStringLiteral("plannedBoulders"), Value(std::int64_t{kBoulderCount})},
+                             {QStringLiteral("coAuthorIds"), Value(ValueList{})},
+                             {QStringLiteral("coAuthorNames"), Value(ValueList{})}};
+        if (!coOrganiser.isEmpty()) {
+            competition.insert(QStringLiteral("status"), Value(QStringLiteral("running")));
+            competition.insert(QStringLiteral("isHiddenFromWalls"), Value(false));
+            competition.insert(QStringLiteral("startedAt"), Value(Timestamp::fromDateTime(kJourneyStart.addSecs(-1800))));
+            competition.insert(QStringLiteral("coAuthorIds"), Value(ValueList{Value(coOrganiser)}));
+            competition.insert(QStringLiteral("coAuthorNames"), Value(ValueList{Value(QStringLiteral("Jana"))}));
+        }
         std::vector<firestore::Write> writes;
-        writes.push_back(firestore::Write::set(
-            QStringLiteral("competitions/") + kCompId,
-            ValueMap{{QStringLiteral("name"), Value(kCompName)},
-                     {QStringLiteral("location"), Value(QStringLiteral("Bratislava"))},
-                     {QStringLiteral("creatorId"), Value(uid)},
-                     {QStringLiteral("creatorName"), Value(QStringLiteral("Climber"))},
-                     {QStringLiteral("createdAt"), Value(Timestamp::fromDateTime(created))},
-                     {QStringLiteral("durationMinutes"), Value(kDurationMinutes)},
-                     {QStringLiteral("status"), Value(QStringLiteral("scheduled"))},
-                     {QStringLiteral("scoringVersion"), Value(std::int64_t{2})},
-                     {QStringLiteral("isHiddenFromWalls"), Value(true)},
-                     {QStringLiteral("useCategories"), Value(true)},
-                     {QStringLiteral("showLiveLeaderboard"), Value(true)},
-                     {QStringLiteral("showPaperCard"), Value(true)},
-                     {QStringLiteral("showGrades"), Value(true)},
-                     {QStringLiteral("plannedBoulders"), Value(std::int64_t{kBoulderCount})},
-                     {QStringLiteral("coAuthorIds"), Value(ValueList{})},
-                     {QStringLiteral("coAuthorNames"), Value(ValueList{})}}));
+        writes.push_back(firestore::Write::set(QStringLiteral("competitions/") + kCompId, competition));
         writes.push_back(firestore::Write::set(
             QStringLiteral("competitions/") + kCompId + QStringLiteral("/private/secret"),
             ValueMap{{QStringLiteral("climberPasswordHash"), Value(hashPassword(kPassword))},
@@ -153,8 +171,8 @@ protected:
                          {QStringLiteral("grade"), Value(QString::fromLatin1(grades[i]))},
                          {QStringLiteral("incomplete"), Value(false)},
                          {QStringLiteral("createdAt"), Value(Timestamp::fromDateTime(created))},
-                         {QStringLiteral("creatorId"), Value(uid)},
-                         {QStringLiteral("creatorName"), Value(QStringLiteral("Climber"))}}));
+                         {QStringLiteral("creatorId"), Value(creator)},
+                         {QStringLiteral("creatorName"), Value(QStringLiteral("Olga"))}}));
         }
         // The organiser's own gym, where the boulders go as routes in the end.
         writes.push_back(firestore::Write::set(QStringLiteral("walls/") + kOwnWallId,
@@ -287,12 +305,20 @@ protected:
         router::Router* router = page ? router::Router::maybeOf(page) : nullptr;
         return router ? router->location() : QString();
     }
-    // Taps until what the tap does shows: taps right after another are held back a moment.
+    // Taps until what the tap does shows. A tap right after another may be held back (against
+    // double taps), so a person taps again when nothing happened for a while; never sooner, since
+    // every accepted tap of a button starts its action again.
     bool tapUntil(const std::function<QWidget*()>& target, const std::function<bool()>& done)
     {
+        std::optional<std::int64_t> tappedAt;
         return waitUntil([&] {
             if (done()) return true;
-            if (QWidget* widget = target(); widget && widget->isEnabled()) click(widget);
+            const std::int64_t now = device.monotonicMs();
+            if (tappedAt && now - *tappedAt < kTapAgainMs) return false;
+            if (QWidget* widget = target(); widget && widget->isEnabled()) {
+                click(widget);
+                tappedAt = now;
+            }
             return false;
         });
     }
@@ -310,11 +336,8 @@ protected:
     // The competition's page opened from its tile in the panel.
     void openFromPanel(const QString& competitionId)
     {
-        ASSERT_TRUE(waitUntil([&] {
-            if (shown(QStringLiteral("compPanelScreen"))) return true;
-            if (SidebarRow* entry = sidebarRow(kEntryLabel)) QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-            return false;
-        }));
+        ASSERT_TRUE(tapUntil([&]() -> QWidget* { return sidebarRow(kEntryLabel); },
+                             [&] { return shown(QStringLiteral("compPanelScreen")) != nullptr; }));
         const bool opened = tapUntil([&] { return tileOf(competitionId); }, [&] {
             return shown(QStringLiteral("compDetailTabs")) != nullptr &&
                    location() == QStringLiteral("/comp-panel/") + competitionId;
@@ -483,12 +506,12 @@ private:
 
 TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheCopyDeleted)
 {
-    signInAsOrganiser();
+    ASSERT_NO_FATAL_FAILURE(signInAsOrganiser());
     const QString organiser = uid;
     seedCompetition();
 
     // The panel from the side bar, the competition's tile, its page.
-    openFromPanel(kCompId);
+    ASSERT_NO_FATAL_FAILURE(openFromPanel(kCompId));
     ASSERT_TRUE(waitUntil([&] {
         auto* title = dynamic_cast<StyledText*>(shown(QStringLiteral("compDetailTitle")));
         return title && title->text() == kCompName;
@@ -503,7 +526,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_FALSE(competition()->contains(QStringLiteral("draft"))) << "publishing deletes the draft mark";
 
     // The info tab: its status, the climbers' QR code of the join link, the password.
-    openTab(2, QStringLiteral("compInviteCard"));
+    ASSERT_NO_FATAL_FAILURE(openTab(2, QStringLiteral("compInviteCard")));
     EXPECT_TRUE(waitUntil([&] { return infoValue(QStringLiteral("compInfoStatus")) == QStringLiteral("Scheduled"); }));
     const QString joinLink = compJoinUrl(kCompId, kPassword);
     EXPECT_TRUE(joinLink.endsWith(QStringLiteral("/comp/spring-jam.crux%207%2Fb"))) << joinLink.toStdString();
@@ -533,10 +556,10 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_NE(shown(QStringLiteral("compInviteCard")), nullptr);
 
     // Started from the settings after the timed question: running from the server's time.
-    openTab(3, QStringLiteral("compSettingsTab"));
+    ASSERT_NO_FATAL_FAILURE(openTab(3, QStringLiteral("compSettingsTab")));
     EXPECT_EQ(shownRunButtons(), (QStringList{"start", "duplicate"}));
     pictures(QStringLiteral("host-comp-organizer-settings-scheduled"));
-    answerTimedQuestion(QStringLiteral("start"), QStringLiteral("Start"));
+    ASSERT_NO_FATAL_FAILURE(answerTimedQuestion(QStringLiteral("start"), QStringLiteral("Start")));
     ASSERT_TRUE(waitUntil([&] { return textOf(competition(), QStringLiteral("status")) == QStringLiteral("running"); }));
     const std::optional<QDateTime> started = timeOf(competition(), QStringLiteral("startedAt"));
     ASSERT_TRUE(started.has_value());
@@ -560,7 +583,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_TRUE(waitUntil([&] { return settingsStatus() == QStringLiteral("Running"); }));
 
     // The ranking waits for results; the climbers join and log theirs on their phones.
-    openTab(1, QStringLiteral("compDetailRanking"));
+    ASSERT_NO_FATAL_FAILURE(openTab(1, QStringLiteral("compDetailRanking")));
     ASSERT_TRUE(waitFor(QStringLiteral("compRankEmpty")));
     for (const JourneyClimber& climber : {kAnna, kBea, kCyril, kDano}) join(climber);
     logResults(kAnna, {{boulderId(0), 0, true, true}, {boulderId(1), 1, true, true}, {boulderId(2), 2, true, false}}, true);
@@ -604,8 +627,8 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_TRUE(document.trimmed().endsWith("%%EOF"));
 
     // Stopped after the timed question.
-    openTab(3, QStringLiteral("compSettingsTab"));
-    answerTimedQuestion(QStringLiteral("stop"), QStringLiteral("Stop"));
+    ASSERT_NO_FATAL_FAILURE(openTab(3, QStringLiteral("compSettingsTab")));
+    ASSERT_NO_FATAL_FAILURE(answerTimedQuestion(QStringLiteral("stop"), QStringLiteral("Stop")));
     ASSERT_TRUE(waitUntil([&] { return textOf(competition(), QStringLiteral("status")) == QStringLiteral("finished"); }));
     EXPECT_TRUE(isSet(competition(), QStringLiteral("finishedAt")));
     EXPECT_TRUE(waitUntil([&] { return shownRunButtons() == QStringList{"reopen", "reset", "migrate", "duplicate"}; }))
@@ -622,7 +645,7 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_FALSE(isSet(competition(), QStringLiteral("finishedAt")));
 
     // Reset after the timed question: scheduled again, every scorecard gone, the note told.
-    answerTimedQuestion(QStringLiteral("reset"), QStringLiteral("Reset competition"));
+    ASSERT_NO_FATAL_FAILURE(answerTimedQuestion(QStringLiteral("reset"), QStringLiteral("Reset competition")));
     ASSERT_TRUE(waitUntil([&] { return textOf(competition(), QStringLiteral("status")) == QStringLiteral("scheduled"); }));
     EXPECT_FALSE(isSet(competition(), QStringLiteral("startedAt")));
     ASSERT_TRUE(waitUntil([&] { return documentsIn(QStringLiteral("competitions/") + kCompId + QStringLiteral("/scorecards")).empty(); }));
@@ -630,16 +653,17 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_TRUE(waitUntil([&] { return shownRunButtons() == QStringList{"start", "duplicate"}; })) << shownRunButtons().join(", ").toStdString();
     // The climbers who joined stay.
     EXPECT_EQ(documentsIn(QStringLiteral("competitions/") + kCompId + QStringLiteral("/participants")).size(), 4u);
-    openTab(1, QStringLiteral("compDetailRanking"));
+    ASSERT_NO_FATAL_FAILURE(openTab(1, QStringLiteral("compDetailRanking")));
     EXPECT_TRUE(waitFor(QStringLiteral("compRankEmpty")));
 
     // Run again and stopped, then migrated into the organiser's own wall.
-    openTab(3, QStringLiteral("compSettingsTab"));
-    answerTimedQuestion(QStringLiteral("start"), QStringLiteral("Start"));
+    ASSERT_NO_FATAL_FAILURE(openTab(3, QStringLiteral("compSettingsTab")));
+    ASSERT_NO_FATAL_FAILURE(answerTimedQuestion(QStringLiteral("start"), QStringLiteral("Start")));
     ASSERT_TRUE(waitUntil([&] { return textOf(competition(), QStringLiteral("status")) == QStringLiteral("running"); }));
     ASSERT_TRUE(waitFor(QStringLiteral("comp-run-stop")));
-    answerTimedQuestion(QStringLiteral("stop"), QStringLiteral("Stop"));
+    ASSERT_NO_FATAL_FAILURE(answerTimedQuestion(QStringLiteral("stop"), QStringLiteral("Stop")));
     ASSERT_TRUE(waitUntil([&] { return textOf(competition(), QStringLiteral("status")) == QStringLiteral("finished"); }));
+    const QPointer<QWidget> settingsBefore = shown(QStringLiteral("compSettingsTab"));
     ASSERT_TRUE(tapUntil([&] { return runButton(QStringLiteral("migrate")); },
                          [&] { return shown(QStringLiteral("compMigrateWallPicker")) != nullptr; }));
     ASSERT_TRUE(waitFor(QStringLiteral("compWallRow")));
@@ -661,12 +685,14 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_EQ(routeNames, (QStringList{"Competition: Problem 1", "Competition: Problem 2", "Competition: Problem 3", "Competition: Problem 4"}));
     EXPECT_EQ(stored(QStringLiteral("walls/") + kOwnWallId)->value(QStringLiteral("routeCount")), Value(std::int64_t{kBoulderCount}));
     // The page is left for the panel, with the note.
-    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("compOrganizerDetailScreen")) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("compOrganizerDetailScreen")) == nullptr; })) << location().toStdString();
+    EXPECT_FALSE(settingsBefore.isNull()) << "the settings tab was made again meanwhile";
+    EXPECT_FALSE(textShown(QStringLiteral("Something went wrong")));
     EXPECT_TRUE(waitUntil([&] { return textShown(QStringLiteral("Competition migrated into a wall")); }));
 
     // Duplicated from its page: the name offered, the copy made with its boulders and opened.
-    openFromPanel(kCompId);
-    openTab(3, QStringLiteral("compSettingsTab"));
+    ASSERT_NO_FATAL_FAILURE(openFromPanel(kCompId));
+    ASSERT_NO_FATAL_FAILURE(openTab(3, QStringLiteral("compSettingsTab")));
     EXPECT_TRUE(waitUntil([&] { return settingsStatus() == QStringLiteral("Migrated"); })) << settingsStatus().toStdString();
     ASSERT_TRUE(tapUntil([&] { return runButton(QStringLiteral("duplicate")); },
                          [&] { return shown(QStringLiteral("compCopyNameDialog")) != nullptr; }));
@@ -699,9 +725,9 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
 
     // The copy deleted from its page after the timed question: gone with its boulders; the panel
     // keeps the migrated competition.
-    openTab(3, QStringLiteral("compSettingsTab"));
+    ASSERT_NO_FATAL_FAILURE(openTab(3, QStringLiteral("compSettingsTab")));
     ASSERT_TRUE(waitFor(QStringLiteral("comp-run-delete")));
-    answerTimedQuestion(QStringLiteral("delete"), QStringLiteral("Delete"));
+    ASSERT_NO_FATAL_FAILURE(answerTimedQuestion(QStringLiteral("delete"), QStringLiteral("Delete")));
     ASSERT_TRUE(waitUntil([&] { return !competition(copyId).has_value(); }));
     EXPECT_TRUE(waitUntil([&] { return documentsIn(QStringLiteral("competitions/") + copyId + QStringLiteral("/boulders")).empty(); }));
     // The copy's page is left for the one it was opened from, and that for the panel.
@@ -711,6 +737,54 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     EXPECT_TRUE(waitUntil([&] { return tileOf(copyId) == nullptr; }));
     EXPECT_EQ(competitionsOf(organiser).size(), 1u);
     pictures(QStringLiteral("host-comp-organizer-panel-after"));
+}
+
+TEST_F(CompOrganizerJourneyTest, aCoOrganiserAddsAGuestFromAPaperCard)
+{
+    // Jana helps Olga run her competition: no organizer role, only the co-organiser's place.
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const QString helper = uid;
+    seedCompetition(helper);
+    for (const JourneyClimber& climber : {kAnna, kCyril}) join(climber);
+    logResults(kAnna, {{boulderId(0), 0, true, true}, {boulderId(1), 2, true, false}}, true);
+    logResults(kCyril, {{boulderId(0), 1, true, true}}, true);
+
+    ASSERT_NO_FATAL_FAILURE(openFromPanel(kCompId));
+    ASSERT_NO_FATAL_FAILURE(openTab(1, QStringLiteral("compDetailRanking")));
+    EXPECT_TRUE(rankingReads({"🥇 Anna Horak", "🥈 Cyril Novak"})) << rankingNumbers().join(" | ").toStdString();
+
+    // A climber without the app, added from the paper card with a category.
+    ASSERT_TRUE(tapUntil(QStringLiteral("compRankAddGuest"), [&] { return shown(QStringLiteral("compGuestDialog")) != nullptr; }));
+    QWidget* dialog = shown(QStringLiteral("compGuestDialog"));
+    auto* name = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return name->window()->focusWidget() == name; })) << "the name field takes the keys at once";
+    QTest::keyClicks(name, QStringLiteral("Paper Pete"));
+    // Without a category the add is refused and says why.
+    click(QStringLiteral("compGuestAdd"));
+    EXPECT_TRUE(waitFor(QStringLiteral("comp-guest-category-error")));
+    click(QStringLiteral("comp-guest-category-m"));
+    pictures(QStringLiteral("host-comp-organizer-guest-dialog"));
+    ASSERT_TRUE(tapUntil(QStringLiteral("compGuestAdd"), [&] { return shown(QStringLiteral("compGuestDialog")) == nullptr; }));
+
+    // Stored as the competition's own scorecard, marked a guest, and ranked after the results.
+    QString guestId;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& [id, card] : documentsIn(QStringLiteral("competitions/") + kCompId + QStringLiteral("/scorecards"))) {
+            if (flagOf(card, QStringLiteral("guest"))) guestId = id;
+        }
+        return !guestId.isEmpty();
+    }));
+    const std::optional<ValueMap> guest = stored(QStringLiteral("competitions/") + kCompId + QStringLiteral("/scorecards/") + guestId);
+    EXPECT_EQ(textOf(guest, QStringLiteral("climberName")), QStringLiteral("Paper Pete"));
+    EXPECT_TRUE(waitUntil([&] {
+        return textOf(stored(QStringLiteral("competitions/") + kCompId + QStringLiteral("/entrants/") + guestId), QStringLiteral("category")) ==
+               QStringLiteral("m");
+    }));
+    EXPECT_TRUE(rankingReads({"🥇 Anna Horak", "🥈 Cyril Novak", "🥉 Paper Pete"})) << rankingNumbers().join(" | ").toStdString();
+    ASSERT_TRUE(tapUntil(QStringLiteral("comp-org-rank-men"), [&] { return rankingCards() == QStringList{"🥇 Cyril Novak", "🥈 Paper Pete"}; }))
+        << rankingCards().join(" | ").toStdString();
+    pictures(QStringLiteral("host-comp-organizer-guest-ranked"));
 }
 
 }  // namespace
