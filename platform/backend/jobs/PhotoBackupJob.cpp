@@ -1,6 +1,7 @@
 #include "platform/backend/jobs/PhotoBackupJob.h"
 
 #include "platform/backend/jobs/RouteCommentsJob.h"
+#include "platform/backend/jobs/SharedWallFiles.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Write.h"
@@ -154,7 +155,8 @@ QCoro::Task<void> removePhotoBackupObjects(std::weak_ptr<storage::EmbeddedStorag
         co_return;
     }
     for (const storage::ObjectLocation& object : objects) {
-        if (object.bucket != store->bucket()) continue;
+        // The last guard before a removal past the rules: shared files stay whoever asked.
+        if (object.bucket != store->bucket() || isSharedWallFile(object.path)) continue;
         try {
             store->removeAsServer(object.path);
         } catch (const storage::StorageException& e) {
@@ -211,7 +213,9 @@ QList<storage::ObjectLocation> dropExpiredPhotoBackups(EmbeddedBackend& database
     for (const QString& url : drop.expiredUrls) {
         if (!url.contains(QLatin1Char(':'))) continue;
         const auto location = storage::objectLocationOfUrl(QUrl(url, QUrl::StrictMode));
-        if (!location || folder.isEmpty() || !location->path.startsWith(folder) || seen.contains(location->path)) continue;
+        if (!location || folder.isEmpty() || !location->path.startsWith(folder) || isSharedWallFile(location->path) ||
+            seen.contains(location->path))
+            continue;
         seen.insert(location->path);
         if (!photoBackupNamesObject(remaining, location->path)) objects.append(*location);
     }

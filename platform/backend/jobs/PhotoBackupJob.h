@@ -26,7 +26,7 @@ inline constexpr const char* kPhotoBackupUntilField = "photoBackupUntil";
 // uncropped photos to remove from the file store: those in the route's own folder
 // (walls/{wallId}/routes/{routeId}/, outdoor problems' too) that the route, as the drop leaves it,
 // names nowhere. Photos that routes share (a wall's or a template's) live outside route folders
-// and are never answered.
+// and are never answered; a template's photo (SharedWallFiles.h) is never removed at all.
 QList<storage::ObjectLocation> dropExpiredPhotoBackups(firestore::embedded::EmbeddedBackend& database,
                                                        const QString& routePath, const firestore::Timestamp& now);
 

@@ -488,6 +488,14 @@ namespace vrex::storage {
 
 void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& data, const QString& contentType)
 {
+    SettableMetadata metadata;
+    metadata.contentType = contentType;
+    putAsServer(path, data, metadata);
+}
+
+void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& data, const SettableMetadata& metadata,
+                                        const std::optional<QString>& uploader)
+{
     QString why;
     const auto parsed = StoragePath::parse(path, &why);
     if (!parsed || parsed->text().isEmpty()) {
@@ -510,17 +518,29 @@ void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& d
     const auto previous = index().find(row.path);
     const qint64 time = nowMs();
     row.size = data.size();
-    row.contentType = contentType;
+    row.contentType = metadata.contentType.value_or(QStringLiteral("application/octet-stream"));
+    row.cacheControl = metadata.cacheControl;
+    row.customMetadata = metadata.customMetadata;
     row.md5Hash = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
     row.token = crypto::randomToken(24);
     row.generation = time * 1000;
     row.createdMs = time;
     row.updatedMs = time;
+    row.uploader = uploader;
     if (!index().put(row)) {
         QFile::remove(blobFile(row.blob));
         throw failure(codes::kUnknown, QStringLiteral("The object could not be recorded."));
     }
     if (previous) QFile::remove(blobFile(previous->blob));
+}
+
+std::optional<QString> EmbeddedStorageEngine::downloadUrlAsServer(const QString& path) const
+{
+    const auto parsed = StoragePath::parse(path);
+    if (!parsed || parsed->isRoot() || !downloadHost_.isValid()) return std::nullopt;
+    const auto row = index().find(parsed->text());
+    if (!row) return std::nullopt;
+    return downloadUrl(downloadHost_, options_.bucket, row->path, row->token).toString(QUrl::FullyEncoded);
 }
 
 bool EmbeddedStorageEngine::removeAsServer(const QString& path)

@@ -79,6 +79,13 @@ public:
     // The backend's own writes, past the rules (what it publishes, such as app modules): stores
     // the bytes at the path at once; throws StorageException for a bad path or a failed write.
     void putAsServer(const QString& path, const QByteArray& data, const QString& contentType);
+    // The same with the whole upload metadata and, for a file stored in a person's name (a seeded
+    // photo the rules were asked about first), its uploader.
+    void putAsServer(const QString& path, const QByteArray& data, const SettableMetadata& metadata,
+                     const std::optional<QString>& uploader = std::nullopt);
+    // The download URL of the object at the path, past the read rules (a link the backend stores
+    // in a document it writes); none when nothing is stored there or the server is not listening.
+    std::optional<QString> downloadUrlAsServer(const QString& path) const;
     // The backend's own removals, past the rules (files its jobs find nothing names any more):
     // removes the object at the path at once; false when none is stored there. Throws
     // StorageException for a bad path or a failed removal.

@@ -21,7 +21,8 @@ bool templatePhotoAllows(const StorageRequest& request, const TemplatePhoto&)
     if (!ruleDocuments::signedIn(request)) return false;
     if (request.access == StorageAccess::Read) return true;
     if (request.removes || request.objectExists) return false;
-    if (request.contentType && *request.contentType != QLatin1String("image/jpeg")) return false;
+    // Only JPEGs: an upload that names no type would be stored as anything.
+    if (!request.contentType || *request.contentType != QLatin1String("image/jpeg")) return false;
     return ruleDocuments::uploadIsBoundedPicture(request);
 }
 

@@ -1,6 +1,7 @@
 // Crop backups past their end leave their routes, and their uncropped photos the file store, on the
 // whole embedded backend: after a route write and when the backend starts, by the server's clock.
 #include "platform/backend/jobs/PhotoBackupJob.h"
+#include "platform/backend/jobs/SharedWallFiles.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/storage/DownloadUrl.h"
 #include "platform/storage/Storage.h"
@@ -329,6 +330,68 @@ TEST_F(PhotoBackupJobTest, anotherClimberCanNeitherDropABackupNorRemoveItsPhoto)
     settle();
     EXPECT_EQ(field(kRoute, "photoBackups"), Value(ValueList{entry}));
     EXPECT_TRUE(holds(uncropped));
+}
+
+
+// A template's photo is one file that the template and every route generated from it show: a
+// generated route cropped since, its backups past their end, never takes it away, neither after
+// the route's write nor at the next start, and neither does an address that climbs out of the
+// route's folder to it.
+TEST_F(PhotoBackupJobTest, aTemplatesPhotoSharedWithItsRoutesOutlivesTheirExpiredBackups)
+{
+    const QString shared = QStringLiteral("walls/w1/generator/1766192400000.jpg");
+    const QString sharedUrl = photo(shared);
+    seed(QStringLiteral("wallTemplates/t1"),
+         {{"v", 1}, {"wallId", "w1"}, {"authorId", "alice"}, {"name", "Left arete"}, {"photoUrl", sharedUrl}});
+    const QString climbingOut =
+        storage::downloadUrl(backend->baseUrl(), backend->storageEngine().bucket(),
+                             kRouteFolder + QStringLiteral("../../generator/1766192400000.jpg"), QStringLiteral("t0k3n"))
+            .toString(QUrl::FullyEncoded);
+    const QString cropped = photo(kRouteFolder + "photo_1700000000000_0.jpg");
+    const QString ownUncropped = photo(kRouteFolder + "photo_0.jpg");
+    seedRoute(kRoute, {cropped},
+              {backup(sharedUrl, cropped, madeAt - 1), backup(climbingOut, cropped, madeAt - 1),
+               backup(ownUncropped, cropped, madeAt - 1)});
+    // Another generated route still shows the photo as it is.
+    seedRoute(QStringLiteral("walls/w1/routes/r2"), {sharedUrl}, {});
+    settle();
+
+    EXPECT_FALSE(stored(kRoute)->contains("photoBackups"));
+    EXPECT_TRUE(holds(shared));
+    EXPECT_FALSE(holds(kRouteFolder + "photo_0.jpg")) << "the route's own photo still goes";
+
+    // A backup that ends while the backend is stopped goes at the next start; the photo stays.
+    const QString later = QStringLiteral("walls/w1/routes/r3");
+    const QString laterCropped = photo(later + "/photo_1700000000000_0.jpg");
+    const std::int64_t end = madeAt + 3600'000;
+    seedRoute(later, {laterCropped}, {backup(sharedUrl, laterCropped, end)});
+    settle();
+    restartAt(QDateTime::fromMSecsSinceEpoch(end + 1, Qt::UTC));
+    EXPECT_FALSE(stored(later)->contains("photoBackups"));
+    EXPECT_TRUE(holds(shared));
+    EXPECT_EQ(field(QStringLiteral("wallTemplates/t1"), "photoUrl"), Value(sharedUrl));
+    EXPECT_EQ(field(QStringLiteral("walls/w1/routes/r2"), "imageUrls"), Value(ValueList{sharedUrl}));
+}
+
+TEST(SharedWallFilesTest, aWallsGeneratorFolderIsSharedAtAnyDepthAndNothingElse)
+{
+    const struct {
+        const char* path;
+        bool shared;
+    } cases[] = {
+        {"walls/w1/generator/1766192400000.jpg", true},
+        {"walls/w1/generator", true},
+        {"walls/w1/generator/x/1.jpg", true},
+        {"walls/w1/routes/r1/photo_0.jpg", false},
+        {"walls/w1/routes/generator/photo_0.jpg", false},
+        {"walls/w1/photo_0.jpg", false},
+        {"walls/w1/generators/1.jpg", false},
+        {"walls//generator/1.jpg", false},
+        {"walls/generator/1.jpg", false},
+        {"users/u1/walls/w1/generator/1.jpg", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(backend::jobs::isSharedWallFile(QString::fromLatin1(c.path)), c.shared) << c.path;
 }
 
 }  // namespace

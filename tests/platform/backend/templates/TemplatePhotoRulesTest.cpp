@@ -19,11 +19,12 @@ protected:
         seed("roles/" + boss, {{"role", "admin"}});
         seed("walls/w1", {{"name", "Boulder bar"}, {"creatorId", bob}});
     }
+    // An empty type names none.
     Outcome uploadAs(const QString& uid, const QString& path, const QString& type, qsizetype bytes = 2048)
     {
         signInAs(uid);
         storage::SettableMetadata metadata;
-        metadata.contentType = type;
+        if (!type.isEmpty()) metadata.contentType = type;
         try {
             awaitTask(backend->storage().ref(path).putData(QByteArray(bytes, 'j'), metadata).result());
             return {};
@@ -69,6 +70,7 @@ TEST_F(TemplatePhotoRulesTest, onlyJpegsOfBoundedSizeUnderTheirOwnNamesGoUp)
     const Case refused[] = {
         {"a picture of another type", "walls/w1/generator/1766192400002.jpg", "image/png", 2048},
         {"a file that is no picture", "walls/w1/generator/1766192400003.jpg", "text/html", 2048},
+        {"a file that names no type", "walls/w1/generator/1766192400006.jpg", "", 2048},
         {"an empty file", "walls/w1/generator/1766192400004.jpg", "image/jpeg", 0},
         {"a name that is no time", "walls/w1/generator/latest.jpg", "image/jpeg", 2048},
         {"a deeper folder", "walls/w1/generator/x/1766192400005.jpg", "image/jpeg", 2048},

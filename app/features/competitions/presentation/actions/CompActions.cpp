@@ -18,6 +18,7 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NoteMessenger.h"
+#include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 #include "platform/router/SafeNavigation.h"
 
@@ -128,8 +129,18 @@ QCoro::Task<> runMigration(QPointer<QWidget> view, std::shared_ptr<CompetitionRe
     leaveView(view);
 }
 
+// The routed page the view is on: what a finished deletion leaves, though the view itself (a tab
+// of the page) goes as soon as the page sees the document gone.
+QWidget* compActionPageOf(QWidget* view)
+{
+    QWidget* page = view;
+    while (page && page->parentWidget() && !qobject_cast<router::PageHost*>(page->parentWidget())) page = page->parentWidget();
+    return page;
+}
+
 QCoro::Task<> runDelete(QPointer<QWidget> view, std::shared_ptr<CompetitionRepository> repository, QString competitionId)
 {
+    const QPointer<QWidget> page(compActionPageOf(view.data()));
     bool failed = false;
     try {
         co_await repository->deleteCompetition(competitionId);
@@ -140,7 +151,7 @@ QCoro::Task<> runDelete(QPointer<QWidget> view, std::shared_ptr<CompetitionRepos
         noteGeneric(view);
         co_return;
     }
-    leaveView(view);
+    leaveView(page);
 }
 
 QCoro::Task<> writeOf(CompWrite write, std::shared_ptr<CompetitionRepository> repository,

@@ -256,6 +256,11 @@ QCoro::Task<int> HostWriteBackups::resendAll()
     co_return done;
 }
 
+Stream<QString> HostWriteBackups::changes() const
+{
+    return store_->changes().where([](const QString& key) { return key.isEmpty() || isHostWriteBackupKey(key); });
+}
+
 QStringList HostWriteBackups::pendingBoulders(const QString& competitionId, const QString& uid) const
 {
     QStringList boulders;

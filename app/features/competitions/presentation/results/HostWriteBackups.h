@@ -50,6 +50,9 @@ public:
     QStringList pendingBoulders(const QString& competitionId, const QString& uid) const;
     std::optional<bool> pendingLock(const QString& competitionId, const QString& uid) const;
     std::vector<PendingGuest> pendingGuests(const QString& competitionId) const;
+    // The key of every kept write as it is kept or dropped (an empty key when the store was cleared),
+    // for views that show what is pending.
+    Stream<QString> changes() const;
 
 private:
     QCoro::Task<> writeResult(QString key, QString kept);

@@ -2,6 +2,7 @@
 
 #include "core/utils/UncaughtErrors.h"
 #include "features/competitions/presentation/exports/RankingExportFlow.h"
+#include "features/competitions/presentation/results/ClimberResultsSheet.h"
 #include "features/competitions/presentation/results/CompGuestDialog.h"
 #include "features/competitions/presentation/results/HostWriteProviders.h"
 #include "platform/providers/WidgetRef.h"
@@ -39,8 +40,10 @@ CompRankingTabActions compDetailRankingActions(QWidget* view, QString competitio
         if (!page) return;
         runUnawaited(addCompGuest(page, providers::read(page.data(), hostWriteBackupsProvider), competitionId));
     };
-    // TODO: the climber's results sheet (showClimberResultsSheet) once it is on main.
-    actions.openResults = [](const QString&) {};
+    actions.openResults = [page, competitionId](const QString& uid) {
+        if (!page) return;
+        runUnawaited(showClimberResultsSheet(page, uid, competitionId));
+    };
     return actions;
 }
 

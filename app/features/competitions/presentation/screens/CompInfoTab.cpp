@@ -157,11 +157,17 @@ CompInfoTab::CompInfoTab(CompetitionEntity competition, QWidget* parent) : QWidg
     creatorName_ = compInfoText(QString(), false, creatorRow_);
     creatorName_->setObjectName(QStringLiteral("compInfoCreatorName"));
     creatorName_->setMaxLines(1);
-    creatorLayout->addWidget(creatorName_, 1, Qt::AlignVCenter);
+    // The badge follows the name; a long name gives way, cut with an ellipsis.
+    auto* nameAndBadge = new QHBoxLayout;
+    nameAndBadge->setContentsMargins(0, 0, 0, 0);
+    nameAndBadge->setSpacing(m::badgeGap);
+    nameAndBadge->addWidget(creatorName_, 0, Qt::AlignVCenter);
     badgePlace_ = new QWidget(creatorRow_);
     auto* badgeLayout = new QHBoxLayout(badgePlace_);
-    badgeLayout->setContentsMargins(m::badgeGap, 0, 0, 0);
-    creatorLayout->addWidget(badgePlace_, 0, Qt::AlignVCenter);
+    badgeLayout->setContentsMargins(0, 0, 0, 0);
+    nameAndBadge->addWidget(badgePlace_, 0, Qt::AlignVCenter);
+    creatorLayout->addLayout(nameAndBadge);
+    creatorLayout->addStretch(1);
     factsRows_->addWidget(creatorRow_);
     password_ = new CompPasswordRow(competition_.id, facts_);
     factsRows_->addWidget(password_);

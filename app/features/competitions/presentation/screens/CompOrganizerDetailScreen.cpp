@@ -22,6 +22,7 @@
 #include "features/competitions/presentation/screens/CompDetailRankingActions.h"
 #include "features/competitions/presentation/screens/CompDetailRules.h"
 #include "features/competitions/presentation/screens/CompInfoTab.h"
+#include "features/competitions/presentation/settings/CompSettingsTab.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
 
@@ -81,9 +82,7 @@ public:
         pages->addWidget(ranking);
         info = new CompInfoTab(competition, pages);
         pages->addWidget(info);
-        // TODO: the settings tab (CompSettingsTab) takes this place once it is on main.
-        settings = new QWidget(pages);
-        settings->setObjectName(QStringLiteral("compDetailSettings"));
+        settings = new CompSettingsTab(competition, pages);
         pages->addWidget(settings);
     }
 
@@ -94,6 +93,7 @@ public:
     {
         visibility->setCompetition(competition);
         info->setCompetition(competition);
+        settings->setCompetition(competition);
     }
 
     CompVisibilityBar* visibility = nullptr;
@@ -101,7 +101,7 @@ public:
     CompBouldersEditor* boulders = nullptr;
     CompRankingTab* ranking = nullptr;
     CompInfoTab* info = nullptr;
-    QWidget* settings = nullptr;
+    CompSettingsTab* settings = nullptr;
 
 private:
     QWidget* top_ = nullptr;
@@ -149,16 +149,13 @@ CompOrganizerDetailScreen::CompOrganizerDetailScreen(QString compId, QWidget* pa
         if (titleText_) titleText_->setText(title());
     });
 
-    // Kept paper-card writes of this organiser go out again when the page opens: the first read of
-    // the session makes the keeper, which sends them; later opens ask it again.
-    providers::ProviderContainer& container = providers::containerOf(this);
-    if (container.exists(hostWriteBackupsProvider)) {
-        runUnawaited(resendKeptHostWritesOnOpen(container.read(hostWriteBackupsProvider)));
-    } else {
-        container.read(hostWriteBackupsProvider);
-    }
-
     providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) {
+        // The first value comes once the page is under its session's scope (the router makes it
+        // without a parent).
+        if (!keptWritesAsked_) {
+            keptWritesAsked_ = true;
+            resendKeptHostWrites();
+        }
         uid_ = user ? std::optional<QString>(user->uid) : std::nullopt;
         present();
     });
@@ -191,6 +188,18 @@ CompOrganizerDetailScreen::CompOrganizerDetailScreen(QString compId, QWidget* pa
 }
 
 CompOrganizerDetailScreen::~CompOrganizerDetailScreen() = default;
+
+void CompOrganizerDetailScreen::resendKeptHostWrites()
+{
+    // Kept paper-card writes of this organiser go out again when the page opens: the first read of
+    // the session makes the keeper, which sends them; later opens ask it again.
+    providers::ProviderContainer& container = providers::containerOf(this);
+    if (container.exists(hostWriteBackupsProvider)) {
+        runUnawaited(resendKeptHostWritesOnOpen(container.read(hostWriteBackupsProvider)));
+    } else {
+        container.read(hostWriteBackupsProvider);
+    }
+}
 
 void CompOrganizerDetailScreen::present()
 {
@@ -233,6 +242,7 @@ QWidget* CompOrganizerDetailScreen::tabPage(int index) const
 CompBouldersEditor* CompOrganizerDetailScreen::bouldersEditor() const { return managed_ ? managed_->boulders : nullptr; }
 CompRankingTab* CompOrganizerDetailScreen::rankingPage() const { return managed_ ? managed_->ranking : nullptr; }
 CompInfoTab* CompOrganizerDetailScreen::infoPage() const { return managed_ ? managed_->info : nullptr; }
+CompSettingsTab* CompOrganizerDetailScreen::settingsPage() const { return managed_ ? managed_->settings : nullptr; }
 
 void CompOrganizerDetailScreen::showState(State state)
 {

@@ -27,6 +27,7 @@ class ClimberLoader;
 class CompBouldersEditor;
 class CompInfoTab;
 class CompRankingTab;
+class CompSettingsTab;
 class CompVisibilityBar;
 class FrostedAppBar;
 class GradeScaleToggle;
@@ -71,6 +72,7 @@ public:
     CompBouldersEditor* bouldersEditor() const;
     CompRankingTab* rankingPage() const;
     CompInfoTab* infoPage() const;
+    CompSettingsTab* settingsPage() const;
 
     // The other states' parts.
     ClimberLoader* loader() const { return loader_; }
@@ -84,6 +86,7 @@ protected:
 private:
     class Managed;
 
+    void resendKeptHostWrites();
     void present();
     void showState(State state);
     void showCompetition(const CompetitionEntity& competition);
@@ -101,6 +104,7 @@ private:
     std::optional<QString> uid_;
     std::optional<UserRole> role_;
     int upgradeRequests_ = 0;
+    bool keptWritesAsked_ = false;
 
     QWidget* loaderPage_ = nullptr;
     ClimberLoader* loader_ = nullptr;

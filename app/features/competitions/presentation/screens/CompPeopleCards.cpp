@@ -15,6 +15,7 @@
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
+#include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 
 #include <QPointer>
@@ -36,6 +37,14 @@ QVBoxLayout* peopleCardColumn(QWidget* host)
     auto* card = new VrexCard(inner, {.padding = QMargins(compPeopleCardMetrics::padding, compPeopleCardMetrics::padding, compPeopleCardMetrics::padding, compPeopleCardMetrics::padding)}, host);
     outer->addWidget(card);
     return column;
+}
+
+// The routed page the card stands on (the card itself outside a router's page).
+QWidget* compPeopleCardPageOf(QWidget* card)
+{
+    QWidget* page = card;
+    while (page->parentWidget() && !qobject_cast<router::PageHost*>(page->parentWidget())) page = page->parentWidget();
+    return page;
 }
 
 // What an editor was made from; it is made again only when any of it changes.
@@ -143,11 +152,13 @@ QCoro::Task<> CompCoAuthorsCard::leave()
     const bool yes = co_await whileAlive(this, showVrexConfirm(this, l->compLeaveCoAuthor(), l->compLeaveCoAuthorTitle(), options));
     if (!yes) co_return;
     const CompPeopleLists lists = compListsWithout(competition_.coAuthorIds, competition_.coAuthorNames, *uid_);
-    const QPointer<CompCoAuthorsCard> alive(this);
+    // The page, not the card: once the saved list no longer names the user the page no longer
+    // shows the card, and the user still leaves it.
+    const QPointer<QWidget> page(compPeopleCardPageOf(this));
     // Whatever the save brings (its failure is told), the user leaves the page.
     co_await save(lists.ids, lists.names);
-    if (!alive) co_return;
-    if (router::Router* router = router::Router::maybeOf(this)) router->go(QStringLiteral("/profile"));
+    if (!page) co_return;
+    if (router::Router* router = router::Router::maybeOf(page)) router->go(QStringLiteral("/profile"));
 }
 
 CompSpectatorsCard::CompSpectatorsCard(CompetitionEntity competition, QWidget* parent)
