@@ -13,6 +13,7 @@
 #include "features/competitions/domain/PasswordHash.h"
 #include "features/competitions/domain/Scorecard.h"
 #include "features/competitions/presentation/host/CompHostLinks.h"
+#include "features/competitions/presentation/results/ClimberResultRow.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/router/Router.h"
 #include "tests/host/SignedInWindowFixture.h"
@@ -467,6 +468,55 @@ protected:
         advanceBoth(500ms);
     }
 
+    // ---- the climber results sheet ----
+
+    QWidget* rankCardOf(const QString& name) const
+    {
+        for (QWidget* card : shownAll(QStringLiteral("compRankCard"))) {
+            QWidget* row = card->findChild<QWidget*>(QStringLiteral("compRankCardRow"));
+            if (row && row->accessibleName().endsWith(QLatin1Char(' ') + name)) return card;
+        }
+        return nullptr;
+    }
+    bool rankCardLocked(const QString& name) const
+    {
+        QWidget* card = rankCardOf(name);
+        QWidget* lock = card ? card->findChild<QWidget*>(QStringLiteral("compRankLock")) : nullptr;
+        return lock && lock->isVisible();
+    }
+    void openResultsOf(const QString& name)
+    {
+        ASSERT_TRUE(tapUntil([&] { return rankCardOf(name); }, [&] {
+            auto* header = dynamic_cast<StyledText*>(shown(QStringLiteral("climberResultsName")));
+            return header && header->text() == name;
+        })) << name.toStdString();
+    }
+    QWidget* resultControl(const QString& boulder, const QString& control) const
+    {
+        QWidget* sheet = shown(QStringLiteral("climberResultsSheet"));
+        if (!sheet) return nullptr;
+        for (auto* row : sheet->findChildren<ClimberResultRow*>()) {
+            if (row->isVisible() && row->boulderId() == boulder) return row->findChild<QWidget*>(control);
+        }
+        return nullptr;
+    }
+    // The scorecard's stored result field of a boulder; -1 when there is none.
+    static std::int64_t storedResult(const QString& uid, const QString& boulder, const QString& field)
+    {
+        const std::optional<ValueMap> card = stored(QStringLiteral("competitions/") + kCompId + QStringLiteral("/scorecards/") + uid);
+        const ValueMap* results = card ? card->value(QStringLiteral("results")).toMap() : nullptr;
+        const ValueMap* result = results ? results->value(boulder).toMap() : nullptr;
+        const std::int64_t* value = result ? result->value(field).getIf<std::int64_t>() : nullptr;
+        return value ? *value : -1;
+    }
+    // One press of a row's control, and the stored result it leads to.
+    void correct(const QString& uid, const QString& boulder, const QString& control, const QString& field, std::int64_t wanted)
+    {
+        ASSERT_TRUE(tapUntil([&] { return resultControl(boulder, control); }, [&] { return storedResult(uid, boulder, field) == wanted; }))
+            << control.toStdString() << " on " << boulder.toStdString() << ": " << field.toStdString() << " is "
+            << storedResult(uid, boulder, field);
+    }
+
     // ---- the downloads ----
 
     QDir exportsFolder() const { return QDir(QDir(documents_.path()).filePath(QStringLiteral("exports"))); }
@@ -739,9 +789,10 @@ TEST_F(CompOrganizerJourneyTest, anOrganiserRunsACompetitionFromPublishingToTheC
     pictures(QStringLiteral("host-comp-organizer-panel-after"));
 }
 
-TEST_F(CompOrganizerJourneyTest, aCoOrganiserAddsAGuestFromAPaperCard)
+TEST_F(CompOrganizerJourneyTest, aCoOrganiserAddsAGuestCorrectsAResultAndLocksAScorecard)
 {
-    // Jana helps Olga run her competition: no organizer role, only the co-organiser's place.
+    // Jana helps Olga run her competition: no organizer role, only the co-organiser's place. Her
+    // work from the climbers' paper cards: a guest added, results written and corrected, a lock.
     ASSERT_NO_FATAL_FAILURE(signIn());
     const QString helper = uid;
     seedCompetition(helper);
@@ -785,6 +836,37 @@ TEST_F(CompOrganizerJourneyTest, aCoOrganiserAddsAGuestFromAPaperCard)
     ASSERT_TRUE(tapUntil(QStringLiteral("comp-org-rank-men"), [&] { return rankingCards() == QStringList{"🥇 Cyril Novak", "🥈 Paper Pete"}; }))
         << rankingCards().join(" | ").toStdString();
     pictures(QStringLiteral("host-comp-organizer-guest-ranked"));
+    ASSERT_TRUE(tapUntil(QStringLiteral("comp-org-rank-all"), [&] { return rankingCards().size() == 3; }));
+
+    // The guest's paper card copied into the results sheet: a flash on the first boulder, the zone
+    // on the first try of the second.
+    ASSERT_NO_FATAL_FAILURE(openResultsOf(QStringLiteral("Paper Pete")));
+    pictures(QStringLiteral("host-comp-organizer-results-sheet-empty"));
+    ASSERT_NO_FATAL_FAILURE(correct(guestId, boulderId(0), QStringLiteral("climberResultTop"), QStringLiteral("t"), 1));
+    EXPECT_EQ(storedResult(guestId, boulderId(0), QStringLiteral("at")), 1);
+    ASSERT_NO_FATAL_FAILURE(correct(guestId, boulderId(1), QStringLiteral("climberResultPlus"), QStringLiteral("f"), 1));
+    ASSERT_NO_FATAL_FAILURE(correct(guestId, boulderId(1), QStringLiteral("climberResultZone"), QStringLiteral("z"), 1));
+    EXPECT_EQ(storedResult(guestId, boulderId(1), QStringLiteral("t")), 0);
+    pictures(QStringLiteral("host-comp-organizer-results-sheet-guest"));
+    QTest::keyClick(shown(QStringLiteral("climberResultsSheet")), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("climberResultsSheet")) == nullptr; }));
+    EXPECT_TRUE(rankingReads({"🥇 Paper Pete", "🥈 Anna Horak", "🥉 Cyril Novak"})) << rankingNumbers().join(" | ").toStdString();
+
+    // Cyril's top was on his first try, as the judge saw it: corrected, and his scorecard locked.
+    ASSERT_NO_FATAL_FAILURE(openResultsOf(kCyril.name));
+    ASSERT_NO_FATAL_FAILURE(correct(kCyril.uid, boulderId(0), QStringLiteral("climberResultMinus"), QStringLiteral("at"), 1));
+    EXPECT_EQ(storedResult(kCyril.uid, boulderId(0), QStringLiteral("t")), 1);
+    EXPECT_EQ(storedResult(kCyril.uid, boulderId(0), QStringLiteral("f")), 0);
+    const auto locked = [&] { return flagOf(stored(QStringLiteral("competitions/") + kCompId + QStringLiteral("/scorecards/") + kCyril.uid), QStringLiteral("finished")); };
+    ASSERT_TRUE(tapUntil(QStringLiteral("climberResultsLock"), locked));
+    pictures(QStringLiteral("host-comp-organizer-results-sheet-locked"));
+    QTest::keyClick(shown(QStringLiteral("climberResultsSheet")), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("climberResultsSheet")) == nullptr; }));
+    // The ranking follows both: Cyril's lock shows on his card.
+    EXPECT_TRUE(waitUntil([&] { return rankCardLocked(kCyril.name); }));
+    EXPECT_FALSE(rankCardLocked(kAnna.name));
+    EXPECT_TRUE(rankingReads({"🥇 Paper Pete", "🥈 Anna Horak", "🥉 Cyril Novak"})) << rankingNumbers().join(" | ").toStdString();
+    pictures(QStringLiteral("host-comp-organizer-ranking-corrected"));
 }
 
 }  // namespace
