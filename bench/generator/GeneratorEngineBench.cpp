@@ -1,10 +1,11 @@
 // The generator screen makes routes one after another on a worker. Measured on one core:
 // - 100 routes on the 300-hold sample wall, seeds 0-99, each with the options the recommended
-//   settings pick for it (a grade from 6A to 7A+, a random shape); goal under 1 s for the hundred
-//   and none over 50 ms;
+//   settings pick for it (a grade from 6A to 7A+, a random shape, from a source of the same seed);
+//   goal under 1 s for the hundred and none over 50 ms;
 // - the same wall with its tops out of reach and a dyno asked: every attempt fails, so all 280
 //   attempts run before the failure; goal under 300 ms.
 #include "features/generator/domain/GeneratorOptions.h"
+#include "features/generator/domain/GeneratorSettings.h"
 #include "features/generator/domain/PreparedWall.h"
 #include "features/generator/domain/RouteGenerator.h"
 #include "features/generator/domain/SeededRandom.h"
@@ -24,31 +25,13 @@ vrex::PreparedWall engineBenchWall()
                                                                 vrex::tools::sampleTemplateDocument()));
 }
 
-// What the recommended settings pick for one route: a Font grade from 6A to 7A+ (one whole number
-// in 0..7) and a shape (one in 0..6), the rest as recommended.
-vrex::GeneratorOptions engineBenchPick(vrex::RandomSource& random)
-{
-    static constexpr std::array<double, 8> fineLevels{3.0, 3.5, 4.0, 4.5, 5.0, 5.5, 6.0, 7.0};
-    static constexpr std::array<vrex::RouteShape, 7> shapes{
-        vrex::RouteShape::direct, vrex::RouteShape::diagonalLeft, vrex::RouteShape::diagonalRight,
-        vrex::RouteShape::arc,    vrex::RouteShape::reverseArc,   vrex::RouteShape::zigzag,
-        vrex::RouteShape::random,
-    };
-    vrex::GeneratorOptions options;
-    const double fine = fineLevels[static_cast<std::size_t>(random.nextInt(8))];
-    options.shape = shapes[static_cast<std::size_t>(random.nextInt(7))];
-    options.fineLevel = fine;
-    options.level = static_cast<int>(fine);
-    return options;
-}
-
 void generatorHundredRoutes(benchmark::State& state)
 {
     const vrex::PreparedWall wall = engineBenchWall();
     std::array<vrex::GeneratorOptions, 100> picks;
     for (std::size_t seed = 0; seed < picks.size(); ++seed) {
         vrex::SeededRandom pickSource(static_cast<std::int64_t>(seed));
-        picks[seed] = engineBenchPick(pickSource);
+        picks[seed] = vrex::GeneratorSettings::recommended().pick(pickSource).options;
     }
     double slowestMs = 0;
     int failed = 0;

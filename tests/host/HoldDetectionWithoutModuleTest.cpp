@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 namespace vrex::host {
 namespace {
@@ -19,6 +20,21 @@ using vrex::testing::runUntil;
 
 class HoldDetectionWithoutModuleTest : public testing::SignedInWindowTest {
 protected:
+    // A fresh profile of its own: the app's data folder (where a downloaded module is installed)
+    // lies under the home folder, which other tests running at the same time share.
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        oldHome_ = qgetenv("HOME");
+        qputenv("HOME", home_.path().toUtf8());
+        testing::SignedInWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        testing::SignedInWindowTest::TearDown();
+        qputenv("HOME", oldHome_);
+    }
+
     // A wall photo with a few coloured holds on it.
     QString wallPhoto()
     {
@@ -44,6 +60,10 @@ protected:
     }
 
     QTemporaryDir photos_;
+
+private:
+    QTemporaryDir home_;
+    QByteArray oldHome_;
 };
 
 TEST_F(HoldDetectionWithoutModuleTest, theDetectionTileOpensTheHoldModulePage)

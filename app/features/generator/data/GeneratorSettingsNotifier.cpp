@@ -36,15 +36,20 @@ GeneratorSettings GeneratorSettingsNotifier::fromStoredText(const QString& text)
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // The value itself stays out of the log: it is the user's and may be large.
-        qCWarning(lcGeneratorSettings) << "stored generator settings are not a JSON object (" << text.size()
-                                       << "characters); using the recommended settings";
+        qCWarning(lcGeneratorSettings).noquote()
+            << QStringLiteral("stored generator settings are no JSON object (%1 characters): the recommended ones are used")
+                   .arg(text.size());
         return GeneratorSettings::recommended();
     }
     try {
         return GeneratorSettings::fromJson(document.object());
     } catch (const std::exception& e) {
-        qCWarning(lcGeneratorSettings) << "stored generator settings could not be read:" << e.what()
-                                       << "; using the recommended settings";
+        qCWarning(lcGeneratorSettings).noquote()
+            << QStringLiteral("stored generator settings could not be read (%1): the recommended ones are used")
+                   .arg(QString::fromUtf8(e.what()));
+        return GeneratorSettings::recommended();
+    } catch (...) {
+        qCWarning(lcGeneratorSettings) << "stored generator settings could not be read: the recommended ones are used";
         return GeneratorSettings::recommended();
     }
 }

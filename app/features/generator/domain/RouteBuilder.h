@@ -73,7 +73,7 @@ public:
         HoldRefs moves;
         HoldRefs tops;
         const PreparedHold* current = nullptr;
-        std::vector<ScoredMove> lengths;  // one per move: its length and wanted length
+        std::vector<ScoredMove> lengths;  // one per move: its length and wanted length, the rest when scored
         std::optional<DynoMove> dyno;
     };
 

@@ -82,6 +82,7 @@ public:
         pages->addWidget(ranking);
         info = new CompInfoTab(competition, pages);
         pages->addWidget(info);
+        // Keeps its own name, "compSettingsTab".
         settings = new CompSettingsTab(competition, pages);
         pages->addWidget(settings);
     }

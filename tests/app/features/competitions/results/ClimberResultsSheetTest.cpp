@@ -608,10 +608,20 @@ TEST_F(ClimberResultsSheetTest, pictures)
     storeCard(QStringLiteral("plain"), kCyril, QStringLiteral("Cyril Novák"), results, true);
     storeCard(QStringLiteral("cats"), kCyril, QStringLiteral("Cyril Novák"), results);
     seed(QStringLiteral("competitions/cats/entrants/") + kCyril, ValueMap{{"uid", kCyril}, {"category", "m"}});
+    // A long name takes two lines at most.
+    for (const QString& comp : {QStringLiteral("plain"), QStringLiteral("cats")}) {
+        seed(QStringLiteral("competitions/%1/boulders/b4").arg(comp),
+             {{"competitionId", comp}, {"name", "The long overhang traverse behind the big volume on the left wall"},
+              {"order", 3}, {"createdAt", now()}});
+    }
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         const QString look = modeName(mode);
         ClimberResultsSheet* sheet = open(QStringLiteral("plain"), kCyril, mode);
         ASSERT_TRUE(loaded(sheet));
+        ASSERT_TRUE(runUntil([sheet] { return sheet->rows().size() == 4u; }));
+        StyledText* longName = sheet->rowOf(QStringLiteral("b4"))->nameText();
+        EXPECT_LE(longName->width(), climberResultRowMetrics::nameMaxWidth);
+        EXPECT_GE(longName->width(), climberResultRowMetrics::nameMinWidth);
         takePicture(*window->window(), QStringLiteral("climber_results_") + look);
         sheet = open(QStringLiteral("cats"), kCyril, mode);
         ASSERT_TRUE(loaded(sheet));

@@ -2,6 +2,7 @@
 // field set and with none, the paused status, the wall row from the linked or routes wall and its
 // stand-in, the organiser's row with the record's trimmed name and the supporter badge or the stored
 // name, the cover from the file store at 16 : 9 and its stand-in box, the cards below the facts.
+#include "core/localization/AppStrings.h"
 #include "core/moderation/ProfanityFilter.h"
 #include "core/profile/widgets/ProfileTabBar.h"
 #include "core/theme/ThemeScope.h"
@@ -183,6 +184,7 @@ TEST_F(CompInfoTabTest, theOrganiserRowTakesTheRecordsTrimmedNameWithItsBadgeEls
         {"by the amount given", ValueMap{{"displayName", "Olga"}, {"supportTierCents", 100000}}, "Olga", true},
         {"no supporter", ValueMap{{"displayName", "Olga"}}, "Olga", false},
         {"no record", std::nullopt, "Olga", false},
+        {"a record without a name", ValueMap{{"displayName", "   "}}, nullptr, false},
         {"a long name", ValueMap{{"displayName", QString(QStringLiteral("Olga X") + QString(60, QChar('x')))}, {"supportTierId", "heart"}},
          nullptr, true},
     };
@@ -205,7 +207,10 @@ TEST_F(CompInfoTabTest, theOrganiserRowTakesTheRecordsTrimmedNameWithItsBadgeEls
         });
         CompInfoTab* tab = openInfo(id);
         ASSERT_NE(tab, nullptr);
-        const QString shown = c.shown ? QString::fromUtf8(c.shown) : std::get<QString>((*c.record)[QStringLiteral("displayName")]);
+        // Without a name of its own the record reads as the catalogue's word for a climber.
+        const QString recorded = c.record ? std::get<QString>((*c.record)[QStringLiteral("displayName")]) : QString();
+        const QString shown = c.shown ? QString::fromUtf8(c.shown)
+                                      : (recorded.trimmed().isEmpty() ? AppStrings::current()->roleClimber() : recorded);
         EXPECT_EQ(valueOf(tab->lines(), "compInfoFootnote"), shown);
         auto* name = tab->findChild<StyledText*>(QStringLiteral("compInfoCreatorName"));
         ASSERT_NE(name, nullptr);

@@ -24,6 +24,7 @@
 #include "features/competitions/presentation/results/CompGuestDialog.h"
 #include "features/competitions/presentation/screens/CompInfoTab.h"
 #include "features/competitions/presentation/settings/CompSettingsTab.h"
+#include "platform/async/StreamAwait.h"
 #include "tests/app/features/competitions/screens/CompDetailFixture.h"
 
 #include <QScrollArea>
@@ -366,6 +367,38 @@ TEST_F(CompDetailScreenTest, theRankingTabOpensAClimbersResultsAndTheGuestDialog
     click(addGuest);
     EXPECT_NE(topModal<CompGuestDialog>(), nullptr);
     EXPECT_EQ(page->state(), State::managed);
+}
+
+// Guests and corrections the organiser's device kept but never sent (the app was closed offline)
+// go out when the page opens: the first time in the session and on every later opening.
+TEST_F(CompDetailScreenTest, hostWritesKeptOnTheDeviceAreSentWhenThePageOpens)
+{
+    storeRunning(QStringLiteral("c1"));
+    const auto keepGuest = [this](const QString& name) {
+        const QString kept = QStringLiteral("{\"c\":\"c1\",\"name\":\"%1\",\"editor\":\"%2\"}").arg(name, organizer);
+        awaitTask(prefs->setString(QStringLiteral("comp_host_guest_") + name.toLower(), kept));
+    };
+    const auto guests = [this] {
+        QStringList names;
+        CompetitionRepositoryImpl repository(db(), backend->storage());
+        for (const Scorecard& card : awaitTask(firstOf(repository.watchScorecards(QStringLiteral("c1"))))) {
+            if (card.guest) names << card.climberName;
+        }
+        names.sort();
+        return names;
+    };
+    keepGuest(QStringLiteral("Gala"));
+    ASSERT_EQ(openDetail(QStringLiteral("c1"))->state(), State::managed);
+    ASSERT_TRUE(runUntil([&] { return guests() == QStringList{"Gala"}; }));
+
+    window->router().pop();
+    settle();
+    keepGuest(QStringLiteral("Hana"));
+    window->router().push(QStringLiteral("/comp-panel/c1"));
+    settle();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(runUntil([&] { return guests() == (QStringList{"Gala", "Hana"}); }));
+    EXPECT_TRUE(runUntil([&] { return prefs->getKeys().filter(QStringLiteral("comp_host_")).isEmpty(); }));
 }
 
 TEST_F(CompDetailScreenTest, deletingFromTheSettingsTabLeavesThePage)

@@ -150,13 +150,16 @@ TEST_F(WallTemplateRepositoryTest, aWallListsItsOwnTemplatesNewestFirstWithAPend
     };
     EXPECT_EQ(ids(), (QStringList{"unstamped", "newer", "older"}));
 
-    // Saved while offline, its server time is still unknown: it lists first at once.
+    // Saved while offline, its server time is still unknown: it lists at once among the unstamped
+    // ones, before every stamped template (two unstamped ones keep the query's order, by id).
     const WallTemplate pending = sample(alice).copyWith({.name = QStringLiteral("Fresh")});
     awaitTask(backend->firestore().disableNetwork());
     auto save = repository->save(pending, true);
     settle();
-    ASSERT_FALSE(ids().isEmpty());
-    EXPECT_EQ(ids().first(), pending.id());
+    ASSERT_EQ(ids().size(), 4);
+    const QStringList unstampedFirst = ids().mid(0, 2);
+    EXPECT_TRUE(unstampedFirst.contains(pending.id()) && unstampedFirst.contains(QStringLiteral("unstamped"))) << ids().join(u',').toStdString();
+    EXPECT_EQ(ids().mid(2), (QStringList{"newer", "older"}));
     awaitTask(backend->firestore().enableNetwork());
     awaitTask(std::move(save));
     settle();

@@ -124,8 +124,9 @@ TEST(DynoMove, theOtherHandJoinsTheTakeOffOnALowHandDraw)
         const DynoRun run = runDyno(wall, 0, random, c.withPrevious);
         ASSERT_TRUE(run.jump.has_value());
         EXPECT_EQ(run.jump->info.match.has_value(), c.twoHands);
-        if (c.twoHands)
+        if (c.twoHands) {
             EXPECT_EQ(*run.jump->info.match, photoOf(wall.holds[otherHand]));
+        }
         EXPECT_EQ(random.draws, c.draws);
     }
 }

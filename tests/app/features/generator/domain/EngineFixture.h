@@ -93,7 +93,8 @@ inline MadeWall ladder(int rungs, double spacing = 0.5, double reach = 1.5, Hold
 // are 0 and booleans false; it counts each kind of draw.
 class PlannedRandom final : public RandomSource {
 public:
-    explicit PlannedRandom(double value = 0.5, std::map<int, double> plan = {})
+    PlannedRandom() = default;
+    explicit PlannedRandom(double value, std::map<int, double> plan = {})
         : m_value(value)
         , m_plan(std::move(plan))
     {
@@ -125,7 +126,7 @@ public:
     QList<int> bounds;
 
 private:
-    double m_value;
+    double m_value = 0.5;
     std::map<int, double> m_plan;
 };
 
