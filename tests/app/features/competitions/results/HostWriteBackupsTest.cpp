@@ -132,6 +132,10 @@ TEST_F(HostWriteBackupsTest, aRefusedWriteIsDroppedAndItsErrorReachesTheCaller)
               firestore::ErrorCode::PermissionDenied);
     EXPECT_TRUE(store->getKeys().filter(QStringLiteral("comp_host_")).isEmpty());
     EXPECT_TRUE(runUntil([this] { return QFile::exists(prefsPath()) && keptOnDisk() == 0; }));
+    // The next session opens the same file: every write of this one lands first (a flush of the
+    // store as it stands ends after any write still on its way).
+    awaitTask(store->remove(QStringLiteral("nothing_kept_here")));
+    EXPECT_EQ(keptOnDisk(), 0);
     actAs(QStringLiteral("organizer"));
     openSession(organizer);
     EXPECT_EQ(errorCodeOf(backups->setLocked(QStringLiteral("c1"), QStringLiteral("nobody"), true)),
