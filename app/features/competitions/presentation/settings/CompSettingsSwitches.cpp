@@ -19,7 +19,7 @@ namespace swm = compSettingsSwitchesMetrics;
 
 namespace {
 
-struct CompSwitchSpec {
+struct CompSwitchField {
     const char* field;
     const char* objectName;
     bool (*value)(const CompetitionEntity&);
@@ -27,9 +27,9 @@ struct CompSwitchSpec {
 };
 
 // In the order of the card; the freeze block follows the first.
-const std::vector<CompSwitchSpec>& compSwitchSpecs()
+const std::vector<CompSwitchField>& compSwitchFields()
 {
-    static const std::vector<CompSwitchSpec> specs{
+    static const std::vector<CompSwitchField> fields{
         {"showLiveLeaderboard", "comp-switch-live-ranking", [](const CompetitionEntity& c) { return c.showLiveLeaderboard; }, false},
         {"showResultsAtEnd", "comp-switch-results-at-end", [](const CompetitionEntity& c) { return c.showResultsAtEnd; }, true},
         {"useCategories", "comp-switch-categories", [](const CompetitionEntity& c) { return c.useCategories; }, true},
@@ -40,7 +40,7 @@ const std::vector<CompSwitchSpec>& compSwitchSpecs()
         {"showTags", "comp-switch-tags", [](const CompetitionEntity& c) { return c.showTags; }, false},
         {"showAuthors", "comp-switch-authors", [](const CompetitionEntity& c) { return c.showAuthors; }, false},
     };
-    return specs;
+    return fields;
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ CompSettingsSwitches::CompSettingsSwitches(const CompetitionEntity& competition,
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(swm::rowGap);
-    for (const CompSwitchSpec& spec : compSwitchSpecs()) {
-        Row row{.field = QString::fromLatin1(spec.field), .value = spec.value};
+    for (const CompSwitchField& shown : compSwitchFields()) {
+        Row row{.field = QString::fromLatin1(shown.field), .value = shown.value};
         auto* line = new QHBoxLayout;
         line->setSpacing(swm::switchGap);
         auto* texts = new QVBoxLayout;
@@ -63,7 +63,7 @@ CompSettingsSwitches::CompSettingsSwitches(const CompetitionEntity& competition,
             return TextStyle{.size = swm::titleSize, .weight = 600, .color = t.colors.textPrimary};
         });
         texts->addWidget(row.title);
-        if (spec.hasHint) {
+        if (shown.hasHint) {
             row.hint = new StyledText(QString(), [](const AppTheme& t) {
                 return TextStyle{.size = swm::hintSize, .color = t.colors.textSecondary};
             });
@@ -71,8 +71,8 @@ CompSettingsSwitches::CompSettingsSwitches(const CompetitionEntity& competition,
         }
         line->addLayout(texts, 1);
         const QString field = row.field;
-        row.toggle = new ToggleSwitch(spec.value(competition_), nullptr);
-        row.toggle->setObjectName(QString::fromLatin1(spec.objectName));
+        row.toggle = new ToggleSwitch(shown.value(competition_), nullptr);
+        row.toggle->setObjectName(QString::fromLatin1(shown.objectName));
         row.toggle->setOnChanged([this, field, toggle = row.toggle](bool value) {
             // Shown at once; the next value of the competition brings back what was stored.
             toggle->setValue(value);

@@ -27,19 +27,19 @@ struct DynoWall {
 
 enum DynoHold { jumpHand = 0, otherHand = 1, jumpTarget = 2, takeOffFoot = 3, targetFoot = 4, rightFoot = 5 };
 
-PreparedWall dynoWall(const DynoWall& spec)
+PreparedWall dynoWall(const DynoWall& layout)
 {
     MadeWall wall(1.6);
-    wall.add(Kind::hand, 0, 1.5, spec.currentGrip)        // 0 the jumping hand
-        .add(Kind::hand, -0.3, 1.4)                        // 1 the other hand
-        .add(Kind::hand, spec.targetX, 2.7, HoldGrip::easy)  // 2 the target, 1.2 m up
-        .add(Kind::foot, 0, 0.3)                           // 3 the take-off foot
-        .add(Kind::foot, 0.3, 1.85);                       // 4 the foot below the target
-    if (spec.secondFoot) {
+    wall.add(Kind::hand, 0, 1.5, layout.currentGrip)           // 0 the jumping hand
+        .add(Kind::hand, -0.3, 1.4)                            // 1 the other hand
+        .add(Kind::hand, layout.targetX, 2.7, HoldGrip::easy)  // 2 the target, 1.2 m up
+        .add(Kind::foot, 0, 0.3)                               // 3 the take-off foot
+        .add(Kind::foot, 0.3, 1.85);                           // 4 the foot below the target
+    if (layout.secondFoot) {
         wall.add(Kind::foot, 0.192, 0.94);  // 5 where a jump to the right wants it
         wall.add(Kind::foot, 0, 0.94);      // 6 straight below
     }
-    if (spec.mediumTarget)
+    if (layout.mediumTarget)
         wall.add(Kind::hand, 0, 1.5 + 1.024);  // 7 (or 5) medium, at the wanted length
     return wall.wall();
 }
