@@ -50,6 +50,7 @@ void RoutePhoto::setContent(RoutePhotoContent content)
     if (content == content_ && source_) return;
     const bool reload = content.photoUrl != content_.photoUrl || !source_;
     content_ = std::move(content);
+    ++contentVersion_;
     if (reload) load();
     update();
 }
@@ -94,26 +95,49 @@ const QImage& RoutePhoto::photoFor(QSize pixels)
     return scaled_;
 }
 
-void RoutePhoto::paintEvent(QPaintEvent*)
+RoutePhoto::FrameKey RoutePhoto::frameKey(QSize pixels) const
 {
-    QPainter painter(this);
-    const QRectF box(rect());
-    painter.fillRect(box, Qt::black);
-    if (box.isEmpty()) return;
+    return FrameKey{.pixels = pixels,
+                    .photo = phase_ == Phase::shown ? enhance_->shown().cacheKey() : 0,
+                    .phase = phase_,
+                    .layers = layers(),
+                    .content = contentVersion_,
+                    .label = dynoLabel_};
+}
 
+void RoutePhoto::renderFrame(QSize pixels, double ratio)
+{
+    frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(ratio);
+    const QRectF box(QPointF(0, 0), QSizeF(pixels) / ratio);
+    QPainter painter(&frame_);
+    painter.fillRect(box, Qt::black);
     if (phase_ == Phase::shown) {
-        const double ratio = devicePixelRatioF();
-        const QSize pixels((box.size() * ratio).toSize());
-        if (!pixels.isEmpty()) painter.drawImage(box, photoFor(pixels));
+        painter.drawImage(box, photoFor(pixels));
     } else if (phase_ == Phase::failed) {
         const double side = wallPhotoLook::brokenIconSize;
         const QPointF centre = box.center();
         paintGlyph(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), Glyph::brokenImage,
                    withOpacity(Qt::white, wallPhotoLook::brokenIconOpacity));
     }
-
     painter.setRenderHint(QPainter::Antialiasing);
     paintRoutePhotoLayers(painter, box.size(), content_, layers(), dynoLabel_);
+}
+
+void RoutePhoto::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF box(rect());
+    if (box.isEmpty()) return;
+    const double ratio = devicePixelRatioF();
+    const QSize pixels((box.size() * ratio).toSize());
+    if (pixels.isEmpty()) return;
+    FrameKey key = frameKey(pixels);
+    if (!frameKey_ || !(*frameKey_ == key)) {
+        renderFrame(pixels, ratio);
+        frameKey_ = std::move(key);
+    }
+    painter.drawImage(QPointF(0, 0), frame_);
 }
 
 }  // namespace vrex

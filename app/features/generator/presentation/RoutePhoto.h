@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace vrex {
 
@@ -45,6 +46,21 @@ private:
     void setPhase(Phase phase);
     // The shown photo scaled to the widget's pixels, made again only when either changes.
     const QImage& photoFor(QSize pixels);
+    // The photo with every layer over it at the widget's pixels: a page that only repaints (moved
+    // by a swipe, uncovered) draws it as one picture, since the markers and the band cost far more
+    // than a frame allows at large sizes.
+    void renderFrame(QSize pixels, double ratio);
+
+    struct FrameKey {
+        QSize pixels;
+        qint64 photo = 0;
+        Phase phase = Phase::loading;
+        RoutePhotoLayers layers;
+        quint64 content = 0;
+        QString label;
+        bool operator==(const FrameKey&) const = default;
+    };
+    FrameKey frameKey(QSize pixels) const;
 
     RoutePhotoContent content_;
     Phase phase_ = Phase::loading;
@@ -56,6 +72,10 @@ private:
     PhotoEnhance* enhance_ = nullptr;
     QImage scaled_;
     qint64 scaledFrom_ = 0;
+    // Counts content changes, so the kept frame knows its content without comparing it.
+    quint64 contentVersion_ = 0;
+    QImage frame_;
+    std::optional<FrameKey> frameKey_;
 };
 
 }  // namespace vrex
