@@ -109,9 +109,11 @@ vrex::RoutePhotoContent frameBenchContent(const vrex::WallTemplate& wallTemplate
     return content;
 }
 
-// Bound: under 8 ms a frame. Args: the focus look on (1) or off (0); the page repainted as it is
-// (0: a swipe moving it, a part uncovered) or given another view every frame (1: everything drawn
-// anew, as on the first frame of a page or a view change).
+// Bound: under 8 ms a frame. Args: the focus look on (1) or off (0); then what a frame is:
+//   0: the page repainted as it is (a swipe moving it, a part uncovered);
+//   1: another view every frame, the window's own share: the former drawing shown while the new one
+//      is made on a worker;
+//   2: not a frame but how long a view change takes until its complete drawing is on screen.
 void generatorRoutePageFrame(benchmark::State& state)
 {
     using namespace vrex;
@@ -132,20 +134,29 @@ void generatorRoutePageFrame(benchmark::State& state)
             state.SkipWithError("the page did not show its photo with band and dyno");
             return;
         }
-        const bool changing = state.range(1) != 0;
+        const int mode = static_cast<int>(state.range(1));
         RoutePhotoContent content = photo->content();
+        const auto otherView = [&] {
+            content.view = content.view == PhotoView::dim50 ? PhotoView::dim75 : PhotoView::dim50;
+            photo->setContent(content);
+        };
         for (auto _ : state) {
-            if (changing) {
-                content.view = content.view == PhotoView::dim50 ? PhotoView::dim75 : PhotoView::dim50;
-                photo->setContent(content);
-            }
+            if (mode >= 1) otherView();
             photo->repaint();
+            if (mode == 2) {
+                while (!photo->drawn()) {
+                    QThreadPool::globalInstance()->waitForDone(1);
+                    QCoreApplication::processEvents();
+                    photo->repaint();
+                }
+            }
         }
+        QThreadPool::globalInstance()->waitForDone();
         state.counters["holds"] = static_cast<double>(photo->content().points.size());
     }
     container->dispose();
 }
-BENCHMARK(generatorRoutePageFrame)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(generatorRoutePageFrame)->ArgsProduct({{1, 0}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // A line over the sample wall in photo fractions whose length on the wall is 4 m: up from the
 // start band in a wave, sampled every centimetre.
