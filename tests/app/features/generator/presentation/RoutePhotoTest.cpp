@@ -202,6 +202,25 @@ TEST_F(RoutePhotoTest, a_new_photo_address_loads_the_other_photo)
     EXPECT_TRUE(photo->testAttribute(Qt::WA_TransparentForMouseEvents)) << "presses go to the views that hold it";
 }
 
+TEST_F(RoutePhotoTest, a_new_view_shows_the_former_drawing_until_its_own_is_drawn)
+{
+    GeneratorPhotoHost& on = host(false);
+    RoutePhoto* photo = showPhoto(on, probeContent(PhotoView::route));
+    photo->repaint();
+    EXPECT_TRUE(photo->drawn());
+    const QColor before = photo->grab().toImage().pixelColor(kBare);
+
+    photo->setContent(probeContent(PhotoView::dim75));
+    const QImage interim = photo->grab().toImage();
+    EXPECT_FALSE(photo->drawn());
+    EXPECT_TRUE(nearColour(interim.pixel(kBare), before, 2)) << "the route view's drawing stays a moment";
+
+    drainEventsAndWorkers();
+    const QImage done = photo->grab().toImage();
+    EXPECT_TRUE(photo->drawn());
+    EXPECT_TRUE(nearColour(done.pixel(kBare), dimmed(0.75), 4));
+}
+
 TEST(DynoPainterTest, it_repaints_for_another_move_or_flag)
 {
     const DynoPainter plain(probeDyno(), false, QStringLiteral("DYNO"));
