@@ -149,6 +149,8 @@ void GeneratorOptionsScreen::build()
     p.scroll = new QScrollArea(this);
     p.scroll->setObjectName(QStringLiteral("optionsScroll"));
     p.scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the list itself is no stop.
+    p.scroll->setFocusPolicy(Qt::NoFocus);
     p.scroll->setWidgetResizable(true);
     p.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     p.scroll->viewport()->setAutoFillBackground(false);

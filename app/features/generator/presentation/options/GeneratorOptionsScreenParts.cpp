@@ -413,7 +413,7 @@ void OptionChoice::setSelected(bool selected)
 
 QSize OptionChoice::sizeHint() const
 {
-    const TextStyle style = themeOf(this)->text.labelLarge.withWeight(700);
+    const TextStyle style = themeOf(this)->text.labelLarge.withWeight(selected_ ? 700 : 500);
     const double text = QFontMetricsF(style.font()).horizontalAdvance(label_);
     const double icon = icon_ ? partsLook::chipIcon + partsLook::chipIconGap : 0;
     return {static_cast<int>(std::ceil(text + icon + 2 * partsLook::chipPaddingX)), partsLook::chipHeight};

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "features/generator/domain/FontGrades.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrex::generatorOptionsRules {
@@ -14,7 +15,8 @@ constexpr double kOptionsTopLevel = 15;
 
 int densityStep(double density)
 {
-    return static_cast<int>(std::lround(density * kDensitySteps));
+    // Kept within the slider: a density below 0 reads as the fewest holds, not as "very many".
+    return std::clamp(static_cast<int>(std::lround(density * kDensitySteps)), 0, kDensitySteps);
 }
 
 double snappedDensity(double density)

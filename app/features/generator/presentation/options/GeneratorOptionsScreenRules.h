@@ -27,7 +27,7 @@ inline constexpr std::array<RouteShape, 6> kFixedShapes{
 inline constexpr int kDensitySteps = 8;
 // The density shown on its slider: the nearest eighth.
 double snappedDensity(double density);
-// The density's step, 0..8 (the nearest whole number of eighths).
+// The density's step: the nearest whole number of eighths, within 0..8.
 int densityStep(double density);
 QString densityLabel(const l10n::AppLocalizations& l, double density);
 
