@@ -327,7 +327,7 @@ void GeneratorOptionsScreen::build()
 void GeneratorOptionsScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int side = static_cast<int>(contentSidePaddingFor(parts_->scroll->viewport()->width(), screenLook::listMaxWidth));
+    const int side = static_cast<int>(contentSidePaddingFor(width(), screenLook::listMaxWidth));
     parts_->listLayout->setContentsMargins(side, screenLook::listTop, side, screenLook::listBottom);
 }
 
