@@ -118,6 +118,7 @@ enum class Glyph {
     autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
     groupRemove,  // a person before another's shoulder, with a minus beside them (giving up a shared role)
     edit,         // a pencil, its point down to the left, filled (a value anybody may still change)
+    bookmarkAdd,  // a bookmark ribbon with a plus beside its top (keeping a proposal)
     // Route photos: how dark the photo around the holds is, and stepping between photos.
     dimLight,     // a sun with rays, its disc outlined
     dimHalf,      // a sun with rays, its disc half filled
