@@ -1,0 +1,49 @@
+#include "features/generator/presentation/GeneratorRun.h"
+
+#include "features/generator/domain/GeneratorReport.h"
+#include "features/generator/domain/RouteGenerator.h"
+#include "features/generator/domain/WallGeometry.h"
+#include "features/generator/presentation/GeneratorPoints.h"
+
+#include <exception>
+
+namespace vrex {
+
+GeneratorRunner defaultGeneratorRunner()
+{
+    return [](PreparedWall wall, GeneratorOptions options, std::int64_t seed) {
+        return RouteGenerator::generate(wall, options, seed);
+    };
+}
+
+std::int64_t nextGeneratorSeed(std::int64_t seed)
+{
+    // Unsigned arithmetic: the wrap of the product is defined and leaves the low 31 bits as they are.
+    const auto product = static_cast<std::uint64_t>(seed) * 31u + 7919u;
+    return static_cast<std::int64_t>(product & 0x7fffffffu);
+}
+
+GeneratorOutcome runGeneratorJob(const GeneratorRunner& runner, const GeneratorBandMaker& bandMaker,
+                                 const PreparedWall& prepared, std::shared_ptr<const WallGeometry> geometry,
+                                 const GeneratorOptions& options, std::int64_t seed)
+{
+    GeneratorOutcome out;
+    try {
+        out.route = runner(prepared, options, seed);
+    } catch (const std::exception& e) {
+        out.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        out.error = QStringLiteral("unknown error");
+    }
+    if (out.error) {
+        out.route = GeneratedRoute::failed(GenFailure::unexpected, seed, options);
+        return out;
+    }
+    out.points = routePointsOf(out.route);
+    if (!out.usable()) return out;
+    if (geometry && bandMaker) out.band = bandMaker(*geometry, out.route, options, prepared.reach);
+    out.report = describeGeneration(out.route, prepared);
+    return out;
+}
+
+}  // namespace vrex
