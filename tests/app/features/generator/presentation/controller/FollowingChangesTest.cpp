@@ -48,6 +48,7 @@ TEST_F(TemplateChangeTest, AnEditKeepingThePhotoKeepsTheRoutesSeenAndProposesThe
     browseToSecondPage();
     const QList<GeneratorEntryPtr> before = controller->entries();
     moves.clear();
+    generator.hold();
     // The photo's download token changed too: still the same photo.
     controller->onTemplate(withFirstHoldMoved(sampleWall(QString(kSamplePhoto).replace("token=a", "token=b")), 0.01));
 
@@ -61,6 +62,7 @@ TEST_F(TemplateChangeTest, AnEditKeepingThePhotoKeepsTheRoutesSeenAndProposesThe
     EXPECT_EQ(controller->index(), 1);
     EXPECT_TRUE(moves.isEmpty());
     EXPECT_EQ(controller->wallTemplate()->holds()[0].x, sampleWall().holds()[0].x + 0.01);
+    generator.open();
     ASSERT_TRUE(waitPublished());
     EXPECT_EQ(generator.count(), 6);
 }

@@ -39,6 +39,7 @@ TEST_F(ControllerTest, AFinishedTemplateGivesThreeEntriesGeneratedAtOnceAndMovin
 {
     GeneratorScreenController& screen = openScreen();
     EXPECT_EQ(tracked, QStringList{"generator_open"});
+    generator.hold();
     screen.onTemplate(sampleWall());
     EXPECT_EQ(moves, (QList<PageMove>{{Pager::list, 0, false}})) << "a new photo starts on the first page";
     moves.clear();
@@ -50,6 +51,7 @@ TEST_F(ControllerTest, AFinishedTemplateGivesThreeEntriesGeneratedAtOnceAndMovin
         EXPECT_LT(entry->seed, std::int64_t{1} << 31);
         EXPECT_FALSE(entry->grade.isEmpty());
     }
+    generator.open();
     ASSERT_TRUE(waitPublished());
     EXPECT_EQ(generator.count(), 3);
     for (const GeneratorEntryPtr& entry : screen.entries()) {
@@ -64,12 +66,14 @@ TEST_F(ControllerTest, AFinishedTemplateGivesThreeEntriesGeneratedAtOnceAndMovin
     screen.nextRoute();
     ASSERT_EQ(moves.size(), 1);
     EXPECT_EQ(moves.last(), (PageMove{Pager::list, 1, true}));
+    generator.hold();
     movePage(1);
     EXPECT_EQ(screen.index(), 1);
     EXPECT_EQ(screen.furthest(), 1);
     EXPECT_TRUE(screen.swiped());
     ASSERT_EQ(screen.entries().size(), 4);
     EXPECT_TRUE(screen.entries()[3]->generating());
+    generator.open();
     ASSERT_TRUE(waitPublished());
     EXPECT_EQ(generator.count(), 4);
 }
@@ -94,9 +98,11 @@ TEST_F(ControllerTest, AFailedRunIsRetriedWithTheNextSeedAndTheSameOptions)
 {
     generator.answerWith(failEvenSeeds);
     GeneratorScreenController& screen = openScreen();
+    generator.hold();  // the first seeds are read before any run ends
     screen.onTemplate(sampleWall());
     QList<std::pair<GeneratorEntryPtr, ScriptedRun>> first;
     for (const GeneratorEntryPtr& entry : screen.entries()) first.append({entry, {entry->seed, entry->options}});
+    generator.open();
     ASSERT_TRUE(waitPublished());
 
     for (const auto& [entry, start] : first) {
@@ -119,9 +125,11 @@ TEST_F(ControllerTest, SeriesOfSixRepickWithTheUsersSettingsThenTheRecommendedOn
     setSessionSettings(GeneratorSettings::recommended().withV(12).withSpan(0));
     generator.answerWith(failedRun);
     GeneratorScreenController& screen = openScreen();
+    generator.hold();
     screen.onTemplate(sampleWall());
     const GeneratorEntryPtr entry = screen.entries()[0];
     const std::int64_t firstSeed = entry->seed;
+    generator.open();
     EXPECT_EQ(entry->grade, "V12");
     ASSERT_TRUE(runUntil([&] { return generator.chain(firstSeed).size() >= 19; }));
 
@@ -141,9 +149,11 @@ TEST_F(ControllerTest, FromTheSeventhSeriesEachStartsAfterAPauseAndTheFortiethFa
 {
     generator.answerWith(failedRun);
     GeneratorScreenController& screen = openScreen();
+    generator.hold();
     screen.onTemplate(sampleWall());
     const GeneratorEntryPtr entry = screen.entries()[0];
     const std::int64_t firstSeed = entry->seed;
+    generator.open();
     const auto runsOfEntry = [&] { return generator.chain(firstSeed).size(); };
 
     ASSERT_TRUE(runUntil([&] { return runsOfEntry() == 36; }));
@@ -196,6 +206,7 @@ class ScreenDebugLines {
 public:
     ScreenDebugLines()
     {
+        lines_.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("vrex.generator.screen.debug=true"));
         previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
             if (type == QtDebugMsg && context.category && QByteArray(context.category) == "vrex.generator.screen") {
@@ -229,9 +240,11 @@ TEST_F(ControllerTest, AThrowingRunIsAnUnexpectedFailureSeenOnlyInTheDebugLogAnd
         return scriptedRoute(options, seed);
     });
     GeneratorScreenController& screen = openScreen();
+    generator.hold();
     screen.onTemplate(sampleWall());
     int evenStarts = 0;
     for (const GeneratorEntryPtr& entry : screen.entries()) evenStarts += entry->seed % 2 == 0 ? 1 : 0;
+    generator.open();
     ASSERT_TRUE(waitPublished());
     for (const GeneratorEntryPtr& entry : screen.entries()) EXPECT_TRUE(entry->usable());
     EXPECT_EQ(generator.count(), 3 + evenStarts);
@@ -244,9 +257,11 @@ TEST_F(ControllerTest, AlwaysThrowingRunsEndInTheUnexpectedFailure)
         throw std::runtime_error("broken");
     });
     GeneratorScreenController& screen = openScreen();
+    generator.hold();
     screen.onTemplate(sampleWall());
     const GeneratorEntryPtr entry = screen.entries()[0];
     const std::int64_t firstSeed = entry->seed;
+    generator.open();
     for (int series = 6; series <= 40; ++series) {
         ASSERT_TRUE(runUntil([&] { return generator.chain(firstSeed).size() == series * 6; })) << series;
         drainEventsAndWorkers();
