@@ -16,6 +16,15 @@ GeneratorRunner defaultGeneratorRunner()
     };
 }
 
+RouteBandPtr generatedRouteBand(const WallGeometry& geometry, const GeneratedRoute& route,
+                                const GeneratorOptions& options, double reach)
+{
+    const auto halfWidth = [options, reach](double p) { return RouteGenerator::bandHalf(options, reach, p); };
+    std::optional<RouteBand> band = RouteBand::of(geometry, route.path, halfWidth, route.areas);
+    if (!band) return nullptr;
+    return std::make_shared<const RouteBand>(std::move(*band));
+}
+
 std::int64_t nextGeneratorSeed(std::int64_t seed)
 {
     // Unsigned arithmetic: the wrap of the product is defined and leaves the low 31 bits as they are.

@@ -30,6 +30,11 @@ using GeneratorBandMaker = std::function<RouteBandPtr(const WallGeometry&, const
 // RouteGenerator::generate.
 GeneratorRunner defaultGeneratorRunner();
 
+// The band of the result's guide path, as wide as the generator's corridor for the run's options at
+// each progress, with the result's foot search areas; none for a path too short for a band.
+RouteBandPtr generatedRouteBand(const WallGeometry& geometry, const GeneratedRoute& route,
+                                const GeneratorOptions& options, double reach);
+
 // The seed after a failed run: (seed * 31 + 7919) masked to 31 bits.
 std::int64_t nextGeneratorSeed(std::int64_t seed);
 

@@ -47,8 +47,8 @@ public:
         std::shared_ptr<providers::ProviderContainer> session;
         // One generator run; RouteGenerator::generate unless a test scripts it.
         GeneratorRunner runner = defaultGeneratorRunner();
-        // The band of a usable result; none without.
-        GeneratorBandMaker bandMaker;
+        // The band of a usable result.
+        GeneratorBandMaker bandMaker = generatedRouteBand;
         // Seed of the screen's random generator; a fresh one unless given.
         std::optional<quint32> randomSeed;
         // Records an analytics event by name; Analytics::instance() unless given.

@@ -60,6 +60,8 @@ TEST_F(ControllerTest, AFinishedTemplateGivesThreeEntriesGeneratedAtOnceAndMovin
         EXPECT_EQ(entry->points[0].type, HoldType::start);
         EXPECT_EQ(entry->points[1].type, HoldType::top);
         EXPECT_FALSE(entry->report.isEmpty());
+        ASSERT_NE(entry->band, nullptr) << "laid along the guide path";
+        EXPECT_FALSE(entry->band->outline.isEmpty());
         EXPECT_EQ(entry->route->seed, entry->seed);
     }
 
