@@ -26,7 +26,6 @@ SwipeGestureInput::SwipeGestureInput(QWidget* area, std::function<bool()> zoomed
                                      std::function<void(SwipeMove)> onMove)
     : QObject(area), area_(area), zoomed_(std::move(zoomed)), onMove_(std::move(onMove))
 {
-    area->setAttribute(Qt::WA_AcceptTouchEvents);
     watch(area);
 }
 
@@ -83,8 +82,7 @@ bool SwipeGestureInput::eventFilter(QObject* watched, QEvent* event)
 void SwipeGestureInput::observeMouse(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    // Mouse events made from touches are already fed as touches.
-    if (mouse->source() != Qt::MouseEventNotSynthesized) return;
+    // A touch no view took comes as the mouse (the pages keep their taps and holds by touch).
     const QPointF at = mouse->globalPosition();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -103,24 +101,26 @@ void SwipeGestureInput::observeTouch(QEvent* event)
 {
     auto* touch = static_cast<QTouchEvent*>(event);
     if (event->type() == QEvent::TouchCancel) {
-        for (const QEventPoint& point : touch->points()) gesture_.cancel(point.id());
-        for (int id : std::set<int>(gesture_.pointers())) gesture_.cancel(id);
+        pressedTouches_.clear();
+        for (int id : std::set<int>(gesture_.pointers())) {
+            if (id != swipeMousePointer) gesture_.cancel(id);
+        }
         return;
     }
     for (const QEventPoint& point : touch->points()) {
+        const int id = point.id();
         const QPointF at = point.globalPosition();
-        switch (point.state()) {
-        case QEventPoint::Pressed:
-            gesture_.down(point.id(), at, swipeNowMs());
-            break;
-        case QEventPoint::Released:
-            gesture_.move(point.id(), at);
-            report(gesture_.up(point.id(), swipeNowMs(), zoomedNow()));
-            break;
-        default:
-            gesture_.move(point.id(), at);
-            break;
+        if (point.state() == QEventPoint::Pressed) {
+            // Fed once more of the touch arrives: a touch no view takes comes again as the mouse.
+            pressedTouches_.insert(id, {at, swipeNowMs()});
+            continue;
         }
+        if (const auto pressed = pressedTouches_.find(id); pressed != pressedTouches_.end()) {
+            gesture_.down(id, pressed->first, pressed->second);
+            pressedTouches_.erase(pressed);
+        }
+        gesture_.move(id, at);
+        if (point.state() == QEventPoint::Released) report(gesture_.up(id, swipeNowMs(), zoomedNow()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/generator/presentation/widgets/SwipeGesture.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -21,7 +22,8 @@ inline constexpr std::chrono::milliseconds wheelRunGap{200};
 }  // namespace swipeInputMetrics
 
 // Turns what the user does over an area of route pages into page moves: a quick sideways swipe
-// of the mouse or one finger (SwipeGesture), a sideways touchpad scroll (one page a gesture, its
+// of the mouse or of touches (SwipeGesture; a touch that no page takes arrives as the mouse, one
+// that a page takes is fed by its points, so a second finger spoils the swipe), a sideways touchpad scroll (one page a gesture, its
 // momentum ignored), and Left / Right with the focus inside. It only watches the area and
 // everything in it (the pages keep their clicks, holds and drags); the wheel and the keys only
 // once no page took them (a zoomed photo pans with them). Times come from the app's clock.
@@ -49,6 +51,8 @@ private:
     std::function<bool()> zoomed_;
     std::function<void(SwipeMove)> onMove_;
     SwipeGesture gesture_;
+    // Touch points pressed but not yet fed: where and when.
+    QHash<int, std::pair<QPointF, std::int64_t>> pressedTouches_;
     // The touchpad gesture: its travel so far and whether it already turned a page.
     QPointF wheelTravel_;
     bool wheelFired_ = false;

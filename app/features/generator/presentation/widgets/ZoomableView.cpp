@@ -19,7 +19,6 @@ ZoomableView::ZoomableView(QWidget* child, std::function<void(bool)> onZoomed, Q
     : QWidget(parent), child_(child), onZoomed_(std::move(onZoomed))
 {
     setObjectName(QStringLiteral("zoomableView"));
-    setAttribute(Qt::WA_AcceptTouchEvents);
     if (child_) child_->setParent(this);
     watch(this);
     placeChild();
@@ -100,8 +99,8 @@ bool ZoomableView::eventFilter(QObject* watched, QEvent* event)
 
 void ZoomableView::observeMouse(QEvent* event)
 {
+    // A touch no view took comes as the mouse: one finger pans like it.
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->source() != Qt::MouseEventNotSynthesized) return;
     const QPointF at = mouse->globalPosition();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -127,17 +126,28 @@ void ZoomableView::observeTouch(QEvent* event)
 {
     auto* touch = static_cast<QTouchEvent*>(event);
     const bool had = !touches_.isEmpty();
-    const QHash<int, QPointF> before = touches_;
     if (event->type() == QEvent::TouchCancel) {
         touches_.clear();
-    } else {
-        for (const QEventPoint& point : touch->points()) {
-            if (point.state() == QEventPoint::Released) touches_.remove(point.id());
-            else touches_.insert(point.id(), point.globalPosition());
+        pressedTouches_.clear();
+        if (had) interactionEnded();
+        return;
+    }
+    // A touch counts once more of it arrives: one that no view takes comes again as the mouse.
+    for (const QEventPoint& point : touch->points()) {
+        if (point.state() == QEventPoint::Pressed) {
+            pressedTouches_.insert(point.id(), point.globalPosition());
+        } else if (pressedTouches_.contains(point.id())) {
+            touches_.insert(point.id(), pressedTouches_.take(point.id()));
         }
     }
-    // Two fingers zoom about their middle by how far apart they moved; one finger pans.
-    if (before.size() == 2 && touches_.size() == 2 && before.keys() == touches_.keys()) {
+    const QHash<int, QPointF> before = touches_;
+    for (const QEventPoint& point : touch->points()) {
+        if (!touches_.contains(point.id())) continue;
+        if (point.state() == QEventPoint::Released) touches_.remove(point.id());
+        else touches_.insert(point.id(), point.globalPosition());
+    }
+    // Two fingers zoom about their middle by how far apart they moved and move with it; one pans.
+    if (before.size() == 2 && touches_.size() == 2) {
         const QList<int> ids = touches_.keys();
         const double was = QLineF(before[ids[0]], before[ids[1]]).length();
         const double now = QLineF(touches_[ids[0]], touches_[ids[1]]).length();
@@ -148,7 +158,7 @@ void ZoomableView::observeTouch(QEvent* event)
     } else if (before.size() == 1 && touches_.size() == 1 && before.keys() == touches_.keys() && scale() > 1) {
         panBy(touches_.begin().value() - before.begin().value());
     }
-    if (had && touches_.isEmpty()) interactionEnded();
+    if ((had || !before.isEmpty()) && touches_.isEmpty()) interactionEnded();
 }
 
 bool ZoomableView::handleGesture(QNativeGestureEvent* gesture)

@@ -29,7 +29,7 @@ inline constexpr ZoomPanLimits limits{.minScale = minScale, .maxScale = maxScale
 }  // namespace zoomableViewMetrics
 
 // Zoom and pan of one child that rests filling the view (a route photo): Ctrl+wheel, a touchpad
-// pinch or two fingers zoom about the pointer between 0.8 and 6; a drag of the mouse or one finger
+// pinch or two fingers (where a view inside takes touches) zoom about the pointer between 0.8 and 6; a drag of the mouse or one finger
 // and the plain wheel move it while it is larger than the view. The child is laid out at its zoomed
 // size. The view only watches the pointer (the child keeps its presses, taps and holds), and at
 // rest it leaves every wheel turn to the views around it.
@@ -79,6 +79,7 @@ private:
     bool pinching_ = false;
     // The touch points down now (global positions), for one-finger pans and two-finger pinches.
     QHash<int, QPointF> touches_;
+    QHash<int, QPointF> pressedTouches_;
 };
 
 }  // namespace vrex
