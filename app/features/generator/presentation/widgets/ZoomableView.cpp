@@ -89,7 +89,11 @@ bool ZoomableView::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::NativeGesture:
         // The child's own pinches are the view's too; it handles them once, here or in event().
-        if (watched != this && handleGesture(static_cast<QNativeGestureEvent*>(event))) return true;
+        if (watched != this && handleGesture(static_cast<QNativeGestureEvent*>(event))) {
+            // Taken: not handed on to the parents (this view among them).
+            event->accept();
+            return true;
+        }
         break;
     default:
         break;
@@ -168,6 +172,8 @@ bool ZoomableView::handleGesture(QNativeGestureEvent* gesture)
         pinching_ = true;
         return true;
     case Qt::ZoomNativeGesture:
+        // Some platforms send no begin.
+        pinching_ = true;
         zoomBy(1 + gesture->value(), mapFromGlobal(gesture->globalPosition()));
         return true;
     case Qt::EndNativeGesture:
