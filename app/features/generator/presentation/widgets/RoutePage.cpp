@@ -82,7 +82,8 @@ RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mo
         if (actions_.onZoomed) actions_.onZoomed(zoomed);
     }, this);
     fullscreen_ = new RoutePageFullscreenButton([this] { if (actions_.onFullscreen) actions_.onFullscreen(); }, this);
-    loader_ = new ClimberLoader(ClimberLoader::defaultSize, std::nullopt, this);
+    // White: it lies over the dimmed photo in both modes.
+    loader_ = new ClimberLoader(ClimberLoader::defaultSize, QColor(Qt::white), this);
     failure_ = new FailureCard(QString(), [this] { if (actions_.onEdit) actions_.onEdit(); }, this);
     watchL10n(this, [this](const l10n::AppLocalizations&) { updateFailureText(); });
     refresh();

@@ -52,7 +52,8 @@ ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode
                                     .opaque = true,
                                     .keyboardActivation = false});
     peek_->setParent(box_);
-    loader_ = new ClimberLoader(zoomPageMetrics::loaderSize, std::nullopt, box_);
+    // White: it lies over the dimmed photo in both modes.
+    loader_ = new ClimberLoader(zoomPageMetrics::loaderSize, QColor(Qt::white), box_);
     zoom_ = new ZoomableView(box_, [this](bool zoomed) {
         if (actions_.onZoomed) actions_.onZoomed(zoomed);
     }, this);
