@@ -82,6 +82,16 @@ void GeneratorBrowser::movePager(Pager which, int page, bool animate)
     pager->goTo(page, animate);
 }
 
+RoutePager* GeneratorBrowser::fullscreenPager() const
+{
+    return fsPager_.data();
+}
+
+GeneratorFullScreenView* GeneratorBrowser::fullscreenView() const
+{
+    return fullscreen_.data();
+}
+
 RoutePage* GeneratorBrowser::routePage(int index) const
 {
     return qobject_cast<RoutePage*>(list_->page(index));

@@ -52,8 +52,8 @@ public:
     void sync();
 
     RoutePager* pager() const { return list_; }
-    RoutePager* fullscreenPager() const { return fsPager_; }
-    GeneratorFullScreenView* fullscreenView() const { return fullscreen_; }
+    RoutePager* fullscreenPager() const;
+    GeneratorFullScreenView* fullscreenView() const;
     GeneratorPanel* panel() const { return panel_; }
     SwipeHint* swipeHint() const { return hint_; }
     RoutePage* routePage(int index) const;

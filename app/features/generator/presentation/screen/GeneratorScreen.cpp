@@ -144,6 +144,11 @@ GeneratorScreen::GeneratorScreen(QString wallId, QString templateId, GeneratorSc
     providers::watch(this, currentUserProvider, [this](const std::optional<AppUser>& user) { user_ = user; });
 }
 
+DrawPad* GeneratorScreen::drawPad() const
+{
+    return pad_.data();
+}
+
 GeneratorScreen::~GeneratorScreen()
 {
     if (controller_) controller_->close();

@@ -3,6 +3,7 @@
 #include "core/account/AppUser.h"
 #include "core/photo_look/PhotoLook.h"
 #include "features/generator/domain/WallTemplate.h"
+#include "features/generator/presentation/GeneratorEntry.h"
 #include "features/generator/presentation/GeneratorRun.h"
 #include "features/generator/presentation/widgets/RoutePagePhoto.h"
 #include "platform/providers/AsyncValue.h"
@@ -62,7 +63,7 @@ public:
     // Made once the screen is under its session.
     GeneratorScreenController* controller() const { return controller_.get(); }
     GeneratorBrowser* browser() const { return browser_; }
-    DrawPad* drawPad() const { return pad_; }
+    DrawPad* drawPad() const;
     FrostedAppBar* appBar() const { return bar_; }
     StyledText* title() const { return title_; }
     HitArea* backButton() const { return back_; }
@@ -95,7 +96,8 @@ private:
     QString templateId_;
     GeneratorScreenOptions options_;
     Body body_ = Body::loading;
-    providers::AsyncValue<std::optional<WallTemplate>> templateValue_;
+    providers::AsyncValue<std::optional<WallTemplate>> templateValue_ =
+        providers::AsyncValue<std::optional<WallTemplate>>::loading();
     bool mayEdit_ = false;
     bool insights_ = false;
     PhotoView mode_ = PhotoView::route;
