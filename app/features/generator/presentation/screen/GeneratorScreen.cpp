@@ -153,6 +153,17 @@ GeneratorScreen::~GeneratorScreen()
 {
     if (controller_) controller_->close();
     if (saver_) saver_->detach();
+    // The views call the controller while they go (a page report, a name field losing focus): they
+    // go first.
+    GeneratorBrowser* browser = browser_;
+    browser_ = nullptr;
+    if (controller_) QObject::disconnect(controller_.get(), nullptr, this, nullptr);
+    if (controller_ && browser) QObject::disconnect(controller_.get(), nullptr, browser, nullptr);
+    // Hidden first, so taking the shown page out of the stack shows no other page while the
+    // window above is being taken down.
+    pages_->hide();
+    delete pad_.data();
+    delete browser;
 }
 
 void GeneratorScreen::attach()
@@ -197,7 +208,8 @@ void GeneratorScreen::onTemplateValue(const providers::AsyncValue<std::optional<
     attach();
     templateValue_ = value;
     if (const std::optional<WallTemplate>* loaded = value.valueOrNull(); loaded && *loaded) {
-        if (browser_) browser_->setTemplate(**loaded);
+        // An unfinished snapshot leaves the accepted template, and its pages, as they are.
+        if (browser_ && (*loaded)->isReady() && controller_ && controller_->isShown()) browser_->setTemplate(**loaded);
         if (controller_) controller_->onTemplate(*loaded);
     }
     showFrame();

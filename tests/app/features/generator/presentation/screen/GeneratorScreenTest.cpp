@@ -13,6 +13,7 @@
 #include "core/widgets/HitArea.h"
 #include "core/widgets/SoftButton.h"
 #include "features/generator/presentation/DrawPad.h"
+#include "features/generator/presentation/options/GeneratorOptionsScreen.h"
 #include "features/generator/presentation/screen/GeneratorMessage.h"
 #include "features/generator/presentation/screen/GeneratorNotReady.h"
 #include "features/generator/presentation/screen/GeneratorNotesLine.h"
@@ -223,6 +224,47 @@ TEST_F(GeneratorScreenTest, ARenamedRouteKeepsItsNameWhenThePageChanges)
     EXPECT_EQ(first->name, "Early bird");
     EXPECT_FALSE(controller()->editingName());
     EXPECT_FALSE(panel->nameView()->editing());
+}
+
+}  // namespace
+}  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+TEST_F(GeneratorScreenTest, TheEditButtonAsksFirstThenOpensTheEditor)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    click(screen->editButton());
+    EXPECT_EQ(dialogTitle(), "Edit the template?");
+    pressDialogButton("cancel");
+    EXPECT_EQ(router->location(), "/walls/w1/generator/" + ready);
+
+    click(screen->editButton());
+    pressDialogButton("confirm");
+    settle();
+    EXPECT_EQ(router->location(), "/walls/w1/generator/" + ready + "/edit");
+    EXPECT_EQ(opened, (std::vector<QString>{"/walls/w1/generator/" + ready + "/edit"}));
+}
+
+TEST_F(GeneratorScreenTest, TheOptionsPageAnsweringDrawOpensThePad)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    click(screen->browser()->panel()->settingsButton());
+    QWidget* modal = topModal();
+    ASSERT_NE(modal, nullptr);
+    auto* options = qobject_cast<GeneratorOptionsScreen*>(modal);
+    if (!options) options = modal->findChild<GeneratorOptionsScreen*>();
+    ASSERT_NE(options, nullptr);
+    router::Navigator::of(options).pop(kGeneratorOptionsDrawResult);
+    settle();
+    EXPECT_TRUE(controller()->drawing());
+    EXPECT_EQ(screen->body(), Body::drawing);
+    ASSERT_NE(screen->drawPad(), nullptr);
 }
 
 }  // namespace
