@@ -4,6 +4,7 @@
 #include "features/generator/domain/WallTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vrex {
 
