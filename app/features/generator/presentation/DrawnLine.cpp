@@ -4,6 +4,7 @@
 #include "features/generator/domain/WallTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vrex {
 
@@ -65,6 +66,8 @@ double drawnPhotoAspect(const WallTemplate& wallTemplate)
 
 QRectF fitPhotoRect(QSizeF size, double aspect, double margin)
 {
+    // An aspect that is no positive number would give no rectangle: the unknown photo's instead.
+    if (!(aspect > 0) || !std::isfinite(aspect)) aspect = drawnLineRules::fallbackAspect;
     double w = std::max(size.width() - 2 * margin, 1.0);
     double h = std::max(size.height() - 2 * margin, 1.0);
     if (w / aspect > h) {

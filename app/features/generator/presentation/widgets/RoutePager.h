@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/generator/presentation/DrawnLine.h"
 #include "features/generator/presentation/widgets/SwipeGesture.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
@@ -25,9 +26,8 @@ inline constexpr std::chrono::milliseconds moveDuration{190};
 inline constexpr double unknownAspect = 0.75;
 }  // namespace routePagerMetrics
 
-// The rectangle of a photo of that aspect (width / height) fitted into a size less the margin on
-// every side, centred; never narrower or lower than 1 px.
-QRectF fitPhotoRect(QSizeF size, double aspect, double margin = 0);
+// fitPhotoRect (the rectangle of a photo of an aspect fitted into a size) is the draw pad's, one
+// rule for both.
 // width / height when both are at least 1, else the unknown aspect.
 double photoAspectOf(int photoW, int photoH);
 
