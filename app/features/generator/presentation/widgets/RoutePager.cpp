@@ -8,7 +8,7 @@
 
 namespace vrex {
 
-QRectF fitPhotoRect(QSizeF size, double aspect, double margin)
+QRectF fitPagePhoto(QSizeF size, double aspect, double margin)
 {
     if (!(aspect > 0) || !std::isfinite(aspect)) aspect = routePagerMetrics::unknownAspect;
     double w = std::max(size.width() - 2 * margin, 1.0);

@@ -27,7 +27,7 @@ inline constexpr double unknownAspect = 0.75;
 
 // The rectangle of a photo of that aspect (width / height) fitted into a size less the margin on
 // every side, centred; never narrower or lower than 1 px.
-QRectF fitPhotoRect(QSizeF size, double aspect, double margin = 0);
+QRectF fitPagePhoto(QSizeF size, double aspect, double margin = 0);
 // width / height when both are at least 1, else the unknown aspect.
 double photoAspectOf(int photoW, int photoH);
 
