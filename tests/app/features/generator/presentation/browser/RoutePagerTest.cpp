@@ -166,6 +166,15 @@ TEST_F(RoutePagerTest, aMoveEasesOutOver190MsWithItsSignalsInPairs)
     pager->goTo(9);
     window.clock.advance(400ms);
     EXPECT_EQ(pager->currentPage(), 3) << "kept within the pages";
+
+    log.clear();
+    pager->goTo(3);
+    pager->jump(3);
+    EXPECT_TRUE(log.empty()) << "already there";
+    pager->goTo(2);
+    pager->goTo(2);
+    window.clock.advance(200ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "page 2 in a move", "finish"})) << "already on its way";
 }
 
 TEST_F(RoutePagerTest, aQuickMouseSwipeOverAPageIsReportedAndNeverMovesTheListItself)
