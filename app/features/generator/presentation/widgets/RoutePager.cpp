@@ -64,6 +64,8 @@ void RoutePager::goTo(int page, bool animate)
 {
     if (!attached()) return;
     page = std::clamp(page, 0, static_cast<int>(pages_.size()) - 1);
+    // Already there, or on the way there: nothing to do.
+    if (moving_ ? (to_ == page && animate) : position_ == page) return;
     // A move cut short still ends as a pair.
     if (moving_) {
         animation_.stop();
@@ -73,7 +75,7 @@ void RoutePager::goTo(int page, bool animate)
     Q_EMIT moveStarted();
     from_ = position_;
     to_ = page;
-    if (!animate || from_ == to_) {
+    if (!animate) {
         setPosition(to_);
         finishMove();
         return;

@@ -53,7 +53,8 @@ public:
     int currentPage() const;
     bool moving() const { return moving_; }
 
-    // Moves to the page (kept within the pages): animated over 190 ms, or at once.
+    // Moves to the page (kept within the pages): animated over 190 ms, or at once. Nothing when it
+    // is already there or on its way there.
     void goTo(int page, bool animate = true);
     void jump(int page) { goTo(page, false); }
 
@@ -62,7 +63,8 @@ public:
     const SwipeGestureInput& input() const { return *input_; }
 
 Q_SIGNALS:
-    // Every move by goTo or jump, in pairs, also one cut short by the next.
+    // Every move by goTo or jump, in pairs, also one cut short by the next (the owner counts the
+    // moves in flight, so it can tell its own page changes from others).
     void moveStarted();
     void moveFinished();
     // The page mostly shown changed.
