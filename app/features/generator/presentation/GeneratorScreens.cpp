@@ -1,0 +1,13 @@
+#include "features/generator/presentation/GeneratorScreens.h"
+
+#include "core/router/ScreenBuilders.h"
+#include "features/generator/presentation/library/GeneratorLibraryScreen.h"
+
+namespace vrex {
+
+void registerGeneratorScreens(ScreenBuilders& screens)
+{
+    screens.registerScreen(QStringLiteral("GeneratorLibraryScreen"), makeGeneratorLibraryScreen);
+}
+
+}  // namespace vrex
