@@ -7,15 +7,6 @@
 
 namespace vrex {
 
-namespace {
-
-// The editor's photo rests filling its viewer and never shows beside it.
-constexpr ZoomPanLimits editorZoomLimits{.minScale = editorZoomMetrics::minScale,
-                                         .maxScale = editorZoomMetrics::maxScale,
-                                         .boundaryMargin = 0};
-
-}  // namespace
-
 double editorScaleOf(const QTransform& transform) { return zoomPanScaleOf(transform); }
 
 double nextZoomStep(double scale)
@@ -41,25 +32,26 @@ std::optional<QTransform> zoomIntoTapTransform(const QTransform& current, QPoint
     return QTransform(s, 0, 0, s, t.x(), t.y());
 }
 
-QTransform scaleTransform(double scale)
+QTransform scaleTransform(double scale, const ZoomPanLimits& limits)
 {
-    const double s = std::clamp(scale, editorZoomMetrics::minScale, editorZoomMetrics::maxScale);
+    const double s = std::clamp(scale, limits.minScale, limits.maxScale);
     return QTransform::fromScale(s, s);
 }
 
-QTransform keepInside(const QTransform& transform, QSizeF viewer)
+QTransform keepInside(const QTransform& transform, QSizeF viewer, const ZoomPanLimits& limits)
 {
-    return zoomPanClamped(transform, viewer, editorZoomLimits);
+    return zoomPanClamped(transform, viewer, limits);
 }
 
-QTransform zoomAbout(const QTransform& current, double factor, QPointF focus, QSizeF viewer)
+QTransform zoomAbout(const QTransform& current, double factor, QPointF focus, QSizeF viewer,
+                     const ZoomPanLimits& limits)
 {
-    return zoomPanAbout(current, factor, focus, viewer, editorZoomLimits);
+    return zoomPanAbout(current, factor, focus, viewer, limits);
 }
 
-QTransform panBy(const QTransform& current, QPointF delta, QSizeF viewer)
+QTransform panBy(const QTransform& current, QPointF delta, QSizeF viewer, const ZoomPanLimits& limits)
 {
-    return zoomPanMovedBy(current, delta, viewer, editorZoomLimits);
+    return zoomPanMovedBy(current, delta, viewer, limits);
 }
 
 MagnifierPlace magnifierPlace(QPointF finger, QSizeF stack)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/controls/ZoomPanGeometry.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -22,7 +24,14 @@ inline constexpr double stepSlack = 0.05;
 }  // namespace editorZoomMetrics
 
 // The zoom and pan of the photo editor: a scale s and a translation t, the photo point q showing at
-// q × s + t in the viewer. Pure helpers, so the rules can be checked without a screen.
+// q × s + t in the viewer. Pure helpers, so the rules can be checked without a screen. The editor's
+// photo rests filling its viewer at 1..6; other photo views give limits of their own (a view that
+// may shrink its photo below its resting size takes a lower minimum).
+
+// The editor's limits: 1..6, no edge of the photo inside the viewer.
+inline constexpr ZoomPanLimits editorZoomLimits{.minScale = editorZoomMetrics::minScale,
+                                                .maxScale = editorZoomMetrics::maxScale,
+                                                .boundaryMargin = 0};
 
 // The largest axis scale of the transform.
 double editorScaleOf(const QTransform& transform);
@@ -31,15 +40,19 @@ double nextZoomStep(double scale);
 // A scale by s keeping the photo point under `finger` (a viewer position) where it is; none when
 // the viewer is empty or the finger lies outside it (its edges count as inside).
 std::optional<QTransform> zoomIntoTapTransform(const QTransform& current, QPointF finger, QSizeF viewer);
-// A pure scale about the photo's top left corner, clamped to 1..6.
-QTransform scaleTransform(double scale);
-// The scale multiplied by `factor` (clamped to 1..6) about the viewer position `focus`, the pan then
-// kept inside the photo.
-QTransform zoomAbout(const QTransform& current, double factor, QPointF focus, QSizeF viewer);
-// Moved by `delta` viewer pixels, kept inside the photo.
-QTransform panBy(const QTransform& current, QPointF delta, QSizeF viewer);
-// The translation limited so the zoomed photo still covers the whole viewer.
-QTransform keepInside(const QTransform& transform, QSizeF viewer);
+// A pure scale about the photo's top left corner, clamped to the limits (1..6 unless told).
+QTransform scaleTransform(double scale, const ZoomPanLimits& limits = editorZoomLimits);
+// The scale multiplied by `factor` (clamped to the limits) about the viewer position `focus`, the
+// pan then kept inside the limits' margin.
+QTransform zoomAbout(const QTransform& current, double factor, QPointF focus, QSizeF viewer,
+                     const ZoomPanLimits& limits = editorZoomLimits);
+// Moved by `delta` viewer pixels, kept inside the limits' margin.
+QTransform panBy(const QTransform& current, QPointF delta, QSizeF viewer,
+                 const ZoomPanLimits& limits = editorZoomLimits);
+// The scale clamped and the translation limited so that no edge of the zoomed photo comes further
+// inside the viewer than the margin (with the editor's limits: it still covers the whole viewer).
+// Below its resting size the photo stays centred.
+QTransform keepInside(const QTransform& transform, QSizeF viewer, const ZoomPanLimits& limits = editorZoomLimits);
 
 namespace magnifierMetrics {
 inline constexpr double side = 104;

@@ -32,6 +32,26 @@ TEST(EditorZoomSteps, zoomingIntoATapKeepsThePointUnderTheFingerAndIgnoresOutsid
     EXPECT_EQ(zoomed.map(QPointF(200, 150)), QPointF(200, 150));
 }
 
+TEST(EditorZoomLimits, theEditorKeepsOneToSixAndOtherViewsGiveTheirOwnLimits)
+{
+    const QSizeF viewer(800, 600);
+    // Unchanged for the editor: 1..6, the photo covering the viewer.
+    EXPECT_DOUBLE_EQ(editorScaleOf(zoomAbout(QTransform(), 0.5, {400, 300}, viewer)), 1.0);
+    EXPECT_DOUBLE_EQ(editorScaleOf(zoomAbout(QTransform(), 10, {400, 300}, viewer)), 6.0);
+    EXPECT_DOUBLE_EQ(editorScaleOf(scaleTransform(0.2)), 1.0);
+    EXPECT_EQ(panBy(QTransform::fromScale(2, 2), {500, 0}, viewer).dx(), 0) << "no edge inside";
+
+    const ZoomPanLimits browsing{.minScale = 0.8, .maxScale = 6, .boundaryMargin = 0};
+    const QTransform shrunk = zoomAbout(QTransform(), 0.5, {0, 0}, viewer, browsing);
+    EXPECT_DOUBLE_EQ(editorScaleOf(shrunk), 0.8);
+    EXPECT_EQ(shrunk.map(QPointF(400, 300)), QPointF(400, 300)) << "a shrunk photo stays centred";
+    EXPECT_DOUBLE_EQ(editorScaleOf(zoomAbout(QTransform(), 10, {400, 300}, viewer, browsing)), 6.0);
+    EXPECT_DOUBLE_EQ(editorScaleOf(scaleTransform(0.2, browsing)), 0.8);
+    EXPECT_EQ(keepInside(QTransform(1, 0, 0, 1, 40, 0), viewer, browsing).dx(), 0) << "at rest size it stays put";
+    const QTransform zoomed = zoomAbout(QTransform(), 2, {200, 150}, viewer, browsing);
+    EXPECT_EQ(zoomed.map(QPointF(200, 150)), QPointF(200, 150)) << "about the pointer";
+}
+
 TEST(EditorMagnifier, standsAboveTheFingerElseBelowAndKeepsOffTheSides)
 {
     const QSizeF stack(800, 600);
