@@ -38,11 +38,10 @@ class HitArea;
 class PhotoLookButton;
 class StyledText;
 
-// What a test may give the screen in place of the real generator and photo.
+// What a test may give the screen in place of the real generator.
 struct GeneratorScreenOptions {
     GeneratorRunner runner;                 // RouteGenerator::generate when empty
     std::optional<quint32> randomSeed;      // a fresh seed when none
-    RoutePhotoHooks photoHooks;             // the route photo when empty
 };
 
 // The route generator of one wall template ("/walls/:wallId/generator/:templateId"): routes are
