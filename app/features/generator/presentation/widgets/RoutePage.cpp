@@ -9,6 +9,7 @@
 #include "core/widgets/controls/HoldToPeekDetector.h"
 #include "features/generator/presentation/GeneratorTexts.h"
 #include "features/generator/presentation/widgets/FailureCard.h"
+#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/widgets/RoutePager.h"
 #include "features/generator/presentation/widgets/ZoomableView.h"
 
@@ -64,17 +65,16 @@ PhotoView routePageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peek
     return mode;
 }
 
-RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-                     RoutePageActions actions, QWidget* parent)
+RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePageActions actions,
+                     QWidget* parent)
     : QWidget(parent),
       photoSpec_(std::move(photo)),
       entry_(entry ? std::move(entry) : std::make_shared<GeneratorEntry>()),
       mode_(mode),
-      actions_(std::move(actions)),
-      slot_(std::move(hooks))
+      actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("generatorRoutePage"));
-    peek_ = new HoldToPeekDetector(slot_.make(lookNow()),
+    peek_ = new HoldToPeekDetector(photo_ = makePagePhoto(contentNow()),
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->usable()});
@@ -91,7 +91,7 @@ RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mo
 
 RoutePage::~RoutePage() = default;
 
-RoutePhotoLook RoutePage::lookNow() const
+RoutePhotoContent RoutePage::contentNow() const
 {
     return {.photoUrl = photoSpec_.url,
             .points = entry_->points,
@@ -126,13 +126,13 @@ PhotoView RoutePage::photoView() const { return routePageViewOf(*entry_, mode_, 
 
 QRectF RoutePage::photoRect() const
 {
-    return fitPhotoRect(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH), routePageMetrics::margin);
+    return fitPagePhoto(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH), routePageMetrics::margin);
 }
 
 void RoutePage::refresh()
 {
     const bool usable = entry_->usable();
-    slot_.show(*peek_, lookNow());
+    photo_->setContent(contentNow());
     peek_->setPeekEnabled(usable);
     fullscreen_->setVisible(usable && !peeking_);
     loader_->setVisible(entry_->generating());

@@ -2,6 +2,7 @@
 
 #include "core/photo_look/PhotoLook.h"
 #include "features/generator/presentation/GeneratorEntry.h"
+#include "features/generator/presentation/RoutePhotoContent.h"
 #include "features/generator/presentation/widgets/RoutePagePhoto.h"
 
 #include <QPointer>
@@ -15,6 +16,7 @@ namespace vrex {
 class ClimberLoader;
 class FailureCard;
 class HoldToPeekDetector;
+class RoutePhoto;
 class KeyTapDetector;
 class ZoomableView;
 
@@ -53,8 +55,8 @@ PhotoView routePageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peek
 class RoutePage : public QWidget {
     Q_OBJECT
 public:
-    RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-              RoutePageActions actions, QWidget* parent = nullptr);
+    RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePageActions actions,
+              QWidget* parent = nullptr);
     ~RoutePage() override;
 
     // Another proposal starts unzoomed.
@@ -69,8 +71,7 @@ public:
     PhotoView photoView() const;
     ZoomableView* zoomView() const { return zoom_; }
     HoldToPeekDetector* peekDetector() const { return peek_; }
-    QWidget* photo() const { return slot_.photo(); }
-    const RoutePhotoLook& photoLook() const { return slot_.look(); }
+    RoutePhoto* photo() const { return photo_; }
     // Present only while they apply (else hidden).
     KeyTapDetector* fullscreenButton() const { return fullscreen_; }
     ClimberLoader* loader() const { return loader_; }
@@ -80,7 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    RoutePhotoLook lookNow() const;
+    RoutePhotoContent contentNow() const;
     void place();
     void updateFailureText();
 
@@ -89,7 +90,7 @@ private:
     PhotoView mode_;
     bool peeking_ = false;
     RoutePageActions actions_;
-    RoutePagePhotoSlot slot_;
+    RoutePhoto* photo_ = nullptr;
     HoldToPeekDetector* peek_ = nullptr;
     ZoomableView* zoom_ = nullptr;
     KeyTapDetector* fullscreen_ = nullptr;

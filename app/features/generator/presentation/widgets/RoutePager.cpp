@@ -8,22 +8,6 @@
 
 namespace vrex {
 
-QRectF fitPhotoRect(QSizeF size, double aspect, double margin)
-{
-    if (!(aspect > 0) || !std::isfinite(aspect)) aspect = routePagerMetrics::unknownAspect;
-    double w = std::max(size.width() - 2 * margin, 1.0);
-    double h = std::max(size.height() - 2 * margin, 1.0);
-    if (w / aspect > h) w = aspect * h;
-    else h = w / aspect;
-    return {(size.width() - w) / 2, (size.height() - h) / 2, w, h};
-}
-
-double photoAspectOf(int photoW, int photoH)
-{
-    if (photoW >= 1 && photoH >= 1) return static_cast<double>(photoW) / photoH;
-    return routePagerMetrics::unknownAspect;
-}
-
 RoutePager::RoutePager(PageFactory factory, QWidget* parent) : QWidget(parent), factory_(std::move(factory))
 {
     setObjectName(QStringLiteral("routePager"));
@@ -80,6 +64,8 @@ void RoutePager::goTo(int page, bool animate)
 {
     if (!attached()) return;
     page = std::clamp(page, 0, static_cast<int>(pages_.size()) - 1);
+    // Already there, or on the way there: nothing to do.
+    if (moving_ ? (to_ == page && animate) : position_ == page) return;
     // A move cut short still ends as a pair.
     if (moving_) {
         animation_.stop();
@@ -89,7 +75,7 @@ void RoutePager::goTo(int page, bool animate)
     Q_EMIT moveStarted();
     from_ = position_;
     to_ = page;
-    if (!animate || from_ == to_) {
+    if (!animate) {
         setPosition(to_);
         finishMove();
         return;

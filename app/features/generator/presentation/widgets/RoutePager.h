@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/generator/presentation/PhotoFit.h"
+
 #include "features/generator/presentation/widgets/SwipeGesture.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
@@ -21,15 +23,8 @@ class SwipeGestureInput;
 namespace routePagerMetrics {
 // A move to a neighbour page (ease-out cubic).
 inline constexpr std::chrono::milliseconds moveDuration{190};
-// The aspect of a photo whose size is not known.
-inline constexpr double unknownAspect = 0.75;
 }  // namespace routePagerMetrics
 
-// The rectangle of a photo of that aspect (width / height) fitted into a size less the margin on
-// every side, centred; never narrower or lower than 1 px.
-QRectF fitPhotoRect(QSizeF size, double aspect, double margin = 0);
-// width / height when both are at least 1, else the unknown aspect.
-double photoAspectOf(int photoW, int photoH);
 
 // The horizontal list of route pages, one as large as the list, side by side. It never scrolls by
 // dragging: its owner moves it (goTo, jump), and a swipe, a sideways touchpad scroll or an arrow
@@ -58,7 +53,8 @@ public:
     int currentPage() const;
     bool moving() const { return moving_; }
 
-    // Moves to the page (kept within the pages): animated over 190 ms, or at once.
+    // Moves to the page (kept within the pages): animated over 190 ms, or at once. Nothing when it
+    // is already there or on its way there.
     void goTo(int page, bool animate = true);
     void jump(int page) { goTo(page, false); }
 
@@ -67,7 +63,8 @@ public:
     const SwipeGestureInput& input() const { return *input_; }
 
 Q_SIGNALS:
-    // Every move by goTo or jump, in pairs, also one cut short by the next.
+    // Every move by goTo or jump, in pairs, also one cut short by the next (the owner counts the
+    // moves in flight, so it can tell its own page changes from others).
     void moveStarted();
     void moveFinished();
     // The page mostly shown changed.

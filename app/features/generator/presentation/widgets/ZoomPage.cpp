@@ -2,6 +2,7 @@
 
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/controls/HoldToPeekDetector.h"
+#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/widgets/RoutePager.h"
 #include "features/generator/presentation/widgets/ZoomableView.h"
 
@@ -34,18 +35,17 @@ PhotoView zoomPageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peeki
     return entry.route ? mode : PhotoView::dim50;
 }
 
-ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-                   ZoomPageActions actions, QWidget* parent)
+ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, ZoomPageActions actions,
+                   QWidget* parent)
     : QWidget(parent),
       photoSpec_(std::move(photo)),
       entry_(entry ? std::move(entry) : std::make_shared<GeneratorEntry>()),
       mode_(mode),
-      actions_(std::move(actions)),
-      slot_(std::move(hooks))
+      actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("generatorZoomPage"));
     box_ = new ZoomPageBox([this] { placeInBox(); });
-    peek_ = new HoldToPeekDetector(slot_.make(lookNow()),
+    peek_ = new HoldToPeekDetector(photo_ = makePagePhoto(contentNow()),
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->route.has_value(),
@@ -62,7 +62,7 @@ ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode
 
 ZoomPage::~ZoomPage() = default;
 
-RoutePhotoLook ZoomPage::lookNow() const
+RoutePhotoContent ZoomPage::contentNow() const
 {
     return {.photoUrl = photoSpec_.url,
             .points = entry_->points,
@@ -95,11 +95,11 @@ void ZoomPage::setPeeking(bool peeking)
 
 PhotoView ZoomPage::photoView() const { return zoomPageViewOf(*entry_, mode_, peeking_); }
 
-QRectF ZoomPage::photoRect() const { return fitPhotoRect(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH)); }
+QRectF ZoomPage::photoRect() const { return fitPagePhoto(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH)); }
 
 void ZoomPage::refresh()
 {
-    slot_.show(*peek_, lookNow());
+    photo_->setContent(contentNow());
     peek_->setPeekEnabled(entry_->route.has_value());
     loader_->setVisible(!entry_->route.has_value());
     place();
@@ -116,7 +116,7 @@ void ZoomPage::placeInBox()
     if (!peek_ || !loader_) return;
     // The box is laid out at its zoomed size; the photo keeps its fitted place within it.
     const QSizeF box = box_->size();
-    const QRectF fitted = fitPhotoRect(box, photoAspectOf(photoSpec_.photoW, photoSpec_.photoH));
+    const QRectF fitted = fitPagePhoto(box, photoAspectOf(photoSpec_.photoW, photoSpec_.photoH));
     peek_->setGeometry(fitted.toRect());
     loader_->adjustSize();
     loader_->move(fitted.toRect().center() - QPoint(loader_->width() / 2, loader_->height() / 2));

@@ -2,6 +2,7 @@
 
 #include "core/photo_look/PhotoLook.h"
 #include "features/generator/presentation/GeneratorEntry.h"
+#include "features/generator/presentation/RoutePhotoContent.h"
 #include "features/generator/presentation/widgets/RoutePagePhoto.h"
 
 #include <QRectF>
@@ -13,6 +14,7 @@ namespace vrex {
 
 class ClimberLoader;
 class HoldToPeekDetector;
+class RoutePhoto;
 class ZoomableView;
 
 namespace zoomPageMetrics {
@@ -36,8 +38,8 @@ PhotoView zoomPageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peeki
 class ZoomPage : public QWidget {
     Q_OBJECT
 public:
-    ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-             ZoomPageActions actions, QWidget* parent = nullptr);
+    ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, ZoomPageActions actions,
+             QWidget* parent = nullptr);
     ~ZoomPage() override;
 
     // Another proposal starts unzoomed.
@@ -51,15 +53,14 @@ public:
     PhotoView photoView() const;
     ZoomableView* zoomView() const { return zoom_; }
     HoldToPeekDetector* peekDetector() const { return peek_; }
-    QWidget* photo() const { return slot_.photo(); }
-    const RoutePhotoLook& photoLook() const { return slot_.look(); }
+    RoutePhoto* photo() const { return photo_; }
     ClimberLoader* loader() const { return loader_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    RoutePhotoLook lookNow() const;
+    RoutePhotoContent contentNow() const;
     void place();
     void placeInBox();
 
@@ -68,7 +69,7 @@ private:
     PhotoView mode_;
     bool peeking_ = false;
     ZoomPageActions actions_;
-    RoutePagePhotoSlot slot_;
+    RoutePhoto* photo_ = nullptr;
     QWidget* box_ = nullptr;
     HoldToPeekDetector* peek_ = nullptr;
     ZoomableView* zoom_ = nullptr;

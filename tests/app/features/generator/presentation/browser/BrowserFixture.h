@@ -1,17 +1,24 @@
 #pragma once
 
-// What the route browser's tests share: a stand-in for the route photo that paints its look, the
-// three kinds of proposal, a themed and English window, the manual clock, and pointer helpers.
+// What the route browser's tests share: a made wall photo in the disk cache, the three kinds of
+// proposal, a themed and English window in a session, the manual clock, and pointer helpers.
 #include "app/l10n/Locale.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "features/generator/presentation/GeneratorEntry.h"
+#include "core/widgets/images/ImageDiskCache.h"
+#include "core/widgets/images/NetworkImageLoader.h"
+#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/widgets/RoutePagePhoto.h"
+#include "platform/preferences/PreferencesProvider.h"
+#include "platform/providers/ProviderScope.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/support/EventLoop.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,48 +31,31 @@
 
 namespace vrex::testing {
 
-// The route photo's place holder: a wall in browns, a ring per hold unless plain, a black veil for
-// the dimmed views. It keeps every look it was given.
-class StandInRoutePhoto final : public QWidget {
-public:
-    explicit StandInRoutePhoto(RoutePhotoLook look) : look_(std::move(look)) { setObjectName("standInRoutePhoto"); }
+// The made wall photo every page shows, stored in the disk cache under its address so that it
+// loads as a downloaded photo would, without a network.
+inline const QString browserPhotoUrl = QStringLiteral("https://photos.invalid/generator/wall.png");
 
-    void setLook(const RoutePhotoLook& look)
-    {
-        look_ = look;
-        ++updates_;
-        update();
-    }
-    const RoutePhotoLook& look() const { return look_; }
-    int updates() const { return updates_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient wall(0, 0, width(), height());
-        wall.setColorAt(0, QColor(0x8D, 0x6E, 0x63));
-        wall.setColorAt(1, QColor(0x5D, 0x40, 0x37));
-        painter.fillRect(rect(), wall);
-        if (look_.view != PhotoView::plain) {
-            painter.setPen(QPen(QColor(0x22, 0xC5, 0x5E), 3));
-            for (const RoutePoint& p : look_.points) painter.drawEllipse(QPointF(p.x * width(), p.y * height()), 9, 9);
-        }
-        if (look_.view == PhotoView::dim50) painter.fillRect(rect(), QColor(0, 0, 0, 128));
-    }
-
-private:
-    RoutePhotoLook look_;
-    int updates_ = 0;
-};
-
-inline RoutePhotoHooks standInPhotoHooks()
+inline QByteArray madeWallPhoto(QSize size)
 {
-    return {.make = [](const RoutePhotoLook& look) -> QWidget* { return new StandInRoutePhoto(look); },
-            .update = [](QWidget* photo, const RoutePhotoLook& look) {
-                static_cast<StandInRoutePhoto*>(photo)->setLook(look);
-            }};
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient wall(0, 0, size.width(), size.height());
+    wall.setColorAt(0, QColor(0x9E, 0x8A, 0x78));
+    wall.setColorAt(1, QColor(0x5D, 0x4A, 0x3C));
+    painter.fillRect(image.rect(), wall);
+    painter.setPen(Qt::NoPen);
+    // A few holds in bright colours, as on a real wall.
+    const QColor colours[] = {QColor(0xE5, 0x39, 0x35), QColor(0xFD, 0xD8, 0x35), QColor(0x1E, 0x88, 0xE5)};
+    for (int i = 0; i < 24; ++i) {
+        painter.setBrush(colours[i % 3]);
+        painter.drawEllipse(QPointF((37 * i % 100) / 100.0 * size.width(), (53 * i % 100) / 100.0 * size.height()), 6, 5);
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline GeneratorEntryPtr generatingEntry()
@@ -101,12 +91,20 @@ inline GeneratorEntryPtr failedEntry(std::optional<GenFailure> failure = GenFail
 
 inline const char* modeName(ThemeMode mode) { return mode == ThemeMode::dark ? "dark" : "light"; }
 
-// A window in a theme, speaking English, on the manual clock.
+// A window in a theme, speaking English, on the manual clock, in a session (the photo look on a
+// preferences file), with the wall photo in the disk cache.
 class BrowserWindow {
 public:
     explicit BrowserWindow(ThemeMode mode = ThemeMode::light, QSize size = {480, 640})
     {
-        root = std::make_unique<QWidget>();
+        clearDecodedImageMemory();
+        cacheSettings.folder = dir.filePath(QStringLiteral("images"));
+        installedCache = std::make_unique<ScopedImageCacheSettings>(cacheSettings);
+        imageDiskCache::store(cacheSettings, browserPhotoUrl, madeWallPhoto({800, 600}));
+        container = providers::ProviderContainer::create(
+            {preferences::preferencesProvider.overrideWithValue(
+                preferences::PreferencesStore::open(dir.filePath(QStringLiteral("preferences.json"))))});
+        root = std::make_unique<providers::ProviderScope>(container);
         root->setObjectName("browserRoot");
         theme = new ThemeHost(root.get(), false);
         theme->setMode(mode);
@@ -114,8 +112,23 @@ public:
         root->resize(size);
     }
 
+    ~BrowserWindow()
+    {
+        root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEventsAndWorkers();
+        clearDecodedImageMemory();
+    }
+
+    // Lets the photos load (read and decoded on workers).
+    void settle() { drainEventsAndWorkers(); }
+
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
+    QTemporaryDir dir;
+    ImageCacheSettings cacheSettings;
+    std::unique_ptr<ScopedImageCacheSettings> installedCache;
+    std::shared_ptr<providers::ProviderContainer> container;
     std::unique_ptr<QWidget> root;
     ThemeHost* theme = nullptr;
 };

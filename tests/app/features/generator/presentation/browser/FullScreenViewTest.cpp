@@ -26,8 +26,8 @@ protected:
     {
         entries = {usableEntry(QStringLiteral("Morning Dyno")), generatingEntry()};
         pager = new RoutePager([this](int index) -> QWidget* {
-            return new ZoomPage({.url = QStringLiteral("https://example.invalid/wall.jpg"), .photoW = 3000, .photoH = 4000},
-                                entries[index], PhotoView::route, standInPhotoHooks(), {});
+            return new ZoomPage({.url = browserPhotoUrl, .photoW = 4000, .photoH = 3000}, entries[index],
+                                PhotoView::route, {});
         });
         pager->setPageCount(2);
         badge = new QLabel(QStringLiteral("6A"));
@@ -36,7 +36,7 @@ protected:
         view->setTitle(QStringLiteral("Morning Dyno"));
         view->setGeometry(window.root->rect());
         window.root->show();
-        drainEvents();
+        window.settle();
     }
 
     QString mode() const { return modeName(GetParam()); }
@@ -64,7 +64,7 @@ TEST_P(FullScreenViewTest, theBarHoldsBackNameLookAndBadgeOverThePagesOnThePageB
     EXPECT_EQ(backs, 1);
     const QImage picture = takePicture(*window.root, QStringLiteral("generator-fullscreen-%1").arg(mode()));
     const QColor page = themeOf(view)->colors.background;
-    // A 3:4 photo in a 480 × 720 page leaves bands of the page background above and below.
+    // A 4:3 photo in a 480 × 720 page leaves bands of the page background above and below.
     EXPECT_TRUE(nearColour(picture.pixel(240, 715), page, 3));
     EXPECT_EQ(view->title(), QStringLiteral("Morning Dyno"));
 

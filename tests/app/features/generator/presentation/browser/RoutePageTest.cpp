@@ -25,8 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const RoutePagePhoto wideKnownPhoto{.url = QStringLiteral("https://example.invalid/wall.jpg"), .photoW = 4000, .photoH = 3000};
-const RoutePagePhoto unknownSizePhoto{.url = QStringLiteral("https://example.invalid/wall.jpg")};
+const RoutePagePhoto wideKnownPhoto{.url = browserPhotoUrl, .photoW = 4000, .photoH = 3000};
+const RoutePagePhoto unknownSizePhoto{.url = browserPhotoUrl};
 
 QString englishFailure(GenFailure failure)
 {
@@ -38,7 +38,7 @@ class RoutePageTest : public ::testing::TestWithParam<ThemeMode> {
 protected:
     RoutePage* makePage(GeneratorEntryPtr entry, RoutePagePhoto photo = unknownSizePhoto)
     {
-        auto* page = new RoutePage(std::move(photo), std::move(entry), PhotoView::dim25, standInPhotoHooks(),
+        auto* page = new RoutePage(std::move(photo), std::move(entry), PhotoView::dim25,
                                    {.onTap = [this] { calls.push_back("tap"); },
                                     .onPeek = [this](bool on) { calls.push_back(on ? "peek on" : "peek off"); },
                                     .onFullscreen = [this] { calls.push_back("fullscreen"); },
@@ -53,7 +53,7 @@ protected:
 
     void pressPhoto(RoutePage* page, std::chrono::milliseconds held)
     {
-        QWidget* photo = page->photo();
+        QWidget* photo = page->peekDetector();
         const QPointF at(photo->width() / 2.0, photo->height() / 2.0);
         sendMouse(photo, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         window.clock.advance(held);
@@ -84,7 +84,7 @@ TEST_P(RoutePageKinds, onlyAUsableRouteHasTheFullScreenButtonAndThePeekAndShowsT
     BrowserWindow window;
     motion::ScopedDurationScale instant{0};
     std::vector<std::string> calls;
-    auto* page = new RoutePage(unknownSizePhoto, kind.make(), PhotoView::dim25, standInPhotoHooks(),
+    auto* page = new RoutePage(unknownSizePhoto, kind.make(), PhotoView::dim25,
                                {.onTap = [&] { calls.push_back("tap"); },
                                 .onPeek = [&](bool on) { calls.push_back(on ? "peek on" : "peek off"); }},
                                window.root.get());
@@ -96,10 +96,11 @@ TEST_P(RoutePageKinds, onlyAUsableRouteHasTheFullScreenButtonAndThePeekAndShowsT
     EXPECT_EQ(page->loader()->isVisible(), kind.generating);
     EXPECT_EQ(page->failureCard()->isVisible(), kind.failureCard);
     EXPECT_EQ(page->photoView(), kind.view);
-    EXPECT_EQ(static_cast<StandInRoutePhoto*>(page->photo())->look().view, kind.view);
+    EXPECT_EQ(page->photo()->content().view, kind.view);
 
-    // A hold and a tap do something only on a usable route.
-    QWidget* photo = page->photo();
+    // A hold and a tap do something only on a usable route (the photo itself takes no pointer).
+    EXPECT_TRUE(page->photo()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QWidget* photo = page->peekDetector();
     const QPointF at(photo->width() / 2.0, photo->height() / 2.0);
     sendMouse(photo, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     window.clock.advance(260ms);
@@ -133,6 +134,7 @@ TEST_P(RoutePageTest, theFailureCardNamesTheReasonOrNothingAndItsButtonEdits)
     const QRect card = page->failureCard()->geometry();
     EXPECT_EQ(card.center().x(), page->rect().center().x());
     EXPECT_LE(card.width(), failureCardMetrics::maxWidth);
+    window.settle();
     const QImage picture = takePicture(*window.root, QStringLiteral("generator-page-failure-%1").arg(mode()));
     // The amber route icon.
     EXPECT_TRUE(showsColour(picture, brand::warningAmber, card, 10));
@@ -150,6 +152,8 @@ TEST_P(RoutePageTest, theUsablePageFitsThePhotoWithItsMarginAndTheFullScreenButt
     EXPECT_EQ(button.topRight(), QPoint(8 + 464 - 1 - routePageMetrics::fullscreenButtonInset,
                                         146 + routePageMetrics::fullscreenButtonInset));
     EXPECT_EQ(page->fullscreenButton()->toolTip(), QStringLiteral("Full screen"));
+    window.settle();
+    EXPECT_EQ(page->photo()->phase(), RoutePhoto::Phase::shown);
     const QImage picture = takePicture(*window.root, QStringLiteral("generator-page-route-%1").arg(mode()));
     // The photo's corners are cut round: the page shows through at the very corner.
     const QRgb corner = picture.pixel(8, 146);
@@ -168,17 +172,18 @@ TEST_P(RoutePageTest, whileGeneratingThePhotoIsDimmedUnderTheLoaderUntilTheRoute
 {
     GeneratorEntryPtr entry = generatingEntry();
     RoutePage* page = makePage(entry);
-    auto* photo = static_cast<StandInRoutePhoto*>(page->photo());
+    RoutePhoto* photo = page->photo();
     EXPECT_LT(QLineF(QRectF(page->loader()->geometry()).center(), page->photoRect().center()).length(), 1.5)
         << "the loader in the photo's middle";
+    window.settle();
     takePicture(*window.root, QStringLiteral("generator-page-generating-%1").arg(mode()));
 
     const GeneratorEntryPtr published = usableEntry();
     *entry = *published;
     page->refresh();
     EXPECT_EQ(page->photo(), photo) << "the same photo shows the new look";
-    EXPECT_EQ(photo->look().view, PhotoView::dim25);
-    EXPECT_EQ(photo->look().points.size(), 3);
+    EXPECT_EQ(photo->content().view, PhotoView::dim25);
+    EXPECT_EQ(photo->content().points.size(), 3);
     EXPECT_FALSE(page->loader()->isVisible());
     EXPECT_TRUE(page->fullscreenButton()->isVisible());
     EXPECT_TRUE(page->peekDetector()->peekEnabled());
@@ -193,7 +198,7 @@ TEST_P(RoutePageTest, aPeekShowsThePlainPhotoWithoutTheButtonAndTheModeFollowsTh
     page->setPeeking(false);
     EXPECT_TRUE(page->fullscreenButton()->isVisible());
     page->setMode(PhotoView::dim75);
-    EXPECT_EQ(page->photoLook().view, PhotoView::dim75);
+    EXPECT_EQ(page->photo()->content().view, PhotoView::dim75);
 }
 
 TEST_P(RoutePageTest, anotherProposalStartsUnzoomedAndZoomsAreReported)
@@ -205,14 +210,14 @@ TEST_P(RoutePageTest, anotherProposalStartsUnzoomedAndZoomsAreReported)
     EXPECT_EQ(calls, (std::vector<std::string>{"zoomed"}));
     page->setEntry(usableEntry(QStringLiteral("Second")));
     EXPECT_EQ(zoom->scale(), 1);
-    EXPECT_EQ(page->photoLook().view, PhotoView::dim25);
+    EXPECT_EQ(page->photo()->content().view, PhotoView::dim25);
 }
 
 TEST_P(RoutePageTest, aFullScreenPageFillsThePageDimsAndIgnoresPressesUntilItsRouteArrives)
 {
     GeneratorEntryPtr entry = generatingEntry();
     std::vector<std::string> own;
-    auto* page = new ZoomPage(unknownSizePhoto, entry, PhotoView::route, standInPhotoHooks(),
+    auto* page = new ZoomPage(unknownSizePhoto, entry, PhotoView::route,
                               {.onTap = [&] { own.push_back("tap"); },
                                .onPeek = [&](bool on) { own.push_back(on ? "peek on" : "peek off"); }},
                               window.root.get());
@@ -224,7 +229,7 @@ TEST_P(RoutePageTest, aFullScreenPageFillsThePageDimsAndIgnoresPressesUntilItsRo
     EXPECT_TRUE(page->loader()->isVisible());
     EXPECT_EQ(page->loader()->width(), zoomPageMetrics::loaderSize);
     EXPECT_FALSE(page->peekDetector()->peekEnabled());
-    QWidget* photo = page->photo();
+    QWidget* photo = page->peekDetector();
     sendMouse(photo, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
     sendMouse(photo, QEvent::MouseButtonRelease, {50, 50}, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(own.empty());

@@ -31,7 +31,7 @@ class FitCases : public ::testing::TestWithParam<FitCase> {};
 TEST_P(FitCases, thePhotoIsTheLargestRectangleOfItsAspectInsideTheMarginCentred)
 {
     const FitCase& c = GetParam();
-    const QRectF fitted = fitPhotoRect(c.size, c.aspect, c.margin);
+    const QRectF fitted = fitPagePhoto(c.size, c.aspect, c.margin);
     EXPECT_NEAR(fitted.x(), c.expected.x(), 1e-9);
     EXPECT_NEAR(fitted.y(), c.expected.y(), 1e-9);
     EXPECT_NEAR(fitted.width(), c.expected.width(), 1e-9);
@@ -166,6 +166,15 @@ TEST_F(RoutePagerTest, aMoveEasesOutOver190MsWithItsSignalsInPairs)
     pager->goTo(9);
     window.clock.advance(400ms);
     EXPECT_EQ(pager->currentPage(), 3) << "kept within the pages";
+
+    log.clear();
+    pager->goTo(3);
+    pager->jump(3);
+    EXPECT_TRUE(log.empty()) << "already there";
+    pager->goTo(2);
+    pager->goTo(2);
+    window.clock.advance(200ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "page 2 in a move", "finish"})) << "already on its way";
 }
 
 TEST_F(RoutePagerTest, aQuickMouseSwipeOverAPageIsReportedAndNeverMovesTheListItself)
