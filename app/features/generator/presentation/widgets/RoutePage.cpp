@@ -126,7 +126,7 @@ PhotoView RoutePage::photoView() const { return routePageViewOf(*entry_, mode_, 
 
 QRectF RoutePage::photoRect() const
 {
-    return fitPagePhoto(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH), routePageMetrics::margin);
+    return fitPhotoRect(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH), routePageMetrics::margin);
 }
 
 void RoutePage::refresh()

@@ -95,7 +95,7 @@ void ZoomPage::setPeeking(bool peeking)
 
 PhotoView ZoomPage::photoView() const { return zoomPageViewOf(*entry_, mode_, peeking_); }
 
-QRectF ZoomPage::photoRect() const { return fitPagePhoto(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH)); }
+QRectF ZoomPage::photoRect() const { return fitPhotoRect(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH)); }
 
 void ZoomPage::refresh()
 {
@@ -116,7 +116,7 @@ void ZoomPage::placeInBox()
     if (!peek_ || !loader_) return;
     // The box is laid out at its zoomed size; the photo keeps its fitted place within it.
     const QSizeF box = box_->size();
-    const QRectF fitted = fitPagePhoto(box, photoAspectOf(photoSpec_.photoW, photoSpec_.photoH));
+    const QRectF fitted = fitPhotoRect(box, photoAspectOf(photoSpec_.photoW, photoSpec_.photoH));
     peek_->setGeometry(fitted.toRect());
     loader_->adjustSize();
     loader_->move(fitted.toRect().center() - QPoint(loader_->width() / 2, loader_->height() / 2));
