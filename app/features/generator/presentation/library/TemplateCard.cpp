@@ -1,5 +1,7 @@
 #include "features/generator/presentation/library/TemplateCard.h"
 
+#include "features/generator/presentation/PhotoFit.h"
+
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
@@ -80,7 +82,7 @@ protected:
 
 QRect templateThumbPhotoRect(int photoW, int photoH, int side)
 {
-    const double aspect = photoW >= 1 && photoH >= 1 ? double(photoW) / double(photoH) : templateCardMetrics::fallbackAspect;
+    const double aspect = photoAspectOf(photoW, photoH);
     double width = side * aspect;
     double height = side;
     // Cover: grow until the narrower side fills the square.

@@ -24,8 +24,6 @@ class VrexCard;
 namespace templateCardMetrics {
 inline constexpr int thumbSize = 112;
 inline constexpr double thumbRadius = 20;
-// Width over height of a photo whose size is unknown.
-inline constexpr double fallbackAspect = 0.75;
 inline constexpr int textGap = 14;
 inline constexpr int textPadding = 12;
 inline constexpr int statsGap = 8;

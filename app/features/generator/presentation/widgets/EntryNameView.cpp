@@ -7,6 +7,7 @@
 #include "features/generator/presentation/save/EntryNameRules.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -66,11 +67,13 @@ EntryNameView::EntryNameView(StyledText::StyleOf style, QWidget* parent) : QWidg
     auto* boxLayout = new QHBoxLayout(box_);
     boxLayout->setContentsMargins(entryNameViewMetrics::fieldPadding);
     boxLayout->addWidget(field_);
+    box_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     stack_->addWidget(box_);
+    // Dense: as high as the name or the field, never stretched by the panel.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     stack_->setCurrentWidget(button_);
 
     connect(field_, &QLineEdit::returnPressed, this, &EntryNameView::commit);
-    connect(field_, &QLineEdit::editingFinished, this, &EntryNameView::commit);
 }
 
 EntryNameView::~EntryNameView() { stopWatchingPresses(); }
@@ -119,6 +122,13 @@ void EntryNameView::stopWatchingPresses()
 
 bool EntryNameView::eventFilter(QObject* watched, QEvent* event)
 {
+    // Losing the focus closes it whether or not the text was edited (editingFinished alone would
+    // wait for an edit); a context menu of the field does not.
+    if (editing() && watched == field_ && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        commit();
+        return QWidget::eventFilter(watched, event);
+    }
     // A press outside the field closes it, also on parts that take no focus.
     if (editing() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
         && watched->isWidgetType()) {

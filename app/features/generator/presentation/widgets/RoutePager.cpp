@@ -8,22 +8,6 @@
 
 namespace vrex {
 
-QRectF fitPagePhoto(QSizeF size, double aspect, double margin)
-{
-    if (!(aspect > 0) || !std::isfinite(aspect)) aspect = routePagerMetrics::unknownAspect;
-    double w = std::max(size.width() - 2 * margin, 1.0);
-    double h = std::max(size.height() - 2 * margin, 1.0);
-    if (w / aspect > h) w = aspect * h;
-    else h = w / aspect;
-    return {(size.width() - w) / 2, (size.height() - h) / 2, w, h};
-}
-
-double photoAspectOf(int photoW, int photoH)
-{
-    if (photoW >= 1 && photoH >= 1) return static_cast<double>(photoW) / photoH;
-    return routePagerMetrics::unknownAspect;
-}
-
 RoutePager::RoutePager(PageFactory factory, QWidget* parent) : QWidget(parent), factory_(std::move(factory))
 {
     setObjectName(QStringLiteral("routePager"));

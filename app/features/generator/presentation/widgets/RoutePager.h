@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/generator/presentation/PhotoFit.h"
+
 #include "features/generator/presentation/widgets/SwipeGesture.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
@@ -21,15 +23,8 @@ class SwipeGestureInput;
 namespace routePagerMetrics {
 // A move to a neighbour page (ease-out cubic).
 inline constexpr std::chrono::milliseconds moveDuration{190};
-// The aspect of a photo whose size is not known.
-inline constexpr double unknownAspect = 0.75;
 }  // namespace routePagerMetrics
 
-// The rectangle of a photo of that aspect (width / height) fitted into a size less the margin on
-// every side, centred; never narrower or lower than 1 px.
-QRectF fitPagePhoto(QSizeF size, double aspect, double margin = 0);
-// width / height when both are at least 1, else the unknown aspect.
-double photoAspectOf(int photoW, int photoH);
 
 // The horizontal list of route pages, one as large as the list, side by side. It never scrolls by
 // dragging: its owner moves it (goTo, jump), and a swipe, a sideways touchpad scroll or an arrow

@@ -40,18 +40,26 @@ public:
 
     explicit ScriptedGenerator(Answer answer = scriptedRoute) : answer_(std::move(answer)) {}
 
+    using WallAnswer = std::function<GeneratedRoute(const PreparedWall&, const GeneratorOptions&, std::int64_t)>;
+
     // Set before the runs start.
-    void answerWith(Answer answer) { answer_ = std::move(answer); }
+    void answerWith(Answer answer)
+    {
+        answer_ = std::move(answer);
+        wallAnswer_ = {};
+    }
+    // An answer that reads the wall (the real generator behind the gate).
+    void answerOnWall(WallAnswer answer) { wallAnswer_ = std::move(answer); }
 
     GeneratorRunner runner()
     {
-        return [this](PreparedWall, GeneratorOptions options, std::int64_t seed) {
+        return [this](PreparedWall wall, GeneratorOptions options, std::int64_t seed) {
             {
                 std::unique_lock lock(mutex_);
                 runs_.append({seed, options});
                 opened_.wait(lock, [this] { return open_; });
             }
-            return answer_(options, seed);
+            return wallAnswer_ ? wallAnswer_(wall, options, seed) : answer_(options, seed);
         };
     }
 
@@ -95,6 +103,7 @@ public:
 
 private:
     Answer answer_;
+    WallAnswer wallAnswer_;
     mutable std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = true;

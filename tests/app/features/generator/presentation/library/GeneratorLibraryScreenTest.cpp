@@ -188,6 +188,27 @@ TEST_F(GeneratorLibraryTest, deletingAsksTwiceAndKeepsThePhotoAndAnyRefusalChang
     EXPECT_TRUE(backend->storageEngine().objectPathsUnder(QStringLiteral("walls")).contains(photoPath));
 }
 
+TEST_F(GeneratorLibraryTest, aCardThatGoesWhileItsQuestionIsOpenDeletesNothing)
+{
+    as(alice);
+    open();
+    ASSERT_TRUE(waitForCards(2));
+    click(cardOf(unfinished)->deleteButton());
+    EXPECT_EQ(dialogTitle(), QStringLiteral("Delete the template?"));
+    // Another device deletes the unfinished template meanwhile; the ready one must stay.
+    {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
+        database().commit({firestore::Write::remove(QStringLiteral("wallTemplates/") + unfinished)},
+                          firestore::embedded::Auth::server());
+    }
+    ASSERT_TRUE(waitForCards(1));
+    for (int answer = 0; answer < 2 && topModal(); ++answer) pressDialogButton("confirm");
+    settle();
+    EXPECT_EQ(topModal(), nullptr);
+    EXPECT_TRUE(stored(QStringLiteral("wallTemplates/") + ready));
+    EXPECT_EQ(noteText(), QString());
+}
+
 TEST_F(GeneratorLibraryTest, aRefusedDeletionLeavesTheTemplateAndSaysSo)
 {
     // Bob with the administrator flag sees the bin, but the database refuses him.

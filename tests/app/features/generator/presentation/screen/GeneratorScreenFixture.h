@@ -1,0 +1,161 @@
+#pragma once
+
+// The generator screen in a routed window over the whole embedded backend with the sample template
+// seeded (the library's fixture), the real generator behind a gate the test opens, and the route
+// photo as the sample's own picture with the proposal's holds ringed over it.
+#include "core/providers/AdminProviders.h"
+#include "features/generator/domain/RouteGenerator.h"
+#include "features/generator/presentation/GeneratorScreenController.h"
+#include "features/generator/presentation/screen/GeneratorBrowser.h"
+#include "features/generator/presentation/screen/GeneratorScreen.h"
+#include "tests/app/features/generator/presentation/controller/ScriptedGenerator.h"
+#include "tests/app/features/generator/presentation/library/GeneratorLibraryFixture.h"
+#include "tests/support/Pictures.h"
+
+#include <QPainter>
+#include <QThreadPool>
+
+namespace vrex::testing {
+
+// The sample's picture with a ring per hold of the look (none when plain), veiled when dimmed.
+class SampleRoutePhoto final : public QWidget {
+public:
+    SampleRoutePhoto(QImage picture, RoutePhotoLook look) : picture_(std::move(picture)), look_(std::move(look))
+    {
+        setObjectName(QStringLiteral("sampleRoutePhoto"));
+    }
+    void setLook(const RoutePhotoLook& look)
+    {
+        look_ = look;
+        update();
+    }
+    const RoutePhotoLook& look() const { return look_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(QRectF(rect()), picture_);
+        if (look_.view != PhotoView::plain) {
+            for (const RoutePoint& point : look_.points) {
+                const QColor colour = point.type == HoldType::start ? QColor(0x22, 0xC5, 0x5E)
+                                      : point.type == HoldType::top ? QColor(0xF5, 0x9E, 0x0B)
+                                      : point.type == HoldType::feet ? QColor(0xA8, 0x55, 0xF7)
+                                                                     : QColor(0x3B, 0x82, 0xF6);
+                painter.setPen(QPen(colour, 3));
+                painter.drawEllipse(QPointF(point.x * width(), point.y * height()), 9, 9);
+            }
+        }
+        if (look_.view == PhotoView::dim50) painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    }
+
+private:
+    QImage picture_;
+    RoutePhotoLook look_;
+};
+
+class GeneratorScreenTest : public GeneratorLibraryTest {
+protected:
+    void SetUp() override
+    {
+        GeneratorLibraryTest::SetUp();
+        as(alice);
+        generator.answerOnWall([](const PreparedWall& wall, const GeneratorOptions& options, std::int64_t seed) {
+            return RouteGenerator::generate(wall, options, seed);
+        });
+    }
+
+    void TearDown() override
+    {
+        generator.open();
+        QThreadPool::globalInstance()->waitForDone();
+        GeneratorLibraryTest::TearDown();
+    }
+
+    // The generator screen of the template at its path, with the library below it.
+    void openGenerator(const QString& templateId, QSize size = QSize(900, 760))
+    {
+        // Administrators' insights are the test's; nothing else reads the role here.
+        extraOverrides.push_back(generatorInsightsProvider.overrideWithValue(insights));
+        if (!container) makeContainer();
+        router::RouterConfig config;
+        config.initialLocation = QStringLiteral("/walls/w1/generator/") + templateId;
+        auto named = [this](QString name) {
+            return [this, name](const router::RouteState& state) -> QWidget* {
+                auto* page = new QWidget;
+                page->setObjectName(name);
+                opened.push_back(state.uri.toString());
+                return page;
+            };
+        };
+        const QImage picture = photo;
+        GeneratorScreenOptions options;
+        options.runner = generator.runner();
+        options.randomSeed = 5;
+        options.photoHooks = {.make = [picture](const RoutePhotoLook& look) -> QWidget* {
+                                  return new SampleRoutePhoto(picture, look);
+                              },
+                              .update = [](QWidget* widget, const RoutePhotoLook& look) {
+                                  static_cast<SampleRoutePhoto*>(widget)->setLook(look);
+                              }};
+        std::vector<router::Route> routes = {
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator"), .builder = named(QStringLiteral("library"))},
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId"),
+                          .builder = [options](const router::RouteState& state) -> QWidget* {
+                              return new GeneratorScreen(state.param(QStringLiteral("wallId")),
+                                                         state.param(QStringLiteral("templateId")), options);
+                          }},
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId/edit"),
+                          .builder = named(QStringLiteral("editTemplate"))},
+        };
+        config.routes = router::RouteList(routes.begin(), routes.end());
+        config.observers.push_back(TapGuardObserver::instance());
+        router = std::make_unique<router::Router>(config);
+        escape = std::make_unique<router::EscapeBack>(*router);
+        scope = new providers::ProviderScope(container, nullptr);
+        root = new QWidget;
+        theme = new ThemeHost(root, false);
+        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
+        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
+        auto* layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new router::RouterView(*router, root);
+        layout->addWidget(view);
+        scope->setChild(root);
+        scope->resize(size);
+        scope->show();
+        settle();
+    }
+
+    GeneratorScreen* generatorScreen() const { return root ? root->findChild<GeneratorScreen*>() : nullptr; }
+    GeneratorScreenController* controller() const
+    {
+        return generatorScreen() ? generatorScreen()->controller() : nullptr;
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return runUntil([&] {
+            settle();
+            return condition();
+        });
+    }
+    // Every listed proposal published.
+    bool waitPublished()
+    {
+        return waitFor([this] {
+            GeneratorScreenController* c = controller();
+            if (!c || c->entries().isEmpty()) return false;
+            for (const GeneratorEntryPtr& entry : c->entries()) {
+                if (entry->generating()) return false;
+            }
+            return true;
+        });
+    }
+    const char* modeName() const { return dark ? "dark" : "light"; }
+
+    ScriptedGenerator generator;
+    bool insights = false;
+};
+
+}  // namespace vrex::testing

@@ -1,0 +1,141 @@
+// A setter's way into the route generator in the real window, with the real application library
+// and its embedded backend: a wall and the sample template seeded onto the data folder as the
+// backend stores a setter's save, the wall's page opened, its "Route generator" button, the
+// library with the template's card, and the card opening the template's generator page; a wall
+// without templates shows the introduction. Pictures of both in light and dark.
+#include "core/widgets/HitArea.h"
+#include "core/widgets/StyledText.h"
+#include "features/generator/presentation/library/GeneratorLibraryScreen.h"
+#include "features/generator/presentation/library/TemplateCard.h"
+#include "platform/backend/EmbeddedBackend.h"
+#include "platform/firestore/Write.h"
+#include "platform/router/Router.h"
+#include "tests/host/SignedInWindowFixture.h"
+#include "tools/template-seed/TemplateSeed.h"
+
+#include <any>
+
+namespace vrex::host {
+namespace {
+
+using firestore::Value;
+
+const QString kWallId = QStringLiteral("wGenerator01");
+const QString kEmptyWallId = QStringLiteral("wGenerator02");
+
+class GeneratorJourneyTest : public testing::SignedInWindowTest {
+protected:
+    void TearDown() override
+    {
+        pushed_.reset();
+        SignedInWindowTest::TearDown();
+    }
+
+    // Before the app starts: the walls and the sample template in the wall creator's name, written
+    // on the data folder the app then opens.
+    void seedDataFolder()
+    {
+        backend::EmbeddedBackend seeder;
+        QString error;
+        ASSERT_TRUE(seeder.start(&error)) << error.toStdString();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto write = [&](const QString& path, const firestore::ValueMap& data) {
+            const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
+            seeder.firestoreEngine().backend()->commit({firestore::Write::set(path, data)}, firestore::embedded::Auth::server());
+        };
+        write(QStringLiteral("users/owner"), {{"displayName", "Owen Setter"}, {"createdAt", Value(now)}});
+        for (const auto& [id, name] : {std::pair{kWallId, "Boulder Bar"}, std::pair{kEmptyWallId, "Moon Room"}}) {
+            write(QStringLiteral("walls/") + id, {{"name", name},
+                                                  {"location", "Bratislava"},
+                                                  {"creatorId", "owner"},
+                                                  {"creatorName", "Owen Setter"},
+                                                  {"createdAt", Value(now.addDays(-30))},
+                                                  {"routeCount", std::int64_t{0}},
+                                                  {"hidden", false}});
+        }
+        const tools::TemplateSeedResult seeded =
+            tools::seedSampleTemplate(seeder, {.wallId = kWallId, .name = QStringLiteral("Cave")});
+        ASSERT_TRUE(seeded.done) << seeded.error.toStdString();
+        templateId = seeded.templateId;
+    }
+
+    // Goes to an address from the page on top, as a link would.
+    void open(const QString& path, const QString& fromPage)
+    {
+        QWidget* page = shown(fromPage);
+        router::Router* router = page ? router::Router::maybeOf(page) : nullptr;
+        ASSERT_NE(router, nullptr);
+        pushed_.emplace(router->push(path));
+    }
+
+    // The template's card on screen by the name it reads as.
+    TemplateCard* cardNamed(const QString& name) const
+    {
+        for (QWidget* card : shownAll(QStringLiteral("templateCard"))) {
+            if (card->accessibleName() == name) return static_cast<TemplateCard*>(card);
+        }
+        return nullptr;
+    }
+
+    QString templateId;
+
+private:
+    std::optional<QCoro::Task<std::any>> pushed_;
+};
+
+TEST_F(GeneratorJourneyTest, aSetterOpensTheSampleTemplateFromTheWallsGeneratorButton)
+{
+    seedDataFolder();
+    signInAsNewClimber();
+
+    // The wall's page, and its generator button.
+    open(QStringLiteral("/walls/") + kWallId, QStringLiteral("HomeScreen"));
+    ASSERT_TRUE(waitFor(QStringLiteral("wallDetailScreen")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("wallGenerator"), QStringLiteral("generatorLibraryScreen")));
+    ASSERT_TRUE(textShown(QStringLiteral("Route generator")));
+
+    // The sample's card: its name, holds and routes; not the setter's own, so no edit buttons.
+    ASSERT_TRUE(waitUntil([&] { return cardNamed(QStringLiteral("Cave")) != nullptr; }));
+    TemplateCard* cave = cardNamed(QStringLiteral("Cave"));
+    EXPECT_EQ(cave->holdsStat()->textView()->text(), QStringLiteral("300 holds"));
+    EXPECT_EQ(cave->routesStat()->textView()->text(), QStringLiteral("0 routes"));
+    EXPECT_FALSE(cave->notReadyText()->isVisible());
+    EXPECT_FALSE(cave->editButton()->isVisible());
+    EXPECT_TRUE(shown(QStringLiteral("generatorLibraryCreate")) != nullptr);
+    // The photo comes from the app's own file store over the loopback.
+    ASSERT_NE(cave->thumb()->photo(), nullptr);
+    pictureInBothModes(QStringLiteral("generator-host-library-list"));
+
+    // The card opens the template's generator page, and back leads to the library.
+    ASSERT_TRUE(waitUntil([&] {
+        if (QWidget* page = shown(QStringLiteral("generatorLibraryScreen"))) {
+            if (router::Router* router = router::Router::maybeOf(page)) {
+                if (router->location().endsWith(QStringLiteral("/generator/") + templateId)) return true;
+            }
+        }
+        if (TemplateCard* card = cardNamed(QStringLiteral("Cave"))) click(card->surface());
+        return false;
+    }));
+    QWidget* library = window().findChild<QWidget*>(QStringLiteral("generatorLibraryScreen"));
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(router::Router::maybeOf(library)->location(), QStringLiteral("/walls/") + kWallId + QStringLiteral("/generator/") + templateId);
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return router::Router::maybeOf(library)->location() == QStringLiteral("/walls/") + kWallId + QStringLiteral("/generator"); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("generatorLibraryScreen")));
+
+    // Back once more: the wall's page.
+    click(QStringLiteral("generatorLibraryBack"));
+    ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("generatorLibraryScreen")); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("wallDetailScreen")));
+
+    // A wall without templates, at its address: the introduction and its button.
+    open(QStringLiteral("/walls/") + kEmptyWallId + QStringLiteral("/generator"), QStringLiteral("wallDetailScreen"));
+    ASSERT_TRUE(waitFor(QStringLiteral("generatorLibraryIntro")));
+    ASSERT_TRUE(waitUntil([&] { return textShown(QStringLiteral("Random route generator")); }));
+    EXPECT_TRUE(shown(QStringLiteral("generatorIntroCreate")) != nullptr);
+    EXPECT_EQ(shown(QStringLiteral("generatorLibraryCreate")), nullptr);
+    pictureInBothModes(QStringLiteral("generator-host-library-intro"));
+}
+
+}  // namespace
+}  // namespace vrex::host
