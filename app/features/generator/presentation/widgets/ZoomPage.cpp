@@ -2,7 +2,6 @@
 
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/controls/HoldToPeekDetector.h"
-#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/widgets/RoutePager.h"
 #include "features/generator/presentation/widgets/ZoomableView.h"
 
@@ -35,18 +34,19 @@ PhotoView zoomPageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peeki
     return entry.route ? mode : PhotoView::dim50;
 }
 
-ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, ZoomPageActions actions,
+ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
+                   ZoomPageActions actions,
                    QWidget* parent)
     : QWidget(parent),
       photoSpec_(std::move(photo)),
       entry_(entry ? std::move(entry) : std::make_shared<GeneratorEntry>()),
       mode_(mode),
-      actions_(std::move(actions))
+      actions_(std::move(actions)),
+      slot_(std::move(hooks))
 {
     setObjectName(QStringLiteral("generatorZoomPage"));
     box_ = new ZoomPageBox([this] { placeInBox(); });
-    photo_ = makePagePhoto(contentNow());
-    peek_ = new HoldToPeekDetector(photo_,
+    peek_ = new HoldToPeekDetector(slot_.make(contentNow()),
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->route.has_value(),
@@ -96,11 +96,11 @@ void ZoomPage::setPeeking(bool peeking)
 
 PhotoView ZoomPage::photoView() const { return zoomPageViewOf(*entry_, mode_, peeking_); }
 
-QRectF ZoomPage::photoRect() const { return fitPagePhoto(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH)); }
+QRectF ZoomPage::photoRect() const { return fitPhotoRect(size(), photoAspectOf(photoSpec_.photoW, photoSpec_.photoH)); }
 
 void ZoomPage::refresh()
 {
-    photo_->setContent(contentNow());
+    slot_.show(*peek_, contentNow());
     peek_->setPeekEnabled(entry_->route.has_value());
     loader_->setVisible(!entry_->route.has_value());
     place();
@@ -117,7 +117,7 @@ void ZoomPage::placeInBox()
     if (!peek_ || !loader_) return;
     // The box is laid out at its zoomed size; the photo keeps its fitted place within it.
     const QSizeF box = box_->size();
-    const QRectF fitted = fitPagePhoto(box, photoAspectOf(photoSpec_.photoW, photoSpec_.photoH));
+    const QRectF fitted = fitPhotoRect(box, photoAspectOf(photoSpec_.photoW, photoSpec_.photoH));
     peek_->setGeometry(fitted.toRect());
     loader_->adjustSize();
     loader_->move(fitted.toRect().center() - QPoint(loader_->width() / 2, loader_->height() / 2));

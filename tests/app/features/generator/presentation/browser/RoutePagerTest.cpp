@@ -31,7 +31,7 @@ class FitCases : public ::testing::TestWithParam<FitCase> {};
 TEST_P(FitCases, thePhotoIsTheLargestRectangleOfItsAspectInsideTheMarginCentred)
 {
     const FitCase& c = GetParam();
-    const QRectF fitted = fitPagePhoto(c.size, c.aspect, c.margin);
+    const QRectF fitted = fitPhotoRect(c.size, c.aspect, c.margin);
     EXPECT_NEAR(fitted.x(), c.expected.x(), 1e-9);
     EXPECT_NEAR(fitted.y(), c.expected.y(), 1e-9);
     EXPECT_NEAR(fitted.width(), c.expected.width(), 1e-9);
