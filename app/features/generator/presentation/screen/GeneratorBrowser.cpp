@@ -15,10 +15,10 @@ namespace vrex {
 
 using Pager = GeneratorScreenController::Pager;
 
-GeneratorBrowser::GeneratorBrowser(GeneratorScreenController& controller, RoutePhotoHooks hooks,
+GeneratorBrowser::GeneratorBrowser(GeneratorScreenController& controller,
                                    GeneratorBrowserActions actions, GeneratorPanelActions panelActions,
                                    QWidget* parent)
-    : QWidget(parent), controller_(controller), hooks_(std::move(hooks)), actions_(std::move(actions))
+    : QWidget(parent), controller_(controller), actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("generatorBrowser"));
     stack_ = new QStackedLayout(this);
@@ -41,7 +41,7 @@ GeneratorBrowser::GeneratorBrowser(GeneratorScreenController& controller, RouteP
                 .onEdit = [this] { if (actions_.onEdit) actions_.onEdit(); },
                 .onZoomed = [this](bool zoomed) { controller_.setPageZoomed(zoomed); },
             };
-            return new RoutePage(photo_, entries.at(index), mode_, hooks_, std::move(pageActions));
+            return new RoutePage(photo_, entries.at(index), mode_, std::move(pageActions));
         },
         area_);
     list_->setZoomedQuery([this] { return controller_.pageZoomed(); });
@@ -168,7 +168,7 @@ void GeneratorBrowser::openFullscreenView()
             .onPeek = [this](bool peek) { controller_.setPeek(peek); },
             .onZoomed = [this](bool zoomed) { controller_.setFsZoomed(zoomed); },
         };
-        return new ZoomPage(photo_, entries.at(index), mode_, hooks_, std::move(pageActions));
+        return new ZoomPage(photo_, entries.at(index), mode_, std::move(pageActions));
     });
     pager->setZoomedQuery([this] { return controller_.fsZoomed(); });
     fsPager_ = pager;

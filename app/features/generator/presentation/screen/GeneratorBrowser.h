@@ -41,7 +41,7 @@ struct GeneratorBrowserActions {
 class GeneratorBrowser : public QWidget {
     Q_OBJECT
 public:
-    GeneratorBrowser(GeneratorScreenController& controller, RoutePhotoHooks hooks, GeneratorBrowserActions actions,
+    GeneratorBrowser(GeneratorScreenController& controller, GeneratorBrowserActions actions,
                      GeneratorPanelActions panelActions, QWidget* parent = nullptr);
     ~GeneratorBrowser() override;
 
@@ -71,7 +71,6 @@ private:
     void placeHint();
 
     GeneratorScreenController& controller_;
-    RoutePhotoHooks hooks_;
     GeneratorBrowserActions actions_;
     RoutePagePhoto photo_;
     PhotoView mode_ = PhotoView::route;

@@ -48,22 +48,6 @@ namespace vrex {
 
 namespace {
 
-// The route photo of the pages: the template's photo with the proposal over it.
-RoutePhotoHooks generatorRoutePhotoHooks()
-{
-    const auto contentOf = [](const RoutePhotoLook& look) {
-        return RoutePhotoContent{look.photoUrl, look.points, look.view, look.band, look.dyno};
-    };
-    return {.make = [contentOf](const RoutePhotoLook& look) -> QWidget* {
-                auto* photo = new RoutePhoto;
-                photo->setContent(contentOf(look));
-                return photo;
-            },
-            .update = [contentOf](QWidget* widget, const RoutePhotoLook& look) {
-                if (auto* photo = qobject_cast<RoutePhoto*>(widget)) photo->setContent(contentOf(look));
-            }};
-}
-
 constexpr int kGeneratorBackIconSize = 24;
 constexpr int kGeneratorEditIconSize = 22;
 
@@ -73,7 +57,6 @@ GeneratorScreen::GeneratorScreen(QString wallId, QString templateId, GeneratorSc
     : QWidget(parent), wallId_(std::move(wallId)), templateId_(std::move(templateId)), options_(std::move(options))
 {
     setObjectName(QStringLiteral("generatorScreen"));
-    if (!options_.photoHooks.make) options_.photoHooks = generatorRoutePhotoHooks();
     setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +178,7 @@ void GeneratorScreen::attach()
         .onSave = [this](const GeneratorEntryPtr& entry) { save(entry); },
         .onNext = [this] { controller_->nextRoute(); },
     };
-    browser_ = new GeneratorBrowser(*controller_, options_.photoHooks, std::move(actions), std::move(panel));
+    browser_ = new GeneratorBrowser(*controller_, std::move(actions), std::move(panel));
     browser_->setInsights(insights_);
     browser_->setMode(mode_);
     pages_->addWidget(browser_);

@@ -42,7 +42,6 @@ class StyledText;
 struct GeneratorScreenOptions {
     GeneratorRunner runner;                 // RouteGenerator::generate when empty
     std::optional<quint32> randomSeed;      // a fresh seed when none
-    RoutePhotoHooks photoHooks;             // the route photo when empty
 };
 
 // The route generator of one wall template ("/walls/:wallId/generator/:templateId"): routes are

@@ -1,8 +1,7 @@
 #pragma once
 
 // The generator screen in a routed window over the whole embedded backend with the sample template
-// seeded (the library's fixture), the real generator behind a gate the test opens, and the route
-// photo as the sample's own picture with the proposal's holds ringed over it.
+// seeded (the library's fixture) and the real generator behind a gate the test opens.
 #include "core/providers/AdminProviders.h"
 #include "features/generator/domain/RouteGenerator.h"
 #include "features/generator/presentation/GeneratorScreenController.h"
@@ -16,44 +15,6 @@
 #include <QThreadPool>
 
 namespace vrex::testing {
-
-// The sample's picture with a ring per hold of the look (none when plain), veiled when dimmed.
-class SampleRoutePhoto final : public QWidget {
-public:
-    SampleRoutePhoto(QImage picture, RoutePhotoLook look) : picture_(std::move(picture)), look_(std::move(look))
-    {
-        setObjectName(QStringLiteral("sampleRoutePhoto"));
-    }
-    void setLook(const RoutePhotoLook& look)
-    {
-        look_ = look;
-        update();
-    }
-    const RoutePhotoLook& look() const { return look_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawImage(QRectF(rect()), picture_);
-        if (look_.view != PhotoView::plain) {
-            for (const RoutePoint& point : look_.points) {
-                const QColor colour = point.type == HoldType::start ? QColor(0x22, 0xC5, 0x5E)
-                                      : point.type == HoldType::top ? QColor(0xF5, 0x9E, 0x0B)
-                                      : point.type == HoldType::feet ? QColor(0xA8, 0x55, 0xF7)
-                                                                     : QColor(0x3B, 0x82, 0xF6);
-                painter.setPen(QPen(colour, 3));
-                painter.drawEllipse(QPointF(point.x * width(), point.y * height()), 9, 9);
-            }
-        }
-        if (look_.view == PhotoView::dim50) painter.fillRect(rect(), QColor(0, 0, 0, 128));
-    }
-
-private:
-    QImage picture_;
-    RoutePhotoLook look_;
-};
 
 class GeneratorScreenTest : public GeneratorLibraryTest {
 protected:
@@ -89,16 +50,9 @@ protected:
                 return page;
             };
         };
-        const QImage picture = photo;
         GeneratorScreenOptions options;
         options.runner = generator.runner();
         options.randomSeed = 5;
-        options.photoHooks = {.make = [picture](const RoutePhotoLook& look) -> QWidget* {
-                                  return new SampleRoutePhoto(picture, look);
-                              },
-                              .update = [](QWidget* widget, const RoutePhotoLook& look) {
-                                  static_cast<SampleRoutePhoto*>(widget)->setLook(look);
-                              }};
         std::vector<router::Route> routes = {
             router::Route{.path = QStringLiteral("/walls/:wallId/generator"), .builder = named(QStringLiteral("library"))},
             router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId"),
