@@ -5,7 +5,6 @@
 #include "features/generator/presentation/RoutePhotoContent.h"
 #include "features/generator/presentation/widgets/RoutePagePhoto.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -16,7 +15,6 @@ namespace vrex {
 class ClimberLoader;
 class FailureCard;
 class HoldToPeekDetector;
-class RoutePhoto;
 class KeyTapDetector;
 class ZoomableView;
 
@@ -55,7 +53,8 @@ PhotoView routePageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peek
 class RoutePage : public QWidget {
     Q_OBJECT
 public:
-    RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePageActions actions,
+    RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
+              RoutePageActions actions,
               QWidget* parent = nullptr);
     ~RoutePage() override;
 
@@ -71,7 +70,9 @@ public:
     PhotoView photoView() const;
     ZoomableView* zoomView() const { return zoom_; }
     HoldToPeekDetector* peekDetector() const { return peek_; }
-    RoutePhoto* photo() const { return photo_; }
+    // The route photo (a RoutePhoto unless the hooks make another) and what it shows.
+    QWidget* photo() const { return slot_.photo(); }
+    const RoutePhotoLook& photoLook() const { return slot_.look(); }
     // Present only while they apply (else hidden).
     KeyTapDetector* fullscreenButton() const { return fullscreen_; }
     ClimberLoader* loader() const { return loader_; }
@@ -90,7 +91,7 @@ private:
     PhotoView mode_;
     bool peeking_ = false;
     RoutePageActions actions_;
-    RoutePhoto* photo_ = nullptr;
+    RoutePagePhotoSlot slot_;
     HoldToPeekDetector* peek_ = nullptr;
     ZoomableView* zoom_ = nullptr;
     KeyTapDetector* fullscreen_ = nullptr;

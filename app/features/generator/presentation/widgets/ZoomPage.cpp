@@ -2,7 +2,6 @@
 
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/controls/HoldToPeekDetector.h"
-#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/widgets/RoutePager.h"
 #include "features/generator/presentation/widgets/ZoomableView.h"
 
@@ -35,17 +34,19 @@ PhotoView zoomPageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peeki
     return entry.route ? mode : PhotoView::dim50;
 }
 
-ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, ZoomPageActions actions,
+ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
+                   ZoomPageActions actions,
                    QWidget* parent)
     : QWidget(parent),
       photoSpec_(std::move(photo)),
       entry_(entry ? std::move(entry) : std::make_shared<GeneratorEntry>()),
       mode_(mode),
-      actions_(std::move(actions))
+      actions_(std::move(actions)),
+      slot_(std::move(hooks))
 {
     setObjectName(QStringLiteral("generatorZoomPage"));
     box_ = new ZoomPageBox([this] { placeInBox(); });
-    peek_ = new HoldToPeekDetector(photo_ = makePagePhoto(contentNow()),
+    peek_ = new HoldToPeekDetector(slot_.make(contentNow()),
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->route.has_value(),
@@ -99,7 +100,7 @@ QRectF ZoomPage::photoRect() const { return fitPhotoRect(size(), photoAspectOf(p
 
 void ZoomPage::refresh()
 {
-    photo_->setContent(contentNow());
+    slot_.show(*peek_, contentNow());
     peek_->setPeekEnabled(entry_->route.has_value());
     loader_->setVisible(!entry_->route.has_value());
     place();
