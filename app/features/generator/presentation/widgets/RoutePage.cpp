@@ -9,6 +9,7 @@
 #include "core/widgets/controls/HoldToPeekDetector.h"
 #include "features/generator/presentation/GeneratorTexts.h"
 #include "features/generator/presentation/widgets/FailureCard.h"
+#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/widgets/RoutePager.h"
 #include "features/generator/presentation/widgets/ZoomableView.h"
 
@@ -64,18 +65,17 @@ PhotoView routePageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peek
     return mode;
 }
 
-RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-                     RoutePageActions actions,
+RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePageActions actions,
                      QWidget* parent)
     : QWidget(parent),
       photoSpec_(std::move(photo)),
       entry_(entry ? std::move(entry) : std::make_shared<GeneratorEntry>()),
       mode_(mode),
-      actions_(std::move(actions)),
-      slot_(std::move(hooks))
+      actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("generatorRoutePage"));
-    peek_ = new HoldToPeekDetector(slot_.make(contentNow()),
+    photo_ = makePagePhoto(contentNow());
+    peek_ = new HoldToPeekDetector(photo_,
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->usable()});
@@ -133,7 +133,7 @@ QRectF RoutePage::photoRect() const
 void RoutePage::refresh()
 {
     const bool usable = entry_->usable();
-    slot_.show(*peek_, contentNow());
+    photo_->setContent(contentNow());
     peek_->setPeekEnabled(usable);
     fullscreen_->setVisible(usable && !peeking_);
     loader_->setVisible(entry_->generating());

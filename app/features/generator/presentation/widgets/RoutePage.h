@@ -16,6 +16,7 @@ class ClimberLoader;
 class FailureCard;
 class HoldToPeekDetector;
 class KeyTapDetector;
+class RoutePhoto;
 class ZoomableView;
 
 namespace routePageMetrics {
@@ -53,8 +54,7 @@ PhotoView routePageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peek
 class RoutePage : public QWidget {
     Q_OBJECT
 public:
-    RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-              RoutePageActions actions,
+    RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePageActions actions,
               QWidget* parent = nullptr);
     ~RoutePage() override;
 
@@ -70,9 +70,7 @@ public:
     PhotoView photoView() const;
     ZoomableView* zoomView() const { return zoom_; }
     HoldToPeekDetector* peekDetector() const { return peek_; }
-    // The route photo (a RoutePhoto unless the hooks make another) and what it shows.
-    QWidget* photo() const { return slot_.photo(); }
-    const RoutePhotoLook& photoLook() const { return slot_.look(); }
+    RoutePhoto* photo() const { return photo_; }
     // Present only while they apply (else hidden).
     KeyTapDetector* fullscreenButton() const { return fullscreen_; }
     ClimberLoader* loader() const { return loader_; }
@@ -91,7 +89,7 @@ private:
     PhotoView mode_;
     bool peeking_ = false;
     RoutePageActions actions_;
-    RoutePagePhotoSlot slot_;
+    RoutePhoto* photo_ = nullptr;
     HoldToPeekDetector* peek_ = nullptr;
     ZoomableView* zoom_ = nullptr;
     KeyTapDetector* fullscreen_ = nullptr;

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "features/generator/presentation/RoutePhotoContent.h"
-
-#include <QPointer>
 #include <QString>
-#include <QWidget>
-
-#include <functional>
 
 namespace vrex {
 
-class HoldToPeekDetector;
+class RoutePhoto;
 class WallTemplate;
+struct RoutePhotoContent;
 
 // The template's photo as the route pages lay it out: its address and its size in pixels (0 when
 // not known).
@@ -24,37 +19,7 @@ struct RoutePagePhoto {
 };
 RoutePagePhoto routePagePhotoOf(const WallTemplate& wallTemplate);
 
-// What a route photo on a page shows: the template's photo with a proposal's holds, band and dyno
-// move, in a photo view.
-using RoutePhotoLook = RoutePhotoContent;
-
-// How the pages make their route photo and show another look on it. Without `make` they show a
-// RoutePhoto; with `make` but without `update` a changed look makes the photo again.
-struct RoutePhotoHooks {
-    std::function<QWidget*(const RoutePhotoLook&)> make;
-    std::function<void(QWidget*, const RoutePhotoLook&)> update;
-};
-
-// The route photo inside a page's press-and-hold detector: made by the hooks and shown in each
-// new look, in place or made again.
-class RoutePagePhotoSlot {
-public:
-    explicit RoutePagePhotoSlot(RoutePhotoHooks hooks) : hooks_(std::move(hooks)) {}
-
-    // The first photo, for the detector to wrap.
-    QWidget* make(const RoutePhotoLook& look);
-    // Shows the look if it differs from the one shown.
-    void show(HoldToPeekDetector& detector, const RoutePhotoLook& look);
-
-    QWidget* photo() const { return photo_; }
-    const RoutePhotoLook& look() const { return look_; }
-
-private:
-    QWidget* build(const RoutePhotoLook& look) const;
-
-    RoutePhotoHooks hooks_;
-    QPointer<QWidget> photo_;
-    RoutePhotoLook look_;
-};
+// A page's route photo showing the content.
+RoutePhoto* makePagePhoto(const RoutePhotoContent& content);
 
 }  // namespace vrex

@@ -2,6 +2,7 @@
 
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/controls/HoldToPeekDetector.h"
+#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/widgets/RoutePager.h"
 #include "features/generator/presentation/widgets/ZoomableView.h"
 
@@ -34,19 +35,18 @@ PhotoView zoomPageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peeki
     return entry.route ? mode : PhotoView::dim50;
 }
 
-ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-                   ZoomPageActions actions,
+ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, ZoomPageActions actions,
                    QWidget* parent)
     : QWidget(parent),
       photoSpec_(std::move(photo)),
       entry_(entry ? std::move(entry) : std::make_shared<GeneratorEntry>()),
       mode_(mode),
-      actions_(std::move(actions)),
-      slot_(std::move(hooks))
+      actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("generatorZoomPage"));
     box_ = new ZoomPageBox([this] { placeInBox(); });
-    peek_ = new HoldToPeekDetector(slot_.make(contentNow()),
+    photo_ = makePagePhoto(contentNow());
+    peek_ = new HoldToPeekDetector(photo_,
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->route.has_value(),
@@ -100,7 +100,7 @@ QRectF ZoomPage::photoRect() const { return fitPhotoRect(size(), photoAspectOf(p
 
 void ZoomPage::refresh()
 {
-    slot_.show(*peek_, contentNow());
+    photo_->setContent(contentNow());
     peek_->setPeekEnabled(entry_->route.has_value());
     loader_->setVisible(!entry_->route.has_value());
     place();

@@ -14,6 +14,7 @@ namespace vrex {
 
 class ClimberLoader;
 class HoldToPeekDetector;
+class RoutePhoto;
 class ZoomableView;
 
 namespace zoomPageMetrics {
@@ -37,8 +38,7 @@ PhotoView zoomPageViewOf(const GeneratorEntry& entry, PhotoView mode, bool peeki
 class ZoomPage : public QWidget {
     Q_OBJECT
 public:
-    ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, RoutePhotoHooks hooks,
-             ZoomPageActions actions,
+    ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode, ZoomPageActions actions,
              QWidget* parent = nullptr);
     ~ZoomPage() override;
 
@@ -53,9 +53,7 @@ public:
     PhotoView photoView() const;
     ZoomableView* zoomView() const { return zoom_; }
     HoldToPeekDetector* peekDetector() const { return peek_; }
-    // The route photo (a RoutePhoto unless the hooks make another) and what it shows.
-    QWidget* photo() const { return slot_.photo(); }
-    const RoutePhotoLook& photoLook() const { return slot_.look(); }
+    RoutePhoto* photo() const { return photo_; }
     ClimberLoader* loader() const { return loader_; }
 
 protected:
@@ -71,7 +69,7 @@ private:
     PhotoView mode_;
     bool peeking_ = false;
     ZoomPageActions actions_;
-    RoutePagePhotoSlot slot_;
+    RoutePhoto* photo_ = nullptr;
     QWidget* box_ = nullptr;
     HoldToPeekDetector* peek_ = nullptr;
     ZoomableView* zoom_ = nullptr;

@@ -27,7 +27,7 @@ protected:
         entries = {usableEntry(QStringLiteral("Morning Dyno")), generatingEntry()};
         pager = new RoutePager([this](int index) -> QWidget* {
             return new ZoomPage({.url = browserPhotoUrl, .photoW = 4000, .photoH = 3000}, entries[index],
-                                PhotoView::route, {}, {});
+                                PhotoView::route, {});
         });
         pager->setPageCount(2);
         badge = new QLabel(QStringLiteral("6A"));

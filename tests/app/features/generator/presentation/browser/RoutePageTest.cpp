@@ -38,7 +38,7 @@ class RoutePageTest : public ::testing::TestWithParam<ThemeMode> {
 protected:
     RoutePage* makePage(GeneratorEntryPtr entry, RoutePagePhoto photo = unknownSizePhoto)
     {
-        auto* page = new RoutePage(std::move(photo), std::move(entry), PhotoView::dim25, {},
+        auto* page = new RoutePage(std::move(photo), std::move(entry), PhotoView::dim25,
                                    {.onTap = [this] { calls.push_back("tap"); },
                                     .onPeek = [this](bool on) { calls.push_back(on ? "peek on" : "peek off"); },
                                     .onFullscreen = [this] { calls.push_back("fullscreen"); },
@@ -84,7 +84,7 @@ TEST_P(RoutePageKinds, onlyAUsableRouteHasTheFullScreenButtonAndThePeekAndShowsT
     BrowserWindow window;
     motion::ScopedDurationScale instant{0};
     std::vector<std::string> calls;
-    auto* page = new RoutePage(unknownSizePhoto, kind.make(), PhotoView::dim25, {},
+    auto* page = new RoutePage(unknownSizePhoto, kind.make(), PhotoView::dim25,
                                {.onTap = [&] { calls.push_back("tap"); },
                                 .onPeek = [&](bool on) { calls.push_back(on ? "peek on" : "peek off"); }},
                                window.root.get());
@@ -96,7 +96,7 @@ TEST_P(RoutePageKinds, onlyAUsableRouteHasTheFullScreenButtonAndThePeekAndShowsT
     EXPECT_EQ(page->loader()->isVisible(), kind.generating);
     EXPECT_EQ(page->failureCard()->isVisible(), kind.failureCard);
     EXPECT_EQ(page->photoView(), kind.view);
-    EXPECT_EQ(page->photoLook().view, kind.view);
+    EXPECT_EQ(page->photo()->content().view, kind.view);
 
     // A hold and a tap do something only on a usable route (the photo itself takes no pointer).
     EXPECT_TRUE(page->photo()->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -153,8 +153,7 @@ TEST_P(RoutePageTest, theUsablePageFitsThePhotoWithItsMarginAndTheFullScreenButt
                                         146 + routePageMetrics::fullscreenButtonInset));
     EXPECT_EQ(page->fullscreenButton()->toolTip(), QStringLiteral("Full screen"));
     window.settle();
-    ASSERT_NE(qobject_cast<RoutePhoto*>(page->photo()), nullptr) << "the generator's route photo";
-    EXPECT_EQ(qobject_cast<RoutePhoto*>(page->photo())->phase(), RoutePhoto::Phase::shown);
+    EXPECT_EQ(page->photo()->phase(), RoutePhoto::Phase::shown);
     const QImage picture = takePicture(*window.root, QStringLiteral("generator-page-route-%1").arg(mode()));
     // The photo's corners are cut round: the page shows through at the very corner.
     const QRgb corner = picture.pixel(8, 146);
@@ -173,7 +172,7 @@ TEST_P(RoutePageTest, whileGeneratingThePhotoIsDimmedUnderTheLoaderUntilTheRoute
 {
     GeneratorEntryPtr entry = generatingEntry();
     RoutePage* page = makePage(entry);
-    QWidget* photo = page->photo();
+    RoutePhoto* photo = page->photo();
     EXPECT_LT(QLineF(QRectF(page->loader()->geometry()).center(), page->photoRect().center()).length(), 1.5)
         << "the loader in the photo's middle";
     window.settle();
@@ -183,8 +182,8 @@ TEST_P(RoutePageTest, whileGeneratingThePhotoIsDimmedUnderTheLoaderUntilTheRoute
     *entry = *published;
     page->refresh();
     EXPECT_EQ(page->photo(), photo) << "the same photo shows the new look";
-    EXPECT_EQ(qobject_cast<RoutePhoto*>(photo)->content().view, PhotoView::dim25);
-    EXPECT_EQ(qobject_cast<RoutePhoto*>(photo)->content().points.size(), 3);
+    EXPECT_EQ(photo->content().view, PhotoView::dim25);
+    EXPECT_EQ(photo->content().points.size(), 3);
     EXPECT_FALSE(page->loader()->isVisible());
     EXPECT_TRUE(page->fullscreenButton()->isVisible());
     EXPECT_TRUE(page->peekDetector()->peekEnabled());
@@ -199,7 +198,7 @@ TEST_P(RoutePageTest, aPeekShowsThePlainPhotoWithoutTheButtonAndTheModeFollowsTh
     page->setPeeking(false);
     EXPECT_TRUE(page->fullscreenButton()->isVisible());
     page->setMode(PhotoView::dim75);
-    EXPECT_EQ(page->photoLook().view, PhotoView::dim75);
+    EXPECT_EQ(page->photo()->content().view, PhotoView::dim75);
 }
 
 TEST_P(RoutePageTest, anotherProposalStartsUnzoomedAndZoomsAreReported)
@@ -211,14 +210,14 @@ TEST_P(RoutePageTest, anotherProposalStartsUnzoomedAndZoomsAreReported)
     EXPECT_EQ(calls, (std::vector<std::string>{"zoomed"}));
     page->setEntry(usableEntry(QStringLiteral("Second")));
     EXPECT_EQ(zoom->scale(), 1);
-    EXPECT_EQ(page->photoLook().view, PhotoView::dim25);
+    EXPECT_EQ(page->photo()->content().view, PhotoView::dim25);
 }
 
 TEST_P(RoutePageTest, aFullScreenPageFillsThePageDimsAndIgnoresPressesUntilItsRouteArrives)
 {
     GeneratorEntryPtr entry = generatingEntry();
     std::vector<std::string> own;
-    auto* page = new ZoomPage(unknownSizePhoto, entry, PhotoView::route, {},
+    auto* page = new ZoomPage(unknownSizePhoto, entry, PhotoView::route,
                               {.onTap = [&] { own.push_back("tap"); },
                                .onPeek = [&](bool on) { own.push_back(on ? "peek on" : "peek off"); }},
                               window.root.get());
