@@ -142,7 +142,8 @@ router::ShellRoute mainShell()
                    onRoot(standard(QStringLiteral(":wallId/leaderboard"), QStringLiteral("WallLeaderboardScreen"))),
                    // The routes feature registers the new-route form.
                    onRoot(standard(QStringLiteral(":wallId/add-route"), QStringLiteral("CreateRouteScreen"))),
-                   onRoot(standard(QStringLiteral(":wallId/generator"), QStringLiteral("GeneratorLibraryScreen"), wallId)),
+                   // The generator feature registers the library of a wall's templates.
+                   onRoot(standard(QStringLiteral(":wallId/generator"), QStringLiteral("GeneratorLibraryScreen"))),
                    // "new" before the template id: a new template, never a template called "new".
                    onRoot(standard(QStringLiteral(":wallId/generator/new"), QStringLiteral("TemplateEditorScreen"), wallId)),
                    onRoot(standard(QStringLiteral(":wallId/generator/:templateId"), QStringLiteral("GeneratorScreen"),

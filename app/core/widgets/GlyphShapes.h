@@ -36,5 +36,6 @@ std::optional<GlyphShape> badgeGlyphShape(Glyph glyph);
 std::optional<GlyphShape> socialGlyphShape(Glyph glyph);
 std::optional<GlyphShape> placesGlyphShape(Glyph glyph);
 std::optional<GlyphShape> notificationGlyphShape(Glyph glyph);
+std::optional<GlyphShape> generatorGlyphShape(Glyph glyph);
 
 }  // namespace vrex::glyphShapes

@@ -170,6 +170,7 @@ glyphShapes::GlyphShape shapeOf(Glyph glyph)
     if (auto shape = glyphShapes::socialGlyphShape(glyph)) return *shape;
     if (auto shape = glyphShapes::placesGlyphShape(glyph)) return *shape;
     if (auto shape = glyphShapes::notificationGlyphShape(glyph)) return *shape;
+    if (auto shape = glyphShapes::generatorGlyphShape(glyph)) return *shape;
     return {};
 }
 

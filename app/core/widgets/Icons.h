@@ -118,6 +118,15 @@ enum class Glyph {
     autoAwesome,  // sparkles: a large four-pointed star and two small ones (a random pick)
     groupRemove,  // a person before another's shoulder, with a minus beside them (giving up a shared role)
     edit,         // a pencil, its point down to the left, filled (a value anybody may still change)
+    // The route generator's options: their sections, random picks and drawing a line by hand.
+    signalBars,  // four upright bars rising to the right (a grade range)
+    timeline,    // a line zigzagging up through three points (a route's shape)
+    brush,       // a paint brush tilted to the right (a band's width)
+    triangle,    // a triangle standing on its base, outlined
+    target,      // a ring around a dot (a zone hold)
+    shuffle,     // two crossing arrows to the right (picked at random)
+    gesture,     // a hand-drawn squiggle (drawing a line by hand)
+    bookmarkAdd,  // a bookmark ribbon with a plus beside its top (keeping a proposal)
     // Route photos: how dark the photo around the holds is, and stepping between photos.
     dimLight,     // a sun with rays, its disc outlined
     dimHalf,      // a sun with rays, its disc half filled
