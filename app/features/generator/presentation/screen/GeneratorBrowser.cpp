@@ -40,7 +40,7 @@ GeneratorBrowser::GeneratorBrowser(GeneratorScreenController& controller, Genera
                 .onEdit = [this] { if (actions_.onEdit) actions_.onEdit(); },
                 .onZoomed = [this](bool zoomed) { controller_.setPageZoomed(zoomed); },
             };
-            return new RoutePage(photo_, entries.at(index), mode_, RoutePhotoHooks{}, std::move(pageActions));
+            return new RoutePage(photo_, entries.at(index), mode_, std::move(pageActions));
         },
         area_);
     list_->setZoomedQuery([this] { return controller_.pageZoomed(); });
@@ -167,7 +167,7 @@ void GeneratorBrowser::openFullscreenView()
             .onPeek = [this](bool peek) { controller_.setPeek(peek); },
             .onZoomed = [this](bool zoomed) { controller_.setFsZoomed(zoomed); },
         };
-        return new ZoomPage(photo_, entries.at(index), mode_, RoutePhotoHooks{}, std::move(pageActions));
+        return new ZoomPage(photo_, entries.at(index), mode_, std::move(pageActions));
     });
     pager->setZoomedQuery([this] { return controller_.fsZoomed(); });
     fsPager_ = pager;
