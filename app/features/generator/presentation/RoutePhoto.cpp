@@ -16,6 +16,11 @@
 
 namespace vrex {
 
+namespace generatorPageDrawing {
+// A kept drawing larger than this (4096 × 4096) would hold too much memory.
+constexpr qint64 maxFramePixels = qint64(4096) * 4096;
+}  // namespace generatorPageDrawing
+
 RoutePhoto::RoutePhoto(QWidget* parent) : QWidget(parent)
 {
     rendering_ = new QFutureWatcher<RoutePhotoFrame>(this);
@@ -148,6 +153,18 @@ void RoutePhoto::paintInterim(QPainter& painter, const QRectF& box)
     if (now.dim > 0) painter.fillRect(box, withOpacity(Qt::black, now.dim));
 }
 
+void RoutePhoto::paintDirect(QPainter& painter, const QRectF& box)
+{
+    painter.fillRect(box, Qt::black);
+    if (phase_ == Phase::shown) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, enhance_->shown());
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintRoutePhotoLayers(painter, box.size(), content_, layers(), dynoLabel_);
+    drawnLast_ = true;
+}
+
 void RoutePhoto::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -156,6 +173,11 @@ void RoutePhoto::paintEvent(QPaintEvent*)
     const double ratio = devicePixelRatioF();
     const QSize pixels((box.size() * ratio).toSize());
     if (pixels.isEmpty()) return;
+    if (qint64(pixels.width()) * pixels.height() > generatorPageDrawing::maxFramePixels) {
+        // A page blown up far past the screen (a deep zoom) is drawn where it shows, not kept whole.
+        paintDirect(painter, box);
+        return;
+    }
     const FrameKey key = frameKey(pixels);
     drawnLast_ = frameKey_ && *frameKey_ == key;
     if (drawnLast_) {

@@ -68,6 +68,7 @@ private:
     void startFrame(const FrameKey& key, double ratio);
     void frameDone();
     void paintInterim(QPainter& painter, const QRectF& box);
+    void paintDirect(QPainter& painter, const QRectF& box);
 
     RoutePhotoContent content_;
     Phase phase_ = Phase::loading;

@@ -56,7 +56,8 @@ struct GeneratorSaveContext {
     // Closes an open name field first, so a typed name is the one saved.
     std::function<void(const GeneratorEntryPtr&)> commitName;
 
-    // The screen's context: its session, its router and the window's notes, its catalogue.
+    // The screen's context: its session, the session's router (routerProvider) and its notes, the
+    // screen's catalogue.
     static GeneratorSaveContext of(const QWidget* screen, QString wallId, std::optional<WallTemplate> wallTemplate,
                                    std::optional<AppUser> user);
 };

@@ -15,9 +15,8 @@ namespace vrex {
 
 using Pager = GeneratorScreenController::Pager;
 
-GeneratorBrowser::GeneratorBrowser(GeneratorScreenController& controller,
-                                   GeneratorBrowserActions actions, GeneratorPanelActions panelActions,
-                                   QWidget* parent)
+GeneratorBrowser::GeneratorBrowser(GeneratorScreenController& controller, GeneratorBrowserActions actions,
+                                   GeneratorPanelActions panelActions, QWidget* parent)
     : QWidget(parent), controller_(controller), actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("generatorBrowser"));

@@ -38,7 +38,7 @@ class HitArea;
 class PhotoLookButton;
 class StyledText;
 
-// What a test may give the screen in place of the real generator and photo.
+// What a test may give the screen in place of the real generator.
 struct GeneratorScreenOptions {
     GeneratorRunner runner;                 // RouteGenerator::generate when empty
     std::optional<quint32> randomSeed;      // a fresh seed when none

@@ -74,7 +74,8 @@ RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mo
       actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("generatorRoutePage"));
-    peek_ = new HoldToPeekDetector(photo_ = makePagePhoto(contentNow()),
+    photo_ = makePagePhoto(contentNow());
+    peek_ = new HoldToPeekDetector(photo_,
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->usable()});

@@ -5,7 +5,6 @@
 #include "features/generator/presentation/RoutePhotoContent.h"
 #include "features/generator/presentation/widgets/RoutePagePhoto.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -16,8 +15,8 @@ namespace vrex {
 class ClimberLoader;
 class FailureCard;
 class HoldToPeekDetector;
-class RoutePhoto;
 class KeyTapDetector;
+class RoutePhoto;
 class ZoomableView;
 
 namespace routePageMetrics {

@@ -92,7 +92,10 @@ void SwipeGestureInput::observeMouse(QEvent* event)
         if (mouse->buttons() & Qt::LeftButton) gesture_.move(swipeMousePointer, at);
         break;
     default:
-        if (mouse->button() == Qt::LeftButton) report(gesture_.up(swipeMousePointer, swipeNowMs(), zoomedNow()));
+        if (mouse->button() != Qt::LeftButton) break;
+        // The drag ends where the button came up.
+        gesture_.move(swipeMousePointer, at);
+        report(gesture_.up(swipeMousePointer, swipeNowMs(), zoomedNow()));
         break;
     }
 }

@@ -45,7 +45,8 @@ ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode
 {
     setObjectName(QStringLiteral("generatorZoomPage"));
     box_ = new ZoomPageBox([this] { placeInBox(); });
-    peek_ = new HoldToPeekDetector(photo_ = makePagePhoto(contentNow()),
+    photo_ = makePagePhoto(contentNow());
+    peek_ = new HoldToPeekDetector(photo_,
                                    {.onTap = [this] { if (actions_.onTap) actions_.onTap(); },
                                     .onPeek = [this](bool on) { if (actions_.onPeek) actions_.onPeek(on); },
                                     .enabled = entry_->route.has_value(),

@@ -344,6 +344,29 @@ TEST_F(GeneratorSaverTest, aNameStillInItsFieldIsCommittedAndSavedWhenSaveIsTapp
     EXPECT_EQ(FsParse::string(storedRoutes()[0].get("name")), QStringLiteral("Typed at last"));
 }
 
+TEST_F(GeneratorSaverTest, aScreensContextTakesItsSessionTheSessionsRouterAndNotesAndItsCatalogue)
+{
+    openSession();
+    showWindow();
+    auto* screen = new QWidget(root);
+    const GeneratorSaveContext taken = GeneratorSaveContext::of(screen, wallId, wallTemplate, user);
+    EXPECT_EQ(taken.wallId, wallId);
+    EXPECT_EQ(taken.session.lock(), container);
+    EXPECT_EQ(taken.router.lock(), router);
+    EXPECT_EQ(taken.notes, router->notesPtr());
+    EXPECT_EQ(taken.l10n, english);
+    EXPECT_EQ(taken.user->uid, uid);
+    EXPECT_EQ(taken.wallTemplate->id(), QStringLiteral("t1"));
+
+    // Saved through it, the notes reach the window's messenger.
+    GeneratorSaver saver([this] { ++changes; });
+    const GeneratorEntryPtr entry = usableEntry(QStringLiteral("Slab"));
+    ASSERT_EQ(saver.save(entry, taken), GeneratorSaver::Start::started);
+    ASSERT_TRUE(saveEnds(entry));
+    EXPECT_TRUE(entry->savedId.has_value());
+    EXPECT_TRUE(noteText().startsWith(QString::fromUtf8("Route “Slab” is saved")));
+}
+
 TEST_F(GeneratorSaverTest, theGradeIsPickedOnTheWheelUntilTheProposalIsSavingOrSaved)
 {
     openSession();

@@ -221,6 +221,17 @@ TEST_F(RoutePhotoTest, a_new_view_shows_the_former_drawing_until_its_own_is_draw
     EXPECT_TRUE(nearColour(done.pixel(kBare), dimmed(0.75), 4));
 }
 
+TEST_F(RoutePhotoTest, a_page_blown_up_past_the_kept_drawings_size_is_drawn_at_once)
+{
+    GeneratorPhotoHost& on = host(false);
+    RoutePhoto* photo = showPhoto(on, probeContent(PhotoView::dim50, false));
+    on.root->resize(4200, 4100);
+    drainEvents();
+    const QImage corner = photo->grab(QRect(4000, 3900, 100, 100)).toImage();
+    EXPECT_TRUE(photo->drawn());
+    EXPECT_TRUE(nearColour(corner.pixel(50, 50), dimmed(0.5), 4));
+}
+
 TEST(DynoPainterTest, it_repaints_for_another_move_or_flag)
 {
     const DynoPainter plain(probeDyno(), false, QStringLiteral("DYNO"));

@@ -191,9 +191,22 @@ TEST_F(RoutePagerTest, aQuickMouseSwipeOverAPageIsReportedAndNeverMovesTheListIt
     drag({-30, -200}, 100ms);
     EXPECT_EQ(moves, (std::vector<SwipeMove>{SwipeMove::next, SwipeMove::previous}));
 
+    // A release away from the last move counts where it came up.
+    QWidget* page = pager->page(0);
+    const QPointF start = page->mapFrom(pager, middle());
+    sendMouse(page, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(page, QEvent::MouseMove, start + QPointF(-10, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(page, QEvent::MouseButtonRelease, start + QPointF(-90, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(moves.size(), 3u);
+    // Other buttons never swipe.
+    sendMouse(page, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+    sendMouse(page, QEvent::MouseMove, start + QPointF(-100, 0), Qt::NoButton, Qt::RightButton);
+    sendMouse(page, QEvent::MouseButtonRelease, start + QPointF(-100, 0), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(moves.size(), 3u);
+
     zoomed = true;
     drag({-200, 0}, 100ms);
-    EXPECT_EQ(moves.size(), 2u) << "a drag on a zoomed page pans it";
+    EXPECT_EQ(moves.size(), 3u) << "a drag on a zoomed page pans it";
 }
 
 // A page that takes touches itself (its points then reach the list as touches, not as the mouse).

@@ -1,8 +1,10 @@
 #pragma once
 
 // The generator screen in a routed window over the whole embedded backend with the sample template
-// seeded (the library's fixture) and the real generator behind a gate the test opens.
+// seeded (the library's fixture), the real generator behind a gate the test opens, and the
+// template's photo already in the disk cache, so the route photos load it.
 #include "core/providers/AdminProviders.h"
+#include "core/widgets/images/ImageDiskCache.h"
 #include "features/generator/domain/RouteGenerator.h"
 #include "features/generator/presentation/GeneratorScreenController.h"
 #include "features/generator/presentation/screen/GeneratorBrowser.h"
@@ -32,6 +34,7 @@ protected:
         generator.open();
         QThreadPool::globalInstance()->waitForDone();
         GeneratorLibraryTest::TearDown();
+        installedCache.reset();
     }
 
     // The generator screen of the template at its path, with the library below it.
@@ -50,6 +53,7 @@ protected:
                 return page;
             };
         };
+        cacheTemplatePhoto();
         GeneratorScreenOptions options;
         options.runner = generator.runner();
         options.randomSeed = 5;
@@ -82,6 +86,18 @@ protected:
         settle();
     }
 
+    // The seeded template's photo in a disk cache of the test's, under the address it names.
+    void cacheTemplatePhoto()
+    {
+        cacheSettings.folder = imagesDir.filePath(QStringLiteral("images"));
+        installedCache = std::make_unique<ScopedImageCacheSettings>(cacheSettings);
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
+        const auto stored = database().document(QStringLiteral("wallTemplates/") + ready);
+        if (!stored) return;
+        const WallTemplate wall = WallTemplate::fromMap(ready, *stored->data);
+        imageDiskCache::store(cacheSettings, wall.photoUrl(), tools::sampleWallJpeg());
+    }
+
     GeneratorScreen* generatorScreen() const { return root ? root->findChild<GeneratorScreen*>() : nullptr; }
     GeneratorScreenController* controller() const
     {
@@ -110,6 +126,9 @@ protected:
 
     ScriptedGenerator generator;
     bool insights = false;
+    QTemporaryDir imagesDir;
+    ImageCacheSettings cacheSettings;
+    std::unique_ptr<ScopedImageCacheSettings> installedCache;
 };
 
 }  // namespace vrex::testing

@@ -60,6 +60,7 @@ TEST_P(GeneratorScreenModesTest, ProposalsAreMadeAheadWhileTheFirstIsShownGenera
     EXPECT_TRUE(first->loader() && first->loader()->isVisible());
     EXPECT_EQ(first->photoView(), PhotoView::dim50);
     EXPECT_TRUE(screen->browser()->swipeHint()->isVisible());
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-generating-%1").arg(modeName()));
 
     generator.open();
@@ -73,6 +74,7 @@ TEST_P(GeneratorScreenModesTest, ProposalsAreMadeAheadWhileTheFirstIsShownGenera
     EXPECT_TRUE(panel->saveButton()->isVisible());
     EXPECT_FALSE(first->loader() && first->loader()->isVisible());
     EXPECT_EQ(first->photoView(), PhotoView::route);
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-route-%1").arg(modeName()));
 }
 
@@ -85,6 +87,7 @@ TEST_P(GeneratorScreenModesTest, AdministratorsSeeTheReportStripAndCanFoldIt)
     GeneratorPanel* panel = generatorScreen()->browser()->panel();
     ASSERT_TRUE(panel->reportStrip()->isVisible());
     EXPECT_EQ(panel->reportStrip()->shownText(), controller()->current()->report.join('\n'));
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-insights-%1").arg(modeName()));
 
     click(panel->reportStrip()->eyeButton());
@@ -106,6 +109,7 @@ TEST_P(GeneratorScreenModesTest, AWallWithTooFewHoldsShowsTheFailureCard)
     EXPECT_TRUE(first->failureCard()->isVisible());
     EXPECT_EQ(first->photoView(), PhotoView::dim50);
     EXPECT_EQ(generator.count(), 3) << "one run each: no seed helps";
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-failure-%1").arg(modeName()));
 }
 
@@ -120,6 +124,7 @@ TEST_P(GeneratorScreenModesTest, AnUnfinishedTemplateSaysWhatIsMissing)
     EXPECT_FALSE(screen->notReady()->authorText()->isVisible());
     EXPECT_FALSE(screen->photoLookButton()->isVisible());
     EXPECT_EQ(generator.count(), 0);
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-not-ready-%1").arg(modeName()));
 }
 
@@ -144,6 +149,7 @@ TEST_F(GeneratorScreenTest, AMissingTemplateSaysItIsGone)
     ASSERT_TRUE(waitFor([&] { return screen->body() == Body::gone; }));
     EXPECT_EQ(screen->message()->text(), "This template no longer exists.");
     EXPECT_EQ(screen->title()->text(), "Route generator");
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-gone-light"));
 }
 
@@ -180,6 +186,7 @@ TEST_F(GeneratorScreenTest, BackLeavesFullScreenThenThePadThenTheScreen)
     EXPECT_TRUE(screen->browser()->fullscreenView()->isVisible());
     EXPECT_FALSE(screen->appBar()->isVisible());
     EXPECT_EQ(screen->browser()->fullscreenPager()->currentPage(), 1);
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-fullscreen-light"));
     EXPECT_TRUE(escape->goBack());
     settle();
@@ -192,6 +199,7 @@ TEST_F(GeneratorScreenTest, BackLeavesFullScreenThenThePadThenTheScreen)
     EXPECT_EQ(screen->body(), Body::drawing);
     ASSERT_NE(screen->drawPad(), nullptr);
     EXPECT_TRUE(screen->drawPad()->isVisible());
+    drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-pad-light"));
     EXPECT_TRUE(escape->goBack());
     settle();
