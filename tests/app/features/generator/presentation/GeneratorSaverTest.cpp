@@ -208,9 +208,9 @@ TEST_F(GeneratorSaverTest, aRunningCooldownIsWaitedOutWithThreeHundredMillisecon
     GeneratorSaver saver([this] { ++changes; });
     const GeneratorEntryPtr entry = usableEntry(QStringLiteral("Crack"));
     ASSERT_EQ(saver.save(entry, context()), GeneratorSaver::Start::started);
-    // The checks pass and the job waits, without failing.
-    settle();
-    runUntil([] { return false; }, 300);
+    // The checks pass and the job waits on the app's clock, without failing: its timer appears.
+    const int timersBefore = clock.pendingTimers();
+    ASSERT_TRUE(runUntil([&] { return clock.pendingTimers() > timersBefore; }));
     EXPECT_TRUE(entry->saving);
     EXPECT_DOUBLE_EQ(entry->progress, 0.0);
     clock.advance(cooldown + 299ms);
