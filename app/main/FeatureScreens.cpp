@@ -6,6 +6,7 @@
 #include "features/competitions/data/CompetitionsSessionOverrides.h"
 #include "features/competitions/presentation/CompetitionsScreens.h"
 #include "features/feedback/presentation/FeedbackScreens.h"
+#include "features/generator/presentation/GeneratorScreens.h"
 #include "features/glossary/presentation/GlossaryScreens.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/invites/data/InvitesSessionOverrides.h"
@@ -35,6 +36,7 @@ std::shared_ptr<const ScreenBuilders> featureScreens()
     registerFeedbackScreens(*screens);
     registerInvitesScreens(*screens);
     registerCompetitionsScreens(*screens);
+    registerGeneratorScreens(*screens);
     registerGlossaryScreens(*screens);
     registerTrainingScreens(*screens);
     registerZaruvEvImportScreens(*screens);

@@ -142,6 +142,7 @@ router::ShellRoute mainShell()
                    onRoot(standard(QStringLiteral(":wallId/leaderboard"), QStringLiteral("WallLeaderboardScreen"))),
                    // The routes feature registers the new-route form.
                    onRoot(standard(QStringLiteral(":wallId/add-route"), QStringLiteral("CreateRouteScreen"))),
+                   // The generator feature registers the library of a wall's templates.
                    onRoot(standard(QStringLiteral(":wallId/generator"), QStringLiteral("GeneratorLibraryScreen"), wallId)),
                    // "new" before the template id: a new template, never a template called "new".
                    onRoot(standard(QStringLiteral(":wallId/generator/new"), QStringLiteral("TemplateEditorScreen"), wallId)),

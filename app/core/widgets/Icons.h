@@ -126,6 +126,7 @@ enum class Glyph {
     target,      // a ring around a dot (a zone hold)
     shuffle,     // two crossing arrows to the right (picked at random)
     gesture,     // a hand-drawn squiggle (drawing a line by hand)
+    bookmarkAdd,  // a bookmark ribbon with a plus beside its top (keeping a proposal)
     // Route photos: how dark the photo around the holds is, and stepping between photos.
     dimLight,     // a sun with rays, its disc outlined
     dimHalf,      // a sun with rays, its disc half filled

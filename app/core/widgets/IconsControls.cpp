@@ -115,6 +115,12 @@ std::optional<GlyphShape> fieldGlyphShape(Glyph glyph)
         addPolyline(f, {{3, 17.25}, {3, 21}, {6.75, 21}, {17.8, 9.95}, {14.05, 6.2}}, true);
         addPolyline(f, {{15.15, 5.1}, {16.95, 3.3}, {20.7, 7.05}, {18.9, 8.85}}, true);
         break;
+    case Glyph::bookmarkAdd:
+        // The ribbon open at its top right, where the plus sits.
+        addPolyline(p, {{12, 4}, {6, 4}, {6, 20.5}, {11, 16.5}, {16, 20.5}, {16, 11.5}});
+        addPolyline(p, {{19, 2.5}, {19, 8.5}});
+        addPolyline(p, {{16, 5.5}, {22, 5.5}});
+        break;
     default:
         return std::nullopt;
     }

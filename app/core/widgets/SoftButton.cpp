@@ -54,6 +54,12 @@ void VrexSoftButton::setLabel(const QString& label)
     update();
 }
 
+void VrexSoftButton::setIcon(const QIcon& icon)
+{
+    icon_ = icon;
+    update();
+}
+
 void VrexSoftButton::setColour(QColor colour)
 {
     if (colour == options_.colour) return;

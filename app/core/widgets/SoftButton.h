@@ -47,6 +47,9 @@ public:
     // The accessible name follows the label unless the caller named the button otherwise.
     void setLabel(const QString& label);
     const QString& label() const { return label_; }
+    // Another icon for the same button (a save that becomes "Saved").
+    void setIcon(const QIcon& icon);
+    const QIcon& icon() const { return icon_; }
     // Another colour for the same button (a send that becomes a flash).
     void setColour(QColor colour);
     // Busy from outside (a save the screen runs): taps are ignored until it is cleared.

@@ -4,6 +4,7 @@
 #include "features/generator/domain/WallTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vrex {
 
@@ -59,20 +60,7 @@ bool acceptDrawnLine(const WallTemplate& wallTemplate, const QList<QPointF>& poi
 
 double drawnPhotoAspect(const WallTemplate& wallTemplate)
 {
-    if (wallTemplate.photoW() >= 1 && wallTemplate.photoH() >= 1) return double(wallTemplate.photoW()) / wallTemplate.photoH();
-    return drawnLineRules::fallbackAspect;
-}
-
-QRectF fitPhotoRect(QSizeF size, double aspect, double margin)
-{
-    double w = std::max(size.width() - 2 * margin, 1.0);
-    double h = std::max(size.height() - 2 * margin, 1.0);
-    if (w / aspect > h) {
-        w = aspect * h;
-    } else {
-        h = w / aspect;
-    }
-    return {(size.width() - w) / 2, (size.height() - h) / 2, w, h};
+    return photoAspectOf(wallTemplate.photoW(), wallTemplate.photoH());
 }
 
 }  // namespace vrex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/generator/presentation/PhotoFit.h"
+
 // The rules of a route line drawn by hand over the template's photo: its points are photo
 // fractions in drawing order (outside 0..1 where the pointer left the photo).
 #include <QList>
@@ -19,8 +21,6 @@ inline constexpr double zoneTolerance = 0.03;
 inline constexpr double minSpacingSquared = 9e-4;
 // A finished line needs more than this many points.
 inline constexpr int minPoints = 2;
-// The photo's aspect when the template does not know its size.
-inline constexpr double fallbackAspect = 0.75;
 }  // namespace drawnLineRules
 
 // The position in an area of that size as fractions of it.
@@ -46,7 +46,5 @@ bool acceptDrawnLine(const WallTemplate& wallTemplate, const QList<QPointF>& poi
 
 // photoW / photoH, or 0.75 when either is unknown.
 double drawnPhotoAspect(const WallTemplate& wallTemplate);
-// The largest rectangle of that aspect inside the size less the margin on every side, centred.
-QRectF fitPhotoRect(QSizeF size, double aspect, double margin = 0);
 
 }  // namespace vrex

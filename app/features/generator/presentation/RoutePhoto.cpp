@@ -4,7 +4,6 @@
 #include "core/localization/Localization.h"
 #include "core/providers/AdminProviders.h"
 #include "core/theme/AppColors.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageSource.h"
 #include "core/widgets/photo_look/PhotoEnhance.h"
@@ -13,11 +12,19 @@
 #include "platform/providers/WidgetRef.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vrex {
 
+namespace generatorPageDrawing {
+// A kept drawing larger than this (4096 × 4096) would hold too much memory.
+constexpr qint64 maxFramePixels = qint64(4096) * 4096;
+}  // namespace generatorPageDrawing
+
 RoutePhoto::RoutePhoto(QWidget* parent) : QWidget(parent)
 {
+    rendering_ = new QFutureWatcher<RoutePhotoFrame>(this);
+    connect(rendering_, &QFutureWatcher<RoutePhotoFrame>::finished, this, &RoutePhoto::frameDone);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -43,13 +50,18 @@ RoutePhoto::RoutePhoto(QWidget* parent) : QWidget(parent)
     });
 }
 
-RoutePhoto::~RoutePhoto() = default;
+RoutePhoto::~RoutePhoto()
+{
+    // The drawing owns copies of all it uses: it may finish after the page is gone.
+    rendering_->disconnect(this);
+}
 
 void RoutePhoto::setContent(RoutePhotoContent content)
 {
     if (content == content_ && source_) return;
     const bool reload = content.photoUrl != content_.photoUrl || !source_;
     content_ = std::move(content);
+    ++contentVersion_;
     if (reload) load();
     update();
 }
@@ -58,8 +70,6 @@ void RoutePhoto::load()
 {
     listening_.remove();
     source_ = cachedImageProvider(content_.photoUrl);
-    scaled_ = QImage();
-    scaledFrom_ = 0;
     enhance_->setPhoto(QString(), QImage());
     setPhase(Phase::loading);
     const QString url = content_.photoUrl;
@@ -82,38 +92,100 @@ void RoutePhoto::setPhase(Phase phase)
     update();
 }
 
-const QImage& RoutePhoto::photoFor(QSize pixels)
+RoutePhoto::FrameKey RoutePhoto::frameKey(QSize pixels) const
 {
-    const QImage& photo = enhance_->shown();
-    if (photo.isNull() || photo.size() == pixels) return photo;
-    if (scaledFrom_ != photo.cacheKey() || scaled_.size() != pixels) {
-        // Scaled once per photo and size, so a page that only repaints draws it unscaled.
-        scaled_ = photo.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaledFrom_ = photo.cacheKey();
+    return FrameKey{.pixels = pixels,
+                    .photo = phase_ == Phase::shown ? enhance_->shown().cacheKey() : 0,
+                    .phase = phase_,
+                    .layers = layers(),
+                    .content = contentVersion_,
+                    .label = dynoLabel_};
+}
+
+void RoutePhoto::startFrame(const FrameKey& key, double ratio)
+{
+    if (renderingKey_ && *renderingKey_ == key) return;
+    // One drawing at a time: a newer key waits for the running one and starts from frameDone.
+    if (rendering_->isRunning()) return;
+    RoutePhotoFrameInput input;
+    input.pixels = key.pixels;
+    input.ratio = ratio;
+    if (phase_ == Phase::shown) {
+        input.photo = enhance_->shown();
+        if (scaledFrom_ == input.photo.cacheKey() && scaled_.size() == key.pixels) input.scaledPhoto = scaled_;
     }
-    return scaled_;
+    input.failed = phase_ == Phase::failed;
+    input.content = content_;
+    input.layers = key.layers;
+    input.dynoLabel = key.label;
+    renderingKey_ = key;
+    renderingRatio_ = ratio;
+    rendering_->setFuture(QtConcurrent::run([input = std::move(input)] { return renderRoutePhotoFrame(input); }));
+}
+
+void RoutePhoto::frameDone()
+{
+    if (!renderingKey_) return;
+    const FrameKey key = *renderingKey_;
+    renderingKey_.reset();
+    RoutePhotoFrame done = rendering_->result();
+    // Even a drawing overtaken by a change is closer to the page than the one before it.
+    frame_ = std::move(done.frame);
+    frameKey_ = key;
+    if (!done.scaledPhoto.isNull()) {
+        scaled_ = std::move(done.scaledPhoto);
+        scaledFrom_ = key.photo;
+    }
+    update();
+}
+
+void RoutePhoto::paintInterim(QPainter& painter, const QRectF& box)
+{
+    if (!frame_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, frame_);
+        return;
+    }
+    painter.fillRect(box, Qt::black);
+    if (phase_ != Phase::shown) return;
+    painter.drawImage(box, enhance_->shown());
+    const RoutePhotoLayers now = layers();
+    if (now.dim > 0) painter.fillRect(box, withOpacity(Qt::black, now.dim));
+}
+
+void RoutePhoto::paintDirect(QPainter& painter, const QRectF& box)
+{
+    painter.fillRect(box, Qt::black);
+    if (phase_ == Phase::shown) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, enhance_->shown());
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintRoutePhotoLayers(painter, box.size(), content_, layers(), dynoLabel_);
+    drawnLast_ = true;
 }
 
 void RoutePhoto::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box(rect());
-    painter.fillRect(box, Qt::black);
     if (box.isEmpty()) return;
-
-    if (phase_ == Phase::shown) {
-        const double ratio = devicePixelRatioF();
-        const QSize pixels((box.size() * ratio).toSize());
-        if (!pixels.isEmpty()) painter.drawImage(box, photoFor(pixels));
-    } else if (phase_ == Phase::failed) {
-        const double side = wallPhotoLook::brokenIconSize;
-        const QPointF centre = box.center();
-        paintGlyph(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), Glyph::brokenImage,
-                   withOpacity(Qt::white, wallPhotoLook::brokenIconOpacity));
+    const double ratio = devicePixelRatioF();
+    const QSize pixels((box.size() * ratio).toSize());
+    if (pixels.isEmpty()) return;
+    if (qint64(pixels.width()) * pixels.height() > generatorPageDrawing::maxFramePixels) {
+        // A page blown up far past the screen (a deep zoom) is drawn where it shows, not kept whole.
+        paintDirect(painter, box);
+        return;
     }
-
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintRoutePhotoLayers(painter, box.size(), content_, layers(), dynoLabel_);
+    const FrameKey key = frameKey(pixels);
+    drawnLast_ = frameKey_ && *frameKey_ == key;
+    if (drawnLast_) {
+        painter.drawImage(QPointF(0, 0), frame_);
+        return;
+    }
+    startFrame(key, ratio);
+    paintInterim(painter, box);
 }
 
 }  // namespace vrex

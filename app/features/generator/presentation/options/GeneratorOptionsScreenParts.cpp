@@ -8,6 +8,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
+#include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/controls/SegmentedControl.h"
 #include "core/widgets/dialogs/InfoDialog.h"
 

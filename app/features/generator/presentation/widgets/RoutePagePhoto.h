@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace vrex {
+
+class RoutePhoto;
+class WallTemplate;
+struct RoutePhotoContent;
+
+// The template's photo as the route pages lay it out: its address and its size in pixels (0 when
+// not known).
+struct RoutePagePhoto {
+    QString url;
+    int photoW = 0;
+    int photoH = 0;
+
+    bool operator==(const RoutePagePhoto&) const = default;
+};
+RoutePagePhoto routePagePhotoOf(const WallTemplate& wallTemplate);
+
+// A page's route photo showing the content.
+RoutePhoto* makePagePhoto(const RoutePhotoContent& content);
+
+}  // namespace vrex

@@ -1,0 +1,279 @@
+// The generator screen on the embedded backend: the frame's states (loading, gone, unfinished,
+// browsing), proposals from the real generator on the sample wall, the panel, the report strip for
+// administrators, the failure card, paging by the next button, and back leaving full screen and the
+// pad before the screen. Pictures of each in light and dark.
+
+#include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/photo_look/PhotoLookButton.h"
+#include "features/generator/presentation/widgets/GeneratorSaveButton.h"
+
+#include <QLineEdit>
+#include "core/widgets/GradientButton.h"
+#include "core/widgets/HitArea.h"
+#include "core/widgets/SoftButton.h"
+#include "features/generator/presentation/DrawPad.h"
+#include "features/generator/presentation/options/GeneratorOptionsScreen.h"
+#include "features/generator/presentation/screen/GeneratorMessage.h"
+#include "features/generator/presentation/screen/GeneratorNotReady.h"
+#include "features/generator/presentation/screen/GeneratorNotesLine.h"
+#include "features/generator/presentation/screen/GeneratorPanel.h"
+#include "features/generator/presentation/screen/GeneratorReportStrip.h"
+#include "features/generator/presentation/widgets/EntryNameView.h"
+#include "features/generator/presentation/widgets/FailureCard.h"
+#include "features/generator/presentation/widgets/GeneratorFullScreenView.h"
+#include "features/generator/presentation/widgets/GradeBadge.h"
+#include "features/generator/presentation/widgets/RoutePage.h"
+#include "features/generator/presentation/widgets/RoutePager.h"
+#include "features/generator/presentation/widgets/SwipeHint.h"
+#include "tests/app/features/generator/presentation/screen/GeneratorScreenFixture.h"
+
+#include <QKeyEvent>
+
+namespace vrex::testing {
+namespace {
+
+using Body = GeneratorScreen::Body;
+
+class GeneratorScreenModesTest : public GeneratorScreenTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        dark = GetParam();
+        GeneratorScreenTest::SetUp();
+    }
+};
+
+TEST_P(GeneratorScreenModesTest, ProposalsAreMadeAheadWhileTheFirstIsShownGenerating)
+{
+    generator.hold();
+    openGenerator(ready);
+    GeneratorScreen* screen = generatorScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitFor([&] { return controller() && controller()->entries().size() == 3; }));
+    EXPECT_EQ(screen->body(), Body::browsing);
+    EXPECT_EQ(screen->title()->text(), "Cave");
+    EXPECT_TRUE(screen->editButton()->isVisible()) << "the author may edit";
+    EXPECT_TRUE(screen->photoLookButton()->isVisible());
+    RoutePage* first = screen->browser()->routePage(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->loader() && first->loader()->isVisible());
+    EXPECT_EQ(first->photoView(), PhotoView::dim50);
+    EXPECT_TRUE(screen->browser()->swipeHint()->isVisible());
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-generating-%1").arg(modeName()));
+
+    generator.open();
+    ASSERT_TRUE(waitPublished());
+    settle();
+    const GeneratorEntryPtr shown = controller()->current();
+    ASSERT_TRUE(shown->usable()) << "the real generator builds a route on the sample wall";
+    GeneratorPanel* panel = screen->browser()->panel();
+    EXPECT_EQ(panel->gradeBadge()->grade(), shown->grade);
+    EXPECT_FALSE(panel->reportStrip()->isVisible()) << "the report is for administrators";
+    EXPECT_TRUE(panel->saveButton()->isVisible());
+    EXPECT_FALSE(first->loader() && first->loader()->isVisible());
+    EXPECT_EQ(first->photoView(), PhotoView::route);
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-route-%1").arg(modeName()));
+}
+
+TEST_P(GeneratorScreenModesTest, AdministratorsSeeTheReportStripAndCanFoldIt)
+{
+    insights = true;
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    settle();
+    GeneratorPanel* panel = generatorScreen()->browser()->panel();
+    ASSERT_TRUE(panel->reportStrip()->isVisible());
+    EXPECT_EQ(panel->reportStrip()->shownText(), controller()->current()->report.join('\n'));
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-insights-%1").arg(modeName()));
+
+    click(panel->reportStrip()->eyeButton());
+    EXPECT_FALSE(controller()->showReport());
+    EXPECT_TRUE(panel->reportStrip()->shownText().isEmpty());
+    EXPECT_EQ(panel->reportStrip()->height(), generatorReportStripMetrics::collapsedHeight);
+}
+
+TEST_P(GeneratorScreenModesTest, AWallWithTooFewHoldsShowsTheFailureCard)
+{
+    generator.answerWith([](const GeneratorOptions& options, std::int64_t seed) {
+        return GeneratedRoute::failed(GenFailure::fewHolds, seed, options);
+    });
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    settle();
+    RoutePage* first = generatorScreen()->browser()->routePage(0);
+    ASSERT_NE(first->failureCard(), nullptr);
+    EXPECT_TRUE(first->failureCard()->isVisible());
+    EXPECT_EQ(first->photoView(), PhotoView::dim50);
+    EXPECT_EQ(generator.count(), 3) << "one run each: no seed helps";
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-failure-%1").arg(modeName()));
+}
+
+TEST_P(GeneratorScreenModesTest, AnUnfinishedTemplateSaysWhatIsMissing)
+{
+    openGenerator(unfinished);
+    GeneratorScreen* screen = generatorScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->body() == Body::notReady; }));
+    EXPECT_EQ(screen->notReady()->title(), "The template is not finished yet");
+    EXPECT_TRUE(screen->notReady()->missingText().startsWith("Missing: "));
+    EXPECT_TRUE(screen->notReady()->finishButton()->isVisible());
+    EXPECT_FALSE(screen->notReady()->authorText()->isVisible());
+    EXPECT_FALSE(screen->photoLookButton()->isVisible());
+    EXPECT_EQ(generator.count(), 0);
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-not-ready-%1").arg(modeName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, GeneratorScreenModesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "dark" : "light"; });
+
+TEST_F(GeneratorScreenTest, SomeoneElseReadsWhoIsPreparingAnUnfinishedTemplate)
+{
+    as(bob);
+    openGenerator(unfinished);
+    GeneratorScreen* screen = generatorScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->body() == Body::notReady; }));
+    EXPECT_FALSE(screen->notReady()->finishButton()->isVisible());
+    EXPECT_EQ(screen->notReady()->authorText()->text(), "Alice is preparing the template.");
+    EXPECT_FALSE(screen->editButton()->isVisible());
+}
+
+TEST_F(GeneratorScreenTest, AMissingTemplateSaysItIsGone)
+{
+    openGenerator(QStringLiteral("tNowhere"));
+    GeneratorScreen* screen = generatorScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->body() == Body::gone; }));
+    EXPECT_EQ(screen->message()->text(), "This template no longer exists.");
+    EXPECT_EQ(screen->title()->text(), "Route generator");
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-gone-light"));
+}
+
+TEST_F(GeneratorScreenTest, TheNextButtonMovesOnAndProposesOneMore)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    const QList<GeneratorEntryPtr> before = controller()->entries();
+    click(screen->browser()->panel()->nextButton());
+    ASSERT_TRUE(waitFor([&] { return controller()->index() == 1; }));
+    EXPECT_EQ(screen->browser()->pager()->currentPage(), 1);
+    EXPECT_EQ(controller()->pageMoves(), 0);
+    EXPECT_EQ(controller()->entries().size(), 4);
+    EXPECT_EQ(controller()->entries().mid(0, 3), before);
+    EXPECT_FALSE(screen->browser()->swipeHint()->isVisible()) << "gone once another page was shown";
+    EXPECT_EQ(screen->browser()->panel()->entry(), before[1]);
+    // The new proposal's first run waits one idle check for the page move.
+    clock.advance(GeneratorScreenController::kIdleStep);
+    ASSERT_TRUE(waitPublished());
+}
+
+TEST_F(GeneratorScreenTest, BackLeavesFullScreenThenThePadThenTheScreen)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    click(screen->browser()->panel()->nextButton());
+    ASSERT_TRUE(waitFor([&] { return controller()->index() == 1; }));
+
+    controller()->openFullscreen();
+    settle();
+    ASSERT_NE(screen->browser()->fullscreenView(), nullptr);
+    EXPECT_TRUE(screen->browser()->fullscreenView()->isVisible());
+    EXPECT_FALSE(screen->appBar()->isVisible());
+    EXPECT_EQ(screen->browser()->fullscreenPager()->currentPage(), 1);
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-fullscreen-light"));
+    EXPECT_TRUE(escape->goBack());
+    settle();
+    EXPECT_FALSE(controller()->fullscreen());
+    EXPECT_TRUE(screen->appBar()->isVisible());
+    EXPECT_EQ(screen->browser()->pager()->currentPage(), 1);
+
+    controller()->startDrawing();
+    settle();
+    EXPECT_EQ(screen->body(), Body::drawing);
+    ASSERT_NE(screen->drawPad(), nullptr);
+    EXPECT_TRUE(screen->drawPad()->isVisible());
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-pad-light"));
+    EXPECT_TRUE(escape->goBack());
+    settle();
+    EXPECT_FALSE(controller()->drawing());
+    EXPECT_EQ(screen->body(), Body::browsing);
+    EXPECT_EQ(controller()->index(), 1);
+    EXPECT_EQ(screen->browser()->pager()->currentPage(), 1);
+
+    // Nothing below it: the back button goes to the library.
+    EXPECT_FALSE(escape->goBack());
+    click(screen->backButton());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(generatorScreen(), nullptr);
+    EXPECT_EQ(router->location(), "/walls/w1/generator");
+}
+
+TEST_F(GeneratorScreenTest, ARenamedRouteKeepsItsNameWhenThePageChanges)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    GeneratorPanel* panel = screen->browser()->panel();
+    const GeneratorEntryPtr first = controller()->current();
+    controller()->setEditingName(true);
+    settle();
+    ASSERT_TRUE(panel->nameView()->editing());
+    panel->nameView()->field()->setText(QStringLiteral("  Early   bird "));
+    click(panel->nextButton());
+    ASSERT_TRUE(waitFor([&] { return controller()->index() == 1; }));
+    EXPECT_EQ(first->name, "Early bird");
+    EXPECT_FALSE(controller()->editingName());
+    EXPECT_FALSE(panel->nameView()->editing());
+}
+
+}  // namespace
+}  // namespace vrex::testing
+
+namespace vrex::testing {
+namespace {
+
+TEST_F(GeneratorScreenTest, TheEditButtonAsksFirstThenOpensTheEditor)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    click(screen->editButton());
+    EXPECT_EQ(dialogTitle(), "Edit the template?");
+    pressDialogButton("cancel");
+    EXPECT_EQ(router->location(), "/walls/w1/generator/" + ready);
+
+    click(screen->editButton());
+    pressDialogButton("confirm");
+    settle();
+    EXPECT_EQ(router->location(), "/walls/w1/generator/" + ready + "/edit");
+    EXPECT_EQ(opened, (std::vector<QString>{"/walls/w1/generator/" + ready + "/edit"}));
+}
+
+TEST_F(GeneratorScreenTest, TheOptionsPageAnsweringDrawOpensThePad)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    click(screen->browser()->panel()->settingsButton());
+    QWidget* modal = topModal();
+    ASSERT_NE(modal, nullptr);
+    auto* options = qobject_cast<GeneratorOptionsScreen*>(modal);
+    if (!options) options = modal->findChild<GeneratorOptionsScreen*>();
+    ASSERT_NE(options, nullptr);
+    router::Navigator::of(options).pop(kGeneratorOptionsDrawResult);
+    settle();
+    EXPECT_TRUE(controller()->drawing());
+    EXPECT_EQ(screen->body(), Body::drawing);
+    ASSERT_NE(screen->drawPad(), nullptr);
+}
+
+}  // namespace
+}  // namespace vrex::testing
