@@ -163,6 +163,16 @@ public:
         settle();
     }
 
+    // A click at a point along a slider, in its middle height.
+    void pressAt(QWidget* slider, double x)
+    {
+        ASSERT_NE(slider, nullptr);
+        const QPoint at(static_cast<int>(std::lround(x)), slider->height() - 20);
+        QTest::mousePress(slider, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
+        settle();
+    }
+
     void key(QWidget* widget, Qt::Key k)
     {
         ASSERT_NE(widget, nullptr);
@@ -246,6 +256,12 @@ TEST_F(GeneratorOptionsScreenTest, everyControlReportsAWholeNewSettingsValueOnce
          start.withRange(start.lowIndex(), start.highIndex() - 1)},
         {"the low grade one up", [](T& t, S& p) { t.key(p.gradeSlider()->lowThumb(), Qt::Key_Right); },
          start.withRange(start.lowIndex() + 1, start.highIndex())},
+        {"a press at the left end takes the low thumb there",
+         [](T& t, S& p) { t.pressAt(p.gradeSlider(), p.gradeSlider()->positionOf(0)); }, start.withRange(0, start.highIndex())},
+        {"a press at the right end takes the high thumb there",
+         [](T& t, S& p) { t.pressAt(p.gradeSlider(), p.gradeSlider()->positionOf(19)); }, start.withRange(start.lowIndex(), 19)},
+        {"a press at the widest cone", [](T& t, S& p) { t.pressAt(p.angleSlider()->slider(), p.angleSlider()->slider()->positionOf(90)); },
+         start.withOptions(o.copyWith({.feetAngle = 90}))},
         {"the dynamic move on", [](T& t, S& p) { t.click(p.dynoSwitch()); }, start.withOptions(o.copyWith({.dyno = true}))},
         {"campus on", [](T& t, S& p) { t.click(p.campusSwitch()); }, start.withOptions(o.copyWith({.campus = true}))},
         {"density one step more", [](T& t, S& p) { t.key(p.densitySlider(), Qt::Key_Right); },
