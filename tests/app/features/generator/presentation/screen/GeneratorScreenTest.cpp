@@ -13,6 +13,7 @@
 #include "core/widgets/HitArea.h"
 #include "core/widgets/SoftButton.h"
 #include "features/generator/presentation/DrawPad.h"
+#include "features/generator/presentation/RoutePhoto.h"
 #include "features/generator/presentation/options/GeneratorOptionsScreen.h"
 #include "features/generator/presentation/screen/GeneratorMessage.h"
 #include "features/generator/presentation/screen/GeneratorNotReady.h"
@@ -60,7 +61,13 @@ TEST_P(GeneratorScreenModesTest, ProposalsAreMadeAheadWhileTheFirstIsShownGenera
     EXPECT_TRUE(first->loader() && first->loader()->isVisible());
     EXPECT_EQ(first->photoView(), PhotoView::dim50);
     EXPECT_TRUE(screen->browser()->swipeHint()->isVisible());
-    drainEventsAndWorkers();
+    // The runs are held, so the workers are not waited for: only the photo's decode.
+    ASSERT_TRUE(waitFor([&] { return first->photo() && first->photo()->phase() != RoutePhoto::Phase::loading; }));
+    // Its frame is drawn on a worker: black until it arrives.
+    waitFor([&] {
+        const QImage frame = first->photo()->grab().toImage();
+        return !nearColour(frame.pixel(frame.width() / 4, frame.height() / 2), Qt::black, 12);
+    });
     takePicture(*scope, QStringLiteral("generator-generating-%1").arg(modeName()));
 
     generator.open();
