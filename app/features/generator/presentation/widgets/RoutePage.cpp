@@ -94,11 +94,7 @@ RoutePage::~RoutePage() = default;
 
 RoutePhotoContent RoutePage::contentNow() const
 {
-    return {.photoUrl = photoSpec_.url,
-            .points = entry_->points,
-            .view = routePageViewOf(*entry_, mode_, peeking_),
-            .band = entry_->band,
-            .dyno = entry_->dyno};
+    return pagePhotoContent(photoSpec_, *entry_, routePageViewOf(*entry_, mode_, peeking_));
 }
 
 void RoutePage::setEntry(GeneratorEntryPtr entry)

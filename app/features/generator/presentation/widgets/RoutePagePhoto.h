@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/photo_look/PhotoLook.h"
+
 #include <QString>
 
 namespace vrex {
 
 class RoutePhoto;
 class WallTemplate;
+struct GeneratorEntry;
 struct RoutePhotoContent;
 
 // The template's photo as the route pages lay it out: its address and its size in pixels (0 when
@@ -18,6 +21,9 @@ struct RoutePagePhoto {
     bool operator==(const RoutePagePhoto&) const = default;
 };
 RoutePagePhoto routePagePhotoOf(const WallTemplate& wallTemplate);
+
+// What a page's route photo shows of a proposal in that view.
+RoutePhotoContent pagePhotoContent(const RoutePagePhoto& photo, const GeneratorEntry& entry, PhotoView view);
 
 // A page's route photo showing the content.
 RoutePhoto* makePagePhoto(const RoutePhotoContent& content);

@@ -65,11 +65,7 @@ ZoomPage::~ZoomPage() = default;
 
 RoutePhotoContent ZoomPage::contentNow() const
 {
-    return {.photoUrl = photoSpec_.url,
-            .points = entry_->points,
-            .view = zoomPageViewOf(*entry_, mode_, peeking_),
-            .band = entry_->band,
-            .dyno = entry_->dyno};
+    return pagePhotoContent(photoSpec_, *entry_, zoomPageViewOf(*entry_, mode_, peeking_));
 }
 
 void ZoomPage::setEntry(GeneratorEntryPtr entry)
