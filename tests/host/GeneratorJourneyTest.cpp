@@ -5,8 +5,18 @@
 // next page, full screen and back, a rename and the save (the pill, the route hidden on the wall
 // with the sparkles tag, the wall's and the template's counts up once); a wall without templates
 // shows the introduction. Pictures of the library's list and introduction in light and dark.
+// A second way through the same generator by mouse and keyboard: Ctrl+wheel zooms the page photo
+// and a swipe then pans it without turning the page, a press held on the photo peeks at the plain
+// wall, the grade badge's wheel gives another grade, the options page changes a setting (the route
+// shown stays, the ones after it are made anew), the draw chip opens the pad where a line up the
+// wall is taken, and the regraded route is saved with its grade. Pictures of the route, the full
+// screen, the options and the pad in light and dark.
 #include "core/widgets/HitArea.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/grade/GradeWheel.h"
+#include "core/widgets/grade/GradeWheelSheet.h"
+#include "features/generator/presentation/DrawPad.h"
+#include "features/generator/presentation/DrawPadCanvas.h"
 #include "features/generator/presentation/GeneratorScreenController.h"
 #include "features/generator/presentation/library/GeneratorLibraryScreen.h"
 #include "features/generator/presentation/library/TemplateCard.h"
@@ -16,6 +26,9 @@
 #include "features/generator/presentation/widgets/EntryNameView.h"
 #include "features/generator/presentation/widgets/GeneratorFullScreenView.h"
 #include "features/generator/presentation/widgets/GeneratorSaveButton.h"
+#include "features/generator/presentation/widgets/GradeBadge.h"
+#include "features/generator/presentation/widgets/RoutePage.h"
+#include "features/generator/presentation/widgets/ZoomableView.h"
 #include "core/widgets/SoftButton.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/router/NoteMessenger.h"
@@ -25,10 +38,15 @@
 #include "tests/host/SignedInWindowFixture.h"
 #include "tools/template-seed/TemplateSeed.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 
 namespace vrex::host {
 namespace {
@@ -114,6 +132,74 @@ protected:
         router::Router* router = page ? router::Router::maybeOf(page) : nullptr;
         const router::Note* note = router ? router->notes().current() : nullptr;
         return note ? note->message : QString();
+    }
+
+    // The library's card opens the template's generator, whose proposals are then waited for.
+    GeneratorScreen* openGenerator()
+    {
+        open(QStringLiteral("/walls/") + kWallId + QStringLiteral("/generator"), QStringLiteral("HomeScreen"));
+        const bool opened = waitUntil([&] {
+            if (shown(QStringLiteral("generatorScreen"))) return true;
+            if (TemplateCard* card = cardNamed(QStringLiteral("Cave"))) click(card->surface());
+            return false;
+        });
+        if (!opened) return nullptr;
+        auto* generator = static_cast<GeneratorScreen*>(shown(QStringLiteral("generatorScreen")));
+        const bool proposed = waitUntil([&] {
+            GeneratorScreenController* c = generator->controller();
+            return c && c->entries().size() >= 2 && c->current() && c->current()->usable();
+        });
+        return proposed ? generator : nullptr;
+    }
+
+    // A mouse event on the innermost widget under a point of `on`, as the window would deliver it.
+    static void mouseOn(QWidget* on, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QWidget* target = on->childAt(at.toPoint());
+        if (!target) target = on;
+        const QPointF local = target->mapFrom(on, at);
+        QMouseEvent event(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    static void press(QWidget* on, QPointF at) { mouseOn(on, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    static void moveHeld(QWidget* on, QPointF at) { mouseOn(on, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    static void release(QWidget* on, QPointF at) { mouseOn(on, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    // A drag in small steps, as a hand moves.
+    static void drag(QWidget* on, const QList<QPointF>& points)
+    {
+        press(on, points.first());
+        for (qsizetype i = 1; i < points.size(); ++i) moveHeld(on, points[i]);
+        release(on, points.last());
+    }
+
+    // Taps the control until the condition holds: a tap right after another is held back (against
+    // double taps), and a person taps again after a moment.
+    bool tapUntil(const std::function<QWidget*()>& control, const std::function<bool()>& condition)
+    {
+        QElapsedTimer since;
+        return waitUntil([&] {
+            if (condition()) return true;
+            if (since.isValid() && since.elapsed() < 300) return false;
+            QWidget* target = control();
+            if (!target || !target->isVisible() || !target->isEnabled()) return false;
+            click(target);
+            since.start();
+            return condition();
+        });
+    }
+    bool tapUntil(const QString& name, const std::function<bool()>& condition)
+    {
+        return tapUntil([&] { return shown(name); }, condition);
+    }
+
+    // The mouse wheel turned with Ctrl held over a point of `on`, delivered to the photo's zoom view:
+    // a wheel event made here is not passed on to parents as the platform's own would be.
+    static void ctrlWheel(QWidget* on, ZoomableView* target, QPointF at, int notches)
+    {
+        const QPointF local = target->mapFrom(on, at);
+        QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
     }
 
     QString templateId;
@@ -216,6 +302,118 @@ TEST_F(GeneratorJourneyTest, aSetterGoesFromTheWallsGeneratorButtonToASavedHidde
     EXPECT_TRUE(shown(QStringLiteral("generatorIntroCreate")) != nullptr);
     EXPECT_EQ(shown(QStringLiteral("generatorLibraryCreate")), nullptr);
     pictureInBothModes(QStringLiteral("generator-host-library-intro"));
+}
+
+TEST_F(GeneratorJourneyTest, aSetterZoomsPeeksRegradesChangesOptionsDrawsALineAndSavesTheRegradedRoute)
+{
+    seedDataFolder();
+    signInAsNewClimber();
+    GeneratorScreen* generator = openGenerator();
+    ASSERT_NE(generator, nullptr);
+    GeneratorScreenController* controller = generator->controller();
+    GeneratorBrowser* browser = generator->browser();
+    GeneratorPanel* panel = browser->panel();
+    pictureInBothModes(QStringLiteral("generator-host-route"));
+
+    // Ctrl+wheel on the page's photo zooms it in; a sideways drag then pans the photo and the page
+    // stays where it is.
+    RoutePage* page = browser->routePage(controller->index());
+    ASSERT_NE(page, nullptr);
+    ZoomableView* zoom = page->zoomView();
+    const QPointF middle = page->photoRect().center();
+    ctrlWheel(page, zoom, middle, 3);
+    ASSERT_TRUE(waitUntil([&] { return zoom->zoomedIn() && controller->pageZoomed(); }));
+    const QTransform zoomed = zoom->transform();
+    QList<QPointF> swipe;
+    for (int i = 0; i <= 12; ++i) swipe.push_back(middle + QPointF(-12.0 * i, 0));
+    drag(page, swipe);
+    ASSERT_TRUE(waitUntil([&] { return !zoom->interacting(); }));
+    EXPECT_NE(zoom->transform(), zoomed) << "the swipe pans the zoomed photo";
+    EXPECT_TRUE(zoom->zoomedIn());
+    const QDeadlineTimer settle(400);
+    waitUntil([&] { return settle.hasExpired(); });
+    EXPECT_EQ(controller->index(), 0) << "a zoomed page is never turned by a swipe";
+    // Zoomed back out, the page is as before.
+    ctrlWheel(page, zoom, middle, -6);
+    ASSERT_TRUE(waitUntil([&] { return !zoom->zoomedIn() && !controller->pageZoomed(); }));
+
+    // Held on the photo: the plain wall while the press lasts, the route again after it.
+    const PhotoView before = page->photoView();
+    ASSERT_NE(before, PhotoView::plain);
+    press(page, middle);
+    ASSERT_TRUE(waitUntil([&] { return controller->peek() && page->photoView() == PhotoView::plain; }));
+    release(page, middle);
+    ASSERT_TRUE(waitUntil([&] { return !controller->peek() && page->photoView() == before; }));
+    EXPECT_EQ(controller->index(), 0);
+
+    // The full screen shows the same proposal.
+    controller->openFullscreen();
+    ASSERT_TRUE(waitUntil([&] { return browser->fullscreenView() && browser->fullscreenView()->isVisible(); }));
+    pictureInBothModes(QStringLiteral("generator-host-fullscreen"));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !controller->fullscreen(); }));
+
+    // The grade badge opens the wheel; one grade harder and confirmed, the badge shows it.
+    const GeneratorEntryPtr shownRoute = controller->current();
+    const QString firstGrade = shownRoute->grade;
+    GradeWheelSheet* sheet = nullptr;
+    ASSERT_TRUE(tapUntil([&] { return panel->gradeBadge(); }, [&] {
+        for (GradeWheelSheet* s : window().findChildren<GradeWheelSheet*>()) {
+            if (s->isVisible()) sheet = s;
+        }
+        return sheet != nullptr;
+    }));
+    QTest::keyClick(sheet->fontWheel(), Qt::Key_Down);
+    ASSERT_TRUE(tapUntil(QStringLiteral("gradeWheelConfirm"), [&] { return shownRoute->grade != firstGrade && panel->gradeBadge()->grade() == shownRoute->grade; }))
+        << shownRoute->grade.toStdString();
+    const QString regraded = shownRoute->grade;
+    EXPECT_EQ(controller->current(), shownRoute);
+
+    // The options page: the dyno switched on and back to the route. The route shown stays, the ones
+    // after it are proposed anew.
+    ASSERT_GE(controller->entries().size(), 2);
+    const GeneratorEntryPtr nextBefore = controller->entries().at(1);
+    ASSERT_TRUE(tapUntil([&] { return panel->settingsButton(); }, [&] { return shown(QStringLiteral("dynoSwitch")) != nullptr; }));
+    pictureInBothModes(QStringLiteral("generator-host-options"));
+    ASSERT_FALSE(controller->settings().options().dyno);
+    ASSERT_TRUE(tapUntil(QStringLiteral("dynoSwitch"), [&] { return controller->settings().options().dyno; }));
+    ASSERT_TRUE(tapUntil(QStringLiteral("optionsBack"), [&] { return !shown(QStringLiteral("generatorOptionsScreen")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !controller->settingsPending() && controller->entries().size() >= 2 && controller->entries().at(1) != nextBefore &&
+               controller->entries().at(1)->usable();
+    }));
+    EXPECT_EQ(controller->index(), 0);
+    EXPECT_EQ(controller->current(), shownRoute);
+    EXPECT_EQ(shownRoute->grade, regraded);
+
+    // The pad opens on the route shown (as the options page's draw chip asks the screen); a line
+    // from the start band up past the top line is taken and the pad closes on the same route.
+    controller->startDrawing();
+    ASSERT_TRUE(waitUntil([&] { return controller->drawing() && generator->drawPad() && generator->drawPad()->isVisible(); }));
+    DrawPad* pad = generator->drawPad();
+    ASSERT_TRUE(waitUntil([&] { return pad->canvas()->width() > 0 && pad->canvas()->height() > 0; }));
+    pictureInBothModes(QStringLiteral("generator-host-pad"));
+    const WallTemplate& wall = *controller->wallTemplate();
+    ASSERT_TRUE(wall.startLo().has_value());
+    const double from = wall.startLo()->at(0.5) - 0.04;
+    const double to = wall.top().at(0.5) - 0.04;
+    QList<QPointF> line;
+    for (int i = 0; i <= 20; ++i) {
+        const double t = i / 20.0;
+        line.push_back(QPointF((0.45 + 0.1 * std::sin(t * 3)) * pad->canvas()->width(), (from + (to - from) * t) * pad->canvas()->height()));
+    }
+    drag(pad->canvas(), line);
+    ASSERT_TRUE(waitUntil([&] { return !controller->drawing() && !generator->drawPad(); }));
+    EXPECT_EQ(controller->settings().options().shape, RouteShape::custom);
+    EXPECT_GE(controller->settings().options().customPath.size(), 2);
+    EXPECT_EQ(controller->current(), shownRoute);
+    EXPECT_EQ(shownRoute->grade, regraded);
+
+    // Saved with the grade it was given.
+    ASSERT_TRUE(tapUntil([&] { return panel->saveButton(); }, [&] { return shownRoute->saving || shownRoute->savedId; }));
+    ASSERT_TRUE(waitUntil([&] { return routesOn(kWallId).size() == 1; }));
+    EXPECT_EQ(routesOn(kWallId).front().value(QStringLiteral("grade")), firestore::Value(regraded));
+    ASSERT_TRUE(waitUntil([&] { return countOf(QStringLiteral("walls/") + kWallId) == 1; }));
 }
 
 }  // namespace
