@@ -8,8 +8,8 @@
 // A second way through the same generator by mouse and keyboard: Ctrl+wheel zooms the page photo
 // and a swipe then pans it without turning the page, a press held on the photo peeks at the plain
 // wall, the grade badge's wheel gives another grade, the options page changes a setting (the route
-// shown stays, the ones after it are made anew), the draw chip opens the pad where a line up the
-// wall is taken, and the regraded route is saved with its grade. Pictures of the route, the full
+// shown stays, the ones after it are made anew), the pad opens on the route shown and takes a line
+// drawn up the wall, and the regraded route is saved with its grade. Pictures of the route, the full
 // screen, the options and the pad in light and dark.
 #include "core/widgets/HitArea.h"
 #include "core/widgets/StyledText.h"
@@ -386,7 +386,9 @@ TEST_F(GeneratorJourneyTest, aSetterZoomsPeeksRegradesChangesOptionsDrawsALineAn
     EXPECT_EQ(controller->current(), shownRoute);
     EXPECT_EQ(shownRoute->grade, regraded);
 
-    // The pad opens on the route shown (as the options page's draw chip asks the screen); a line
+    // The pad opens on the route shown, as the options page's draw chip asks the screen (the chip
+    // itself is inert here: the sample settings pick the shape at random, and the options tests
+    // press it); a line
     // from the start band up past the top line is taken and the pad closes on the same route.
     controller->startDrawing();
     ASSERT_TRUE(waitUntil([&] { return controller->drawing() && generator->drawPad() && generator->drawPad()->isVisible(); }));
