@@ -387,9 +387,9 @@ TEST_F(GeneratorJourneyTest, aSetterZoomsPeeksRegradesChangesOptionsDrawsALineAn
     EXPECT_EQ(shownRoute->grade, regraded);
 
     // The pad opens on the route shown, as the options page's draw chip asks the screen (the chip
-    // itself is inert here: the sample settings pick the shape at random, and the options tests
-    // press it); a line
-    // from the start band up past the top line is taken and the pad closes on the same route.
+    // itself is inert here: the default settings pick the shape at random; the options tests press
+    // it). A line from the start band up past the top line is taken and the pad closes on the same
+    // route.
     controller->startDrawing();
     ASSERT_TRUE(waitUntil([&] { return controller->drawing() && generator->drawPad() && generator->drawPad()->isVisible(); }));
     DrawPad* pad = generator->drawPad();
