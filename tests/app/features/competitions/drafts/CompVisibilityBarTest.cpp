@@ -158,8 +158,8 @@ TEST_F(CompVisibilityBarTest, aRefusedWriteSaysWhyAndTheSwitchReturns)
     bar->visibilitySwitch()->activate();
     ASSERT_TRUE(runUntil([&] { return !noteText().isEmpty(); }));
     EXPECT_NE(noteText(), english->compNowHiddenFromWalls());
-    ASSERT_TRUE(runUntil([&] { return bar->visibilitySwitch()->isInteractive(); }));
-    EXPECT_TRUE(bar->shownVisible());
+    // The note may come a turn before the switch snaps back: wait for the end state itself.
+    EXPECT_TRUE(runUntil([&] { return bar->visibilitySwitch()->isInteractive() && bar->shownVisible(); }));
     EXPECT_EQ(stored("competitions/others")->value("isHiddenFromWalls"), firestore::Value(false));
 }
 
