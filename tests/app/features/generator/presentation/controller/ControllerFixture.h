@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +63,9 @@ class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The scripted generator holds its runs on their workers until the test opens its gate:
+        // three proposals in flight need three workers, also on a two-core machine.
+        QThreadPool::globalInstance()->setMaxThreadCount(std::max(QThreadPool::globalInstance()->maxThreadCount(), 6));
         session = providers::ProviderContainer::create(
             {preferences::preferencesProvider.overrideWithValue(preferences::PreferencesStore::open(dir.filePath("p.json"))),
              routeNamesProvider.overrideWith([loaded = names](providers::Ref&) { return loaded.future(); })});

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace vrex::testing {
 
 class GeneratorScreenTest : public GeneratorLibraryTest {
@@ -23,6 +25,9 @@ protected:
     void SetUp() override
     {
         GeneratorLibraryTest::SetUp();
+        // The scripted generator holds its runs on their workers until the test opens its gate:
+        // three proposals in flight need three workers, also on a two-core machine.
+        QThreadPool::globalInstance()->setMaxThreadCount(std::max(QThreadPool::globalInstance()->maxThreadCount(), 6));
         as(alice);
         generator.answerOnWall([](const PreparedWall& wall, const GeneratorOptions& options, std::int64_t seed) {
             return RouteGenerator::generate(wall, options, seed);
