@@ -159,27 +159,20 @@ protected:
         }
     }
 
-    void open(QSize size = QSize(900, 760))
+    // A page that only records the location it was opened at.
+    router::PageBuilder namedPage(QString name)
     {
-        if (!container) makeContainer();
-        router::RouterConfig config;
-        config.initialLocation = start;
-        auto named = [this](QString name) {  // records the location it was opened at
-            return [this, name](const router::RouteState& state) -> QWidget* {
-                auto* page = new QWidget;
-                page->setObjectName(name);
-                opened.push_back(state.uri.toString());
-                return page;
-            };
+        return [this, name](const router::RouteState& state) -> QWidget* {
+            auto* page = new QWidget;
+            page->setObjectName(name);
+            opened.push_back(state.uri.toString());
+            return page;
         };
-        std::vector<router::Route> routes = {
-            router::Route{.path = QStringLiteral("/walls/:wallId"), .builder = named(QStringLiteral("wall"))},
-            router::Route{.path = QStringLiteral("/walls/:wallId/generator"), .builder = makeGeneratorLibraryScreen},
-            router::Route{.path = QStringLiteral("/walls/:wallId/generator/new"), .builder = named(QStringLiteral("newTemplate"))},
-            router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId"), .builder = named(QStringLiteral("generator"))},
-            router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId/edit"),
-                          .builder = named(QStringLiteral("editTemplate"))},
-        };
+    }
+
+    // The routes in a themed, localised window of that size over the session.
+    void showRoutes(router::RouterConfig config, const std::vector<router::Route>& routes, QSize size)
+    {
         config.routes = router::RouteList(routes.begin(), routes.end());
         config.observers.push_back(TapGuardObserver::instance());
         router = std::make_unique<router::Router>(config);
@@ -197,6 +190,23 @@ protected:
         scope->resize(size);
         scope->show();
         settle();
+    }
+
+    void open(QSize size = QSize(900, 760))
+    {
+        if (!container) makeContainer();
+        router::RouterConfig config;
+        config.initialLocation = start;
+        auto named = [this](QString name) { return namedPage(std::move(name)); };
+        std::vector<router::Route> routes = {
+            router::Route{.path = QStringLiteral("/walls/:wallId"), .builder = named(QStringLiteral("wall"))},
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator"), .builder = makeGeneratorLibraryScreen},
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator/new"), .builder = named(QStringLiteral("newTemplate"))},
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId"), .builder = named(QStringLiteral("generator"))},
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId/edit"),
+                          .builder = named(QStringLiteral("editTemplate"))},
+        };
+        showRoutes(std::move(config), routes, size);
     }
 
     // Until the screen lists the number of cards (or shows another state).

@@ -50,14 +50,7 @@ protected:
         if (!container) makeContainer();
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/walls/w1/generator/") + templateId;
-        auto named = [this](QString name) {
-            return [this, name](const router::RouteState& state) -> QWidget* {
-                auto* page = new QWidget;
-                page->setObjectName(name);
-                opened.push_back(state.uri.toString());
-                return page;
-            };
-        };
+        auto named = [this](QString name) { return namedPage(std::move(name)); };
         cacheTemplatePhoto();
         GeneratorScreenOptions options;
         options.runner = generator.runner();
@@ -72,23 +65,7 @@ protected:
             router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId/edit"),
                           .builder = named(QStringLiteral("editTemplate"))},
         };
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        config.observers.push_back(TapGuardObserver::instance());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
-        settle();
+        showRoutes(std::move(config), routes, size);
     }
 
     // The seeded template's photo in a disk cache of the test's, under the address it names.
