@@ -138,6 +138,9 @@ public:
 
     // ==== sections and reach (TemplateEditorSections.cpp) ====
 
+    // Clamps the radius to 0.05..0.75 of the photo width and passes the template to changed().
+    void setReach(double radius);
+
     // ==== photo (TemplateEditorPhoto.cpp) ====
 
     bool photoBusy() const { return photoBusy_; }
@@ -158,6 +161,31 @@ public:
     const QTransform& canvasTransform() const { return canvasTransform_; }
     const QRectF& photoRect() const { return photoRect_; }
     PhotoMapping mapping() const { return PhotoMapping(canvasTransform_, photoRect_); }
+
+    // The tool (buttons or the keys A, S, D): drops the stroke and resets the pointer count.
+    void setTool(HoldTool tool);
+    void setDotSize(int size);
+    // The hide-holds button.
+    void setHideHolds(bool hide);
+    // On one of the three hold steps.
+    bool holdStep() const;
+    // Holds hidden: a hold step with the button's flag or Space held.
+    bool effectiveHide() const;
+    // Dot, outline and erase input is live: the edit right, the holds step, holds shown.
+    bool toolsLive() const;
+    // Whether the zone is edited as a drawn area: its entry in the area-mode map, else whether the
+    // template has that zone's area.
+    bool isArea(const WallTemplate& wallTemplate, ZoneEdit zone) const;
+    void setAreaMode(ZoneEdit zone, bool area);
+    void setRedrawArea(bool redraw);
+    // Drops the lasso stroke and resets the pointer count.
+    void clearStroke();
+    void pushUndo();
+    void undoHolds();
+    // Set by the canvas: its zoom and pan (says transformChanged()) and, at each layout, the photo
+    // rectangle.
+    void setCanvasTransform(const QTransform& transform);
+    void setPhotoRect(const QRectF& rect);
 
     // ==== handles (TemplateEditorHandles.cpp) ====
 
