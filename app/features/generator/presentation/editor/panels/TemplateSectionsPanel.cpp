@@ -150,8 +150,8 @@ void TemplateSectionsPanel::askTotal()
     runUnawaited([](TemplateSectionsPanel* self) -> QCoro::Task<> {
         if (!self->state_.wallTemplate()) co_return;
         const auto l = catalogueOrFallback(self);
-        const std::optional<double> total = co_await whileAlive(
-            self, askTemplateNumber(self, l->tedTotalHeightAlong(), self->state_.wallTemplate()->totalLengthM()));
+        auto asking = whileAlive(self, askTemplateNumber(self, l->tedTotalHeightAlong(), self->state_.wallTemplate()->totalLengthM()));
+        const std::optional<double> total = co_await asking;
         if (total) self->state_.setTotal(*total);
     }(this));
 }
@@ -162,8 +162,8 @@ void TemplateSectionsPanel::askLength(int index)
         const std::optional<WallTemplate>& wallTemplate = self->state_.wallTemplate();
         if (!wallTemplate || index >= wallTemplate->sections().size()) co_return;
         const auto l = catalogueOrFallback(self);
-        const std::optional<double> length = co_await whileAlive(
-            self, askTemplateNumber(self, l->tedSectionLength(index + 1), wallTemplate->sections()[index].lengthM));
+        auto asking = whileAlive(self, askTemplateNumber(self, l->tedSectionLength(index + 1), wallTemplate->sections()[index].lengthM));
+        const std::optional<double> length = co_await asking;
         if (length) self->state_.setSection(index, length, std::nullopt);
     }(this, index));
 }

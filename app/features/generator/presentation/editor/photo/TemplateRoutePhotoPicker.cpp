@@ -199,7 +199,8 @@ QCoro::Task<std::optional<QString>> TemplateRoutePhotoPicker::open(QString wallI
     options.scrollControlled = true;
     options.heightFactor = templateRoutePhotoMetrics::heightShare;
     auto shown = router::showBottomSheet<QString>(std::move(builder), options);
-    co_return co_await shown;
+    const std::optional<QString> url = co_await shown;
+    co_return url;
 }
 
 }  // namespace vrex

@@ -37,9 +37,9 @@ protected:
                                  {"photoUrl", sample.photoUrl()}, {"photoW", std::int64_t(sample.photoW())},
                                  {"photoH", std::int64_t(sample.photoH())},
                                  {"bounds", firestore::ValueList{0.93, 0.6, 0.07}},
-                                 {"sections", firestore::ValueList{firestore::ValueMap{{"lengthM", 1.5}, {"angleDeg", 0.0}},
-                                                                   firestore::ValueMap{{"lengthM", 3.0}, {"angleDeg", 30.0}}}}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) data[it->first] = it->second;
+                                 {"lengths", firestore::ValueList{1.5, 3.0}},
+                                 {"angles", firestore::ValueList{0.0, 30.0}}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) data.insert(it->first, it->second);
         seed(QStringLiteral("wallTemplates/") + id, data);
         return id;
     }
