@@ -57,6 +57,7 @@ TemplateSectionsPanel::TemplateSectionsPanel(TemplateEditorState& state, QWidget
     totalTitle_ = new StyledText(QString(), [](const AppTheme& t) {
         TextStyle style = t.text.bodyMedium;
         style.weight = 700;
+        style.color = t.colors.textPrimary;
         return style;
     });
     totalRow->addWidget(totalTitle_, 1, Qt::AlignVCenter);
@@ -95,6 +96,7 @@ TemplateSectionsPanel::TemplateSectionsPanel(TemplateEditorState& state, QWidget
     add_->setIcon(glyphIcon(Glyph::add), m::addIcon);
     add_->setObjectName(QStringLiteral("templateAddSection"));
     column->addWidget(add_, 0, Qt::AlignLeft);
+    column->addStretch(1);
 
     watchL10n(this, [this, helpRow](const l10n::AppLocalizations& l) {
         // The explanation is fixed at construction: a new language makes a new dot.

@@ -130,6 +130,8 @@ TemplateRoutePhotoPicker::TemplateRoutePhotoPicker(QString wallId, QWidget* pare
     gridLayout_ = new QGridLayout(grid_);
     gridLayout_->setContentsMargins(0, 0, 0, 0);
     gridLayout_->setSpacing(m::gap);
+    // Tiles keep their size from the left; a short row leaves its end empty.
+    gridLayout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(grid_);
     column->addStretch(1);
     setBody(body);

@@ -250,12 +250,12 @@ TEST_F(TemplatePanelsTest, TheHowToCardOffersBothWaysAndAWaitWhileAPhotoIsPrepar
     EXPECT_FALSE(intro->routeButton()->isVisible());
     EXPECT_TRUE(intro->preparingText()->isVisible());
     EXPECT_EQ(intro->preparingText()->text(), QString::fromUtf8("Preparing and uploading the photo…"));
-    takePicture(*scope, QStringLiteral("template-photo-intro-busy-light"));
+    takePicture(*scope, QStringLiteral("template-photo-intro-busy-dark"));
     state().failPhotoWork(QStringLiteral("The photo could not be uploaded. Check your connection and try again."));
     settle();
     EXPECT_TRUE(intro->errorText()->isVisible());
     EXPECT_TRUE(intro->pickButton()->isVisible());
-    takePicture(*scope, QStringLiteral("template-photo-intro-error-light"));
+    takePicture(*scope, QStringLiteral("template-photo-intro-error-dark"));
 }
 
 }  // namespace
