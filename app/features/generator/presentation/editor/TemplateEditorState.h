@@ -135,6 +135,10 @@ public:
     ZoneEdit zoneEdit() const { return zoneEdit_; }
     // The zones bar's choice: also drops the stroke and the area redraw flag.
     void setZoneEdit(ZoneEdit zone);
+    // The first step of a loaded template: info without a name, photo without a photo, else holds.
+    static TemplateStep firstStep(const WallTemplate& wallTemplate);
+    // The author named in the read-only banner: the template's author name, empty when unknown.
+    QString authorName() const { return template_ ? template_->authorName() : QString(); }
 
     // ==== sections and reach (TemplateEditorSections.cpp) ====
 
@@ -208,6 +212,8 @@ Q_SIGNALS:
 
 private:
     void update();
+    // The first load, once the template's value and the user are known.
+    void tryFirstLoad();
     // Every replacement of the working copy goes here: the revision is the save's identity test.
     void setWorkingCopy(const WallTemplate& wallTemplate);
 
@@ -231,6 +237,7 @@ private:
     bool spaceHeld_ = false;
     ZoneEdit zoneEdit_ = ZoneEdit::start;
     bool disposed_ = false;
+    std::optional<providers::AsyncValue<std::optional<WallTemplate>>> stored_;
 
     // photo
     bool photoBusy_ = false;
