@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/holds/detect/ScannedHold.h"
+#include "core/routes/CropRect.h"
+#include "features/generator/data/TemplatePhoto.h"
 #include "features/generator/data/WallTemplateRepository.h"
 #include "features/generator/domain/HoldGrip.h"
 #include "features/generator/domain/TemplateHold.h"
@@ -142,8 +144,32 @@ public:
 
     // ==== sections and reach (TemplateEditorSections.cpp) ====
 
+    // The limits the panels keep: out-of-range input is clamped, never refused.
+    static constexpr double kMinSectionM = 0.2;
+    static constexpr double kMaxSectionM = 15;
+    static constexpr double kMinAngleDeg = -30;
+    static constexpr double kMaxAngleDeg = 75;
+    static constexpr double kMinTotalM = 1;
+    static constexpr double kMaxTotalM = 30;
+    static constexpr int kMaxSections = 8;
+    static constexpr double kMinReach = 0.05;
+    static constexpr double kMaxReach = 0.75;
+
+    // The section's length and/or angle, each clamped. Nothing happens without a working copy or
+    // for an index outside the sections (as for every edit below).
+    void setSection(int index, std::optional<double> length, std::optional<double> angle);
+    // Splits the section with the largest photo span (the lower on a tie) into two halves of the
+    // same angle with a new line halfway; nothing at kMaxSections.
+    void addSection();
+    // Merges the section into its upper neighbour (the top one into the one below), the line
+    // between them removed; nothing with one section.
+    void removeSection(int index);
+    // Scales every section to make the total (clamped to 1..30 m), each clamped on its own.
+    void setTotal(double meters);
     // Clamps the radius to 0.05..0.75 of the photo width and passes the template to changed().
     void setReach(double radius);
+    // The radius whose arm span is 1.75 m at the reach circle's centre ("Default size").
+    double defaultReachRadius() const;
 
     // ==== photo (TemplateEditorPhoto.cpp) ====
 
@@ -151,6 +177,35 @@ public:
     const std::optional<QString>& photoError() const { return photoError_; }
     // JPEG bytes of each photo this editor uploaded, by photo URL.
     const QHash<QString, QByteArray>& photoBytes() const { return photoBytes_; }
+    // The session's repository the photos are uploaded with.
+    const std::shared_ptr<WallTemplateRepository>& photoRepository() const { return options_.repository; }
+
+    // An upload or crop starts: busy, the error cleared.
+    void beginPhotoWork();
+    // An attempt ended without a new photo: not busy, with the error text shown (none: no text).
+    void failPhotoWork(std::optional<QString> error);
+
+    // The template with a newly prepared photo: its URL and size, the camera fields exactly the
+    // photo's; on the template's first photo the reach radius for 1.75 m at the circle's centre.
+    static WallTemplate withNewPhoto(const WallTemplate& current, const QString& url, const TemplatePhoto& photo);
+    // Adopts an uploaded photo into the working copy (withNewPhoto), keeps its bytes by URL,
+    // resets the canvas zoom, ends the busy state and saves at once. Nothing without a working copy.
+    QCoro::Task<> adoptPhoto(QString url, TemplatePhoto photo);
+
+    // Cropping is refused while any hold is marked (the holds would no longer fit the picture).
+    bool cropRefused() const;
+    // The crop keeps the whole photo (each edge within 0.0005 of it): nothing to do.
+    static bool keepsWholePhoto(const CropRect& crop);
+    // The template after a crop: the new photo and size, the 35 mm equivalent the geometry used
+    // before divided by the larger kept share (10..120), and the reach radius for 1.75 m again.
+    static WallTemplate withCroppedPhoto(const WallTemplate& before, const QString& url, QSizeF size, const CropRect& crop);
+    // Adopts the uploaded crop as adoptPhoto does.
+    QCoro::Task<> adoptCroppedPhoto(QString url, QByteArray bytes, QSizeF size, CropRect crop);
+
+private:
+    void resetCanvasZoomForPhoto();
+
+public:
 
     // ==== canvas (TemplateEditorCanvas.cpp) ====
 
