@@ -1,6 +1,8 @@
 #include "features/generator/presentation/editor/canvas/TemplateOverlayLayer.h"
 
+#include "core/localization/Localization.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
+#include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 
 #include <QPainter>
 
@@ -20,7 +22,15 @@ void TemplateOverlayLayer::paintEvent(QPaintEvent*)
 {
     if (!state_.wallTemplate()) return;
     QPainter painter(this);
-    Q_UNUSED(painter);
+    const TemplateOverlayPainter overlay({.wallTemplate = *state_.wallTemplate(),
+                                          .step = state_.step(),
+                                          .mapping = state_.mapping(),
+                                          .l10n = l10nOf(this),
+                                          .stroke = state_.stroke(),
+                                          .movingHold = state_.movingHold(),
+                                          .zoneEdit = state_.zoneEdit(),
+                                          .hideHolds = state_.effectiveHide()});
+    overlay.paint(painter, QSizeF(size()));
 }
 
 }  // namespace vrex
