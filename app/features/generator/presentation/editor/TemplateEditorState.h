@@ -8,6 +8,7 @@
 #include "features/generator/domain/TemplateHold.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/presentation/editor/PhotoMapping.h"
+#include "features/generator/presentation/editor/canvas/HandleDrags.h"
 #include "features/generator/presentation/editor/TemplateStep.h"
 #include "platform/clock/Clock.h"
 #include "platform/providers/AsyncValue.h"
@@ -246,9 +247,45 @@ public:
     void setCanvasTransform(const QTransform& transform);
     void setPhotoRect(const QRectF& rect);
 
+    // Pointer positions below are photo-box points: logical pixels inside the photo rectangle
+    // before the zoom, with the photo box's size.
+    // Each coordinate over the size, clamped to 0..1.
+    static QPointF norm(QPointF point, QSizeF size);
+    // The hold under the point: outlines containing it first (the smallest wins, then the earlier),
+    // else the nearest centre within 22 screen pixels (on equal distances the later); none else.
+    std::optional<int> holdAt(QPointF point, QSizeF size) const;
+    // The input table of the canvas: what a tap, a long press and a stroke do on this step.
+    void tap(QPointF point, QSizeF size);
+    bool longPressLive() const;
+    // Stroke capture: the draw tool on the holds step, or a zone area being drawn.
+    bool strokeLive() const;
+    // The dot tool: a hit is removed, else a dot is added (at most 800 holds).
+    void tapHold(QPointF point, QSizeF size);
+    void tapErase(QPointF point, QSizeF size);
+    // The hit's grip becomes `grip`, or medium when it already was.
+    void tapGrip(QPointF point, QSizeF size, HoldGrip grip);
+    // A long press moves a hold: one undo entry at the grab, saved when dropped.
+    void grabHold(QPointF point, QSizeF size);
+    void moveHold(QPointF point, QSizeF size);
+    void dropHold();
+    // Lasso strokes; a second pointer drops the stroke, and a cancel counts as an up.
+    void strokeDown(QPointF point, QSizeF size);
+    void strokeMove(QPointF point, QSizeF size);
+    void strokeUp();
+    // A traced hold replacing the holds whose centres it covers (taking the latest one's grip).
+    void addOutlined(const QList<double>& outline);
+    static WallTemplate withArea(const WallTemplate& wallTemplate, ZoneEdit zone,
+                                 const std::optional<QList<double>>& area);
+
     // ==== handles (TemplateEditorHandles.cpp) ====
 
     QPointF grabOffset() const { return grabOffset_; }
+    // The handles of the current step; none without the edit right or while holds are hidden.
+    QList<handleDrags::HandleSpec> handles() const;
+    // A handle drag begins with the pointer at that canvas point (none: the canvas is not laid
+    // out); each move places the handle's centre under the pointer less the grab offset.
+    void startHandleDrag(const handleDrags::HandleSpec& handle, std::optional<QPointF> pointer);
+    void dragHandle(const handleDrags::HandleSpec& handle, std::optional<QPointF> pointer);
 
     // ==== detection (TemplateEditorDetect.cpp) ====
 
