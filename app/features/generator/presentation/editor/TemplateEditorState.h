@@ -293,6 +293,35 @@ public:
     const std::optional<QString>& detectNote() const { return detectNote_; }
     const std::optional<QList<TemplateHold>>& detectedHolds() const { return detectedHolds_; }
     const std::optional<QString>& detectedPhotoUrl() const { return detectedPhotoUrl_; }
+    // Whole seconds since the running detection started (0 when none runs).
+    int detectSeconds() const;
+
+    // Detected holds merged into a hold list, in their order: each outline reduced (a reduced
+    // outline of fewer than 3 points is skipped), the holds whose centre it covers replaced by one
+    // hold with the grip of the latest of them (medium when none). The merge stops before the
+    // template would exceed the hold limit; `stoppedAtLimit` says so.
+    struct DetectMerge {
+        QList<TemplateHold> holds;
+        bool stoppedAtLimit = false;
+    };
+    static DetectMerge mergeDetected(const QList<TemplateHold>& holds, const ScannedHolds& detected);
+    // The merge into the working template: one undo entry and one save; nothing for an empty list
+    // or without a template. Answers whether the merge stopped at the limit.
+    bool applyDetected(const ScannedHolds& detected);
+    // The last detection ran on the current photo: the detect button offers its result again.
+    bool canRestoreDetected() const;
+    // The holds differ from the detected state (compared by their stored form, in order).
+    bool holdsChangedSinceDetection() const;
+    // Back to the detected state: one undo entry, the save, the note.
+    void restoreDetected();
+    // A run starts: the stopwatch, the ticker that refreshes the elapsed seconds, the note cleared.
+    void beginDetection();
+    // A run on that photo answered: the merge, the remembered result and the note with the count.
+    void finishDetection(const QString& photoUrl, const ScannedHolds& detected);
+    // A run failed: the holds stay, the note says so.
+    void failDetection();
+    // Every run ends here: the ticker stopped, the flag cleared.
+    void endDetection();
 
 Q_SIGNALS:
     // Something above changed; the screen rebuilds what shows it.
