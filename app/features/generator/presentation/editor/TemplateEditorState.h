@@ -8,6 +8,7 @@
 #include "features/generator/domain/TemplateHold.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/presentation/editor/PhotoMapping.h"
+#include "features/generator/presentation/editor/canvas/HandleDrags.h"
 #include "features/generator/presentation/editor/TemplateStep.h"
 #include "platform/clock/Clock.h"
 #include "platform/providers/AsyncValue.h"
@@ -137,6 +138,10 @@ public:
     ZoneEdit zoneEdit() const { return zoneEdit_; }
     // The zones bar's choice: also drops the stroke and the area redraw flag.
     void setZoneEdit(ZoneEdit zone);
+    // The first step of a loaded template: info without a name, photo without a photo, else holds.
+    static TemplateStep firstStep(const WallTemplate& wallTemplate);
+    // The author named in the read-only banner: the template's author name, empty when unknown.
+    QString authorName() const { return template_ ? template_->authorName() : QString(); }
 
     // ==== sections and reach (TemplateEditorSections.cpp) ====
 
@@ -242,9 +247,45 @@ public:
     void setCanvasTransform(const QTransform& transform);
     void setPhotoRect(const QRectF& rect);
 
+    // Pointer positions below are photo-box points: logical pixels inside the photo rectangle
+    // before the zoom, with the photo box's size.
+    // Each coordinate over the size, clamped to 0..1.
+    static QPointF norm(QPointF point, QSizeF size);
+    // The hold under the point: outlines containing it first (the smallest wins, then the earlier),
+    // else the nearest centre within 22 screen pixels (on equal distances the later); none else.
+    std::optional<int> holdAt(QPointF point, QSizeF size) const;
+    // The input table of the canvas: what a tap, a long press and a stroke do on this step.
+    void tap(QPointF point, QSizeF size);
+    bool longPressLive() const;
+    // Stroke capture: the draw tool on the holds step, or a zone area being drawn.
+    bool strokeLive() const;
+    // The dot tool: a hit is removed, else a dot is added (at most 800 holds).
+    void tapHold(QPointF point, QSizeF size);
+    void tapErase(QPointF point, QSizeF size);
+    // The hit's grip becomes `grip`, or medium when it already was.
+    void tapGrip(QPointF point, QSizeF size, HoldGrip grip);
+    // A long press moves a hold: one undo entry at the grab, saved when dropped.
+    void grabHold(QPointF point, QSizeF size);
+    void moveHold(QPointF point, QSizeF size);
+    void dropHold();
+    // Lasso strokes; a second pointer drops the stroke, and a cancel counts as an up.
+    void strokeDown(QPointF point, QSizeF size);
+    void strokeMove(QPointF point, QSizeF size);
+    void strokeUp();
+    // A traced hold replacing the holds whose centres it covers (taking the latest one's grip).
+    void addOutlined(const QList<double>& outline);
+    static WallTemplate withArea(const WallTemplate& wallTemplate, ZoneEdit zone,
+                                 const std::optional<QList<double>>& area);
+
     // ==== handles (TemplateEditorHandles.cpp) ====
 
     QPointF grabOffset() const { return grabOffset_; }
+    // The handles of the current step; none without the edit right or while holds are hidden.
+    QList<handleDrags::HandleSpec> handles() const;
+    // A handle drag begins with the pointer at that canvas point (none: the canvas is not laid
+    // out); each move places the handle's centre under the pointer less the grab offset.
+    void startHandleDrag(const handleDrags::HandleSpec& handle, std::optional<QPointF> pointer);
+    void dragHandle(const handleDrags::HandleSpec& handle, std::optional<QPointF> pointer);
 
     // ==== detection (TemplateEditorDetect.cpp) ====
 
@@ -252,6 +293,35 @@ public:
     const std::optional<QString>& detectNote() const { return detectNote_; }
     const std::optional<QList<TemplateHold>>& detectedHolds() const { return detectedHolds_; }
     const std::optional<QString>& detectedPhotoUrl() const { return detectedPhotoUrl_; }
+    // Whole seconds since the running detection started (0 when none runs).
+    int detectSeconds() const;
+
+    // Detected holds merged into a hold list, in their order: each outline reduced (a reduced
+    // outline of fewer than 3 points is skipped), the holds whose centre it covers replaced by one
+    // hold with the grip of the latest of them (medium when none). The merge stops before the
+    // template would exceed the hold limit; `stoppedAtLimit` says so.
+    struct DetectMerge {
+        QList<TemplateHold> holds;
+        bool stoppedAtLimit = false;
+    };
+    static DetectMerge mergeDetected(const QList<TemplateHold>& holds, const ScannedHolds& detected);
+    // The merge into the working template: one undo entry and one save; nothing for an empty list
+    // or without a template. Answers whether the merge stopped at the limit.
+    bool applyDetected(const ScannedHolds& detected);
+    // The last detection ran on the current photo: the detect button offers its result again.
+    bool canRestoreDetected() const;
+    // The holds differ from the detected state (compared by their stored form, in order).
+    bool holdsChangedSinceDetection() const;
+    // Back to the detected state: one undo entry, the save, the note.
+    void restoreDetected();
+    // A run starts: the stopwatch, the ticker that refreshes the elapsed seconds, the note cleared.
+    void beginDetection();
+    // A run on that photo answered: the merge, the remembered result and the note with the count.
+    void finishDetection(const QString& photoUrl, const ScannedHolds& detected);
+    // A run failed: the holds stay, the note says so.
+    void failDetection();
+    // Every run ends here: the ticker stopped, the flag cleared.
+    void endDetection();
 
 Q_SIGNALS:
     // Something above changed; the screen rebuilds what shows it.
@@ -263,6 +333,8 @@ Q_SIGNALS:
 
 private:
     void update();
+    // The first load, once the template's value and the user are known.
+    void tryFirstLoad();
     // Every replacement of the working copy goes here: the revision is the save's identity test.
     void setWorkingCopy(const WallTemplate& wallTemplate);
 
@@ -286,6 +358,7 @@ private:
     bool spaceHeld_ = false;
     ZoneEdit zoneEdit_ = ZoneEdit::start;
     bool disposed_ = false;
+    std::optional<providers::AsyncValue<std::optional<WallTemplate>>> stored_;
 
     // photo
     bool photoBusy_ = false;
