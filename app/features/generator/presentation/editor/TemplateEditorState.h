@@ -137,6 +137,8 @@ public:
     void setZoneEdit(ZoneEdit zone);
     // The first step of a loaded template: info without a name, photo without a photo, else holds.
     static TemplateStep firstStep(const WallTemplate& wallTemplate);
+    // The wall's plan image as last told: none while the wall is not loaded, empty without a plan.
+    const std::optional<QString>& mapImageUrl() const { return mapImageUrl_; }
     // The author named in the read-only banner: the template's author name, empty when unknown.
     QString authorName() const { return template_ ? template_->authorName() : QString(); }
 
