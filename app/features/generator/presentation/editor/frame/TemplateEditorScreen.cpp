@@ -82,6 +82,7 @@ TemplateEditorScreen::TemplateEditorScreen(QString wallId, std::optional<QString
         back_->setToolTip(l.commonBack());
         back_->setLabel(l.commonBack());
         failedText_->setText(l.tedLoadFailed());
+        if (state_) state_->setTexts(l10nOf(this));
         refresh();
     });
     // The state needs the session's repository (and, for a new template, its new id): it is made
@@ -108,6 +109,7 @@ void TemplateEditorScreen::attach(std::shared_ptr<WallTemplateRepository> reposi
     state_ = std::make_unique<TemplateEditorState>(
         TemplateEditorState::Options{.repository = std::move(repository), .wallId = wallId_, .templateId = templateId_});
     TemplateEditorState* state = state_.get();
+    state->setTexts(l10nOf(this));
     connect(state, &TemplateEditorState::stateChanged, this, [this] { refresh(); });
     connect(state, &TemplateEditorState::message, this, [this](const QString& text) { showTemplateEditorNote(this, text); });
     indicator_ = new TemplateSaveIndicator(*state);
