@@ -70,6 +70,8 @@ TemplateInfoStep::TemplateInfoStep(TemplateEditorState& state, QWidget* parent) 
                                },
                                .objectName = QStringLiteral("templateNameField")});
     name_->lineEdit()->setMaxLength(m::nameMaxLength);
+    // The card's question is the field's label.
+    name_->label()->hide();
     connect(name_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { state_.setName(text); });
     nameLayout->addWidget(name_);
     column_->addWidget(new VrexCard(nameBody, {.padding = QMargins(m::cardPadding, m::cardPadding, m::cardPadding, m::cardPadding),
@@ -91,6 +93,7 @@ TemplateInfoStep::TemplateInfoStep(TemplateEditorState& state, QWidget* parent) 
     column_->addWidget(mapCard_);
     column_->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false);
 
     Adaptive::watchViewWidth(this, [this](double) {
         const int side = int(contentSidePadding(this, templateInfoStepMetrics::maxWidth));

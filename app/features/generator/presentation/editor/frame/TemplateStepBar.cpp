@@ -31,7 +31,8 @@ TemplateStepChip::TemplateStepChip(TemplateStep step, std::function<void()> onTa
 void TemplateStepChip::setLook(const QString& label, bool selected, bool done)
 {
     if (label == label_ && selected == selected_ && done == done_) return;
-    const bool resized = label != label_ || done != done_;
+    // The check shows only on a done chip that is not selected: either change resizes it.
+    const bool resized = label != label_ || done != done_ || selected != selected_;
     label_ = label;
     selected_ = selected;
     done_ = done;

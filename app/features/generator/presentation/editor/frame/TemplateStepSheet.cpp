@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrex {
@@ -25,7 +26,9 @@ TemplateStepSheet::TemplateStepSheet(TemplateEditorState& state, TemplateEditorP
     scroll_ = new FittedScrollArea;
     scroll_->setObjectName(QStringLiteral("templateStepSheetScroll"));
     auto* content = new QWidget;
+    content_ = content;
     content->setAutoFillBackground(false);
+    content->installEventFilter(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(m::padding, m::padding, m::padding, m::padding);
     column->setSpacing(m::rowGap);
@@ -52,6 +55,8 @@ TemplateStepSheet::TemplateStepSheet(TemplateEditorState& state, TemplateEditorP
     row->addWidget(generate_);
     column->addLayout(row);
     scroll_->setWidget(content);
+    // The scroll area fills what it holds with the window's colour: the surface shows instead.
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll_);
 
     connect(&state_, &TemplateEditorState::stateChanged, this, [this] { refresh(); });
@@ -62,7 +67,31 @@ TemplateStepSheet::TemplateStepSheet(TemplateEditorState& state, TemplateEditorP
 
 void TemplateStepSheet::fitWindowHeight(int windowHeight)
 {
-    setMaximumHeight(int(std::floor(windowHeight * templateStepSheetMetrics::maxWindowShare)));
+    maxHeight_ = int(std::floor(windowHeight * templateStepSheetMetrics::maxWindowShare));
+    fitHeight();
+}
+
+void TemplateStepSheet::fitHeight()
+{
+    const int width = std::max(1, scroll_->viewport()->width() > 1 ? scroll_->viewport()->width() : this->width());
+    const int contentHeight = content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
+    const int wanted = std::min(maxHeight_, templatePanelMetrics::shadowRoom + contentHeight);
+    if (wanted != height() || minimumHeight() != wanted) setFixedHeight(wanted);
+}
+
+bool TemplateStepSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // A panel that grew or shrank asks its layout again.
+    if (watched == content_ && event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(this, [this] { fitHeight(); }, Qt::QueuedConnection);
+    }
+    return TemplatePanelSurface::eventFilter(watched, event);
+}
+
+void TemplateStepSheet::resizeEvent(QResizeEvent* event)
+{
+    TemplatePanelSurface::resizeEvent(event);
+    fitHeight();
 }
 
 void TemplateStepSheet::refresh()
@@ -96,6 +125,7 @@ void TemplateStepSheet::refresh()
     }
     generate_->setLabel(l->tedGenerateRoutes());
     generate_->setAction(state_.canGenerate() && generateAction_ ? generateAction_ : std::function<void()>());
+    fitHeight();
 }
 
 }  // namespace vrex

@@ -38,12 +38,20 @@ public:
     // Keeps the sheet within its share of the window's height.
     void fitWindowHeight(int windowHeight);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // As high as its content at its width, within the window's share.
+    void fitHeight();
 
     TemplateEditorState& state_;
     TemplateEditorParts parts_;
     FittedScrollArea* scroll_;
+    QWidget* content_;
+    int maxHeight_ = QWIDGETSIZE_MAX;
     QVBoxLayout* panelColumn_;
     std::array<QWidget*, 8> panels_{};
     ActionButton* back_;

@@ -328,6 +328,10 @@ TEST_F(EditorScreenTest, picturesOfEachStepAndTheBanner)
             EXPECT_TRUE(frame.rect().contains(sheet)) << "the sheet is cut off on step " << stepIndex(step);
             EXPECT_LE(sheet.height(), int(760 * 0.42) + 1);
             EXPECT_GE(sheet.height(), 40);
+            for (TemplateStep each : allTemplateSteps) {
+                TemplateStepChip* chip = editor()->stepBar()->chip(each);
+                EXPECT_GE(chip->width(), chip->sizeHint().width()) << "chip " << stepIndex(each) << " cut on step " << stepIndex(step);
+            }
         }
         closeWindow();
 
