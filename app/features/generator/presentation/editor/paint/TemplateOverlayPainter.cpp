@@ -1,0 +1,215 @@
+#include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
+
+#include "core/holds/painters/HoldPaths.h"
+#include "core/theme/TextStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrex {
+
+QColor templateOverlayLook::gripColour(HoldGrip grip)
+{
+    switch (grip) {
+    case HoldGrip::easy: return easy;
+    case HoldGrip::hard: return hard;
+    case HoldGrip::medium: break;
+    }
+    return medium;
+}
+
+double templateOverlayLook::dotRadiusOf(int r) { return dotRadius * dotFactors[std::clamp(r, 0, 2)]; }
+
+TemplateOverlayPainter::TemplateOverlayPainter(Inputs inputs) : in_(std::move(inputs)) {}
+
+void TemplateOverlayPainter::paint(QPainter& painter, QSizeF size) const
+{
+    if (in_.wallTemplate.photoUrl().isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintAll(painter, size);
+    paintStroke(painter);
+    painter.restore();
+}
+
+void TemplateOverlayPainter::paintAll(QPainter& painter, QSizeF size) const
+{
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    switch (in_.step) {
+    case TemplateStep::info:
+    case TemplateStep::photo: break;
+    case TemplateStep::sections:
+        paintHolds(painter, {.faint = true});
+        paintSections(painter);
+        break;
+    case TemplateStep::reach:
+        paintHolds(painter, {.faint = true});
+        paintReach(painter);
+        break;
+    case TemplateStep::holds: paintHolds(painter, {.placing = true}); break;
+    case TemplateStep::zones:
+        paintZones(painter);
+        paintHolds(painter, {.byZone = true, .faint = true});
+        paintZoneLabel(painter);
+        break;
+    case TemplateStep::easyHolds: paintHolds(painter, {.picking = HoldGrip::easy}); break;
+    case TemplateStep::hardHolds: paintHolds(painter, {.picking = HoldGrip::hard}); break;
+    }
+    painter.restore();
+}
+
+void TemplateOverlayPainter::paintStroke(QPainter& painter) const
+{
+    if (!in_.stroke || in_.stroke->size() < 4) return;
+    const QList<double>& flat = *in_.stroke;
+    QPolygonF points;
+    points.reserve(flat.size() / 2);
+    for (qsizetype i = 0; i + 1 < flat.size(); i += 2) points.push_back(in_.mapping.toScreen(flat[i], flat[i + 1]));
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 0, 0, 102), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(points);
+    painter.setPen(QPen(templateOverlayLook::lasso, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(points);
+    // How the lasso will close.
+    painter.setPen(QPen(templateOverlayLook::lasso, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(points.last(), points.first());
+    painter.restore();
+}
+
+QPainterPath TemplateOverlayPainter::outlinePath(const QList<double>& outline) const
+{
+    const qsizetype n = outline.size() / 2;
+    if (n < 3) return {};
+    // Mapped point by point and then smoothed in canvas points: the same curve, since the canvas
+    // transform is affine.
+    QList<double> canvas;
+    canvas.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF p = in_.mapping.toScreen(outline[2 * i], outline[2 * i + 1]);
+        canvas.append(p.x());
+        canvas.append(p.y());
+    }
+    return vrex::outlinePath(canvas, QSizeF(1, 1)).value_or(QPainterPath());
+}
+
+void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& options) const
+{
+    namespace look = templateOverlayLook;
+    if (in_.hideHolds) return;
+    const WallTemplate& t = in_.wallTemplate;
+    const QList<TemplateHold>& holds = t.holds();
+    painter.save();
+    for (qsizetype i = 0; i < holds.size(); ++i) {
+        const TemplateHold& hold = holds[i];
+        const bool dimmed = options.picking && hold.grip != *options.picking;
+        QColor colour = options.placing ? look::lasso : (dimmed ? QColor(Qt::white) : look::gripColour(hold.grip));
+        if (options.byZone) {
+            if (t.inFeetZone(hold.x, hold.y)) {
+                colour = look::feetFill;
+            } else if (t.inTopZone(hold.x, hold.y)) {
+                colour = look::top;
+            }
+        }
+        const double g = dimmed ? 0.25 : (options.faint ? 0.45 : 1.0);
+        const double shadowAlpha = dimmed ? 0.1 : (options.faint ? 0.18 : 0.45);
+        const bool moving = in_.movingHold && *in_.movingHold == i;
+        const double radius = look::dotRadiusOf(hold.r) * (moving ? look::movingFactor : 1.0);
+        const QPointF centre = in_.mapping.toScreen(hold.x, hold.y);
+
+        QPainterPath shape;
+        if (hold.outline) {
+            shape = outlinePath(*hold.outline);
+        } else {
+            shape.addEllipse(centre, radius, radius);
+        }
+        if (!shape.isEmpty()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(withOpacity(Qt::black, shadowAlpha), 4.6));
+            painter.drawPath(shape);
+            painter.fillPath(shape, withOpacity(colour, 0.32 * g));
+            painter.setPen(QPen(withOpacity(colour, g), 2.6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+            painter.drawPath(shape);
+        }
+        if (moving) {
+            const double arm = 0.6 * radius;
+            painter.setPen(QPen(Qt::white, 1.2));
+            painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
+            painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+        }
+    }
+    painter.restore();
+}
+
+void TemplateOverlayPainter::line(QPainter& painter, QPointF from, QPointF to, const QColor& colour, double width) const
+{
+    const QPointF a = in_.mapping.toScreen(from);
+    const QPointF b = in_.mapping.toScreen(to);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 0, 0, 115), width + 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(a, b);
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(a, b);
+}
+
+void TemplateOverlayPainter::areaOutline(QPainter& painter, const QPainterPath& path, const QColor& colour,
+                                         double width) const
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 0, 0, 89), width + 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path);
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path);
+}
+
+QPainterPath TemplateOverlayPainter::band(double a, double b, double c, double d) const
+{
+    return poly({QPointF(0, a), QPointF(1, b), QPointF(1, d), QPointF(0, c)});
+}
+
+QPainterPath TemplateOverlayPainter::poly(const QList<QPointF>& photoPoints) const
+{
+    QPainterPath path;
+    if (photoPoints.isEmpty()) return path;
+    path.moveTo(in_.mapping.toScreen(photoPoints.first()));
+    for (qsizetype i = 1; i < photoPoints.size(); ++i) path.lineTo(in_.mapping.toScreen(photoPoints[i]));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath TemplateOverlayPainter::areaPath(const QList<double>& flat) const
+{
+    QList<QPointF> points;
+    points.reserve(flat.size() / 2);
+    for (qsizetype i = 0; i + 1 < flat.size(); i += 2) points.append(QPointF(flat[i], flat[i + 1]));
+    return poly(points);
+}
+
+void paintTemplatePill(QPainter& painter, const QString& text, QPointF anchor, const QColor& colour,
+                       TemplatePillOptions options)
+{
+    TextStyle style{.size = options.small ? 10.5 : 12.0, .weight = 700, .letterSpacing = options.small ? 0.2 : 0.0};
+    const QFont font = style.font();
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, 320);
+    const double textWidth = metrics.horizontalAdvance(shown);
+    const double textHeight = metrics.height();
+    const QSizeF box(textWidth + 16, textHeight + 8);
+    const double left = options.alignLeft ? anchor.x() : anchor.x() - box.width() / 2;
+    const QRectF rect(QPointF(left, anchor.y() - box.height() / 2), box);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(rect, 8, 8);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(rect.left() + 8, rect.top() + 4, textWidth + 1, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     shown);
+    painter.restore();
+}
+
+}  // namespace vrex
