@@ -127,6 +127,9 @@ enum class Glyph {
     shuffle,     // two crossing arrows to the right (picked at random)
     gesture,     // a hand-drawn squiggle (drawing a line by hand)
     bookmarkAdd,  // a bookmark ribbon with a plus beside its top (keeping a proposal)
+    // The template editor's drag handles.
+    unfoldMore,  // two chevrons, one up above one down (dragged up and down)
+    openWith,    // four arrows out from the centre (dragged anywhere)
     // Route photos: how dark the photo around the holds is, and stepping between photos.
     dimLight,     // a sun with rays, its disc outlined
     dimHalf,      // a sun with rays, its disc half filled

@@ -51,6 +51,18 @@ std::optional<GlyphShape> generatorGlyphShape(Glyph glyph)
         p.cubicTo(18, 12, 16, 18, 18.5, 18);
         p.cubicTo(19.5, 18, 20.2, 17, 20.5, 16);
         break;
+    case Glyph::unfoldMore:
+        addPolyline(p, {{7, 9.5}, {12, 4.5}, {17, 9.5}});
+        addPolyline(p, {{7, 14.5}, {12, 19.5}, {17, 14.5}});
+        break;
+    case Glyph::openWith:
+        addPolyline(p, {{12, 3.5}, {12, 20.5}});
+        addPolyline(p, {{3.5, 12}, {20.5, 12}});
+        addPolyline(p, {{9.5, 6}, {12, 3.5}, {14.5, 6}});
+        addPolyline(p, {{9.5, 18}, {12, 20.5}, {14.5, 18}});
+        addPolyline(p, {{6, 9.5}, {3.5, 12}, {6, 14.5}});
+        addPolyline(p, {{18, 9.5}, {20.5, 12}, {18, 14.5}});
+        break;
     default:
         return std::nullopt;
     }

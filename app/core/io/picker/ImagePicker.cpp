@@ -21,6 +21,7 @@ public:
     {
         const QStringList chosen = limitedImageChoice(chooseFiles(parent, options.limit > 1), options.limit);
         if (chosen.isEmpty()) co_return QStringList();
+        if (options.untouched) co_return untouchedImageFiles(chosen);
         const QPointer<QWidget> context(parent);
         PreparedImageFiles prepared = co_await prepareImageFiles(chosen, options.maxSize, options.jpegQuality);
         showRefusedPhotosNote(context.data(), prepared.refused);

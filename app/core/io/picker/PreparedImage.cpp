@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -29,6 +30,18 @@ QStringList limitedImageChoice(QStringList chosen, int limit)
     const int kept = std::max(1, limit);
     if (chosen.size() > kept) chosen = chosen.mid(0, kept);
     return chosen;
+}
+
+QStringList untouchedImageFiles(const QStringList& chosen)
+{
+    QStringList images;
+    for (const QString& path : chosen) {
+        // Only the header is read: the caller decodes the picture itself.
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        if (reader.canRead()) images.append(path);
+    }
+    return images;
 }
 
 std::optional<QString> prepareImageFileNow(const QString& sourcePath, QSize maxSize, int jpegQuality)

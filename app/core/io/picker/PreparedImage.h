@@ -23,6 +23,10 @@ QSize fittedImageSize(QSize size, QSize box);
 // The files the picker goes on with: the first `limit` of those chosen (at least one).
 QStringList limitedImageChoice(QStringList chosen, int limit);
 
+// The chosen files a picker answers untouched: those an image reader recognises by their
+// contents, as they are, in order (nothing is decoded or copied).
+QStringList untouchedImageFiles(const QStringList& chosen);
+
 // Prepares one file on the calling thread; none when it cannot be read as an image or the JPEG
 // cannot be written. Throws PhotoRefusedError for a photo too large to decode or cut short.
 std::optional<QString> prepareImageFileNow(const QString& sourcePath, QSize maxSize, int jpegQuality);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/holds/detect/ScannedHold.h"
+#include "core/routes/CropRect.h"
+#include "features/generator/data/TemplatePhoto.h"
 #include "features/generator/data/WallTemplateRepository.h"
 #include "features/generator/domain/HoldGrip.h"
 #include "features/generator/domain/TemplateHold.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/presentation/editor/PhotoMapping.h"
+#include "features/generator/presentation/editor/canvas/HandleDrags.h"
 #include "features/generator/presentation/editor/TemplateStep.h"
 #include "platform/clock/Clock.h"
 #include "platform/providers/AsyncValue.h"
@@ -135,11 +138,39 @@ public:
     ZoneEdit zoneEdit() const { return zoneEdit_; }
     // The zones bar's choice: also drops the stroke and the area redraw flag.
     void setZoneEdit(ZoneEdit zone);
+    // The first step of a loaded template: info without a name, photo without a photo, else holds.
+    static TemplateStep firstStep(const WallTemplate& wallTemplate);
+    // The author named in the read-only banner: the template's author name, empty when unknown.
+    QString authorName() const { return template_ ? template_->authorName() : QString(); }
 
     // ==== sections and reach (TemplateEditorSections.cpp) ====
 
+    // The limits the panels keep: out-of-range input is clamped, never refused.
+    static constexpr double kMinSectionM = 0.2;
+    static constexpr double kMaxSectionM = 15;
+    static constexpr double kMinAngleDeg = -30;
+    static constexpr double kMaxAngleDeg = 75;
+    static constexpr double kMinTotalM = 1;
+    static constexpr double kMaxTotalM = 30;
+    static constexpr int kMaxSections = 8;
+    static constexpr double kMinReach = 0.05;
+    static constexpr double kMaxReach = 0.75;
+
+    // The section's length and/or angle, each clamped. Nothing happens without a working copy or
+    // for an index outside the sections (as for every edit below).
+    void setSection(int index, std::optional<double> length, std::optional<double> angle);
+    // Splits the section with the largest photo span (the lower on a tie) into two halves of the
+    // same angle with a new line halfway; nothing at kMaxSections.
+    void addSection();
+    // Merges the section into its upper neighbour (the top one into the one below), the line
+    // between them removed; nothing with one section.
+    void removeSection(int index);
+    // Scales every section to make the total (clamped to 1..30 m), each clamped on its own.
+    void setTotal(double meters);
     // Clamps the radius to 0.05..0.75 of the photo width and passes the template to changed().
     void setReach(double radius);
+    // The radius whose arm span is 1.75 m at the reach circle's centre ("Default size").
+    double defaultReachRadius() const;
 
     // ==== photo (TemplateEditorPhoto.cpp) ====
 
@@ -147,6 +178,35 @@ public:
     const std::optional<QString>& photoError() const { return photoError_; }
     // JPEG bytes of each photo this editor uploaded, by photo URL.
     const QHash<QString, QByteArray>& photoBytes() const { return photoBytes_; }
+    // The session's repository the photos are uploaded with.
+    const std::shared_ptr<WallTemplateRepository>& photoRepository() const { return options_.repository; }
+
+    // An upload or crop starts: busy, the error cleared.
+    void beginPhotoWork();
+    // An attempt ended without a new photo: not busy, with the error text shown (none: no text).
+    void failPhotoWork(std::optional<QString> error);
+
+    // The template with a newly prepared photo: its URL and size, the camera fields exactly the
+    // photo's; on the template's first photo the reach radius for 1.75 m at the circle's centre.
+    static WallTemplate withNewPhoto(const WallTemplate& current, const QString& url, const TemplatePhoto& photo);
+    // Adopts an uploaded photo into the working copy (withNewPhoto), keeps its bytes by URL,
+    // resets the canvas zoom, ends the busy state and saves at once. Nothing without a working copy.
+    QCoro::Task<> adoptPhoto(QString url, TemplatePhoto photo);
+
+    // Cropping is refused while any hold is marked (the holds would no longer fit the picture).
+    bool cropRefused() const;
+    // The crop keeps the whole photo (each edge within 0.0005 of it): nothing to do.
+    static bool keepsWholePhoto(const CropRect& crop);
+    // The template after a crop: the new photo and size, the 35 mm equivalent the geometry used
+    // before divided by the larger kept share (10..120), and the reach radius for 1.75 m again.
+    static WallTemplate withCroppedPhoto(const WallTemplate& before, const QString& url, QSizeF size, const CropRect& crop);
+    // Adopts the uploaded crop as adoptPhoto does.
+    QCoro::Task<> adoptCroppedPhoto(QString url, QByteArray bytes, QSizeF size, CropRect crop);
+
+private:
+    void resetCanvasZoomForPhoto();
+
+public:
 
     // ==== canvas (TemplateEditorCanvas.cpp) ====
 
@@ -187,9 +247,45 @@ public:
     void setCanvasTransform(const QTransform& transform);
     void setPhotoRect(const QRectF& rect);
 
+    // Pointer positions below are photo-box points: logical pixels inside the photo rectangle
+    // before the zoom, with the photo box's size.
+    // Each coordinate over the size, clamped to 0..1.
+    static QPointF norm(QPointF point, QSizeF size);
+    // The hold under the point: outlines containing it first (the smallest wins, then the earlier),
+    // else the nearest centre within 22 screen pixels (on equal distances the later); none else.
+    std::optional<int> holdAt(QPointF point, QSizeF size) const;
+    // The input table of the canvas: what a tap, a long press and a stroke do on this step.
+    void tap(QPointF point, QSizeF size);
+    bool longPressLive() const;
+    // Stroke capture: the draw tool on the holds step, or a zone area being drawn.
+    bool strokeLive() const;
+    // The dot tool: a hit is removed, else a dot is added (at most 800 holds).
+    void tapHold(QPointF point, QSizeF size);
+    void tapErase(QPointF point, QSizeF size);
+    // The hit's grip becomes `grip`, or medium when it already was.
+    void tapGrip(QPointF point, QSizeF size, HoldGrip grip);
+    // A long press moves a hold: one undo entry at the grab, saved when dropped.
+    void grabHold(QPointF point, QSizeF size);
+    void moveHold(QPointF point, QSizeF size);
+    void dropHold();
+    // Lasso strokes; a second pointer drops the stroke, and a cancel counts as an up.
+    void strokeDown(QPointF point, QSizeF size);
+    void strokeMove(QPointF point, QSizeF size);
+    void strokeUp();
+    // A traced hold replacing the holds whose centres it covers (taking the latest one's grip).
+    void addOutlined(const QList<double>& outline);
+    static WallTemplate withArea(const WallTemplate& wallTemplate, ZoneEdit zone,
+                                 const std::optional<QList<double>>& area);
+
     // ==== handles (TemplateEditorHandles.cpp) ====
 
     QPointF grabOffset() const { return grabOffset_; }
+    // The handles of the current step; none without the edit right or while holds are hidden.
+    QList<handleDrags::HandleSpec> handles() const;
+    // A handle drag begins with the pointer at that canvas point (none: the canvas is not laid
+    // out); each move places the handle's centre under the pointer less the grab offset.
+    void startHandleDrag(const handleDrags::HandleSpec& handle, std::optional<QPointF> pointer);
+    void dragHandle(const handleDrags::HandleSpec& handle, std::optional<QPointF> pointer);
 
     // ==== detection (TemplateEditorDetect.cpp) ====
 
@@ -237,6 +333,8 @@ Q_SIGNALS:
 
 private:
     void update();
+    // The first load, once the template's value and the user are known.
+    void tryFirstLoad();
     // Every replacement of the working copy goes here: the revision is the save's identity test.
     void setWorkingCopy(const WallTemplate& wallTemplate);
 
@@ -260,6 +358,7 @@ private:
     bool spaceHeld_ = false;
     ZoneEdit zoneEdit_ = ZoneEdit::start;
     bool disposed_ = false;
+    std::optional<providers::AsyncValue<std::optional<WallTemplate>>> stored_;
 
     // photo
     bool photoBusy_ = false;

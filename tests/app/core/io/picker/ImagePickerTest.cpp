@@ -6,6 +6,7 @@
 #include "core/io/picker/RefusedPhotosNote.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/host/PreparedImagePicker.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,56 @@ TEST_F(ImagePickerTest, AnInstalledPickerAnswersUntilRemoved)
     EXPECT_EQ(testing::awaitTask(ImagePicker::instance().pickImage(nullptr)), std::nullopt);
     ImagePicker::install(nullptr);
     EXPECT_NE(&ImagePicker::instance(), fake.get());
+}
+
+// A photo whose camera data a caller reads asks for the chosen file itself: the test picker answers
+// it byte for byte (EXIF block kept) and leaves out a file that is no image, as the file dialog's
+// picker does; without the option the answer is a new JPEG without the block.
+TEST_F(ImagePickerTest, TheUntouchedChoiceIsTheChosenFileByteForByte)
+{
+    const ScopedDeviceFolders scoped(folders);
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    QByteArray original = buffer.data();
+    // An EXIF segment right after the start marker: one IFD entry, the camera make "Cam".
+    original.insert(2, QByteArray::fromHex("FFE10022" "457869660000" "4D4D002A00000008" "0001"
+                                           "010F00020000000443616D00" "00000000"));
+    const QString path = sources.filePath(QStringLiteral("camera.jpg"));
+    const QString text = sources.filePath(QStringLiteral("notes.jpg"));
+    for (const auto& [file, bytes] : {std::pair{path, original}, std::pair{text, QByteArray("not a picture")}}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    EXPECT_EQ(untouchedImageFiles({text, path}), QStringList{path});
+
+    struct Case {
+        bool untouched;
+        bool samePath;
+        bool exifKept;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, false, false}}) {
+        SCOPED_TRACE(c.untouched ? "untouched" : "prepared");
+        auto picker = std::make_shared<host::testing::PreparedImagePicker>();
+        picker->answers.push_back({text, path});
+        ImagePicker::install(picker);
+        ImagePickOptions options;
+        options.untouched = c.untouched;
+        options.limit = 2;
+        const QStringList answered = testing::awaitTask(ImagePicker::instance().pickImages(nullptr, options));
+        ImagePicker::install(nullptr);
+        ASSERT_EQ(answered.size(), 1);
+        EXPECT_EQ(answered.first() == path, c.samePath);
+        QFile in(answered.first());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray read = in.readAll();
+        EXPECT_EQ(read == original, c.exifKept);
+        EXPECT_EQ(read.contains(QByteArray("Exif\0\0", 6)), c.exifKept);
+        EXPECT_EQ(QImage::fromData(read).size(), QSize(300, 200));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "features/generator/presentation/editor/canvas/TemplateBusyVeil.h"
+
+#include "core/widgets/ClimberLoader.h"
+
+#include <QPainter>
+
+namespace vrex {
+
+TemplateBusyVeil::TemplateBusyVeil(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("templateBusyVeil"));
+    loader_ = new ClimberLoader(kLoaderSize, std::nullopt, this);
+}
+
+void TemplateBusyVeil::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(kColour));
+}
+
+void TemplateBusyVeil::resizeEvent(QResizeEvent*)
+{
+    loader_->setGeometry((width() - kLoaderSize) / 2, (height() - kLoaderSize) / 2, kLoaderSize, kLoaderSize);
+}
+
+}  // namespace vrex
