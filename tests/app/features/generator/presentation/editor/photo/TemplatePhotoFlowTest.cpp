@@ -2,6 +2,7 @@
 // prepared, uploaded and adopted (size, camera fields, the reach radius on the first photo only),
 // the picker asked for the untouched file, a file dropped on the card, the route photo sheet, the
 // crop's refusals and its lens rule, and a page closed while the photo was on its way.
+#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "features/generator/domain/ExifReader.h"
@@ -18,24 +19,27 @@
 namespace vrex::testing {
 namespace {
 
-QWidget* makeIntro(TemplateEditorState& state) { return new TemplatePhotoIntro(state); }
+QWidget* makeFlowIntro(TemplateEditorState& state) { return new TemplatePhotoIntro(state); }
 
 class TemplatePhotoFlowTest : public TemplatePhotoTest {};
 
 TEST_F(TemplatePhotoFlowTest, TheFirstPhotoSetsSizeCameraAndReachAndASecondReplacesTheCameraOnly)
 {
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     const WallTemplate before = storedTemplate(unfinished);
     ASSERT_TRUE(before.photoUrl().isEmpty());
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     ASSERT_NE(intro, nullptr);
 
-    picker->answers.push_back({jpegFile(QStringLiteral("pixel.jpg"), jpeg(1500, 2000, true))});
+    picker->answers.push_back({jpegFile(QStringLiteral("pixel.jpg"), jpeg(3000, 4000, true))});
     click(intro->pickButton());
     ASSERT_TRUE(photoSettles());
     ASSERT_FALSE(picker->asked.empty());
     EXPECT_TRUE(picker->asked.back().untouched);
     EXPECT_EQ(state().photoError(), std::nullopt);
+    EXPECT_EQ(state().saveState(), TemplateSaveState::saved) << state().saveError().value_or(QString()).toStdString();
+    ASSERT_TRUE(state().wallTemplate());
+    EXPECT_FALSE(state().wallTemplate()->photoUrl().isEmpty());
 
     const WallTemplate first = storedTemplate(unfinished);
     ASSERT_FALSE(first.photoUrl().isEmpty());
@@ -75,7 +79,7 @@ TEST_F(TemplatePhotoFlowTest, TheFirstPhotoSetsSizeCameraAndReachAndASecondRepla
 
 TEST_F(TemplatePhotoFlowTest, ADroppedImageGoesTheWayOfAPickedOneAndOtherFilesAreRefused)
 {
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     const QString image = jpegFile(QStringLiteral("dropped.jpg"), jpeg(600, 900, true));
     const QString text = jpegFile(QStringLiteral("notes.txt"), QByteArray("no picture"));
@@ -117,7 +121,7 @@ TEST_F(TemplatePhotoFlowTest, TheRouteSheetListsEachPhotoOnceAndATileBecomesTheT
     seedRoute(QStringLiteral("newer"), 1, {photo, QString()});
     seedRoute(QStringLiteral("older"), 5, {sameFile, other});
 
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     click(intro->routeButton());
     TemplateRoutePhotoPicker* sheet = nullptr;
@@ -224,7 +228,7 @@ TEST_F(TemplatePhotoFlowTest, APhotoArrivingAfterThePageClosedChangesNoTemplate)
 
 TEST_F(TemplatePhotoFlowTest, AFailedUploadShowsTheErrorAndKeepsTheOldPhoto)
 {
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     awaitTask(TemplatePhotoFlow(state(), page()).useOriginal([]() -> QCoro::Task<QByteArray> { co_return QByteArray("not a photo"); }));
     EXPECT_FALSE(state().photoBusy());
     EXPECT_EQ(state().photoError(), QStringLiteral("The photo could not be uploaded. Check your connection and try again."));

@@ -121,9 +121,10 @@ TEST_F(TemplateGeometryEditsTest, TheReachRadiusIsClampedAndItsDefaultSpansArmLe
     EXPECT_NEAR(WallGeometry(*state.wallTemplate()).reachMeters(), 1.75, 0.02);
 
     // A wall so small on the photo that 1.75 m needs more than the largest circle.
-    WallTemplateData tiny = templateOf({{0.52, 0.48}, {{30, 0}}}).data();
+    WallTemplateData tiny = templateOf({{0.97, 0.03}, {{0.5, 0}}}).data();
     tiny.reach.y = 0.5;
     state.changed(WallTemplate(tiny));
+    ASSERT_LT(WallGeometry(*state.wallTemplate()).reachMeters(ReachCircle{0.5, 0.5, 0.75}), 1.75);
     state.setReach(state.defaultReachRadius());
     EXPECT_NEAR(state.wallTemplate()->reach().r, 0.75, 1e-6);
 }
