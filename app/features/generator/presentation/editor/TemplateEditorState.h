@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/holds/detect/ScannedHold.h"
+#include "core/routes/CropRect.h"
+#include "features/generator/data/TemplatePhoto.h"
 #include "features/generator/data/WallTemplateRepository.h"
 #include "features/generator/domain/HoldGrip.h"
 #include "features/generator/domain/TemplateHold.h"
@@ -136,11 +138,39 @@ public:
     ZoneEdit zoneEdit() const { return zoneEdit_; }
     // The zones bar's choice: also drops the stroke and the area redraw flag.
     void setZoneEdit(ZoneEdit zone);
+    // The first step of a loaded template: info without a name, photo without a photo, else holds.
+    static TemplateStep firstStep(const WallTemplate& wallTemplate);
+    // The author named in the read-only banner: the template's author name, empty when unknown.
+    QString authorName() const { return template_ ? template_->authorName() : QString(); }
 
     // ==== sections and reach (TemplateEditorSections.cpp) ====
 
+    // The limits the panels keep: out-of-range input is clamped, never refused.
+    static constexpr double kMinSectionM = 0.2;
+    static constexpr double kMaxSectionM = 15;
+    static constexpr double kMinAngleDeg = -30;
+    static constexpr double kMaxAngleDeg = 75;
+    static constexpr double kMinTotalM = 1;
+    static constexpr double kMaxTotalM = 30;
+    static constexpr int kMaxSections = 8;
+    static constexpr double kMinReach = 0.05;
+    static constexpr double kMaxReach = 0.75;
+
+    // The section's length and/or angle, each clamped. Nothing happens without a working copy or
+    // for an index outside the sections (as for every edit below).
+    void setSection(int index, std::optional<double> length, std::optional<double> angle);
+    // Splits the section with the largest photo span (the lower on a tie) into two halves of the
+    // same angle with a new line halfway; nothing at kMaxSections.
+    void addSection();
+    // Merges the section into its upper neighbour (the top one into the one below), the line
+    // between them removed; nothing with one section.
+    void removeSection(int index);
+    // Scales every section to make the total (clamped to 1..30 m), each clamped on its own.
+    void setTotal(double meters);
     // Clamps the radius to 0.05..0.75 of the photo width and passes the template to changed().
     void setReach(double radius);
+    // The radius whose arm span is 1.75 m at the reach circle's centre ("Default size").
+    double defaultReachRadius() const;
 
     // ==== photo (TemplateEditorPhoto.cpp) ====
 
@@ -148,6 +178,35 @@ public:
     const std::optional<QString>& photoError() const { return photoError_; }
     // JPEG bytes of each photo this editor uploaded, by photo URL.
     const QHash<QString, QByteArray>& photoBytes() const { return photoBytes_; }
+    // The session's repository the photos are uploaded with.
+    const std::shared_ptr<WallTemplateRepository>& photoRepository() const { return options_.repository; }
+
+    // An upload or crop starts: busy, the error cleared.
+    void beginPhotoWork();
+    // An attempt ended without a new photo: not busy, with the error text shown (none: no text).
+    void failPhotoWork(std::optional<QString> error);
+
+    // The template with a newly prepared photo: its URL and size, the camera fields exactly the
+    // photo's; on the template's first photo the reach radius for 1.75 m at the circle's centre.
+    static WallTemplate withNewPhoto(const WallTemplate& current, const QString& url, const TemplatePhoto& photo);
+    // Adopts an uploaded photo into the working copy (withNewPhoto), keeps its bytes by URL,
+    // resets the canvas zoom, ends the busy state and saves at once. Nothing without a working copy.
+    QCoro::Task<> adoptPhoto(QString url, TemplatePhoto photo);
+
+    // Cropping is refused while any hold is marked (the holds would no longer fit the picture).
+    bool cropRefused() const;
+    // The crop keeps the whole photo (each edge within 0.0005 of it): nothing to do.
+    static bool keepsWholePhoto(const CropRect& crop);
+    // The template after a crop: the new photo and size, the 35 mm equivalent the geometry used
+    // before divided by the larger kept share (10..120), and the reach radius for 1.75 m again.
+    static WallTemplate withCroppedPhoto(const WallTemplate& before, const QString& url, QSizeF size, const CropRect& crop);
+    // Adopts the uploaded crop as adoptPhoto does.
+    QCoro::Task<> adoptCroppedPhoto(QString url, QByteArray bytes, QSizeF size, CropRect crop);
+
+private:
+    void resetCanvasZoomForPhoto();
+
+public:
 
     // ==== canvas (TemplateEditorCanvas.cpp) ====
 
@@ -234,6 +293,35 @@ public:
     const std::optional<QString>& detectNote() const { return detectNote_; }
     const std::optional<QList<TemplateHold>>& detectedHolds() const { return detectedHolds_; }
     const std::optional<QString>& detectedPhotoUrl() const { return detectedPhotoUrl_; }
+    // Whole seconds since the running detection started (0 when none runs).
+    int detectSeconds() const;
+
+    // Detected holds merged into a hold list, in their order: each outline reduced (a reduced
+    // outline of fewer than 3 points is skipped), the holds whose centre it covers replaced by one
+    // hold with the grip of the latest of them (medium when none). The merge stops before the
+    // template would exceed the hold limit; `stoppedAtLimit` says so.
+    struct DetectMerge {
+        QList<TemplateHold> holds;
+        bool stoppedAtLimit = false;
+    };
+    static DetectMerge mergeDetected(const QList<TemplateHold>& holds, const ScannedHolds& detected);
+    // The merge into the working template: one undo entry and one save; nothing for an empty list
+    // or without a template. Answers whether the merge stopped at the limit.
+    bool applyDetected(const ScannedHolds& detected);
+    // The last detection ran on the current photo: the detect button offers its result again.
+    bool canRestoreDetected() const;
+    // The holds differ from the detected state (compared by their stored form, in order).
+    bool holdsChangedSinceDetection() const;
+    // Back to the detected state: one undo entry, the save, the note.
+    void restoreDetected();
+    // A run starts: the stopwatch, the ticker that refreshes the elapsed seconds, the note cleared.
+    void beginDetection();
+    // A run on that photo answered: the merge, the remembered result and the note with the count.
+    void finishDetection(const QString& photoUrl, const ScannedHolds& detected);
+    // A run failed: the holds stay, the note says so.
+    void failDetection();
+    // Every run ends here: the ticker stopped, the flag cleared.
+    void endDetection();
 
 Q_SIGNALS:
     // Something above changed; the screen rebuilds what shows it.
@@ -245,6 +333,8 @@ Q_SIGNALS:
 
 private:
     void update();
+    // The first load, once the template's value and the user are known.
+    void tryFirstLoad();
     // Every replacement of the working copy goes here: the revision is the save's identity test.
     void setWorkingCopy(const WallTemplate& wallTemplate);
 
@@ -268,6 +358,7 @@ private:
     bool spaceHeld_ = false;
     ZoneEdit zoneEdit_ = ZoneEdit::start;
     bool disposed_ = false;
+    std::optional<providers::AsyncValue<std::optional<WallTemplate>>> stored_;
 
     // photo
     bool photoBusy_ = false;
