@@ -9,6 +9,8 @@
 #include "features/generator/domain/WallGeometry.h"
 #include "features/generator/presentation/editor/photo/TemplatePhotoFlow.h"
 #include "features/generator/presentation/editor/photo/TemplatePhotoIntro.h"
+#include "features/generator/presentation/editor/photo/TemplatePhotoPanel.h"
+#include "core/widgets/SoftButton.h"
 #include "features/generator/presentation/editor/photo/TemplateRoutePhotoPicker.h"
 #include "platform/async/Completer.h"
 #include "tests/app/features/generator/presentation/editor/photo/TemplatePhotoFixture.h"
@@ -236,6 +238,36 @@ TEST_F(TemplatePhotoFlowTest, AFailedUploadShowsTheErrorAndKeepsTheOldPhoto)
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     EXPECT_TRUE(intro->errorText()->isVisible());
     EXPECT_EQ(intro->errorText()->text(), *state().photoError());
+}
+
+TEST_F(TemplatePhotoFlowTest, ReplacingOpensTheSheetWhoseFileEntryPicksAndAdoptsAPhoto)
+{
+    const WallTemplate sample = storedTemplate(ready);
+    seed(QStringLiteral("wallTemplates/tReplace"), {{"wallId", "w1"}, {"authorId", alice}, {"authorName", "Alice"}, {"name", "Arete"},
+                                                    {"photoUrl", sample.photoUrl()}, {"photoW", std::int64_t(sample.photoW())},
+                                                    {"photoH", std::int64_t(sample.photoH())},
+                                                    {"reach", firestore::ValueMap{{"x", 0.4}, {"y", 0.5}, {"r", 0.2}}}});
+    openPage(QStringLiteral("tReplace"), true, [](TemplateEditorState& s) -> QWidget* { return new TemplatePhotoPanel(s); });
+    auto* panel = page()->findChild<TemplatePhotoPanel*>();
+    ASSERT_NE(panel, nullptr);
+    clock.advance(std::chrono::seconds(7));
+    picker->answers.push_back({jpegFile(QStringLiteral("replace.jpg"), jpeg(1200, 900, true))});
+    click(panel->replaceButton());
+    QWidget* sheet = root->findChild<QWidget*>(QStringLiteral("templatePhotoSheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* fileEntry = sheet->findChild<KeyTapDetector*>(QStringLiteral("templateSheetFile"));
+    ASSERT_NE(fileEntry, nullptr);
+    EXPECT_NE(sheet->findChild<KeyTapDetector*>(QStringLiteral("templateSheetRoute")), nullptr);
+    click(fileEntry);
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        return storedTemplate(QStringLiteral("tReplace")).photoUrl() != sample.photoUrl() && !state().photoBusy();
+    }, 15000));
+    const WallTemplate stored = storedTemplate(QStringLiteral("tReplace"));
+    EXPECT_EQ(QSize(stored.photoW(), stored.photoH()), QSize(1200, 900));
+    EXPECT_EQ(stored.camModel(), QStringLiteral("Pixel 7"));
+    // Not the first photo: the radius stays.
+    EXPECT_NEAR(stored.reach().r, 0.2, 1e-9);
 }
 
 }  // namespace

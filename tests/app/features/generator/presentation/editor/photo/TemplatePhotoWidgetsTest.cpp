@@ -36,7 +36,7 @@ protected:
         firestore::ValueMap data{{"wallId", "w1"}, {"authorId", alice}, {"authorName", "Alice"}, {"name", "Roof"},
                                  {"photoUrl", sample.photoUrl()}, {"photoW", std::int64_t(sample.photoW())},
                                  {"photoH", std::int64_t(sample.photoH())},
-                                 {"bounds", firestore::ValueList{0.93, 0.6, 0.07}},
+                                 {"bounds", firestore::ValueList{0.93, 0.62, 0.07}},
                                  {"lengths", firestore::ValueList{1.5, 3.0}},
                                  {"angles", firestore::ValueList{0.0, 30.0}}};
         for (auto it = extra.begin(); it != extra.end(); ++it) data.insert(it->first, it->second);
