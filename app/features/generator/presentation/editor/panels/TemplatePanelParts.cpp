@@ -48,11 +48,18 @@ SegmentedControlStyle templateChoiceStyle()
     return style;
 }
 
-ButtonStyle templateCompactButtonStyle(const AppTheme& theme, bool tonal)
+ButtonStyle templateCompactButtonStyle(const AppTheme& theme, bool tonal, bool enabled)
 {
     ButtonStyle style = tonal ? theme.tonalButton : theme.outlinedButton;
-    style.minHeight = 36;
+    style.minHeight = 34;
     style.padding = QMargins(12, 0, 14, 0);
+    style.text = theme.text.labelLarge;
+    style.text.weight = 600;
+    if (!enabled) {
+        style.foreground = withOpacity(style.foreground, 0.45);
+        style.background = withOpacity(style.background, 0.5);
+        style.side = withOpacity(style.side, 0.5);
+    }
     return style;
 }
 
@@ -71,17 +78,18 @@ TemplateCountRow::TemplateCountRow(std::function<void()> onUndo, QWidget* parent
         return style;
     });
     title_->setObjectName(QStringLiteral("templateCountTitle"));
-    row->addWidget(title_, 1);
+    row->addWidget(title_, 1, Qt::AlignVCenter);
     info_ = new InfoDotButton([this] {
         InfoDialogOptions options{.title = title_->text(), .paragraphs = help_.split(QStringLiteral("\n\n"))};
         runUnawaited(showInfoDialog(options));
     });
     info_->setObjectName(QStringLiteral("templateCountInfo"));
     row->addWidget(info_);
-    undo_ = new ActionButton(QString(), {}, [](const AppTheme& t) {
+    undo_ = new ActionButton(QString(), {}, [this](const AppTheme& t) {
         ButtonStyle style = t.textButton;
         style.minHeight = 36;
         style.padding = QMargins(8, 0, 10, 0);
+        if (!undoEnabled_) style.foreground = withOpacity(t.colors.textMuted, 0.7);
         return style;
     });
     undo_->setObjectName(QStringLiteral("templateUndoButton"));
@@ -98,6 +106,10 @@ void TemplateCountRow::setUndo(bool shown, bool enabled)
 {
     undo_->setVisible(shown);
     undo_->setEnabled(enabled);
+    if (undoEnabled_ != enabled) {
+        undoEnabled_ = enabled;
+        undo_->update();
+    }
     undo_->setAction(enabled ? onUndo_ : std::function<void()>());
 }
 

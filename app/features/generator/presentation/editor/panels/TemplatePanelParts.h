@@ -27,8 +27,8 @@ TextStyle templateHintStyle(const AppTheme& theme);
 // The compact single-choice switch of the panels: outlined segments, the chosen one tinted in the
 // accent, no check mark.
 SegmentedControlStyle templateChoiceStyle();
-// A compact outlined or tonal button with an icon.
-ButtonStyle templateCompactButtonStyle(const AppTheme& theme, bool tonal);
+// A compact outlined or tonal button with an icon, faded while it cannot be used.
+ButtonStyle templateCompactButtonStyle(const AppTheme& theme, bool tonal, bool enabled = true);
 
 // The count row of the hold panels: the title taking the free width, the information dot that
 // explains the step and, with the edit right, the undo button of the hold edits.
@@ -53,6 +53,7 @@ private:
     InfoDotButton* info_;
     ActionButton* undo_;
     QString help_;
+    bool undoEnabled_ = true;
 };
 
 }  // namespace vrex

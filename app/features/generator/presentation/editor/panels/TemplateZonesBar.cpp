@@ -33,10 +33,9 @@ inline constexpr int wrapRunSpacing = 6;
 
 namespace {
 
-ActionButton* templateZonesButton(Glyph glyph, bool tonal, std::function<void()> onTap, const char* name)
+ActionButton* templateZonesButton(Glyph glyph, ActionButton::StyleOf style, std::function<void()> onTap, const char* name)
 {
-    auto* button = new ActionButton(QString(), std::move(onTap),
-                                    [tonal](const AppTheme& t) { return templateCompactButtonStyle(t, tonal); });
+    auto* button = new ActionButton(QString(), std::move(onTap), std::move(style));
     button->setIcon(glyphIcon(glyph), templatePanelMetrics::iconSize);
     button->setObjectName(QString::fromLatin1(name));
     return button;
@@ -69,11 +68,12 @@ TemplateZonesBar::TemplateZonesBar(TemplateEditorState& state, QWidget* parent) 
     auto* editColumn = new QVBoxLayout(editBox_);
     editColumn->setContentsMargins(0, m::editGap, 0, 0);
     editColumn->setSpacing(0);
+    const ActionButton::StyleOf outlined = [](const AppTheme& t) { return templateCompactButtonStyle(t, false); };
     orientation_ = new SegmentedControl({{.glyph = Glyph::remove, .objectName = QStringLiteral("templateHorizontal")},
                                          {.glyph = Glyph::moreVert, .objectName = QStringLiteral("templateVertical")}},
                                         templateChoiceStyle());
     orientation_->setOnChoose([this](int index) { setVertical(index == 1); });
-    areaOption_ = templateZonesButton(Glyph::gesture, false, [this] { chooseArea(); }, "templateAreaOption");
+    areaOption_ = templateZonesButton(Glyph::gesture, outlined, [this] { chooseArea(); }, "templateAreaOption");
     topSide_ = new SegmentedControl({{.objectName = QStringLiteral("templateTopLeft")},
                                      {.objectName = QStringLiteral("templateTopRight")}},
                                     templateChoiceStyle());
@@ -85,8 +85,10 @@ TemplateZonesBar::TemplateZonesBar(TemplateEditorState& state, QWidget* parent) 
     auto* areaColumn = new QVBoxLayout(areaBox_);
     areaColumn->setContentsMargins(0, 0, 0, 0);
     areaColumn->setSpacing(m::areaHintGap);
-    lineOption_ = templateZonesButton(Glyph::remove, false, [this] { chooseLine(); }, "templateLineOption");
-    redraw_ = templateZonesButton(Glyph::gesture, true, [this] { drawAgain(); }, "templateAreaRedraw");
+    lineOption_ = templateZonesButton(Glyph::remove, outlined, [this] { chooseLine(); }, "templateLineOption");
+    redraw_ = templateZonesButton(
+        Glyph::gesture, [this](const AppTheme& t) { return templateCompactButtonStyle(t, true, redrawEnabled_); },
+        [this] { drawAgain(); }, "templateAreaRedraw");
     areaColumn->addWidget(new WrapRow({lineOption_, redraw_}, m::wrapSpacing, m::wrapRunSpacing));
     areaHint_ = new StyledText(QString(), templateHintStyle);
     areaHint_->setObjectName(QStringLiteral("templateAreaHint"));
@@ -163,6 +165,10 @@ void TemplateZonesBar::refresh()
     lineOption_->setLabel(l->tedLineOption());
     redraw_->setLabel(l->tedAreaRedraw());
     redraw_->setEnabled(!drawing);
+    if (redrawEnabled_ == drawing) {
+        redrawEnabled_ = !drawing;
+        redraw_->update();
+    }
     redraw_->setAction(drawing ? std::function<void()>() : [this] { drawAgain(); });
     areaHint_->setText(drawing ? l->tedAreaDrawHelp() : l->tedAreaEditHelp());
 

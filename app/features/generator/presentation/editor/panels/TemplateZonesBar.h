@@ -51,6 +51,7 @@ private:
     StyledText* areaHint_;
     StyledText* tail_;
     InfoDotButton* info_;
+    bool redrawEnabled_ = true;
 };
 
 }  // namespace vrex
