@@ -16,8 +16,8 @@ namespace vrex {
 TextStyle templateHintStyle(const AppTheme& theme)
 {
     TextStyle style = theme.text.bodyMedium;
-    style.size = templatePanelMetrics::hintSize;
-    style.lineHeight = templatePanelMetrics::hintLineHeight;
+    style.size = templatePanelPartsMetrics::hintSize;
+    style.lineHeight = templatePanelPartsMetrics::hintLineHeight;
     style.color = theme.colors.textSecondary;
     return style;
 }
@@ -31,7 +31,7 @@ SegmentedControlStyle templateChoiceStyle()
     style.radius = 10;
     style.borderWidth = 1;
     style.gap = 4;
-    style.iconSize = templatePanelMetrics::iconSize;
+    style.iconSize = templatePanelPartsMetrics::iconSize;
     style.iconGap = 6;
     style.content = SegmentedControlStyle::Content::leading;
     style.label = [](const AppTheme& t) { return t.text.labelLarge; };
@@ -66,7 +66,7 @@ ButtonStyle templateCompactButtonStyle(const AppTheme& theme, bool tonal, bool e
 TemplateCountRow::TemplateCountRow(std::function<void()> onUndo, QWidget* parent)
     : QWidget(parent), onUndo_(std::move(onUndo))
 {
-    namespace m = templatePanelMetrics;
+    namespace m = templatePanelPartsMetrics;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);

@@ -14,13 +14,13 @@ class ActionButton;
 class InfoDotButton;
 class StyledText;
 
-namespace templatePanelMetrics {
+namespace templatePanelPartsMetrics {
 inline constexpr int iconSize = 18;
 inline constexpr int titleSize = 16;
 inline constexpr int titleWeight = 800;
 inline constexpr double hintSize = 13;
 inline constexpr double hintLineHeight = 1.35;
-}  // namespace templatePanelMetrics
+}  // namespace templatePanelPartsMetrics
 
 // The hint text of the editor's panels: 13 px, line height 1.35, the secondary text colour.
 TextStyle templateHintStyle(const AppTheme& theme);

@@ -36,7 +36,7 @@ namespace {
 ActionButton* templateZonesButton(Glyph glyph, ActionButton::StyleOf style, std::function<void()> onTap, const char* name)
 {
     auto* button = new ActionButton(QString(), std::move(onTap), std::move(style));
-    button->setIcon(glyphIcon(glyph), templatePanelMetrics::iconSize);
+    button->setIcon(glyphIcon(glyph), templatePanelPartsMetrics::iconSize);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
