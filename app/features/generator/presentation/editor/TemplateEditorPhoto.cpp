@@ -73,7 +73,8 @@ QCoro::Task<> TemplateEditorState::adoptPhoto(QString url, TemplatePhoto photo)
     setWorkingCopy(next);
     photoBusy_ = false;
     update();
-    co_await saveNow();
+    auto saving = saveNow();
+    co_await saving;
 }
 
 bool TemplateEditorState::cropRefused() const { return template_ && !template_->holds().isEmpty(); }
@@ -110,7 +111,8 @@ QCoro::Task<> TemplateEditorState::adoptCroppedPhoto(QString url, QByteArray byt
     setWorkingCopy(next);
     photoBusy_ = false;
     update();
-    co_await saveNow();
+    auto saving = saveNow();
+    co_await saving;
 }
 
 }  // namespace vrex

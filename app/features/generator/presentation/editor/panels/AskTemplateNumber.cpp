@@ -91,7 +91,8 @@ QCoro::Task<std::optional<double>> askTemplateNumber(QWidget*, QString title, do
     router::DialogOptions options;
     options.maxWidth = templateNumberMetrics::width;
     auto shown = router::showDialog<double>(std::move(build), options);
-    co_return co_await shown;
+    const std::optional<double> number = co_await shown;
+    co_return number;
 }
 
 }  // namespace vrex

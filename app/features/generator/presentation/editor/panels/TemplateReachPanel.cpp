@@ -54,6 +54,7 @@ TemplateReachPanel::TemplateReachPanel(TemplateEditorState& state, QWidget* pare
     foot->addWidget(default_, 0, Qt::AlignVCenter);
     foot->addStretch(1);
     column->addLayout(foot);
+    column->addStretch(1);
 
     watchL10n(this, [this, foot](const l10n::AppLocalizations& l) {
         title_->setText(l.tedStepReach());
@@ -75,12 +76,14 @@ void TemplateReachPanel::refresh()
     const bool editable = state_.canEdit();
     slider_->setValue(std::clamp(wallTemplate->reach().r, TemplateEditorState::kMinReach, TemplateEditorState::kMaxReach));
     slider_->setEnabled(editable);
-    auto* faint = qobject_cast<QGraphicsOpacityEffect*>(slider_->graphicsEffect());
-    if (!faint) {
-        faint = new QGraphicsOpacityEffect(slider_);
+    // The slider draws no disabled look of its own: faded while disabled.
+    if (editable) {
+        slider_->setGraphicsEffect(nullptr);
+    } else if (!slider_->graphicsEffect()) {
+        auto* faint = new QGraphicsOpacityEffect(slider_);
+        faint->setOpacity(templateReachMetrics::disabledOpacity);
         slider_->setGraphicsEffect(faint);
     }
-    faint->setOpacity(editable ? 1.0 : templateReachMetrics::disabledOpacity);
     default_->setVisible(editable);
 }
 

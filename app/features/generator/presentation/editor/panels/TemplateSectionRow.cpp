@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrex {
@@ -35,6 +36,7 @@ TemplateSectionRow::TemplateSectionRow(int index, Actions actions, QWidget* pare
     title_ = new StyledText(QString(), [](const AppTheme& t) {
         TextStyle style = t.text.bodyMedium;
         style.weight = 700;
+        style.color = t.colors.textPrimary;
         return style;
     });
     title_->setObjectName(QStringLiteral("templateSectionTitle"));
@@ -57,7 +59,7 @@ TemplateSectionRow::TemplateSectionRow(int index, Actions actions, QWidget* pare
     bottom->setSpacing(0);
     angle_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyMedium; });
     angle_->setObjectName(QStringLiteral("templateSectionAngle"));
-    angle_->setFixedWidth(m::angleColumn);
+    angle_->setMinimumWidth(m::angleColumn);
     bottom->addWidget(angle_, 0, Qt::AlignVCenter);
     slider_ = new OptionSlider(TemplateEditorState::kMinAngleDeg, TemplateEditorState::kMaxAngleDeg, m::sliderDivisions);
     slider_->setObjectName(QStringLiteral("templateSectionAngleSlider"));
@@ -77,13 +79,14 @@ void TemplateSectionRow::show(int count, const WallSection& section, bool enable
     merge_->setVisible(enabled && mergeable && actions_.merge);
     slider_->setValue(std::clamp(section.angleDeg, TemplateEditorState::kMinAngleDeg, TemplateEditorState::kMaxAngleDeg));
     slider_->setEnabled(enabled);
-    // The slider draws no disabled look of its own.
-    auto* faint = qobject_cast<QGraphicsOpacityEffect*>(slider_->graphicsEffect());
-    if (!faint) {
-        faint = new QGraphicsOpacityEffect(slider_);
+    // The slider draws no disabled look of its own: faded while disabled.
+    if (enabled) {
+        slider_->setGraphicsEffect(nullptr);
+    } else if (!slider_->graphicsEffect()) {
+        auto* faint = new QGraphicsOpacityEffect(slider_);
+        faint->setOpacity(templateSectionRowMetrics::disabledOpacity);
         slider_->setGraphicsEffect(faint);
     }
-    faint->setOpacity(enabled ? 1.0 : templateSectionRowMetrics::disabledOpacity);
     // The slider's label: the angle in whole degrees.
     slider_->setAccessibleName(QString::number(std::lround(section.angleDeg)) + QStringLiteral("°"));
     refreshTexts();
@@ -104,6 +107,8 @@ void TemplateSectionRow::refreshTexts()
     }
     title_->setText(l->tedSectionTitle(index_ + 1, place));
     angle_->setText(angleText(*l, section_.angleDeg));
+    // At least the column; a longer text widens it rather than wrapping.
+    angle_->setMinimumWidth(std::max(templateSectionRowMetrics::angleColumn, angle_->sizeHint().width()));
     merge_->setLabel(l->tedMerge());
     merge_->setToolTip(l->tedMerge());
 }

@@ -57,6 +57,7 @@ TemplateSectionsPanel::TemplateSectionsPanel(TemplateEditorState& state, QWidget
     totalTitle_ = new StyledText(QString(), [](const AppTheme& t) {
         TextStyle style = t.text.bodyMedium;
         style.weight = 700;
+        style.color = t.colors.textPrimary;
         return style;
     });
     totalRow->addWidget(totalTitle_, 1, Qt::AlignVCenter);
@@ -95,6 +96,7 @@ TemplateSectionsPanel::TemplateSectionsPanel(TemplateEditorState& state, QWidget
     add_->setIcon(glyphIcon(Glyph::add), m::addIcon);
     add_->setObjectName(QStringLiteral("templateAddSection"));
     column->addWidget(add_, 0, Qt::AlignLeft);
+    column->addStretch(1);
 
     watchL10n(this, [this, helpRow](const l10n::AppLocalizations& l) {
         // The explanation is fixed at construction: a new language makes a new dot.
@@ -150,8 +152,8 @@ void TemplateSectionsPanel::askTotal()
     runUnawaited([](TemplateSectionsPanel* self) -> QCoro::Task<> {
         if (!self->state_.wallTemplate()) co_return;
         const auto l = catalogueOrFallback(self);
-        const std::optional<double> total = co_await whileAlive(
-            self, askTemplateNumber(self, l->tedTotalHeightAlong(), self->state_.wallTemplate()->totalLengthM()));
+        auto asking = whileAlive(self, askTemplateNumber(self, l->tedTotalHeightAlong(), self->state_.wallTemplate()->totalLengthM()));
+        const std::optional<double> total = co_await asking;
         if (total) self->state_.setTotal(*total);
     }(this));
 }
@@ -162,8 +164,8 @@ void TemplateSectionsPanel::askLength(int index)
         const std::optional<WallTemplate>& wallTemplate = self->state_.wallTemplate();
         if (!wallTemplate || index >= wallTemplate->sections().size()) co_return;
         const auto l = catalogueOrFallback(self);
-        const std::optional<double> length = co_await whileAlive(
-            self, askTemplateNumber(self, l->tedSectionLength(index + 1), wallTemplate->sections()[index].lengthM));
+        auto asking = whileAlive(self, askTemplateNumber(self, l->tedSectionLength(index + 1), wallTemplate->sections()[index].lengthM));
+        const std::optional<double> length = co_await asking;
         if (length) self->state_.setSection(index, length, std::nullopt);
     }(this, index));
 }

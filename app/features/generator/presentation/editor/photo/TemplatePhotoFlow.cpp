@@ -91,8 +91,15 @@ QCoro::Task<> TemplatePhotoFlow::photoSheet() const
     auto shown = router::showBottomSheet<QString>(std::move(builder), options);
     const std::optional<QString> choice = co_await shown;
     if (!choice || !flow.shown()) co_return;
-    if (*choice == kTemplatePhotoFromFile) co_await flow.pickPhoto();
-    if (*choice == kTemplatePhotoFromRoute) co_await flow.pickFromRoute();
+    // Named tasks: g++ 12 mishandles temporaries inside co_await.
+    if (*choice == kTemplatePhotoFromFile) {
+        auto picking = flow.pickPhoto();
+        co_await picking;
+    }
+    if (*choice == kTemplatePhotoFromRoute) {
+        auto picking = flow.pickFromRoute();
+        co_await picking;
+    }
 }
 
 QCoro::Task<> TemplatePhotoFlow::pickPhoto() const
@@ -113,12 +120,15 @@ QCoro::Task<> TemplatePhotoFlow::pickPhoto() const
         co_return;
     }
     if (!path || !flow.shown()) co_return;
-    co_await flow.useFile(*path);
+    auto using_ = flow.useFile(*path);
+    co_await using_;
 }
 
 QCoro::Task<> TemplatePhotoFlow::useFile(QString path) const
 {
-    co_await useOriginal([path] { return readTemplatePhotoFile(path); });
+    ByteSource source = [path] { return readTemplatePhotoFile(path); };
+    auto adopting = useOriginal(std::move(source));
+    co_await adopting;
 }
 
 QCoro::Task<> TemplatePhotoFlow::pickFromRoute() const
@@ -130,7 +140,9 @@ QCoro::Task<> TemplatePhotoFlow::pickFromRoute() const
     if (!url || !flow.shown()) co_return;
     const Downloader download = flow.hooks_.download;
     const QString chosen = *url;
-    co_await flow.useOriginal([download, chosen] { return download(chosen); });
+    ByteSource source = [download, chosen] { return download(chosen); };
+    auto adopting = flow.useOriginal(std::move(source));
+    co_await adopting;
 }
 
 QCoro::Task<> TemplatePhotoFlow::useOriginal(ByteSource source) const
@@ -144,12 +156,15 @@ QCoro::Task<> TemplatePhotoFlow::useOriginal(ByteSource source) const
     QString url;
     try {
         if (!repository) throw std::logic_error("no template repository");
-        QByteArray bytes = co_await source();
+        auto reading = source();
+        QByteArray bytes = co_await reading;
         // Preparing reads the catalogue for its failure text: only while the page is there.
         if (!flow.shown()) co_return;
-        TemplatePhoto prepared = co_await prepareTemplatePhoto(std::move(bytes));
+        auto preparing = prepareTemplatePhoto(std::move(bytes));
+        TemplatePhoto prepared = co_await preparing;
         // The upload goes on even when the page has gone meanwhile; its photo then stays unused.
-        url = co_await repository->uploadPhoto(wallId, prepared.bytes);
+        auto uploading = repository->uploadPhoto(wallId, prepared.bytes);
+        url = co_await uploading;
         photo = std::move(prepared);
     } catch (...) {
         qDebug().noquote() << "Template photo failed:" << templatePhotoErrorText(std::current_exception());
@@ -158,7 +173,8 @@ QCoro::Task<> TemplatePhotoFlow::useOriginal(ByteSource source) const
         co_return;
     }
     if (!flow.shown()) co_return;
-    co_await flow.state_->adoptPhoto(url, std::move(*photo));
+    auto adopting = flow.state_->adoptPhoto(url, std::move(*photo));
+    co_await adopting;
 }
 
 QCoro::Task<> TemplatePhotoFlow::cropPhoto() const
@@ -183,7 +199,8 @@ QCoro::Task<> TemplatePhotoFlow::cropPhoto() const
     QByteArray bytes = flow.state_->photoBytes().value(photoUrl);
     if (bytes.isEmpty()) {
         try {
-            bytes = co_await flow.hooks_.download(photoUrl);
+            auto downloading = flow.hooks_.download(photoUrl);
+            bytes = co_await downloading;
         } catch (...) {
             failCrop(flow, std::current_exception());
             co_return;
@@ -205,15 +222,19 @@ QCoro::Task<> TemplatePhotoFlow::cropPhoto() const
     try {
         if (!repository) throw std::logic_error("no template repository");
         namespace m = templatePhotoFlowLimits;
-        cropped = co_await cropPhotoJpeg(bytes, *crop, {.maxSide = m::cropLongSide, .quality = m::cropQuality});
-        size = co_await photoSize(cropped);
-        url = co_await repository->uploadPhoto(wallId, cropped);
+        auto cutting = cropPhotoJpeg(bytes, *crop, {.maxSide = m::cropLongSide, .quality = m::cropQuality});
+        cropped = co_await cutting;
+        auto measuring = photoSize(cropped);
+        size = co_await measuring;
+        auto uploading = repository->uploadPhoto(wallId, cropped);
+        url = co_await uploading;
     } catch (...) {
         failCrop(flow, std::current_exception());
         co_return;
     }
     if (!flow.shown()) co_return;
-    co_await flow.state_->adoptCroppedPhoto(url, std::move(cropped), size, *crop);
+    auto adopting = flow.state_->adoptCroppedPhoto(url, std::move(cropped), size, *crop);
+    co_await adopting;
 }
 
 }  // namespace vrex

@@ -52,6 +52,7 @@ TemplatePhotoPanel::TemplatePhotoPanel(TemplateEditorState& state, QWidget* pare
     lens_ = new StyledText(QString(), [](const AppTheme& t) {
         TextStyle style = t.text.bodyMedium;
         style.weight = 700;
+        style.color = t.colors.textPrimary;
         return style;
     });
     lens_->setObjectName(QStringLiteral("templateLensLine"));
@@ -98,6 +99,7 @@ TemplatePhotoPanel::TemplatePhotoPanel(TemplateEditorState& state, QWidget* pare
     buttonsLayout_->addWidget(crop_);
     buttonsLayout_->addStretch(1);
     column->addWidget(buttons_);
+    column->addStretch(1);
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         wide_->setLabel(l.tedWideLensTitle());

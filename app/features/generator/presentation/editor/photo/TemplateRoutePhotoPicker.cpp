@@ -130,6 +130,8 @@ TemplateRoutePhotoPicker::TemplateRoutePhotoPicker(QString wallId, QWidget* pare
     gridLayout_ = new QGridLayout(grid_);
     gridLayout_->setContentsMargins(0, 0, 0, 0);
     gridLayout_->setSpacing(m::gap);
+    // Tiles keep their size from the left; a short row leaves its end empty.
+    gridLayout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(grid_);
     column->addStretch(1);
     setBody(body);
@@ -199,7 +201,8 @@ QCoro::Task<std::optional<QString>> TemplateRoutePhotoPicker::open(QString wallI
     options.scrollControlled = true;
     options.heightFactor = templateRoutePhotoMetrics::heightShare;
     auto shown = router::showBottomSheet<QString>(std::move(builder), options);
-    co_return co_await shown;
+    const std::optional<QString> url = co_await shown;
+    co_return url;
 }
 
 }  // namespace vrex

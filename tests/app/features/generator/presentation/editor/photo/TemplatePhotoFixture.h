@@ -6,6 +6,7 @@
 // repository and the widgets a test puts on it, the test picker installed, made JPEGs with and
 // without lens data.
 #include "core/io/picker/ImagePicker.h"
+#include "core/localization/AppStrings.h"
 #include "core/routes/RouteProviders.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/providers/AdminProviders.h"
@@ -56,6 +57,8 @@ protected:
     void SetUp() override
     {
         GeneratorLibraryTest::SetUp();
+        // Metres are written the way the English catalogue writes them.
+        AppStrings::update(l10n::Locale(u"en"));
         // Preparing, encoding and cropping run on the pool: room for them also on two cores.
         QThreadPool::globalInstance()->setMaxThreadCount(std::max(QThreadPool::globalInstance()->maxThreadCount(), 6));
         as(alice);
@@ -73,6 +76,7 @@ protected:
     {
         ImagePicker::install(nullptr);
         GeneratorLibraryTest::TearDown();
+        AppStrings::update(std::nullopt);
     }
 
     // The stored template, read back from the database.
@@ -105,7 +109,12 @@ protected:
         ASSERT_NE(page(), nullptr);
     }
 
-    TemplatePhotoTestPage* page() const { return root ? root->findChild<TemplatePhotoTestPage*>() : nullptr; }
+    // Found by name: the page class has no meta object of its own.
+    TemplatePhotoTestPage* page() const
+    {
+        QWidget* found = root ? root->findChild<QWidget*>(QStringLiteral("templatePhotoTestPage")) : nullptr;
+        return static_cast<TemplatePhotoTestPage*>(found);
+    }
     TemplateEditorState& state() const { return *page()->state; }
 
     // A JPEG of the given size, with lens data or without.

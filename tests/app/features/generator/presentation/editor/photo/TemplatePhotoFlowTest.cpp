@@ -2,12 +2,15 @@
 // prepared, uploaded and adopted (size, camera fields, the reach radius on the first photo only),
 // the picker asked for the untouched file, a file dropped on the card, the route photo sheet, the
 // crop's refusals and its lens rule, and a page closed while the photo was on its way.
+#include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "features/generator/domain/ExifReader.h"
 #include "features/generator/domain/WallGeometry.h"
 #include "features/generator/presentation/editor/photo/TemplatePhotoFlow.h"
 #include "features/generator/presentation/editor/photo/TemplatePhotoIntro.h"
+#include "features/generator/presentation/editor/photo/TemplatePhotoPanel.h"
+#include "core/widgets/SoftButton.h"
 #include "features/generator/presentation/editor/photo/TemplateRoutePhotoPicker.h"
 #include "platform/async/Completer.h"
 #include "tests/app/features/generator/presentation/editor/photo/TemplatePhotoFixture.h"
@@ -18,24 +21,27 @@
 namespace vrex::testing {
 namespace {
 
-QWidget* makeIntro(TemplateEditorState& state) { return new TemplatePhotoIntro(state); }
+QWidget* makeFlowIntro(TemplateEditorState& state) { return new TemplatePhotoIntro(state); }
 
 class TemplatePhotoFlowTest : public TemplatePhotoTest {};
 
 TEST_F(TemplatePhotoFlowTest, TheFirstPhotoSetsSizeCameraAndReachAndASecondReplacesTheCameraOnly)
 {
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     const WallTemplate before = storedTemplate(unfinished);
     ASSERT_TRUE(before.photoUrl().isEmpty());
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     ASSERT_NE(intro, nullptr);
 
-    picker->answers.push_back({jpegFile(QStringLiteral("pixel.jpg"), jpeg(1500, 2000, true))});
+    picker->answers.push_back({jpegFile(QStringLiteral("pixel.jpg"), jpeg(3000, 4000, true))});
     click(intro->pickButton());
     ASSERT_TRUE(photoSettles());
     ASSERT_FALSE(picker->asked.empty());
     EXPECT_TRUE(picker->asked.back().untouched);
     EXPECT_EQ(state().photoError(), std::nullopt);
+    EXPECT_EQ(state().saveState(), TemplateSaveState::saved) << state().saveError().value_or(QString()).toStdString();
+    ASSERT_TRUE(state().wallTemplate());
+    EXPECT_FALSE(state().wallTemplate()->photoUrl().isEmpty());
 
     const WallTemplate first = storedTemplate(unfinished);
     ASSERT_FALSE(first.photoUrl().isEmpty());
@@ -75,7 +81,7 @@ TEST_F(TemplatePhotoFlowTest, TheFirstPhotoSetsSizeCameraAndReachAndASecondRepla
 
 TEST_F(TemplatePhotoFlowTest, ADroppedImageGoesTheWayOfAPickedOneAndOtherFilesAreRefused)
 {
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     const QString image = jpegFile(QStringLiteral("dropped.jpg"), jpeg(600, 900, true));
     const QString text = jpegFile(QStringLiteral("notes.txt"), QByteArray("no picture"));
@@ -117,7 +123,7 @@ TEST_F(TemplatePhotoFlowTest, TheRouteSheetListsEachPhotoOnceAndATileBecomesTheT
     seedRoute(QStringLiteral("newer"), 1, {photo, QString()});
     seedRoute(QStringLiteral("older"), 5, {sameFile, other});
 
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     click(intro->routeButton());
     TemplateRoutePhotoPicker* sheet = nullptr;
@@ -224,7 +230,7 @@ TEST_F(TemplatePhotoFlowTest, APhotoArrivingAfterThePageClosedChangesNoTemplate)
 
 TEST_F(TemplatePhotoFlowTest, AFailedUploadShowsTheErrorAndKeepsTheOldPhoto)
 {
-    openPage(unfinished, true, makeIntro);
+    openPage(unfinished, true, makeFlowIntro);
     awaitTask(TemplatePhotoFlow(state(), page()).useOriginal([]() -> QCoro::Task<QByteArray> { co_return QByteArray("not a photo"); }));
     EXPECT_FALSE(state().photoBusy());
     EXPECT_EQ(state().photoError(), QStringLiteral("The photo could not be uploaded. Check your connection and try again."));
@@ -232,6 +238,36 @@ TEST_F(TemplatePhotoFlowTest, AFailedUploadShowsTheErrorAndKeepsTheOldPhoto)
     auto* intro = page()->findChild<TemplatePhotoIntro*>();
     EXPECT_TRUE(intro->errorText()->isVisible());
     EXPECT_EQ(intro->errorText()->text(), *state().photoError());
+}
+
+TEST_F(TemplatePhotoFlowTest, ReplacingOpensTheSheetWhoseFileEntryPicksAndAdoptsAPhoto)
+{
+    const WallTemplate sample = storedTemplate(ready);
+    seed(QStringLiteral("wallTemplates/tReplace"), {{"wallId", "w1"}, {"authorId", alice}, {"authorName", "Alice"}, {"name", "Arete"},
+                                                    {"photoUrl", sample.photoUrl()}, {"photoW", std::int64_t(sample.photoW())},
+                                                    {"photoH", std::int64_t(sample.photoH())},
+                                                    {"reach", firestore::ValueMap{{"x", 0.4}, {"y", 0.5}, {"r", 0.2}}}});
+    openPage(QStringLiteral("tReplace"), true, [](TemplateEditorState& s) -> QWidget* { return new TemplatePhotoPanel(s); });
+    auto* panel = page()->findChild<TemplatePhotoPanel*>();
+    ASSERT_NE(panel, nullptr);
+    clock.advance(std::chrono::seconds(7));
+    picker->answers.push_back({jpegFile(QStringLiteral("replace.jpg"), jpeg(1200, 900, true))});
+    click(panel->replaceButton());
+    QWidget* sheet = root->findChild<QWidget*>(QStringLiteral("templatePhotoSheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* fileEntry = sheet->findChild<KeyTapDetector*>(QStringLiteral("templateSheetFile"));
+    ASSERT_NE(fileEntry, nullptr);
+    EXPECT_NE(sheet->findChild<KeyTapDetector*>(QStringLiteral("templateSheetRoute")), nullptr);
+    click(fileEntry);
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        return storedTemplate(QStringLiteral("tReplace")).photoUrl() != sample.photoUrl() && !state().photoBusy();
+    }, 15000));
+    const WallTemplate stored = storedTemplate(QStringLiteral("tReplace"));
+    EXPECT_EQ(QSize(stored.photoW(), stored.photoH()), QSize(1200, 900));
+    EXPECT_EQ(stored.camModel(), QStringLiteral("Pixel 7"));
+    // Not the first photo: the radius stays.
+    EXPECT_NEAR(stored.reach().r, 0.2, 1e-9);
 }
 
 }  // namespace

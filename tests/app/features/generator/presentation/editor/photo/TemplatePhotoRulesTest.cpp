@@ -23,7 +23,7 @@ struct Profile {
 };
 
 // The new template's profile: 1.5 m vertical at the floor, 3.0 m at 30° to the ceiling.
-Profile defaultProfile() { return {{0.93, 0.6, 0.07}, {{1.5, 0}, {3.0, 30}}}; }
+Profile defaultProfile() { return {{0.93, 0.62, 0.07}, {{1.5, 0}, {3.0, 30}}}; }
 
 WallTemplate templateOf(const Profile& profile)
 {
@@ -47,6 +47,11 @@ protected:
 
 TEST_F(TemplateGeometryEditsTest, SectionTotalAndReachEditsKeepTheirLimits)
 {
+    // The cases start from the profile a new template gets.
+    const WallTemplate fresh = TemplateEditorState({.wallId = QStringLiteral("w1")}).newTemplate();
+    ASSERT_EQ(fresh.bounds(), defaultProfile().bounds);
+    ASSERT_EQ(fresh.sections(), defaultProfile().sections);
+
     using Edit = std::function<void(TemplateEditorState&)>;
     struct Case {
         const char* name;
@@ -60,15 +65,15 @@ TEST_F(TemplateGeometryEditsTest, SectionTotalAndReachEditsKeepTheirLimits)
     for (int i = 0; i <= 8; ++i) eight.bounds.append(0.9 - i * 0.1);
     for (int i = 0; i < 8; ++i) eight.sections.append({1, 5});
     const Case cases[] = {
-        {"a length", defaultProfile(), [](auto& s) { s.setSection(0, 2.0, std::nullopt); }, Profile{{0.93, 0.6, 0.07}, {{2.0, 0}, {3.0, 30}}}},
-        {"an angle above 75", defaultProfile(), [](auto& s) { s.setSection(1, std::nullopt, 90.0); }, Profile{{0.93, 0.6, 0.07}, {{1.5, 0}, {3.0, 75}}}},
-        {"length and angle below", defaultProfile(), [](auto& s) { s.setSection(1, 40.0, -50.0); }, Profile{{0.93, 0.6, 0.07}, {{1.5, 0}, {15, -30}}}},
-        {"minus on 0.2 m", Profile{{0.93, 0.6, 0.07}, {{0.2, 0}, {3.0, 30}}}, [](auto& s) { s.setSection(0, 0.2 - 0.1, std::nullopt); },
-         Profile{{0.93, 0.6, 0.07}, {{0.2, 0}, {3.0, 30}}}},
-        {"entered -3", defaultProfile(), [](auto& s) { s.setSection(0, -3.0, std::nullopt); }, Profile{{0.93, 0.6, 0.07}, {{0.2, 0}, {3.0, 30}}}},
+        {"a length", defaultProfile(), [](auto& s) { s.setSection(0, 2.0, std::nullopt); }, Profile{{0.93, 0.62, 0.07}, {{2.0, 0}, {3.0, 30}}}},
+        {"an angle above 75", defaultProfile(), [](auto& s) { s.setSection(1, std::nullopt, 90.0); }, Profile{{0.93, 0.62, 0.07}, {{1.5, 0}, {3.0, 75}}}},
+        {"length and angle below", defaultProfile(), [](auto& s) { s.setSection(1, 40.0, -50.0); }, Profile{{0.93, 0.62, 0.07}, {{1.5, 0}, {15, -30}}}},
+        {"minus on 0.2 m", Profile{{0.93, 0.62, 0.07}, {{0.2, 0}, {3.0, 30}}}, [](auto& s) { s.setSection(0, 0.2 - 0.1, std::nullopt); },
+         Profile{{0.93, 0.62, 0.07}, {{0.2, 0}, {3.0, 30}}}},
+        {"entered -3", defaultProfile(), [](auto& s) { s.setSection(0, -3.0, std::nullopt); }, Profile{{0.93, 0.62, 0.07}, {{0.2, 0}, {3.0, 30}}}},
         {"no such section", defaultProfile(), [](auto& s) { s.setSection(2, 1.0, 1.0); }, std::nullopt},
         {"add splits the larger span", defaultProfile(), [](auto& s) { s.addSection(); },
-         Profile{{0.93, 0.6, 0.335, 0.07}, {{1.5, 0}, {1.5, 30}, {1.5, 30}}}},
+         Profile{{0.93, 0.62, 0.345, 0.07}, {{1.5, 0}, {1.5, 30}, {1.5, 30}}}},
         {"add on equal spans splits the lower", Profile{{0.93, 0.5, 0.07}, {{1.5, 0}, {3.0, 30}}}, [](auto& s) { s.addSection(); },
          Profile{{0.93, 0.715, 0.5, 0.07}, {{0.75, 0}, {0.75, 0}, {3.0, 30}}}},
         {"no ninth section", eight, [](auto& s) { s.addSection(); }, std::nullopt},
@@ -77,10 +82,10 @@ TEST_F(TemplateGeometryEditsTest, SectionTotalAndReachEditsKeepTheirLimits)
         {"merge a middle one upwards", three, [](auto& s) { s.removeSection(1); }, Profile{{0.9, 0.6, 0.1}, {{1, 0}, {5, 20}}}},
         {"no merge of the only section", Profile{{0.93, 0.07}, {{4, 30}}}, [](auto& s) { s.removeSection(0); }, std::nullopt},
         {"a total of 40 is 30, each at most 15", defaultProfile(), [](auto& s) { s.setTotal(40); },
-         Profile{{0.93, 0.6, 0.07}, {{10, 0}, {15, 30}}}},
-        {"a total spread proportionally", defaultProfile(), [](auto& s) { s.setTotal(9); }, Profile{{0.93, 0.6, 0.07}, {{3, 0}, {6, 30}}}},
+         Profile{{0.93, 0.62, 0.07}, {{10, 0}, {15, 30}}}},
+        {"a total spread proportionally", defaultProfile(), [](auto& s) { s.setTotal(9); }, Profile{{0.93, 0.62, 0.07}, {{3, 0}, {6, 30}}}},
         {"a total below 1 m is 1 m", defaultProfile(), [](auto& s) { s.setTotal(0.5); },
-         Profile{{0.93, 0.6, 0.07}, {{1.0 / 3, 0}, {2.0 / 3, 30}}}},
+         Profile{{0.93, 0.62, 0.07}, {{1.0 / 3, 0}, {2.0 / 3, 30}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,9 +126,10 @@ TEST_F(TemplateGeometryEditsTest, TheReachRadiusIsClampedAndItsDefaultSpansArmLe
     EXPECT_NEAR(WallGeometry(*state.wallTemplate()).reachMeters(), 1.75, 0.02);
 
     // A wall so small on the photo that 1.75 m needs more than the largest circle.
-    WallTemplateData tiny = templateOf({{0.52, 0.48}, {{30, 0}}}).data();
+    WallTemplateData tiny = templateOf({{0.97, 0.03}, {{0.5, 0}}}).data();
     tiny.reach.y = 0.5;
     state.changed(WallTemplate(tiny));
+    ASSERT_LT(WallGeometry(*state.wallTemplate()).reachMeters(ReachCircle{0.5, 0.5, 0.75}), 1.75);
     state.setReach(state.defaultReachRadius());
     EXPECT_NEAR(state.wallTemplate()->reach().r, 0.75, 1e-6);
 }

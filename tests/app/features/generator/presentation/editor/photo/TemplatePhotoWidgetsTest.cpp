@@ -36,10 +36,10 @@ protected:
         firestore::ValueMap data{{"wallId", "w1"}, {"authorId", alice}, {"authorName", "Alice"}, {"name", "Roof"},
                                  {"photoUrl", sample.photoUrl()}, {"photoW", std::int64_t(sample.photoW())},
                                  {"photoH", std::int64_t(sample.photoH())},
-                                 {"bounds", firestore::ValueList{0.93, 0.6, 0.07}},
-                                 {"sections", firestore::ValueList{firestore::ValueMap{{"lengthM", 1.5}, {"angleDeg", 0.0}},
-                                                                   firestore::ValueMap{{"lengthM", 3.0}, {"angleDeg", 30.0}}}}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) data[it->first] = it->second;
+                                 {"bounds", firestore::ValueList{0.93, 0.62, 0.07}},
+                                 {"lengths", firestore::ValueList{1.5, 3.0}},
+                                 {"angles", firestore::ValueList{0.0, 30.0}}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) data.insert(it->first, it->second);
         seed(QStringLiteral("wallTemplates/") + id, data);
         return id;
     }
@@ -250,12 +250,12 @@ TEST_F(TemplatePanelsTest, TheHowToCardOffersBothWaysAndAWaitWhileAPhotoIsPrepar
     EXPECT_FALSE(intro->routeButton()->isVisible());
     EXPECT_TRUE(intro->preparingText()->isVisible());
     EXPECT_EQ(intro->preparingText()->text(), QString::fromUtf8("Preparing and uploading the photo…"));
-    takePicture(*scope, QStringLiteral("template-photo-intro-busy-light"));
+    takePicture(*scope, QStringLiteral("template-photo-intro-busy-dark"));
     state().failPhotoWork(QStringLiteral("The photo could not be uploaded. Check your connection and try again."));
     settle();
     EXPECT_TRUE(intro->errorText()->isVisible());
     EXPECT_TRUE(intro->pickButton()->isVisible());
-    takePicture(*scope, QStringLiteral("template-photo-intro-error-light"));
+    takePicture(*scope, QStringLiteral("template-photo-intro-error-dark"));
 }
 
 }  // namespace
