@@ -135,7 +135,7 @@ TemplateStep TemplateEditorState::firstStep(const WallTemplate& wallTemplate)
 
 bool TemplateEditorState::goStep(TemplateStep step)
 {
-    const auto l = AppStrings::current();
+    const auto l = texts_ ? texts_ : AppStrings::current();
     if (step != TemplateStep::info) {
         if (!template_ || template_->name().isEmpty()) {
             Q_EMIT message(l->tedFirstName());

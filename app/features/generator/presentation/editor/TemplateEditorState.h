@@ -140,6 +140,11 @@ public:
     void setZoneEdit(ZoneEdit zone);
     // The first step of a loaded template: info without a name, photo without a photo, else holds.
     static TemplateStep firstStep(const WallTemplate& wallTemplate);
+    // The catalogue of the state's messages: the screen's, as its language changes (the
+    // application's current one until then).
+    void setTexts(std::shared_ptr<const l10n::AppLocalizations> texts) { texts_ = std::move(texts); }
+    // The wall's plan image as last told: none while the wall is not loaded, empty without a plan.
+    const std::optional<QString>& mapImageUrl() const { return mapImageUrl_; }
     // The author named in the read-only banner: the template's author name, empty when unknown.
     QString authorName() const { return template_ ? template_->authorName() : QString(); }
 
@@ -359,6 +364,7 @@ private:
     ZoneEdit zoneEdit_ = ZoneEdit::start;
     bool disposed_ = false;
     std::optional<providers::AsyncValue<std::optional<WallTemplate>>> stored_;
+    std::shared_ptr<const l10n::AppLocalizations> texts_;
 
     // photo
     bool photoBusy_ = false;

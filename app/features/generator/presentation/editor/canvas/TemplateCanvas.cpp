@@ -42,6 +42,11 @@ void TemplateCanvas::onStateChanged()
     refreshPhoto();
     layoutPhoto();
     hideButton_->setVisible(state_.holdStep());
+    // A cross where a click or a stroke edits holds or areas; the plain arrow where it only pans.
+    const bool editing = state_.strokeLive() || state_.toolsLive()
+                         || (state_.canEdit() && !state_.effectiveHide()
+                             && (state_.step() == TemplateStep::easyHolds || state_.step() == TemplateStep::hardHolds));
+    setCursor(editing ? Qt::CrossCursor : Qt::ArrowCursor);
     veil_->setVisible(state_.photoBusy());
     veil_->raise();
     // A stroke may only be drawn while capture is live; a press that started one ends with it.

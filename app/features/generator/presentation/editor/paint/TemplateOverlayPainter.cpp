@@ -4,10 +4,13 @@
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vrex {
 
@@ -97,12 +100,61 @@ QPainterPath TemplateOverlayPainter::outlinePath(const QList<double>& outline) c
     return vrex::outlinePath(canvas, QSizeF(1, 1)).value_or(QPainterPath());
 }
 
+namespace {
+
+void templateOverlayPaintHoldShape(QPainter& painter, const QPainterPath& shape, const QColor& colour, double strength,
+                                   double shadowAlpha)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withOpacity(Qt::black, shadowAlpha), 4.6));
+    painter.drawPath(shape);
+    painter.fillPath(shape, withOpacity(colour, 0.32 * strength));
+    painter.setPen(QPen(withOpacity(colour, strength), 2.6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+    painter.drawPath(shape);
+}
+
+// A dot looks the same wherever it is, so each look is drawn once into a small picture and then
+// copied: three antialiased paints a dot cost far more than one copy (Qt hands a large shape's
+// spans to its worker threads). The looks are few (colour, strength, shadow, radius, pixel ratio).
+const QImage& templateOverlayDotSprite(const QColor& colour, double strength, double shadowAlpha, double radius,
+                                       qreal pixelRatio)
+{
+    static QHash<QString, QImage> sprites;
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                            .arg(colour.rgba())
+                            .arg(strength)
+                            .arg(shadowAlpha)
+                            .arg(radius)
+                            .arg(pixelRatio);
+    auto it = sprites.find(key);
+    if (it != sprites.end()) return *it;
+    // Room for the 4.6 px shadow ring round the radius.
+    const double half = std::ceil(radius + 3.5);
+    QImage sprite(QSize(int(2 * half * pixelRatio), int(2 * half * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(pixelRatio);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QPointF(half, half), radius, radius);
+    templateOverlayPaintHoldShape(painter, circle, colour, strength, shadowAlpha);
+    painter.end();
+    if (sprites.size() > 256) sprites.clear();
+    return *sprites.insert(key, sprite);
+}
+
+}  // namespace
+
 void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& options) const
 {
     namespace look = templateOverlayLook;
     if (in_.hideHolds) return;
     const WallTemplate& t = in_.wallTemplate;
     const QList<TemplateHold>& holds = t.holds();
+    const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Copies land on whole pixels only where the painter is not scaled or turned.
+    const bool copies = painter.worldTransform().type() <= QTransform::TxTranslate;
+
     painter.save();
     for (qsizetype i = 0; i < holds.size(); ++i) {
         const TemplateHold& hold = holds[i];
@@ -121,19 +173,17 @@ void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& op
         const double radius = look::dotRadiusOf(hold.r) * (moving ? look::movingFactor : 1.0);
         const QPointF centre = in_.mapping.toScreen(hold.x, hold.y);
 
-        QPainterPath shape;
         if (hold.outline) {
-            shape = outlinePath(*hold.outline);
+            const QPainterPath shape = outlinePath(*hold.outline);
+            if (!shape.isEmpty()) templateOverlayPaintHoldShape(painter, shape, colour, g, shadowAlpha);
+        } else if (copies) {
+            const QImage& sprite = templateOverlayDotSprite(colour, g, shadowAlpha, radius, pixelRatio);
+            const double half = sprite.width() / pixelRatio / 2;
+            painter.drawImage(QPointF(std::round(centre.x() - half), std::round(centre.y() - half)), sprite);
         } else {
-            shape.addEllipse(centre, radius, radius);
-        }
-        if (!shape.isEmpty()) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(withOpacity(Qt::black, shadowAlpha), 4.6));
-            painter.drawPath(shape);
-            painter.fillPath(shape, withOpacity(colour, 0.32 * g));
-            painter.setPen(QPen(withOpacity(colour, g), 2.6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
-            painter.drawPath(shape);
+            QPainterPath circle;
+            circle.addEllipse(centre, radius, radius);
+            templateOverlayPaintHoldShape(painter, circle, colour, g, shadowAlpha);
         }
         if (moving) {
             const double arm = 0.6 * radius;

@@ -71,11 +71,14 @@ void TemplateOverlayPainter::paintHatch(QPainter& painter, const QPainterPath& b
     painter.save();
     painter.setClipPath(bandPath, Qt::IntersectClip);
     painter.fillPath(bandPath, QColor(0, 0, 0, 71));
-    painter.setPen(QPen(QColor(255, 255, 255, 89), 1.5));
+    // One path for all the lines: one paint instead of one a line.
+    QPainterPath lines;
     const double h = rect.height();
     for (double x = rect.left() - h; x < rect.right(); x += templateOverlaySections::hatchStep) {
-        painter.drawLine(QPointF(x, rect.bottom()), QPointF(x + h, rect.top()));
+        lines.moveTo(x, rect.bottom());
+        lines.lineTo(x + h, rect.top());
     }
+    painter.strokePath(lines, QPen(QColor(255, 255, 255, 89), 1.5));
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/holds/crop/PhotoCrop.h"
 #include "core/io/picker/ImagePicker.h"
+#include "core/localization/Localization.h"
 #include "core/network/Download.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/SheetEntryRow.h"

@@ -7,6 +7,7 @@
 // page closed changes no template.
 #include "core/holds/crop/PhotoCropScreen.h"
 #include "core/routes/CropRect.h"
+#include "features/generator/presentation/editor/TemplateEditorState.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -6,7 +6,9 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/NetworkImageLoader.h"
+#include "core/widgets/ClimberLoader.h"
 #include "features/generator/presentation/editor/canvas/CanvasGeometry.h"
+#include "features/generator/presentation/editor/canvas/TemplateBusyVeil.h"
 #include "features/generator/presentation/editor/canvas/TemplateCanvas.h"
 #include "features/generator/presentation/editor/canvas/TemplateHandles.h"
 #include "features/generator/presentation/editor/canvas/TemplateHideHoldsButton.h"
@@ -15,6 +17,7 @@
 #include "tools/template-seed/SampleTemplate.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -311,6 +314,45 @@ TEST_F(TemplateCanvasTest, picturesOfTheHoldsStepAndOfADrawnArea)
         const QPoint move = canvas->handlesLayer()->centreOf(canvas->handlesLayer()->shown()[0]).toPoint();
         EXPECT_TRUE(nearColour(picture.pixel(move + QPoint(0, 13)), QColor::fromRgba(0xFF6D8796), 40)) << "the knob's border";
         EXPECT_FALSE(canvas->hideButton()->isVisible());
+    }
+}
+
+TEST_F(TemplateCanvasTest, aVeilCoversPhotoWorkAndTheNewPhotoIsDrawnFromItsOwnBytes)
+{
+    for (const bool inDark : {false, true}) {
+        dark = inDark;
+        open(baseTemplate(), TemplateStep::photo);
+        showCanvas(QSize(640, 520));
+        auto* veil = canvas->findChild<TemplateBusyVeil*>();
+        ASSERT_NE(veil, nullptr);
+        EXPECT_FALSE(veil->isVisible());
+        const QImage before = takePicture(*root, QStringLiteral("template-canvas-idle"));
+        state->beginPhotoWork();
+        settle();
+        ASSERT_TRUE(veil->isVisible());
+        EXPECT_EQ(veil->geometry(), canvas->rect());
+        EXPECT_EQ(veil->loader()->geometry(), QRect((640 - 56) / 2, (520 - 56) / 2, 56, 56));
+        const QImage busy = takePicture(*root, QStringLiteral("template-canvas-busy-") + (inDark ? "dark" : "light"));
+        const QPoint corner(20, 60);
+        EXPECT_TRUE(nearColour(busy.pixel(corner), over(QColor::fromRgba(0x88000000), QColor(before.pixel(corner))), 3));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(320, 100));
+        EXPECT_TRUE(holds().isEmpty()) << "the veil takes the pointer";
+
+        // A photo this editor uploaded: drawn from its bytes (its address leads nowhere).
+        QImage made(800, 400, QImage::Format_RGB32);
+        made.fill(QColor(0x33, 0x66, 0xCC));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        made.save(&buffer, "JPEG", 90);
+        const QString uploaded = QStringLiteral("https://photos.test.invalid/uploaded.jpg");
+        awaitTask(state->adoptPhoto(uploaded, TemplatePhoto{.bytes = jpeg, .width = 800, .height = 400}));
+        settle();
+        EXPECT_FALSE(veil->isVisible());
+        ASSERT_FALSE(canvas->photo().isNull());
+        EXPECT_NEAR(state->photoRect().width() / state->photoRect().height(), 2.0, 1e-9);
+        const QImage after = takePicture(*root, QStringLiteral("template-canvas-new-photo"));
+        EXPECT_TRUE(nearColour(after.pixel(state->photoRect().center().toPoint()), QColor(0x33, 0x66, 0xCC), 6));
     }
 }
 

@@ -1,0 +1,118 @@
+// The template editor's overlay and detection merge on this machine. A frame: the overlay painter
+// built anew and painted over a 1600 × 1000 canvas for 800 holds, every second one traced with a
+// 24-point outline, at a new zoom about the canvas's middle each frame (the holds and zones steps).
+// Bound: 16 ms. The merge: 300 detected holds of 40-point outlines into a template of 500 holds.
+// Bound: 50 ms.
+#include "app/l10n/Lookup.h"
+#include "features/generator/presentation/editor/TemplateEditorState.h"
+#include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using vrex::TemplateHold;
+
+QList<double> overlayBenchRing(double x, double y, double radius, int points)
+{
+    QList<double> outline;
+    for (int k = 0; k < points; ++k) {
+        const double angle = 2 * M_PI * k / points;
+        outline << x + radius * std::cos(angle) * (1 + 0.2 * std::sin(3 * angle)) << y + radius * std::sin(angle);
+    }
+    return outline;
+}
+
+QList<TemplateHold> overlayBenchHolds(int count)
+{
+    QList<TemplateHold> holds;
+    for (int i = 0; i < count; ++i) {
+        const double x = 0.02 + 0.96 * std::fmod(i * 0.618034, 1.0);
+        const double y = 0.02 + 0.96 * std::fmod(i * 0.414214, 1.0);
+        TemplateHold hold{.x = x, .y = y, .grip = static_cast<vrex::HoldGrip>(i % 3), .r = i % 3};
+        if (i % 2 == 0) hold.outline = overlayBenchRing(x, y, 0.008 + 0.01 * std::fmod(i * 0.2718, 1.0), 24);
+        holds.append(hold);
+    }
+    return holds;
+}
+
+void templateOverlayFrame(benchmark::State& state)
+{
+    const auto step = static_cast<vrex::TemplateStep>(state.range(0));
+    vrex::WallTemplateData data;
+    data.photoUrl = QStringLiteral("https://photos.bench.invalid/wall.jpg");
+    data.photoW = 1600;
+    data.photoH = 1000;
+    data.holds = overlayBenchHolds(vrex::TemplateEditorState::kMaxHolds);
+    data.startLo = vrex::ZoneLine::horizontal(0.9);
+    data.startHi = vrex::ZoneLine::horizontal(0.66);
+    const vrex::WallTemplate wallTemplate(data);
+    const auto texts = vrex::l10n::lookupAppLocalizations(vrex::l10n::Locale(u"en"));
+    const QSizeF canvas(1600, 1000);
+    const QRectF photoRect(8, 8, 1584, 990);
+    QImage frame(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    int zoomStep = 0;
+    for (auto _ : state) {
+        // Zooming from 1 to 4 and back about the middle, as a pinch does.
+        const double zoom = 1 + 3 * std::abs(std::sin(0.07 * zoomStep++));
+        QTransform transform;
+        transform.translate(800, 500);
+        transform.scale(zoom, zoom);
+        transform.translate(-800, -500);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        vrex::TemplateOverlayPainter::Inputs inputs;
+        inputs.wallTemplate = wallTemplate;
+        inputs.step = step;
+        inputs.mapping = vrex::PhotoMapping(transform, photoRect);
+        inputs.l10n = texts;
+        vrex::TemplateOverlayPainter(inputs).paint(painter, canvas);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["holds"] = double(data.holds.size());
+}
+BENCHMARK(templateOverlayFrame)
+    ->Arg(static_cast<int>(vrex::TemplateStep::holds))
+    ->Arg(static_cast<int>(vrex::TemplateStep::zones))
+    ->Arg(static_cast<int>(vrex::TemplateStep::easyHolds))
+    ->Unit(benchmark::kMillisecond);
+
+void templateDetectMerge(benchmark::State& state)
+{
+    const QList<TemplateHold> holds = overlayBenchHolds(500);
+    vrex::ScannedHolds detected;
+    for (int i = 0; i < 300; ++i) {
+        vrex::ScannedHold hold;
+        hold.x = 0.03 + 0.94 * std::fmod(i * 0.381966, 1.0);
+        hold.y = 0.03 + 0.94 * std::fmod(i * 0.723607, 1.0);
+        hold.outline = overlayBenchRing(hold.x, hold.y, 0.012, 40);
+        detected.append(hold);
+    }
+    qsizetype merged = 0;
+    for (auto _ : state) {
+        const auto merge = vrex::TemplateEditorState::mergeDetected(holds, detected);
+        merged = merge.holds.size();
+        benchmark::DoNotOptimize(merged);
+    }
+    state.counters["holdsAfter"] = double(merged);
+}
+BENCHMARK(templateDetectMerge)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
