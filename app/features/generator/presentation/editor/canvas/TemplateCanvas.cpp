@@ -1,9 +1,12 @@
 #include "features/generator/presentation/editor/canvas/TemplateCanvas.h"
 
 #include "core/holds/editor/EditorZoom.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/Icons.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "features/generator/presentation/ClickCatcher.h"
+#include "features/generator/presentation/WallPhotoView.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
 #include "features/generator/presentation/editor/canvas/CanvasGeometry.h"
 #include "features/generator/presentation/editor/canvas/TemplateBusyVeil.h"
@@ -119,7 +122,15 @@ void TemplateCanvas::paintEvent(QPaintEvent*)
     clip.addRoundedRect(photoRect, canvasGeometry::kCornerRadius, canvasGeometry::kCornerRadius);
     painter.setClipPath(clip);
     if (photo_.isNull()) {
+        // Black while it loads, as every wall photo; the broken-image glyph when it cannot load.
         painter.fillRect(photoRect, Qt::black);
+        if (photoFailed_) {
+            painter.resetTransform();
+            const QPointF centre = state_.canvasTransform().map(photoRect.center());
+            const double side = wallPhotoLook::brokenIconSize;
+            paintGlyph(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), Glyph::brokenImage,
+                       withOpacity(Qt::white, wallPhotoLook::brokenIconOpacity));
+        }
         return;
     }
     painter.drawPixmap(photoRect, photo_, QRectF(photo_.rect()));

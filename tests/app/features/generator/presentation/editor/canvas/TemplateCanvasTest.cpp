@@ -356,5 +356,41 @@ TEST_F(TemplateCanvasTest, aVeilCoversPhotoWorkAndTheNewPhotoIsDrawnFromItsOwnBy
     }
 }
 
+TEST_F(TemplateCanvasTest, aPhotoThatCannotBeReadShowsTheBrokenImageGlyph)
+{
+    const QString unreadable = QStringLiteral("https://photos.test.invalid/unreadable.jpg");
+    imageDiskCache::store(cacheSettings, unreadable, QByteArray("these bytes are no picture"));
+    WallTemplateChanges changes;
+    changes.photoUrl = unreadable;
+    open(baseTemplate().copyWith(changes), TemplateStep::holds);
+    root = new QWidget;
+    theme = new ThemeHost(root, false);
+    localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    canvas = new TemplateCanvas(*state, root);
+    layout->addWidget(canvas);
+    root->resize(640, 520);
+    root->show();
+    // Pixels other than black inside the glyph's box at the photo's centre.
+    const auto glyphPixels = [&] {
+        const QImage shown = root->grab().toImage();
+        const QPoint centre = state->photoRect().center().toPoint();
+        int lit = 0;
+        for (int y = centre.y() - 16; y < centre.y() + 16; ++y) {
+            for (int x = centre.x() - 16; x < centre.x() + 16; ++x) lit += QColor(shown.pixel(x, y)) != QColor(Qt::black);
+        }
+        return lit;
+    };
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        return glyphPixels() > 20;
+    })) << "the photo stays a black box without its glyph";
+    EXPECT_TRUE(canvas->photo().isNull());
+    const QImage shown = root->grab().toImage();
+    const QPoint edge = state->photoRect().topLeft().toPoint() + QPoint(20, 20);
+    EXPECT_EQ(QColor(shown.pixel(edge)), QColor(Qt::black));
+}
+
 }  // namespace
 }  // namespace vrex::testing
