@@ -38,14 +38,23 @@ bool TemplateEditorKeys::pageOnTop(const QWidget* page)
     return true;
 }
 
-bool TemplateEditorKeys::typing()
+namespace {
+
+bool templateKeysEditable(const QObject* widget)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus) return false;
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) return !line->isReadOnly() && line->isEnabled();
-    if (auto* text = qobject_cast<QTextEdit*>(focus)) return !text->isReadOnly();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return !plain->isReadOnly();
-    return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+    if (!widget) return false;
+    if (auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly() && line->isEnabled();
+    if (auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
+}
+
+}  // namespace
+
+bool TemplateEditorKeys::typing(const QObject* receiver)
+{
+    // The receiver counts too: keys reach a field that has the focus in a window not active.
+    return templateKeysEditable(QApplication::focusWidget()) || templateKeysEditable(receiver);
 }
 
 bool TemplateEditorKeys::eventFilter(QObject* watched, QEvent* event)
@@ -59,7 +68,7 @@ bool TemplateEditorKeys::eventFilter(QObject* watched, QEvent* event)
     using Phase = TemplateEditorState::KeyPhase;
     const Phase phase = type == QEvent::KeyRelease ? Phase::up : (key->isAutoRepeat() ? Phase::repeat : Phase::down);
     const bool modifier = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
-    return state_.onKey(key->key(), phase, typing(), modifier);
+    return state_.onKey(key->key(), phase, typing(watched), modifier);
 }
 
 }  // namespace vrex

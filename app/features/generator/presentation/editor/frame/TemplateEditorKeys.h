@@ -20,8 +20,8 @@ public:
 
     // The page is shown and no other route lies above it.
     static bool pageOnTop(const QWidget* page);
-    // The keyboard focus lies in an editable text field.
-    static bool typing();
+    // The keyboard focus, or the widget a key goes to, is an editable text field.
+    static bool typing(const QObject* receiver = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -76,7 +76,7 @@ QString templatePhotoErrorText(const std::exception_ptr& error)
 }  // namespace
 
 TemplatePhotoFlow::TemplatePhotoFlow(TemplateEditorState& state, QWidget* context, Hooks hooks)
-    : state_(&state), context_(context), hooks_(std::move(hooks))
+    : state_(&state), context_(context), texts_(catalogueOrFallback(context)), hooks_(std::move(hooks))
 {
     if (!hooks_.openCrop) hooks_.openCrop = [](QWidget* on, PhotoCropInput input) { return openPhotoCrop(on, std::move(input)); };
     if (!hooks_.download) hooks_.download = [](QString url) { return downloadBytes(std::move(url)); };
@@ -115,8 +115,8 @@ QCoro::Task<> TemplatePhotoFlow::pickPhoto() const
         path = co_await picking;
     } catch (...) {
         if (!flow.shown()) co_return;
-        const auto l = catalogueOrFallback(flow.context_.data());
-        flow.state_->failPhotoWork(l->tedPhotoOpenFailed(userErrorText(flow.context_.data(), std::current_exception())));
+        const QString reason = userErrorText(ErrorTextsOf<l10n::AppLocalizations>(*flow.texts_), std::current_exception());
+        flow.state_->failPhotoWork(flow.texts_->tedPhotoOpenFailed(reason));
         co_return;
     }
     if (!path || !flow.shown()) co_return;
@@ -158,7 +158,7 @@ QCoro::Task<> TemplatePhotoFlow::useOriginal(ByteSource source) const
         if (!repository) throw std::logic_error("no template repository");
         auto reading = source();
         QByteArray bytes = co_await reading;
-        // Preparing reads the catalogue for its failure text: only while the page is there.
+        // Nothing is prepared or uploaded for a page that has gone.
         if (!flow.shown()) co_return;
         auto preparing = prepareTemplatePhoto(std::move(bytes));
         TemplatePhoto prepared = co_await preparing;
@@ -169,7 +169,7 @@ QCoro::Task<> TemplatePhotoFlow::useOriginal(ByteSource source) const
     } catch (...) {
         qDebug().noquote() << "Template photo failed:" << templatePhotoErrorText(std::current_exception());
         if (!flow.shown()) co_return;
-        flow.state_->failPhotoWork(catalogueOrFallback(flow.context_.data())->tedPhotoUploadFailed());
+        flow.state_->failPhotoWork(flow.texts_->tedPhotoUploadFailed());
         co_return;
     }
     if (!flow.shown()) co_return;
@@ -183,9 +183,8 @@ QCoro::Task<> TemplatePhotoFlow::cropPhoto() const
     if (!flow.shown()) co_return;
     const std::optional<WallTemplate>& current = flow.state_->wallTemplate();
     if (!current || current->photoUrl().isEmpty() || flow.state_->photoBusy()) co_return;
-    const auto l = catalogueOrFallback(flow.context_.data());
     if (flow.state_->cropRefused()) {
-        router::showNote(vrexNote(l->cropTemplateHolds()));
+        router::showNote(vrexNote(flow.texts_->cropTemplateHolds()));
         co_return;
     }
     const QString photoUrl = current->photoUrl();
@@ -193,7 +192,7 @@ QCoro::Task<> TemplatePhotoFlow::cropPhoto() const
         qDebug().noquote() << "Template crop failed:" << templatePhotoErrorText(error);
         if (!on.shown()) return;
         on.state_->failPhotoWork(std::nullopt);
-        router::showNote(vrexNote(catalogueOrFallback(on.context_.data())->cropFailed(), {.error = true}));
+        router::showNote(vrexNote(on.texts_->cropFailed(), {.error = true}));
     };
 
     QByteArray bytes = flow.state_->photoBytes().value(photoUrl);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The template editor's photo flows: choosing a file or a route photo, preparing, uploading and
-// adopting it, and cropping the current photo. Each step after a wait first checks that the page
-// (the context widget) and the editor's state are still there; an upload that finishes after the
+// adopting it, and cropping the current photo. Each step after a wait first checks that the page is
+// still there: its editor state, which the page owns (the widget that started a flow may go while
+// the page stays, a step change replacing the card or panel); an upload that finishes after the
 // page closed changes no template.
 #include "core/holds/crop/PhotoCropScreen.h"
 #include "core/routes/CropRect.h"
@@ -16,9 +17,14 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vrex {
+
+namespace l10n {
+class AppLocalizations;
+}
 
 class TemplateEditorState;
 
@@ -61,10 +67,13 @@ public:
     QCoro::Task<> cropPhoto() const;
 
 private:
-    bool shown() const { return context_ && state_; }
+    bool shown() const { return !state_.isNull(); }
 
     QPointer<TemplateEditorState> state_;
+    // For dialogs, sheets and error texts while it is there.
     QPointer<QWidget> context_;
+    // The catalogue of the flow's start, for texts after the context went.
+    std::shared_ptr<const l10n::AppLocalizations> texts_;
     Hooks hooks_;
 };
 

@@ -214,18 +214,37 @@ TEST_F(TemplatePhotoFlowTest, CropsAreRefusedWithHoldsSkippedForTheWholePhotoAnd
     }
 }
 
-TEST_F(TemplatePhotoFlowTest, APhotoArrivingAfterThePageClosedChangesNoTemplate)
+TEST_F(TemplatePhotoFlowTest, APhotoArrivingAfterThePageClosedChangesNoTemplateButTheCardAloneMayGo)
 {
-    openPage(unfinished, true);
-    const Completer<QByteArray> bytes;
-    QPointer<TemplateEditorState> watched = &state();
-    runUnawaited(TemplatePhotoFlow(state(), page()).useOriginal([bytes] { return bytes.future(); }));
-    EXPECT_TRUE(state().photoBusy());
-    closeWindow();
-    ASSERT_TRUE(watched.isNull());
-    bytes.complete(jpeg(640, 480, true));
-    for (int i = 0; i < 20; ++i) settle();
-    EXPECT_TRUE(storedTemplate(unfinished).photoUrl().isEmpty());
+    // The card that started the upload goes when the step changes; the page and its state stay.
+    for (const bool pageCloses : {true, false}) {
+        SCOPED_TRACE(pageCloses ? "page closed" : "card gone");
+        seed(QStringLiteral("wallTemplates/") + unfinished, {{"wallId", "w1"}, {"authorId", alice}, {"authorName", "Alice"}, {"name", "Slab"}});
+        openPage(unfinished, true, makeFlowIntro);
+        const Completer<QByteArray> bytes;
+        QPointer<TemplateEditorState> watched = &state();
+        QPointer<QWidget> card = page()->content;
+        runUnawaited(TemplatePhotoFlow(state(), card).useOriginal([bytes] { return bytes.future(); }));
+        EXPECT_TRUE(state().photoBusy());
+        if (pageCloses) {
+            closeWindow();
+            ASSERT_TRUE(watched.isNull());
+        } else {
+            delete card.data();
+            settle();
+        }
+        clock.advance(std::chrono::seconds(2));
+        bytes.complete(jpeg(640, 480, true));
+        if (pageCloses) {
+            for (int i = 0; i < 20; ++i) settle();
+            EXPECT_TRUE(storedTemplate(unfinished).photoUrl().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(photoSettles());
+        EXPECT_FALSE(state().photoBusy());
+        EXPECT_EQ(storedTemplate(unfinished).photoW(), 640);
+        closeWindow();
+    }
 }
 
 TEST_F(TemplatePhotoFlowTest, AFailedUploadShowsTheErrorAndKeepsTheOldPhoto)
