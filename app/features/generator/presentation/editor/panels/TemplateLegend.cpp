@@ -11,6 +11,8 @@ namespace vrex {
 
 namespace templateLegendMetrics {
 inline constexpr int dot = 14;
+// Lowers the dot to the middle of the text's first line.
+inline constexpr int dotTop = 2;
 inline constexpr double border = 2.5;
 inline constexpr int gap = 5;
 inline constexpr double textSize = 13;
@@ -22,7 +24,7 @@ class TemplateLegendDot : public QWidget {
 public:
     explicit TemplateLegendDot(QColor colour) : colour_(colour)
     {
-        setFixedSize(templateLegendMetrics::dot, templateLegendMetrics::dot);
+        setFixedSize(templateLegendMetrics::dot, templateLegendMetrics::dot + templateLegendMetrics::dotTop);
     }
 
 protected:
@@ -34,7 +36,8 @@ protected:
         painter.setBrush(withOpacity(colour_, 0.3));
         painter.setPen(QPen(colour_, m::border));
         const double inset = m::border / 2;
-        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+        const QRectF circle(0, m::dotTop, m::dot, m::dot);
+        painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
     }
 
 private:

@@ -96,7 +96,7 @@ TEST(TemplateDetectMergeTest, detectedHoldsReplaceTheHoldsTheyCoverUpToTheLimit)
     EXPECT_EQ(merged[0].outline->size(), 48);
 }
 
-TEST(TemplateDetectMergeTest, aMergeCutShortAtTheLimitSaysSo)
+TEST(TemplateDetectMergeTest, theNoteCountsTheDetectedHoldsAndNamesTheLimitWhenTheMergeStoppedThere)
 {
     // 798 holds and five new ones: two are taken, and the note names the limit after the count.
     AppStrings::update(l10n::Locale(u"en"), l10n::Locale(u"en"));
@@ -116,6 +116,13 @@ TEST(TemplateDetectMergeTest, aMergeCutShortAtTheLimitSaysSo)
     // Within the limit only the count is told.
     state.finishDetection(data.photoUrl, {squareHold(0.5, 0.5, 0.3)});
     EXPECT_EQ(state.detectNote(), QStringLiteral("Holds detected: 1"));
+    // An empty answer reports none and changes nothing, not even the undo stack.
+    const qsizetype undoBefore = state.undoStack().size();
+    const QList<TemplateHold> holdsBefore = state.wallTemplate()->holds();
+    state.finishDetection(data.photoUrl, {});
+    EXPECT_EQ(state.detectNote(), QStringLiteral("Holds detected: 0"));
+    EXPECT_EQ(state.undoStack().size(), undoBefore);
+    EXPECT_EQ(state.wallTemplate()->holds(), holdsBefore);
     AppStrings::update(std::nullopt);
 }
 
