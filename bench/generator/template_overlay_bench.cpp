@@ -1,10 +1,13 @@
-// The template editor's overlay and detection merge on this machine. A frame: the overlay painter
-// built anew and painted over a 1600 × 1000 canvas for 800 holds, every second one traced with a
-// 24-point outline, at a new zoom about the canvas's middle each frame (the holds and zones steps).
-// Bound: 16 ms. The merge: 300 detected holds of 40-point outlines into a template of 500 holds.
-// Bound: 50 ms.
+// The template editor's overlay and detection merge on this machine, over a 1600 × 1000 canvas
+// with 800 holds, every second one traced with a 24-point outline.
+// - A frame while zooming: the canvas moves its last exact overlay with the photo at a new zoom
+//   about the canvas's middle each frame. Bound: 16 ms.
+// - The exact frame: the overlay painter built anew and painted, as the canvas does once the zoom
+//   rests and after each edit (the holds, zones and easy-holds steps). Measured, no frame bound.
+// - The merge: 300 detected holds of 40-point outlines into a template of 500 holds. Bound: 50 ms.
 #include "app/l10n/Lookup.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
+#include "features/generator/presentation/editor/canvas/TemplateOverlayLayer.h"
 #include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 
 #include <QApplication>
@@ -83,6 +86,51 @@ BENCHMARK(templateOverlayFrame)
     ->Arg(static_cast<int>(vrex::TemplateStep::zones))
     ->Arg(static_cast<int>(vrex::TemplateStep::easyHolds))
     ->Unit(benchmark::kMillisecond);
+
+void templateOverlayZoomFrame(benchmark::State& state)
+{
+    vrex::WallTemplateData data;
+    data.photoUrl = QStringLiteral("https://photos.bench.invalid/wall.jpg");
+    data.photoW = 1600;
+    data.photoH = 1000;
+    data.holds = overlayBenchHolds(vrex::TemplateEditorState::kMaxHolds);
+    const vrex::WallTemplate wallTemplate(data);
+    if (!vrex::overlayFrames::movesFramesFor(wallTemplate)) {
+        state.SkipWithError("the template would be drawn exactly while zooming");
+        return;
+    }
+    const auto texts = vrex::l10n::lookupAppLocalizations(vrex::l10n::Locale(u"en"));
+    const QSizeF canvas(1600, 1000);
+    const QRectF photoRect(8, 8, 1584, 990);
+    // The exact overlay at rest, as the canvas keeps it.
+    QImage drawn(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        vrex::TemplateOverlayPainter::Inputs inputs;
+        inputs.wallTemplate = wallTemplate;
+        inputs.step = vrex::TemplateStep::holds;
+        inputs.mapping = vrex::PhotoMapping(QTransform(), photoRect);
+        inputs.l10n = texts;
+        vrex::TemplateOverlayPainter(inputs).paint(painter, canvas);
+    }
+    QImage frame(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    int zoomStep = 0;
+    for (auto _ : state) {
+        const double zoom = 1 + 3 * std::abs(std::sin(0.07 * zoomStep++));
+        QTransform transform;
+        transform.translate(800, 500);
+        transform.scale(zoom, zoom);
+        transform.translate(-800, -500);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        vrex::overlayFrames::paintMovedOverlay(painter, drawn, QTransform(), transform);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["holds"] = double(wallTemplate.holds().size());
+}
+BENCHMARK(templateOverlayZoomFrame)->Unit(benchmark::kMillisecond);
 
 void templateDetectMerge(benchmark::State& state)
 {

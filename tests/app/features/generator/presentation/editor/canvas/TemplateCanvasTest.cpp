@@ -12,6 +12,8 @@
 #include "features/generator/presentation/editor/canvas/TemplateCanvas.h"
 #include "features/generator/presentation/editor/canvas/TemplateHandles.h"
 #include "features/generator/presentation/editor/canvas/TemplateHideHoldsButton.h"
+#include "features/generator/presentation/editor/canvas/TemplateOverlayLayer.h"
+#include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 #include "tests/app/features/generator/presentation/editor/canvas/CanvasFixture.h"
 #include "tests/support/Pictures.h"
 #include "tools/template-seed/SampleTemplate.h"
@@ -390,6 +392,53 @@ TEST_F(TemplateCanvasTest, aPhotoThatCannotBeReadShowsTheBrokenImageGlyph)
     const QImage shown = root->grab().toImage();
     const QPoint edge = state->photoRect().topLeft().toPoint() + QPoint(20, 20);
     EXPECT_EQ(QColor(shown.pixel(edge)), QColor(Qt::black));
+}
+
+TEST_F(TemplateCanvasTest, manyTracedHoldsMoveTheirLastExactOverlayWhileZoomingAndDrawExactlyOnceAtRest)
+{
+    // 150 traced holds on a grid, one dot among them.
+    QList<TemplateHold> holds;
+    for (int i = 0; i < 150; ++i) {
+        const double x = 0.05 + 0.06 * (i % 15);
+        const double y = 0.08 + 0.08 * (i / 15);
+        holds.append(TemplateHold{.x = x, .y = y, .grip = HoldGrip::medium, .r = 1,
+                                  .outline = QList<double>{x - 0.01, y - 0.01, x + 0.01, y - 0.01, x + 0.01, y + 0.01,
+                                                           x - 0.01, y + 0.01}});
+    }
+    open(baseTemplate(holds), TemplateStep::holds);
+    showCanvas();
+    auto* overlay = canvas->findChild<TemplateOverlayLayer*>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->showsMovedFrame());
+
+    ctrlWheel(onCanvas(0.5, 0.5), 240);
+    ASSERT_GT(state->mapping().scale(), 1.2);
+    EXPECT_TRUE(overlay->showsMovedFrame());
+    // The moved frame keeps each hold where the photo now shows it: under a hold's centre it shows
+    // what the exact frame at rest shows there.
+    const QPoint held = onCanvas(holds.at(97).x, holds.at(97).y);
+    const QPoint ring = onCanvas(holds.at(97).x + 0.01, holds.at(97).y);
+    const QImage moved = root->grab().toImage();
+    clock.advance(overlayFrames::restAfterMove + std::chrono::milliseconds(10));
+    settle();
+    EXPECT_FALSE(overlay->showsMovedFrame()) << "at rest the overlay is exact again";
+    const QImage exact = root->grab().toImage();
+    EXPECT_TRUE(nearColour(moved.pixel(held), QColor(exact.pixel(held)), 24));
+    EXPECT_TRUE(nearColour(moved.pixel(ring), QColor(exact.pixel(ring)), 60));
+
+    // An edit is drawn exactly at once, even mid-zoom.
+    ctrlWheel(onCanvas(0.5, 0.5), 120);
+    ASSERT_TRUE(overlay->showsMovedFrame());
+    state->setDotSize(2);
+    settle();
+    EXPECT_FALSE(overlay->showsMovedFrame());
+
+    // A template with few traced holds is always drawn exactly.
+    open(baseTemplate(holds.mid(0, 20)), TemplateStep::holds);
+    showCanvas();
+    overlay = canvas->findChild<TemplateOverlayLayer*>();
+    ctrlWheel(onCanvas(0.5, 0.5), 240);
+    EXPECT_FALSE(overlay->showsMovedFrame());
 }
 
 }  // namespace
