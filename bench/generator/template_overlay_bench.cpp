@@ -45,9 +45,9 @@ QList<TemplateHold> overlayBenchHolds(int count)
     return holds;
 }
 
-void templateOverlayFrame(benchmark::State& state)
+// The benchmark's template: 800 holds with a photo of 1600 × 1000 and both start lines.
+vrex::WallTemplate overlayBenchTemplate()
 {
-    const auto step = static_cast<vrex::TemplateStep>(state.range(0));
     vrex::WallTemplateData data;
     data.photoUrl = QStringLiteral("https://photos.bench.invalid/wall.jpg");
     data.photoW = 1600;
@@ -55,19 +55,31 @@ void templateOverlayFrame(benchmark::State& state)
     data.holds = overlayBenchHolds(vrex::TemplateEditorState::kMaxHolds);
     data.startLo = vrex::ZoneLine::horizontal(0.9);
     data.startHi = vrex::ZoneLine::horizontal(0.66);
-    const vrex::WallTemplate wallTemplate(data);
+    return vrex::WallTemplate(data);
+}
+
+// Zooming from 1 to 4 and back about the canvas's middle, as a pinch does: the frame's transform.
+QTransform overlayBenchZoom(int frame)
+{
+    const double zoom = 1 + 3 * std::abs(std::sin(0.07 * frame));
+    QTransform transform;
+    transform.translate(800, 500);
+    transform.scale(zoom, zoom);
+    transform.translate(-800, -500);
+    return transform;
+}
+
+void templateOverlayFrame(benchmark::State& state)
+{
+    const auto step = static_cast<vrex::TemplateStep>(state.range(0));
+    const vrex::WallTemplate wallTemplate = overlayBenchTemplate();
     const auto texts = vrex::l10n::lookupAppLocalizations(vrex::l10n::Locale(u"en"));
     const QSizeF canvas(1600, 1000);
     const QRectF photoRect(8, 8, 1584, 990);
     QImage frame(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
     int zoomStep = 0;
     for (auto _ : state) {
-        // Zooming from 1 to 4 and back about the middle, as a pinch does.
-        const double zoom = 1 + 3 * std::abs(std::sin(0.07 * zoomStep++));
-        QTransform transform;
-        transform.translate(800, 500);
-        transform.scale(zoom, zoom);
-        transform.translate(-800, -500);
+        const QTransform transform = overlayBenchZoom(zoomStep++);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         vrex::TemplateOverlayPainter::Inputs inputs;
@@ -79,7 +91,7 @@ void templateOverlayFrame(benchmark::State& state)
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
-    state.counters["holds"] = double(data.holds.size());
+    state.counters["holds"] = double(wallTemplate.holds().size());
 }
 BENCHMARK(templateOverlayFrame)
     ->Arg(static_cast<int>(vrex::TemplateStep::holds))
@@ -89,12 +101,7 @@ BENCHMARK(templateOverlayFrame)
 
 void templateOverlayZoomFrame(benchmark::State& state)
 {
-    vrex::WallTemplateData data;
-    data.photoUrl = QStringLiteral("https://photos.bench.invalid/wall.jpg");
-    data.photoW = 1600;
-    data.photoH = 1000;
-    data.holds = overlayBenchHolds(vrex::TemplateEditorState::kMaxHolds);
-    const vrex::WallTemplate wallTemplate(data);
+    const vrex::WallTemplate wallTemplate = overlayBenchTemplate();
     if (!vrex::overlayFrames::movesFramesFor(wallTemplate)) {
         state.SkipWithError("the template would be drawn exactly while zooming");
         return;
@@ -117,11 +124,7 @@ void templateOverlayZoomFrame(benchmark::State& state)
     QImage frame(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
     int zoomStep = 0;
     for (auto _ : state) {
-        const double zoom = 1 + 3 * std::abs(std::sin(0.07 * zoomStep++));
-        QTransform transform;
-        transform.translate(800, 500);
-        transform.scale(zoom, zoom);
-        transform.translate(-800, -500);
+        const QTransform transform = overlayBenchZoom(zoomStep++);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         vrex::overlayFrames::paintMovedOverlay(painter, drawn, QTransform(), transform);
