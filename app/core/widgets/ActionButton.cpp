@@ -41,6 +41,12 @@ void ActionButton::setAction(std::function<void()> onTap)
     update();
 }
 
+void ActionButton::setIconAfterLabel(bool after)
+{
+    iconAfter_ = after;
+    update();
+}
+
 void ActionButton::setIcon(QIcon icon, int size)
 {
     icon_ = std::move(icon);
@@ -112,7 +118,7 @@ void ActionButton::paintEvent(QPaintEvent*)
     const QString text = metrics.elidedText(label_, Qt::ElideRight, std::max(0.0, available - iconRoom));
     const double content = metrics.horizontalAdvance(text) + iconRoom;
     double x = (width() - content) / 2;
-    if (hasIcon) {
+    if (hasIcon && !iconAfter_) {
         paintIcon(painter, QRectF(x, (height() - iconSize_) / 2.0, iconSize_, iconSize_), icon_, s.foreground);
         x += iconRoom;
     }
@@ -120,6 +126,10 @@ void ActionButton::paintEvent(QPaintEvent*)
     painter.setPen(s.foreground);
     const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
     painter.drawText(QPointF(x, baseline), text);
+    if (hasIcon && iconAfter_) {
+        const double iconX = x + metrics.horizontalAdvance(text) + (label_.isEmpty() ? 0 : gap_);
+        paintIcon(painter, QRectF(iconX, (height() - iconSize_) / 2.0, iconSize_, iconSize_), icon_, s.foreground);
+    }
 }
 
 }  // namespace vrex

@@ -10,7 +10,7 @@
 namespace vrex {
 
 // A button drawn from a ButtonStyle of the theme (filled, outlined, tonal, text), with an optional
-// icon before the label. The style is chosen by a function of the theme, so the button follows
+// icon before the label (or after it, for a forward action). The style is chosen by a function of the theme, so the button follows
 // theme changes. Pressed and hovered states lay a veil of the foreground colour over it. Label,
 // action and busy state change in place, so a screen never makes a new button for them.
 class ActionButton : public KeyTapDetector {
@@ -21,6 +21,8 @@ public:
     ActionButton(QString label, std::function<void()> onTap, StyleOf style, QWidget* parent = nullptr);
 
     void setIcon(QIcon icon, int size);
+    // The icon after the label, as a forward chevron reads.
+    void setIconAfterLabel(bool after);
     void setFullWidth(bool fullWidth);
     void setLabel(const QString& label);
     const QString& label() const { return label_; }
@@ -44,6 +46,7 @@ private:
     int iconSize_ = 18;
     int gap_ = 8;
     bool fullWidth_ = false;
+    bool iconAfter_ = false;
     bool busy_ = false;
 };
 

@@ -254,5 +254,54 @@ TEST_P(ButtonPicturesTest, relabelledButtonsLookAsIfMadeSo)
     EXPECT_EQ(made, relabelled);
 }
 
+TEST_P(ButtonPicturesTest, aForwardButtonDrawsItsIconAfterTheLabel)
+{
+    // The columns where the button's foreground shows, left to right.
+    auto inkColumns = [&](bool after) {
+        vrex::testing::BackgroundPage page;
+        (new ThemeHost(&page, false))->setMode(GetParam());
+        auto* button = new ActionButton(QStringLiteral("Next"), [] {}, [](const AppTheme& t) { return t.textButton; }, &page);
+        button->setIcon(glyphIcon(Glyph::chevronRight), 18);
+        button->setIconAfterLabel(after);
+        page.resize(200, 60);
+        button->setGeometry(0, 0, 200, 60);
+        const QImage shown = vrex::testing::takePicture(page, QStringLiteral("button_icon_") + (after ? "after_" : "before_") + mode());
+        // Ink: whatever differs from the button's own fill inside its box.
+        const QColor fill(shown.pixel(12, 30));
+        QList<int> columns;
+        for (int x = 12; x < shown.width() - 12; ++x) {
+            for (int y = 12; y < shown.height() - 12; ++y) {
+                if (!vrex::testing::nearColour(shown.pixel(x, y), fill, 30)) {
+                    columns.append(x);
+                    break;
+                }
+            }
+        }
+        return columns;
+    };
+    const QList<int> before = inkColumns(false);
+    const QList<int> after = inkColumns(true);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(after.isEmpty());
+    // The same content, centred alike (within the chevron's own margin); the wide blank between
+    // icon and label moves from the left end to the right end.
+    EXPECT_NEAR(before.first(), after.first(), 8);
+    EXPECT_NEAR(before.last(), after.last(), 8);
+    // Where the first blank of at least 6 columns starts, counted from the content's start.
+    const auto wideBlank = [](const QList<int>& columns) {
+        for (int i = 1; i < columns.size(); ++i) {
+            if (columns.at(i) - columns.at(i - 1) > 6) return columns.at(i - 1) - columns.first();
+        }
+        return -1;
+    };
+    const int span = before.last() - before.first();
+    const int blankBefore = wideBlank(before);
+    const int blankAfter = wideBlank(after);
+    ASSERT_GE(blankBefore, 0);
+    ASSERT_GE(blankAfter, 0);
+    EXPECT_LT(blankBefore, span / 3) << "the icon stands before the label";
+    EXPECT_GT(blankAfter, 2 * span / 3 - 6) << "the icon stands after the label";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ButtonPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),
                          [](const auto& testCase) { return testCase.param == ThemeMode::dark ? "dark" : "light"; });

@@ -24,6 +24,7 @@ TemplateInfoNav::TemplateInfoNav(TemplateEditorState& state, QWidget* parent) : 
     next_ = new ActionButton(QString(), nullptr, [](const AppTheme& t) { return t.filledButton; });
     next_->setObjectName(QStringLiteral("templateNextButton"));
     next_->setIcon(glyphIcon(Glyph::chevronRight), m::iconSize);
+    next_->setIconAfterLabel(true);
     row->addWidget(next_, 0, Qt::AlignVCenter);
     connect(&state_, &TemplateEditorState::stateChanged, this, [this] { refresh(); });
     watchL10n(this, [this](const l10n::AppLocalizations&) { refresh(); });

@@ -47,6 +47,7 @@ TemplateStepSheet::TemplateStepSheet(TemplateEditorState& state, TemplateEditorP
     next_ = new ActionButton(QString(), nullptr, [](const AppTheme& t) { return t.filledButton; });
     next_->setObjectName(QStringLiteral("templateNextButton"));
     next_->setIcon(glyphIcon(Glyph::chevronRight), m::iconSize);
+    next_->setIconAfterLabel(true);
     next_->setMaximumWidth(m::nextMaxWidth);
     row->addWidget(next_);
     generate_ = new ActionButton(QString(), nullptr, [](const AppTheme& t) { return t.filledButton; });
