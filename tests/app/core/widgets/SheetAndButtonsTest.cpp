@@ -256,7 +256,7 @@ TEST_P(ButtonPicturesTest, relabelledButtonsLookAsIfMadeSo)
 
 TEST_P(ButtonPicturesTest, aForwardButtonDrawsItsIconAfterTheLabel)
 {
-    // The columns where the button's foreground shows, left to right.
+    // The columns where the label or the icon shows, left to right.
     auto inkColumns = [&](bool after) {
         vrex::testing::BackgroundPage page;
         (new ThemeHost(&page, false))->setMode(GetParam());
