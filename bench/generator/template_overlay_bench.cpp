@@ -4,6 +4,8 @@
 //   about the canvas's middle each frame. Bound: 16 ms.
 // - The exact frame: the overlay painter built anew and painted, as the canvas does once the zoom
 //   rests and after each edit (the holds, zones and easy-holds steps). Measured, no frame bound.
+// - The frame after an edit: one dot added or taken away at rest, the traced holds' looks kept
+//   by the canvas from the frame before. Bound: 16 ms.
 // - The merge: 300 detected holds of 40-point outlines into a template of 500 holds. Bound: 50 ms.
 #include "app/l10n/Lookup.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
@@ -134,6 +136,44 @@ void templateOverlayZoomFrame(benchmark::State& state)
     state.counters["holds"] = double(wallTemplate.holds().size());
 }
 BENCHMARK(templateOverlayZoomFrame)->Unit(benchmark::kMillisecond);
+
+void templateOverlayEditFrame(benchmark::State& state)
+{
+    const vrex::WallTemplate base = overlayBenchTemplate();
+    const auto texts = vrex::l10n::lookupAppLocalizations(vrex::l10n::Locale(u"en"));
+    const QSizeF canvas(1600, 1000);
+    const QRectF photoRect(8, 8, 1584, 990);
+    const auto sprites = std::make_shared<vrex::TemplateOutlineSprites>();
+    QImage frame(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QTransform zoomed;
+    zoomed.translate(-400, -250);
+    zoomed.scale(1.5, 1.5);
+    auto paintWith = [&](const vrex::WallTemplate& wallTemplate) {
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        vrex::TemplateOverlayPainter::Inputs inputs;
+        inputs.wallTemplate = wallTemplate;
+        inputs.step = vrex::TemplateStep::holds;
+        inputs.mapping = vrex::PhotoMapping(zoomed, photoRect);
+        inputs.l10n = texts;
+        inputs.outlineSprites = sprites;
+        vrex::TemplateOverlayPainter(inputs).paint(painter, canvas);
+    };
+    paintWith(base);
+    QList<TemplateHold> added = base.holds();
+    added.removeLast();
+    added.append(TemplateHold{.x = 0.5, .y = 0.5});
+    vrex::WallTemplateChanges changes;
+    changes.holds = added;
+    const vrex::WallTemplate edited = base.copyWith(changes);
+    bool flip = false;
+    for (auto _ : state) {
+        paintWith((flip = !flip) ? edited : base);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["keptLooks"] = double(sprites->size());
+}
+BENCHMARK(templateOverlayEditFrame)->Unit(benchmark::kMillisecond);
 
 void templateDetectMerge(benchmark::State& state)
 {

@@ -29,7 +29,7 @@ void overlayFrames::paintMovedOverlay(QPainter& painter, const QImage& drawn, co
 }
 
 TemplateOverlayLayer::TemplateOverlayLayer(TemplateEditorState& state, QWidget* parent)
-    : QWidget(parent), state_(state)
+    : QWidget(parent), state_(state), sprites_(std::make_shared<TemplateOutlineSprites>())
 {
     setObjectName(QStringLiteral("templateOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -79,7 +79,8 @@ void TemplateOverlayLayer::paintExact(QPainter& onScreen)
                                           .stroke = state_.stroke(),
                                           .movingHold = state_.movingHold(),
                                           .zoneEdit = state_.zoneEdit(),
-                                          .hideHolds = state_.effectiveHide()});
+                                          .hideHolds = state_.effectiveHide(),
+                                          .outlineSprites = sprites_});
     if (!overlayFrames::movesFramesFor(*state_.wallTemplate())) {
         drawn_ = QImage();
         overlay.paint(onScreen, QSizeF(size()));

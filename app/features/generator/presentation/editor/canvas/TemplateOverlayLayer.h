@@ -9,12 +9,14 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 class QPainter;
 
 namespace vrex {
 
 class TemplateEditorState;
+class TemplateOutlineSprites;
 class WallTemplate;
 
 namespace overlayFrames {
@@ -50,6 +52,8 @@ private:
     QTransform drawnAt_;
     bool moving_ = false;
     clock::TimerHandle rest_;
+    // The traced holds' looks: an edit redraws only the holds it changed.
+    std::shared_ptr<TemplateOutlineSprites> sprites_;
 };
 
 }  // namespace vrex

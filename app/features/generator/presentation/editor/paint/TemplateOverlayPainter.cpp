@@ -155,6 +155,7 @@ void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& op
     // Copies land on whole pixels only where the painter is not scaled or turned.
     const bool copies = painter.worldTransform().type() <= QTransform::TxTranslate;
 
+    if (in_.outlineSprites) in_.outlineSprites->beginFrame();
     painter.save();
     for (qsizetype i = 0; i < holds.size(); ++i) {
         const TemplateHold& hold = holds[i];
@@ -173,7 +174,9 @@ void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& op
         const double radius = look::dotRadiusOf(hold.r) * (moving ? look::movingFactor : 1.0);
         const QPointF centre = in_.mapping.toScreen(hold.x, hold.y);
 
-        if (hold.outline) {
+        if (hold.outline && copies && in_.outlineSprites) {
+            paintKeptOutline(painter, hold, centre, colour, g, shadowAlpha, pixelRatio);
+        } else if (hold.outline) {
             const QPainterPath shape = outlinePath(*hold.outline);
             if (!shape.isEmpty()) templateOverlayPaintHoldShape(painter, shape, colour, g, shadowAlpha);
         } else if (copies) {
@@ -193,6 +196,53 @@ void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& op
         }
     }
     painter.restore();
+    if (in_.outlineSprites) in_.outlineSprites->endFrame();
+}
+
+void TemplateOverlayPainter::paintKeptOutline(QPainter& painter, const TemplateHold& hold, QPointF centre,
+                                              const QColor& colour, double strength, double shadowAlpha,
+                                              qreal pixelRatio) const
+{
+    // Pictures larger than this (a traced hold seen closely) are stroked directly.
+    constexpr double largestKept = 640;
+    // Room round the outline for the shadow's half width and the antialiased edge.
+    constexpr double margin = 3.5;
+    const QList<double>& outline = *hold.outline;
+    double sum = 0;
+    for (const double v : outline) sum += v;
+    const TemplateOutlineSprites::Key key{.outline = outline.constData(),
+                                          .scale = in_.mapping.scale(),
+                                          .colour = colour.rgba(),
+                                          .strength = strength,
+                                          .shadowAlpha = shadowAlpha,
+                                          .pixelRatio = pixelRatio,
+                                          .points = outline.size(),
+                                          .sum = sum};
+    const TemplateOutlineSprites::Sprite* sprite = in_.outlineSprites->find(key);
+    if (!sprite) {
+        const QPainterPath shape = outlinePath(outline);
+        if (shape.isEmpty()) return;
+        const QRectF box = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+        if (box.width() > largestKept || box.height() > largestKept) {
+            templateOverlayPaintHoldShape(painter, shape, colour, strength, shadowAlpha);
+            return;
+        }
+        const QPointF corner(std::floor(box.left()), std::floor(box.top()));
+        const QSize pixels(int(std::ceil((box.right() - corner.x()) * pixelRatio)),
+                           int(std::ceil((box.bottom() - corner.y()) * pixelRatio)));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::transparent);
+        QPainter onImage(&image);
+        onImage.setRenderHint(QPainter::Antialiasing);
+        onImage.translate(-corner);
+        templateOverlayPaintHoldShape(onImage, shape, colour, strength, shadowAlpha);
+        onImage.end();
+        sprite = &in_.outlineSprites->keep(key, {.image = std::move(image), .offset = corner - centre});
+    }
+    // Kept at whole pixels of the zoom it was made at; a pan moves it by whole pixels too.
+    const QPointF at = centre + sprite->offset;
+    painter.drawImage(QPointF(std::round(at.x()), std::round(at.y())), sprite->image);
 }
 
 void TemplateOverlayPainter::line(QPainter& painter, QPointF from, QPointF to, const QColor& colour, double width) const

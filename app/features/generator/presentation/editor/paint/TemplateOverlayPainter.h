@@ -5,6 +5,7 @@
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/presentation/editor/PhotoMapping.h"
 #include "features/generator/presentation/editor/TemplateStep.h"
+#include "features/generator/presentation/editor/paint/TemplateOutlineSprites.h"
 
 #include <QColor>
 #include <QList>
@@ -69,6 +70,8 @@ public:
         ZoneEdit zoneEdit = ZoneEdit::start;
         // The holds hidden on a hold step (button or Space held).
         bool hideHolds = false;
+        // The traced holds' looks kept across frames by the canvas; none: each is stroked anew.
+        std::shared_ptr<TemplateOutlineSprites> outlineSprites;
     };
 
     explicit TemplateOverlayPainter(Inputs inputs);
@@ -100,6 +103,8 @@ private:
     void paintAll(QPainter& painter, QSizeF size) const;
     void paintStroke(QPainter& painter) const;
     void paintHolds(QPainter& painter, const HoldOptions& options) const;
+    void paintKeptOutline(QPainter& painter, const TemplateHold& hold, QPointF centre, const QColor& colour,
+                          double strength, double shadowAlpha, qreal pixelRatio) const;
     void paintZones(QPainter& painter) const;
     void paintZoneLabel(QPainter& painter) const;
     void paintReach(QPainter& painter) const;

@@ -88,6 +88,50 @@ protected:
     void TearDown() override { AppStrings::update(std::nullopt); }
 };
 
+TEST_F(TemplateOverlayTest, keptLooksOfTracedHoldsDrawWhatStrokingDrawsAndFollowTheirOutlines)
+{
+    // Traced holds of each grip, at a zoom with a fractional pan.
+    WallTemplateData data;
+    for (int i = 0; i < 6; ++i) {
+        const double x = 0.15 + 0.13 * i;
+        TemplateHold hold = holdAt(x, 0.5, static_cast<HoldGrip>(i % 3));
+        hold.outline = QList<double>{x - 0.04, 0.45, x + 0.03, 0.44, x + 0.04, 0.55, x - 0.03, 0.56};
+        data.holds.append(hold);
+    }
+    const WallTemplate traced = overlayTemplate(data);
+    QTransform zoomed;
+    zoomed.translate(-40.25, -30.5);
+    zoomed.scale(1.3, 1.3);
+    for (const TemplateStep step : {TemplateStep::holds, TemplateStep::easyHolds, TemplateStep::zones}) {
+        const QImage stroked = paintOverlay(overlayInputs(traced, step, zoomed));
+        TemplateOverlayPainter::Inputs kept = overlayInputs(traced, step, zoomed);
+        kept.outlineSprites = std::make_shared<TemplateOutlineSprites>();
+        const QImage first = paintOverlay(kept);
+        const QImage again = paintOverlay(kept);
+        EXPECT_EQ(kept.outlineSprites->size(), 6) << "one look a traced hold, step " << stepIndex(step);
+        EXPECT_EQ(first, again) << "a kept look is drawn where it was made";
+        int differing = 0;
+        for (int y = 0; y < kCanvas.height(); ++y) {
+            for (int x = 0; x < kCanvas.width(); ++x) differing += !nearColour(first.pixel(x, y), stroked.pixelColor(x, y), 40);
+        }
+        EXPECT_LT(differing, 40) << "the kept looks show the strokes, step " << stepIndex(step);
+    }
+
+    // A moved hold gets a new look, and the old one goes once a frame no longer uses it.
+    TemplateOverlayPainter::Inputs in = overlayInputs(traced, TemplateStep::holds, zoomed);
+    in.outlineSprites = std::make_shared<TemplateOutlineSprites>();
+    paintOverlay(in);
+    QList<TemplateHold> holds = traced.holds();
+    holds[2] = holds[2].copyWith({.x = 0.5, .y = 0.3});
+    WallTemplateChanges changes;
+    changes.holds = holds;
+    in.wallTemplate = traced.copyWith(changes);
+    const QImage moved = paintOverlay(in);
+    EXPECT_EQ(in.outlineSprites->size(), 6);
+    EXPECT_FALSE(neutral(pixelAt(moved, in.mapping.toScreen(0.5, 0.3)))) << "the hold shows where it went";
+    EXPECT_TRUE(neutral(pixelAt(moved, in.mapping.toScreen(traced.holds()[2].x, 0.5)))) << "and not where it was";
+}
+
 TEST_F(TemplateOverlayTest, aTemplateWithoutPhotoDrawsNothingOnAnyStep)
 {
     for (const TemplateStep step : allTemplateSteps) {
