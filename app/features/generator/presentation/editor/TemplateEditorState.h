@@ -56,7 +56,7 @@ public:
     static constexpr std::chrono::milliseconds kSaveDelay{1200};
     static constexpr int kMaxHolds = 800;
     static constexpr int kMaxUndo = 80;
-    // Steps from which on the holds count as enough.
+    // From this many holds on, the hold steps count as done.
     static constexpr int kEnoughHolds = 8;
 
     // The signed-in user the new template is credited to.

@@ -26,7 +26,6 @@ namespace l10n {
 class AppLocalizations;
 }
 
-class TemplateEditorState;
 
 namespace templatePhotoFlowLimits {
 // The crop's result: the same size and quality as a prepared photo.
