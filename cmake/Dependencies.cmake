@@ -1,5 +1,5 @@
 # Every third-party package is found once, here.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test HttpServer Svg DBus)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test HttpServer Svg DBus WebSockets)
 # Camera preview and frames for the QR scanner.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia MultimediaWidgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
@@ -45,3 +45,8 @@ endif()
 pkg_check_modules(VREX_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 add_library(vrex_xlsxwriter INTERFACE)
 target_link_libraries(vrex_xlsxwriter INTERFACE PkgConfig::VREX_XLSXWRITER)
+
+# The shared backend's database: PostgreSQL through libpq (pkg-config only).
+pkg_check_modules(VREX_LIBPQ REQUIRED IMPORTED_TARGET libpq)
+add_library(vrex_libpq INTERFACE)
+target_link_libraries(vrex_libpq INTERFACE PkgConfig::VREX_LIBPQ)

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace vrex::postgres {
+
+// A failure PostgreSQL reported, or the connection's loss. `sqlState` is the five-character code
+// ("40001", "23505", …); empty when the server never answered (the connection is gone).
+class PgError : public std::runtime_error {
+public:
+    PgError(QByteArray sqlState, const QString& message);
+
+    const QByteArray& sqlState() const { return sqlState_; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+    // The connection is gone (or never came): the server is down or unreachable.
+    bool isConnectionLost() const;
+    // "40001" / "40P01": the transaction lost a race and may be tried again.
+    bool isSerializationFailure() const;
+    bool isUniqueViolation() const;  // "23505"
+
+private:
+    QByteArray sqlState_;
+};
+
+// Binary bytes for a bytea parameter (sent in binary format, never as text).
+struct PgBytes {
+    QByteArray bytes;
+};
+
+// One parameter of a statement; no value is ever part of a statement's text.
+using PgParam = std::variant<std::nullptr_t, QByteArray /* UTF-8 text */, std::int64_t, PgBytes>;
+
+// The rows of one answer, all columns in text format (bytea decoded by bytes()).
+class PgResult {
+public:
+    PgResult() = default;
+    explicit PgResult(PGresult* result);
+    ~PgResult();
+    PgResult(PgResult&& other) noexcept;
+    PgResult& operator=(PgResult&& other) noexcept;
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+
+    int rows() const;
+    int columns() const;
+    // The column's number by name; -1 when there is none.
+    int column(const char* name) const;
+    bool isNull(int row, int column) const;
+    QByteArray text(int row, int column) const;
+    std::int64_t integer(int row, int column) const;
+    QByteArray bytes(int row, int column) const;  // a bytea column
+    // Rows changed by an INSERT, UPDATE or DELETE.
+    std::int64_t affectedRows() const;
+
+private:
+    PGresult* result_ = nullptr;
+};
+
+// A notification a LISTEN asked for.
+struct PgNotification {
+    QByteArray channel;
+    QByteArray payload;
+    int senderPid = 0;
+};
+
+// One connection to PostgreSQL (libpq), used by one thread at a time. Every statement runs with
+// its parameters bound apart from its text. Throws PgError for every failure.
+class PgConnection {
+public:
+    // Connects with a libpq connection string ("host=/tmp/x dbname=vrex" or a postgresql:// URI).
+    static std::unique_ptr<PgConnection> open(const QString& connectionString);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    PgResult exec(const QByteArray& sql, const std::vector<PgParam>& parameters = {});
+    // Several statements separated by ";" without parameters (a schema).
+    void execScript(const QByteArray& sql);
+
+    bool isOpen() const;
+    // Connects again after a loss; false while the server is still away.
+    bool reconnect();
+    const QString& connectionString() const { return connectionString_; }
+
+    // LISTEN: the socket to watch for readability, then consumeInput() and takeNotifications().
+    int socket() const;
+    void consumeInput();
+    std::vector<PgNotification> takeNotifications();
+    // The server process serving this connection (a notification's sender pid tells its own).
+    int backendPid() const;
+
+    enum class Isolation { readCommitted, repeatableRead, serializable };
+    // BEGIN … COMMIT; rolls back when destroyed uncommitted (an exception on its way out).
+    class Transaction {
+    public:
+        explicit Transaction(PgConnection& connection, Isolation isolation = Isolation::readCommitted);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        PgConnection& connection_;
+        bool done_ = false;
+    };
+
+private:
+    PgConnection(PGconn* connection, QString connectionString);
+
+    PGconn* connection_;
+    QString connectionString_;
+};
+
+}  // namespace vrex::postgres
