@@ -172,10 +172,20 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionString
         + " -c lock_timeout=" + timeoutText(options.lockTimeout);
     const QByteArray connectTimeout =
         QByteArray::number(static_cast<qint64>(std::max<std::int64_t>(2, options.connectTimeout.count())));
-    // The connection string is expanded first, so what follows it wins: the encoding must be
-    // UTF-8 whatever the string says.
-    const char* keywords[] = {"dbname", "connect_timeout", "options", "client_encoding", nullptr};
-    const char* values[] = {conninfo.constData(), connectTimeout.constData(), serverOptions.constData(), "UTF8",
+    // Keywords are applied in order, the connection string where "dbname" stands: it may change
+    // the keep-alives (which find a server gone without a word over TCP), not what follows it.
+    // The encoding must be UTF-8 whatever the string says.
+    const char* keywords[] = {"keepalives",      "keepalives_idle", "keepalives_interval", "keepalives_count",
+                              "dbname",          "connect_timeout", "options",             "client_encoding",
+                              nullptr};
+    const char* values[] = {"1",
+                            "30",
+                            "10",
+                            "3",
+                            conninfo.constData(),
+                            connectTimeout.constData(),
+                            serverOptions.constData(),
+                            "UTF8",
                             nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, /*expand_dbname=*/1);
     if (!connection) throw std::bad_alloc();
