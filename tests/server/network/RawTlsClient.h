@@ -3,6 +3,7 @@
 #include "tests/support/EventLoop.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QSslSocket>
 
 #include <gtest/gtest.h>
