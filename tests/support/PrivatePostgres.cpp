@@ -119,6 +119,21 @@ QString privatePgLogTail(const QString& path)
     return QString::fromUtf8(all.right(2000)).trimmed();
 }
 
+// How the template is made; a template made otherwise (or by other programs) is made again.
+QStringList privatePgInitdbOptions()
+{
+    // One-megabyte WAL segments keep the copy each process makes small.
+    return {QStringLiteral("-U"),       QString::fromLatin1(kPrivatePgUser), QStringLiteral("-E"),
+            QStringLiteral("UTF8"),     QStringLiteral("--locale=C"),        QStringLiteral("-A"),
+            QStringLiteral("trust"),    QStringLiteral("--wal-segsize=1"),   QStringLiteral("--no-sync"),
+            QStringLiteral("--no-instructions")};
+}
+
+QByteArray privatePgTemplateMark(const QString& bin)
+{
+    return (bin + QLatin1Char('\n') + privatePgInitdbOptions().join(QLatin1Char(' '))).toUtf8();
+}
+
 // The build's one initdb: made under a lock (test processes start in parallel), then only copied.
 bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account, QString* whyNot)
 {
@@ -133,7 +148,7 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
     }
     {
         QFile mark(readyMark);
-        if (mark.open(QIODevice::ReadOnly) && QString::fromUtf8(mark.readAll()) == bin
+        if (mark.open(QIODevice::ReadOnly) && mark.readAll() == privatePgTemplateMark(bin)
             && QFileInfo::exists(templateFolder + QStringLiteral("/PG_VERSION")))
             return true;
     }
@@ -153,10 +168,7 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
     initdb.setWorkingDirectory(staging.path());
     initdb.setProcessChannelMode(QProcess::MergedChannels);
     initdb.start(bin + QStringLiteral("/initdb"),
-                 {QStringLiteral("-D"), stagedData, QStringLiteral("-U"), QString::fromLatin1(kPrivatePgUser),
-                  QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-A"),
-                  QStringLiteral("trust"), QStringLiteral("--wal-segsize=1"), QStringLiteral("--no-sync"),
-                  QStringLiteral("--no-instructions")});
+                 QStringList{QStringLiteral("-D"), stagedData} + privatePgInitdbOptions());
     if (!initdb.waitForFinished(120'000) || initdb.exitStatus() != QProcess::NormalExit || initdb.exitCode() != 0) {
         *whyNot = QStringLiteral("initdb failed: %1").arg(QString::fromLocal8Bit(initdb.readAll()).trimmed());
         return false;
@@ -174,7 +186,8 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
         return false;
     }
     QFile mark(readyMark);
-    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) || mark.write(bin.toUtf8()) != bin.toUtf8().size()) {
+    const QByteArray markText = privatePgTemplateMark(bin);
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) || mark.write(markText) != markText.size()) {
         *whyNot = QStringLiteral("cannot write %1").arg(readyMark);
         return false;
     }
@@ -320,6 +333,8 @@ bool PrivatePostgres::startServer(QString* whyNot)
 PrivatePostgres::~PrivatePostgres() { stop(); }
 
 bool PrivatePostgres::isRunning() const { return server_ && server_->state() != QProcess::NotRunning; }
+
+qint64 PrivatePostgres::serverProcessId() const { return isRunning() ? server_->processId() : 0; }
 
 void PrivatePostgres::stop()
 {

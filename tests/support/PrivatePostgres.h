@@ -37,6 +37,8 @@ public:
     // Starts the server again on the same folder and socket; waits until it accepts connections.
     void start();
     bool isRunning() const;
+    // The postmaster's process id while it runs, else 0.
+    qint64 serverProcessId() const;
 
     // How long the last start took: copying the cluster (first start only) and the server's start.
     std::chrono::milliseconds startDuration() const { return startDuration_; }
