@@ -94,6 +94,13 @@ QString findPrivatePgBinaries(QString* whyNot)
         return QFileInfo(folder + QStringLiteral("/initdb")).isExecutable()
             && QFileInfo(folder + QStringLiteral("/postgres")).isExecutable();
     };
+    // A setting names the folder outright (another installation, or none to test the skip).
+    const QString named = qEnvironmentVariable("VREX_POSTGRES_BIN");
+    if (!named.isEmpty()) {
+        if (complete(named)) return named;
+        *whyNot = QStringLiteral("VREX_POSTGRES_BIN (%1) holds no initdb and postgres").arg(named);
+        return {};
+    }
     const QString preferred = QStringLiteral("/usr/lib/postgresql/15/bin");
     if (complete(preferred)) return preferred;
     const QString pgConfig = QStandardPaths::findExecutable(QStringLiteral("pg_config"));
@@ -229,18 +236,25 @@ std::shared_ptr<PrivatePostgres> PrivatePostgres::shared(QString* whyNot)
 {
     const std::lock_guard lock(privatePgMutex());
     static bool tried = false;
+    static QString failure;
     if (!tried) {
         tried = true;
         QString reason;
-        privatePgInstance() = make(&reason);
-        privatePgReason() = reason;
+        bool missing = false;
+        privatePgInstance() = make(&reason, &missing);
         if (privatePgInstance()) {
             if (QCoreApplication::instance())
                 qAddPostRoutine(&releasePrivatePg);
             else
                 std::atexit(&releasePrivatePg);
+        } else if (missing) {
+            privatePgReason() = reason;
+        } else {
+            failure = reason;
         }
     }
+    // Installed but not working is a fault to see, never a reason to skip.
+    if (!failure.isEmpty()) throw std::runtime_error("the private PostgreSQL failed: " + failure.toStdString());
     if (!privatePgInstance() && whyNot) *whyNot = privatePgReason();
     return privatePgInstance();
 }
@@ -251,9 +265,15 @@ QString PrivatePostgres::unavailableReason()
     return privatePgReason();
 }
 
-std::shared_ptr<PrivatePostgres> PrivatePostgres::make(QString* whyNot)
+std::shared_ptr<PrivatePostgres> PrivatePostgres::make(QString* whyNot, bool* missing)
 {
     std::shared_ptr<PrivatePostgres> server(new PrivatePostgres);
+    server->binFolder_ = findPrivatePgBinaries(whyNot);
+    PrivatePgAccount account;
+    if (server->binFolder_.isEmpty() || !privatePgAccount(&account, whyNot)) {
+        *missing = true;
+        return nullptr;
+    }
     if (!server->prepare(whyNot) || !server->startServer(whyNot)) return nullptr;
     return server;
 }
@@ -262,8 +282,6 @@ bool PrivatePostgres::prepare(QString* whyNot)
 {
     QElapsedTimer timer;
     timer.start();
-    binFolder_ = findPrivatePgBinaries(whyNot);
-    if (binFolder_.isEmpty()) return false;
     PrivatePgAccount account;
     if (!privatePgAccount(&account, whyNot)) return false;
     if (!ensurePrivatePgTemplate(binFolder_, account, whyNot)) return false;

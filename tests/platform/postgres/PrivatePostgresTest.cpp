@@ -114,5 +114,23 @@ TEST_F(PrivatePostgresTest, AServerEndsWithAKilledTestProcess)
     QDir(folder).removeRecursively();
 }
 
+TEST(PrivatePostgresMissingTest, TestsSkipSayingWhyWithoutPostgresPrograms)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VREX_POSTGRES_BIN"), QStringLiteral("/nonexistent/postgres/bin"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PrivatePostgresTest.DatabasesAreFreshAndOutliveARestart")});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  SKIPPED ] PrivatePostgresTest.DatabasesAreFreshAndOutliveARestart")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "PostgreSQL is unavailable: VREX_POSTGRES_BIN (/nonexistent/postgres/bin) holds no initdb and postgres")))
+        << output.toStdString();
+}
+
 }  // namespace
 }  // namespace vrex::testing
