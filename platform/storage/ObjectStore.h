@@ -26,6 +26,8 @@ struct ObjectRecord {
     qint64 createdMs = 0;
     qint64 updatedMs = 0;
     std::optional<QString> uploader;  // the signed-in user who stored it; none for the server's own
+
+    bool operator==(const ObjectRecord&) const = default;
 };
 
 // Which bytes of a found object to read: `length` bytes from `first` (within the object), or
