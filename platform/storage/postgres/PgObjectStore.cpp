@@ -137,6 +137,11 @@ QByteArray fileStoreSchemaSql()
         "CREATE INDEX IF NOT EXISTS file_uploads_by_expiry ON file_uploads (expires_ms);");
 }
 
+postgres::PgSchemaPart fileStoreSchemaPart()
+{
+    return postgres::PgSchemaPart{QByteArrayLiteral("files"), fileStoreSchemaSql()};
+}
+
 PgObjectStore::PgObjectStore(std::unique_ptr<PgConnection> connection) : connection_(std::move(connection)) {}
 
 std::optional<ObjectRecord> PgObjectStore::find(const QString& path) const

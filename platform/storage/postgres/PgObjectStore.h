@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/postgres/PgConnection.h"
+#include "platform/postgres/PgSchema.h"
 #include "platform/storage/Metadata.h"
 #include "platform/storage/ObjectStore.h"
 
@@ -14,6 +15,8 @@ namespace vrex::storage {
 
 // The statements that create the file store's tables (`file_*`), each only when missing.
 QByteArray fileStoreSchemaSql();
+// The file store's part of the server's schema.
+postgres::PgSchemaPart fileStoreSchemaPart();
 
 // An upload that goes on over several requests, perhaps to several servers: what it will store
 // and how many of its bytes have arrived.

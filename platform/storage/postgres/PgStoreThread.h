@@ -19,7 +19,7 @@ namespace vrex::storage {
 
 // The one thread that uses a PgObjectStore: jobs run there one at a time in the order handed
 // over, and the awaiting coroutine resumes on its own thread with the job's result (or its
-// exception, as itself). Before a job, a connection lost earlier is opened again; while the
+// exception, as itself). A lost connection is opened again before the next job; while the
 // database stays away the job fails with the PgError of the lost connection.
 //
 // A job owns copies of its inputs. GCC 12 destroys a lambda written inside a co_await operand
@@ -45,6 +45,14 @@ public:
         auto onThread = [store, job = std::move(job)]() mutable -> R {
             postgres::PgConnection& connection = store->connection();
             if (!connection.isOpen()) connection.reconnect();
+            try {
+                return job(*store);
+            } catch (const postgres::PgError& error) {
+                // A connection found broken by this job (the server restarted since the last one)
+                // is opened again and the job tried once more; a job whose commit's answer was
+                // lost finds its work done (an upload's offset has moved on).
+                if (!error.isConnectionLost() || !connection.reconnect()) throw;
+            }
             return job(*store);
         };
         QFuture<R> future = QtConcurrent::run(&pool_, std::move(onThread));

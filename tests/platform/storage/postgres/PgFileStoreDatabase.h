@@ -22,7 +22,7 @@ protected:
         VREX_SKIP_WITHOUT_POSTGRES(pg);
         connectionString = pg->createDatabase();
         sql = postgres::PgConnection::open(connectionString);
-        sql->execScript(fileStoreSchemaSql());
+        postgres::createSchema(*sql, {fileStoreSchemaPart()});
     }
 
     void TearDown() override

@@ -177,7 +177,7 @@ TEST_F(PgObjectStoreTest, AnUploadTakesOnlyTheChunkThatContinuesItAndExpiresWith
     upload.totalSize = 300;
     upload.metadata.contentType = QString("application/octet-stream");
     const PendingUpload begun = first->beginUpload(upload, 10'000, 60'000);
-    EXPECT_EQ(begun.id.size(), 32);
+    EXPECT_EQ(begun.id.size(), 43);  // 256 random bits: the id is what lets a client go on
     EXPECT_EQ(begun.expiresMs, 70'000);
     const QByteArray data = patternBytes(300);
     const QByteArray longer = data + QByteArray(100, 'x');
