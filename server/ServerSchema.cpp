@@ -1,7 +1,9 @@
 #include "server/ServerSchema.h"
 
+#include "platform/firestore/postgres/PgDocumentStore.h"
 #include "platform/postgres/PgConnection.h"
 #include "platform/postgres/PgSchema.h"
+#include "platform/storage/postgres/PgObjectStore.h"
 
 #include <stdexcept>
 
@@ -12,7 +14,7 @@ namespace {
 // Every store's part of the shared database; each store adds its own part here as it joins.
 std::vector<postgres::PgSchemaPart> serverSchemaParts()
 {
-    return {};
+    return {firestore::postgres::documentSchema(), storage::fileStoreSchemaPart()};
 }
 
 std::unique_ptr<postgres::PgConnection> openServerDatabase(const QString& database)

@@ -9,7 +9,12 @@
 #include "platform/backend/functions/StandardFunctions.h"
 #include "platform/backend/identity/IdentityProvider.h"
 #include "platform/crypto/SecretKeyFile.h"
+#include "platform/postgres/PgConnection.h"
+#include "platform/storage/postgres/PgObjectStore.h"
+#include "platform/storage/postgres/PgStoreThread.h"
 #include "server/ServerLogging.h"
+#include "server/files/FileDownloads.h"
+#include "server/files/FileUploads.h"
 #include "server/network/ServerFront.h"
 
 #include <QDir>
@@ -47,6 +52,7 @@ struct VrexServer::Services {
     std::shared_ptr<auth::EmbeddedAuthEngine> authEngine;
     std::shared_ptr<backend::FunctionRegistry> functionRegistry;
     std::shared_ptr<backend::SecurityEventRecorder> securityEvents;
+    std::shared_ptr<storage::PgStoreThread> files;
 
     ~Services()
     {
@@ -112,16 +118,33 @@ bool VrexServer::start(QString* error)
         data.filePath(QStringLiteral("functions/security-events.jsonl")));
     backend::registerStandardFunctions(*services->functionRegistry, backend::StandardFunctionServices{services->securityEvents});
 
+    // The file store, one for every server process of the database, on a thread of its own.
+    try {
+        services->files = std::make_shared<storage::PgStoreThread>(
+            std::make_unique<storage::PgObjectStore>(postgres::PgConnection::open(settings_.database)));
+    } catch (const postgres::PgError& e) {
+        if (error) *error = QStringLiteral("cannot open the file store: ") + e.message();
+        return false;
+    }
+
     std::weak_ptr<auth::EmbeddedAuthEngine> authEngine = services->authEngine;
+    const auto verifyIdToken = [authEngine](const QString& token) -> std::optional<QString> {
+        const auto engine = authEngine.lock();
+        const auto claims = engine ? engine->verifyIdToken(token) : std::nullopt;
+        if (!claims) return std::nullopt;
+        return claims->value(QStringLiteral("sub")).toString();
+    };
     services->front->addHandler(services->identityProvider);
     services->front->addHandler(std::make_shared<backend::FunctionsRoute>(
-        settings_.projectId, settings_.functionsRegion, services->functionRegistry,
-        [authEngine](const QString& token) -> std::optional<QString> {
-            const auto engine = authEngine.lock();
-            const auto claims = engine ? engine->verifyIdToken(token) : std::nullopt;
-            if (!claims) return std::nullopt;
-            return claims->value(QStringLiteral("sub")).toString();
-        }));
+        settings_.projectId, settings_.functionsRegion, services->functionRegistry, verifyIdToken));
+    // Without the document database here yet, uploads into the walls' folders are refused, as
+    // the embedded store refuses them without one.
+    files::FileUploadOptions uploads;
+    uploads.bucket = settings_.storageBucket;
+    uploads.store = services->files;
+    uploads.verifyIdToken = verifyIdToken;
+    services->front->addHandler(std::make_shared<files::FileUploads>(std::move(uploads)));
+    services->front->addHandler(std::make_shared<files::FileDownloads>(settings_.storageBucket, services->files));
     services_ = std::move(services);
     return true;
 }

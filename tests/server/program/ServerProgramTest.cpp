@@ -150,6 +150,11 @@ TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
         ServerRun init(env, {QStringLiteral("--init")});
         EXPECT_EQ(init.exitCode(), 0) << init.errors().toStdString();
     }
+    // Every store's tables are there.
+    const auto connection = postgres::PgConnection::open(database_);
+    for (const char* table : {"documents", "file_objects", "file_chunks"}) {
+        EXPECT_EQ(connection->exec("SELECT to_regclass($1::text) IS NOT NULL", {QByteArray(table)}).text(0, 0), "t") << table;
+    }
     ServerRun server(env);
     const auto port = server.listeningPort();
     ASSERT_TRUE(port) << server.errors().toStdString();
@@ -170,6 +175,12 @@ TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 503) << answer->body.toStdString();
     EXPECT_TRUE(answer->body.contains("UNAVAILABLE")) << answer->body.toStdString();
+    // The file store's uploads want an ID token.
+    client.send("POST /v1/files/uploads HTTP/1.1\r\nHost: " + host +
+                "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    answer = client.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 401) << answer->body.toStdString();
 
     // Its keys are in its data folder, for its owner only.
     const QFileInfo signingKey(data_.filePath(QStringLiteral("server/identity/signing.key")));
