@@ -224,6 +224,32 @@ TEST_F(ServerFrontTest, APublicHostNameAndItsPageOriginAreOurs)
     EXPECT_EQ(answer->body, "POST /echo/form a=b");
 }
 
+TEST_F(ServerFrontTest, AChannelMessageOverTheLimitClosesThatChannelAlone)
+{
+    const auto front = startFront(true, ServerFrontOptions{.channelMessageBytes = 1024});
+    const QUrl url(QStringLiteral("wss://127.0.0.1:%1/v1/channel").arg(front->port()));
+    QWebSocket big;
+    QWebSocket small;
+    QStringList received;
+    for (QWebSocket* client : {&big, &small}) {
+        client->setSslConfiguration(certificates().clientConfiguration());
+        client->open(url);
+    }
+    QObject::connect(&small, &QWebSocket::textMessageReceived, [&](const QString& text) { received << text; });
+    ASSERT_TRUE(runUntil([&] {
+        return echo.channels.size() == 2 && big.state() == QAbstractSocket::ConnectedState &&
+               small.state() == QAbstractSocket::ConnectedState;
+    }));
+
+    big.sendTextMessage(QString(2048, QLatin1Char('a')));
+    ASSERT_TRUE(runUntil([&] { return big.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(big.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+
+    small.sendTextMessage(QString(1000, QLatin1Char('b')));
+    ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.front().size(), 5 + 1000);
+}
+
 TEST_F(ServerFrontTest, AChannelOutlivesTheFrontThatOpenedIt)
 {
     auto front = startFront(true);
