@@ -191,6 +191,34 @@ TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
     EXPECT_EQ(server.exitCode(), 0) << server.errors().toStdString();
 }
 
+TEST_F(ServerProgramOnPostgresTest, TwoServersServeOneDatabase)
+{
+    {
+        ServerRun init(environment(database_), {QStringLiteral("--init")});
+        ASSERT_EQ(init.exitCode(), 0) << init.errors().toStdString();
+    }
+    QProcessEnvironment second = environment(database_);
+    second.insert(QStringLiteral("VREX_SERVER_DATA_DIR"), data_.filePath(QStringLiteral("second")));
+    ServerRun one(environment(database_));
+    ServerRun two(second);
+    const auto onePort = one.listeningPort();
+    const auto twoPort = two.listeningPort();
+    ASSERT_TRUE(onePort) << one.errors().toStdString();
+    ASSERT_TRUE(twoPort) << two.errors().toStdString();
+    EXPECT_NE(*onePort, *twoPort);
+    for (const quint16 port : {*onePort, *twoPort}) {
+        RawTlsClient client(port, std::nullopt);
+        client.send("GET /o/oauth2/v2/auth HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n");
+        const auto answer = client.answer();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400);
+    }
+    one.terminate();
+    two.terminate();
+    EXPECT_EQ(one.exitCode(), 0) << one.errors().toStdString();
+    EXPECT_EQ(two.exitCode(), 0) << two.errors().toStdString();
+}
+
 TEST_F(ServerProgramOnPostgresTest, ADatabaseWithoutTheSchemaOrOfANewerOneIsNotServed)
 {
     {
