@@ -122,8 +122,7 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
     if (!typesFit || sizeValue < 0 || sizeValue != std::floor(sizeValue) || sizeValue > 1e15) {
         co_return fileError(400, storage::codes::kInvalidArgument, "An upload needs a path and a size in bytes.");
     }
-    QString why;
-    const auto path = storage::StoragePath::parse(fields.value(QStringLiteral("path")).toString(), &why);
+    const auto path = storage::StoragePath::parse(fields.value(QStringLiteral("path")).toString());
     if (!path || path->isRoot()) co_return fileError(400, storage::codes::kInvalidArgument, "Invalid storage path.");
 
     PendingUpload upload;
