@@ -149,8 +149,13 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
 
     const qint64 now = uploadsNowMs();
     const qint64 lifetime = options_.uploadLifetime.count();
-    auto record = [upload, now, lifetime](PgObjectStore& store) { return store.beginUpload(upload, now, lifetime); };
-    const PendingUpload begun = co_await options_.store->run(std::move(record));
+    const int maxPending = options_.maxPendingUploadsPerUser;
+    auto record = [upload, now, lifetime, maxPending](PgObjectStore& store) {
+        return store.beginUpload(upload, now, lifetime, maxPending);
+    };
+    const std::optional<PendingUpload> recorded = co_await options_.store->run(std::move(record));
+    if (!recorded) co_return fileError(429, "resource-exhausted", "Too many uploads are going on; finish or cancel one.");
+    const PendingUpload& begun = *recorded;
     QJsonObject answer = uploadProgressJson(begun);
     answer.insert(QStringLiteral("uploadId"), begun.id);
     HttpResponse response = HttpResponse::json(201, answer);

@@ -15,8 +15,10 @@ using postgres::PgResult;
 
 namespace {
 
-// Writers of one path take this advisory lock (with the path's hash) for their transaction.
-constexpr std::int64_t kPgFilePathLockClass = 0x46494c45;  // "FILE"
+// Writers of one path take this advisory lock (with the path's hash) for their transaction, and
+// the starts of one person's uploads the other.
+constexpr std::int64_t kPgFilePathLockClass = 0x46494c45;      // "FILE"
+constexpr std::int64_t kPgFileUploaderLockClass = 0x55504c44;  // "UPLD"
 
 const char* const kPgObjectColumns =
     "path, size, content_type, cache_control, custom_metadata, md5, token, generation, created_ms, updated_ms,"
@@ -168,8 +170,13 @@ void PgObjectStore::writeChunks(qint64 contentId, qint64 offset, const QByteArra
 
 void PgObjectStore::lockPath(const QString& path)
 {
+    lockFor(kPgFilePathLockClass, path);
+}
+
+void PgObjectStore::lockFor(std::int64_t lockClass, const QString& key)
+{
     connection_->exec("SELECT pg_advisory_xact_lock($1::bigint::integer, hashtext($2::text))",
-                      {std::int64_t(kPgFilePathLockClass), pgText(path)});
+                      {std::int64_t(lockClass), pgText(key)});
 }
 
 void PgObjectStore::storeRecord(const ObjectRecord& record, qint64 contentId)
@@ -281,13 +288,19 @@ std::optional<ObjectSlice> PgObjectStore::read(const QString& path, const SliceC
     return slice;
 }
 
-PendingUpload PgObjectStore::beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs)
+std::optional<PendingUpload> PgObjectStore::beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs,
+                                                      int maxPending)
 {
     expireUploads(nowMs);
     upload.id = crypto::randomToken(32);
     upload.received = 0;
     upload.expiresMs = nowMs + lifetimeMs;
     PgConnection::Transaction transaction(*connection_);
+    // The uploader's lock makes the count and the insert one step for two servers.
+    lockFor(kPgFileUploaderLockClass, upload.uploader.value_or(QString()));
+    const PgResult pending = connection_->exec(
+        "SELECT count(*) FROM file_uploads WHERE uploader IS NOT DISTINCT FROM $1::text", {pgOptionalText(upload.uploader)});
+    if (pending.integer(0, 0) >= maxPending) return std::nullopt;
     const qint64 contentId = newContentId();
     connection_->exec(
         "INSERT INTO file_uploads (upload_id, path, uploader, total_size, content_type, cache_control, custom_metadata,"

@@ -63,8 +63,9 @@ public:
     // past it. An expired upload is answered as a missing one.
 
     // Records a new upload (its id, received and expiry are filled in here) and drops the uploads
-    // that expired; answers it.
-    PendingUpload beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs);
+    // that expired; answers it, or none when its uploader has `maxPending` uploads going already
+    // (what one person may keep the database holding is bounded).
+    std::optional<PendingUpload> beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs, int maxPending);
     std::optional<PendingUpload> pendingUpload(const QString& id, qint64 nowMs) const;
     // Appends bytes that start at `offset`, which must be where the upload has got to and must not
     // pass its size; otherwise nothing is written. Answers the upload as it stands after.
@@ -92,6 +93,8 @@ private:
     qint64 newContentId();
     void writeChunks(qint64 contentId, qint64 offset, const QByteArray& bytes);
     void lockPath(const QString& path);
+    // Waits for (then holds, until the transaction ends) the advisory lock of the key in its class.
+    void lockFor(std::int64_t lockClass, const QString& key);
     // Makes contentId the object's content at record.path, dropping the content it replaces.
     void storeRecord(const ObjectRecord& record, qint64 contentId);
 

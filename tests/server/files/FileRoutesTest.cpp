@@ -317,6 +317,21 @@ TEST_F(FileRoutesTest, TheFinishAsksTheRulesAgainAboutWhatThePathHoldsThen)
     EXPECT_EQ(countOf("file_chunks"), 1);  // karel's object alone
 }
 
+TEST_F(FileRoutesTest, OnePersonsUploadsGoingAtOnceAreBounded)
+{
+    std::vector<QString> ids;
+    for (int i = 0; i < 16; ++i) {
+        const FileReply begun = begin(i % 2 ? first : second, QString("users/jana/%1.bin").arg(i), 10);
+        ASSERT_EQ(begun.status, 201);
+        ids.push_back(begun.json().value("uploadId").toString());
+    }
+    EXPECT_EQ(begin(first, "users/jana/more.bin", 10).status, 429);
+    EXPECT_EQ(begin(first, "users/petra/hers.bin", 10, "petra").status, 201);
+    // A finished or cancelled upload makes room again.
+    ASSERT_EQ(send(second, "DELETE", "/v1/files/uploads/" + ids.front()).status, 204);
+    EXPECT_EQ(begin(first, "users/jana/more.bin", 10).status, 201);
+}
+
 TEST_F(FileRoutesTest, AnOversizedUploadIsRefusedBeforeItsBytesAreSent)
 {
     EXPECT_EQ(begin(first, "users/jana/huge.bin", 32 * 1024 * 1024 + 1).status, 413);

@@ -176,7 +176,7 @@ TEST_F(PgObjectStoreTest, AnUploadTakesOnlyTheChunkThatContinuesItAndExpiresWith
     upload.uploader = QString("jana");
     upload.totalSize = 300;
     upload.metadata.contentType = QString("application/octet-stream");
-    const PendingUpload begun = first->beginUpload(upload, 10'000, 60'000);
+    const PendingUpload begun = *first->beginUpload(upload, 10'000, 60'000, 16);
     EXPECT_EQ(begun.id.size(), 43);  // 256 random bits: the id is what lets a client go on
     EXPECT_EQ(begun.expiresMs, 70'000);
     const QByteArray data = patternBytes(300);
@@ -230,7 +230,7 @@ TEST_F(PgObjectStoreTest, AFinishedUploadBecomesTheObjectUnlessAnotherTookThePat
     upload.totalSize = data.size();
     upload.metadata.contentType = QString("image/jpeg");
     upload.metadata.customMetadata = {{"k", "v"}};
-    const PendingUpload begun = store->beginUpload(upload, 0, 60'000);
+    const PendingUpload begun = *store->beginUpload(upload, 0, 60'000, 16);
     ASSERT_TRUE(store->appendToUpload(begun.id, 0, data, 1, 60'000)->written);
 
     // The rules were asked while the path was empty; another object arrived since.
