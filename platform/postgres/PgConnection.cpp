@@ -49,6 +49,22 @@ QByteArray timeoutText(std::chrono::milliseconds value)
 
 void ignorePgNotice(void*, const char*) {}
 
+// The "options" a connection string sets; empty when it sets none (or cannot be read, which
+// connecting reports).
+QByteArray pgServerOptionsOf(const QByteArray& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(conninfo.constData(), &error);
+    PQfreemem(error);
+    if (!parsed) return {};
+    QByteArray found;
+    for (const PQconninfoOption* option = parsed; option->keyword; ++option) {
+        if (std::strcmp(option->keyword, "options") == 0 && option->val) found = option->val;
+    }
+    PQconninfoFree(parsed);
+    return found;
+}
+
 }  // namespace
 
 // --- PgError ----------------------------------------------------------------------------------
@@ -168,8 +184,9 @@ PgConnection::~PgConnection() { PQfinish(connection_); }
 std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionString, const PgConnectionOptions& options)
 {
     const QByteArray conninfo = connectionString.toUtf8();
+    // The string's own server options come after ours, so that a setting it names wins.
     const QByteArray serverOptions = "-c statement_timeout=" + timeoutText(options.statementTimeout)
-        + " -c lock_timeout=" + timeoutText(options.lockTimeout);
+        + " -c lock_timeout=" + timeoutText(options.lockTimeout) + ' ' + pgServerOptionsOf(conninfo);
     const QByteArray connectTimeout =
         QByteArray::number(static_cast<qint64>(std::max<std::int64_t>(2, options.connectTimeout.count())));
     // Keywords are applied in order, the connection string where "dbname" stands: it may change

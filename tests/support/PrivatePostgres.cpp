@@ -94,6 +94,13 @@ QString findPrivatePgBinaries(QString* whyNot)
         return QFileInfo(folder + QStringLiteral("/initdb")).isExecutable()
             && QFileInfo(folder + QStringLiteral("/postgres")).isExecutable();
     };
+    // A setting names the folder outright (another installation, or none to test the skip).
+    const QString named = qEnvironmentVariable("VREX_POSTGRES_BIN");
+    if (!named.isEmpty()) {
+        if (complete(named)) return named;
+        *whyNot = QStringLiteral("VREX_POSTGRES_BIN (%1) holds no initdb and postgres").arg(named);
+        return {};
+    }
     const QString preferred = QStringLiteral("/usr/lib/postgresql/15/bin");
     if (complete(preferred)) return preferred;
     const QString pgConfig = QStandardPaths::findExecutable(QStringLiteral("pg_config"));
@@ -119,6 +126,21 @@ QString privatePgLogTail(const QString& path)
     return QString::fromUtf8(all.right(2000)).trimmed();
 }
 
+// How the template is made; a template made otherwise (or by other programs) is made again.
+QStringList privatePgInitdbOptions()
+{
+    // One-megabyte WAL segments keep the copy each process makes small.
+    return {QStringLiteral("-U"),       QString::fromLatin1(kPrivatePgUser), QStringLiteral("-E"),
+            QStringLiteral("UTF8"),     QStringLiteral("--locale=C"),        QStringLiteral("-A"),
+            QStringLiteral("trust"),    QStringLiteral("--wal-segsize=1"),   QStringLiteral("--no-sync"),
+            QStringLiteral("--no-instructions")};
+}
+
+QByteArray privatePgTemplateMark(const QString& bin)
+{
+    return (bin + QLatin1Char('\n') + privatePgInitdbOptions().join(QLatin1Char(' '))).toUtf8();
+}
+
 // The build's one initdb: made under a lock (test processes start in parallel), then only copied.
 bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account, QString* whyNot)
 {
@@ -133,7 +155,7 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
     }
     {
         QFile mark(readyMark);
-        if (mark.open(QIODevice::ReadOnly) && QString::fromUtf8(mark.readAll()) == bin
+        if (mark.open(QIODevice::ReadOnly) && mark.readAll() == privatePgTemplateMark(bin)
             && QFileInfo::exists(templateFolder + QStringLiteral("/PG_VERSION")))
             return true;
     }
@@ -153,10 +175,7 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
     initdb.setWorkingDirectory(staging.path());
     initdb.setProcessChannelMode(QProcess::MergedChannels);
     initdb.start(bin + QStringLiteral("/initdb"),
-                 {QStringLiteral("-D"), stagedData, QStringLiteral("-U"), QString::fromLatin1(kPrivatePgUser),
-                  QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-A"),
-                  QStringLiteral("trust"), QStringLiteral("--wal-segsize=1"), QStringLiteral("--no-sync"),
-                  QStringLiteral("--no-instructions")});
+                 QStringList{QStringLiteral("-D"), stagedData} + privatePgInitdbOptions());
     if (!initdb.waitForFinished(120'000) || initdb.exitStatus() != QProcess::NormalExit || initdb.exitCode() != 0) {
         *whyNot = QStringLiteral("initdb failed: %1").arg(QString::fromLocal8Bit(initdb.readAll()).trimmed());
         return false;
@@ -174,7 +193,8 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
         return false;
     }
     QFile mark(readyMark);
-    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) || mark.write(bin.toUtf8()) != bin.toUtf8().size()) {
+    const QByteArray markText = privatePgTemplateMark(bin);
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) || mark.write(markText) != markText.size()) {
         *whyNot = QStringLiteral("cannot write %1").arg(readyMark);
         return false;
     }
@@ -216,18 +236,25 @@ std::shared_ptr<PrivatePostgres> PrivatePostgres::shared(QString* whyNot)
 {
     const std::lock_guard lock(privatePgMutex());
     static bool tried = false;
+    static QString failure;
     if (!tried) {
         tried = true;
         QString reason;
-        privatePgInstance() = make(&reason);
-        privatePgReason() = reason;
+        bool missing = false;
+        privatePgInstance() = make(&reason, &missing);
         if (privatePgInstance()) {
             if (QCoreApplication::instance())
                 qAddPostRoutine(&releasePrivatePg);
             else
                 std::atexit(&releasePrivatePg);
+        } else if (missing) {
+            privatePgReason() = reason;
+        } else {
+            failure = reason;
         }
     }
+    // Installed but not working is a fault to see, never a reason to skip.
+    if (!failure.isEmpty()) throw std::runtime_error("the private PostgreSQL failed: " + failure.toStdString());
     if (!privatePgInstance() && whyNot) *whyNot = privatePgReason();
     return privatePgInstance();
 }
@@ -238,9 +265,15 @@ QString PrivatePostgres::unavailableReason()
     return privatePgReason();
 }
 
-std::shared_ptr<PrivatePostgres> PrivatePostgres::make(QString* whyNot)
+std::shared_ptr<PrivatePostgres> PrivatePostgres::make(QString* whyNot, bool* missing)
 {
     std::shared_ptr<PrivatePostgres> server(new PrivatePostgres);
+    server->binFolder_ = findPrivatePgBinaries(whyNot);
+    PrivatePgAccount account;
+    if (server->binFolder_.isEmpty() || !privatePgAccount(&account, whyNot)) {
+        *missing = true;
+        return nullptr;
+    }
     if (!server->prepare(whyNot) || !server->startServer(whyNot)) return nullptr;
     return server;
 }
@@ -249,8 +282,6 @@ bool PrivatePostgres::prepare(QString* whyNot)
 {
     QElapsedTimer timer;
     timer.start();
-    binFolder_ = findPrivatePgBinaries(whyNot);
-    if (binFolder_.isEmpty()) return false;
     PrivatePgAccount account;
     if (!privatePgAccount(&account, whyNot)) return false;
     if (!ensurePrivatePgTemplate(binFolder_, account, whyNot)) return false;
@@ -320,6 +351,8 @@ bool PrivatePostgres::startServer(QString* whyNot)
 PrivatePostgres::~PrivatePostgres() { stop(); }
 
 bool PrivatePostgres::isRunning() const { return server_ && server_->state() != QProcess::NotRunning; }
+
+qint64 PrivatePostgres::serverProcessId() const { return isRunning() ? server_->processId() : 0; }
 
 void PrivatePostgres::stop()
 {

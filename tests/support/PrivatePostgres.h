@@ -17,8 +17,9 @@ namespace vrex::testing {
 class PrivatePostgres {
 public:
     // The process's one server, started on first use and stopped at exit; nullptr (and the
-    // reason in whyNot, when given) where PostgreSQL's programs are missing or the server could
-    // not start. Call it first from the main thread: the server is a child of the calling thread.
+    // reason in whyNot, when given) where PostgreSQL's programs are missing. Throws
+    // std::runtime_error, saying why, when they are there and the server does not start.
+    // Call it first from the main thread: the server is a child of the calling thread.
     static std::shared_ptr<PrivatePostgres> shared(QString* whyNot = nullptr);
     // Why shared() answered nullptr (empty when it did not).
     static QString unavailableReason();
@@ -37,6 +38,8 @@ public:
     // Starts the server again on the same folder and socket; waits until it accepts connections.
     void start();
     bool isRunning() const;
+    // The postmaster's process id while it runs, else 0.
+    qint64 serverProcessId() const;
 
     // How long the last start took: copying the cluster (first start only) and the server's start.
     std::chrono::milliseconds startDuration() const { return startDuration_; }
@@ -44,7 +47,7 @@ public:
 
 private:
     PrivatePostgres() = default;
-    static std::shared_ptr<PrivatePostgres> make(QString* whyNot);
+    static std::shared_ptr<PrivatePostgres> make(QString* whyNot, bool* missing);
     bool prepare(QString* whyNot);
     bool startServer(QString* whyNot);
 

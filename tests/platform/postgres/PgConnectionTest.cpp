@@ -212,6 +212,18 @@ TEST_F(PgConnectionTest, EveryConnectionSpeaksUtf8WithItsTimeouts)
     EXPECT_EQ(connection->exec("SHOW statement_timeout").text(0, 0), "1500ms");
     EXPECT_EQ(connection->exec("SHOW lock_timeout").text(0, 0), "250ms");
     EXPECT_EQ(db_->exec("SHOW statement_timeout").text(0, 0), "30s");
+    // Server options of the connection string stay, and win over the defaults.
+    const std::unique_ptr<PgConnection> ownOptions = PgConnection::open(
+        connectionString_ + QStringLiteral(" options='-c search_path=elsewhere -c statement_timeout=2min'"));
+    EXPECT_EQ(ownOptions->exec("SHOW search_path").text(0, 0), "elsewhere");
+    EXPECT_EQ(ownOptions->exec("SHOW statement_timeout").text(0, 0), "2min");
+    EXPECT_EQ(ownOptions->exec("SHOW lock_timeout").text(0, 0), "10s");
+    // A postgresql:// address serves as well as key=value pairs.
+    const QString database = QString::fromUtf8(db_->exec("SELECT current_database()").text(0, 0));
+    const std::unique_ptr<PgConnection> byUri = PgConnection::open(
+        QStringLiteral("postgresql://vrex@/%1?host=%2&client_encoding=LATIN1").arg(database, pg_->socketFolder()));
+    EXPECT_EQ(byUri->exec("SHOW client_encoding").text(0, 0), "UTF8");
+    EXPECT_EQ(byUri->exec("SHOW statement_timeout").text(0, 0), "30s");
 
     // A lock held elsewhere ends the wait with the lock time-out's code, not a hang.
     db_->exec("CREATE TABLE locked (id bigint)");
