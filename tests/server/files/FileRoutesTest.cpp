@@ -1,8 +1,7 @@
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/clock/Clock.h"
 #include "platform/storage/DownloadUrl.h"
-#include "server/files/FileDownloads.h"
-#include "server/files/FileUploads.h"
+#include "server/files/FileRoutes.h"
 #include "tests/platform/storage/postgres/PgFileStoreDatabase.h"
 #include "tests/support/EventLoop.h"
 
@@ -63,11 +62,8 @@ protected:
 
     FileServer startServer()
     {
-        FileServer server;
-        server.store = std::make_shared<PgStoreThread>(openStore());
         server::files::FileUploadOptions options;
         options.bucket = kFileBucket;
-        options.store = server.store;
         options.verifyIdToken = [](const QString& token) -> std::optional<QString> {
             if (!token.startsWith("token-")) return std::nullopt;
             return token.mid(6);
@@ -83,9 +79,12 @@ protected:
         options.maxObjectBytes = 32 * 1024 * 1024;
         options.maxChunkBytes = kChunkLimit;
         options.uploadLifetime = std::chrono::hours(1);
+        const server::files::FileRoutes routes = server::files::openFileRoutes(connectionString, options);
+        FileServer server;
+        server.store = routes.store;
         server.http = std::make_unique<backend::LoopbackServer>();
-        server.http->addHandler(std::make_shared<server::files::FileUploads>(options));
-        server.http->addHandler(std::make_shared<server::files::FileDownloads>(kFileBucket, server.store));
+        server.http->addHandler(routes.uploads);
+        server.http->addHandler(routes.downloads);
         EXPECT_TRUE(server.http->listenOn(0));
         return server;
     }
