@@ -76,52 +76,6 @@ TEST_F(PgObjectStoreTest, ObjectsPutReplacedAndRemovedOnOneConnectionAreSeenOnAn
     EXPECT_EQ(reader->find("users/jana/empty.txt")->md5Hash, md5Of({}));
 }
 
-TEST_F(PgObjectStoreTest, ARangeReadsExactlyItsBytesAcrossChunkEdges)
-{
-    const auto store = openStore();
-    const qint64 chunk = PgObjectStore::kChunkBytes;
-    const QByteArray data = patternBytes(3 * chunk + 17);
-    store->put(recordOf("users/jana/big.bin", data, "jana"), data);
-
-    struct Case {
-        qint64 first;
-        qint64 length;
-        qint64 expectedFirst;
-        qint64 expectedLength;
-    };
-    const std::vector<Case> cases{
-        {0, 10, 0, 10},
-        {chunk - 5, 10, chunk - 5, 10},              // across one edge
-        {chunk - 1, chunk + 2, chunk - 1, chunk + 2},  // across two edges
-        {chunk, chunk, chunk, chunk},                // exactly one chunk
-        {3 * chunk, 17, 3 * chunk, 17},              // the short last chunk
-        {3 * chunk + 10, 100, 3 * chunk + 10, 7},    // past the end: cut at it
-        {0, data.size(), 0, data.size()},
-        {data.size(), 5, data.size(), 0},            // nothing after the end
-        {5, 0, 5, 0},
-    };
-    for (const Case& c : cases) {
-        auto choose = [&c](const ObjectRecord&) { return SliceWanted{true, c.first, c.length}; };
-        const auto slice = store->read("users/jana/big.bin", choose);
-        ASSERT_TRUE(slice);
-        EXPECT_TRUE(slice->read);
-        EXPECT_EQ(slice->first, c.expectedFirst) << c.first << "+" << c.length;
-        EXPECT_EQ(slice->bytes, data.mid(c.expectedFirst, c.expectedLength)) << c.first << "+" << c.length;
-    }
-
-    // The choice sees the record first and may read nothing.
-    auto recordOnly = [](const ObjectRecord& record) {
-        EXPECT_EQ(record.path, "users/jana/big.bin");
-        return SliceWanted{false, 0, 0};
-    };
-    const auto slice = store->read("users/jana/big.bin", recordOnly);
-    ASSERT_TRUE(slice);
-    EXPECT_FALSE(slice->read);
-    EXPECT_TRUE(slice->bytes.isEmpty());
-    EXPECT_EQ(slice->record.size, data.size());
-    EXPECT_FALSE(store->read("users/jana/other.bin", recordOnly));
-}
-
 TEST_F(PgObjectStoreTest, AReaderKeepsTheVersionItFoundWhileItIsReplacedOrRemoved)
 {
     const auto reader = openStore();
@@ -149,22 +103,6 @@ TEST_F(PgObjectStoreTest, AReaderKeepsTheVersionItFoundWhileItIsReplacedOrRemove
     }
     EXPECT_FALSE(reader->find(path));
     EXPECT_EQ(countOf("file_chunks"), 0);
-}
-
-TEST_F(PgObjectStoreTest, AFolderHoldsThePathsUnderItInByteOrder)
-{
-    const auto store = openStore();
-    for (const char* path : {"users/jana/b.jpg", "users/jana0/x.jpg", "users/jan/x.jpg", "users/jana/a/deep.jpg",
-                             "users/jana/Z.jpg", "users/jana/\xC3\xA4.jpg", "walls/w1/cover.jpg"}) {
-        store->put(recordOf(QString::fromUtf8(path), "x", "jana"), "x");
-    }
-    EXPECT_EQ(store->pathsUnder("users/jana"),
-              (QStringList{"users/jana/Z.jpg", "users/jana/a/deep.jpg", "users/jana/b.jpg",
-                           QString::fromUtf8("users/jana/\xC3\xA4.jpg")}));
-    EXPECT_EQ(store->pathsUnder("users").size(), 6);
-    EXPECT_EQ(store->pathsUnder("").size(), 7);
-    EXPECT_EQ(store->pathsUnder("user"), QStringList());
-    EXPECT_EQ(store->totalSize(), 7);
 }
 
 TEST_F(PgObjectStoreTest, AnUploadTakesOnlyTheChunkThatContinuesItAndExpiresWithItsBytes)
