@@ -9,16 +9,17 @@
 
 namespace vrex::server::files {
 
-// The file store's part of a server: its own connection to the database on its own thread, and
-// the two route handlers the server's front answers with.
+// The file store's part of a server: its own connections to the database, each on a thread of
+// its own, and the two route handlers the server's front answers with.
 struct FileRoutes {
-    std::shared_ptr<storage::PgStoreThread> store;
+    std::shared_ptr<storage::PgStorePool> store;
     std::shared_ptr<FileUploads> uploads;
     std::shared_ptr<FileDownloads> downloads;
 };
 
-// Connects to the database (a libpq connection string) and makes the routes over it, with
-// `options.store` set here; throws postgres::PgError when the database cannot be reached.
-FileRoutes openFileRoutes(const QString& database, FileUploadOptions options);
+// Opens `connections` connections to the database (a libpq connection string) and makes the
+// routes over them, with `options.store` set here; throws postgres::PgError when the database
+// cannot be reached.
+FileRoutes openFileRoutes(const QString& database, FileUploadOptions options, int connections = 4);
 
 }  // namespace vrex::server::files

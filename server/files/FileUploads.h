@@ -2,7 +2,7 @@
 
 #include "platform/backend/http/RouteHandler.h"
 #include "platform/storage/StorageRules.h"
-#include "platform/storage/postgres/PgStoreThread.h"
+#include "platform/storage/postgres/PgStorePool.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ using IdTokenVerifier = std::function<std::optional<QString>(const QString& idTo
 
 struct FileUploadOptions {
     QString bucket;
-    std::shared_ptr<storage::PgStoreThread> store;
+    std::shared_ptr<storage::PgStorePool> store;
     IdTokenVerifier verifyIdToken;
     // The document database for the rules that read it (who owns a wall or a route); without it
     // writes in the walls' folders are refused, as in the embedded store.

@@ -42,7 +42,7 @@ struct PendingUpload {
 // upload's bytes go into chunks of a content id of their own as they arrive, and finishing it
 // makes that content the object's, without copying.
 //
-// Calls block on the database: they are made on the store's own thread (PgStoreThread), never the
+// Calls block on the database: they are made on the threads of a PgStorePool, never the
 // UI thread. Database failures are PgErrors; the rest StorageExceptions.
 class PgObjectStore final : public ObjectStore {
 public:

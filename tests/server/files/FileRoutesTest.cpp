@@ -41,7 +41,7 @@ struct FileReply {
 // One vrex-server process's part in this: its own connection and store thread, its own loopback
 // HTTP server with the file routes.
 struct FileServer {
-    std::shared_ptr<PgStoreThread> store;
+    std::shared_ptr<PgStorePool> store;
     std::unique_ptr<backend::LoopbackServer> http;
 };
 
@@ -89,8 +89,10 @@ protected:
         return server;
     }
 
-    FileReply send(const FileServer& server, const QByteArray& verb, const QString& path, const QByteArray& body = {},
-                   QList<QPair<QByteArray, QByteArray>> headers = {}, const QString& uid = "jana")
+    // Sends a request; its answer comes later.
+    QNetworkReply* start(const FileServer& server, const QByteArray& verb, const QString& path,
+                         const QByteArray& body = {}, QList<QPair<QByteArray, QByteArray>> headers = {},
+                         const QString& uid = "jana")
     {
         QNetworkRequest request(QUrl(server.http->baseUrl().toString() + path, QUrl::StrictMode));
         if (!uid.isEmpty()) request.setRawHeader("Authorization", "Bearer token-" + uid.toUtf8());
@@ -98,12 +100,22 @@ protected:
         if (!body.isEmpty() && request.header(QNetworkRequest::ContentTypeHeader).isNull()) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
         }
-        QNetworkReply* reply = network.sendCustomRequest(request, verb, body);
+        return network.sendCustomRequest(request, verb, body);
+    }
+
+    static FileReply answerOf(QNetworkReply* reply)
+    {
         runUntil([reply] { return reply->isFinished(); }, 20000);
         FileReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
                          reply->rawHeaderPairs()};
         reply->deleteLater();
         return answer;
+    }
+
+    FileReply send(const FileServer& server, const QByteArray& verb, const QString& path, const QByteArray& body = {},
+                   QList<QPair<QByteArray, QByteArray>> headers = {}, const QString& uid = "jana")
+    {
+        return answerOf(start(server, verb, path, body, std::move(headers), uid));
     }
 
     FileReply begin(const FileServer& server, const QString& path, qint64 size, const QString& uid = "jana",
@@ -393,4 +405,31 @@ TEST_F(FileRoutesTest, WhilePostgresIsDownFileRequestsAreUnavailableAndThenServe
     pg->start();
     EXPECT_EQ(download(first, "users/jana/a.bin", token).body, data);
     EXPECT_EQ(begin(second, "users/jana/b.bin", 10).status, 201);
+}
+
+TEST_F(FileRoutesTest, ARequestWaitingOnTheDatabaseHoldsUpNoOther)
+{
+    const QByteArray stored = patternBytes(5000, 1);
+    const QString storedId = begin(first, "users/jana/stored.bin", stored.size()).json().value("uploadId").toString();
+    ASSERT_EQ(chunk(first, storedId, stored, 0, stored.size()).status, 200);
+    const QString token = finish(first, storedId).json().value("downloadTokens").toString();
+    const QByteArray data = patternBytes(3000, 2);
+    const QString id = begin(first, "users/jana/waiting.bin", data.size()).json().value("uploadId").toString();
+    ASSERT_EQ(chunk(first, id, data, 0, data.size()).status, 200);
+
+    // Another server holds the upload's row, so this server's finish waits for the database.
+    postgres::PgConnection::Transaction holding(*sql);
+    sql->exec("SELECT 1 FROM file_uploads WHERE upload_id = $1::text FOR UPDATE", {id.toUtf8()});
+    QNetworkReply* waiting = start(first, "POST", "/v1/files/uploads/" + id + "/finish");
+    ASSERT_TRUE(runUntil([this] { return countOf("pg_locks WHERE NOT granted") > 0; }));
+
+    // Meanwhile the same server answers a download and an upload's progress.
+    EXPECT_EQ(download(first, "users/jana/stored.bin", token).body, stored);
+    EXPECT_EQ(send(first, "GET", "/v1/files/uploads/" + id).received(), data.size());
+    EXPECT_FALSE(waiting->isFinished());
+
+    holding.commit();
+    const FileReply done = answerOf(waiting);
+    EXPECT_EQ(done.status, 200) << done.body.toStdString();
+    EXPECT_EQ(done.json().value("md5Hash").toString(), md5Of(data));
 }
