@@ -221,13 +221,20 @@ QCoro::Task<HttpResponse> FileUploads::finish(QString uid, QString id)
         const qint64 now = uploadsNowMs();
         using Found = std::pair<std::optional<PendingUpload>, std::optional<storage::ObjectRecord>>;
         auto look = [id, now](PgObjectStore& store) {
-            Found found{store.pendingUpload(id, now), std::nullopt};
+            Found found{store.upload(id, now), std::nullopt};
             if (found.first) found.second = store.find(found.first->path);
             return found;
         };
         const Found found = co_await options_.store->run(std::move(look));
         if (!uploadIsTheirs(found.first, uid)) co_return fileError(404, storage::codes::kObjectNotFound, "No such upload.");
         const PendingUpload& upload = *found.first;
+        if (upload.finishedToken) {
+            // Asked again (the first answer was lost): what it stored, if the path still holds it.
+            if (!found.second || found.second->token != *upload.finishedToken) {
+                co_return fileError(404, storage::codes::kObjectNotFound, "No such upload.");
+            }
+            co_return HttpResponse::json(200, storedObjectJson(*found.second, options_.bucket));
+        }
         if (upload.received != upload.totalSize) {
             QJsonObject answer = uploadProgressJson(upload);
             answer.insert(QStringLiteral("error"), fileErrorJson(409, "incomplete", "The upload is not complete."));

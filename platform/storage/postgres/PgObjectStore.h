@@ -28,6 +28,9 @@ struct PendingUpload {
     SettableMetadata metadata;
     qint64 received = 0;
     qint64 expiresMs = 0;  // dropped, with its bytes, once this passes without a new chunk
+    // Once finished, the download token of the object it stored; the record stays until its
+    // expiry, so that a finish whose answer was lost can be asked again.
+    std::optional<QString> finishedToken;
 };
 
 // The file store in PostgreSQL, so that every server process sees one store. An object is a row
@@ -66,7 +69,10 @@ public:
     // that expired; answers it, or none when its uploader has `maxPending` uploads going already
     // (what one person may keep the database holding is bounded).
     std::optional<PendingUpload> beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs, int maxPending);
+    // An upload still going (none once finished).
     std::optional<PendingUpload> pendingUpload(const QString& id, qint64 nowMs) const;
+    // An upload going or finished.
+    std::optional<PendingUpload> upload(const QString& id, qint64 nowMs) const;
     // Appends bytes that start at `offset`, which must be where the upload has got to and must not
     // pass its size; otherwise nothing is written. Answers the upload as it stands after.
     struct Appended {
@@ -77,14 +83,15 @@ public:
                                            qint64 lifetimeMs);
     // Makes a complete upload the object at its path in one transaction. `expected` is the object
     // the rules were asked about (none when there was none): when another one has taken its place
-    // since, nothing is stored and the answer says so, so that the rules are asked again.
+    // since, nothing is stored and the answer says so, so that the rules are asked again. An
+    // upload finished before answers the object it stored while the path still holds it.
     struct Finished {
         enum class Status { Stored, Missing, Incomplete, Changed };
         Status status = Status::Missing;
         ObjectRecord record;
     };
     Finished finishUpload(const QString& id, const std::optional<ObjectRecord>& expected, qint64 nowMs);
-    // Drops an upload and its bytes; false when there was none.
+    // Drops an upload still going and its bytes; false when there was none.
     bool cancelUpload(const QString& id);
     // Drops every upload whose expiry passed, with its bytes; answers how many.
     int expireUploads(qint64 nowMs);

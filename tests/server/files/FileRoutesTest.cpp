@@ -195,8 +195,13 @@ TEST_F(FileRoutesTest, AnUploadInThreeChunksIsStoredAndItsDownloadServesRanges)
     EXPECT_EQ(stored.value("contentType").toString(), "image/jpeg");
     EXPECT_EQ(stored.value("cacheControl").toString(), "public, max-age=60");
     EXPECT_EQ(stored.value("customMetadata").toObject().value("from").toString(), "test");
-    EXPECT_EQ(countOf("file_uploads"), 0);
     EXPECT_EQ(send(first, "GET", "/v1/files/uploads/" + id).status, 404);
+    EXPECT_EQ(chunk(first, id, data, 0, 10).status, 404);
+    // A finish whose answer was lost is asked again, at any server, for the same object.
+    const FileReply again = finish(second, id);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.json(), stored);
+    EXPECT_EQ(finish(second, id, "petra").status, 404);
 
     const QString token = stored.value("downloadTokens").toString();
     const FileReply whole = download(second, path, token);

@@ -188,7 +188,17 @@ TEST_F(PgObjectStoreTest, AFinishedUploadBecomesTheObjectUnlessAnotherTookThePat
     EXPECT_NE(finished.record.token, theirRecord.token);
     EXPECT_EQ(*other->find(upload.path), finished.record);
     EXPECT_EQ(readAll(*other, upload.path), data);
-    EXPECT_EQ(countOf("file_uploads"), 0);
     EXPECT_EQ(countOf("file_chunks"), 2);
-    EXPECT_EQ(store->finishUpload(begun.id, finished.record, 4).status, PgObjectStore::Finished::Status::Missing);
+    EXPECT_FALSE(store->pendingUpload(begun.id, 4));
+    EXPECT_FALSE(store->cancelUpload(begun.id));
+
+    // A finish asked again answers the object it stored while the path holds it; the record of the
+    // finish expires, the object's bytes stay.
+    const PgObjectStore::Finished again = other->finishUpload(begun.id, std::nullopt, 4);
+    EXPECT_EQ(again.status, PgObjectStore::Finished::Status::Stored);
+    EXPECT_EQ(again.record, finished.record);
+    EXPECT_EQ(store->expireUploads(1'000'000), 1);
+    EXPECT_EQ(countOf("file_uploads"), 0);
+    EXPECT_EQ(readAll(*store, upload.path), data);
+    EXPECT_EQ(store->finishUpload(begun.id, std::nullopt, 1'000'000).status, PgObjectStore::Finished::Status::Missing);
 }
