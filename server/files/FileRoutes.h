@@ -19,7 +19,8 @@ struct FileRoutes {
 
 // Opens `connections` connections to the database (a libpq connection string) and makes the
 // routes over them, with `options.store` set here; throws postgres::PgError when the database
-// cannot be reached.
+// cannot be reached. It waits for the database: a server calls it while it starts, before it
+// serves anything.
 FileRoutes openFileRoutes(const QString& database, FileUploadOptions options, int connections = 4);
 
 }  // namespace vrex::server::files
