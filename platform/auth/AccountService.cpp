@@ -43,6 +43,13 @@ AuthException accountExistsWithDifferentCredential(const std::optional<QString>&
                          email, credential);
 }
 
+bool holdsIdentity(const AccountStore::Account& account, const AccountService::ProviderIdentity& identity)
+{
+    return std::any_of(account.record.providerData.begin(), account.record.providerData.end(), [&](const UserInfo& info) {
+        return info.providerId == identity.providerId && info.uid == identity.uid;
+    });
+}
+
 }  // namespace
 
 AccountService::AccountService(AccountServiceOptions options, std::shared_ptr<AccountStore> store)
@@ -105,8 +112,12 @@ SignInResult AccountService::signIn(const AuthCredential& credential)
     if (auto existing = store_->findByProvider(identity.providerId, identity.uid)) {
         return signInExisting(std::move(*existing), identity);
     }
-    if (identity.email && store_->findByEmail(*identity.email)) {
-        throw accountExistsWithDifferentCredential(identity.email, credential);
+    if (identity.email) {
+        if (auto byEmail = store_->findByEmail(*identity.email)) {
+            // Another server may have made the identity's account between the two looks.
+            if (holdsIdentity(*byEmail, identity)) return signInExisting(std::move(*byEmail), identity);
+            throw accountExistsWithDifferentCredential(identity.email, credential);
+        }
     }
 
     const QDateTime time = accountServiceNow();
@@ -146,11 +157,7 @@ SignInResult AccountService::reauthenticate(const QString& uid, const AuthCreden
 {
     AccountStore::Account account = activeAccount(uid);
     const ProviderIdentity identity = verifyCredential(credential);
-    const bool sameUser = std::any_of(account.record.providerData.begin(), account.record.providerData.end(),
-                                      [&](const UserInfo& info) {
-                                          return info.providerId == identity.providerId && info.uid == identity.uid;
-                                      });
-    if (!sameUser) {
+    if (!holdsIdentity(account, identity)) {
         throw accountFailure(codes::kUserMismatch,
                              QStringLiteral("The supplied credential does not correspond to the signed-in user."));
     }

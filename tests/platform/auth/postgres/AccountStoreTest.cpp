@@ -134,11 +134,15 @@ INSTANTIATE_TEST_SUITE_P(Stores, AccountStoreContractTest, ::testing::Values(Sto
 
 namespace {
 
-// A store that looked before another server wrote: its first look for the identity and for the
-// address finds nothing, whatever the tables hold.
+// A store that looked before another server wrote: its first look for the identity (and for the
+// address, unless the other server wrote between the two looks) finds nothing, whatever the
+// tables hold.
 class LookedTooEarly final : public AccountStore {
 public:
-    explicit LookedTooEarly(std::shared_ptr<AccountStore> inner) : inner_(std::move(inner)) {}
+    LookedTooEarly(std::shared_ptr<AccountStore> inner, bool addressLookTooEarly = true)
+        : inner_(std::move(inner)), firstEmailLook_(addressLookTooEarly)
+    {
+    }
     std::optional<Account> find(const QString& uid) const override { return inner_->find(uid); }
     std::optional<Account> findByProvider(const QString& id, const QString& uid) const override
     {
@@ -156,7 +160,7 @@ public:
 private:
     std::shared_ptr<AccountStore> inner_;
     mutable bool firstProviderLook_ = true;
-    mutable bool firstEmailLook_ = true;
+    mutable bool firstEmailLook_;
 };
 
 class SignInRaceTest : public AccountsDatabaseTest {
@@ -176,20 +180,24 @@ TEST_F(SignInRaceTest, aServerThatLookedBeforeAnotherCreatedTheAccountSignsIntoT
     const struct {
         const char* identity;
         QString email;  // empty: the provider gives none, so only the identity's key decides
-    } cases[] = {{"with an address", "jana@example.com"}, {"without an address", ""}};
+        bool addressLookTooEarly;
+    } cases[] = {{"with an address, both looks before the write", "jana@example.com", true},
+                 {"with an address, the write between the looks", "eva@example.com", false},
+                 {"without an address", "", true}};
     int subject = 0;
     for (const auto& each : cases) {
         const QString providerUid = QString::number(++subject);
         auth::AccountService first = serverOver(std::make_shared<auth::PgAccountStore>(connection()));
-        auth::AccountService late = serverOver(std::make_shared<LookedTooEarly>(std::make_shared<auth::PgAccountStore>(connection())));
+        auth::AccountService late = serverOver(
+            std::make_shared<LookedTooEarly>(std::make_shared<auth::PgAccountStore>(connection()), each.addressLookTooEarly));
         const auth::SignInResult created = first.signIn(google.credential(providerUid, each.email));
         const auth::SignInResult joined = late.signIn(google.credential(providerUid, each.email));
         EXPECT_TRUE(created.isNewUser) << each.identity;
         EXPECT_FALSE(joined.isNewUser) << each.identity;
         EXPECT_EQ(joined.user.uid, created.user.uid) << each.identity;
     }
-    EXPECT_EQ(countOf("auth_accounts"), 2);
-    EXPECT_EQ(countOf("auth_identities"), 2);
+    EXPECT_EQ(countOf("auth_accounts"), 3);
+    EXPECT_EQ(countOf("auth_identities"), 3);
 }
 
 TEST_F(SignInRaceTest, twoServersSigningInOneNewPersonAtTheSameTimeEndWithOneAccount)
@@ -200,7 +208,12 @@ TEST_F(SignInRaceTest, twoServersSigningInOneNewPersonAtTheSameTimeEndWithOneAcc
         const auth::AuthCredential credential = google.credential(providerUid, email);
         const auto signInOnItsOwnServer = [&] {
             auth::AccountService server = serverOver(std::make_shared<auth::PgAccountStore>(connection()));
-            return server.signIn(credential);
+            try {
+                return server.signIn(credential);
+            } catch (const auth::AuthException& e) {
+                ADD_FAILURE() << "round " << round << ": " << e.what();
+                return auth::SignInResult{};
+            }
         };
         QFuture<auth::SignInResult> a = QtConcurrent::run(signInOnItsOwnServer);
         QFuture<auth::SignInResult> b = QtConcurrent::run(signInOnItsOwnServer);
