@@ -110,6 +110,22 @@ struct ClientSession::State {
     std::int64_t lastActivity = 0;
     clock::TimerHandle handshakeTimer;
     clock::TimerHandle idleTimer;
+    // Commits waiting for every listener to have sent what it has.
+    std::vector<Completer<void>> settleWaiters;
+    std::uint64_t delivered = 0;  // snapshots the engine handed to listeners
+
+    bool listenersIdle() const
+    {
+        for (const auto& [id, listener] : listeners)
+            if (listener->pumping || !listener->queue.empty()) return false;
+        return true;
+    }
+
+    void wakeSettled()
+    {
+        if (!listenersIdle()) return;
+        for (const Completer<void>& waiter : std::exchange(settleWaiters, {})) waiter.complete();
+    }
 
     QString uidKey() const { return uid->value_or(QString()); }
 
@@ -145,6 +161,7 @@ struct ClientSession::State {
         }
         listeners.clear();
         transactions.clear();
+        for (const Completer<void>& waiter : std::exchange(settleWaiters, {})) waiter.complete();
         handshakeTimer.cancel();
         idleTimer.cancel();
     }
@@ -219,7 +236,51 @@ QCoro::Task<QCborValue> sessionCount(std::shared_ptr<EmbeddedEngine> engine, Que
     co_return QCborValue(qint64(n));
 }
 
-QCoro::Task<QCborValue> sessionCommit(std::shared_ptr<EmbeddedEngine> engine, std::shared_ptr<RecentWriteIds> ids,
+// Lets the session's listeners catch up with a commit before its answer goes out, so a client that
+// sees its write answered finds it in its listeners too. The engine starts its reads of a commit
+// in the next turns and hands them to the database thread ahead of the empty job below; a read
+// that leads to another (a limited window read again) lands ahead of the next cycle's. So cycles
+// repeat until one passes in which no listener delivered anything.
+QCoro::Task<> sessionSettle(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend)
+{
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        std::uint64_t deliveredBefore = 0;
+        if (const auto state = weak.lock()) deliveredBefore = state->delivered;
+        else co_return;
+        for (int turn = 0; turn < 2; ++turn) {
+            const Completer<void> nextTurn;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [nextTurn] { nextTurn.complete(); }, Qt::QueuedConnection);
+            co_await nextTurn.future();
+        }
+        auto nothing = [](EmbeddedBackend&) { return true; };
+        co_await backend->run(std::move(nothing));
+        std::optional<Completer<void>> idle;
+        if (const auto state = weak.lock(); state && !state->listenersIdle()) {
+            idle.emplace();
+            state->settleWaiters.push_back(*idle);
+        }
+        if (idle) co_await idle->future();
+        const auto state = weak.lock();
+        if (!state) co_return;
+        if (cycle > 0 && state->delivered == deliveredBefore) co_return;
+    }
+}
+
+// Commits straight to the backend, as the user the session speaks for: the backend checks the
+// rules and is the only copy, so the session's engine never holds a write of its own (its
+// listeners see the commit as every other client's do).
+QCoro::Task<QCborValue> sessionCommitWrites(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
+                                            firestore::embedded::Auth auth, std::vector<Write> writes)
+{
+    if (writes.empty()) co_return QCborValue(nullptr);
+    auto job = [writes = std::move(writes), auth](EmbeddedBackend& b) { return b.commit(writes, auth).commitTime; };
+    const firestore::Timestamp committed = co_await backend->run(std::move(job));
+    co_await sessionSettle(weak, backend);
+    co_return QCborMap{{QStringLiteral("commitTime"), wire::encodeValue(committed)}};
+}
+
+QCoro::Task<QCborValue> sessionCommit(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
+                                      firestore::embedded::Auth auth, std::shared_ptr<RecentWriteIds> ids,
                                       QString uidKey, QString writeId, std::vector<Write> writes)
 {
     if (!writeId.isEmpty()) {
@@ -232,8 +293,9 @@ QCoro::Task<QCborValue> sessionCommit(std::shared_ptr<EmbeddedEngine> engine, st
     const Completer<void> outcome;
     if (!writeId.isEmpty()) ids->remember(uidKey, writeId, outcome);
     std::exception_ptr failure;
+    QCborValue answer;
     try {
-        co_await engine->commit(std::move(writes));
+        answer = co_await sessionCommitWrites(weak, std::move(backend), std::move(auth), std::move(writes));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -243,7 +305,7 @@ QCoro::Task<QCborValue> sessionCommit(std::shared_ptr<EmbeddedEngine> engine, st
         std::rethrow_exception(failure);
     }
     outcome.complete();
-    co_return QCborValue(nullptr);
+    co_return answer;
 }
 
 QCoro::Task<QCborValue> sessionTxGet(std::shared_ptr<TransactionContext> context, QString path)
@@ -252,9 +314,11 @@ QCoro::Task<QCborValue> sessionTxGet(std::shared_ptr<TransactionContext> context
     co_return wire::encodeDocument(wireDocumentOf(snapshot));
 }
 
-QCoro::Task<QCborValue> sessionTxCommit(std::shared_ptr<TransactionContext> context, std::vector<Write> writes)
+QCoro::Task<QCborValue> sessionTxCommit(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
+                                        std::shared_ptr<TransactionContext> context, std::vector<Write> writes)
 {
     co_await context->commit(std::move(writes));
+    co_await sessionSettle(weak, backend);
     co_return QCborValue(nullptr);
 }
 
@@ -303,6 +367,7 @@ QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_
         state->send(m);
     }
     listener->pumping = false;
+    if (const auto state = weak.lock()) state->wakeSettled();
 }
 
 void sessionDeliver(const std::weak_ptr<SessionState>& weak, const std::shared_ptr<SessionListener>& listener,
@@ -311,6 +376,7 @@ void sessionDeliver(const std::weak_ptr<SessionState>& weak, const std::shared_p
     if (listener->cancelled) return;
     const auto state = weak.lock();
     if (!state) return;
+    ++state->delivered;
     listener->queue.push_back(std::move(event));
     if (!listener->pumping) sessionPumpListener(weak, listener, state->backend);
 }
@@ -427,7 +493,9 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             std::vector<Write> writes = sessionCheckedWrites(m, key::writes);
             const QCborValue writeId = m.value(key::writeId);
             if (!writeId.isUndefined() && !writeId.isString()) throw wire::DecodeError(QStringLiteral("a write id is a text"));
-            sessionServe(weak, id, sessionCommit(state->engine, state->writeIds, state->uidKey(), writeId.toString(), std::move(writes)));
+            const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
+            sessionServe(weak, id, sessionCommit(weak, state->backend, auth, state->writeIds, state->uidKey(),
+                                                 writeId.toString(), std::move(writes)));
         } else if (name == op::listenDocument || name == op::listenQuery) {
             sessionListen(state, id, m, name == op::listenQuery);
         } else if (name == op::unlisten) {
@@ -458,7 +526,7 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
                 const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
                 sessionServe(weak, id, sessionTxGet(it->second, path));
             } else {
-                sessionServe(weak, id, sessionTxCommit(it->second, sessionCheckedWrites(m, key::writes)));
+                sessionServe(weak, id, sessionTxCommit(weak, state->backend, it->second, sessionCheckedWrites(m, key::writes)));
             }
         } else {
             throw FirestoreException(ErrorCode::Unimplemented, QStringLiteral("unknown operation"));

@@ -3,6 +3,7 @@
 #include "platform/async/Completer.h"
 #include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
+#include "platform/firestore/CommitTimes.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/remote/SnapshotAssembly.h"
 #include "platform/firestore/wire/WireCodec.h"
@@ -251,8 +252,15 @@ struct RemoteEngine::State {
         if (it == listeners.end()) return;
         const auto listener = it->second;
         listeners.erase(it);
-        if (listener->documentSink) listener->documentSink->addError(error);
-        if (listener->querySink) listener->querySink->addError(error);
+        // An error ends the stream after its one event.
+        if (listener->documentSink) {
+            listener->documentSink->addError(error);
+            listener->documentSink->close();
+        }
+        if (listener->querySink) {
+            listener->querySink->addError(error);
+            listener->querySink->close();
+        }
     }
 
     void removeListener(std::int64_t wireId)
@@ -485,7 +493,15 @@ QCoro::Task<std::int64_t> RemoteEngine::count(QueryDefinition query)
 QCoro::Task<void> RemoteEngine::commit(std::vector<Write> writes)
 {
     QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, remoteWriteId()}};
-    co_await remoteRequest(state_, std::move(message), true);
+    const QCborValue answer = co_await remoteRequest(state_, std::move(message), true);
+    const QCborValue committed = answer.toMap().value(QStringLiteral("commitTime"));
+    if (committed.isTag()) {
+        try {
+            if (const auto* time = wire::decodeValue(committed).getIf<Timestamp>()) reportCommitTime(*time);
+        } catch (const wire::DecodeError&) {
+            // The answer is what matters; a time that does not read is not reported.
+        }
+    }
 }
 
 Stream<DocumentSnapshot> RemoteEngine::listenDocument(QString path, bool includeMetadataChanges)
