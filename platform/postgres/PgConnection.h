@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ public:
     QByteArray bytes(int row, int column) const;  // a bytea column
     // Rows changed by an INSERT, UPDATE or DELETE.
     std::int64_t affectedRows() const;
+    // The statement's tag as PostgreSQL answered it ("INSERT 0 1", "COMMIT", "ROLLBACK").
+    QByteArray commandStatus() const;
 
 private:
     PGresult* result_ = nullptr;
@@ -75,12 +78,29 @@ struct PgNotification {
     int senderPid = 0;
 };
 
+// Settings every connection gets on top of its connection string. The client encoding is always
+// UTF-8 (texts travel as UTF-8 both ways).
+struct PgConnectionOptions {
+    // A statement running longer is cancelled ("57014"); zero waits for ever.
+    std::chrono::milliseconds statementTimeout{30'000};
+    // A statement waiting longer for a lock gives up ("55P03"); zero waits for ever.
+    std::chrono::milliseconds lockTimeout{10'000};
+    // How long connecting (and each reconnect()) may take; at least 2 s (libpq's minimum).
+    std::chrono::seconds connectTimeout{10};
+};
+
 // One connection to PostgreSQL (libpq), used by one thread at a time. Every statement runs with
 // its parameters bound apart from its text. Throws PgError for every failure.
+//
+// Parameter types: text is sent untyped, so the server takes the type the statement gives it
+// (`$1::jsonb`, a column's type); write `$1::text` where nothing else names one. Integers are
+// sent as bigint and PgBytes as bytea. A text holding a NUL byte is refused ("22021"): PostgreSQL
+// texts cannot hold one, and passing it on would cut the text short.
 class PgConnection {
 public:
     // Connects with a libpq connection string ("host=/tmp/x dbname=vrex" or a postgresql:// URI).
-    static std::unique_ptr<PgConnection> open(const QString& connectionString);
+    static std::unique_ptr<PgConnection> open(const QString& connectionString,
+                                              const PgConnectionOptions& options = {});
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -109,6 +129,8 @@ public:
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
+        // Throws when nothing was committed: a serializable transaction lost its race ("40001"),
+        // or an earlier statement failed and PostgreSQL rolled everything back ("25P02").
         void commit();
 
     private:

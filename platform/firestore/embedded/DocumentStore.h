@@ -2,10 +2,7 @@
 
 #include "platform/backend/rules/IndexDefinition.h"
 #include "platform/firestore/Value.h"
-#include "platform/firestore/embedded/DecodedCache.h"
-#include "platform/firestore/embedded/DocumentProjection.h"
 #include "platform/firestore/embedded/SqlQuery.h"
-#include "platform/firestore/embedded/Sqlite.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +14,9 @@
 
 namespace vrex::firestore::embedded {
 
+// The service's limit on one stored document, encoded.
+inline constexpr qsizetype kMaxStoredDocumentBytes = 1024 * 1024;
+
 // A document as the server stores it.
 struct StoredDocument {
     QString path;
@@ -27,65 +27,59 @@ struct StoredDocument {
     std::int64_t version = 0;
 };
 
-// The documents in one SQLite file (write-ahead log): one row per document, indexed by its
-// collection and by its collection id (for collection groups), with its projection beside its
-// encoded value (DocumentProjection.h: the fields' order-preserving keys, and the elements of its
-// lists in a table of their own), written in the same statements, so queries run in SQL. Decoded
-// documents are kept in memory by version, within a memory budget, so documents read again are
-// not decoded again.
+// Where the database server keeps its documents: one SQLite file on this machine
+// (SqliteDocumentStore), or PostgreSQL shared by several server processes. Either keeps the same
+// two tables (documents with their projection beside them, and the list elements), so one SQL
+// compiler (SqlQuery.h) serves both and the server above them (EmbeddedBackend: rules, commits,
+// jobs) is one. A store is used by the database thread only.
 class DocumentStore {
 public:
-    // Opens the file; a projection that is missing, of another version or unreadable is rebuilt
-    // from the encoded values first, in one transaction.
-    explicit DocumentStore(const QString& file);
+    virtual ~DocumentStore() = default;
 
-    std::optional<StoredDocument> get(const QString& path);
-    std::vector<StoredDocument> listCollection(const QString& collectionPath);
-    std::vector<StoredDocument> listGroup(const QString& collectionId);
+    virtual SqlDialect dialect() const = 0;
+
+    virtual std::optional<StoredDocument> get(const QString& path) = 0;
+    virtual std::vector<StoredDocument> listCollection(const QString& collectionPath) = 0;
+    virtual std::vector<StoredDocument> listGroup(const QString& collectionId) = 0;
 
     // The rows of a compiled query, in the statement's order.
-    std::vector<StoredDocument> select(const SqlQuery& query);
+    virtual std::vector<StoredDocument> select(const SqlQuery& query) = 0;
     // The single number a compiled count returns.
-    std::int64_t count(const SqlQuery& query);
-    // SQLite's plan for the statement (EXPLAIN QUERY PLAN), one line per step.
-    QStringList plan(const SqlQuery& query);
+    virtual std::int64_t count(const SqlQuery& query) = 0;
+    // The database's plan for the statement, one line per step.
+    virtual QStringList plan(const SqlQuery& query) = 0;
 
     // Creates the declared indexes that are missing and drops the ones no longer declared; throws
     // FirestoreException "failed-precondition" naming the index that cannot be created.
-    void ensureIndexes(const backend::rules::IndexList& indexes);
+    virtual void ensureIndexes(const backend::rules::IndexList& indexes) = 0;
 
-    // The number of the last commit.
-    std::int64_t lastVersion() const { return lastVersion_; }
+    // The number of the last commit this store knows of.
+    virtual std::int64_t lastVersion() const = 0;
 
-    // Writes one commit atomically. Each change is a path and its new state (none: deleted).
-    // Between begin() and finish() reads see the commit's own writes; abort() (or destroying the
-    // Commit unfinished) leaves nothing behind.
+    // One commit, written atomically. Its version is settled when it begins, and from then on no
+    // other commit can come between: every read until finish() sees the store with all earlier
+    // commits and this one's own writes. Destroying it unfinished leaves nothing behind.
     class Commit {
     public:
-        explicit Commit(DocumentStore& store);
-        void put(const StoredDocument& document);
-        void remove(const QString& path);
-        void finish(std::int64_t version);
-
-    private:
-        DocumentStore& store_;
-        SqliteTransaction transaction_;
-        std::vector<std::pair<QString, std::optional<StoredDocument>>> changes_;
+        virtual ~Commit() = default;
+        virtual std::int64_t version() const = 0;
+        virtual void put(const StoredDocument& document) = 0;
+        virtual void remove(const QString& path) = 0;
+        // Backend jobs: a store shared by several servers keeps the changes that jobs must follow
+        // in the commit itself, so that exactly one server runs each; a store of one process runs
+        // them in that process (false).
+        virtual bool recordsJobs() const { return false; }
+        virtual void recordJob(const QString& path, const std::optional<StoredDocument>& before,
+                               const std::optional<StoredDocument>& after, Timestamp commitTime)
+        {
+            (void)path, (void)before, (void)after, (void)commitTime;
+        }
+        // Whether the commit is final when finish() returns (false: it is part of a larger
+        // transaction, a backend job's, and its changes are announced when that one ends).
+        virtual bool isFinal() const { return true; }
+        virtual void finish() = 0;
     };
-
-private:
-    StoredDocument readRow(SqliteStatement& statement);
-    QByteArray encodedFields(const QString& path);
-    std::vector<StoredDocument> readRows(SqliteStatement& statement);
-    SqliteStatement& prepared(const SqlQuery& query);
-    void upgradeSchema();
-    bool projectionIsCurrent();
-    void rebuildProjection();
-    void writeElements(const QString& path, const QString& collectionId, const DocumentProjection& projection);
-
-    SqliteDatabase db_;
-    std::int64_t lastVersion_ = 0;
-    DecodedCache decoded_;
+    virtual std::unique_ptr<Commit> beginCommit() = 0;
 };
 
 }  // namespace vrex::firestore::embedded

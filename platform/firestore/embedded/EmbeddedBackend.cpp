@@ -6,6 +6,7 @@
 #include "platform/firestore/embedded/FirestoreLogging.h"
 #include "platform/firestore/embedded/IndexSelection.h"
 #include "platform/firestore/embedded/QueryMatcher.h"
+#include "platform/firestore/embedded/SqliteDocumentStore.h"
 #include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
@@ -85,9 +86,9 @@ public:
         // One row more than the batch wrote is enough to find a stored match it left alone.
         QueryDefinition firstRows = filtersOnly;
         firstRows.limit = static_cast<std::int64_t>(written.size()) + 1;
-        const SqlQuery statement = compileQuery(firstRows, nullptr);
+        const SqlQuery statement = compileQuery(firstRows, nullptr, 0, store_.dialect());
         const std::vector<StoredDocument> rows =
-            store_.select(statement.exact ? statement : compileCandidates(filtersOnly, nullptr));
+            store_.select(statement.exact ? statement : compileCandidates(filtersOnly, nullptr, store_.dialect()));
         return std::any_of(rows.begin(), rows.end(), [&](const StoredDocument& row) {
             return !written.contains(row.path) && (statement.exact || matcher.matches({row.path, row.data.get()}));
         });
@@ -151,14 +152,27 @@ DocumentStore& EmbeddedBackend::store() const
 
 EmbeddedBackend::EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes,
                                  Opening opening)
+    : EmbeddedBackend([file]() -> std::unique_ptr<DocumentStore> { return std::make_unique<SqliteDocumentStore>(file); },
+                      std::move(rules), std::move(indexes), opening)
+{
+}
+
+std::shared_ptr<EmbeddedBackend> EmbeddedBackend::openStore(StoreOpener opener, backend::rules::RuleTable rules,
+                                                            backend::rules::IndexList indexes, Opening opening)
+{
+    return std::make_shared<EmbeddedBackend>(std::move(opener), std::move(rules), std::move(indexes), opening);
+}
+
+EmbeddedBackend::EmbeddedBackend(StoreOpener opener, backend::rules::RuleTable rules, backend::rules::IndexList indexes,
+                                 Opening opening)
     : thread_(std::make_unique<DatabaseThread>()),
       rules_(std::move(rules)),
       indexes_(std::move(indexes)),
       strictIndexes_(!indexes_.empty() && strictIndexesFromEnvironment()),
       alive_(std::make_shared<bool>(true))
 {
-    const auto openStore = [this, file] {
-        auto store = std::make_unique<DocumentStore>(file);
+    const auto openStore = [this, opener = std::move(opener)] {
+        std::unique_ptr<DocumentStore> store = opener();
         store->ensureIndexes(indexes_);
         store_ = std::move(store);
     };
@@ -257,7 +271,7 @@ std::vector<StoredDocument> EmbeddedBackend::query(const QueryDefinition& query,
 {
     if (!here()) return thread_->call([&] { return this->query(query, widenLimitBy); });
     const backend::rules::IndexDefinition* index = indexFor(query);
-    const SqlQuery statement = compileQuery(query, index, widenLimitBy);
+    const SqlQuery statement = compileQuery(query, index, widenLimitBy, store().dialect());
     if (statement.exact) {
         std::vector<StoredDocument> rows = store().select(statement);
         if (!ordersByListsOrMaps(query.fullOrder(), rows)) {
@@ -272,7 +286,7 @@ std::vector<StoredDocument> EmbeddedBackend::matchCandidates(const QueryDefiniti
                                                              const backend::rules::IndexDefinition* index,
                                                              std::int64_t widenLimitBy)
 {
-    std::vector<StoredDocument> candidates = store().select(compileCandidates(query, index));
+    std::vector<StoredDocument> candidates = store().select(compileCandidates(query, index, store().dialect()));
     QueryDefinition widened = query;
     if (widened.limit) *widened.limit += widenLimitBy;
     std::vector<QueryCandidate> seen;
@@ -287,7 +301,7 @@ std::int64_t EmbeddedBackend::countOf(const QueryDefinition& query)
 {
     if (!here()) return thread_->call([&] { return countOf(query); });
     const backend::rules::IndexDefinition* index = indexFor(query);
-    const SqlQuery statement = compileCount(query, index);
+    const SqlQuery statement = compileCount(query, index, store().dialect());
     if (statement.exact) return store().count(statement);
     return static_cast<std::int64_t>(matchCandidates(query, index, 0).size());
 }
@@ -295,7 +309,7 @@ std::int64_t EmbeddedBackend::countOf(const QueryDefinition& query)
 QStringList EmbeddedBackend::queryPlan(const QueryDefinition& query)
 {
     if (!here()) return thread_->call([&] { return queryPlan(query); });
-    return store().plan(compileQuery(query, indexFor(query)));
+    return store().plan(compileQuery(query, indexFor(query), 0, store().dialect()));
 }
 
 void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)
@@ -378,9 +392,8 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
 
     CommitResult result;
     result.commitTime = auth.at ? *auth.at : serverNow();
-    result.version = store().lastVersion() + 1;
-
-    DocumentStore::Commit commit(store());
+    const std::unique_ptr<DocumentStore::Commit> commit = store().beginCommit();
+    result.version = commit->version();
     for (const ReadVersion& read : expected) {
         const auto current = store().get(read.path);
         if ((current ? current->version : 0) != read.version)
@@ -453,27 +466,71 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
     // Nothing is put before every write passed, so the rules' reads see the store as it stood.
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (staged[i].document) {
-            commit.put(*staged[i].document);
+            commit->put(*staged[i].document);
         } else if (staged[i].base) {
-            commit.remove(staged[i].path);
+            commit->remove(staged[i].path);
         }
         if (commitProbe_) commitProbe_(i);
     }
-    commit.finish(result.version);
 
     for (const QString& path : order) {
         Entry& entry = working[path];
         if (!entry.before && !entry.current) continue;
         result.writes.push_back(DocumentWrite{path, std::move(entry.before), std::move(entry.current)});
     }
+    const bool recordsJobs = commit->recordsJobs();
+    if (recordsJobs) {
+        for (const DocumentWrite& write : result.writes) {
+            const bool followed = !triggersFor(write.path, write.before ? write.before->data : nullptr,
+                                               write.after ? write.after->data : nullptr, result.commitTime)
+                                       .empty();
+            if (followed) commit->recordJob(write.path, write.before, write.after, result.commitTime);
+        }
+    }
+    commit->finish();
+    // Part of a backend job's transaction: announced, with the jobs it records, once that ends.
+    if (!commit->isFinal()) return result;
 
+    announceCommit(result);
+    if (!recordsJobs) runTriggers(result);
+    if (afterCommit_) afterCommit_(result);
+    return result;
+}
+
+void EmbeddedBackend::announceCommit(const CommitResult& result)
+{
     const auto observers = [this] {
         std::lock_guard lock(handlersMutex_);
         return observers_;
     }();
     for (const auto& [id, observer] : observers) observer(result);
-    runTriggers(result);
-    return result;
+}
+
+void EmbeddedBackend::setAfterCommit(std::function<void(const CommitResult&)> hook)
+{
+    afterCommit_ = std::move(hook);
+}
+
+std::vector<EmbeddedBackend::MatchedTrigger> EmbeddedBackend::triggersFor(const QString& path,
+                                                                          std::shared_ptr<const ValueMap> before,
+                                                                          std::shared_ptr<const ValueMap> after,
+                                                                          Timestamp commitTime) const
+{
+    const auto triggers = [this] {
+        std::lock_guard lock(handlersMutex_);
+        return triggers_;
+    }();
+    std::vector<MatchedTrigger> matched;
+    for (const auto& [pattern, handler] : triggers) {
+        TriggerEvent event;
+        if (!backend::rules::matchPattern(pattern, path, &event.params)) continue;
+        event.path = path;
+        event.before = before;
+        event.after = after;
+        event.commitTime = commitTime;
+        matched.push_back(MatchedTrigger{handler, std::move(event)});
+    }
+    return matched;
 }
 
 std::size_t EmbeddedBackend::addObserver(Observer observer)
@@ -503,22 +560,13 @@ void EmbeddedBackend::setCommitProbe(std::function<void(std::size_t)> probe)
 
 void EmbeddedBackend::runTriggers(const CommitResult& result)
 {
-    const auto triggers = [this] {
-        std::lock_guard lock(handlersMutex_);
-        return triggers_;
-    }();
     for (const DocumentWrite& write : result.writes) {
-        for (const auto& [pattern, handler] : triggers) {
-            TriggerEvent event;
-            if (!backend::rules::matchPattern(pattern, write.path, &event.params)) continue;
-            event.path = write.path;
-            event.before = write.before ? write.before->data : nullptr;
-            event.after = write.after ? write.after->data : nullptr;
-            event.commitTime = result.commitTime;
+        for (MatchedTrigger& matched : triggersFor(write.path, write.before ? write.before->data : nullptr,
+                                                   write.after ? write.after->data : nullptr, result.commitTime)) {
             // Queued behind the commit, so jobs run after it has been answered, as the hosted
             // backend runs them; here, on the database thread, their reads and commits are direct.
-            thread_->post([this, alive = std::weak_ptr<bool>(alive_), job = std::weak_ptr<const TriggerHandler>(handler),
-                           event = std::move(event)] {
+            thread_->post([this, alive = std::weak_ptr<bool>(alive_),
+                           job = std::weak_ptr<const TriggerHandler>(matched.handler), event = std::move(matched.event)] {
                 if (alive.expired()) return;
                 const std::shared_ptr<const TriggerHandler> run = job.lock();
                 if (!run) return;

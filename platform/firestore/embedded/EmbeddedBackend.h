@@ -9,6 +9,8 @@
 #include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/DocumentStore.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QHash>
 #include <QString>
 
@@ -63,9 +65,10 @@ struct TriggerEvent {
     Timestamp commitTime;
 };
 
-// The embedded database server: the documents in one SQLite file, the access rules, the commit of
-// atomic batches with preconditions, change notification for connected clients, and backend jobs.
-// The SQLite file belongs to the backend's own thread. Every call below is synchronous: on that
+// The database server: the documents in a store (one SQLite file, or PostgreSQL shared with other
+// server processes: DocumentStore.h), the access rules, the commit of atomic batches with
+// preconditions, change notification for connected clients, and backend jobs. The store belongs
+// to the backend's own thread. Every call below is synchronous: on that
 // thread it runs at once, elsewhere it runs there while the caller waits (other threads, and test
 // set-up within AllowUiWaitForSetUp; the UI thread waiting stops the program under
 // VREX_THREAD_CHECKS). The UI thread hands its work over with run() instead. Observers are called
@@ -90,6 +93,15 @@ public:
     enum class Opening { wait, inBackground };
     EmbeddedBackend(const QString& file, backend::rules::RuleTable rules, backend::rules::IndexList indexes = {},
                     Opening opening = Opening::wait);
+
+    // A server over another store: the opener runs on the database thread (and may throw
+    // FirestoreException as the file's opening does); the declared indexes are ensured after it.
+    using StoreOpener = std::function<std::unique_ptr<DocumentStore>()>;
+    static std::shared_ptr<EmbeddedBackend> openStore(StoreOpener opener, backend::rules::RuleTable rules,
+                                                      backend::rules::IndexList indexes = {},
+                                                      Opening opening = Opening::wait);
+    EmbeddedBackend(StoreOpener opener, backend::rules::RuleTable rules, backend::rules::IndexList indexes,
+                    Opening opening);
     ~EmbeddedBackend();
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
@@ -171,6 +183,22 @@ public:
 
     std::int64_t lastVersion() const;
 
+    // For stores shared by several servers (on the database thread only):
+    // - the open store;
+    DocumentStore& documentStore() { return store(); }
+    // - tells this server's observers of a commit another server made (or one a backend job's
+    //   transaction made here, once that transaction ended): its version and the paths it wrote;
+    void announceCommit(const CommitResult& result);
+    // - the backend jobs that follow a change, each with its event, to run now and here.
+    struct MatchedTrigger {
+        std::shared_ptr<const TriggerHandler> handler;
+        TriggerEvent event;
+    };
+    std::vector<MatchedTrigger> triggersFor(const QString& path, std::shared_ptr<const ValueMap> before,
+                                            std::shared_ptr<const ValueMap> after, Timestamp commitTime) const;
+    // - a hook after every final commit made through this server (a shared store's jobs start then).
+    void setAfterCommit(std::function<void(const CommitResult&)> hook);
+
 private:
     void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
     // The declared index serving the query, or null; in strict mode throws when one is needed and missing.
@@ -199,6 +227,7 @@ private:
     // of the UI thread, which must end there, with the backend).
     std::vector<std::pair<QString, std::shared_ptr<const TriggerHandler>>> triggers_;
     std::function<void(std::size_t)> commitProbe_;
+    std::function<void(const CommitResult&)> afterCommit_;
     OwnerAccountCheck ownerAccountCheck_;
     std::atomic<const clock::Clock*> clock_{nullptr};  // set on the UI thread, read on both
 

@@ -42,15 +42,21 @@ QByteArray quotedLiteral(const QString& text)
 // The null key (the encoding's own constant).
 constexpr const char* kNullKey = "'0'";
 
+// A condition no row meets.
+QByteArray noRows(SqlDialect dialect)
+{
+    return dialect == SqlDialect::postgres ? QByteArray("FALSE") : QByteArray("0");
+}
+
 class SqlCompiler {
 public:
-    SqlCompiler(const QueryDefinition& query, const IndexDefinition* index)
-        : query_(query), index_(index), order_(query.fullOrder())
+    SqlCompiler(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
+        : query_(query), index_(index), dialect_(dialect), order_(query.fullOrder())
     {
         scope();
         for (const Filter& filter : query.filters) addFilter(filter);
         for (const OrderBy& order : order_) {
-            if (!order.field.isDocumentId()) conditions_ << fieldKeyExpression(order.field) + " IS NOT NULL";
+            if (!order.field.isDocumentId()) conditions_ << fieldKeyExpression(order.field, dialect_) + " IS NOT NULL";
         }
     }
 
@@ -77,7 +83,7 @@ public:
     {
         QByteArray text = " FROM documents";
         // Reading through the declared index is certain, not left to the planner's estimates.
-        if (index_ && !index_->arrayContains) text += " INDEXED BY " + sqlIndexName(*index_);
+        if (index_ && !index_->arrayContains && dialect_ == SqlDialect::sqlite) text += " INDEXED BY " + sqlIndexName(*index_);
         return text + " WHERE " + conditions_.join(" AND ");
     }
 
@@ -86,7 +92,7 @@ public:
         const bool reversed = query_.limit && query_.limitToLast;
         QByteArrayList terms;
         for (const OrderBy& order : order_)
-            terms << fieldKeyExpression(order.field) + ((order.descending != reversed) ? " DESC" : " ASC");
+            terms << fieldKeyExpression(order.field, dialect_) + ((order.descending != reversed) ? " DESC" : " ASC");
         QByteArray text = " ORDER BY " + terms.join(", ");
         if (query_.limit) text += " LIMIT " + bind(*query_.limit + widenLimitBy);
         return text;
@@ -103,7 +109,7 @@ private:
     QByteArray bind(SqlParameter value)
     {
         parameters_.push_back(std::move(value));
-        return "?" + QByteArray::number(static_cast<qsizetype>(parameters_.size()));
+        return (dialect_ == SqlDialect::postgres ? "$" : "?") + QByteArray::number(static_cast<qsizetype>(parameters_.size()));
     }
 
     QByteArray bindKey(const Value& value) { return bind(valueKey(value)); }
@@ -125,7 +131,8 @@ private:
         } else if (!index_) {
             // "+": SQLite would match a bare parameter against every partial index's literal and
             // then compile the statement again whenever the parameter is bound.
-            conditions_ << "collection_id = +" + bind(query_.collectionGroup.toUtf8());
+            conditions_ << (dialect_ == SqlDialect::postgres ? "collection_id = " : "collection_id = +") +
+                               bind(query_.collectionGroup.toUtf8());
         }
     }
 
@@ -168,7 +175,7 @@ private:
 
     void addFilter(const Filter& filter)
     {
-        const QByteArray expr = fieldKeyExpression(filter.field);
+        const QByteArray expr = fieldKeyExpression(filter.field, dialect_);
         const Value& operand = filter.value;
         const bool rankOnly = isRankOnlyKey(operand);
         switch (filter.op) {
@@ -192,7 +199,7 @@ private:
             return;
         case FilterOperator::ArrayContains:
             if (filter.field.isDocumentId()) {
-                conditions_ << "0";
+                conditions_ << noRows(dialect_);
             } else if (rankOnly) {
                 conditions_ << expr + " = " + bind(rankFloor(ValueList{}));
                 exact_ = false;
@@ -235,7 +242,7 @@ private:
     void addContainsAny(const FieldPath& field, const QByteArray& expr, const ValueList& values)
     {
         if (field.isDocumentId()) {
-            conditions_ << "0";
+            conditions_ << noRows(dialect_);
             return;
         }
         if (values.size() > kMaxSqlListValues) {
@@ -250,7 +257,7 @@ private:
             alternatives << expr + " = " + bind(rankFloor(ValueList{}));
             exact_ = false;
         }
-        conditions_ << (alternatives.isEmpty() ? QByteArray("0") : "(" + alternatives.join(" OR ") + ")");
+        conditions_ << (alternatives.isEmpty() ? noRows(dialect_) : "(" + alternatives.join(" OR ") + ")");
     }
 
     void addIn(const QByteArray& expr, const ValueList& values)
@@ -266,13 +273,13 @@ private:
             candidates.insert(candidates.end(), keys.rankKeys.begin(), keys.rankKeys.end());
             exact_ = false;
         }
-        conditions_ << (candidates.empty() ? QByteArray("0") : expr + " IN " + bindList(candidates));
+        conditions_ << (candidates.empty() ? noRows(dialect_) : expr + " IN " + bindList(candidates));
     }
 
     void addNotIn(const QByteArray& expr, const ValueList& values)
     {
         if (std::any_of(values.begin(), values.end(), [](const Value& v) { return v.isNull(); })) {
-            conditions_ << "0";
+            conditions_ << noRows(dialect_);
             return;
         }
         conditions_ << expr + " <> " + kNullKey;
@@ -297,7 +304,7 @@ private:
             QByteArrayList left;
             QByteArrayList right;
             for (std::size_t i = 0; i < count; ++i) {
-                left << fieldKeyExpression(order_[i].field);
+                left << fieldKeyExpression(order_[i].field, dialect_);
                 right << bindKey(bound.values[i]);
             }
             QByteArray comparison = beyond(order_.front().descending);
@@ -312,7 +319,7 @@ private:
         // Mixed directions: field by field, from the last.
         QByteArray nested;
         for (std::size_t i = count; i-- > 0;) {
-            const QByteArray expr = fieldKeyExpression(order_[i].field);
+            const QByteArray expr = fieldKeyExpression(order_[i].field, dialect_);
             const QByteArray key = bindKey(bound.values[i]);
             QByteArray here = expr + beyond(order_[i].descending) + key;
             if (i + 1 == count) {
@@ -327,11 +334,17 @@ private:
 
     const QueryDefinition& query_;
     const IndexDefinition* index_;
+    SqlDialect dialect_;
     std::vector<OrderBy> order_;
     QByteArrayList conditions_;
     std::vector<SqlParameter> parameters_;
     bool exact_ = true;
 };
+
+const char* documentColumnsOf(SqlDialect dialect)
+{
+    return dialect == SqlDialect::postgres ? kDocumentColumnsWithData : kDocumentColumns;
+}
 
 SqlQuery candidatesOf(SqlCompiler& compiler, const char* select)
 {
@@ -344,40 +357,44 @@ SqlQuery candidatesOf(SqlCompiler& compiler, const char* select)
 
 }  // namespace
 
-QByteArray fieldKeyExpression(const FieldPath& field)
+QByteArray fieldKeyExpression(const FieldPath& field, SqlDialect dialect)
 {
     if (field.isDocumentId()) return "name_key";
+    // PostgreSQL compares texts by the database's collation unless told otherwise; keys compare
+    // byte by byte ("C"), as SQLite's BINARY does. The column name_key is declared so.
+    if (dialect == SqlDialect::postgres) return "((fields ->> '" + projectionName(field).toUtf8() + "') COLLATE \"C\")";
     return "json_extract(fields, '$.\"" + projectionName(field).toUtf8() + "\"')";
 }
 
-SqlQuery compileQuery(const QueryDefinition& query, const IndexDefinition* index, std::int64_t widenLimitBy)
+SqlQuery compileQuery(const QueryDefinition& query, const IndexDefinition* index, std::int64_t widenLimitBy,
+                      SqlDialect dialect)
 {
-    SqlCompiler compiler(query, index);
-    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, kDocumentColumns);
+    SqlCompiler compiler(query, index, dialect);
+    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, documentColumnsOf(dialect));
     compiler.addCursors();
     SqlQuery result;
-    result.sql = QByteArray("SELECT ") + kDocumentColumns + compiler.from();
+    result.sql = QByteArray("SELECT ") + documentColumnsOf(dialect) + compiler.from();
     result.sql += compiler.orderAndLimit(widenLimitBy);
     result.parameters = compiler.takeParameters();
     result.reversed = query.limit && query.limitToLast;
     return result;
 }
 
-SqlQuery compileCandidates(const QueryDefinition& query, const IndexDefinition* index)
+SqlQuery compileCandidates(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
 {
-    SqlCompiler compiler(query, index);
-    return candidatesOf(compiler, kDocumentColumns);
+    SqlCompiler compiler(query, index, dialect);
+    return candidatesOf(compiler, documentColumnsOf(dialect));
 }
 
-SqlQuery compileCount(const QueryDefinition& query, const IndexDefinition* index)
+SqlQuery compileCount(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
 {
-    SqlCompiler compiler(query, index);
-    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, kDocumentColumns);
+    SqlCompiler compiler(query, index, dialect);
+    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, documentColumnsOf(dialect));
     compiler.addCursors();
     SqlQuery result;
     QByteArray inner = "SELECT 1" + compiler.from();
     inner += compiler.limitOnly();
-    result.sql = "SELECT count(*) FROM (" + inner + ")";
+    result.sql = "SELECT count(*) FROM (" + inner + ") AS counted";
     result.parameters = compiler.takeParameters();
     return result;
 }
@@ -393,13 +410,13 @@ QByteArray sqlIndexName(const IndexDefinition& index)
     return "doc_index_" + QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16);
 }
 
-QByteArray sqlCreateIndex(const IndexDefinition& index)
+QByteArray sqlCreateIndex(const IndexDefinition& index, SqlDialect dialect)
 {
     if (index.arrayContains) return {};
     QByteArrayList columns;
     if (index.scope == IndexScope::Collection) columns << "collection";
-    for (const FieldPath& field : index.equalities) columns << fieldKeyExpression(field);
-    for (const FieldPath& field : index.orderBy) columns << fieldKeyExpression(field);
+    for (const FieldPath& field : index.equalities) columns << fieldKeyExpression(field, dialect);
+    for (const FieldPath& field : index.orderBy) columns << fieldKeyExpression(field, dialect);
     columns << "name_key";
     return "CREATE INDEX IF NOT EXISTS " + sqlIndexName(index) + " ON documents(" + columns.join(", ") +
            ") WHERE collection_id = " + quotedLiteral(index.collectionId);

@@ -12,6 +12,12 @@
 
 namespace vrex::firestore::embedded {
 
+// The SQL the statements are written in: the embedded store's SQLite, or the shared backend's
+// PostgreSQL. Both read the same tables (documents, document_elements) and the same projection;
+// they differ in placeholders, in how a projected field is read and compared byte by byte, and
+// in a few spellings.
+enum class SqlDialect { sqlite, postgres };
+
 // A bound parameter: a text (keys, names, paths) or an integer (limits).
 using SqlParameter = std::variant<QByteArray, std::int64_t>;
 
@@ -32,23 +38,30 @@ struct SqlQuery {
 // a query finds are decoded already, and the store reads the fields of the others alone.
 inline constexpr const char* kDocumentColumns =
     "path, create_seconds, create_nanos, update_seconds, update_nanos, version";
+// PostgreSQL's rows come over a connection, where a second statement per row costs a round trip:
+// its statements select the encoded fields too, after those columns.
+inline constexpr const char* kDocumentColumnsWithData =
+    "path, create_seconds, create_nanos, update_seconds, update_nanos, version, data";
 
 // The documents of the query, in its order, after cursors and the limit (widened by widenLimitBy).
 // With a serving index, the statement reads through it.
-SqlQuery compileQuery(const QueryDefinition& query, const backend::rules::IndexDefinition* index, std::int64_t widenLimitBy = 0);
+SqlQuery compileQuery(const QueryDefinition& query, const backend::rules::IndexDefinition* index, std::int64_t widenLimitBy = 0,
+                      SqlDialect dialect = SqlDialect::sqlite);
 // The candidates of the query only (the answer is QueryMatcher's): the query's filters as far as
 // they are exact, without order, cursors or limit.
-SqlQuery compileCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index);
+SqlQuery compileCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
+                           SqlDialect dialect = SqlDialect::sqlite);
 // The number of the query's documents (a single count column), exact or over candidates as above.
-SqlQuery compileCount(const QueryDefinition& query, const backend::rules::IndexDefinition* index);
+SqlQuery compileCount(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
+                      SqlDialect dialect = SqlDialect::sqlite);
 
 // The SQL expression of a field's key: the document's name key for documentId(), else the field's
-// entry in the projection.
-QByteArray fieldKeyExpression(const FieldPath& field);
+// entry in the projection (compared byte by byte in either dialect).
+QByteArray fieldKeyExpression(const FieldPath& field, SqlDialect dialect = SqlDialect::sqlite);
 
 // The index's name and its CREATE statement (an expression index over the projection, partial
 // on the collection id). Indexes served by the list elements' table alone create nothing: empty.
 QByteArray sqlIndexName(const backend::rules::IndexDefinition& index);
-QByteArray sqlCreateIndex(const backend::rules::IndexDefinition& index);
+QByteArray sqlCreateIndex(const backend::rules::IndexDefinition& index, SqlDialect dialect = SqlDialect::sqlite);
 
 }  // namespace vrex::firestore::embedded

@@ -2,7 +2,7 @@
 // back, and SQLite and waiting for the database thread refused on the UI thread.
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/embedded/DatabaseThread.h"
-#include "platform/firestore/embedded/DocumentStore.h"
+#include "platform/firestore/embedded/SqliteDocumentStore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "tests/support/AwaitTask.h"
 
@@ -76,7 +76,7 @@ TEST(DatabaseThread, theStoreWorksOnItsThread)
     DatabaseThread thread;
     const QString file = dir.filePath(QStringLiteral("store.sqlite"));
     const std::int64_t version = thread.call([&file] {
-        DocumentStore store(file);
+        SqliteDocumentStore store(file);
         return store.lastVersion();
     });
     EXPECT_EQ(version, 0);
@@ -132,7 +132,7 @@ TEST(DatabaseThreadDeathTest, sqliteOnTheUiThreadStopsTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("store.sqlite"));
-    EXPECT_DEATH({ DocumentStore store(file); }, "SQLite work on the UI thread");
+    EXPECT_DEATH({ SqliteDocumentStore store(file); }, "SQLite work on the UI thread");
 }
 #endif
 

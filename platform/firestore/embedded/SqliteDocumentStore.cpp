@@ -1,4 +1,4 @@
-#include "platform/firestore/embedded/DocumentStore.h"
+#include "platform/firestore/embedded/SqliteDocumentStore.h"
 
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
@@ -15,8 +15,6 @@ namespace {
 
 // The memory decoded documents may take (DecodedCache's estimate).
 constexpr std::int64_t kDecodedBudgetBytes = 96 * 1024 * 1024;
-// The service's limit on one document.
-constexpr qsizetype kMaxDocumentBytes = 1024 * 1024;
 
 // `fields` holds the projection (a JSON object of value keys), `name_key` the key of the
 // document's own name; the list elements are in document_elements.
@@ -83,7 +81,7 @@ QString describeIndexProblem(const backend::rules::IndexDefinition& index)
 
 }  // namespace
 
-DocumentStore::DocumentStore(const QString& file) : db_(file), decoded_(kDecodedBudgetBytes)
+SqliteDocumentStore::SqliteDocumentStore(const QString& file) : db_(file), decoded_(kDecodedBudgetBytes)
 {
     // A new file gets pages that hold a whole document row (its encoded fields and its projection
     // take a few kilobytes): with SQLite's 4 KiB pages most rows spill into overflow pages, and
@@ -107,7 +105,7 @@ DocumentStore::DocumentStore(const QString& file) : db_(file), decoded_(kDecoded
 }
 
 // Files written before the projection existed lack its columns.
-void DocumentStore::upgradeSchema()
+void SqliteDocumentStore::upgradeSchema()
 {
     QSet<QString> columns;
     {
@@ -119,7 +117,7 @@ void DocumentStore::upgradeSchema()
         db_.execute("ALTER TABLE documents ADD COLUMN name_key TEXT NOT NULL DEFAULT ''");
 }
 
-bool DocumentStore::projectionIsCurrent()
+bool SqliteDocumentStore::projectionIsCurrent()
 {
     {
         SqliteStatement version = db_.prepare("SELECT value FROM meta WHERE key = 'projection'");
@@ -133,7 +131,7 @@ bool DocumentStore::projectionIsCurrent()
     return !damaged.step();
 }
 
-void DocumentStore::rebuildProjection()
+void SqliteDocumentStore::rebuildProjection()
 {
     SqliteTransaction transaction(db_);
     db_.execute("DELETE FROM document_elements");
@@ -161,7 +159,7 @@ void DocumentStore::rebuildProjection()
     transaction.commit();
 }
 
-void DocumentStore::writeElements(const QString& path, const QString& collectionId, const DocumentProjection& projection)
+void SqliteDocumentStore::writeElements(const QString& path, const QString& collectionId, const DocumentProjection& projection)
 {
     if (projection.elements.empty()) return;
     auto& insert = db_.cached("INSERT OR IGNORE INTO document_elements (collection_id, field, element, path) VALUES (?1, ?2, ?3, ?4)");
@@ -171,7 +169,7 @@ void DocumentStore::writeElements(const QString& path, const QString& collection
     }
 }
 
-void DocumentStore::ensureIndexes(const backend::rules::IndexList& indexes)
+void SqliteDocumentStore::ensureIndexes(const backend::rules::IndexList& indexes)
 {
     QSet<QByteArray> declared;
     for (const backend::rules::IndexDefinition& index : indexes) {
@@ -199,7 +197,7 @@ void DocumentStore::ensureIndexes(const backend::rules::IndexList& indexes)
     for (const QByteArray& name : stale) db_.execute(QByteArray("DROP INDEX IF EXISTS " + name).constData());
 }
 
-StoredDocument DocumentStore::readRow(SqliteStatement& statement)
+StoredDocument SqliteDocumentStore::readRow(SqliteStatement& statement)
 {
     StoredDocument document;
     document.path = statement.text(0);
@@ -215,7 +213,7 @@ StoredDocument DocumentStore::readRow(SqliteStatement& statement)
 }
 
 // Read within the statement that found the row, so it is the row's state that statement sees.
-QByteArray DocumentStore::encodedFields(const QString& path)
+QByteArray SqliteDocumentStore::encodedFields(const QString& path)
 {
     auto& statement = db_.cached("SELECT data FROM documents WHERE path = ?1");
     statement.bind(1, path);
@@ -225,7 +223,7 @@ QByteArray DocumentStore::encodedFields(const QString& path)
     return statement.blob(0);
 }
 
-std::vector<StoredDocument> DocumentStore::readRows(SqliteStatement& statement)
+std::vector<StoredDocument> SqliteDocumentStore::readRows(SqliteStatement& statement)
 {
     ResetOnExit reset{statement};
     std::vector<StoredDocument> documents;
@@ -233,7 +231,7 @@ std::vector<StoredDocument> DocumentStore::readRows(SqliteStatement& statement)
     return documents;
 }
 
-std::optional<StoredDocument> DocumentStore::get(const QString& path)
+std::optional<StoredDocument> SqliteDocumentStore::get(const QString& path)
 {
     static const QByteArray sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE path = ?1";
     auto& statement = db_.cached(sql.constData());
@@ -243,7 +241,7 @@ std::optional<StoredDocument> DocumentStore::get(const QString& path)
     return readRow(statement);
 }
 
-std::vector<StoredDocument> DocumentStore::listCollection(const QString& collectionPath)
+std::vector<StoredDocument> SqliteDocumentStore::listCollection(const QString& collectionPath)
 {
     static const QByteArray sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE collection = ?1";
     auto& statement = db_.cached(sql.constData());
@@ -251,7 +249,7 @@ std::vector<StoredDocument> DocumentStore::listCollection(const QString& collect
     return readRows(statement);
 }
 
-std::vector<StoredDocument> DocumentStore::listGroup(const QString& collectionId)
+std::vector<StoredDocument> SqliteDocumentStore::listGroup(const QString& collectionId)
 {
     static const QByteArray sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE collection_id = ?1";
     auto& statement = db_.cached(sql.constData());
@@ -259,26 +257,26 @@ std::vector<StoredDocument> DocumentStore::listGroup(const QString& collectionId
     return readRows(statement);
 }
 
-SqliteStatement& DocumentStore::prepared(const SqlQuery& query)
+SqliteStatement& SqliteDocumentStore::prepared(const SqlQuery& query)
 {
     auto& statement = db_.cached(query.sql.constData());
     bindParameters(statement, query.parameters);
     return statement;
 }
 
-std::vector<StoredDocument> DocumentStore::select(const SqlQuery& query)
+std::vector<StoredDocument> SqliteDocumentStore::select(const SqlQuery& query)
 {
     return readRows(prepared(query));
 }
 
-std::int64_t DocumentStore::count(const SqlQuery& query)
+std::int64_t SqliteDocumentStore::count(const SqlQuery& query)
 {
     auto& statement = prepared(query);
     ResetOnExit reset{statement};
     return statement.step() ? statement.integer(0) : 0;
 }
 
-QStringList DocumentStore::plan(const SqlQuery& query)
+QStringList SqliteDocumentStore::plan(const SqlQuery& query)
 {
     SqliteStatement statement = db_.prepare(QByteArray("EXPLAIN QUERY PLAN " + query.sql).constData());
     bindParameters(statement, query.parameters);
@@ -287,16 +285,39 @@ QStringList DocumentStore::plan(const SqlQuery& query)
     return steps;
 }
 
-DocumentStore::Commit::Commit(DocumentStore& store) : store_(store), transaction_(store.db_) {}
+// One SQLite transaction; the file has one writer (this store), so the next version is the last one's
+// successor.
+class SqliteDocumentStore::SqliteCommit final : public DocumentStore::Commit {
+public:
+    explicit SqliteCommit(SqliteDocumentStore& store)
+        : store_(store), transaction_(store.db_), version_(store.lastVersion_ + 1)
+    {
+    }
+    std::int64_t version() const override { return version_; }
+    void put(const StoredDocument& document) override;
+    void remove(const QString& path) override;
+    void finish() override;
 
-void DocumentStore::Commit::put(const StoredDocument& document)
+private:
+    SqliteDocumentStore& store_;
+    SqliteTransaction transaction_;
+    std::int64_t version_;
+    std::vector<std::pair<QString, std::optional<StoredDocument>>> changes_;
+};
+
+std::unique_ptr<DocumentStore::Commit> SqliteDocumentStore::beginCommit()
+{
+    return std::make_unique<SqliteCommit>(*this);
+}
+
+void SqliteDocumentStore::SqliteCommit::put(const StoredDocument& document)
 {
     const QByteArray encoded = encodeDocument(*document.data);
-    if (encoded.size() > kMaxDocumentBytes)
+    if (encoded.size() > kMaxStoredDocumentBytes)
         throw FirestoreException(ErrorCode::InvalidArgument,
                                  QStringLiteral("The document %1 exceeds the maximum size of %2 bytes")
                                      .arg(document.path)
-                                     .arg(kMaxDocumentBytes));
+                                     .arg(kMaxStoredDocumentBytes));
     const DocumentProjection projection = projectDocument(*document.data);
     auto& statement = store_.db_.cached(
         "INSERT OR REPLACE INTO documents (path, collection, collection_id, data, create_seconds, create_nanos, "
@@ -322,7 +343,7 @@ void DocumentStore::Commit::put(const StoredDocument& document)
     changes_.emplace_back(document.path, document);
 }
 
-void DocumentStore::Commit::remove(const QString& path)
+void SqliteDocumentStore::SqliteCommit::remove(const QString& path)
 {
     auto& statement = store_.db_.cached("DELETE FROM documents WHERE path = ?1");
     statement.bind(1, path);
@@ -333,13 +354,13 @@ void DocumentStore::Commit::remove(const QString& path)
     changes_.emplace_back(path, std::nullopt);
 }
 
-void DocumentStore::Commit::finish(std::int64_t version)
+void SqliteDocumentStore::SqliteCommit::finish()
 {
     auto& statement = store_.db_.cached("INSERT OR REPLACE INTO meta (key, value) VALUES ('version', ?1)");
-    statement.bind(1, version);
+    statement.bind(1, version_);
     statement.run();
     transaction_.commit();
-    store_.lastVersion_ = version;
+    store_.lastVersion_ = version_;
     for (const auto& [path, document] : changes_) {
         if (document) {
             store_.decoded_.insert(path, document->version, document->data);

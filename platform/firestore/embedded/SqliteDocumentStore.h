@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/firestore/embedded/DecodedCache.h"
+#include "platform/firestore/embedded/DocumentProjection.h"
+#include "platform/firestore/embedded/DocumentStore.h"
+#include "platform/firestore/embedded/SqlQuery.h"
+#include "platform/firestore/embedded/Sqlite.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vrex::firestore::embedded {
+
+// The documents in one SQLite file (write-ahead log): one row per document, indexed by its
+// collection and by its collection id (for collection groups), with its projection beside its
+// encoded value (DocumentProjection.h: the fields' order-preserving keys, and the elements of its
+// lists in a table of their own), written in the same statements, so queries run in SQL. Decoded
+// documents are kept in memory by version, within a memory budget, so documents read again are
+// not decoded again.
+class SqliteDocumentStore final : public DocumentStore {
+public:
+    // Opens the file; a projection that is missing, of another version or unreadable is rebuilt
+    // from the encoded values first, in one transaction.
+    explicit SqliteDocumentStore(const QString& file);
+
+    SqlDialect dialect() const override { return SqlDialect::sqlite; }
+
+    std::optional<StoredDocument> get(const QString& path) override;
+    std::vector<StoredDocument> listCollection(const QString& collectionPath) override;
+    std::vector<StoredDocument> listGroup(const QString& collectionId) override;
+
+    // The rows of a compiled query, in the statement's order.
+    std::vector<StoredDocument> select(const SqlQuery& query) override;
+    // The single number a compiled count returns.
+    std::int64_t count(const SqlQuery& query) override;
+    // SQLite's plan for the statement (EXPLAIN QUERY PLAN), one line per step.
+    QStringList plan(const SqlQuery& query) override;
+
+    // Creates the declared indexes that are missing and drops the ones no longer declared; throws
+    // FirestoreException "failed-precondition" naming the index that cannot be created.
+    void ensureIndexes(const backend::rules::IndexList& indexes) override;
+
+    // The number of the last commit.
+    std::int64_t lastVersion() const override { return lastVersion_; }
+
+    std::unique_ptr<Commit> beginCommit() override;
+
+private:
+    class SqliteCommit;
+
+    StoredDocument readRow(SqliteStatement& statement);
+    QByteArray encodedFields(const QString& path);
+    std::vector<StoredDocument> readRows(SqliteStatement& statement);
+    SqliteStatement& prepared(const SqlQuery& query);
+    void upgradeSchema();
+    bool projectionIsCurrent();
+    void rebuildProjection();
+    void writeElements(const QString& path, const QString& collectionId, const DocumentProjection& projection);
+
+    SqliteDatabase db_;
+    std::int64_t lastVersion_ = 0;
+    DecodedCache decoded_;
+};
+
+}  // namespace vrex::firestore::embedded

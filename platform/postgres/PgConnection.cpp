@@ -1,0 +1,314 @@
+#include "platform/postgres/PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+namespace vrex::postgres {
+
+namespace {
+
+// libpq's type numbers for the parameters that carry a type (pg_type.oid).
+constexpr Oid kPgInt8Oid = 20;
+constexpr Oid kPgByteaOid = 17;
+
+PgError connectionLostError(PGconn* connection, const char* fallback)
+{
+    const char* text = connection ? PQerrorMessage(connection) : nullptr;
+    QString message = QString::fromUtf8(text && *text ? text : fallback).trimmed();
+    return PgError({}, message);
+}
+
+// Throws for a failed answer, or when the answer never came; returns the answer otherwise.
+PGresult* checkedPgResult(PGconn* connection, PGresult* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (result && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY))
+        return result;
+    // A connection that dropped while the statement ran answers with a libpq-made error (or a
+    // server's shutdown notice): it is a loss either way, whatever code it carries.
+    if (!result || PQstatus(connection) == CONNECTION_BAD) {
+        PgError error = connectionLostError(connection, "the connection to PostgreSQL is gone");
+        PQclear(result);
+        throw error;
+    }
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    QByteArray sqlState(state ? state : "");
+    QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (sqlState.isEmpty()) sqlState = "XX000";  // an answer without a code is still the server's
+    throw PgError(sqlState, message);
+}
+
+QByteArray timeoutText(std::chrono::milliseconds value)
+{
+    return QByteArray::number(static_cast<qint64>(value.count() < 0 ? 0 : value.count()));
+}
+
+void ignorePgNotice(void*, const char*) {}
+
+// The "options" a connection string sets; empty when it sets none (or cannot be read, which
+// connecting reports).
+QByteArray pgServerOptionsOf(const QByteArray& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(conninfo.constData(), &error);
+    PQfreemem(error);
+    if (!parsed) return {};
+    QByteArray found;
+    for (const PQconninfoOption* option = parsed; option->keyword; ++option) {
+        if (std::strcmp(option->keyword, "options") == 0 && option->val) found = option->val;
+    }
+    PQconninfoFree(parsed);
+    return found;
+}
+
+}  // namespace
+
+// --- PgError ----------------------------------------------------------------------------------
+
+PgError::PgError(QByteArray sqlState, const QString& message)
+    : std::runtime_error(message.toStdString()), sqlState_(std::move(sqlState))
+{
+}
+
+bool PgError::isConnectionLost() const
+{
+    // Class 08 is a connection exception; 57P01..57P03 the server shutting down or starting up.
+    return sqlState_.isEmpty() || sqlState_.startsWith("08") || sqlState_ == "57P01" || sqlState_ == "57P02"
+        || sqlState_ == "57P03";
+}
+
+bool PgError::isSerializationFailure() const { return sqlState_ == "40001" || sqlState_ == "40P01"; }
+
+bool PgError::isUniqueViolation() const { return sqlState_ == "23505"; }
+
+// --- PgResult ---------------------------------------------------------------------------------
+
+PgResult::PgResult(PGresult* result) : result_(result) {}
+
+PgResult::~PgResult() { PQclear(result_); }
+
+PgResult::PgResult(PgResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+
+PgResult& PgResult::operator=(PgResult&& other) noexcept
+{
+    if (this != &other) {
+        PQclear(result_);
+        result_ = other.result_;
+        other.result_ = nullptr;
+    }
+    return *this;
+}
+
+int PgResult::rows() const { return result_ ? PQntuples(result_) : 0; }
+
+int PgResult::columns() const { return result_ ? PQnfields(result_) : 0; }
+
+int PgResult::column(const char* name) const
+{
+    if (!result_) return -1;
+    // PQfnumber folds an unquoted name to lower case; quote it so a name is found as spelled.
+    const QByteArray quoted = '"' + QByteArray(name).replace('"', "\"\"") + '"';
+    return PQfnumber(result_, quoted.constData());
+}
+
+static void checkPgCell(PGresult* result, int row, int column)
+{
+    if (!result || row < 0 || column < 0 || row >= PQntuples(result) || column >= PQnfields(result))
+        throw std::out_of_range("no such row or column in a PostgreSQL result");
+}
+
+bool PgResult::isNull(int row, int column) const
+{
+    checkPgCell(result_, row, column);
+    return PQgetisnull(result_, row, column) != 0;
+}
+
+QByteArray PgResult::text(int row, int column) const
+{
+    checkPgCell(result_, row, column);
+    return QByteArray(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+}
+
+std::int64_t PgResult::integer(int row, int column) const
+{
+    checkPgCell(result_, row, column);
+    if (PQgetisnull(result_, row, column)) throw PgError("22004", QStringLiteral("an integer column is null"));
+    const char* begin = PQgetvalue(result_, row, column);
+    const char* end = begin + PQgetlength(result_, row, column);
+    std::int64_t value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end)
+        throw PgError("22P02", QStringLiteral("not an integer: %1").arg(QString::fromUtf8(begin, end - begin)));
+    return value;
+}
+
+QByteArray PgResult::bytes(int row, int column) const
+{
+    checkPgCell(result_, row, column);
+    if (PQgetisnull(result_, row, column)) return {};
+    size_t length = 0;
+    unsigned char* decoded =
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column)), &length);
+    if (!decoded) throw std::bad_alloc();
+    QByteArray value(reinterpret_cast<const char*>(decoded), static_cast<qsizetype>(length));
+    PQfreemem(decoded);
+    return value;
+}
+
+QByteArray PgResult::commandStatus() const { return result_ ? QByteArray(PQcmdStatus(result_)) : QByteArray(); }
+
+std::int64_t PgResult::affectedRows() const
+{
+    if (!result_) return 0;
+    const char* count = PQcmdTuples(result_);
+    std::int64_t value = 0;
+    std::from_chars(count, count + std::strlen(count), value);
+    return value;
+}
+
+// --- PgConnection -----------------------------------------------------------------------------
+
+PgConnection::PgConnection(PGconn* connection, QString connectionString)
+    : connection_(connection), connectionString_(std::move(connectionString))
+{
+    // IF NOT EXISTS and friends report through notices; libpq would print each on stderr.
+    PQsetNoticeProcessor(connection_, &ignorePgNotice, nullptr);
+}
+
+PgConnection::~PgConnection() { PQfinish(connection_); }
+
+std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionString, const PgConnectionOptions& options)
+{
+    const QByteArray conninfo = connectionString.toUtf8();
+    // The string's own server options come after ours, so that a setting it names wins.
+    const QByteArray serverOptions = "-c statement_timeout=" + timeoutText(options.statementTimeout)
+        + " -c lock_timeout=" + timeoutText(options.lockTimeout) + ' ' + pgServerOptionsOf(conninfo);
+    const QByteArray connectTimeout =
+        QByteArray::number(static_cast<qint64>(std::max<std::int64_t>(2, options.connectTimeout.count())));
+    // Keywords are applied in order, the connection string where "dbname" stands: it may change
+    // the keep-alives (which find a server gone without a word over TCP), not what follows it.
+    // The encoding must be UTF-8 whatever the string says.
+    const char* keywords[] = {"keepalives",      "keepalives_idle", "keepalives_interval", "keepalives_count",
+                              "dbname",          "connect_timeout", "options",             "client_encoding",
+                              nullptr};
+    const char* values[] = {"1",
+                            "30",
+                            "10",
+                            "3",
+                            conninfo.constData(),
+                            connectTimeout.constData(),
+                            serverOptions.constData(),
+                            "UTF8",
+                            nullptr};
+    PGconn* connection = PQconnectdbParams(keywords, values, /*expand_dbname=*/1);
+    if (!connection) throw std::bad_alloc();
+    if (PQstatus(connection) != CONNECTION_OK) {
+        PgError error = connectionLostError(connection, "could not connect to PostgreSQL");
+        PQfinish(connection);
+        throw error;
+    }
+    return std::unique_ptr<PgConnection>(new PgConnection(connection, connectionString));
+}
+
+PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& parameters)
+{
+    if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
+    const int count = static_cast<int>(parameters.size());
+    std::vector<QByteArray> integerTexts(parameters.size());
+    std::vector<Oid> types(parameters.size(), 0);
+    std::vector<const char*> values(parameters.size(), nullptr);
+    std::vector<int> lengths(parameters.size(), 0);
+    std::vector<int> formats(parameters.size(), 0);
+    for (int i = 0; i < count; ++i) {
+        const PgParam& parameter = parameters[static_cast<size_t>(i)];
+        if (const auto* text = std::get_if<QByteArray>(&parameter)) {
+            if (text->contains('\0'))
+                throw PgError("22021", QStringLiteral("parameter $%1 holds a NUL byte, which no text may").arg(i + 1));
+            values[i] = text->constData();
+        } else if (const auto* integer = std::get_if<std::int64_t>(&parameter)) {
+            integerTexts[i] = QByteArray::number(static_cast<qint64>(*integer));
+            values[i] = integerTexts[i].constData();
+            types[i] = kPgInt8Oid;
+        } else if (const auto* bytes = std::get_if<PgBytes>(&parameter)) {
+            // Binary format: the bytes go as they are, with their length, never escaped into text.
+            values[i] = bytes->bytes.constData();
+            lengths[i] = static_cast<int>(bytes->bytes.size());
+            formats[i] = 1;
+            types[i] = kPgByteaOid;
+        }
+    }
+    PGresult* result = PQexecParams(connection_, sql.constData(), count, types.data(), values.data(), lengths.data(),
+                                    formats.data(), /*resultFormat=*/0);
+    return PgResult(checkedPgResult(connection_, result));
+}
+
+void PgConnection::execScript(const QByteArray& sql)
+{
+    if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
+    // PQexec stops at the first failing statement and answers its error.
+    PQclear(checkedPgResult(connection_, PQexec(connection_, sql.constData())));
+}
+
+bool PgConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }
+
+bool PgConnection::reconnect()
+{
+    PQreset(connection_);
+    return PQstatus(connection_) == CONNECTION_OK;
+}
+
+int PgConnection::socket() const { return PQsocket(connection_); }
+
+void PgConnection::consumeInput()
+{
+    if (PQconsumeInput(connection_) == 0 || PQstatus(connection_) == CONNECTION_BAD)
+        throw connectionLostError(connection_, "the connection to PostgreSQL is gone");
+}
+
+std::vector<PgNotification> PgConnection::takeNotifications()
+{
+    std::vector<PgNotification> notifications;
+    while (PGnotify* notify = PQnotifies(connection_)) {
+        notifications.push_back({QByteArray(notify->relname), QByteArray(notify->extra), notify->be_pid});
+        PQfreemem(notify);
+    }
+    return notifications;
+}
+
+int PgConnection::backendPid() const { return PQbackendPID(connection_); }
+
+// --- Transaction ------------------------------------------------------------------------------
+
+PgConnection::Transaction::Transaction(PgConnection& connection, Isolation isolation) : connection_(connection)
+{
+    switch (isolation) {
+    case Isolation::readCommitted: connection_.exec("BEGIN ISOLATION LEVEL READ COMMITTED"); break;
+    case Isolation::repeatableRead: connection_.exec("BEGIN ISOLATION LEVEL REPEATABLE READ"); break;
+    case Isolation::serializable: connection_.exec("BEGIN ISOLATION LEVEL SERIALIZABLE"); break;
+    }
+}
+
+PgConnection::Transaction::~Transaction()
+{
+    if (done_) return;
+    try {
+        connection_.exec("ROLLBACK");
+    } catch (const std::exception&) {
+        // A lost connection has rolled the transaction back on the server already.
+    }
+}
+
+void PgConnection::Transaction::commit()
+{
+    done_ = true;  // whatever COMMIT answers, the transaction has ended
+    const PgResult result = connection_.exec("COMMIT");
+    // COMMIT of a transaction an earlier failure aborted succeeds and answers "ROLLBACK".
+    if (result.commandStatus() != "COMMIT")
+        throw PgError("25P02", QStringLiteral("the transaction was rolled back by an earlier failure"));
+}
+
+}  // namespace vrex::postgres
