@@ -19,7 +19,7 @@
 #include "platform/firestore/postgres/SharedDocuments.h"
 #include "platform/postgres/PgConnection.h"
 #include "platform/storage/postgres/PgObjectStore.h"
-#include "platform/storage/postgres/PgStoreThread.h"
+#include "platform/storage/postgres/PgStorePool.h"
 #include "server/ServerLogging.h"
 #include "server/files/FileDownloads.h"
 #include "server/files/FileUploads.h"
@@ -60,7 +60,7 @@ struct VrexServer::Services {
     std::shared_ptr<auth::EmbeddedAuthEngine> authEngine;
     std::shared_ptr<backend::FunctionRegistry> functionRegistry;
     std::shared_ptr<backend::SecurityEventRecorder> securityEvents;
-    std::shared_ptr<storage::PgStoreThread> files;
+    std::shared_ptr<storage::PgStorePool> files;
     std::shared_ptr<firestore::embedded::EmbeddedBackend> documents;
     std::unique_ptr<firestore::postgres::SharedDocumentFeed> documentFeed;
 
@@ -151,10 +151,9 @@ bool VrexServer::start(QString* error)
         });
     services->documentFeed = std::make_unique<firestore::postgres::SharedDocumentFeed>(services->documents, settings_.database);
 
-    // The file store, one for every server process of the database, on a thread of its own.
+    // The file store, one for every server process of the database, on connections of its own.
     try {
-        services->files = std::make_shared<storage::PgStoreThread>(
-            std::make_unique<storage::PgObjectStore>(postgres::PgConnection::open(settings_.database)));
+        services->files = storage::PgStorePool::open(settings_.database, 4);
     } catch (const postgres::PgError& e) {
         if (error) *error = QStringLiteral("cannot open the file store: ") + e.message();
         return false;
