@@ -79,6 +79,7 @@ protected:
         options.maxObjectBytes = 32 * 1024 * 1024;
         options.maxChunkBytes = kChunkLimit;
         options.uploadLifetime = std::chrono::hours(1);
+        options.quotaBytes = quotaBytes;
         const server::files::FileRoutes routes = server::files::openFileRoutes(connectionString, options);
         FileServer server;
         server.store = routes.store;
@@ -154,6 +155,7 @@ protected:
     clock::ManualClock manualClock;
     clock::ScopedClock scopedClock{manualClock};
     QNetworkAccessManager network;
+    qint64 quotaBytes = qint64(1) << 30;
     QHash<QString, QVariantMap> ruleDocuments;
     std::function<void()> beforeRuleDocuments;
     FileServer first;
@@ -367,6 +369,30 @@ TEST_F(FileRoutesTest, AnOversizedUploadIsRefusedBeforeItsBytesAreSent)
     EXPECT_LT(first.http->peakRequestBytes(), kChunkLimit);
     EXPECT_EQ(send(first, "GET", "/v1/files/uploads/" + id).received(), 0);
     EXPECT_EQ(countOf("file_chunks"), 0);
+}
+
+TEST_F(FileRoutesTest, TheStoresQuotaIsKeptWhenAnUploadStartsAndWhenItFinishes)
+{
+    quotaBytes = 10'000;
+    first = startServer();
+    second = startServer();
+    auto upload = [&](const QString& path, qint64 size) {
+        const QByteArray data = patternBytes(size);
+        const QString id = begin(first, path, size).json().value("uploadId").toString();
+        EXPECT_EQ(chunk(first, id, data, 0, size).status, 200) << path.toStdString();
+        return id;
+    };
+    ASSERT_EQ(finish(first, upload("users/jana/a.bin", 6000)).status, 200);
+    const FileReply over = begin(first, "users/jana/b.bin", 5000);
+    EXPECT_EQ(over.status, 507);
+    EXPECT_EQ(over.json().value("error").toObject().value("status").toString(), "quota-exceeded");
+
+    // A replacement counts without what it replaces; two uploads that each fit, together do not.
+    const QString replacement = upload("users/jana/a.bin", 9000);
+    const QString another = upload("users/jana/c.bin", 3000);
+    EXPECT_EQ(finish(second, replacement).status, 200);
+    EXPECT_EQ(finish(second, another).status, 507);
+    EXPECT_EQ(countOf("file_objects"), 1);
 }
 
 TEST_F(FileRoutesTest, AnAbandonedUploadExpiresWithItsBytes)
