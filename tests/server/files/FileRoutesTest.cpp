@@ -464,3 +464,31 @@ TEST_F(FileRoutesTest, ARequestWaitingOnTheDatabaseHoldsUpNoOther)
     EXPECT_EQ(done.status, 200) << done.body.toStdString();
     EXPECT_EQ(done.json().value("md5Hash").toString(), md5Of(data));
 }
+
+TEST_F(FileRoutesTest, TwoFinishesOfOnePathAtOnceLeaveOneWholeObjectAndNoOtherBytes)
+{
+    const QString path = "users/jana/same.bin";
+    const QByteArray mine = patternBytes(400 * 1024, 1);
+    const QByteArray other = patternBytes(300 * 1024, 2);
+    const QString mineId = begin(first, path, mine.size()).json().value("uploadId").toString();
+    const QString otherId = begin(second, path, other.size()).json().value("uploadId").toString();
+    ASSERT_EQ(chunk(first, mineId, mine, 0, mine.size()).status, 200);
+    ASSERT_EQ(chunk(second, otherId, other, 0, other.size()).status, 200);
+
+    QNetworkReply* finishingMine = start(first, "POST", "/v1/files/uploads/" + mineId + "/finish");
+    QNetworkReply* finishingOther = start(second, "POST", "/v1/files/uploads/" + otherId + "/finish");
+    const FileReply mineDone = answerOf(finishingMine);
+    const FileReply otherDone = answerOf(finishingOther);
+    ASSERT_EQ(mineDone.status, 200) << mineDone.body.toStdString();
+    ASSERT_EQ(otherDone.status, 200) << otherDone.body.toStdString();
+
+    // The one finished last is the object; the other's bytes went with its replacement.
+    const auto store = openStore();
+    const auto stored = store->find(path);
+    ASSERT_TRUE(stored);
+    const bool mineLast = stored->token == mineDone.json().value("downloadTokens").toString();
+    const QByteArray& expected = mineLast ? mine : other;
+    EXPECT_EQ(stored->md5Hash, md5Of(expected));
+    EXPECT_EQ(download(first, path, stored->token).body, expected);
+    EXPECT_EQ(countOf("file_chunks"), (expected.size() + PgObjectStore::kChunkBytes - 1) / PgObjectStore::kChunkBytes);
+}
