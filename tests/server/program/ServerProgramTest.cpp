@@ -1,4 +1,8 @@
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/References.h"
+#include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/postgres/PgConnection.h"
+#include "tests/support/AwaitTask.h"
 #include "tests/server/network/RawTlsClient.h"
 #include "tests/server/network/TestCertificates.h"
 #include "tests/support/EventLoop.h"
@@ -7,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +191,54 @@ TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
     const QFileInfo signingKey(data_.filePath(QStringLiteral("server/identity/signing.key")));
     EXPECT_TRUE(signingKey.exists());
     EXPECT_EQ(signingKey.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    server.terminate();
+    EXPECT_EQ(server.exitCode(), 0) << server.errors().toStdString();
+}
+
+TEST_F(ServerProgramOnPostgresTest, AChannelReachesTheDocumentDatabaseThroughTheServer)
+{
+    const TestCertificates& certificates = TestCertificates::shared();
+    ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
+    QProcessEnvironment env = environment(database_);
+    env.insert(QStringLiteral("VREX_SERVER_CERTIFICATE"), certificates.certificateFile());
+    env.insert(QStringLiteral("VREX_SERVER_KEY"), certificates.keyFile());
+    {
+        ServerRun init(env, {QStringLiteral("--init")});
+        ASSERT_EQ(init.exitCode(), 0) << init.errors().toStdString();
+    }
+    ServerRun server(env);
+    const auto port = server.listeningPort();
+    ASSERT_TRUE(port) << server.errors().toStdString();
+    const QUrl channel(QStringLiteral("wss://127.0.0.1:%1/v1/channel").arg(*port));
+
+    // The client engine trusts the test CA as this process's default.
+    const QSslConfiguration systemDefault = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration::setDefaultConfiguration(certificates.clientConfiguration());
+    {
+        // A signed-out client's read is the rules' to refuse: the request went through the front,
+        // the session and its engine to the documents in PostgreSQL and back.
+        firestore::remote::RemoteOptions options;
+        options.url = channel;
+        const auto engine = firestore::remote::RemoteEngine::create(options);
+        ASSERT_TRUE(runUntil([&] { return engine->isReady(); }, 10000)) << server.errors().toStdString();
+        try {
+            awaitTask(engine->getDocument(QStringLiteral("users/nobody/private/account"), firestore::Source::Server), 10000);
+            ADD_FAILURE() << "a signed-out read of an account was served";
+        } catch (const firestore::FirestoreException& e) {
+            EXPECT_EQ(e.code(), firestore::ErrorCode::PermissionDenied) << e.message().toStdString();
+        }
+
+        // A frame that is no message ends that channel alone, with the protocol's code.
+        QWebSocket raw;
+        raw.open(channel);
+        ASSERT_TRUE(runUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; })) << raw.errorString().toStdString();
+        raw.sendTextMessage(QStringLiteral("hello?"));
+        ASSERT_TRUE(runUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(int(raw.closeCode()), 4000);
+        EXPECT_TRUE(engine->isReady());
+    }
+    QSslConfiguration::setDefaultConfiguration(systemDefault);
 
     server.terminate();
     EXPECT_EQ(server.exitCode(), 0) << server.errors().toStdString();
