@@ -8,6 +8,8 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/PrivatePostgres.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -250,9 +252,18 @@ TEST_F(ServerProgramOnPostgresTest, TwoServersServeOneDatabase)
         ServerRun init(environment(database_), {QStringLiteral("--init")});
         ASSERT_EQ(init.exitCode(), 0) << init.errors().toStdString();
     }
+    // The first from a config file alone, the second from the environment.
+    const QString config = data_.filePath(QStringLiteral("server.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("database"), database_},
+                                         {QStringLiteral("dataDir"), QStringLiteral("first")},
+                                         {QStringLiteral("port"), 0}})
+                   .toJson());
+    file.close();
     QProcessEnvironment second = environment(database_);
     second.insert(QStringLiteral("VREX_SERVER_DATA_DIR"), data_.filePath(QStringLiteral("second")));
-    ServerRun one(environment(database_));
+    ServerRun one(QProcessEnvironment::systemEnvironment(), {QStringLiteral("--config"), config});
     ServerRun two(second);
     const auto onePort = one.listeningPort();
     const auto twoPort = two.listeningPort();
@@ -266,6 +277,8 @@ TEST_F(ServerProgramOnPostgresTest, TwoServersServeOneDatabase)
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 400);
     }
+    EXPECT_TRUE(QFileInfo::exists(data_.filePath(QStringLiteral("first/identity/signing.key"))));
+    EXPECT_TRUE(QFileInfo::exists(data_.filePath(QStringLiteral("second/identity/signing.key"))));
     one.terminate();
     two.terminate();
     EXPECT_EQ(one.exitCode(), 0) << one.errors().toStdString();
