@@ -1,8 +1,7 @@
 #include "server/VrexServer.h"
 
-#include "platform/auth/Auth.h"
-#include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/AuthCredential.h"
+#include "platform/auth/OwnerAccounts.h"
 #include "platform/backend/DataFolder.h"
 #include "platform/backend/DocumentJobs.h"
 #include "platform/backend/functions/FunctionRegistry.h"
@@ -25,8 +24,8 @@
 #include "server/auth/TokenService.h"
 #include "server/files/FileDownloads.h"
 #include "server/files/FileUploads.h"
-#include "server/session/SessionHub.h"
 #include "server/network/ServerFront.h"
+#include "server/session/SessionHub.h"
 
 #include <QDir>
 
