@@ -4,6 +4,7 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/References.h"
 #include "platform/firestore/Snapshots.h"
+#include "platform/firestore/embedded/ValueCodec.h"
 #include "platform/postgres/PgConnection.h"
 #include "tests/server/support/ServerProcesses.h"
 #include "tests/support/AwaitTask.h"
@@ -90,10 +91,21 @@ protected:
         if (!sql_) sql_ = postgres::PgConnection::open(database_);
         return *sql_;
     }
+    // After the database was stopped and started again.
+    void reconnectSql() { sql_.reset(); }
     std::int64_t sqlCount(const QByteArray& statement, const std::vector<postgres::PgParam>& parameters = {})
     {
         return sql().exec(statement, parameters).integer(0, 0);
     }
+    // A document as stored, read straight from its table.
+    std::optional<firestore::ValueMap> storedDocument(const QString& path)
+    {
+        const postgres::PgResult row = sql().exec("SELECT data FROM documents WHERE path = $1", {path.toUtf8()});
+        if (row.rows() == 0) return std::nullopt;
+        return firestore::embedded::decodeDocument(row.bytes(0, 0));
+    }
+    std::int64_t pendingJobs() { return sqlCount("SELECT count(*) FROM document_jobs"); }
+    std::int64_t lastCommitVersion() { return sqlCount("SELECT version FROM document_commits"); }
 
     std::shared_ptr<PrivatePostgres> pg_;
     QString database_;

@@ -1,5 +1,9 @@
 #include "tests/server/e2e/E2eFixture.h"
 
+#include "platform/firestore/WriteBatch.h"
+
+#include <functional>
+
 namespace vrex::testing {
 namespace {
 
@@ -45,6 +49,81 @@ TEST_F(MultiServerTest, aListenerThroughOneServerSeesWritesMadeThroughTheOther)
     EXPECT_EQ(profile.last().get("displayName"), Value("Jana Novak"));
     EXPECT_TRUE(listened.errors.empty());
     EXPECT_TRUE(profile.errors.empty());
+}
+
+TEST_F(MultiServerTest, theRulesRefuseAnotherUsersWritesAndReadsOverTheWireAndNothingIsWritten)
+{
+    startServers(2);
+    const SignedInUser jana = signIn(0, QStringLiteral("jana"));
+    const SignedInUser petr = signIn(1, QStringLiteral("petr"));
+    E2eClient& janaAtA = client(0, jana);
+    E2eClient& petrAtB = client(1, petr);
+    E2eClient& nobodyAtA = client(0, std::nullopt);
+
+    // Jana's own block goes through: the refusals below are the rules' and no fault of the path.
+    const QString janaBlock = QStringLiteral("users/%1/blocks/%2").arg(jana.uid, petr.uid);
+    awaitTask(janaAtA.db.doc(janaBlock).set(ValueMap{{"createdAt", FieldValue::serverTimestamp()}}), 10000);
+    ASSERT_TRUE(storedDocument(janaBlock));
+    const std::int64_t versionBefore = lastCommitVersion();
+    const std::int64_t documentsBefore = sqlCount("SELECT count(*) FROM documents");
+
+    const QString janaProfile = QStringLiteral("users/") + jana.uid;
+    const QString intruderBlock = QStringLiteral("users/%1/blocks/intruder").arg(jana.uid);
+    const QString petrBlock = QStringLiteral("users/%1/blocks/%2").arg(petr.uid, jana.uid);
+    const ValueMap block{{"createdAt", FieldValue::serverTimestamp()}};
+    const ValueMap notJana{{"displayName", "Not Jana"}};
+    const struct {
+        const char* what;
+        E2eClient* by;
+        std::function<QCoro::Task<void>(firestore::Firestore&)> call;
+    } refused[] = {
+        {"a block in another user's list", &petrAtB,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(intruderBlock).set(block); }},
+        {"another user's profile", &petrAtB,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> {
+             co_await db.doc(janaProfile).set(notJana);
+         }},
+        {"another user's block removed", &petrAtB, [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(janaBlock).remove(); }},
+        {"a batch with one write of one's own and one of another user's", &petrAtB,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> {
+             firestore::WriteBatch batch = db.batch();
+             batch.set(db.doc(petrBlock), block);
+             batch.set(db.doc(intruderBlock), block);
+             co_await batch.commit();
+         }},
+        {"a signed-out write", &nobodyAtA,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(intruderBlock).set(block); }},
+        {"another user's account record read", &petrAtB,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> {
+             co_await db.doc(QStringLiteral("users/%1/private/account").arg(jana.uid)).get();
+         }},
+        {"another user's blocks listed", &petrAtB,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> {
+             co_await db.collection(QStringLiteral("users/%1/blocks").arg(jana.uid)).get();
+         }},
+    };
+    for (const auto& c : refused) {
+        std::optional<firestore::ErrorCode> code;
+        try {
+            awaitTask(c.call(c.by->db), 10000);
+        } catch (const firestore::FirestoreException& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, firestore::ErrorCode::PermissionDenied) << c.what;
+    }
+
+    // No commit happened: the counter stands, no document came or went, no job was recorded.
+    EXPECT_EQ(lastCommitVersion(), versionBefore);
+    EXPECT_EQ(sqlCount("SELECT count(*) FROM documents"), documentsBefore);
+    EXPECT_FALSE(storedDocument(intruderBlock));
+    EXPECT_FALSE(storedDocument(petrBlock));
+    EXPECT_FALSE(storedDocument(janaProfile));
+    EXPECT_TRUE(storedDocument(janaBlock));
+    EXPECT_EQ(pendingJobs(), 0);
+    // And the refused clients' connections serve on.
+    EXPECT_TRUE(petrAtB.engine->isReady());
+    awaitTask(petrAtB.db.doc(petrBlock).set(block), 10000);
+    EXPECT_TRUE(storedDocument(petrBlock));
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "tests/server/e2e/E2eFixture.h"
+
+#include "platform/backend/rules/AppIndexes.h"
+#include "platform/backend/rules/AppRules.h"
+#include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/postgres/SharedDocuments.h"
+
+namespace vrex::testing {
+namespace {
+
+using firestore::DocumentSnapshot;
+using firestore::FieldValue;
+using firestore::Value;
+using firestore::ValueList;
+using firestore::ValueMap;
+
+// What the operators publish: polls are theirs to write, no client's.
+void publishPollAsOperator(const QString& database, const QString& pollId, const ValueList& options)
+{
+    const auto documents =
+        firestore::postgres::openSharedBackend(database, backend::rules::appRules(), backend::rules::appIndexes());
+    awaitTask(documents->run([pollId, options](firestore::embedded::EmbeddedBackend& b) {
+                  b.commit({firestore::Write::set(QStringLiteral("polls/") + pollId,
+                                                  ValueMap{{"question", "Which colour next?"},
+                                                           {"type", "single"},
+                                                           {"options", options},
+                                                           {"active", true}})},
+                           firestore::embedded::Auth::server());
+              }),
+              10000);
+}
+
+class BackendJobsTest : public E2eTest {};
+
+TEST_F(BackendJobsTest, aPollsVotesWrittenThroughTwoServersAreEachCountedOnceAndNoJobIsLeft)
+{
+    startServers(2);
+    const ValueList options{Value("Red"), Value("Blue"), Value("Green")};
+    publishPollAsOperator(database_, QStringLiteral("p1"), options);
+
+    // Six voters, every other one at the other server; their votes are all in flight at once, so
+    // both servers record and claim the counting jobs side by side.
+    constexpr int kVoters = 6;
+    std::vector<E2eClient*> voters;
+    std::vector<SignedInUser> users;
+    for (int i = 0; i < kVoters; ++i) {
+        users.push_back(signIn(i % 2, QStringLiteral("voter%1").arg(i)));
+        voters.push_back(&client(i % 2, users.back()));
+    }
+    E2eRecorder<DocumentSnapshot> poll(voters[0]->db.doc(QStringLiteral("polls/p1")).snapshots());
+    int acknowledged = 0;
+    std::vector<std::exception_ptr> failures;
+    for (int i = 0; i < kVoters; ++i) {
+        const std::int64_t option = i % 3;
+        const ValueMap vote{{"userId", users[i].uid},
+                            {"optionIndices", ValueList{Value(option)}},
+                            {"selectedLabels", ValueList{options[option]}},
+                            {"platform", "linux"},
+                            {"createdAt", FieldValue::serverTimestamp()}};
+        [](firestore::DocumentReference ref, ValueMap data, int* done, std::vector<std::exception_ptr>* errors) -> QCoro::Task<> {
+            try {
+                co_await ref.set(data);
+                ++*done;
+            } catch (...) {
+                errors->push_back(std::current_exception());
+            }
+        }(voters[i]->db.doc(QStringLiteral("polls/p1/votes/") + users[i].uid), vote, &acknowledged, &failures);
+    }
+    ASSERT_TRUE(runUntil([&] { return acknowledged + int(failures.size()) == kVoters; }, 10000));
+    ASSERT_TRUE(failures.empty());
+
+    const ValueMap expectedCounts{{"0", 2}, {"1", 2}, {"2", 2}};
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return !poll.events.empty() && poll.last().get("totalVotes") == Value(kVoters) &&
+                   poll.last().get("voteCounts") == Value(expectedCounts);
+        },
+        10000));
+    ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 10000)) << pendingJobs() << " jobs left";
+    const auto stored = storedDocument(QStringLiteral("polls/p1"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value("totalVotes"), Value(kVoters));
+    EXPECT_EQ(stored->value("voteCounts"), Value(expectedCounts));
+    EXPECT_EQ(sqlCount("SELECT count(*) FROM documents WHERE collection = 'polls/p1/votes'"), kVoters);
+
+    // A vote a second time, at the other server, is the rules' to refuse: the count stays.
+    std::optional<firestore::ErrorCode> again;
+    try {
+        awaitTask(voters[1]->db.doc(QStringLiteral("polls/p1/votes/") + users[1].uid)
+                      .set(ValueMap{{"userId", users[1].uid},
+                                    {"optionIndices", ValueList{Value(std::int64_t(0))}},
+                                    {"selectedLabels", ValueList{options[0]}},
+                                    {"platform", "linux"},
+                                    {"createdAt", FieldValue::serverTimestamp()}}),
+                  10000);
+    } catch (const firestore::FirestoreException& e) {
+        again = e.code();
+    }
+    EXPECT_EQ(again, firestore::ErrorCode::PermissionDenied);
+    EXPECT_EQ(storedDocument(QStringLiteral("polls/p1"))->value("totalVotes"), Value(kVoters));
+    EXPECT_TRUE(poll.errors.empty());
+}
+
+}  // namespace
+}  // namespace vrex::testing

@@ -1,0 +1,212 @@
+#include "tests/server/e2e/E2eFixture.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/firestore/Write.h"
+
+#include <functional>
+#include <set>
+
+namespace vrex::testing {
+namespace {
+
+using firestore::DocumentSnapshot;
+using firestore::FieldValue;
+using firestore::QuerySnapshot;
+using firestore::SetOptions;
+using firestore::Value;
+using firestore::ValueMap;
+using firestore::Write;
+
+QString faultBlockPath(const SignedInUser& user, int n)
+{
+    return QStringLiteral("users/%1/blocks/n%2").arg(user.uid).arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// Commit n: block n and the profile renamed "Climber n<n>" (whose search keys a backend job keeps),
+// together.
+std::vector<Write> numberedCommit(const SignedInUser& user, int n)
+{
+    return {Write::set(faultBlockPath(user, n), ValueMap{{"createdAt", FieldValue::serverTimestamp()}}),
+            Write::set(QStringLiteral("users/") + user.uid,
+                       ValueMap{{"displayName", QStringLiteral("Climber n%1").arg(n, 3, 10, QLatin1Char('0'))}},
+                       SetOptions::merge())};
+}
+
+// Commits numbered writes one after another with a few in flight, remembering how each ended.
+class CommitStream {
+public:
+    CommitStream(std::shared_ptr<firestore::remote::RemoteEngine> engine, SignedInUser user, int inFlight)
+        : engine_(std::move(engine)), user_(std::move(user)), inFlight_(inFlight)
+    {
+    }
+
+    void start()
+    {
+        for (int i = 0; i < inFlight_; ++i) sendNext();
+    }
+    // No new commits; those in flight go on.
+    void halt() { halted_ = true; }
+
+    const std::set<int>& acknowledged() const { return acknowledged_; }
+    const std::set<int>& failed() const { return failed_; }
+    int unanswered() const { return sent_ - int(acknowledged_.size() + failed_.size()); }
+
+private:
+    void sendNext()
+    {
+        if (halted_) return;
+        const int n = sent_++;
+        [](CommitStream* self, QCoro::Task<void> commit, int n) -> QCoro::Task<> {
+            bool ok = true;
+            try {
+                co_await std::move(commit);
+            } catch (...) {
+                ok = false;
+            }
+            (ok ? self->acknowledged_ : self->failed_).insert(n);
+            self->sendNext();
+        }(this, engine_->commit(numberedCommit(user_, n)), n);
+    }
+
+    std::shared_ptr<firestore::remote::RemoteEngine> engine_;
+    SignedInUser user_;
+    int inFlight_;
+    int sent_ = 0;
+    bool halted_ = false;
+    std::set<int> acknowledged_;
+    std::set<int> failed_;
+};
+
+class ServerFaultTest : public E2eTest {
+protected:
+    // The profile's search keys are those of its display name as stored: the job's work is whole.
+    void expectSearchKeysFollowTheName(const QString& profilePath)
+    {
+        const auto profile = storedDocument(profilePath);
+        ASSERT_TRUE(profile);
+        const QString* name = profile->value("displayName").getIf<QString>();
+        ASSERT_TRUE(name);
+        const firestore::ValueList* keys = profile->value("searchKeys").toList();
+        ASSERT_TRUE(keys) << name->toStdString();
+        const QString number = name->section(QLatin1Char(' '), 1);
+        EXPECT_TRUE(std::find(keys->begin(), keys->end(), Value(number)) != keys->end()) << name->toStdString();
+        EXPECT_TRUE(std::find(keys->begin(), keys->end(), Value("climber")) != keys->end());
+    }
+
+    clock::ManualClock clock_;
+    clock::ScopedClock scopedClock_{clock_};
+};
+
+TEST_F(ServerFaultTest, aServerKilledMidStreamLosesNoAcknowledgedWriteAndTheNextServerRunsTheJobsItLeft)
+{
+    // One server at first, so that the jobs it leaves wait in the database for the next one.
+    startServers(1);
+    const SignedInUser jana = signIn(0, QStringLiteral("jana"));
+    firestore::remote::RemoteOptions options;
+    options.reconnectDelay = std::chrono::seconds(1);
+    options.maxReconnectDelay = std::chrono::seconds(1);
+    // The clock runs on below to reconnect; no request may time out meanwhile.
+    options.requestTimeout = std::chrono::hours(24);
+    E2eClient& writer = client(0, jana, options);
+
+    CommitStream stream(writer.engine, jana, 4);
+    stream.start();
+    // Killed once some commits are acknowledged, at a moment the database holds a job that is
+    // not done yet (recorded by a commit, or being run), if one comes within the stream.
+    ASSERT_TRUE(runUntil([&] { return stream.acknowledged().size() >= 10; }, 15000));
+    runUntil([&] { return pendingJobs() > 0 || stream.acknowledged().size() >= 200; }, 15000);
+    servers_->kill(0);
+    stream.halt();
+    ASSERT_TRUE(runUntil([&] { return !writer.engine->isReady(); }, 10000));
+
+    // Everything acknowledged is stored, each commit whole: a block stored with its profile name.
+    const std::set<int> acknowledged = stream.acknowledged();
+    for (const int n : acknowledged) EXPECT_TRUE(storedDocument(faultBlockPath(jana, n))) << n;
+    const QString profilePath = QStringLiteral("users/") + jana.uid;
+    const auto profile = storedDocument(profilePath);
+    ASSERT_TRUE(profile);
+    const int lastNamed = profile->value("displayName").getIf<QString>()->section(QLatin1String(" n"), 1).toInt();
+    EXPECT_TRUE(storedDocument(faultBlockPath(jana, lastNamed))) << lastNamed;
+
+    // Whatever jobs the killed server left, a second server runs, each whole.
+    startServers(1);
+    ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 10000)) << pendingJobs() << " jobs left";
+    expectSearchKeysFollowTheName(profilePath);
+
+    // Started again on its port, the server takes the client back: the commits that had no answer
+    // are sent again and answered, and new ones go through.
+    QString error;
+    ASSERT_TRUE(servers_->restart(0, &error)) << error.toStdString();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            clock_.advance(std::chrono::seconds(1));
+            return writer.engine->isReady() && stream.unanswered() == 0;
+        },
+        15000));
+    EXPECT_TRUE(stream.failed().empty()) << stream.failed().size() << " commits failed";
+    awaitTask(writer.engine->commit(numberedCommit(jana, 999)), 10000);
+    for (const int n : stream.acknowledged()) EXPECT_TRUE(storedDocument(faultBlockPath(jana, n))) << n;
+    EXPECT_TRUE(storedDocument(faultBlockPath(jana, 999)));
+    ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 10000)) << pendingJobs() << " jobs left";
+    ASSERT_TRUE(runUntil([&] { return storedDocument(profilePath)->value("searchKeys").toList() &&
+                                      storedDocument(profilePath)->value("searchKeys").toList()->back() == Value("n999"); },
+                         10000));
+}
+
+TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterwardsEverythingWorksAgain)
+{
+    startServers(2);
+    const SignedInUser jana = signIn(0, QStringLiteral("jana"));
+    E2eClient& atA = client(0, jana);
+    E2eClient& atB = client(1, jana);
+    const QString blocks = QStringLiteral("users/%1/blocks").arg(jana.uid);
+    const ValueMap block{{"createdAt", FieldValue::serverTimestamp()}};
+    E2eRecorder<QuerySnapshot> listenedAtA(atA.db.collection(blocks).snapshots());
+    E2eRecorder<QuerySnapshot> listenedAtB(atB.db.collection(blocks).snapshots());
+    awaitTask(atA.db.doc(blocks + QStringLiteral("/before")).set(block), 10000);
+    ASSERT_TRUE(runUntil([&] {
+        return !listenedAtA.events.empty() && listenedAtA.last().size() == 1 && !listenedAtB.events.empty() &&
+               listenedAtB.last().size() == 1;
+    }, 10000));
+
+    pg_->stop();
+    const struct {
+        const char* what;
+        E2eClient* by;
+        std::function<QCoro::Task<void>(firestore::Firestore&)> call;
+    } meanwhile[] = {
+        {"a commit", &atA,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(blocks + QStringLiteral("/during")).set(block); }},
+        {"a read", &atB,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(blocks + QStringLiteral("/before")).get(); }},
+        {"a query", &atB, [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.collection(blocks).get(); }},
+    };
+    for (const auto& c : meanwhile) {
+        std::optional<firestore::ErrorCode> code;
+        try {
+            awaitTask(c.call(c.by->db), 15000);
+        } catch (const firestore::FirestoreException& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, firestore::ErrorCode::Unavailable) << c.what;
+    }
+    EXPECT_TRUE(atA.engine->isReady());
+    EXPECT_TRUE(atB.engine->isReady());
+
+    pg_->start();
+    reconnectSql();
+    EXPECT_FALSE(storedDocument(blocks + QStringLiteral("/during")));
+    // The same connections and listeners, without a restart of anything: a commit through A reaches
+    // the listeners at both servers.
+    awaitTask(atA.db.doc(blocks + QStringLiteral("/after")).set(block), 15000);
+    ASSERT_TRUE(runUntil([&] { return listenedAtA.last().size() == 2; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return listenedAtB.last().size() == 2; }, 15000));
+    awaitTask(atB.db.doc(blocks + QStringLiteral("/afterAtB")).set(block), 15000);
+    ASSERT_TRUE(runUntil([&] { return listenedAtA.last().size() == 3; }, 10000));
+    EXPECT_TRUE(listenedAtA.errors.empty());
+    EXPECT_TRUE(listenedAtB.errors.empty());
+    EXPECT_EQ(awaitTask(atB.db.collection(blocks).get(), 10000).size(), 3u);
+}
+
+}  // namespace
+}  // namespace vrex::testing
