@@ -5,13 +5,12 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/server/network/RawTlsClient.h"
 #include "tests/server/network/TestCertificates.h"
+#include "tests/server/support/ServerProcesses.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PrivatePostgres.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebSocket>
 
@@ -23,68 +22,20 @@ using namespace vrex::testing;
 namespace {
 
 // One run of the vrex-server program with its own environment.
-class ServerRun {
+class ServerRun : public ServerProcess {
 public:
     explicit ServerRun(const QProcessEnvironment& environment, const QStringList& arguments = {})
+        : ServerProcess(builtServerProgram(), environment, arguments)
     {
-        process_.setProcessEnvironment(environment);
-        process_.start(QStringLiteral(VREX_SERVER_PROGRAM), arguments);
-        EXPECT_TRUE(process_.waitForStarted(10000));
-    }
-    ~ServerRun()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
     }
 
     // The port of its start line, once it has logged it (none when it ended first).
     std::optional<quint16> listeningPort()
     {
-        static const QRegularExpression line(QStringLiteral("vrex-server listening on \\S+ \\(address \\S+ port (\\d+)"));
-        std::optional<quint16> port;
-        runUntil(
-            [&] {
-                collect();
-                const auto match = line.match(QString::fromUtf8(errors_));
-                if (match.hasMatch()) port = static_cast<quint16>(match.captured(1).toUInt());
-                return port.has_value() || process_.state() == QProcess::NotRunning;
-            },
-            20000);
-        return port;
+        return waitUntilListening(20000, nullptr) ? std::optional<quint16>(port()) : std::nullopt;
     }
-
     // Its exit code once it has ended (none when it runs on past the wait).
-    std::optional<int> exitCode()
-    {
-        if (!runUntil([&] { return process_.state() == QProcess::NotRunning; }, 20000)) return std::nullopt;
-        collect();
-        return process_.exitStatus() == QProcess::NormalExit ? std::optional<int>(process_.exitCode()) : std::nullopt;
-    }
-
-    void terminate() { process_.terminate(); }
-    QString errors()
-    {
-        collect();
-        return QString::fromUtf8(errors_);
-    }
-    QString output()
-    {
-        collect();
-        return QString::fromUtf8(output_);
-    }
-
-private:
-    void collect()
-    {
-        errors_ += process_.readAllStandardError();
-        output_ += process_.readAllStandardOutput();
-    }
-
-    QProcess process_;
-    QByteArray errors_;
-    QByteArray output_;
+    std::optional<int> exitCode() { return waitForExit(20000); }
 };
 
 class ServerProgramTest : public ::testing::Test {
