@@ -51,6 +51,7 @@ protected:
         database_ = pg_->createDatabase();
         ServerProcessesOptions options;
         options.database = database_;
+        adjustServers(options);
         servers_ = std::make_unique<ServerProcesses>(std::move(options));
         QString error;
         ASSERT_TRUE(servers_->initDatabase(&error)) << error.toStdString();
@@ -60,6 +61,8 @@ protected:
         clients_.clear();
         servers_.reset();
     }
+    // Settings of the servers before they are made (TLS, owners).
+    virtual void adjustServers(ServerProcessesOptions&) {}
 
     void startServers(int count)
     {

@@ -1,6 +1,7 @@
 #include "tests/server/e2e/E2eFixture.h"
 
 #include "platform/firestore/WriteBatch.h"
+#include "tests/server/network/TestCertificates.h"
 
 #include <functional>
 
@@ -22,9 +23,37 @@ QStringList idsOfSnapshot(const QuerySnapshot& snapshot)
 
 class MultiServerTest : public E2eTest {};
 
-TEST_F(MultiServerTest, aListenerThroughOneServerSeesWritesMadeThroughTheOther)
+// The same over plain WebSockets on loopback and over TLS, as a deployment runs it.
+class MultiServerChannelTest : public E2eTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void adjustServers(ServerProcessesOptions& options) override
+    {
+        if (!GetParam()) return;
+        const TestCertificates& certificates = TestCertificates::shared();
+        ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
+        options.certificateFile = certificates.certificateFile();
+        options.keyFile = certificates.keyFile();
+        options.clientTls = certificates.clientConfiguration();
+        // The network clients trust what the default configuration trusts.
+        systemTls_ = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration::setDefaultConfiguration(options.clientTls);
+    }
+    void TearDown() override
+    {
+        E2eTest::TearDown();
+        if (systemTls_) QSslConfiguration::setDefaultConfiguration(*systemTls_);
+    }
+
+    std::optional<QSslConfiguration> systemTls_;
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, MultiServerChannelTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "tls" : "plain"; });
+
+TEST_P(MultiServerChannelTest, aListenerThroughOneServerSeesWritesMadeThroughTheOther)
 {
     startServers(2);
+    ASSERT_EQ(servers_->server(0).channelUrl().scheme(), GetParam() ? "wss" : "ws");
     const SignedInUser jana = signIn(0, QStringLiteral("jana"));
     E2eClient& atA = client(0, jana);
     E2eClient& atB = client(1, jana);
