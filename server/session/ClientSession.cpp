@@ -113,6 +113,7 @@ struct ClientSession::State {
     // Commits waiting for every listener to have sent what it has.
     std::vector<Completer<void>> settleWaiters;
     std::uint64_t delivered = 0;  // snapshots the engine handed to listeners
+    int inFlight = 0;             // requests being served
 
     bool listenersIdle() const
     {
@@ -132,9 +133,13 @@ struct ClientSession::State {
     void send(const QCborMap& message)
     {
         if (closed) return;
-        socket->sendBinaryMessage(wire::encodeFrame(message));
-        if (socket->bytesToWrite() > options.maxQueuedBytes)
+        // Judged before this message joins the queue, so one large answer never cuts off a client
+        // that reads; one that does not is cut off within a message of the bound.
+        if (socket->bytesToWrite() > options.maxQueuedBytes) {
             end(CloseCode::SlowConsumer, QStringLiteral("the client does not read its messages"));
+            return;
+        }
+        socket->sendBinaryMessage(wire::encodeFrame(message));
     }
 
     void reply(std::int64_t id, const QCborValue& ok)
@@ -205,6 +210,7 @@ using SessionState = ClientSession::State;
 
 QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QCoro::Task<QCborValue> work)
 {
+    if (const auto state = weak.lock()) ++state->inFlight;
     std::optional<QCborValue> ok;
     std::exception_ptr failure;
     try {
@@ -214,6 +220,7 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
     }
     const auto state = weak.lock();
     if (!state) co_return;
+    --state->inFlight;
     if (failure) state->replyError(id, sessionErrorOf(failure));
     else state->reply(id, *ok);
 }
@@ -474,6 +481,8 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             return;
         }
         if (!state->helloDone) throw FirestoreException(ErrorCode::FailedPrecondition, QStringLiteral("hello first"));
+        if (state->inFlight >= state->options.maxRequestsInFlight)
+            throw FirestoreException(ErrorCode::ResourceExhausted, QStringLiteral("too many requests at once"));
         if (name == op::auth) {
             bool refused = false;
             const std::optional<QString> uid = sessionVerify(*state, m, refused);
