@@ -40,6 +40,7 @@ using SessionEvent = std::variant<QuerySnapshot, DocumentSnapshot, std::exceptio
 struct SessionListener {
     std::int64_t listenId = 0;
     bool isQuery = false;
+    QueryDefinition query;
     std::optional<std::int64_t> resume;
     bool sentFirst = false;
     bool cancelled = false;
@@ -346,12 +347,13 @@ QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_
             QCborMap m;
             m.insert(key::snapshot, body);
             listener->cancelled = true;
-            state->listeners.erase(listener->listenId);
+            if (const auto it = state->listeners.find(listener->listenId); it != state->listeners.end() && it->second == listener)
+                state->listeners.erase(it);
             state->send(m);
             break;
         }
         const bool whole = !listener->sentFirst;
-        const VersionQuery versionQuery = listener->isQuery ? versionQueryOf(std::get<QuerySnapshot>(event), whole)
+        const VersionQuery versionQuery = listener->isQuery ? versionQueryOf(std::get<QuerySnapshot>(event), whole, listener->query)
                                                             : versionQueryOf(std::get<DocumentSnapshot>(event));
         StoredVersions versions;
         try {
@@ -408,6 +410,7 @@ void sessionListen(const std::shared_ptr<SessionState>& state, std::int64_t id, 
     };
     if (isQuery) {
         const QueryDefinition query = sessionCheckedQuery(m);
+        listener->query = query;
         state->listeners.emplace(listenId, listener);
         listener->subscription = state->engine->listenQuery(query, includeMetadata)
                                      .listen([weak, weakListener](const QuerySnapshot& s) {

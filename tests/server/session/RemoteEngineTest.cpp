@@ -100,5 +100,38 @@ TEST(RemoteEngineTest, aLostServerIsRetriedAtGrowingIntervalsOnTheAppsClock)
     EXPECT_EQ(attemptsAfter(std::chrono::seconds(4)), 6);
 }
 
+TEST(RemoteEngineTest, aServerOfAnotherProtocolIsNotAskedAgain)
+{
+    clock::ManualClock clock;
+    clock::ScopedClock scoped(clock);
+    QWebSocketServer server(QStringLiteral("newer"), QWebSocketServer::NonSecureMode);
+    int accepted = 0;
+    QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&] {
+        while (QWebSocket* socket = server.nextPendingConnection()) {
+            ++accepted;
+            socket->close(static_cast<QWebSocketProtocol::CloseCode>(firestore::wire::CloseCode::UnsupportedProtocol));
+            socket->deleteLater();
+        }
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    firestore::remote::RemoteOptions options;
+    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/channel").arg(server.serverPort()));
+    auto engine = firestore::remote::RemoteEngine::create(options);
+    firestore::Firestore db(engine);
+    ASSERT_TRUE(runUntil([&] { return accepted == 1 && engine->connectionCount() == 1 && !engine->isReady(); }));
+    ASSERT_TRUE(runUntil([&] {
+        try {
+            awaitTask(db.doc("walls/w1").get());
+        } catch (const FirestoreException& e) {
+            return e.code() == ErrorCode::FailedPrecondition;
+        }
+        return false;
+    }));
+    clock.advance(std::chrono::minutes(10));
+    vrex::testing::drainEvents();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(engine->connectionCount(), 1);
+}
+
 }  // namespace
 }  // namespace vrex::server::testing
