@@ -102,6 +102,7 @@ struct ClientSession::State {
     SessionOptions options;
     std::shared_ptr<RecentWriteIds> writeIds;
     std::shared_ptr<std::optional<QString>> uid = std::make_shared<std::optional<QString>>();
+    std::optional<QString> token;  // the ID token the uid comes from, checked again as time passes
     bool helloDone = false;
     bool closed = false;
     std::optional<CloseCode> closedWith;
@@ -427,15 +428,17 @@ void sessionListen(const std::shared_ptr<SessionState>& state, std::int64_t id, 
     state->reply(id, QCborValue(nullptr));
 }
 
-std::optional<QString> sessionVerify(const SessionState& state, const QCborMap& m, bool& refused)
+std::optional<QString> sessionVerify(SessionState& state, const QCborMap& m, bool& refused)
 {
     refused = false;
+    state.token.reset();
     const QCborValue token = m.value(key::token);
     if (token.isUndefined() || token.isNull()) return std::nullopt;
     if (!token.isString()) throw wire::DecodeError(QStringLiteral("a token is a text"));
     std::optional<QString> uid;
     if (state.options.verifyIdToken) uid = state.options.verifyIdToken(token.toString());
     refused = !uid.has_value();
+    if (uid) state.token = token.toString();
     return uid;
 }
 
@@ -455,6 +458,13 @@ void sessionStartIdleWatch(const std::shared_ptr<SessionState>& state)
         if (clock::Clock::current().monotonicMs() - s->lastActivity >= s->options.idleTimeout.count()) {
             s->end(CloseCode::TimedOut, QStringLiteral("no sign of life"));
             return;
+        }
+        // A token that has expired (or been revoked) meanwhile no longer speaks for anyone: the
+        // session signs out until the client sends a fresh one.
+        if (s->token && !(s->options.verifyIdToken && s->options.verifyIdToken(*s->token))) {
+            s->token.reset();
+            s->uid->reset();
+            s->engine->authChanged();
         }
         s->socket->ping();
     });
