@@ -2,6 +2,7 @@
 
 #include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
+#include "platform/firestore/Firestore.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
@@ -72,12 +73,22 @@ QCborValue sessionDocuments(const QuerySnapshot& snapshot)
     return out;
 }
 
-QueryDefinition sessionCheckedQuery(const QCborMap& m)
+// The query rebuilt through the client API's own builders, so the server refuses exactly what a
+// client refuses before sending ("invalid-argument"), whoever built the message.
+QueryDefinition sessionCheckedQuery(const std::shared_ptr<EmbeddedEngine>& engine, const QCborMap& m)
 {
-    QueryDefinition query = wire::decodeQuery(m.value(key::query));
-    if (query.isCollectionGroup()) query.collectionGroup = firestore::resource_path::requireSegment(query.collectionGroup);
-    else query.collectionPath = firestore::resource_path::requireCollectionPath(query.collectionPath);
-    return query;
+    const QueryDefinition sent = wire::decodeQuery(m.value(key::query));
+    firestore::Query query = sent.isCollectionGroup() ? firestore::Firestore(engine).collectionGroup(sent.collectionGroup)
+                                                      : firestore::CollectionReference(engine, sent.collectionPath);
+    for (const firestore::Filter& f : sent.filters) query = query.where(f.field, f.op, f.value);
+    for (const firestore::OrderBy& o : sent.orderBy) query = query.orderBy(o.field, o.descending);
+    if (sent.startAt) query = sent.startAt->inclusive ? query.startAt(sent.startAt->values) : query.startAfter(sent.startAt->values);
+    if (sent.endAt) query = sent.endAt->inclusive ? query.endAt(sent.endAt->values) : query.endBefore(sent.endAt->values);
+    if (sent.limit) query = sent.limitToLast ? query.limitToLast(*sent.limit) : query.limit(*sent.limit);
+    else if (sent.limitToLast) firestore::throwInvalidArgument(QStringLiteral("Invalid query. limitToLast() needs a limit"));
+    if (query.definition().limitToLast && query.definition().orderBy.empty())
+        firestore::throwInvalidArgument(QStringLiteral("Invalid query. limitToLast() needs at least one orderBy() clause"));
+    return query.definition();
 }
 
 std::vector<Write> sessionCheckedWrites(const QCborMap& m, const QString& field)
@@ -410,7 +421,7 @@ void sessionListen(const std::shared_ptr<SessionState>& state, std::int64_t id, 
         if (const auto l = weakListener.lock()) sessionDeliver(weak, l, e);
     };
     if (isQuery) {
-        const QueryDefinition query = sessionCheckedQuery(m);
+        const QueryDefinition query = sessionCheckedQuery(state->engine, m);
         listener->query = query;
         state->listeners.emplace(listenId, listener);
         listener->subscription = state->engine->listenQuery(query, includeMetadata)
@@ -508,9 +519,9 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
             sessionServe(weak, id, sessionGet(state->engine, path));
         } else if (name == op::query) {
-            sessionServe(weak, id, sessionQuery(state->engine, sessionCheckedQuery(m)));
+            sessionServe(weak, id, sessionQuery(state->engine, sessionCheckedQuery(state->engine, m)));
         } else if (name == op::count) {
-            sessionServe(weak, id, sessionCount(state->engine, sessionCheckedQuery(m)));
+            sessionServe(weak, id, sessionCount(state->engine, sessionCheckedQuery(state->engine, m)));
         } else if (name == op::commit) {
             std::vector<Write> writes = sessionCheckedWrites(m, key::writes);
             const QCborValue writeId = m.value(key::writeId);
