@@ -82,13 +82,32 @@ QueryDefinition sessionCheckedQuery(const std::shared_ptr<EmbeddedEngine>& engin
                                                       : firestore::CollectionReference(engine, sent.collectionPath);
     for (const firestore::Filter& f : sent.filters) query = query.where(f.field, f.op, f.value);
     for (const firestore::OrderBy& o : sent.orderBy) query = query.orderBy(o.field, o.descending);
-    if (sent.startAt) query = sent.startAt->inclusive ? query.startAt(sent.startAt->values) : query.startAfter(sent.startAt->values);
-    if (sent.endAt) query = sent.endAt->inclusive ? query.endAt(sent.endAt->values) : query.endBefore(sent.endAt->values);
     if (sent.limit) query = sent.limitToLast ? query.limitToLast(*sent.limit) : query.limit(*sent.limit);
     else if (sent.limitToLast) firestore::throwInvalidArgument(QStringLiteral("Invalid query. limitToLast() needs a limit"));
-    if (query.definition().limitToLast && query.definition().orderBy.empty())
+    QueryDefinition checked = query.definition();
+    if (checked.limitToLast && checked.orderBy.empty())
         firestore::throwInvalidArgument(QStringLiteral("Invalid query. limitToLast() needs at least one orderBy() clause"));
-    return query.definition();
+    // Cursors as a client makes them from values or from a snapshot: a value for each of the
+    // first orderings of the full order, a document reference where it is the document id.
+    const std::vector<firestore::OrderBy> order = checked.fullOrder();
+    for (const std::optional<firestore::Bound>* bound : {&sent.startAt, &sent.endAt}) {
+        if (!*bound) continue;
+        const firestore::ValueList& values = (*bound)->values;
+        if (values.empty() || values.size() > order.size())
+            firestore::throwInvalidArgument(QStringLiteral("Invalid query. A cursor holds one value for each ordering"));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (values[i].isFieldValue())
+                firestore::throwInvalidArgument(QStringLiteral("Invalid query. FieldValue instructions cannot be cursor values"));
+            if (order[i].field.isDocumentId()) {
+                const auto* reference = values[i].getIf<firestore::DocumentPathValue>();
+                if (!reference || !checked.coversPath(firestore::resource_path::requireDocumentPath(reference->path)))
+                    firestore::throwInvalidArgument(QStringLiteral("Invalid query. A document id cursor names a document of the query"));
+            }
+        }
+    }
+    checked.startAt = sent.startAt;
+    checked.endAt = sent.endAt;
+    return checked;
 }
 
 std::vector<Write> sessionCheckedWrites(const QCborMap& m, const QString& field)
