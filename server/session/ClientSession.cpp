@@ -211,7 +211,8 @@ struct ClientSession::State {
         closedWith = code;
         qCInfo(lcSession) << "closing a session:" << static_cast<int>(code) << reason;
         dropListeners();
-        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+        // A close frame's reason holds at most 123 bytes.
+        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason.left(60));
         // Its close frame would wait behind everything it did not read.
         if (code == CloseCode::SlowConsumer) socket->abort();
         notifyEnded();
