@@ -5,7 +5,7 @@
 #include "tools/organizer-role/OrganizerRole.h"
 
 #include "features/accounts/data/RolesRepository.h"
-#include "platform/auth/embedded/AccountStore.h"
+#include "platform/auth/embedded/JsonAccountStore.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/platform/backend/BackendFixture.h"
 
@@ -109,9 +109,9 @@ TEST_F(OrganizerRoleTest, nothingIsWrittenForAnAccountThatIsNotThereOrAUidThatIs
     forged.record.uid = QStringLiteral("../roles/x");
     forged.record.email = QStringLiteral("forged@example.com");
     {
-        auth::AccountStore store(QDir(dir.path()).filePath(QStringLiteral("auth")));
+        auth::JsonAccountStore store(QDir(dir.path()).filePath(QStringLiteral("auth")));
         ASSERT_TRUE(store.load(nullptr));
-        ASSERT_TRUE(store.put(forged));
+        ASSERT_EQ(store.put(forged), auth::AccountStore::PutResult::stored);
     }
 
     const struct {

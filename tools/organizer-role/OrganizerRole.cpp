@@ -1,6 +1,6 @@
 #include "tools/organizer-role/OrganizerRole.h"
 
-#include "platform/auth/embedded/AccountStore.h"
+#include "platform/auth/embedded/JsonAccountStore.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/DatabaseThread.h"
@@ -52,10 +52,10 @@ AccountMatch findRoleAccount(const QString& dataDir, const RoleAccount& account)
     if (!QFileInfo(folder.filePath(QLatin1String(kRoleAccountsFile))).isFile()) {
         return {std::nullopt, QStringLiteral("no account has signed in with this data folder yet")};
     }
-    auth::AccountStore store(folder.path());
+    auth::JsonAccountStore store(folder.path());
     QString error;
     if (!store.load(&error)) return {std::nullopt, error};
-    const auth::AccountStore::Account* found = email.isEmpty() ? store.find(account.uid) : store.findByEmail(email);
+    const std::optional<auth::AccountStore::Account> found = email.isEmpty() ? store.find(account.uid) : store.findByEmail(email);
     if (!found) {
         return {std::nullopt, email.isEmpty() ? QStringLiteral("no account has this uid")
                                               : QStringLiteral("no account has this e-mail address")};

@@ -1,6 +1,6 @@
 #include "tools/template-seed/TemplateSeed.h"
 
-#include "platform/auth/embedded/AccountStore.h"
+#include "platform/auth/embedded/JsonAccountStore.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/FirestoreException.h"
@@ -56,11 +56,11 @@ QString seedTextField(const std::optional<embedded::StoredDocument>& document, c
 }
 
 // The data folder's sign-in accounts; none when nobody signed in with it (or it cannot be read).
-std::optional<auth::AccountStore> seedAccounts(const QString& dataDir)
+std::optional<auth::JsonAccountStore> seedAccounts(const QString& dataDir)
 {
     const QDir folder(QDir(dataDir).filePath(QLatin1String(kSeedSignInFolder)));
     if (!QFileInfo(folder.filePath(QLatin1String(kSeedAccountsFile))).isFile()) return std::nullopt;
-    auth::AccountStore store(folder.path());
+    auth::JsonAccountStore store(folder.path());
     if (!store.load(nullptr)) return std::nullopt;
     return store;
 }
@@ -75,7 +75,7 @@ SeedAuthor seedAuthorOf(backend::EmbeddedBackend& backend, embedded::EmbeddedBac
                         const std::optional<embedded::StoredDocument>& wall, const QString& named)
 {
     SeedAuthor author;
-    const std::optional<auth::AccountStore> accounts = seedAccounts(backend.dataDir());
+    const std::optional<auth::JsonAccountStore> accounts = seedAccounts(backend.dataDir());
     const QString wanted = named.trimmed();
     QString uid;
     if (wanted.isEmpty()) {
@@ -85,7 +85,7 @@ SeedAuthor seedAuthorOf(backend::EmbeddedBackend& backend, embedded::EmbeddedBac
             return author;
         }
     } else if (wanted.contains(QLatin1Char('@'))) {
-        const auth::AccountStore::Account* account = accounts ? accounts->findByEmail(wanted) : nullptr;
+        const std::optional<auth::AccountStore::Account> account = accounts ? accounts->findByEmail(wanted) : std::nullopt;
         if (!account) {
             author.error = QStringLiteral("no account of this data folder has this e-mail address");
             return author;
@@ -100,7 +100,7 @@ SeedAuthor seedAuthorOf(backend::EmbeddedBackend& backend, embedded::EmbeddedBac
         return author;
     }
     author.uid = *checked;
-    if (const auth::AccountStore::Account* account = accounts ? accounts->find(author.uid) : nullptr) {
+    if (const std::optional<auth::AccountStore::Account> account = accounts ? accounts->find(author.uid) : std::nullopt) {
         if (account->record.displayName) author.name = account->record.displayName->trimmed();
     }
     if (author.name.isEmpty()) author.name = seedTextField(database.document(QStringLiteral("users/") + author.uid), "displayName");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/auth/AccountService.h"
 #include "platform/auth/AuthEngine.h"
-#include "platform/auth/embedded/AccountStore.h"
+#include "platform/auth/embedded/JsonAccountStore.h"
+#include "platform/auth/embedded/SessionFile.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -15,15 +17,6 @@
 
 namespace vrex::auth {
 
-// A provider whose ID tokens the embedded service accepts as credentials: tokens signed (HS256)
-// with `key`, issued by `issuer` for `audience` (the OAuth client id).
-struct TrustedProvider {
-    QString providerId;
-    QByteArray key;
-    QString issuer;
-    QString audience;
-};
-
 struct EmbeddedAuthOptions {
     QString folder;          // where accounts and the session are kept
     QByteArray tokenKey;     // signs this service's own ID tokens
@@ -34,10 +27,9 @@ struct EmbeddedAuthOptions {
     std::chrono::seconds idTokenRefreshMargin{std::chrono::minutes(5)};
 };
 
-// The sign-in service that runs in the process: accounts keyed by the provider identities that
-// signed in, one persisted session, ID tokens of its own. Provider credentials are checked
-// (signature, issuer, audience, expiry) before anything else happens. It does not run any
-// provider's own flow (Apple's, for instance): those answer "operation-not-allowed".
+// The sign-in service that runs in the process: the account service over the JSON accounts, one
+// persisted session, ID tokens of its own. It does not run any provider's own flow (Apple's, for
+// instance): those answer "operation-not-allowed".
 class EmbeddedAuthEngine final : public AuthEngine {
 public:
     // Opens the service's folder; nullptr (with the reason in `error`) when it cannot be read.
@@ -69,27 +61,17 @@ public:
     void failNextCall(const QString& code);
 
 private:
-    struct ProviderIdentity {
-        QString providerId;
-        QString uid;
-        std::optional<QString> email;
-        bool emailVerified = false;
-        std::optional<QString> displayName;
-        std::optional<QString> photoURL;
-    };
-
     explicit EmbeddedAuthEngine(EmbeddedAuthOptions options);
 
     void throwInjectedFailure();
-    ProviderIdentity verifyCredential(const AuthCredential& credential) const;
     // The account of the session's user; throws unless `uid` holds the session.
-    const AccountStore::Account& sessionAccount(const QString& uid) const;
-    void save(const AccountStore::Account& account);
+    AccountStore::Account sessionAccount(const QString& uid) const;
     void startSession(const QString& uid);
-    IdToken mint(const AccountStore::Account& account) const;
 
     EmbeddedAuthOptions options_;
-    AccountStore store_;
+    std::shared_ptr<JsonAccountStore> store_;
+    SessionFile session_;
+    AccountService service_;
     std::optional<IdToken> token_;  // the session's current ID token
     std::optional<QString> injectedFailure_;
 };

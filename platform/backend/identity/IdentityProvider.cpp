@@ -2,6 +2,7 @@
 
 #include "platform/backend/http/FormData.h"
 #include "platform/backend/identity/AuthorizationPage.h"
+#include "platform/backend/identity/JsonLocalAccounts.h"
 #include "platform/backend/identity/Pkce.h"
 #include "platform/clock/Clock.h"
 #include "platform/crypto/ConstantTime.h"
@@ -52,6 +53,11 @@ HttpResponse htmlResponse(int status, const QByteArray& html)
     return response;
 }
 
+QString finishedSignInText()
+{
+    return QStringLiteral("This sign-in has expired or is already finished. Start it again from the app.");
+}
+
 HttpResponse errorPage(int status, const QString& message)
 {
     return htmlResponse(status, renderErrorPage(message));
@@ -93,12 +99,16 @@ std::shared_ptr<IdentityProvider> IdentityProvider::open(IdentityProviderOptions
         if (error) *error = QStringLiteral("cannot create ") + provider->options_.folder;
         return nullptr;
     }
-    if (!provider->accounts_.load(error)) return nullptr;
+    if (!provider->accounts_) {
+        auto json = std::make_shared<JsonLocalAccounts>(QDir(provider->options_.folder).filePath(QLatin1String(kAccountsFile)));
+        if (!json->load(error)) return nullptr;
+        provider->accounts_ = std::move(json);
+    }
     return provider;
 }
 
 IdentityProvider::IdentityProvider(IdentityProviderOptions options)
-    : options_(std::move(options)), accounts_(QDir(options_.folder).filePath(QLatin1String(kAccountsFile)))
+    : options_(std::move(options)), accounts_(options_.accounts)
 {
 }
 
@@ -119,10 +129,10 @@ QCoro::Task<HttpResponse> IdentityProvider::respond(HttpRequest request)
     dropExpired();
     if (request.encodedPath == QLatin1String(kTokenPath)) {
         if (request.method != "POST") co_return HttpResponse::text(405, "use POST");
-        co_return token(request);
+        co_return co_await token(request);
     }
-    if (request.method == "GET" || request.method == "HEAD") co_return authorize(request);
-    if (request.method == "POST") co_return choose(request);
+    if (request.method == "GET" || request.method == "HEAD") co_return co_await authorize(request);
+    if (request.method == "POST") co_return co_await choose(request);
     co_return HttpResponse::text(405, "use GET or POST");
 }
 
@@ -133,17 +143,17 @@ bool IdentityProvider::isAllowedRedirect(const QUrl& uri) const
     return uri.scheme().compare(redirectSchemeFor(options_.clientId), Qt::CaseInsensitive) == 0;
 }
 
-HttpResponse IdentityProvider::authorize(const HttpRequest& request)
+QCoro::Task<HttpResponse> IdentityProvider::authorize(const HttpRequest& request)
 {
     const auto parameters = parseFormData(request.encodedQuery);
-    if (!parameters) return errorPage(400, QStringLiteral("The sign-in request repeats a parameter."));
+    if (!parameters) co_return errorPage(400, QStringLiteral("The sign-in request repeats a parameter."));
     if (parameters->value(QStringLiteral("client_id")) != options_.clientId) {
-        return errorPage(400, QStringLiteral("The sign-in request names an app that is not known here."));
+        co_return errorPage(400, QStringLiteral("The sign-in request names an app that is not known here."));
     }
     // Until the redirect URI is known to be the app's, nothing may be sent to it.
     const QUrl redirect(parameters->value(QStringLiteral("redirect_uri")), QUrl::StrictMode);
     if (!isAllowedRedirect(redirect)) {
-        return errorPage(400, QStringLiteral("The sign-in request names a return address that is not allowed."));
+        co_return errorPage(400, QStringLiteral("The sign-in request names a return address that is not allowed."));
     }
 
     const QString state = parameters->value(QStringLiteral("state"));
@@ -153,15 +163,15 @@ HttpResponse IdentityProvider::authorize(const HttpRequest& request)
                                                                 {QStringLiteral("state"), state}}));
     };
     if (parameters->value(QStringLiteral("response_type")) != QLatin1String("code")) {
-        return refuse("unsupported_response_type", QStringLiteral("Only the code flow is supported."));
+        co_return refuse("unsupported_response_type", QStringLiteral("Only the code flow is supported."));
     }
     const QString challenge = parameters->value(QStringLiteral("code_challenge"));
     if (parameters->value(QStringLiteral("code_challenge_method")) != QLatin1String("S256") ||
         !isValidPkceChallenge(challenge)) {
-        return refuse("invalid_request", QStringLiteral("PKCE with the S256 method is required."));
+        co_return refuse("invalid_request", QStringLiteral("PKCE with the S256 method is required."));
     }
     if (!parameters->value(QStringLiteral("scope")).split(QLatin1Char(' ')).contains(QStringLiteral("openid"))) {
-        return refuse("invalid_scope", QStringLiteral("The openid scope is required."));
+        co_return refuse("invalid_scope", QStringLiteral("The openid scope is required."));
     }
 
     while (pending_.size() >= kMaxPending) {
@@ -172,32 +182,33 @@ HttpResponse IdentityProvider::authorize(const HttpRequest& request)
     }
     const QString requestId = crypto::randomToken(24);
     pending_.insert(requestId, PendingRequest{redirect, state, challenge, now().addSecs(options_.requestLifetime.count())});
-    return signInPage(requestId);
+    co_return co_await signInPage(requestId);
 }
 
-HttpResponse IdentityProvider::choose(const HttpRequest& request)
+QCoro::Task<HttpResponse> IdentityProvider::choose(const HttpRequest& request)
 {
-    if (request.mediaType() != kFormType) return errorPage(415, QStringLiteral("The form was sent in an unknown format."));
+    if (request.mediaType() != kFormType) co_return errorPage(415, QStringLiteral("The form was sent in an unknown format."));
     const auto form = parseFormData(request.body);
-    if (!form) return errorPage(400, QStringLiteral("The form repeats a field."));
+    if (!form) co_return errorPage(400, QStringLiteral("The form repeats a field."));
     const QString requestId = form->value(QStringLiteral("request"));
     const auto found = pending_.constFind(requestId);
     if (requestId.isEmpty() || found == pending_.constEnd()) {
-        return errorPage(400, QStringLiteral("This sign-in has expired or is already finished. Start it again from the app."));
+        co_return errorPage(400, finishedSignInText());
     }
     const PendingRequest pending = *found;
     const QString action = form->value(QStringLiteral("action"));
 
     if (action == QLatin1String("cancel")) {
         pending_.remove(requestId);
-        return HttpResponse::seeOther(withParameters(
+        co_return HttpResponse::seeOther(withParameters(
             pending.redirectUri, {{QStringLiteral("error"), QStringLiteral("access_denied")}, {QStringLiteral("state"), pending.state}}));
     }
     if (action == QLatin1String("choose")) {
-        const LocalAccounts::Account* account = accounts_.find(form->value(QStringLiteral("account")));
-        if (!account) return signInPage(requestId, QStringLiteral("Pick one of the accounts shown."));
-        pending_.remove(requestId);
-        return redirectWithCode(pending, account->subject);
+        const std::optional<LocalAccounts::Account> account = co_await accounts_->find(form->value(QStringLiteral("account")));
+        if (!account) co_return co_await signInPage(requestId, QStringLiteral("Pick one of the accounts shown."));
+        // The request is used once, also by forms sent twice while the account was looked up.
+        if (!pending_.remove(requestId)) co_return errorPage(400, finishedSignInText());
+        co_return redirectWithCode(pending, account->subject);
     }
     if (action == QLatin1String("create")) {
         const QString name = form->value(QStringLiteral("name")).trimmed();
@@ -207,20 +218,27 @@ HttpResponse IdentityProvider::choose(const HttpRequest& request)
             problem = QStringLiteral("Enter a display name of at most %1 characters.").arg(LocalAccounts::kMaxNameLength);
         } else if (!isPlausibleEmail(email)) {
             problem = QStringLiteral("Enter a valid e-mail address.");
-        } else if (accounts_.findByEmail(email)) {
-            problem = QStringLiteral("An account with this e-mail address exists already: pick it above.");
+        }
+        std::optional<LocalAccounts::Account> account;
+        if (problem.isEmpty()) {
+            // The store's unique address decides, also against a form sent to another server.
+            const LocalAccounts::Created created = co_await accounts_->create(name, email);
+            if (created.emailTaken) {
+                problem = QStringLiteral("An account with this e-mail address exists already: pick it above.");
+            } else if (!created.account) {
+                co_return errorPage(500, QStringLiteral("The account could not be saved."));
+            }
+            account = created.account;
         }
         if (!problem.isEmpty()) {
-            HttpResponse response = signInPage(requestId, problem, name, email);
+            HttpResponse response = co_await signInPage(requestId, problem, name, email);
             response.status = 400;
-            return response;
+            co_return response;
         }
-        const auto account = accounts_.create(name, email);
-        if (!account) return errorPage(500, QStringLiteral("The account could not be saved."));
-        pending_.remove(requestId);
-        return redirectWithCode(pending, account->subject);
+        if (!pending_.remove(requestId)) co_return errorPage(400, finishedSignInText());
+        co_return redirectWithCode(pending, account->subject);
     }
-    return signInPage(requestId, QStringLiteral("Pick an account or create one."));
+    co_return co_await signInPage(requestId, QStringLiteral("Pick an account or create one."));
 }
 
 HttpResponse IdentityProvider::redirectWithCode(const PendingRequest& pending, const QString& subject)
@@ -238,34 +256,34 @@ HttpResponse IdentityProvider::redirectWithCode(const PendingRequest& pending, c
         withParameters(pending.redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), pending.state}}));
 }
 
-HttpResponse IdentityProvider::token(const HttpRequest& request)
+QCoro::Task<HttpResponse> IdentityProvider::token(const HttpRequest& request)
 {
     if (request.mediaType() != kFormType) {
-        return oauthError(400, "invalid_request", QStringLiteral("The request must be form-encoded."));
+        co_return oauthError(400, "invalid_request", QStringLiteral("The request must be form-encoded."));
     }
     const auto form = parseFormData(request.body);
-    if (!form) return oauthError(400, "invalid_request", QStringLiteral("The request repeats a parameter."));
+    if (!form) co_return oauthError(400, "invalid_request", QStringLiteral("The request repeats a parameter."));
     if (form->value(QStringLiteral("grant_type")) != QLatin1String("authorization_code")) {
-        return oauthError(400, "unsupported_grant_type", QStringLiteral("Only authorization_code is supported."));
+        co_return oauthError(400, "unsupported_grant_type", QStringLiteral("Only authorization_code is supported."));
     }
     if (form->value(QStringLiteral("client_id")) != options_.clientId) {
-        return oauthError(401, "invalid_client", QStringLiteral("The client is not known here."));
+        co_return oauthError(401, "invalid_client", QStringLiteral("The client is not known here."));
     }
     // A code is taken out at its first use, whatever happens next: it never works twice.
     const auto issued = codes_.take(form->value(QStringLiteral("code")));
     if (issued.subject.isEmpty() || issued.expiresAt <= now()) {
-        return oauthError(400, "invalid_grant", QStringLiteral("The code is invalid, expired or already used."));
+        co_return oauthError(400, "invalid_grant", QStringLiteral("The code is invalid, expired or already used."));
     }
     if (QUrl(form->value(QStringLiteral("redirect_uri")), QUrl::StrictMode) != issued.redirectUri) {
-        return oauthError(400, "invalid_grant", QStringLiteral("The redirect URI differs from the one of the sign-in."));
+        co_return oauthError(400, "invalid_grant", QStringLiteral("The redirect URI differs from the one of the sign-in."));
     }
     const QString verifier = form->value(QStringLiteral("code_verifier"));
     if (!isValidPkceVerifier(verifier) ||
         !crypto::constantTimeEquals(pkceChallenge(verifier).toLatin1(), issued.challenge.toLatin1())) {
-        return oauthError(400, "invalid_grant", QStringLiteral("The code verifier does not match the challenge."));
+        co_return oauthError(400, "invalid_grant", QStringLiteral("The code verifier does not match the challenge."));
     }
-    const LocalAccounts::Account* account = accounts_.find(issued.subject);
-    if (!account) return oauthError(400, "invalid_grant", QStringLiteral("The account no longer exists."));
+    const std::optional<LocalAccounts::Account> account = co_await accounts_->find(issued.subject);
+    if (!account) co_return oauthError(400, "invalid_grant", QStringLiteral("The account no longer exists."));
 
     HttpResponse response = HttpResponse::json(
         200, QJsonObject{{QStringLiteral("id_token"), idTokenFor(*account)},
@@ -273,7 +291,7 @@ HttpResponse IdentityProvider::token(const HttpRequest& request)
                          {QStringLiteral("expires_in"), static_cast<qint64>(options_.idTokenLifetime.count())},
                          {QStringLiteral("scope"), QStringLiteral("openid email profile")}});
     response.setHeader("Pragma", "no-cache");
-    return response;
+    co_return response;
 }
 
 QString IdentityProvider::idTokenFor(const LocalAccounts::Account& account) const
@@ -292,11 +310,12 @@ QString IdentityProvider::idTokenFor(const LocalAccounts::Account& account) cons
         options_.signingKey);
 }
 
-HttpResponse IdentityProvider::signInPage(const QString& requestId, const QString& error, const QString& name,
-                                          const QString& email) const
+QCoro::Task<HttpResponse> IdentityProvider::signInPage(QString requestId, QString error, QString name,
+                                                       QString email) const
 {
-    return htmlResponse(200, renderAuthorizationPage(
-                                 AuthorizationPageModel{requestId, options_.clientName, accounts_.all(), error, name, email}));
+    const QList<LocalAccounts::Account> accounts = co_await accounts_->all();
+    const AuthorizationPageModel model{requestId, options_.clientName, accounts, error, name, email};
+    co_return htmlResponse(200, renderAuthorizationPage(model));
 }
 
 void IdentityProvider::dropExpired()

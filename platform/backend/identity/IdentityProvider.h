@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace vrex::backend {
@@ -24,6 +25,8 @@ struct IdentityProviderOptions {
     std::chrono::seconds requestLifetime{std::chrono::minutes(10)};
     std::chrono::seconds codeLifetime{std::chrono::minutes(5)};
     std::chrono::seconds idTokenLifetime{std::chrono::hours(1)};
+    // The people it knows; by default the JSON file in `folder`.
+    std::shared_ptr<LocalAccounts> accounts;
 };
 
 // The embedded OAuth 2.0 identity provider for installed applications, on the loopback server:
@@ -52,7 +55,7 @@ public:
     bool accepts(const HttpRequest& request) const override;
     QCoro::Task<HttpResponse> respond(HttpRequest request) override;
 
-    const LocalAccounts& accounts() const { return accounts_; }
+    LocalAccounts& accounts() const { return *accounts_; }
 
 private:
     struct PendingRequest {
@@ -70,19 +73,19 @@ private:
 
     explicit IdentityProvider(IdentityProviderOptions options);
 
-    HttpResponse authorize(const HttpRequest& request);
-    HttpResponse choose(const HttpRequest& request);
-    HttpResponse token(const HttpRequest& request);
+    QCoro::Task<HttpResponse> authorize(const HttpRequest& request);
+    QCoro::Task<HttpResponse> choose(const HttpRequest& request);
+    QCoro::Task<HttpResponse> token(const HttpRequest& request);
 
-    HttpResponse signInPage(const QString& requestId, const QString& error = {}, const QString& name = {},
-                            const QString& email = {}) const;
+    QCoro::Task<HttpResponse> signInPage(QString requestId, QString error = {}, QString name = {},
+                                         QString email = {}) const;
     HttpResponse redirectWithCode(const PendingRequest& pending, const QString& subject);
     bool isAllowedRedirect(const QUrl& uri) const;
     QString idTokenFor(const LocalAccounts::Account& account) const;
     void dropExpired();
 
     IdentityProviderOptions options_;
-    LocalAccounts accounts_;
+    std::shared_ptr<LocalAccounts> accounts_;
     QHash<QString, PendingRequest> pending_;
     QHash<QString, IssuedCode> codes_;
 };

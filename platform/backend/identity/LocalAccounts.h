@@ -4,13 +4,17 @@
 #include <QList>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 namespace vrex::backend {
 
-// The people the embedded identity provider knows: picked or created on its sign-in page and
-// kept in one JSON file (owner-only: it holds e-mail addresses). They stand in for the
-// provider's own accounts; the sign-in service keeps its users apart from them.
+// The people the identity provider knows: picked or created on its sign-in page. They stand in
+// for the provider's own accounts; the sign-in service keeps its users apart from them. The app
+// keeps them in one JSON file (`JsonLocalAccounts`), vrex-server in PostgreSQL
+// (`PgLocalAccounts`), so each call is awaited: the provider's pages never wait on a database.
+// E-mail addresses are unique regardless of case.
 class LocalAccounts {
 public:
     struct Account {
@@ -20,25 +24,22 @@ public:
         QDateTime createdAt;
     };
 
+    struct Created {
+        std::optional<Account> account;  // none when it was not made
+        bool emailTaken = false;         // another account has the address
+    };
+
     // What the sign-in page accepts for a new account.
     static constexpr int kMaxNameLength = 100;
     static constexpr int kMaxEmailLength = 254;
 
-    explicit LocalAccounts(QString file);
+    virtual ~LocalAccounts() = default;
 
-    // Reads the file; a missing file is no accounts. Fails on an unreadable or damaged one.
-    bool load(QString* error);
-
-    const QList<Account>& all() const { return accounts_; }
-    const Account* find(const QString& subject) const;
-    const Account* findByEmail(const QString& email) const;  // case-insensitive
-
-    // A new account, written before it is kept; none when it could not be written.
-    std::optional<Account> create(const QString& name, const QString& email);
-
-private:
-    QString file_;
-    QList<Account> accounts_;
+    // Oldest first.
+    virtual QCoro::Task<QList<Account>> all() const = 0;
+    virtual QCoro::Task<std::optional<Account>> find(QString subject) const = 0;
+    virtual QCoro::Task<std::optional<Account>> findByEmail(QString email) const = 0;  // case-insensitive
+    virtual QCoro::Task<Created> create(QString name, QString email) = 0;
 };
 
 }  // namespace vrex::backend

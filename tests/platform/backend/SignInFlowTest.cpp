@@ -49,7 +49,7 @@ protected:
 
     QList<QPair<QString, QString>> chooseFirstAccount() const
     {
-        return {{"action", "choose"}, {"account", backend->identityProvider().accounts().all().first().subject}};
+        return {{"action", "choose"}, {"account", awaitTask(backend->identityProvider().accounts().all()).first().subject}};
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(SignInFlowTest, ABrowserSignInEndsWithTheSignedInUser)
     EXPECT_EQ(current->email(), "jana@example.com");
     ASSERT_EQ(current->providerData().size(), 1);
     EXPECT_EQ(current->providerData()[0].providerId, "google.com");
-    EXPECT_EQ(current->providerData()[0].uid, backend->identityProvider().accounts().all().first().subject);
+    EXPECT_EQ(current->providerData()[0].uid, awaitTask(backend->identityProvider().accounts().all()).first().subject);
     EXPECT_EQ(state.events, (std::vector<std::string>{"none", current->uid().toStdString()}));
 
     // The next sign-in offers the account, and picking it signs the same user in.
@@ -109,7 +109,7 @@ TEST_F(SignInFlowTest, ABrowserSignInEndsWithTheSignedInUser)
     const HttpReply again = http.get(second.authorizationUrl(endpoints()));
     EXPECT_TRUE(again.body.contains("Jana Nováková"));
     EXPECT_TRUE(again.body.contains("jana@example.com"));
-    const QString subject = backend->identityProvider().accounts().all().first().subject;
+    const QString subject = awaitTask(backend->identityProvider().accounts().all()).first().subject;
     const QString secondCode = codeFor(second, {{"action", "choose"}, {"account", subject}});
     const QString secondToken = exchange(second, secondCode).json().value("id_token").toString();
     const auth::UserCredential returning =
@@ -250,7 +250,7 @@ TEST_F(SignInFlowTest, CancellingOrWaitingTooLongEndsTheRequest)
     const HttpReply forged = http.postForm(endpoints().authorizationEndpoint,
                                            {{"request", "guessed"}, {"action", "create"}, {"name", "X"}, {"email", "x@y.cz"}});
     EXPECT_EQ(forged.status, 400);
-    EXPECT_TRUE(backend->identityProvider().accounts().all().isEmpty());
+    EXPECT_TRUE(awaitTask(backend->identityProvider().accounts().all()).isEmpty());
 }
 
 TEST_F(SignInFlowTest, ThePageEscapesEverythingItShows)
@@ -283,7 +283,7 @@ TEST_F(SignInFlowTest, ThePageEscapesEverythingItShows)
                                                {"name", "Other"},
                                                {"email", "O'Brien@example.com"}});
     EXPECT_EQ(duplicate.status, 400);
-    EXPECT_EQ(backend->identityProvider().accounts().all().size(), 1);
+    EXPECT_EQ(awaitTask(backend->identityProvider().accounts().all()).size(), 1);
 }
 
 TEST_F(SignInFlowTest, SignOutReauthenticationAndDeletionThroughTheFlow)
@@ -331,7 +331,7 @@ TEST_F(SignInFlowTest, ThePagesFormsCarryItsOriginAndNoOtherOriginsPostIsTaken)
                                             {{"Origin", foreign}});
         EXPECT_EQ(refused.status, 403) << foreign.toStdString();
     }
-    EXPECT_TRUE(backend->identityProvider().accounts().all().isEmpty());
+    EXPECT_TRUE(awaitTask(backend->identityProvider().accounts().all()).isEmpty());
 
     const HttpReply sent = http.post(endpoints().authorizationEndpoint, form, "application/x-www-form-urlencoded",
                                      {{"Origin", "http://127.0.0.1:" + port}});

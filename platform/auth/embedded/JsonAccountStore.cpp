@@ -1,4 +1,4 @@
-#include "platform/auth/embedded/AccountStore.h"
+#include "platform/auth/embedded/JsonAccountStore.h"
 
 #include "platform/fs/OwnerOnlyFiles.h"
 
@@ -13,7 +13,6 @@ namespace vrex::auth {
 namespace {
 
 const char* const kAccountsFile = "accounts.json";
-const char* const kSessionFile = "session.json";
 
 QJsonValue optionalText(const std::optional<QString>& text)
 {
@@ -107,11 +106,25 @@ std::optional<QJsonObject> readJson(const QString& path, bool* ok)
     return document.object();
 }
 
+// Whether `a` and `b`, two different accounts, share an e-mail address or a provider identity.
+bool accountsCollide(const AccountStore::Account& a, const AccountStore::Account& b)
+{
+    if (a.record.email && b.record.email && a.record.email->compare(*b.record.email, Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    for (const UserInfo& mine : a.record.providerData) {
+        for (const UserInfo& theirs : b.record.providerData) {
+            if (mine.providerId == theirs.providerId && mine.uid == theirs.uid) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-AccountStore::AccountStore(QString folder) : folder_(std::move(folder)) {}
+JsonAccountStore::JsonAccountStore(QString folder) : folder_(std::move(folder)) {}
 
-bool AccountStore::load(QString* error)
+bool JsonAccountStore::load(QString* error)
 {
     if (!fs::makeOwnerOnlyPath(folder_)) {
         if (error) *error = QStringLiteral("cannot create ") + folder_;
@@ -132,59 +145,55 @@ bool AccountStore::load(QString* error)
             if (auto account = fromJson(v.toObject())) accounts_.push_back(std::move(*account));
         }
     }
-
-    const auto session = readJson(QDir(folder_).filePath(QLatin1String(kSessionFile)), &ok);
-    session_.reset();
-    // A damaged session file only means nobody stays signed in.
-    if (ok && session) {
-        const QString uid = session->value(QStringLiteral("uid")).toString();
-        const auto authTime = readTime(*session, "authTime");
-        if (!uid.isEmpty() && authTime) session_ = Session{uid, *authTime};
-    }
     return true;
 }
 
-const AccountStore::Account* AccountStore::find(const QString& uid) const
+std::optional<AccountStore::Account> JsonAccountStore::find(const QString& uid) const
 {
     for (const Account& a : accounts_) {
-        if (a.record.uid == uid) return &a;
+        if (a.record.uid == uid) return a;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-const AccountStore::Account* AccountStore::findByProvider(const QString& providerId, const QString& providerUid) const
+std::optional<AccountStore::Account> JsonAccountStore::findByProvider(const QString& providerId,
+                                                                      const QString& providerUid) const
 {
     for (const Account& a : accounts_) {
         for (const UserInfo& info : a.record.providerData) {
-            if (info.providerId == providerId && info.uid == providerUid) return &a;
+            if (info.providerId == providerId && info.uid == providerUid) return a;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-const AccountStore::Account* AccountStore::findByEmail(const QString& email) const
+std::optional<AccountStore::Account> JsonAccountStore::findByEmail(const QString& email) const
 {
     for (const Account& a : accounts_) {
-        if (a.record.email && a.record.email->compare(email, Qt::CaseInsensitive) == 0) return &a;
+        if (a.record.email && a.record.email->compare(email, Qt::CaseInsensitive) == 0) return a;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-bool AccountStore::put(const Account& account)
+AccountStore::PutResult JsonAccountStore::put(const Account& account)
 {
     std::vector<Account> next = accounts_;
-    auto it = std::find_if(next.begin(), next.end(), [&](const Account& a) { return a.record.uid == account.record.uid; });
-    if (it != next.end()) {
-        *it = account;
-    } else {
-        next.push_back(account);
+    bool replaced = false;
+    for (Account& a : next) {
+        if (a.record.uid == account.record.uid) {
+            a = account;
+            replaced = true;
+        } else if (accountsCollide(a, account)) {
+            return PutResult::conflict;
+        }
     }
-    if (!writeAccounts(next)) return false;
+    if (!replaced) next.push_back(account);
+    if (!writeAccounts(next)) return PutResult::failed;
     accounts_ = std::move(next);
-    return true;
+    return PutResult::stored;
 }
 
-bool AccountStore::remove(const QString& uid)
+bool JsonAccountStore::remove(const QString& uid)
 {
     std::vector<Account> next = accounts_;
     next.erase(std::remove_if(next.begin(), next.end(), [&](const Account& a) { return a.record.uid == uid; }),
@@ -194,27 +203,12 @@ bool AccountStore::remove(const QString& uid)
     return true;
 }
 
-bool AccountStore::setSession(std::optional<Session> session)
-{
-    if (!writeSession(session)) return false;
-    session_ = std::move(session);
-    return true;
-}
-
-bool AccountStore::writeAccounts(const std::vector<Account>& accounts) const
+bool JsonAccountStore::writeAccounts(const std::vector<Account>& accounts) const
 {
     QJsonArray list;
     for (const Account& a : accounts) list.append(toJson(a));
     return writeJson(QDir(folder_).filePath(QLatin1String(kAccountsFile)),
                      QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("accounts"), list}}));
-}
-
-bool AccountStore::writeSession(const std::optional<Session>& session) const
-{
-    const QString path = QDir(folder_).filePath(QLatin1String(kSessionFile));
-    if (!session) return !QFile::exists(path) || QFile::remove(path);
-    return writeJson(path, QJsonDocument(QJsonObject{{QStringLiteral("uid"), session->uid},
-                                                     {QStringLiteral("authTime"), timeValue(session->authTime)}}));
 }
 
 }  // namespace vrex::auth

@@ -1,4 +1,4 @@
-#include "platform/backend/identity/LocalAccounts.h"
+#include "platform/backend/identity/JsonLocalAccounts.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/crypto/SecureRandom.h"
@@ -13,13 +13,13 @@ namespace vrex::backend {
 
 namespace {
 
-constexpr int kSubjectLength = 21;
+constexpr int kJsonSubjectLength = 21;
 
 }  // namespace
 
-LocalAccounts::LocalAccounts(QString file) : file_(std::move(file)) {}
+JsonLocalAccounts::JsonLocalAccounts(QString file) : file_(std::move(file)) {}
 
-bool LocalAccounts::load(QString* error)
+bool JsonLocalAccounts::load(QString* error)
 {
     accounts_.clear();
     QFile file(file_);
@@ -44,25 +44,36 @@ bool LocalAccounts::load(QString* error)
     return true;
 }
 
-const LocalAccounts::Account* LocalAccounts::find(const QString& subject) const
+QCoro::Task<QList<LocalAccounts::Account>> JsonLocalAccounts::all() const
 {
-    for (const Account& a : accounts_) {
-        if (a.subject == subject) return &a;
-    }
-    return nullptr;
+    co_return QList<Account>(accounts_);
 }
 
-const LocalAccounts::Account* LocalAccounts::findByEmail(const QString& email) const
+QCoro::Task<std::optional<LocalAccounts::Account>> JsonLocalAccounts::find(QString subject) const
 {
     for (const Account& a : accounts_) {
-        if (a.email.compare(email, Qt::CaseInsensitive) == 0) return &a;
+        if (a.subject == subject) co_return std::optional<Account>(a);
     }
-    return nullptr;
+    co_return std::nullopt;
 }
 
-std::optional<LocalAccounts::Account> LocalAccounts::create(const QString& name, const QString& email)
+std::optional<LocalAccounts::Account> JsonLocalAccounts::byEmail(const QString& email) const
 {
-    const Account account{crypto::randomString(kSubjectLength, u"0123456789"), name, email,
+    for (const Account& a : accounts_) {
+        if (a.email.compare(email, Qt::CaseInsensitive) == 0) return a;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<LocalAccounts::Account>> JsonLocalAccounts::findByEmail(QString email) const
+{
+    co_return byEmail(email);
+}
+
+QCoro::Task<LocalAccounts::Created> JsonLocalAccounts::create(QString name, QString email)
+{
+    if (byEmail(email)) co_return Created{std::nullopt, true};
+    const Account account{crypto::randomString(kJsonSubjectLength, u"0123456789"), name, email,
                           clock::Clock::current().now().toUTC()};
     QList<Account> next = accounts_;
     next.append(account);
@@ -76,9 +87,9 @@ std::optional<LocalAccounts::Account> LocalAccounts::create(const QString& name,
     }
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("accounts"), list}}).toJson();
-    if (!fs::writeOwnerOnlyFileAtomically(file_, bytes)) return std::nullopt;
+    if (!fs::writeOwnerOnlyFileAtomically(file_, bytes)) co_return Created{};
     accounts_ = std::move(next);
-    return account;
+    co_return Created{account, false};
 }
 
 }  // namespace vrex::backend

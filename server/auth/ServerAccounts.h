@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/auth/AccountService.h"
+#include "platform/backend/http/RouteHandler.h"
+#include "platform/backend/identity/LocalAccounts.h"
+#include "platform/postgres/PgSchema.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vrex::server {
+
+class TokenService;
+
+struct ServerAccountsOptions {
+    QString database;  // libpq connection string
+    QString dataDir;   // holds auth/token.key, the key that signs the service's ID tokens
+    QString projectId;
+    QList<auth::TrustedProvider> providers;  // whose ID tokens sign people in
+    std::chrono::seconds idTokenLifetime{std::chrono::hours(1)};
+    std::chrono::seconds recentLoginWindow{std::chrono::minutes(5)};
+    std::chrono::seconds refreshTokenLifetime{std::chrono::hours(24 * 60)};
+};
+
+// vrex-server's accounts, assembled: the sign-in service's users and refresh tokens and the
+// identity provider's people in PostgreSQL, each on a connection of its own, and the token
+// service's routes over them.
+class ServerAccounts {
+public:
+    // The tables these accounts need (`vrex-server --init` creates them).
+    static std::vector<postgres::PgSchemaPart> schemaParts();
+
+    // Reads (or makes) the signing key; nullptr with the reason when it cannot. Connects on first use.
+    static std::shared_ptr<ServerAccounts> open(ServerAccountsOptions options, QString* error = nullptr);
+
+    std::shared_ptr<backend::RouteHandler> tokenRoutes() const { return routes_; }
+    // For `IdentityProviderOptions::accounts`.
+    std::shared_ptr<backend::LocalAccounts> identityAccounts() const { return people_; }
+    // The uid an ID token of this service proves, its account read to be sure it still may sign
+    // in: a short blocking read, meant for a connection's first message, not for every request.
+    std::optional<QString> verifiedUid(const QString& idToken) const;
+
+    TokenService& tokenService() const { return *tokens_; }
+
+private:
+    ServerAccounts() = default;
+
+    std::shared_ptr<auth::AccountService> service_;
+    std::shared_ptr<TokenService> tokens_;
+    std::shared_ptr<backend::RouteHandler> routes_;
+    std::shared_ptr<backend::LocalAccounts> people_;
+};
+
+}  // namespace vrex::server

@@ -1,0 +1,231 @@
+#include "server/auth/TokenRoutes.h"
+
+#include "platform/async/Worker.h"
+#include "platform/auth/AuthException.h"
+#include "server/auth/UserRecordJson.h"
+
+#include <QJsonDocument>
+
+#include <functional>
+
+namespace vrex::server {
+
+namespace {
+
+using backend::HttpRequest;
+using backend::HttpResponse;
+
+int statusOfAuthCode(const QString& code)
+{
+    using namespace auth::codes;
+    static const QHash<QString, int> statuses{
+        {kInvalidCredential, 400},   {kInvalidArgument, 400},      {kOperationNotAllowed, 400},
+        {kUserTokenExpired, 401},    {kRequiresRecentLogin, 401},  {kUserDisabled, 403},
+        {kUserMismatch, 403},        {kUserNotFound, 404},         {kAccountExistsWithDifferentCredential, 409},
+        {kCredentialAlreadyInUse, 409}, {kProviderAlreadyLinked, 409}, {kEmailAlreadyInUse, 409},
+        {kNetworkRequestFailed, 503}, {kTooManyRequests, 429},
+    };
+    return statuses.value(code, 500);
+}
+
+HttpResponse authErrorResponse(const auth::AuthException& failure)
+{
+    QJsonObject error{{QStringLiteral("code"), failure.code()}, {QStringLiteral("message"), failure.message()}};
+    if (failure.email()) error.insert(QStringLiteral("email"), *failure.email());
+    HttpResponse response = HttpResponse::json(statusOfAuthCode(failure.code()), QJsonObject{{QStringLiteral("error"), error}});
+    response.setHeader("Cache-Control", "no-store");
+    return response;
+}
+
+auth::AuthException badRequest(const QString& message)
+{
+    return auth::AuthException(QString::fromLatin1(auth::codes::kInvalidArgument), message);
+}
+
+HttpResponse tokensResponse(const TokenService::Tokens& tokens)
+{
+    QJsonObject body{{QStringLiteral("user"), userRecordToJson(tokens.signIn.user)},
+                     {QStringLiteral("isNewUser"), tokens.signIn.isNewUser},
+                     {QStringLiteral("providerId"), tokens.signIn.providerId},
+                     {QStringLiteral("idToken"), tokens.idToken.token},
+                     {QStringLiteral("expiresAt"), tokens.idToken.expirationTime.toMSecsSinceEpoch()}};
+    if (!tokens.refreshToken.isEmpty()) body.insert(QStringLiteral("refreshToken"), tokens.refreshToken);
+    HttpResponse response = HttpResponse::json(200, body);
+    response.setHeader("Cache-Control", "no-store");
+    return response;
+}
+
+HttpResponse userResponse(const auth::UserRecord& user)
+{
+    HttpResponse response = HttpResponse::json(200, QJsonObject{{QStringLiteral("user"), userRecordToJson(user)}});
+    response.setHeader("Cache-Control", "no-store");
+    return response;
+}
+
+QJsonObject jsonBodyOf(const HttpRequest& request)
+{
+    if (request.mediaType() != "application/json") throw badRequest(QStringLiteral("The body must be JSON."));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        throw badRequest(QStringLiteral("The body is not a JSON object."));
+    }
+    return document.object();
+}
+
+QString textField(const QJsonObject& body, const char* name)
+{
+    const QJsonValue value = body.value(QLatin1String(name));
+    if (!value.isString() || value.toString().isEmpty()) {
+        throw badRequest(QStringLiteral("The body needs the text \"%1\".").arg(QLatin1String(name)));
+    }
+    return value.toString();
+}
+
+auth::AuthCredential credentialOf(const QJsonObject& body)
+{
+    const QString providerId = textField(body, "providerId");
+    return auth::AuthCredential{providerId, providerId, textField(body, "idToken"),
+                                body.value(QStringLiteral("accessToken")).toString()};
+}
+
+// A field present is set: a text to it, null removes it; anything else is refused.
+void readProfileField(const QJsonObject& body, const char* name, bool* set, std::optional<QString>* value)
+{
+    const QJsonValue field = body.value(QLatin1String(name));
+    if (field.isUndefined()) return;
+    if (!field.isNull() && !field.isString()) {
+        throw badRequest(QStringLiteral("\"%1\" must be a text or null.").arg(QLatin1String(name)));
+    }
+    *set = true;
+    *value = field.isNull() ? std::nullopt : std::optional<QString>(field.toString());
+}
+
+auth::ProfileUpdate profileUpdateOf(const QJsonObject& body)
+{
+    auth::ProfileUpdate update;
+    readProfileField(body, "displayName", &update.setDisplayName, &update.displayName);
+    readProfileField(body, "photoURL", &update.setPhotoURL, &update.photoURL);
+    return update;
+}
+
+QString bearerTokenOf(const HttpRequest& request)
+{
+    const QByteArray authorization = request.header("Authorization");
+    if (!authorization.startsWith("Bearer ")) {
+        throw auth::AuthException(QString::fromLatin1(auth::codes::kUserTokenExpired),
+                                  QStringLiteral("The request carries no ID token."));
+    }
+    return QString::fromLatin1(authorization.mid(7).trimmed());
+}
+
+// "/v1/auth/users/<uid>" and "/v1/auth/users/<uid>/<action>": the uid (one path segment, as
+// sent) and the action, or nothing.
+struct UserPath {
+    QString uid;
+    QString action;
+};
+
+std::optional<UserPath> userPathOf(const QString& encodedPath)
+{
+    const QString prefix = QString::fromLatin1(TokenRoutes::kPrefix) + QStringLiteral("users/");
+    if (!encodedPath.startsWith(prefix)) return std::nullopt;
+    const QStringList parts = encodedPath.mid(prefix.size()).split(QLatin1Char('/'));
+    if (parts.size() > 2 || parts[0].isEmpty()) return std::nullopt;
+    // Uids are letters and digits: anything encoded is no uid of ours.
+    if (parts[0].contains(QLatin1Char('%'))) return std::nullopt;
+    return UserPath{parts[0], parts.size() == 2 ? parts[1] : QString()};
+}
+
+// The work of one request, run on a worker: it only reads what it was handed.
+using TokenWork = std::function<HttpResponse(TokenService&)>;
+
+TokenWork workFor(const HttpRequest& request)
+{
+    const QString path = request.encodedPath;
+    const QString prefix = QString::fromLatin1(TokenRoutes::kPrefix);
+    const QByteArray& method = request.method;
+    if (path == prefix + QStringLiteral("signIn") && method == "POST") {
+        const auth::AuthCredential credential = credentialOf(jsonBodyOf(request));
+        return [credential](TokenService& s) { return tokensResponse(s.signIn(credential)); };
+    }
+    if (path == prefix + QStringLiteral("refresh") && method == "POST") {
+        const QString token = textField(jsonBodyOf(request), "refreshToken");
+        return [token](TokenService& s) { return tokensResponse(s.refresh(token)); };
+    }
+    if (path == prefix + QStringLiteral("signOut") && method == "POST") {
+        const QString token = textField(jsonBodyOf(request), "refreshToken");
+        return [token](TokenService& s) {
+            s.signOut(token);
+            return HttpResponse::json(200, QJsonObject{});
+        };
+    }
+    const std::optional<UserPath> user = userPathOf(path);
+    if (!user) return {};
+    const QString idToken = bearerTokenOf(request);
+    const QString uid = user->uid;
+    if (user->action.isEmpty() && method == "GET") {
+        return [idToken, uid](TokenService& s) { return userResponse(s.user(s.verify(idToken), uid)); };
+    }
+    if (user->action.isEmpty() && method == "PATCH") {
+        const auth::ProfileUpdate update = profileUpdateOf(jsonBodyOf(request));
+        return [idToken, uid, update](TokenService& s) {
+            return userResponse(s.updateProfile(s.verify(idToken), uid, update));
+        };
+    }
+    if (user->action.isEmpty() && method == "DELETE") {
+        return [idToken, uid](TokenService& s) {
+            s.deleteUser(s.verify(idToken), uid);
+            return HttpResponse::json(200, QJsonObject{});
+        };
+    }
+    if (user->action == QLatin1String("reauthenticate") && method == "POST") {
+        const auth::AuthCredential credential = credentialOf(jsonBodyOf(request));
+        return [idToken, uid, credential](TokenService& s) {
+            return tokensResponse(s.reauthenticate(s.verify(idToken), uid, credential));
+        };
+    }
+    if (user->action == QLatin1String("link") && method == "POST") {
+        const auth::AuthCredential credential = credentialOf(jsonBodyOf(request));
+        return [idToken, uid, credential](TokenService& s) {
+            return tokensResponse(s.link(s.verify(idToken), uid, credential));
+        };
+    }
+    return {};
+}
+
+}  // namespace
+
+bool TokenRoutes::accepts(const HttpRequest& request) const
+{
+    return request.encodedPath.startsWith(QLatin1String(kPrefix));
+}
+
+qint64 TokenRoutes::maxBodyBytes(const HttpRequest&) const
+{
+    return kMaxBody;
+}
+
+QCoro::Task<HttpResponse> TokenRoutes::respond(HttpRequest request)
+{
+    TokenWork work;
+    try {
+        work = workFor(request);
+    } catch (const auth::AuthException& failure) {
+        co_return authErrorResponse(failure);
+    }
+    if (!work) co_return HttpResponse::json(404, QJsonObject{{QStringLiteral("error"),
+                                                              QJsonObject{{QStringLiteral("code"), QStringLiteral("not-found")},
+                                                                          {QStringLiteral("message"),
+                                                                           QStringLiteral("No such call.")}}}});
+    auto job = [service = service_, work = std::move(work)]() -> HttpResponse {
+        try {
+            return work(*service);
+        } catch (const auth::AuthException& failure) {
+            return authErrorResponse(failure);
+        }
+    };
+    co_return co_await runOnWorker(std::move(job));
+}
+
+}  // namespace vrex::server

@@ -1,0 +1,106 @@
+#include "server/auth/TokenService.h"
+
+#include "platform/auth/AuthException.h"
+#include "platform/clock/Clock.h"
+
+namespace vrex::server {
+
+namespace {
+
+auth::AuthException tokenServiceFailure(const char* code, const QString& message)
+{
+    return auth::AuthException(QString::fromLatin1(code), message);
+}
+
+auth::AuthException signInAgain()
+{
+    return tokenServiceFailure(auth::codes::kUserTokenExpired,
+                               QStringLiteral("The user's credential is no longer valid. The user must sign in again."));
+}
+
+}  // namespace
+
+TokenService::TokenService(std::shared_ptr<auth::AccountService> accounts,
+                           std::shared_ptr<auth::PgRefreshTokens> refreshTokens, std::chrono::seconds refreshTokenLifetime)
+    : accounts_(std::move(accounts)), refreshTokens_(std::move(refreshTokens)), refreshTokenLifetime_(refreshTokenLifetime)
+{
+}
+
+TokenService::Tokens TokenService::issue(auth::SignInResult signIn, const QDateTime& authTime)
+{
+    const QString refreshToken = refreshTokens_->issue(signIn.user.uid, authTime, refreshTokenLifetime_);
+    auth::IdToken idToken = accounts_->mint(signIn.user, authTime);
+    return Tokens{std::move(signIn), std::move(idToken), refreshToken};
+}
+
+TokenService::Tokens TokenService::signIn(const auth::AuthCredential& credential)
+{
+    return issue(accounts_->signIn(credential), clock::Clock::current().now().toUTC());
+}
+
+TokenService::Tokens TokenService::refresh(const QString& refreshToken)
+{
+    const auto session = refreshTokens_->find(refreshToken);
+    if (!session) throw signInAgain();
+    const auth::AccountStore::Account account = accounts_->activeAccount(session->uid);
+    const QString provider = account.record.providerData.isEmpty() ? QString() : account.record.providerData.first().providerId;
+    return Tokens{auth::SignInResult{account.record, false, provider}, accounts_->mint(account.record, session->authTime),
+                  QString()};
+}
+
+void TokenService::signOut(const QString& refreshToken)
+{
+    refreshTokens_->revoke(refreshToken);
+}
+
+TokenService::Caller TokenService::verify(const QString& idToken) const
+{
+    const auto claims = accounts_->verifyIdToken(idToken);
+    if (!claims) throw signInAgain();
+    return Caller{claims->value(QStringLiteral("sub")).toString(),
+                  QDateTime::fromSecsSinceEpoch(claims->value(QStringLiteral("auth_time")).toInteger(), Qt::UTC)};
+}
+
+void TokenService::requireOwn(const Caller& caller, const QString& uid) const
+{
+    if (caller.uid != uid) {
+        throw tokenServiceFailure(auth::codes::kUserMismatch,
+                                  QStringLiteral("The ID token belongs to another user than the one named."));
+    }
+}
+
+auth::UserRecord TokenService::user(const Caller& caller, const QString& uid) const
+{
+    requireOwn(caller, uid);
+    return accounts_->activeAccount(uid).record;
+}
+
+auth::UserRecord TokenService::updateProfile(const Caller& caller, const QString& uid, const auth::ProfileUpdate& update)
+{
+    requireOwn(caller, uid);
+    return accounts_->updateProfile(uid, update);
+}
+
+void TokenService::deleteUser(const Caller& caller, const QString& uid)
+{
+    requireOwn(caller, uid);
+    // The account's refresh tokens go with it (the database's foreign key).
+    accounts_->deleteUser(uid, caller.authTime);
+}
+
+TokenService::Tokens TokenService::reauthenticate(const Caller& caller, const QString& uid,
+                                                  const auth::AuthCredential& credential)
+{
+    requireOwn(caller, uid);
+    return issue(accounts_->reauthenticate(uid, credential), clock::Clock::current().now().toUTC());
+}
+
+TokenService::Tokens TokenService::link(const Caller& caller, const QString& uid, const auth::AuthCredential& credential)
+{
+    requireOwn(caller, uid);
+    auth::SignInResult linked = accounts_->link(uid, credential);
+    auth::IdToken idToken = accounts_->mint(linked.user, caller.authTime);
+    return Tokens{std::move(linked), std::move(idToken), QString()};
+}
+
+}  // namespace vrex::server

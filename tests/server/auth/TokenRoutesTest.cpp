@@ -1,0 +1,350 @@
+#include "platform/auth/AuthException.h"
+#include "platform/backend/http/LoopbackServer.h"
+#include "platform/backend/identity/IdentityProvider.h"
+#include "server/auth/ServerAccounts.h"
+#include "server/auth/TokenRoutes.h"
+#include "server/auth/UserRecordJson.h"
+#include "tests/platform/auth/AuthTestSupport.h"
+#include "tests/platform/auth/postgres/AccountsDatabase.h"
+#include "tests/platform/backend/BackendFixture.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using namespace vrex;
+using namespace vrex::testing;
+
+namespace {
+
+struct JsonReply {
+    int status = 0;
+    QJsonObject body;
+
+    QString code() const { return body.value("error").toObject().value("code").toString(); }
+    QString text(const char* key) const { return body.value(QLatin1String(key)).toString(); }
+    QString uid() const { return body.value("user").toObject().value("uid").toString(); }
+};
+
+// Two servers' token routes over one database, each on its own loopback port, as two processes.
+class TokenRoutesTest : public AccountsDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        AccountsDatabaseTest::SetUp();
+        if (IsSkipped()) return;
+        for (int i = 0; i < 2; ++i) {
+            QString error;
+            accounts_[i] = server::ServerAccounts::open(
+                server::ServerAccountsOptions{connectionString_, folder_.path(), "vrex-test", {google.trust()}}, &error);
+            ASSERT_TRUE(accounts_[i]) << error.toStdString();
+            servers_[i].addHandler(accounts_[i]->tokenRoutes());
+            ASSERT_TRUE(servers_[i].listenOn(0));
+        }
+    }
+
+    JsonReply call(const QByteArray& verb, const QString& path, const QJsonObject& body = {}, const QString& idToken = {},
+                   int server = 0)
+    {
+        const QByteArray bytes = verb == "GET" || verb == "DELETE" ? QByteArray() : QJsonDocument(body).toJson();
+        return send(verb, path, bytes, "application/json", idToken, server);
+    }
+
+    JsonReply send(const QByteArray& verb, const QString& path, const QByteArray& bytes, const QByteArray& contentType,
+                   const QString& idToken = {}, int server = 0)
+    {
+        QNetworkRequest request(servers_[server].baseUrl().resolved(QUrl(path)));
+        if (!bytes.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        if (!idToken.isEmpty()) request.setRawHeader("Authorization", "Bearer " + idToken.toLatin1());
+        QNetworkReply* reply = network_.sendCustomRequest(request, verb, bytes);
+        EXPECT_TRUE(runUntil([reply] { return reply->isFinished(); }));
+        JsonReply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         QJsonDocument::fromJson(reply->readAll()).object()};
+        reply->deleteLater();
+        return result;
+    }
+
+    JsonReply signIn(const QString& subject, const QString& email, int server = 0)
+    {
+        const auth::AuthCredential credential = google.credential(subject, email);
+        return call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", credential.idToken}}, {}, server);
+    }
+
+    QJsonObject userOf(const JsonReply& reply) const { return reply.body.value("user").toObject(); }
+
+    TestProvider google{QStringLiteral("google.com"), QStringLiteral("https://accounts.test"), QStringLiteral("client-1")};
+    QTemporaryDir folder_;
+    std::shared_ptr<server::ServerAccounts> accounts_[2];
+    backend::LoopbackServer servers_[2];
+    QNetworkAccessManager network_;
+};
+
+}  // namespace
+
+TEST_F(TokenRoutesTest, aSignInCreatesTheUserOnceAndItsTokensServeTheUsersOwnCalls)
+{
+    const JsonReply first = signIn("100", "Jana@example.com");
+    ASSERT_EQ(first.status, 200) << QJsonDocument(first.body).toJson().toStdString();
+    EXPECT_TRUE(first.body.value("isNewUser").toBool());
+    EXPECT_EQ(first.text("providerId"), "google.com");
+    const QString uid = first.uid();
+    EXPECT_EQ(userOf(first).value("email").toString(), "Jana@example.com");
+    EXPECT_EQ(accounts_[1]->verifiedUid(first.text("idToken")), uid);
+
+    // The other server knows the person at once.
+    const JsonReply again = signIn("100", "jana@example.com", 1);
+    ASSERT_EQ(again.status, 200);
+    EXPECT_FALSE(again.body.value("isNewUser").toBool());
+    EXPECT_EQ(again.uid(), uid);
+    EXPECT_NE(again.text("refreshToken"), first.text("refreshToken"));
+
+    const JsonReply record = call("GET", "/v1/auth/users/" + uid, {}, first.text("idToken"), 1);
+    ASSERT_EQ(record.status, 200);
+    EXPECT_EQ(server::userRecordFromJson(userOf(record)), server::userRecordFromJson(userOf(again)));
+
+    const JsonReply renamed = call("PATCH", "/v1/auth/users/" + uid, {{"displayName", "Jana N."}, {"photoURL", QJsonValue()}},
+                                   first.text("idToken"));
+    ASSERT_EQ(renamed.status, 200);
+    EXPECT_EQ(userOf(renamed).value("displayName").toString(), "Jana N.");
+    EXPECT_FALSE(userOf(renamed).contains("photoURL"));
+
+    // A refresh on the other server, near the ID token's end, names the profile as it is now.
+    clock_.advance(std::chrono::minutes(59));
+    const JsonReply refreshed = call("POST", "/v1/auth/refresh", {{"refreshToken", first.text("refreshToken")}}, {}, 1);
+    ASSERT_EQ(refreshed.status, 200);
+    EXPECT_EQ(refreshed.uid(), uid);
+    EXPECT_FALSE(refreshed.body.contains("refreshToken"));
+    clock_.advance(std::chrono::minutes(2));
+    EXPECT_FALSE(accounts_[0]->verifiedUid(first.text("idToken")));
+    EXPECT_EQ(accounts_[0]->verifiedUid(refreshed.text("idToken")), uid);
+    const JsonReply later = call("GET", "/v1/auth/users/" + uid, {}, refreshed.text("idToken"));
+    EXPECT_EQ(userOf(later).value("displayName").toString(), "Jana N.");
+    EXPECT_EQ(countOf("auth_accounts"), 1);
+}
+
+TEST_F(TokenRoutesTest, aForgedExpiredOrEndedTokenIsRefusedAndChangesNothing)
+{
+    const JsonReply jana = signIn("100", "jana@example.com");
+    ASSERT_EQ(jana.status, 200);
+    const QString uid = jana.uid();
+    const QString idToken = jana.text("idToken");
+    const QString refreshToken = jana.text("refreshToken");
+
+    // Claims of a real token, signed with a key of the attacker's.
+    const QJsonObject realClaims = QJsonDocument::fromJson(
+        QByteArray::fromBase64(idToken.section('.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding)).object();
+    const QString forged = crypto::signJwt(realClaims, crypto::randomBytes(32));
+    TestProvider stranger = google;
+    stranger.key = crypto::randomBytes(32);
+
+    const struct {
+        const char* token;
+        QString value;
+    } refusedIdTokens[] = {{"none", QString()},
+                           {"garbled", "not.a.token"},
+                           {"signed with another key", forged},
+                           {"changed after signing", idToken.left(idToken.size() - 2) + "xy"},
+                           {"the provider's own token", google.idToken("100", "jana@example.com", "Jana")}};
+    for (const auto& each : refusedIdTokens) {
+        const JsonReply read = call("GET", "/v1/auth/users/" + uid, {}, each.value);
+        EXPECT_EQ(read.status, 401) << each.token;
+        EXPECT_EQ(read.code(), auth::codes::kUserTokenExpired) << each.token;
+        const JsonReply write = call("PATCH", "/v1/auth/users/" + uid, {{"displayName", "Mallory"}}, each.value);
+        EXPECT_EQ(write.status, 401) << each.token;
+    }
+
+    const JsonReply forgedSignIn =
+        call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", stranger.idToken("100", "", "M")}});
+    EXPECT_EQ(forgedSignIn.status, 400);
+    EXPECT_EQ(forgedSignIn.code(), auth::codes::kInvalidCredential);
+
+    // Ended: expired by time, and a refresh token after sign-out.
+    ASSERT_EQ(call("POST", "/v1/auth/signOut", {{"refreshToken", refreshToken}}).status, 200);
+    const JsonReply afterSignOut = call("POST", "/v1/auth/refresh", {{"refreshToken", refreshToken}}, {}, 1);
+    EXPECT_EQ(afterSignOut.status, 401);
+    EXPECT_EQ(afterSignOut.code(), auth::codes::kUserTokenExpired);
+    clock_.advance(std::chrono::minutes(61));
+    EXPECT_EQ(call("GET", "/v1/auth/users/" + uid, {}, idToken).code(), auth::codes::kUserTokenExpired);
+
+    EXPECT_EQ(db_->exec("SELECT display_name FROM auth_accounts").text(0, 0), "Jana");
+}
+
+TEST_F(TokenRoutesTest, anotherUsersRecordIsNeitherReadNorChanged)
+{
+    const JsonReply jana = signIn("100", "jana@example.com");
+    const JsonReply eva = signIn("200", "eva@example.com", 1);
+    ASSERT_EQ(jana.status, 200);
+    ASSERT_EQ(eva.status, 200);
+    const QString janaToken = jana.text("idToken");
+    const QString evaPath = "/v1/auth/users/" + eva.uid();
+    const QString evaCredential = google.idToken("300", "", "Jana again");
+
+    const struct {
+        const char* call;
+        QByteArray verb;
+        QString path;
+        QJsonObject body;
+    } refused[] = {
+        {"read", "GET", evaPath, {}},
+        {"profile", "PATCH", evaPath, {{"displayName", "Not Eva"}}},
+        {"deletion", "DELETE", evaPath, {}},
+        {"link", "POST", evaPath + "/link", {{"providerId", "google.com"}, {"idToken", evaCredential}}},
+        {"reauthentication", "POST", evaPath + "/reauthenticate", {{"providerId", "google.com"}, {"idToken", evaCredential}}},
+    };
+    for (const auto& each : refused) {
+        const JsonReply reply = call(each.verb, each.path, each.body, janaToken);
+        EXPECT_EQ(reply.status, 403) << each.call;
+        EXPECT_EQ(reply.code(), auth::codes::kUserMismatch) << each.call;
+    }
+    const JsonReply evaNow = call("GET", evaPath, {}, eva.text("idToken"));
+    ASSERT_EQ(evaNow.status, 200);
+    EXPECT_EQ(server::userRecordFromJson(userOf(evaNow)), server::userRecordFromJson(userOf(eva)));
+    EXPECT_EQ(countOf("auth_identities"), 2);
+}
+
+TEST_F(TokenRoutesTest, deletionNeedsARecentSignInAndEndsEveryTokenOfTheAccount)
+{
+    const JsonReply jana = signIn("100", "jana@example.com");
+    ASSERT_EQ(jana.status, 200);
+    const QString path = "/v1/auth/users/" + jana.uid();
+    const JsonReply otherApp = signIn("100", "jana@example.com", 1);
+
+    clock_.advance(std::chrono::minutes(6));
+    const JsonReply stale = call("DELETE", path, {}, jana.text("idToken"));
+    EXPECT_EQ(stale.status, 401);
+    EXPECT_EQ(stale.code(), auth::codes::kRequiresRecentLogin);
+
+    const auth::AuthCredential other = google.credential("999", "eva@example.com");
+    EXPECT_EQ(call("POST", path + "/reauthenticate", {{"providerId", "google.com"}, {"idToken", other.idToken}},
+                   jana.text("idToken"))
+                  .code(),
+              auth::codes::kUserMismatch);
+    const JsonReply fresh = call("POST", path + "/reauthenticate",
+                                 {{"providerId", "google.com"}, {"idToken", google.credential("100").idToken}},
+                                 jana.text("idToken"), 1);
+    ASSERT_EQ(fresh.status, 200);
+    ASSERT_EQ(call("DELETE", path, {}, fresh.text("idToken")).status, 200);
+
+    EXPECT_EQ(call("GET", path, {}, fresh.text("idToken")).code(), auth::codes::kUserTokenExpired);
+    for (const QString& refreshToken : {jana.text("refreshToken"), otherApp.text("refreshToken"), fresh.text("refreshToken")}) {
+        EXPECT_EQ(call("POST", "/v1/auth/refresh", {{"refreshToken", refreshToken}}).code(), auth::codes::kUserTokenExpired);
+    }
+    EXPECT_EQ(countOf("auth_accounts"), 0);
+    EXPECT_EQ(countOf("auth_refresh_tokens"), 0);
+    // The person may start again as a new user.
+    EXPECT_TRUE(signIn("100", "jana@example.com").body.value("isNewUser").toBool());
+}
+
+TEST_F(TokenRoutesTest, malformedRequestsAreRefusedBeforeTheDatabase)
+{
+    const struct {
+        const char* request;
+        QByteArray verb;
+        QString path;
+        QByteArray body;
+        QByteArray contentType;
+        int status;
+        QString code;
+    } refused[] = {
+        {"not JSON", "POST", "/v1/auth/signIn", "{\"providerId\":", "application/json", 400, auth::codes::kInvalidArgument},
+        {"a form", "POST", "/v1/auth/refresh", "refreshToken=x", "application/x-www-form-urlencoded", 400,
+         auth::codes::kInvalidArgument},
+        {"a list", "POST", "/v1/auth/refresh", "[]", "application/json", 400, auth::codes::kInvalidArgument},
+        {"no ID token", "POST", "/v1/auth/signIn", "{\"providerId\":\"google.com\"}", "application/json", 400,
+         auth::codes::kInvalidArgument},
+        {"a number for a token", "POST", "/v1/auth/refresh", "{\"refreshToken\":7}", "application/json", 400,
+         auth::codes::kInvalidArgument},
+        {"an unknown provider", "POST", "/v1/auth/signIn", "{\"providerId\":\"x.com\",\"idToken\":\"a.b.c\"}",
+         "application/json", 400, auth::codes::kOperationNotAllowed},
+        {"an unknown call", "POST", "/v1/auth/deleteEverything", "{}", "application/json", 404, "not-found"},
+        {"a path under a user", "GET", "/v1/auth/users/a/b/c", "", "", 404, "not-found"},
+        {"an encoded uid", "GET", "/v1/auth/users/a%2Fb", "", "", 404, "not-found"},
+    };
+    for (const auto& each : refused) {
+        const JsonReply reply = send(each.verb, each.path, each.body, each.contentType);
+        EXPECT_EQ(reply.status, each.status) << each.request;
+        EXPECT_EQ(reply.code(), each.code) << each.request;
+    }
+    const JsonReply jana = signIn("100", "jana@example.com");
+    const JsonReply badName = call("PATCH", "/v1/auth/users/" + jana.uid(), {{"displayName", 42}}, jana.text("idToken"));
+    EXPECT_EQ(badName.status, 400);
+    EXPECT_EQ(send("POST", "/v1/auth/signIn", QByteArray(server::TokenRoutes::kMaxBody + 1, ' '), "application/json").status,
+              413);
+    EXPECT_EQ(db_->exec("SELECT display_name FROM auth_accounts").text(0, 0), "Jana");
+}
+
+TEST_F(TokenRoutesTest, whilePostgresIsDownCallsAnswerUnavailableAndServeAgainAfter)
+{
+    const JsonReply jana = signIn("100", "jana@example.com");
+    ASSERT_EQ(jana.status, 200);
+    db_.reset();
+    pg_->stop();
+    const JsonReply down = call("POST", "/v1/auth/refresh", {{"refreshToken", jana.text("refreshToken")}});
+    EXPECT_EQ(down.status, 503);
+    EXPECT_EQ(down.code(), auth::codes::kNetworkRequestFailed);
+    EXPECT_FALSE(accounts_[0]->verifiedUid(jana.text("idToken")));
+    pg_->start();
+    EXPECT_EQ(call("POST", "/v1/auth/refresh", {{"refreshToken", jana.text("refreshToken")}}).status, 200);
+    EXPECT_EQ(accounts_[0]->verifiedUid(jana.text("idToken")), jana.uid());
+}
+
+TEST_F(TokenRoutesTest, aBrowserSignInAtEitherServersIdentityProviderEndsWithOneSharedUser)
+{
+    std::shared_ptr<backend::IdentityProvider> providers[2];
+    for (int i = 0; i < 2; ++i) {
+        backend::IdentityProviderOptions options{folder_.filePath(QStringLiteral("identity%1").arg(i)), google.key,
+                                                 google.issuer, google.audience};
+        options.accounts = accounts_[i]->identityAccounts();
+        providers[i] = backend::IdentityProvider::open(options);
+        ASSERT_TRUE(providers[i]);
+        servers_[i].addHandler(providers[i]);
+    }
+    const auto endpointsOf = [&](int i) {
+        backend::ServiceEndpoints endpoints;
+        endpoints.authorizationEndpoint = servers_[i].baseUrl().resolved(QUrl(backend::IdentityProvider::kAuthorizationPath));
+        endpoints.tokenEndpoint = servers_[i].baseUrl().resolved(QUrl(backend::IdentityProvider::kTokenPath));
+        endpoints.oauthClientId = google.audience;
+        return endpoints;
+    };
+    HttpClient http;
+    // On the first server the person creates an account; on the second they pick it.
+    const auto browserSignIn = [&](int i, const QList<QPair<QString, QString>>& choice) -> QString {
+        const BrowserSignIn run;
+        const HttpReply page = http.get(run.authorizationUrl(endpointsOf(i)));
+        EXPECT_EQ(page.status, 200);
+        QList<QPair<QString, QString>> form{{"request", requestIdOf(page.body)}};
+        form.append(choice);
+        const HttpReply chosen = http.postForm(endpointsOf(i).authorizationEndpoint, form);
+        EXPECT_EQ(chosen.status, 303) << chosen.body.toStdString();
+        const HttpReply exchanged = http.postForm(endpointsOf(i).tokenEndpoint, {{"grant_type", "authorization_code"},
+                                                                                 {"code", queryValue(chosen.location(), "code")},
+                                                                                 {"client_id", google.audience},
+                                                                                 {"redirect_uri", run.redirectUri},
+                                                                                 {"code_verifier", run.verifier}});
+        EXPECT_EQ(exchanged.status, 200) << exchanged.body.toStdString();
+        return exchanged.json().value("id_token").toString();
+    };
+
+    const QString created = browserSignIn(0, {{"action", "create"}, {"name", "Jana"}, {"email", "jana@example.com"}});
+    const JsonReply first = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", created}});
+    ASSERT_EQ(first.status, 200);
+    EXPECT_TRUE(first.body.value("isNewUser").toBool());
+
+    const QString subject = QString::fromUtf8(db_->exec("SELECT subject FROM identity_accounts").text(0, 0));
+    const QString picked = browserSignIn(1, {{"action", "choose"}, {"account", subject}});
+    const JsonReply second = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", picked}}, {}, 1);
+    ASSERT_EQ(second.status, 200);
+    EXPECT_FALSE(second.body.value("isNewUser").toBool());
+    EXPECT_EQ(second.uid(), first.uid());
+
+    // The address is taken for the second server's page too.
+    const BrowserSignIn run;
+    const HttpReply page = http.get(run.authorizationUrl(endpointsOf(1)));
+    const HttpReply again = http.postForm(endpointsOf(1).authorizationEndpoint, {{"request", requestIdOf(page.body)},
+                                                                                 {"action", "create"},
+                                                                                 {"name", "Jana 2"},
+                                                                                 {"email", "JANA@example.com"}});
+    EXPECT_EQ(again.status, 400);
+    EXPECT_EQ(countOf("identity_accounts"), 1);
+    EXPECT_EQ(countOf("auth_accounts"), 1);
+}
