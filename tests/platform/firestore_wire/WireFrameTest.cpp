@@ -1,5 +1,7 @@
 #include "platform/firestore/wire/WireCodec.h"
 
+#include <QCborStreamWriter>
+
 #include <gtest/gtest.h>
 
 namespace vrex::firestore::wire {
@@ -86,6 +88,36 @@ TEST(WireFrameTest, refusesAFramePastItsSizeAndAcceptsNestingWithinTheLimit)
     message.insert(QStringLiteral("a"), encodeValue(nested));
     EXPECT_EQ(decodeValue(decodeFrame(encodeFrame(message)).value(QStringLiteral("a"))), nested);
     EXPECT_THROW(decodeFrame(encodeFrame(message), FrameLimits{.maxDepth = 30}), DecodeError);
+}
+
+// A frame {"a": [maps...]} of maps with the given numbers of fields, written straight as CBOR.
+QByteArray wireFrameOfMaps(const std::vector<int>& sizes)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap(1);
+    writer.append(QLatin1String("a"));
+    writer.startArray(static_cast<quint64>(sizes.size()));
+    for (int fields : sizes) {
+        writer.startMap(static_cast<quint64>(fields));
+        for (int i = 0; i < fields; ++i) {
+            writer.append(QString::number(i));
+            writer.append(qint64(i));
+        }
+        writer.endMap();
+    }
+    writer.endArray();
+    writer.endMap();
+    return bytes;
+}
+
+TEST(WireFrameTest, mapsOfTooManyFieldsAreRefusedAloneAndTogether)
+{
+    const QCborValue fits = decodeFrame(wireFrameOfMaps({5'000})).value(QStringLiteral("a"));
+    EXPECT_EQ(decodeValue(fits).toList()->front().toMap()->size(), 5'000);
+    EXPECT_NO_THROW(decodeFrame(wireFrameOfMaps(std::vector<int>(2'000, 100))));
+    EXPECT_THROW(decodeFrame(wireFrameOfMaps({5'001})), DecodeError);
+    EXPECT_THROW(decodeFrame(wireFrameOfMaps({5'000, 5'000, 5'000})), DecodeError);
 }
 
 TEST(WireFrameTest, malformedRequestsOfTheRightShapeAreRefusedByTheirDecoders)
