@@ -84,7 +84,8 @@ void SharedDocumentFeed::startListening()
                 auto* listener = new vrex::postgres::PgListener(connectionString_, {}, context_);
                 // Both straight from the listener's thread: handing work over is all they do.
                 connect(listener, &vrex::postgres::PgListener::notified, context_,
-                        [this](const vrex::postgres::PgNotification&) { poke(); }, Qt::DirectConnection);
+                        [this](const vrex::postgres::PgNotification& notification) { heard(notification.payload); },
+                        Qt::DirectConnection);
                 // Whatever was committed while the connection was away is caught up once it is back.
                 connect(listener, &vrex::postgres::PgListener::reconnected, context_, [this] {
                     listening_ = true;
@@ -106,6 +107,19 @@ void SharedDocumentFeed::startListening()
 void SharedDocumentFeed::poke()
 {
     backend_->handOver(catchUpAndRunJobs);
+}
+
+void SharedDocumentFeed::heard(const QByteArray& payload)
+{
+    const bool jobs = payload.endsWith(kJobsMark);
+    bool numeric = false;
+    const std::int64_t version = payload.left(payload.size() - (jobs ? qsizetype(qstrlen(kJobsMark)) : 0)).toLongLong(&numeric);
+    if (!numeric) return poke();
+    backend_->handOver([version, jobs](embedded::EmbeddedBackend& backend) {
+        PgDocumentStore& store = sharedStoreOf(backend);
+        if (!store.hasAnnounced(version)) store.catchUp(backend);
+        if (jobs) store.runJobs(backend);
+    });
 }
 
 }  // namespace vrex::firestore::postgres

@@ -39,8 +39,11 @@ public:
                        std::chrono::milliseconds sweep = std::chrono::seconds(10), QObject* parent = nullptr);
     ~SharedDocumentFeed() override;
 
-    // Hands a catch-up and a run of the jobs to the database thread (what a notification does).
+    // Hands a catch-up and a run of the jobs to the database thread.
     void poke();
+    // What a commit's notification hands over: a catch-up unless the commit is known here, and a
+    // run of the jobs when it recorded some.
+    void heard(const QByteArray& payload);
 
     // Whether the notifications' connection is up (for tests).
     bool isListening() const { return listening_; }
