@@ -11,7 +11,10 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <variant>
 
@@ -48,7 +51,31 @@ struct SessionListener {
     bool pumping = false;
     std::deque<SessionEvent> queue;
     StreamSubscription subscription;
+    // The version of the last snapshot sent, and how a listener lost to an unreachable database
+    // listens again: after a growing wait, resumed from that version, so the client keeps its copy
+    // of what did not change (the database coming back is not the client's concern).
+    std::int64_t lastVersion = 0;
+    int lostListens = 0;
+    std::function<void()> listenAgain;
+    clock::TimerHandle retry;
 };
+
+// The wait before a listener lost to an unreachable database listens again: 250 ms, doubled up to 5 s.
+std::chrono::milliseconds sessionRelistenDelay(int lostListens)
+{
+    return std::chrono::milliseconds(std::min<std::int64_t>(5000, std::int64_t{250} << std::min(lostListens, 5)));
+}
+
+bool sessionIsUnavailable(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FirestoreException& e) {
+        return e.code() == ErrorCode::Unavailable;
+    } catch (...) {
+        return false;
+    }
+}
 
 QCborValue sessionErrorOf(std::exception_ptr error)
 {
@@ -403,6 +430,8 @@ QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_
             listener->isQuery ? queryMessage(listener->listenId, std::get<QuerySnapshot>(event), whole, resume, versions)
                               : documentMessage(listener->listenId, std::get<DocumentSnapshot>(event), resume, versions);
         listener->sentFirst = true;
+        listener->lastVersion = message.version;
+        listener->lostListens = 0;
         QCborMap m;
         m.insert(key::snapshot, wire::encodeSnapshot(message));
         state->send(m);
@@ -438,24 +467,45 @@ void sessionListen(const std::shared_ptr<SessionState>& state, std::int64_t id, 
     std::weak_ptr<SessionState> weak = state;
     std::weak_ptr<SessionListener> weakListener = listener;
     const auto onError = [weak, weakListener](std::exception_ptr e) {
-        if (const auto l = weakListener.lock()) sessionDeliver(weak, l, e);
+        const auto l = weakListener.lock();
+        if (!l || l->cancelled) return;
+        if (!sessionIsUnavailable(e) || !l->listenAgain) return sessionDeliver(weak, l, e);
+        l->retry = clock::Clock::current().singleShot(sessionRelistenDelay(l->lostListens++), [weakListener] {
+            const auto again = weakListener.lock();
+            if (!again || again->cancelled) return;
+            // A whole snapshot next, without the data of what the client already holds.
+            again->sentFirst = false;
+            if (again->lastVersion > 0) again->resume = again->lastVersion;
+            again->listenAgain();
+        });
     };
     if (isQuery) {
         const QueryDefinition query = sessionCheckedQuery(state->engine, m);
         listener->query = query;
         state->listeners.emplace(listenId, listener);
-        listener->subscription = state->engine->listenQuery(query, includeMetadata)
-                                     .listen([weak, weakListener](const QuerySnapshot& s) {
-                                         if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
-                                     }, onError);
+        listener->listenAgain = [weak, weakListener, query, includeMetadata, onError] {
+            const auto state = weak.lock();
+            const auto l = weakListener.lock();
+            if (!state || !l) return;
+            l->subscription = state->engine->listenQuery(query, includeMetadata)
+                                  .listen([weak, weakListener](const QuerySnapshot& s) {
+                                      if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
+                                  }, onError);
+        };
     } else {
         const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
         state->listeners.emplace(listenId, listener);
-        listener->subscription = state->engine->listenDocument(path, includeMetadata)
-                                     .listen([weak, weakListener](const DocumentSnapshot& s) {
-                                         if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
-                                     }, onError);
+        listener->listenAgain = [weak, weakListener, path, includeMetadata, onError] {
+            const auto state = weak.lock();
+            const auto l = weakListener.lock();
+            if (!state || !l) return;
+            l->subscription = state->engine->listenDocument(path, includeMetadata)
+                                  .listen([weak, weakListener](const DocumentSnapshot& s) {
+                                      if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
+                                  }, onError);
+        };
     }
+    listener->listenAgain();
     state->reply(id, QCborValue(nullptr));
 }
 

@@ -88,5 +88,22 @@ TEST_F(SharedServersTest, clientsOfTwoServersSeeEachOtherAndALostDatabaseAnswers
     EXPECT_EQ(alice.engine->connectionCount(), 1);
 }
 
+TEST_F(SharedServersTest, aListenerStartedWhileTheDatabaseIsAwayIsAnsweredOnceItIsBack)
+{
+    SharedServer& server = startServer();
+    WireClient alice = connectWireClient(server.wire->url(), QStringLiteral("alice"));
+    awaitTask(alice.db.doc("walls/north").set(ValueMap{{"name", "North"}}));
+
+    pg_->stop();
+    Recorder<QuerySnapshot> walls(alice.db.collection("walls").snapshots());
+    pg_->start();
+    // The server listens again by itself: the client sees the result, never an error.
+    ASSERT_TRUE(runUntil([&] { return !walls.events.empty(); }, 20000));
+    EXPECT_EQ(idsOf(walls.last()), QStringList{"north"});
+    EXPECT_TRUE(walls.errors.empty());
+    awaitTask(alice.db.doc("walls/south").set(ValueMap{{"name", "South"}}), 20000);
+    EXPECT_TRUE(runUntil([&] { return idsOf(walls.last()) == QStringList({"north", "south"}); }, 20000));
+}
+
 }  // namespace
 }  // namespace vrex::server::testing
