@@ -43,7 +43,8 @@ struct ServerProcessesOptions {
     int waitMs = 20000;
 };
 
-// One run of vrex-server. Its output is collected while this thread's events are pumped.
+// One run of vrex-server. Its output is collected while this thread's events are pumped (a server
+// whose output pipe is full waits: pump events now and then in long runs).
 class ServerProcess {
 public:
     ServerProcess(const QString& program, const QProcessEnvironment& environment, const QStringList& arguments);
