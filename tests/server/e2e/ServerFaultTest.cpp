@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/firestore/Write.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -108,6 +109,9 @@ TEST_F(ServerFaultTest, aServerKilledMidStreamLosesNoAcknowledgedWriteAndTheNext
     // The clock runs on below to reconnect; no request may time out meanwhile.
     options.requestTimeout = std::chrono::hours(24);
     E2eClient& writer = client(0, jana, options);
+    const QString blocks = QStringLiteral("users/%1/blocks").arg(jana.uid);
+    E2eRecorder<QuerySnapshot> seen(writer.db.collection(blocks).snapshots());
+    ASSERT_TRUE(runUntil([&] { return !seen.events.empty(); }, 10000));
 
     CommitStream stream(writer.engine, jana, 4);
     stream.start();
@@ -132,6 +136,9 @@ TEST_F(ServerFaultTest, aServerKilledMidStreamLosesNoAcknowledgedWriteAndTheNext
     startServers(1);
     ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 10000)) << pendingJobs() << " jobs left";
     expectSearchKeysFollowTheName(profilePath);
+    // Meanwhile a block is written through the second server.
+    awaitTask(client(1, jana).db.doc(blocks + QStringLiteral("/fromB")).set(ValueMap{{"createdAt", FieldValue::serverTimestamp()}}),
+              10000);
 
     // Started again on its port, the server takes the client back: the commits that had no answer
     // are sent again and answered, and new ones go through.
@@ -148,6 +155,16 @@ TEST_F(ServerFaultTest, aServerKilledMidStreamLosesNoAcknowledgedWriteAndTheNext
     for (const int n : stream.acknowledged()) EXPECT_TRUE(storedDocument(faultBlockPath(jana, n))) << n;
     EXPECT_TRUE(storedDocument(faultBlockPath(jana, 999)));
     ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 10000)) << pendingJobs() << " jobs left";
+    // The client's listener, listening again at the restarted server, holds every stored block,
+    // the one written through the other server while this one was down among them.
+    const auto storedBlocks = [&] {
+        return sqlCount("SELECT count(*) FROM documents WHERE collection = $1", {blocks.toUtf8()});
+    };
+    ASSERT_TRUE(runUntil([&] { return std::int64_t(seen.last().size()) == storedBlocks(); }, 10000))
+        << seen.last().size() << " of " << storedBlocks();
+    const auto& listed = seen.last().docs();
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& d) { return d.id() == QStringLiteral("fromB"); }));
+    EXPECT_TRUE(seen.errors.empty());
     ASSERT_TRUE(runUntil([&] { return storedDocument(profilePath)->value("searchKeys").toList() &&
                                       storedDocument(profilePath)->value("searchKeys").toList()->back() == Value("n999"); },
                          10000));
