@@ -1,5 +1,6 @@
 #include "tests/server/e2e/E2eFixture.h"
 
+#include "platform/firestore/Transaction.h"
 #include "platform/firestore/WriteBatch.h"
 #include "tests/server/network/TestCertificates.h"
 
@@ -22,6 +23,36 @@ QStringList idsOfSnapshot(const QuerySnapshot& snapshot)
 }
 
 class MultiServerTest : public E2eTest {};
+
+ValueMap multiServerCount(std::int64_t count)
+{
+    return ValueMap{{"count", count}};
+}
+
+// `times` transactions one after another, each reading the count and writing it one higher.
+QCoro::Task<> incrementInTransactions(firestore::Firestore db, QString path, int times, int* committed,
+                                      std::vector<std::exception_ptr>* failures)
+{
+    const firestore::DocumentReference ref = db.doc(path);
+    // Named, not temporaries of the co_await expression, which this compiler mishandles.
+    const std::function<QCoro::Task<void>(firestore::Transaction&)> raise =
+        [ref](firestore::Transaction& tx) -> QCoro::Task<void> {
+        const DocumentSnapshot current = co_await tx.get(ref);
+        const auto* count = current.get("count").getIf<std::int64_t>();
+        tx.set(ref, multiServerCount((count ? *count : 0) + 1), firestore::SetOptions::merge());
+    };
+    firestore::TransactionOptions options;
+    options.maxAttempts = 50;
+    for (int i = 0; i < times; ++i) {
+        try {
+            QCoro::Task<void> attempt = db.runTransaction<void>(raise, options);
+            co_await std::move(attempt);
+            ++*committed;
+        } catch (...) {
+            failures->push_back(std::current_exception());
+        }
+    }
+}
 
 // The same over plain WebSockets on loopback and over TLS, as a deployment runs it.
 class MultiServerChannelTest : public E2eTest, public ::testing::WithParamInterface<bool> {
@@ -153,6 +184,35 @@ TEST_F(MultiServerTest, theRulesRefuseAnotherUsersWritesAndReadsOverTheWireAndNo
     EXPECT_TRUE(petrAtB.engine->isReady());
     awaitTask(petrAtB.db.doc(petrBlock).set(block), 10000);
     EXPECT_TRUE(storedDocument(petrBlock));
+}
+
+TEST_F(MultiServerTest, transactionsThroughTwoServersOnOneDocumentLoseNoUpdate)
+{
+    startServers(2);
+    const SignedInUser jana = signIn(0, QStringLiteral("jana"));
+    E2eClient& atA = client(0, jana);
+    E2eClient& atB = client(1, jana);
+    const QString profile = QStringLiteral("users/") + jana.uid;
+
+    // Both servers' clients read and raise the one count at the same time: each commit's read
+    // must still hold when it commits, whichever server the other one went through.
+    constexpr int kEach = 8;
+    int committed = 0;
+    std::vector<std::exception_ptr> failures;
+    incrementInTransactions(atA.db, profile, kEach, &committed, &failures);
+    incrementInTransactions(atB.db, profile, kEach, &committed, &failures);
+    ASSERT_TRUE(runUntil([&] { return committed + int(failures.size()) == 2 * kEach; }, 20000));
+    for (const auto& failure : failures) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const firestore::FirestoreException& e) {
+            EXPECT_EQ(e.code(), firestore::ErrorCode::Aborted) << e.message().toStdString();
+        }
+    }
+    const auto stored = storedDocument(profile);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value("count"), Value(std::int64_t(committed)));
+    EXPECT_GT(committed, kEach);
 }
 
 }  // namespace
