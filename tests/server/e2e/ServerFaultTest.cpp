@@ -186,7 +186,15 @@ TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterward
                listenedAtB.last().size() == 1;
     }, 10000));
 
+    // Renames stream in; the database goes at a moment a job of theirs is still to run, or running.
+    const QString profilePath = QStringLiteral("users/") + jana.uid;
+    CommitStream stream(atA.engine, jana, 2);
+    stream.start();
+    ASSERT_TRUE(runUntil([&] { return stream.acknowledged().size() >= 3; }, 10000));
+    runUntil([&] { return pendingJobs() > 0 || stream.acknowledged().size() >= 200; }, 10000);
+    stream.halt();
     pg_->stop();
+    ASSERT_TRUE(runUntil([&] { return stream.unanswered() == 0; }, 15000));
     const struct {
         const char* what;
         E2eClient* by;
@@ -213,16 +221,25 @@ TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterward
     pg_->start();
     reconnectSql();
     EXPECT_FALSE(storedDocument(blocks + QStringLiteral("/during")));
+    for (const int n : stream.acknowledged()) EXPECT_TRUE(storedDocument(faultBlockPath(jana, n))) << n;
+    // The servers find their way back by themselves and finish the jobs, with no commit to wake them.
+    ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 15000)) << pendingJobs() << " jobs left";
+    expectSearchKeysFollowTheName(profilePath);
     // The same connections and listeners, without a restart of anything: a commit through A reaches
     // the listeners at both servers.
+    const auto storedBlocks = [&] {
+        return std::size_t(sqlCount("SELECT count(*) FROM documents WHERE collection = $1", {blocks.toUtf8()}));
+    };
     awaitTask(atA.db.doc(blocks + QStringLiteral("/after")).set(block), 15000);
-    ASSERT_TRUE(runUntil([&] { return listenedAtA.last().size() == 2; }, 10000));
-    ASSERT_TRUE(runUntil([&] { return listenedAtB.last().size() == 2; }, 15000));
+    ASSERT_TRUE(runUntil([&] { return listenedAtA.last().size() == storedBlocks(); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return listenedAtB.last().size() == storedBlocks(); }, 15000));
     awaitTask(atB.db.doc(blocks + QStringLiteral("/afterAtB")).set(block), 15000);
-    ASSERT_TRUE(runUntil([&] { return listenedAtA.last().size() == 3; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return listenedAtA.last().size() == storedBlocks(); }, 10000));
+    const auto& listed = listenedAtA.last().docs();
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& d) { return d.id() == QStringLiteral("afterAtB"); }));
     EXPECT_TRUE(listenedAtA.errors.empty());
     EXPECT_TRUE(listenedAtB.errors.empty());
-    EXPECT_EQ(awaitTask(atB.db.collection(blocks).get(), 10000).size(), 3u);
+    EXPECT_EQ(awaitTask(atB.db.collection(blocks).get(), 10000).size(), storedBlocks());
 }
 
 }  // namespace
