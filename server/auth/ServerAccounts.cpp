@@ -5,6 +5,7 @@
 #include "platform/auth/postgres/PgAccountStore.h"
 #include "platform/auth/postgres/PgRefreshTokens.h"
 #include "platform/backend/identity/postgres/PgLocalAccounts.h"
+#include "platform/backend/identity/postgres/PgSignInFlows.h"
 #include "platform/crypto/SecretKeyFile.h"
 #include "server/auth/TokenRoutes.h"
 #include "server/auth/TokenService.h"
@@ -40,8 +41,9 @@ std::shared_ptr<ServerAccounts> ServerAccounts::open(ServerAccountsOptions optio
     accounts->tokens_ = std::make_shared<TokenService>(
         accounts->service_, std::make_shared<auth::PgRefreshTokens>(authConnection), options.refreshTokenLifetime);
     accounts->routes_ = std::make_shared<TokenRoutes>(accounts->tokens_);
-    accounts->people_ =
-        std::make_shared<backend::PgLocalAccounts>(std::make_shared<auth::GuardedPgConnection>(options.database));
+    const auto identityConnection = std::make_shared<auth::GuardedPgConnection>(options.database);
+    accounts->people_ = std::make_shared<backend::PgLocalAccounts>(identityConnection);
+    accounts->flows_ = std::make_shared<backend::PgSignInFlows>(identityConnection);
     return accounts;
 }
 

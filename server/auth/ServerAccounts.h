@@ -3,6 +3,7 @@
 #include "platform/auth/AccountService.h"
 #include "platform/backend/http/RouteHandler.h"
 #include "platform/backend/identity/LocalAccounts.h"
+#include "platform/backend/identity/SignInFlows.h"
 #include "platform/postgres/PgSchema.h"
 
 #include <QString>
@@ -38,8 +39,10 @@ public:
     static std::shared_ptr<ServerAccounts> open(ServerAccountsOptions options, QString* error = nullptr);
 
     std::shared_ptr<backend::RouteHandler> tokenRoutes() const { return routes_; }
-    // For `IdentityProviderOptions::accounts`.
+    // For `IdentityProviderOptions::accounts` and `::flows`: every server's identity provider
+    // then knows the same people and the same sign-ins in progress.
     std::shared_ptr<backend::LocalAccounts> identityAccounts() const { return people_; }
+    std::shared_ptr<backend::SignInFlows> signInFlows() const { return flows_; }
     // The uid an ID token of this service proves, its account read to be sure it still may sign
     // in: a short blocking read, meant for a connection's first message, not for every request.
     std::optional<QString> verifiedUid(const QString& idToken) const;
@@ -53,6 +56,7 @@ private:
     std::shared_ptr<TokenService> tokens_;
     std::shared_ptr<backend::RouteHandler> routes_;
     std::shared_ptr<backend::LocalAccounts> people_;
+    std::shared_ptr<backend::SignInFlows> flows_;
 };
 
 }  // namespace vrex::server

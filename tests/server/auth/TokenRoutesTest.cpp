@@ -288,13 +288,14 @@ TEST_F(TokenRoutesTest, whilePostgresIsDownCallsAnswerUnavailableAndServeAgainAf
     EXPECT_EQ(accounts_[0]->verifiedUid(jana.text("idToken")), jana.uid());
 }
 
-TEST_F(TokenRoutesTest, aBrowserSignInAtEitherServersIdentityProviderEndsWithOneSharedUser)
+TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
 {
     std::shared_ptr<backend::IdentityProvider> providers[2];
     for (int i = 0; i < 2; ++i) {
         backend::IdentityProviderOptions options{folder_.filePath(QStringLiteral("identity%1").arg(i)), google.key,
                                                  google.issuer, google.audience};
         options.accounts = accounts_[i]->identityAccounts();
+        options.flows = accounts_[i]->signInFlows();
         providers[i] = backend::IdentityProvider::open(options);
         ASSERT_TRUE(providers[i]);
         servers_[i].addHandler(providers[i]);
@@ -307,32 +308,46 @@ TEST_F(TokenRoutesTest, aBrowserSignInAtEitherServersIdentityProviderEndsWithOne
         return endpoints;
     };
     HttpClient http;
-    // On the first server the person creates an account; on the second they pick it.
-    const auto browserSignIn = [&](int i, const QList<QPair<QString, QString>>& choice) -> QString {
+    struct Exchange {
+        HttpReply first;
+        HttpReply again;  // the same code once more, at the other server
+    };
+    // The page from one server, its form to another, the code exchanged at the first.
+    const auto browserSignIn = [&](int page, int form, const QList<QPair<QString, QString>>& choice) {
         const BrowserSignIn run;
-        const HttpReply page = http.get(run.authorizationUrl(endpointsOf(i)));
-        EXPECT_EQ(page.status, 200);
-        QList<QPair<QString, QString>> form{{"request", requestIdOf(page.body)}};
-        form.append(choice);
-        const HttpReply chosen = http.postForm(endpointsOf(i).authorizationEndpoint, form);
+        const HttpReply shown = http.get(run.authorizationUrl(endpointsOf(page)));
+        EXPECT_EQ(shown.status, 200);
+        QList<QPair<QString, QString>> fields{{"request", requestIdOf(shown.body)}};
+        fields.append(choice);
+        const HttpReply chosen = http.postForm(endpointsOf(form).authorizationEndpoint, fields);
         EXPECT_EQ(chosen.status, 303) << chosen.body.toStdString();
-        const HttpReply exchanged = http.postForm(endpointsOf(i).tokenEndpoint, {{"grant_type", "authorization_code"},
-                                                                                 {"code", queryValue(chosen.location(), "code")},
-                                                                                 {"client_id", google.audience},
-                                                                                 {"redirect_uri", run.redirectUri},
-                                                                                 {"code_verifier", run.verifier}});
-        EXPECT_EQ(exchanged.status, 200) << exchanged.body.toStdString();
-        return exchanged.json().value("id_token").toString();
+        EXPECT_EQ(queryValue(chosen.location(), "state"), run.state);
+        const QList<QPair<QString, QString>> exchange{{"grant_type", "authorization_code"},
+                                                      {"code", queryValue(chosen.location(), "code")},
+                                                      {"client_id", google.audience},
+                                                      {"redirect_uri", run.redirectUri},
+                                                      {"code_verifier", run.verifier}};
+        const HttpReply first = http.postForm(endpointsOf(page).tokenEndpoint, exchange);
+        const HttpReply again = http.postForm(endpointsOf(1 - page).tokenEndpoint, exchange);
+        // The request was used up by its form, on every server.
+        EXPECT_EQ(http.postForm(endpointsOf(page).authorizationEndpoint, fields).status, 400);
+        return Exchange{first, again};
     };
 
-    const QString created = browserSignIn(0, {{"action", "create"}, {"name", "Jana"}, {"email", "jana@example.com"}});
-    const JsonReply first = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", created}});
+    const Exchange created = browserSignIn(0, 1, {{"action", "create"}, {"name", "Jana"}, {"email", "jana@example.com"}});
+    ASSERT_EQ(created.first.status, 200) << created.first.body.toStdString();
+    EXPECT_EQ(created.again.status, 400);
+    EXPECT_EQ(created.again.json().value("error").toString(), "invalid_grant");
+    const JsonReply first =
+        call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", created.first.json().value("id_token")}});
     ASSERT_EQ(first.status, 200);
     EXPECT_TRUE(first.body.value("isNewUser").toBool());
 
     const QString subject = QString::fromUtf8(db_->exec("SELECT subject FROM identity_accounts").text(0, 0));
-    const QString picked = browserSignIn(1, {{"action", "choose"}, {"account", subject}});
-    const JsonReply second = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", picked}}, {}, 1);
+    const Exchange picked = browserSignIn(1, 0, {{"action", "choose"}, {"account", subject}});
+    ASSERT_EQ(picked.first.status, 200);
+    const JsonReply second =
+        call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", picked.first.json().value("id_token")}}, {}, 1);
     ASSERT_EQ(second.status, 200);
     EXPECT_FALSE(second.body.value("isNewUser").toBool());
     EXPECT_EQ(second.uid(), first.uid());
@@ -347,4 +362,15 @@ TEST_F(TokenRoutesTest, aBrowserSignInAtEitherServersIdentityProviderEndsWithOne
     EXPECT_EQ(again.status, 400);
     EXPECT_EQ(countOf("identity_accounts"), 1);
     EXPECT_EQ(countOf("auth_accounts"), 1);
+    // Requests and codes are kept as digests only, and a used one is gone: the last page's is left.
+    EXPECT_EQ(countOf("identity_flows"), 1);
+    const QByteArray requestId = requestIdOf(page.body).toUtf8();
+    EXPECT_EQ(db_->exec("SELECT count(*) FROM identity_flows WHERE key_hash = sha256(convert_to($1, 'UTF8'))", {requestId})
+                  .integer(0, 0),
+              1);
+    EXPECT_EQ(db_->exec("SELECT count(*) FROM identity_flows WHERE position(convert_to($1, 'UTF8') in key_hash) > 0 "
+                        "OR position($1 in payload) > 0",
+                        {requestId})
+                  .integer(0, 0),
+              0);
 }
