@@ -1,5 +1,6 @@
 #include "platform/backend/identity/IdentityProvider.h"
 
+#include "platform/auth/AuthException.h"
 #include "platform/backend/http/FormData.h"
 #include "platform/backend/identity/AuthorizationPage.h"
 #include "platform/backend/identity/JsonLocalAccounts.h"
@@ -176,6 +177,20 @@ bool IdentityProvider::accepts(const HttpRequest& request) const
 }
 
 QCoro::Task<HttpResponse> IdentityProvider::respond(HttpRequest request)
+{
+    try {
+        co_return co_await route(request);
+    } catch (const auth::AuthException& failure) {
+        // The accounts' database is away (vrex-server): say so, and the next try may work.
+        if (failure.code() != QLatin1String(auth::codes::kNetworkRequestFailed)) throw;
+        if (request.encodedPath == QLatin1String(kTokenPath)) {
+            co_return oauthError(503, "temporarily_unavailable", QStringLiteral("Try again in a moment."));
+        }
+        co_return errorPage(503, QStringLiteral("Sign-in is unavailable for a moment. Try again shortly."));
+    }
+}
+
+QCoro::Task<HttpResponse> IdentityProvider::route(const HttpRequest& request)
 {
     if (request.encodedPath == QLatin1String(kTokenPath)) {
         if (request.method != "POST") co_return HttpResponse::text(405, "use POST");

@@ -63,6 +63,7 @@ public:
 private:
     explicit IdentityProvider(IdentityProviderOptions options);
 
+    QCoro::Task<HttpResponse> route(const HttpRequest& request);
     QCoro::Task<HttpResponse> authorize(const HttpRequest& request);
     QCoro::Task<HttpResponse> choose(const HttpRequest& request);
     QCoro::Task<HttpResponse> token(const HttpRequest& request);

@@ -275,6 +275,15 @@ TEST_F(TokenRoutesTest, malformedRequestsAreRefusedBeforeTheDatabase)
 
 TEST_F(TokenRoutesTest, whilePostgresIsDownCallsAnswerUnavailableAndServeAgainAfter)
 {
+    backend::IdentityProviderOptions options{folder_.filePath("identity"), google.key, google.issuer, google.audience};
+    options.accounts = accounts_[0]->identityAccounts();
+    options.flows = accounts_[0]->signInFlows();
+    servers_[0].addHandler(backend::IdentityProvider::open(options));
+    backend::ServiceEndpoints endpoints;
+    endpoints.authorizationEndpoint = servers_[0].baseUrl().resolved(QUrl(backend::IdentityProvider::kAuthorizationPath));
+    endpoints.oauthClientId = google.audience;
+    HttpClient http;
+
     const JsonReply jana = signIn("100", "jana@example.com");
     ASSERT_EQ(jana.status, 200);
     db_.reset();
@@ -282,10 +291,14 @@ TEST_F(TokenRoutesTest, whilePostgresIsDownCallsAnswerUnavailableAndServeAgainAf
     const JsonReply down = call("POST", "/v1/auth/refresh", {{"refreshToken", jana.text("refreshToken")}});
     EXPECT_EQ(down.status, 503);
     EXPECT_EQ(down.code(), auth::codes::kNetworkRequestFailed);
+    EXPECT_FALSE(down.body.value("error").toObject().value("message").toString().contains("PostgreSQL"));
     EXPECT_FALSE(accounts_[0]->verifiedUid(jana.text("idToken")));
+    EXPECT_EQ(http.get(BrowserSignIn().authorizationUrl(endpoints)).status, 503);
+
     pg_->start();
     EXPECT_EQ(call("POST", "/v1/auth/refresh", {{"refreshToken", jana.text("refreshToken")}}).status, 200);
     EXPECT_EQ(accounts_[0]->verifiedUid(jana.text("idToken")), jana.uid());
+    EXPECT_EQ(http.get(BrowserSignIn().authorizationUrl(endpoints)).status, 200);
 }
 
 TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
