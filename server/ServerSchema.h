@@ -18,7 +18,7 @@ struct ServerSchema {
 
 namespace vrex::server {
 
-// This program's schema: every store's part of the shared database.
+// This program's schema over PostgreSQL: every store's part of the shared database.
 ServerSchema serverSchema();
 
 }  // namespace vrex::server

@@ -1,15 +1,28 @@
 #include "server/VrexServer.h"
 
 #include "platform/auth/Auth.h"
+#include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/embedded/EmbeddedAuthEngine.h"
 #include "platform/backend/DataFolder.h"
+#include "platform/backend/DocumentJobs.h"
 #include "platform/backend/functions/FunctionRegistry.h"
 #include "platform/backend/functions/FunctionsRoute.h"
 #include "platform/backend/functions/SecurityEventRecorder.h"
 #include "platform/backend/functions/StandardFunctions.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/backend/rules/AppIndexes.h"
+#include "platform/backend/rules/AppRules.h"
+#include "platform/backend/storage/StorageRuleLookup.h"
 #include "platform/crypto/SecretKeyFile.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/postgres/SharedDocuments.h"
+#include "platform/postgres/PgConnection.h"
+#include "platform/storage/postgres/PgObjectStore.h"
+#include "platform/storage/postgres/PgStoreThread.h"
 #include "server/ServerLogging.h"
+#include "server/files/FileDownloads.h"
+#include "server/files/FileUploads.h"
 #include "server/network/ServerFront.h"
 
 #include <QDir>
@@ -47,11 +60,17 @@ struct VrexServer::Services {
     std::shared_ptr<auth::EmbeddedAuthEngine> authEngine;
     std::shared_ptr<backend::FunctionRegistry> functionRegistry;
     std::shared_ptr<backend::SecurityEventRecorder> securityEvents;
+    std::shared_ptr<storage::PgStoreThread> files;
+    std::shared_ptr<firestore::embedded::EmbeddedBackend> documents;
+    std::unique_ptr<firestore::postgres::SharedDocumentFeed> documentFeed;
 
     ~Services()
     {
-        // The front goes first, so no request reaches a service that is being taken down.
+        // The front goes first, so no request reaches a service that is being taken down; the
+        // feed before the database it hands work to.
         front.reset();
+        documentFeed.reset();
+        documents.reset();
     }
 };
 
@@ -112,16 +131,53 @@ bool VrexServer::start(QString* error)
         data.filePath(QStringLiteral("functions/security-events.jsonl")));
     backend::registerStandardFunctions(*services->functionRegistry, backend::StandardFunctionServices{services->securityEvents});
 
+    // The document database, shared with every server process of the database: the app's rules
+    // and indexes, the same backend jobs as the embedded backend's, each run by one server.
+    try {
+        services->documents =
+            firestore::postgres::openSharedBackend(settings_.database, backend::rules::appRules(), backend::rules::appIndexes());
+    } catch (const firestore::FirestoreException& e) {
+        if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
+        return false;
+    }
+    backend::registerDocumentJobs(*services->documents);
+    // Owner accounts are known by their verified e-mail address, which only the sign-in service holds.
+    services->documents->setOwnerAccountCheck(
+        [authEngine = std::weak_ptr<auth::EmbeddedAuthEngine>(services->authEngine),
+         owners = settings_.ownerAccountEmails](const QString& uid) {
+            const auto engine = authEngine.lock();
+            const auto record = engine ? engine->user(uid) : std::nullopt;
+            return record && record->email && record->emailVerified && auth::OwnerAccounts::isOwner(*record->email, owners);
+        });
+    services->documentFeed = std::make_unique<firestore::postgres::SharedDocumentFeed>(services->documents, settings_.database);
+
+    // The file store, one for every server process of the database, on a thread of its own.
+    try {
+        services->files = std::make_shared<storage::PgStoreThread>(
+            std::make_unique<storage::PgObjectStore>(postgres::PgConnection::open(settings_.database)));
+    } catch (const postgres::PgError& e) {
+        if (error) *error = QStringLiteral("cannot open the file store: ") + e.message();
+        return false;
+    }
+
     std::weak_ptr<auth::EmbeddedAuthEngine> authEngine = services->authEngine;
+    const auto verifyIdToken = [authEngine](const QString& token) -> std::optional<QString> {
+        const auto engine = authEngine.lock();
+        const auto claims = engine ? engine->verifyIdToken(token) : std::nullopt;
+        if (!claims) return std::nullopt;
+        return claims->value(QStringLiteral("sub")).toString();
+    };
     services->front->addHandler(services->identityProvider);
     services->front->addHandler(std::make_shared<backend::FunctionsRoute>(
-        settings_.projectId, settings_.functionsRegion, services->functionRegistry,
-        [authEngine](const QString& token) -> std::optional<QString> {
-            const auto engine = authEngine.lock();
-            const auto claims = engine ? engine->verifyIdToken(token) : std::nullopt;
-            if (!claims) return std::nullopt;
-            return claims->value(QStringLiteral("sub")).toString();
-        }));
+        settings_.projectId, settings_.functionsRegion, services->functionRegistry, verifyIdToken));
+    // The storage rules ask the document database who made a wall and who is an administrator.
+    files::FileUploadOptions uploads;
+    uploads.documents = backend::storageRuleLookup(services->documents);
+    uploads.bucket = settings_.storageBucket;
+    uploads.store = services->files;
+    uploads.verifyIdToken = verifyIdToken;
+    services->front->addHandler(std::make_shared<files::FileUploads>(std::move(uploads)));
+    services->front->addHandler(std::make_shared<files::FileDownloads>(settings_.storageBucket, services->files));
     services_ = std::move(services);
     return true;
 }

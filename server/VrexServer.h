@@ -14,8 +14,9 @@ class ServerFront;
 
 // One vrex-server process: from its settings it opens the data folder and the keys kept there,
 // checks the database's schema, starts the front on its port, and puts the services behind it
-// (the identity provider's pages and token exchange, the functions; the channel's sessions and
-// the stores in PostgreSQL as they join). Data folder layout, as the embedded backend's:
+// (the identity provider's pages and token exchange, the functions, the file store's uploads and
+// downloads, and the document database with its backend jobs, both in PostgreSQL and shared with
+// the database's other server processes; the channel's sessions as they join). Data folder layout, as the embedded backend's:
 //
 //   identity/   the identity provider's signing key and accounts
 //   auth/       the sign-in service's token key

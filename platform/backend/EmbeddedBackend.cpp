@@ -4,24 +4,15 @@
 #include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/embedded/EmbeddedAuthEngine.h"
 #include "platform/backend/DataFolder.h"
+#include "platform/backend/DocumentJobs.h"
 #include "platform/backend/functions/FunctionRegistry.h"
 #include "platform/backend/functions/FunctionsRoute.h"
 #include "platform/backend/functions/SecurityEventRecorder.h"
 #include "platform/backend/functions/StandardFunctions.h"
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
-#include "platform/backend/jobs/AccountEmailJobs.h"
-#include "platform/backend/jobs/GradeVotesJob.h"
-#include "platform/backend/jobs/LiveLeaderboardJob.h"
-#include "platform/backend/jobs/NotificationsJob.h"
-#include "platform/backend/jobs/OutdoorPhotoJob.h"
 #include "platform/backend/jobs/PhotoBackupJob.h"
-#include "platform/backend/jobs/PollVotesJob.h"
-#include "platform/backend/jobs/RouteCommentsJob.h"
-#include "platform/backend/jobs/TemplateRouteCountJob.h"
 #include "platform/backend/jobs/holdmodule/HoldModuleSeed.h"
-#include "platform/backend/jobs/SocialJobs.h"
-#include "platform/backend/jobs/zaruvev/ZaruvEvImportJob.h"
 #include "platform/backend/storage/StorageDownloads.h"
 #include "platform/backend/storage/StorageRuleLookup.h"
 #include "platform/crypto/SecretKeyFile.h"
@@ -183,22 +174,8 @@ bool EmbeddedBackend::start(QString* error, Start how)
         if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
         return fail();
     }
-    // The server's own work after changes (friend handshakes, search keys, the covers kept from
-    // community photos, the climbers' grade votes, poll counts, the generator templates' route
-    // counts, competitions' live rankings, logbook imports) runs on the same server.
-    jobs::registerSocialJobs(*s.database->backend);
-    jobs::registerRouteJobs(*s.database->backend);
-    jobs::registerTemplateJobs(*s.database->backend);
-    jobs::registerGradeVoteJobs(*s.database->backend);
-    jobs::registerPollVoteJobs(*s.database->backend);
-    jobs::registerLiveLeaderboardJobs(*s.database->backend);
-    jobs::registerNotificationJobs(*s.database->backend);
-    s.database->backend->onDocumentWritten(QString::fromLatin1(jobs::kOutdoorPhotoPattern),
-                                           jobs::keepOutdoorCommunityCovers);
-    jobs::registerZaruvEvImportJob(*s.database->backend, jobs::ZaruvEvImportOptions::fromEnvironment());
-    // E-mail addresses stored in public profiles by earlier versions become private before any
-    // client reads: the database thread runs this right after the opening.
-    s.database->backend->handOver([](firestore::embedded::EmbeddedBackend& database) { jobs::movePublicEmails(database); });
+    // The server's own work after changes runs on the same server (DocumentJobs.h).
+    registerDocumentJobs(*s.database->backend);
     // Owner accounts are known by their verified e-mail address, which only the sign-in service holds.
     s.database->backend->setOwnerAccountCheck(
         [authEngine = std::weak_ptr<auth::EmbeddedAuthEngine>(s.authEngine),

@@ -253,6 +253,12 @@ void PgConnection::execScript(const QByteArray& sql)
     PQclear(checkedPgResult(connection_, PQexec(connection_, sql.constData())));
 }
 
+PgResult PgConnection::execScriptForLastResult(const QByteArray& sql)
+{
+    if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
+    return PgResult(checkedPgResult(connection_, PQexec(connection_, sql.constData())));
+}
+
 bool PgConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }
 
 bool PgConnection::reconnect()

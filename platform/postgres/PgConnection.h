@@ -108,6 +108,9 @@ public:
     PgResult exec(const QByteArray& sql, const std::vector<PgParam>& parameters = {});
     // Several statements separated by ";" without parameters (a schema).
     void execScript(const QByteArray& sql);
+    // The same, answering the last statement's rows: statements of our own text that would
+    // otherwise cost a round trip each (BEGIN and the first statement of a transaction).
+    PgResult execScriptForLastResult(const QByteArray& sql);
 
     bool isOpen() const;
     // Connects again after a loss; false while the server is still away.

@@ -6,11 +6,11 @@ namespace vrex::server::files {
 
 namespace {
 
-QCoro::Task<std::optional<storage::ObjectSlice>> readFromPgStore(std::weak_ptr<storage::PgStoreThread> thread,
+QCoro::Task<std::optional<storage::ObjectSlice>> readFromPgStore(std::weak_ptr<storage::PgStorePool> pool,
                                                                  storage::StoragePath path,
                                                                  storage::SliceChoice choose)
 {
-    const auto store = thread.lock();
+    const auto store = pool.lock();
     if (!store) co_return std::nullopt;
     auto read = [text = path.text(), choose = std::move(choose)](storage::PgObjectStore& objects) {
         return objects.read(text, choose);
@@ -20,9 +20,9 @@ QCoro::Task<std::optional<storage::ObjectSlice>> readFromPgStore(std::weak_ptr<s
 
 }  // namespace
 
-FileDownloads::FileDownloads(QString bucket, std::shared_ptr<storage::PgStoreThread> store)
+FileDownloads::FileDownloads(QString bucket, std::shared_ptr<storage::PgStorePool> store)
     : downloads_(std::move(bucket),
-                 [weak = std::weak_ptr<storage::PgStoreThread>(store)](storage::StoragePath path,
+                 [weak = std::weak_ptr<storage::PgStorePool>(store)](storage::StoragePath path,
                                                                        storage::SliceChoice choose) {
                      return readFromPgStore(weak, std::move(path), std::move(choose));
                  })

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "platform/backend/storage/StorageDownloads.h"
-#include "platform/storage/postgres/PgStoreThread.h"
+#include "platform/storage/postgres/PgStorePool.h"
 
 #include <memory>
 
 namespace vrex::server::files {
 
 // The download URLs of the PostgreSQL file store, answered by the same logic as the embedded
-// store's (token, Range, sandboxing): each read is a job of the store's thread, taking the record
+// store's (token, Range, sandboxing): each read is a job of the store's pool, taking the record
 // and the bytes from one snapshot. While the database is away the answer is 503.
 class FileDownloads final : public backend::RouteHandler {
 public:
-    FileDownloads(QString bucket, std::shared_ptr<storage::PgStoreThread> store);
+    FileDownloads(QString bucket, std::shared_ptr<storage::PgStorePool> store);
 
     bool accepts(const backend::HttpRequest& request) const override;
     QCoro::Task<backend::HttpResponse> respond(backend::HttpRequest request) override;

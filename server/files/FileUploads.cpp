@@ -122,8 +122,7 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
     if (!typesFit || sizeValue < 0 || sizeValue != std::floor(sizeValue) || sizeValue > 1e15) {
         co_return fileError(400, storage::codes::kInvalidArgument, "An upload needs a path and a size in bytes.");
     }
-    QString why;
-    const auto path = storage::StoragePath::parse(fields.value(QStringLiteral("path")).toString(), &why);
+    const auto path = storage::StoragePath::parse(fields.value(QStringLiteral("path")).toString());
     if (!path || path->isRoot()) co_return fileError(400, storage::codes::kInvalidArgument, "Invalid storage path.");
 
     PendingUpload upload;
@@ -150,8 +149,13 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
 
     const qint64 now = uploadsNowMs();
     const qint64 lifetime = options_.uploadLifetime.count();
-    auto record = [upload, now, lifetime](PgObjectStore& store) { return store.beginUpload(upload, now, lifetime); };
-    const PendingUpload begun = co_await options_.store->run(std::move(record));
+    const int maxPending = options_.maxPendingUploadsPerUser;
+    auto record = [upload, now, lifetime, maxPending](PgObjectStore& store) {
+        return store.beginUpload(upload, now, lifetime, maxPending);
+    };
+    const std::optional<PendingUpload> recorded = co_await options_.store->run(std::move(record));
+    if (!recorded) co_return fileError(429, "resource-exhausted", "Too many uploads are going on; finish or cancel one.");
+    const PendingUpload& begun = *recorded;
     QJsonObject answer = uploadProgressJson(begun);
     answer.insert(QStringLiteral("uploadId"), begun.id);
     HttpResponse response = HttpResponse::json(201, answer);
@@ -217,13 +221,20 @@ QCoro::Task<HttpResponse> FileUploads::finish(QString uid, QString id)
         const qint64 now = uploadsNowMs();
         using Found = std::pair<std::optional<PendingUpload>, std::optional<storage::ObjectRecord>>;
         auto look = [id, now](PgObjectStore& store) {
-            Found found{store.pendingUpload(id, now), std::nullopt};
+            Found found{store.upload(id, now), std::nullopt};
             if (found.first) found.second = store.find(found.first->path);
             return found;
         };
         const Found found = co_await options_.store->run(std::move(look));
         if (!uploadIsTheirs(found.first, uid)) co_return fileError(404, storage::codes::kObjectNotFound, "No such upload.");
         const PendingUpload& upload = *found.first;
+        if (upload.finishedToken) {
+            // Asked again (the first answer was lost): what it stored, if the path still holds it.
+            if (!found.second || found.second->token != *upload.finishedToken) {
+                co_return fileError(404, storage::codes::kObjectNotFound, "No such upload.");
+            }
+            co_return HttpResponse::json(200, storedObjectJson(*found.second, options_.bucket));
+        }
         if (upload.received != upload.totalSize) {
             QJsonObject answer = uploadProgressJson(upload);
             answer.insert(QStringLiteral("error"), fileErrorJson(409, "incomplete", "The upload is not complete."));

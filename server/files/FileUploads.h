@@ -2,7 +2,7 @@
 
 #include "platform/backend/http/RouteHandler.h"
 #include "platform/storage/StorageRules.h"
-#include "platform/storage/postgres/PgStoreThread.h"
+#include "platform/storage/postgres/PgStorePool.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ using IdTokenVerifier = std::function<std::optional<QString>(const QString& idTo
 
 struct FileUploadOptions {
     QString bucket;
-    std::shared_ptr<storage::PgStoreThread> store;
+    std::shared_ptr<storage::PgStorePool> store;
     IdTokenVerifier verifyIdToken;
     // The document database for the rules that read it (who owns a wall or a route); without it
     // writes in the walls' folders are refused, as in the embedded store.
@@ -27,6 +27,8 @@ struct FileUploadOptions {
     qint64 maxObjectBytes = qint64(64) * 1024 * 1024;
     // The largest chunk one request carries; a longer body is refused unread.
     qint64 maxChunkBytes = qint64(8) * 1024 * 1024;
+    // How many uploads one person may have going at once; one more is refused (429).
+    int maxPendingUploadsPerUser = 16;
     // An upload no chunk reached for this long is dropped with its bytes.
     std::chrono::milliseconds uploadLifetime = std::chrono::hours(24);
 };

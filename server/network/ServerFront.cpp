@@ -247,6 +247,8 @@ void ServerFront::takeChannels()
         std::unique_ptr<QWebSocket> channel(channels_->nextPendingConnection());
         if (!channel) continue;
         channel->setParent(nullptr);
+        channel->setMaxAllowedIncomingMessageSize(options_.channelMessageBytes);
+        channel->setMaxAllowedIncomingFrameSize(options_.channelMessageBytes);
         if (!channelHandler_) {
             channel->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("no channels here"));
             channel.release()->deleteLater();

@@ -34,6 +34,9 @@ struct ServerFrontOptions {
     QString keyFile;
     // How long a connection may take to finish its TLS handshake and deliver a request.
     std::chrono::milliseconds requestTimeLimit{std::chrono::seconds(30)};
+    // The largest message a channel takes (and frame, as no client of ours splits a message);
+    // a longer one closes that channel with "too much data" before it is held whole.
+    quint64 channelMessageBytes = 16 * 1024 * 1024;
 };
 
 // The shared server's one port for HTTP and the channel. It accepts TCP connections, does TLS

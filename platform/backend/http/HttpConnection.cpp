@@ -46,6 +46,14 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpConnectionOwner& owner) :
     socket_->setReadBufferSize(kSocketReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, [this] { readRequests(); });
     connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) {
+        written_ += bytes;
+        // The next request waited for the client to take most of the last answer.
+        if (phase_ == Phase::head && heldBack_ && socket_->bytesToWrite() <= kMaxUnsentAnswerBytes) {
+            heldBack_ = false;
+            readRequests();
+        }
+    });
     startRequestClock();
 }
 
@@ -53,6 +61,7 @@ void HttpConnection::startRequestClock()
 {
     const auto limit = owner_.requestTimeLimit();
     if (!limit) return;
+    writtenAtClockStart_ = written_;
     requestTimer_ = clock::Clock::current().singleShot(*limit, [this] { requestTimedOut(); });
 }
 
@@ -60,6 +69,17 @@ void HttpConnection::requestTimedOut()
 {
     if (phase_ != Phase::head && phase_ != Phase::body) return;
     if (socket_->state() != QAbstractSocket::ConnectedState) return;
+    if (phase_ == Phase::head && socket_->bytesToWrite() > 0) {
+        // The last answer is still going out: a slow client that takes some of it gets another
+        // period; one that took nothing in a whole period is not reading, and is cut off.
+        if (written_ != writtenAtClockStart_) {
+            startRequestClock();
+            return;
+        }
+        qCDebug(lcBackendHttp) << "cut off a client that does not read its answer";
+        socket_->abort();
+        return;
+    }
     if (phase_ == Phase::head && buffer_.isEmpty() && socket_->bytesAvailable() == 0) {
         // An idle connection between requests: nothing was asked, so nothing is answered.
         qCDebug(lcBackendHttp) << "closed an idle connection";
@@ -76,6 +96,12 @@ void HttpConnection::readRequests()
         if (socket_->state() != QAbstractSocket::ConnectedState) return;
         switch (phase_) {
         case Phase::head:
+            if (socket_->bytesToWrite() > kMaxUnsentAnswerBytes) {
+                // A client that sends requests without reading the answers gets no more read
+                // until it does: what waits for it stays bounded.
+                heldBack_ = true;
+                return;
+            }
             if (!takeHead()) return;
             break;
         case Phase::body:

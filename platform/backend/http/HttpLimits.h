@@ -21,6 +21,8 @@ inline constexpr qint64 kSocketReadBufferBytes = 16 * 1024;
 // What is read and thrown away after a refusal whose body was never read, so that the client
 // sees the answer instead of a reset; a client that sends more is cut off.
 inline constexpr qint64 kMaxDiscardedBytes = 1024 * 1024;
+// How much of its answers may wait for a client before the server reads its next request.
+inline constexpr qint64 kMaxUnsentAnswerBytes = 1024 * 1024;
 // How long a closing connection waits for its client to close after the answer was sent.
 inline constexpr std::chrono::seconds kMaxLingerTime{5};
 

@@ -109,6 +109,22 @@ PgParam encodedOrNull(const std::optional<StoredDocument>& document)
     return PgBytes{embedded::encodeDocument(*document->data)};
 }
 
+// A text[] parameter in PostgreSQL's array form, every element quoted and escaped.
+QByteArray textArrayLiteral(const QList<QByteArray>& texts)
+{
+    QByteArray literal = "{";
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0) literal += ',';
+        literal += '"';
+        for (const char c : texts[i]) {
+            if (c == '"' || c == '\\') literal += '\\';
+            literal += c;
+        }
+        literal += '"';
+    }
+    return literal + "}";
+}
+
 std::shared_ptr<const ValueMap> decodedOrNull(const PgResult& rows, int row, int column)
 {
     if (rows.isNull(row, column)) return nullptr;
@@ -127,20 +143,19 @@ class PgDocumentStore::PgCommit final : public DocumentStore::Commit {
 public:
     explicit PgCommit(PgDocumentStore& store) : store_(store), nested_(store.inJob_)
     {
-        store_.exec(nested_ ? QByteArrayLiteral("SAVEPOINT document_commit") : QByteArrayLiteral("BEGIN"), {});
+        // The counter's row lock, held to the end, puts every commit after the one before it. The
+        // transaction's start and the lock go in one round trip.
+        const QByteArray takeVersion = "UPDATE document_commits SET version = version + 1 WHERE id = 1 RETURNING version";
+        const PgResult counter = store_.script((nested_ ? QByteArrayLiteral("SAVEPOINT document_commit; ")
+                                                        : QByteArrayLiteral("BEGIN; ")) +
+                                               takeVersion);
         open_ = true;
         ++store_.uncommittedWriters_;
-        try {
-            // The counter's row lock, held to the end, puts every commit after the one before it.
-            const PgResult counter =
-                store_.exec("UPDATE document_commits SET version = version + 1 WHERE id = 1 RETURNING version", {});
-            if (counter.rows() != 1)
-                throw FirestoreException(ErrorCode::Internal, QStringLiteral("The commit counter is missing"));
-            version_ = counter.integer(0, 0);
-        } catch (...) {
+        if (counter.rows() != 1) {
             abandon();
-            throw;
+            throw FirestoreException(ErrorCode::Internal, QStringLiteral("The commit counter is missing"));
         }
+        version_ = counter.integer(0, 0);
     }
 
     ~PgCommit() override
@@ -161,7 +176,10 @@ public:
         const embedded::DocumentProjection projection = embedded::projectDocument(*document.data);
         const QString collection = resource_path::parentOf(document.path);
         const QString collectionId = resource_path::lastSegment(collection);
+        // The document, its change and its old elements' removal in one statement.
         store_.run(
+            "WITH changed AS (INSERT INTO document_changes (version, path) VALUES ($9, $1) ON CONFLICT DO NOTHING), "
+            "old_elements AS (DELETE FROM document_elements WHERE path = $1) "
             "INSERT INTO documents (path, collection, collection_id, data, create_seconds, create_nanos, update_seconds, "
             "update_nanos, version, fields, name_key) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10::jsonb, $11) "
             "ON CONFLICT (path) DO UPDATE SET data = EXCLUDED.data, create_seconds = EXCLUDED.create_seconds, "
@@ -171,22 +189,27 @@ public:
              static_cast<std::int64_t>(document.createTime.nanoseconds), document.updateTime.seconds,
              static_cast<std::int64_t>(document.updateTime.nanoseconds), document.version, projection.fields,
              embedded::documentNameKey(document.path)});
-        store_.run("DELETE FROM document_elements WHERE path = $1", {utf8(document.path)});
-        for (const auto& [field, element] : projection.elements) {
+        if (!projection.elements.empty()) {
+            QList<QByteArray> fields;
+            QList<QByteArray> elements;
+            for (const auto& [field, element] : projection.elements) {
+                fields << utf8(field);
+                elements << element;
+            }
             store_.run(
-                "INSERT INTO document_elements (collection_id, field, element, path) VALUES ($1, $2, $3, $4) "
-                "ON CONFLICT DO NOTHING",
-                {utf8(collectionId), utf8(field), element, utf8(document.path)});
+                "INSERT INTO document_elements (collection_id, field, element, path) "
+                "SELECT $1, f, e, $2 FROM unnest($3::text[], $4::text[]) AS listed(f, e) ON CONFLICT DO NOTHING",
+                {utf8(collectionId), utf8(document.path), textArrayLiteral(fields), textArrayLiteral(elements)});
         }
-        changed(document.path);
         written_.emplace_back(document.path, document);
     }
 
     void remove(const QString& path) override
     {
-        store_.run("DELETE FROM documents WHERE path = $1", {utf8(path)});
-        store_.run("DELETE FROM document_elements WHERE path = $1", {utf8(path)});
-        changed(path);
+        store_.run(
+            "WITH changed AS (INSERT INTO document_changes (version, path) VALUES ($2, $1) ON CONFLICT DO NOTHING), "
+            "old_elements AS (DELETE FROM document_elements WHERE path = $1) DELETE FROM documents WHERE path = $1",
+            {utf8(path), version_});
         written_.emplace_back(path, std::nullopt);
     }
 
@@ -209,9 +232,9 @@ public:
         if (nested_) {
             store_.exec("RELEASE SAVEPOINT document_commit", {});
         } else {
-            // Delivered by PostgreSQL when the transaction commits, never before.
-            store_.exec("SELECT pg_notify($1, $2)", {QByteArray(kCommitChannel), QByteArray::number(version_)});
-            store_.exec("COMMIT", {});
+            // Delivered by PostgreSQL when the transaction commits, never before; the version is our
+            // own number.
+            store_.script("NOTIFY " + QByteArray(kCommitChannel) + ", '" + QByteArray::number(version_) + "'; COMMIT");
             store_.noteAnnounced(version_);
             for (const auto& [path, document] : written_) {
                 if (document) {
@@ -226,12 +249,6 @@ public:
     }
 
 private:
-    void changed(const QString& path)
-    {
-        store_.run("INSERT INTO document_changes (version, path) VALUES ($1, $2) ON CONFLICT DO NOTHING",
-                              {version_, utf8(path)});
-    }
-
     // Leaves nothing behind: the transaction rolled back, or the savepoint undone. A connection
     // that is gone took the transaction with it.
     void abandon() noexcept
@@ -287,6 +304,16 @@ PgConnection& PgDocumentStore::connection() const
 PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters) const
 {
     return run(sql, pgParameters(parameters));
+}
+
+PgResult PgDocumentStore::script(const QByteArray& sql) const
+{
+    PgConnection& db = connection();
+    try {
+        return db.execScriptForLastResult(sql);
+    } catch (const PgError& e) {
+        rethrowAsFirestore(e);
+    }
 }
 
 PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters) const

@@ -67,6 +67,8 @@ private:
 
     vrex::postgres::PgConnection& connection() const;
     vrex::postgres::PgResult exec(const QByteArray& sql, const std::vector<embedded::SqlParameter>& parameters) const;
+    // Statements of our own text, without parameters, in one round trip; the last one's rows.
+    vrex::postgres::PgResult script(const QByteArray& sql) const;
     vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters) const;
     std::vector<embedded::StoredDocument> readRows(const vrex::postgres::PgResult& rows);
     void noteAnnounced(std::int64_t version);

@@ -15,8 +15,10 @@ using postgres::PgResult;
 
 namespace {
 
-// Writers of one path take this advisory lock (with the path's hash) for their transaction.
-constexpr std::int64_t kPgFilePathLockClass = 0x46494c45;  // "FILE"
+// Writers of one path take this advisory lock (with the path's hash) for their transaction, and
+// the starts of one person's uploads the other.
+constexpr std::int64_t kPgFilePathLockClass = 0x46494c45;      // "FILE"
+constexpr std::int64_t kPgFileUploaderLockClass = 0x55504c44;  // "UPLD"
 
 const char* const kPgObjectColumns =
     "path, size, content_type, cache_control, custom_metadata, md5, token, generation, created_ms, updated_ms,"
@@ -74,7 +76,7 @@ ObjectRecord pgRecordAt(const PgResult& result, int row)
 
 const char* const kPgUploadColumns =
     "upload_id, path, uploader, total_size, content_type, cache_control, custom_metadata, received, expires_ms,"
-    " content_id";
+    " content_id, finished_token";
 
 PendingUpload pgUploadAt(const PgResult& result, int row)
 {
@@ -88,6 +90,7 @@ PendingUpload pgUploadAt(const PgResult& result, int row)
     upload.metadata.customMetadata = pgCustomFromText(result.text(row, 6));
     upload.received = result.integer(row, 7);
     upload.expiresMs = result.integer(row, 8);
+    upload.finishedToken = pgOptionalTextAt(result, row, 10);
     return upload;
 }
 
@@ -133,7 +136,8 @@ QByteArray fileStoreSchemaSql()
         " content_id bigint NOT NULL UNIQUE,"
         " received bigint NOT NULL,"
         " created_ms bigint NOT NULL,"
-        " expires_ms bigint NOT NULL);"
+        " expires_ms bigint NOT NULL,"
+        " finished_token text);"
         "CREATE INDEX IF NOT EXISTS file_uploads_by_expiry ON file_uploads (expires_ms);");
 }
 
@@ -168,8 +172,13 @@ void PgObjectStore::writeChunks(qint64 contentId, qint64 offset, const QByteArra
 
 void PgObjectStore::lockPath(const QString& path)
 {
+    lockFor(kPgFilePathLockClass, path);
+}
+
+void PgObjectStore::lockFor(std::int64_t lockClass, const QString& key)
+{
     connection_->exec("SELECT pg_advisory_xact_lock($1::bigint::integer, hashtext($2::text))",
-                      {std::int64_t(kPgFilePathLockClass), pgText(path)});
+                      {std::int64_t(lockClass), pgText(key)});
 }
 
 void PgObjectStore::storeRecord(const ObjectRecord& record, qint64 contentId)
@@ -281,13 +290,20 @@ std::optional<ObjectSlice> PgObjectStore::read(const QString& path, const SliceC
     return slice;
 }
 
-PendingUpload PgObjectStore::beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs)
+std::optional<PendingUpload> PgObjectStore::beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs,
+                                                      int maxPending)
 {
     expireUploads(nowMs);
     upload.id = crypto::randomToken(32);
     upload.received = 0;
     upload.expiresMs = nowMs + lifetimeMs;
     PgConnection::Transaction transaction(*connection_);
+    // The uploader's lock makes the count and the insert one step for two servers.
+    lockFor(kPgFileUploaderLockClass, upload.uploader.value_or(QString()));
+    const PgResult pending = connection_->exec(
+        "SELECT count(*) FROM file_uploads WHERE uploader IS NOT DISTINCT FROM $1::text AND finished_token IS NULL",
+        {pgOptionalText(upload.uploader)});
+    if (pending.integer(0, 0) >= maxPending) return std::nullopt;
     const qint64 contentId = newContentId();
     connection_->exec(
         "INSERT INTO file_uploads (upload_id, path, uploader, total_size, content_type, cache_control, custom_metadata,"
@@ -301,7 +317,7 @@ PendingUpload PgObjectStore::beginUpload(PendingUpload upload, qint64 nowMs, qin
     return upload;
 }
 
-std::optional<PendingUpload> PgObjectStore::pendingUpload(const QString& id, qint64 nowMs) const
+std::optional<PendingUpload> PgObjectStore::upload(const QString& id, qint64 nowMs) const
 {
     const PgResult found =
         connection_->exec(QByteArray("SELECT ") + kPgUploadColumns + " FROM file_uploads WHERE upload_id = $1::text"
@@ -309,6 +325,13 @@ std::optional<PendingUpload> PgObjectStore::pendingUpload(const QString& id, qin
                           {pgText(id), std::int64_t(nowMs)});
     if (found.rows() == 0) return std::nullopt;
     return pgUploadAt(found, 0);
+}
+
+std::optional<PendingUpload> PgObjectStore::pendingUpload(const QString& id, qint64 nowMs) const
+{
+    auto found = upload(id, nowMs);
+    if (!found || found->finishedToken) return std::nullopt;
+    return found;
 }
 
 std::optional<PgObjectStore::Appended> PgObjectStore::appendToUpload(const QString& id, qint64 offset,
@@ -319,7 +342,7 @@ std::optional<PgObjectStore::Appended> PgObjectStore::appendToUpload(const QStri
     // The row's lock orders two servers that take chunks of one upload.
     const PgResult found = connection_->exec(QByteArray("SELECT ") + kPgUploadColumns +
                                                  " FROM file_uploads WHERE upload_id = $1::text AND expires_ms > $2"
-                                                 " FOR UPDATE",
+                                                 " AND finished_token IS NULL FOR UPDATE",
                                              {pgText(id), std::int64_t(nowMs)});
     if (found.rows() == 0) return std::nullopt;
     Appended appended;
@@ -351,6 +374,17 @@ PgObjectStore::Finished PgObjectStore::finishUpload(const QString& id, const std
     if (found.rows() == 0) return finished;
     const PendingUpload upload = pgUploadAt(found, 0);
     const qint64 contentId = found.integer(0, 9);
+    if (upload.finishedToken) {
+        // Finished before (its answer may have been lost): the object it stored, while the path
+        // still holds that one.
+        const auto stored = find(upload.path);
+        if (stored && stored->token == *upload.finishedToken) {
+            finished.status = Finished::Status::Stored;
+            finished.record = *stored;
+        }
+        transaction.commit();
+        return finished;
+    }
     if (upload.received != upload.totalSize) {
         finished.status = Finished::Status::Incomplete;
         transaction.commit();
@@ -369,7 +403,8 @@ PgObjectStore::Finished PgObjectStore::finishUpload(const QString& id, const std
     finished.record = newObjectRecord(upload.path, upload.totalSize, QString::fromLatin1(digest.text(0, 0)),
                                       upload.metadata, upload.uploader, nowMs);
     storeRecord(finished.record, contentId);
-    connection_->exec("DELETE FROM file_uploads WHERE upload_id = $1::text", {pgText(id)});
+    connection_->exec("UPDATE file_uploads SET finished_token = $2::text WHERE upload_id = $1::text",
+                      {pgText(id), pgText(finished.record.token)});
     transaction.commit();
     finished.status = Finished::Status::Stored;
     return finished;
@@ -379,7 +414,9 @@ bool PgObjectStore::cancelUpload(const QString& id)
 {
     PgConnection::Transaction transaction(*connection_);
     const PgResult removed =
-        connection_->exec("DELETE FROM file_uploads WHERE upload_id = $1::text RETURNING content_id", {pgText(id)});
+        connection_->exec("DELETE FROM file_uploads WHERE upload_id = $1::text AND finished_token IS NULL"
+                          " RETURNING content_id",
+                          {pgText(id)});
     if (removed.rows() == 0) return false;
     connection_->exec("DELETE FROM file_chunks WHERE content_id = $1", {std::int64_t(removed.integer(0, 0))});
     transaction.commit();
@@ -389,9 +426,12 @@ bool PgObjectStore::cancelUpload(const QString& id)
 int PgObjectStore::expireUploads(qint64 nowMs)
 {
     PgConnection::Transaction transaction(*connection_);
+    // A finished upload's content is its object's now: only the record of the finish goes.
     const PgResult removed = connection_->exec(
-        "DELETE FROM file_uploads WHERE expires_ms <= $1 RETURNING content_id", {std::int64_t(nowMs)});
+        "DELETE FROM file_uploads WHERE expires_ms <= $1 RETURNING content_id, finished_token IS NULL",
+        {std::int64_t(nowMs)});
     for (int row = 0; row < removed.rows(); ++row) {
+        if (removed.text(row, 1) != "t") continue;
         connection_->exec("DELETE FROM file_chunks WHERE content_id = $1", {std::int64_t(removed.integer(row, 0))});
     }
     transaction.commit();

@@ -28,6 +28,9 @@ struct PendingUpload {
     SettableMetadata metadata;
     qint64 received = 0;
     qint64 expiresMs = 0;  // dropped, with its bytes, once this passes without a new chunk
+    // Once finished, the download token of the object it stored; the record stays until its
+    // expiry, so that a finish whose answer was lost can be asked again.
+    std::optional<QString> finishedToken;
 };
 
 // The file store in PostgreSQL, so that every server process sees one store. An object is a row
@@ -42,7 +45,7 @@ struct PendingUpload {
 // upload's bytes go into chunks of a content id of their own as they arrive, and finishing it
 // makes that content the object's, without copying.
 //
-// Calls block on the database: they are made on the store's own thread (PgStoreThread), never the
+// Calls block on the database: they are made on the threads of a PgStorePool, never the
 // UI thread. Database failures are PgErrors; the rest StorageExceptions.
 class PgObjectStore final : public ObjectStore {
 public:
@@ -63,9 +66,13 @@ public:
     // past it. An expired upload is answered as a missing one.
 
     // Records a new upload (its id, received and expiry are filled in here) and drops the uploads
-    // that expired; answers it.
-    PendingUpload beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs);
+    // that expired; answers it, or none when its uploader has `maxPending` uploads going already
+    // (what one person may keep the database holding is bounded).
+    std::optional<PendingUpload> beginUpload(PendingUpload upload, qint64 nowMs, qint64 lifetimeMs, int maxPending);
+    // An upload still going (none once finished).
     std::optional<PendingUpload> pendingUpload(const QString& id, qint64 nowMs) const;
+    // An upload going or finished.
+    std::optional<PendingUpload> upload(const QString& id, qint64 nowMs) const;
     // Appends bytes that start at `offset`, which must be where the upload has got to and must not
     // pass its size; otherwise nothing is written. Answers the upload as it stands after.
     struct Appended {
@@ -76,14 +83,15 @@ public:
                                            qint64 lifetimeMs);
     // Makes a complete upload the object at its path in one transaction. `expected` is the object
     // the rules were asked about (none when there was none): when another one has taken its place
-    // since, nothing is stored and the answer says so, so that the rules are asked again.
+    // since, nothing is stored and the answer says so, so that the rules are asked again. An
+    // upload finished before answers the object it stored while the path still holds it.
     struct Finished {
         enum class Status { Stored, Missing, Incomplete, Changed };
         Status status = Status::Missing;
         ObjectRecord record;
     };
     Finished finishUpload(const QString& id, const std::optional<ObjectRecord>& expected, qint64 nowMs);
-    // Drops an upload and its bytes; false when there was none.
+    // Drops an upload still going and its bytes; false when there was none.
     bool cancelUpload(const QString& id);
     // Drops every upload whose expiry passed, with its bytes; answers how many.
     int expireUploads(qint64 nowMs);
@@ -92,6 +100,8 @@ private:
     qint64 newContentId();
     void writeChunks(qint64 contentId, qint64 offset, const QByteArray& bytes);
     void lockPath(const QString& path);
+    // Waits for (then holds, until the transaction ends) the advisory lock of the key in its class.
+    void lockFor(std::int64_t lockClass, const QString& key);
     // Makes contentId the object's content at record.path, dropping the content it replaces.
     void storeRecord(const ObjectRecord& record, qint64 contentId);
 

@@ -20,6 +20,7 @@ protected:
 
 TEST_F(AccessTest, aUserCannotChangeAnotherUsersDocuments)
 {
+    VREX_EMBEDDED_ONLY("a local view of pending writes");
     awaitTask(db().doc(QStringLiteral("users/alice")).set({{"displayName", "Alice"}}));
 
     const auto bob = db().doc(QStringLiteral("users/bob"));
@@ -164,6 +165,7 @@ TEST_F(AccessTest, backendJobsRunAfterCommitsWithServerPrivileges)
 
 TEST_F(AccessTest, pendingWritesBelongToTheUserWhoMadeThem)
 {
+    VREX_EMBEDDED_ONLY("writes pending offline");
     const auto profile = db().doc(QStringLiteral("users/alice"));
     awaitTask(db().disableNetwork());
     auto write = profile.set({{"displayName", "Alice"}});

@@ -7,6 +7,14 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#ifdef VREX_FIRESTORE_OVER_WIRE
+#include "tests/server/session/WireHarness.h"
+// The same cases with network clients through a server session; a case that needs what only the
+// embedded engine has skips.
+#define VREX_EMBEDDED_ONLY(why) GTEST_SKIP() << "embedded engine only: " << why
+#else
+#define VREX_EMBEDDED_ONLY(why) static_cast<void>(0)
+#endif
 #ifdef VREX_FIRESTORE_TESTS_ON_POSTGRES
 #include "platform/firestore/postgres/PgDocumentStore.h"
 #include "platform/firestore/postgres/SharedDocuments.h"
@@ -37,10 +45,17 @@ struct Client {
     std::shared_ptr<std::optional<QString>> uid = std::make_shared<std::optional<QString>>();
     std::shared_ptr<EmbeddedEngine> engine;
     Firestore db;
+#ifdef VREX_FIRESTORE_OVER_WIRE
+    std::shared_ptr<remote::RemoteEngine> remote;
+#endif
 
     void signIn(std::optional<QString> who)
     {
         *uid = std::move(who);
+#ifdef VREX_FIRESTORE_OVER_WIRE
+        remote->setIdToken(*uid ? std::optional<QString>(server::testing::testTokenFor(**uid)) : std::nullopt);
+        return;
+#endif
         engine->authChanged();
     }
 };
@@ -100,6 +115,17 @@ protected:
     Client client(std::optional<QString> uid)
     {
         Client c;
+#ifdef VREX_FIRESTORE_OVER_WIRE
+        if (!wire_ || wireBackend_ != backend_) {
+            wire_ = std::make_unique<server::testing::WireServer>(backend_);
+            wireBackend_ = backend_;
+        }
+        *c.uid = uid;
+        server::testing::WireClient remote = server::testing::connectWireClient(wire_->url(), std::move(uid));
+        c.remote = remote.engine;
+        c.db = remote.db;
+        return c;
+#endif
         *c.uid = std::move(uid);
         auto source = c.uid;
         c.engine = EmbeddedEngine::create(backend_, [source] { return *source; });
@@ -125,6 +151,10 @@ protected:
     clock::ScopedClock scopedClock_{clock_};
     backend::rules::RuleTable rules_;
     std::shared_ptr<EmbeddedBackend> backend_;
+#ifdef VREX_FIRESTORE_OVER_WIRE
+    std::unique_ptr<server::testing::WireServer> wire_;
+    std::shared_ptr<EmbeddedBackend> wireBackend_;
+#endif
     Client main_;
 };
 

@@ -32,6 +32,7 @@ std::vector<ChangeView> changesOf(const QuerySnapshot& snapshot)
 
 TEST_F(ListenerTest, documentListenerFollowsTheDocument)
 {
+    VREX_EMBEDDED_ONLY("a local view of pending writes and a cache");
     const auto doc = db().doc(QStringLiteral("walls/w1"));
     Recorder<DocumentSnapshot> recorder(doc.snapshots());
     EXPECT_TRUE(recorder.events.empty());  // never delivered inside listen()
@@ -133,6 +134,7 @@ TEST_F(ListenerTest, queryListenerReportsChangesWithIndexes)
 
 TEST_F(ListenerTest, metadataChangesAndServerTimestamps)
 {
+    VREX_EMBEDDED_ONLY("holds a write");
     const auto doc = db().doc(QStringLiteral("userPrefs/u1"));
     Recorder<DocumentSnapshot> withMetadata(doc.snapshots(true));
     Recorder<DocumentSnapshot> plain(doc.snapshots());
@@ -172,6 +174,7 @@ TEST_F(ListenerTest, metadataChangesAndServerTimestamps)
 
 TEST_F(ListenerTest, offlineWritesApplyAtOnceAndCommitInOrderWhenOnline)
 {
+    VREX_EMBEDDED_ONLY("writes pending offline");
     const auto scorecard = db().doc(QStringLiteral("competitions/c1/scorecards/u1"));
     const auto boards = db().collection(QStringLiteral("competitions/c1/scorecards"));
     Recorder<DocumentSnapshot> doc(scorecard.snapshots(true));
@@ -222,6 +225,7 @@ TEST_F(ListenerTest, offlineWritesApplyAtOnceAndCommitInOrderWhenOnline)
 
 TEST_F(ListenerTest, offlineClientDoesNotSeeOtherClientsUntilOnline)
 {
+    VREX_EMBEDDED_ONLY("a cache read offline");
     const auto doc = db().doc(QStringLiteral("walls/w1"));
     awaitTask(doc.set({{"v", 1}}));
     Recorder<DocumentSnapshot> recorder(doc.snapshots());
@@ -244,6 +248,7 @@ TEST_F(ListenerTest, offlineClientDoesNotSeeOtherClientsUntilOnline)
 
 TEST_F(ListenerTest, aHeldWriteStaysPendingUntilReleased)
 {
+    VREX_EMBEDDED_ONLY("holds a write");
     const auto doc = db().doc(QStringLiteral("items/a"));
     Recorder<DocumentSnapshot> recorder(doc.snapshots(true));
     ASSERT_TRUE(recorder.waitFor(1));
@@ -268,6 +273,7 @@ TEST_F(ListenerTest, aHeldWriteStaysPendingUntilReleased)
 
 TEST_F(ListenerTest, aFailedWriteRollsBackTheLocalView)
 {
+    VREX_EMBEDDED_ONLY("holds a write");
     const auto doc = db().doc(QStringLiteral("items/a"));
     awaitTask(doc.set({{"v", 1}}));
     Recorder<DocumentSnapshot> recorder(doc.snapshots());
@@ -308,7 +314,9 @@ TEST_F(ListenerTest, listenersKeptByChangesAgreeWithAFreshReadAfterRandomWrites)
     };
     std::vector<std::unique_ptr<Recorder<QuerySnapshot>>> recorders;
     for (const Query& query : queries) recorders.push_back(std::make_unique<Recorder<QuerySnapshot>>(query.snapshots()));
-    drainEvents();
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(recorders.begin(), recorders.end(), [](const auto& r) { return !r->events.empty(); });
+    }));
 
     std::mt19937 random(20261218);
     const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };

@@ -116,6 +116,7 @@ TEST_F(TransactionTest, failuresLeaveNothingWritten)
 
 TEST_F(TransactionTest, transactionReadsIgnorePendingLocalWrites)
 {
+    VREX_EMBEDDED_ONLY("holds a write");
     const auto doc = db().doc(QStringLiteral("items/a"));
     awaitTask(doc.set({{"v", 1}}));
     WriteHold hold = engine().holdNextWrite();

@@ -171,7 +171,9 @@ TEST_F(WriteTest, malformedWritesAreRefusedBeforeAnythingIsWritten)
         SCOPED_TRACE(name);
         EXPECT_EQ(codeOf([&] { awaitTask(write()); }), ErrorCode::InvalidArgument);
     }
+#ifndef VREX_FIRESTORE_OVER_WIRE
     EXPECT_EQ(engine().pendingWriteCount(), 0u);
+#endif
     EXPECT_FALSE(stored(document.path()));
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/EventLoop.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QSslSocket>
 
 #include <gtest/gtest.h>
@@ -22,9 +23,11 @@ struct RawHttpAnswer {
 // tests can send what no well-behaved client would.
 class RawTlsClient {
 public:
+    // `readBufferSize`: the most it takes from the system before the test reads (0: no limit).
     RawTlsClient(quint16 port, const std::optional<QSslConfiguration>& tls,
-                 const QHostAddress& address = QHostAddress(QHostAddress::LocalHost))
+                 const QHostAddress& address = QHostAddress(QHostAddress::LocalHost), qint64 readBufferSize = 0)
     {
+        socket_.setReadBufferSize(readBufferSize);
         if (tls) {
             socket_.setSslConfiguration(*tls);
             socket_.setPeerVerifyName(QStringLiteral("localhost"));

@@ -16,6 +16,10 @@ using vrex::server::ServerFrontOptions;
 
 namespace {
 
+// Far more than the system's socket buffers hold, so that a client that does not read leaves
+// most of it waiting in the server.
+constexpr qint64 kBigAnswerBytes = 32 * 1024 * 1024;
+
 // Answers every request with its method and path, and takes bodies up to a small limit.
 struct PathEcho final : backend::RouteHandler {
     QList<backend::HttpRequest> requests;
@@ -25,6 +29,7 @@ struct PathEcho final : backend::RouteHandler {
     QCoro::Task<backend::HttpResponse> respond(backend::HttpRequest request) override
     {
         requests.append(request);
+        if (request.encodedPath == QLatin1String("/echo/big")) co_return backend::HttpResponse::text(200, QByteArray(kBigAnswerBytes, 'x'));
         co_return backend::HttpResponse::text(200, request.method + ' ' + request.encodedPath.toUtf8() + ' ' + request.body);
     }
 };
@@ -219,6 +224,32 @@ TEST_F(ServerFrontTest, APublicHostNameAndItsPageOriginAreOurs)
     EXPECT_EQ(answer->body, "POST /echo/form a=b");
 }
 
+TEST_F(ServerFrontTest, AChannelMessageOverTheLimitClosesThatChannelAlone)
+{
+    const auto front = startFront(true, ServerFrontOptions{.channelMessageBytes = 1024});
+    const QUrl url(QStringLiteral("wss://127.0.0.1:%1/v1/channel").arg(front->port()));
+    QWebSocket big;
+    QWebSocket small;
+    QStringList received;
+    for (QWebSocket* client : {&big, &small}) {
+        client->setSslConfiguration(certificates().clientConfiguration());
+        client->open(url);
+    }
+    QObject::connect(&small, &QWebSocket::textMessageReceived, [&](const QString& text) { received << text; });
+    ASSERT_TRUE(runUntil([&] {
+        return echo.channels.size() == 2 && big.state() == QAbstractSocket::ConnectedState &&
+               small.state() == QAbstractSocket::ConnectedState;
+    }));
+
+    big.sendTextMessage(QString(2048, QLatin1Char('a')));
+    ASSERT_TRUE(runUntil([&] { return big.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(big.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+
+    small.sendTextMessage(QString(1000, QLatin1Char('b')));
+    ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.front().size(), 5 + 1000);
+}
+
 TEST_F(ServerFrontTest, AChannelOutlivesTheFrontThatOpenedIt)
 {
     auto front = startFront(true);
@@ -361,6 +392,46 @@ TEST_F(ServerFrontTest, ARequestThatNeverCompletesIsTimedOut)
         EXPECT_EQ(answer->status, 408);
         EXPECT_TRUE(client->closedByServer());
     }
+    EXPECT_EQ(routes->requests.size(), 1);
+}
+
+TEST_F(ServerFrontTest, AClientThatReadsItsAnswersGetsThemAllInOrder)
+{
+    clock::ManualClock manual;
+    const clock::ScopedClock scoped(manual);
+    const auto front = startFront(true, ServerFrontOptions{.requestTimeLimit = std::chrono::seconds(10)});
+    RawTlsClient client(front->port(), certificates().clientConfiguration());
+    client.send(requestTo(front->port(), "/echo/big") + requestTo(front->port(), "/echo/after"));
+
+    const auto big = client.answer(20000);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->body.size(), kBigAnswerBytes);
+    const auto after = client.answer();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->body, "GET /echo/after ");
+}
+
+TEST_F(ServerFrontTest, AClientThatDoesNotReadGetsNoMoreRequestsReadAndIsCutOff)
+{
+    clock::ManualClock manual;
+    const clock::ScopedClock scoped(manual);
+    // Plain: a Qt TLS socket with a bounded read buffer stops sending as well; the reading under
+    // test is the same for both.
+    const auto front = startFront(false, ServerFrontOptions{.requestTimeLimit = std::chrono::seconds(10)});
+    // A client that takes no more than this from the system.
+    RawTlsClient client(front->port(), std::nullopt, QHostAddress(QHostAddress::LocalHost), 64 * 1024);
+    client.send(requestTo(front->port(), "/echo/big") + requestTo(front->port(), "/echo/after"));
+    ASSERT_TRUE(runUntil([&] { return routes->requests.size() == 1; }));
+    drainEvents();
+    EXPECT_EQ(routes->requests.size(), 1);  // the second waits while the first answer does
+
+    // The system's buffers took some of the answer in the first period; nothing more moves in
+    // the second, and the client is cut off.
+    manual.advance(std::chrono::seconds(11));
+    drainEvents();
+    manual.advance(std::chrono::seconds(11));
+    drainEvents();
+    EXPECT_TRUE(client.closedByServer());
     EXPECT_EQ(routes->requests.size(), 1);
 }
 

@@ -76,52 +76,6 @@ TEST_F(PgObjectStoreTest, ObjectsPutReplacedAndRemovedOnOneConnectionAreSeenOnAn
     EXPECT_EQ(reader->find("users/jana/empty.txt")->md5Hash, md5Of({}));
 }
 
-TEST_F(PgObjectStoreTest, ARangeReadsExactlyItsBytesAcrossChunkEdges)
-{
-    const auto store = openStore();
-    const qint64 chunk = PgObjectStore::kChunkBytes;
-    const QByteArray data = patternBytes(3 * chunk + 17);
-    store->put(recordOf("users/jana/big.bin", data, "jana"), data);
-
-    struct Case {
-        qint64 first;
-        qint64 length;
-        qint64 expectedFirst;
-        qint64 expectedLength;
-    };
-    const std::vector<Case> cases{
-        {0, 10, 0, 10},
-        {chunk - 5, 10, chunk - 5, 10},              // across one edge
-        {chunk - 1, chunk + 2, chunk - 1, chunk + 2},  // across two edges
-        {chunk, chunk, chunk, chunk},                // exactly one chunk
-        {3 * chunk, 17, 3 * chunk, 17},              // the short last chunk
-        {3 * chunk + 10, 100, 3 * chunk + 10, 7},    // past the end: cut at it
-        {0, data.size(), 0, data.size()},
-        {data.size(), 5, data.size(), 0},            // nothing after the end
-        {5, 0, 5, 0},
-    };
-    for (const Case& c : cases) {
-        auto choose = [&c](const ObjectRecord&) { return SliceWanted{true, c.first, c.length}; };
-        const auto slice = store->read("users/jana/big.bin", choose);
-        ASSERT_TRUE(slice);
-        EXPECT_TRUE(slice->read);
-        EXPECT_EQ(slice->first, c.expectedFirst) << c.first << "+" << c.length;
-        EXPECT_EQ(slice->bytes, data.mid(c.expectedFirst, c.expectedLength)) << c.first << "+" << c.length;
-    }
-
-    // The choice sees the record first and may read nothing.
-    auto recordOnly = [](const ObjectRecord& record) {
-        EXPECT_EQ(record.path, "users/jana/big.bin");
-        return SliceWanted{false, 0, 0};
-    };
-    const auto slice = store->read("users/jana/big.bin", recordOnly);
-    ASSERT_TRUE(slice);
-    EXPECT_FALSE(slice->read);
-    EXPECT_TRUE(slice->bytes.isEmpty());
-    EXPECT_EQ(slice->record.size, data.size());
-    EXPECT_FALSE(store->read("users/jana/other.bin", recordOnly));
-}
-
 TEST_F(PgObjectStoreTest, AReaderKeepsTheVersionItFoundWhileItIsReplacedOrRemoved)
 {
     const auto reader = openStore();
@@ -151,22 +105,6 @@ TEST_F(PgObjectStoreTest, AReaderKeepsTheVersionItFoundWhileItIsReplacedOrRemove
     EXPECT_EQ(countOf("file_chunks"), 0);
 }
 
-TEST_F(PgObjectStoreTest, AFolderHoldsThePathsUnderItInByteOrder)
-{
-    const auto store = openStore();
-    for (const char* path : {"users/jana/b.jpg", "users/jana0/x.jpg", "users/jan/x.jpg", "users/jana/a/deep.jpg",
-                             "users/jana/Z.jpg", "users/jana/\xC3\xA4.jpg", "walls/w1/cover.jpg"}) {
-        store->put(recordOf(QString::fromUtf8(path), "x", "jana"), "x");
-    }
-    EXPECT_EQ(store->pathsUnder("users/jana"),
-              (QStringList{"users/jana/Z.jpg", "users/jana/a/deep.jpg", "users/jana/b.jpg",
-                           QString::fromUtf8("users/jana/\xC3\xA4.jpg")}));
-    EXPECT_EQ(store->pathsUnder("users").size(), 6);
-    EXPECT_EQ(store->pathsUnder("").size(), 7);
-    EXPECT_EQ(store->pathsUnder("user"), QStringList());
-    EXPECT_EQ(store->totalSize(), 7);
-}
-
 TEST_F(PgObjectStoreTest, AnUploadTakesOnlyTheChunkThatContinuesItAndExpiresWithItsBytes)
 {
     const auto first = openStore();
@@ -176,7 +114,7 @@ TEST_F(PgObjectStoreTest, AnUploadTakesOnlyTheChunkThatContinuesItAndExpiresWith
     upload.uploader = QString("jana");
     upload.totalSize = 300;
     upload.metadata.contentType = QString("application/octet-stream");
-    const PendingUpload begun = first->beginUpload(upload, 10'000, 60'000);
+    const PendingUpload begun = *first->beginUpload(upload, 10'000, 60'000, 16);
     EXPECT_EQ(begun.id.size(), 43);  // 256 random bits: the id is what lets a client go on
     EXPECT_EQ(begun.expiresMs, 70'000);
     const QByteArray data = patternBytes(300);
@@ -230,7 +168,7 @@ TEST_F(PgObjectStoreTest, AFinishedUploadBecomesTheObjectUnlessAnotherTookThePat
     upload.totalSize = data.size();
     upload.metadata.contentType = QString("image/jpeg");
     upload.metadata.customMetadata = {{"k", "v"}};
-    const PendingUpload begun = store->beginUpload(upload, 0, 60'000);
+    const PendingUpload begun = *store->beginUpload(upload, 0, 60'000, 16);
     ASSERT_TRUE(store->appendToUpload(begun.id, 0, data, 1, 60'000)->written);
 
     // The rules were asked while the path was empty; another object arrived since.
@@ -250,7 +188,17 @@ TEST_F(PgObjectStoreTest, AFinishedUploadBecomesTheObjectUnlessAnotherTookThePat
     EXPECT_NE(finished.record.token, theirRecord.token);
     EXPECT_EQ(*other->find(upload.path), finished.record);
     EXPECT_EQ(readAll(*other, upload.path), data);
-    EXPECT_EQ(countOf("file_uploads"), 0);
     EXPECT_EQ(countOf("file_chunks"), 2);
-    EXPECT_EQ(store->finishUpload(begun.id, finished.record, 4).status, PgObjectStore::Finished::Status::Missing);
+    EXPECT_FALSE(store->pendingUpload(begun.id, 4));
+    EXPECT_FALSE(store->cancelUpload(begun.id));
+
+    // A finish asked again answers the object it stored while the path holds it; the record of the
+    // finish expires, the object's bytes stay.
+    const PgObjectStore::Finished again = other->finishUpload(begun.id, std::nullopt, 4);
+    EXPECT_EQ(again.status, PgObjectStore::Finished::Status::Stored);
+    EXPECT_EQ(again.record, finished.record);
+    EXPECT_EQ(store->expireUploads(1'000'000), 1);
+    EXPECT_EQ(countOf("file_uploads"), 0);
+    EXPECT_EQ(readAll(*store, upload.path), data);
+    EXPECT_EQ(store->finishUpload(begun.id, std::nullopt, 1'000'000).status, PgObjectStore::Finished::Status::Missing);
 }

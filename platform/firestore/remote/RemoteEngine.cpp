@@ -1,0 +1,613 @@
+#include "platform/firestore/remote/RemoteEngine.h"
+
+#include "platform/async/Completer.h"
+#include "platform/async/Timeout.h"
+#include "platform/clock/Clock.h"
+#include "platform/firestore/CommitTimes.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/remote/SnapshotAssembly.h"
+#include "platform/firestore/wire/WireCodec.h"
+#include "platform/firestore/wire/WireMessages.h"
+
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QWebSocket>
+
+#include <map>
+
+Q_LOGGING_CATEGORY(lcRemote, "vrex.firestore.remote")
+
+namespace vrex::firestore::remote {
+
+namespace key = wire::key;
+namespace op = wire::op;
+
+namespace {
+
+struct RemotePending {
+    QCborMap message;
+    std::optional<Completer<QCborValue>> reply;
+    std::function<void(std::exception_ptr)> onError;  // listens: a refused listen ends its listener
+    bool resend = false;  // commits: sent again after a reconnect, under their write id
+    bool sent = false;
+};
+
+struct RemoteListener {
+    std::int64_t wireId = 0;
+    bool isQuery = false;
+    QString path;
+    QueryDefinition query;
+    bool includeMetadata = false;
+    std::shared_ptr<StreamSink<DocumentSnapshot>> documentSink;
+    std::shared_ptr<StreamSink<QuerySnapshot>> querySink;
+    QueryAssembly assembly;
+    std::optional<HeldDocument> held;  // a document listener's last document
+    bool heldMetadataFromCache = false;
+    std::int64_t version = 0;
+    bool hasSnapshot = false;
+    bool emittedOnce = false;
+};
+
+std::exception_ptr remoteUnavailable(const QString& why)
+{
+    return std::make_exception_ptr(FirestoreException(ErrorCode::Unavailable, why));
+}
+
+QString remoteWriteId()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+}  // namespace
+
+struct RemoteEngine::State {
+    RemoteOptions options;
+    std::weak_ptr<RemoteEngine> self;
+    std::unique_ptr<QWebSocket> socket;
+    bool networkEnabled = true;
+    bool ready = false;
+    bool destroyed = false;
+    std::exception_ptr helloRefusal;
+    std::int64_t helloId = 0;
+    std::int64_t nextId = 1;
+    std::int64_t nextListen = 1;
+    int generation = 0;  // counts connections
+    int failedAttempts = 0;
+    qint64 received = 0;
+    std::map<std::int64_t, RemotePending> pending;
+    std::map<std::int64_t, std::shared_ptr<RemoteListener>> listeners;
+    clock::TimerHandle reconnectTimer;
+
+    std::shared_ptr<FirestoreEngine> engine() const { return self.lock(); }
+
+    void sendFrame(const QCborMap& message)
+    {
+        if (socket) socket->sendBinaryMessage(wire::encodeFrame(message));
+    }
+
+    void connectNow()
+    {
+        if (destroyed || !networkEnabled || socket) return;
+        ++generation;
+        ready = false;
+        helloRefusal = nullptr;
+        socket = std::make_unique<QWebSocket>();
+        socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(options.maxFrameBytes));
+        socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(options.maxFrameBytes));
+        QWebSocket* ws = socket.get();
+        const int connection = generation;
+        QObject::connect(ws, &QWebSocket::connected, ws, [this, connection] {
+            if (connection == generation) sendHello();
+        });
+        QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection](const QByteArray& frame) {
+            if (connection == generation) onFrame(frame);
+        });
+        QObject::connect(ws, &QWebSocket::stateChanged, ws, [this, connection](QAbstractSocket::SocketState s) {
+            if (connection == generation && s == QAbstractSocket::UnconnectedState) lost();
+        });
+        socket->open(options.url);
+    }
+
+    void sendHello()
+    {
+        helloId = nextId++;
+        QCborMap m{{key::id, qint64(helloId)}, {key::op, op::hello}, {key::version, qint64(wire::kProtocolVersion)}};
+        if (options.idToken) m.insert(key::token, *options.idToken);
+        sendFrame(m);
+    }
+
+    void onReady()
+    {
+        ready = true;
+        failedAttempts = 0;
+        for (auto& [id, p] : pending) {
+            if (p.sent) continue;
+            p.sent = true;
+            sendFrame(p.message);
+        }
+        for (auto& [id, listener] : listeners) sendListen(*listener);
+    }
+
+    void failUnsent(std::exception_ptr error)
+    {
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (!it->second.sent) {
+                if (it->second.reply) it->second.reply->completeError(error);
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The connection is gone: what cannot be resent fails, the rest waits for the next one.
+    void lost()
+    {
+        if (!socket) return;
+        socket->disconnect();
+        socket.release()->deleteLater();
+        ready = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            RemotePending& p = it->second;
+            if (p.resend && networkEnabled && !destroyed) {
+                p.sent = false;
+                ++it;
+                continue;
+            }
+            if (p.reply) p.reply->completeError(remoteUnavailable(QStringLiteral("the connection to the server was lost")));
+            it = pending.erase(it);
+        }
+        if (destroyed || !networkEnabled) return;
+        const int attempt = failedAttempts++;
+        if (attempt == 0) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [weak = self] {
+                if (const auto engine = weak.lock()) engine->state_->connectNow();
+            }, Qt::QueuedConnection);
+            return;
+        }
+        auto delay = options.reconnectDelay * (1 << std::min(attempt - 1, 10));
+        delay = std::min(delay, options.maxReconnectDelay);
+        reconnectTimer = clock::Clock::current().singleShot(delay, [weak = self] {
+            if (const auto engine = weak.lock()) engine->state_->connectNow();
+        });
+    }
+
+    void drop()
+    {
+        if (socket) socket->abort();
+    }
+
+    void onFrame(const QByteArray& frame)
+    {
+        received += frame.size();
+        try {
+            const QCborMap m = wire::decodeFrame(frame, wire::FrameLimits{.maxBytes = options.maxFrameBytes});
+            if (m.contains(key::re)) onReply(m);
+            else if (m.contains(key::snapshot)) onSnapshot(m.value(key::snapshot).toMap(), m.value(key::snapshot));
+            else throw wire::DecodeError(QStringLiteral("a message of no known kind"));
+        } catch (const wire::DecodeError& e) {
+            qCWarning(lcRemote) << "the server sent a malformed message:" << e.what();
+            if (socket) socket->close(static_cast<QWebSocketProtocol::CloseCode>(wire::CloseCode::MalformedMessage));
+            drop();
+        }
+    }
+
+    void onReply(const QCborMap& m)
+    {
+        const std::int64_t id = wire::requireInteger(m, key::re);
+        const bool failed = m.contains(key::error);
+        if (id == helloId) {
+            if (failed) {
+                helloRefusal = std::make_exception_ptr(wire::decodeError(m.value(key::error)));
+                failUnsent(helloRefusal);
+            } else {
+                onReady();
+            }
+            return;
+        }
+        const auto it = pending.find(id);
+        if (it == pending.end()) return;  // an answer nobody waits for (an unlisten, a timed-out request)
+        RemotePending p = std::move(it->second);
+        pending.erase(it);
+        if (failed) {
+            const auto error = std::make_exception_ptr(wire::decodeError(m.value(key::error)));
+            if (p.reply) p.reply->completeError(error);
+            if (p.onError) p.onError(error);
+        } else if (p.reply) {
+            p.reply->complete(m.value(key::ok));
+        }
+    }
+
+    std::int64_t sendRequest(QCborMap message, std::optional<Completer<QCborValue>> reply, bool resend,
+                             std::function<void(std::exception_ptr)> onError = {})
+    {
+        const std::int64_t id = nextId++;
+        message.insert(key::id, qint64(id));
+        RemotePending p{std::move(message), std::move(reply), std::move(onError), resend, false};
+        if (ready) {
+            p.sent = true;
+            sendFrame(p.message);
+        }
+        pending.emplace(id, std::move(p));
+        return id;
+    }
+
+    void sendListen(RemoteListener& listener)
+    {
+        QCborMap m{{key::op, listener.isQuery ? op::listenQuery : op::listenDocument},
+                   {key::listen, qint64(listener.wireId)}};
+        if (listener.isQuery) m.insert(key::query, wire::encodeQuery(listener.query));
+        else m.insert(key::path, listener.path);
+        if (listener.includeMetadata) m.insert(key::metadata, true);
+        if (listener.hasSnapshot) m.insert(key::resume, qint64(listener.version));
+        const std::int64_t wireId = listener.wireId;
+        sendRequest(m, std::nullopt, false, [this, wireId](std::exception_ptr e) { failListener(wireId, e); });
+    }
+
+    void failListener(std::int64_t wireId, std::exception_ptr error)
+    {
+        const auto it = listeners.find(wireId);
+        if (it == listeners.end()) return;
+        const auto listener = it->second;
+        listeners.erase(it);
+        // An error ends the stream after its one event.
+        if (listener->documentSink) {
+            listener->documentSink->addError(error);
+            listener->documentSink->close();
+        }
+        if (listener->querySink) {
+            listener->querySink->addError(error);
+            listener->querySink->close();
+        }
+    }
+
+    void removeListener(std::int64_t wireId)
+    {
+        if (listeners.erase(wireId) == 0) return;
+        if (ready) sendRequest(QCborMap{{key::op, op::unlisten}, {key::listen, qint64(wireId)}}, std::nullopt, false);
+    }
+
+    // The listener's copies no longer fit what the server keeps: listen again, whole.
+    void listenAgain(const std::shared_ptr<RemoteListener>& listener)
+    {
+        removeListener(listener->wireId);
+        listener->wireId = nextListen++;
+        listener->hasSnapshot = false;
+        listeners.emplace(listener->wireId, listener);
+        if (ready) sendListen(*listener);
+    }
+
+    DocumentSnapshot snapshotOf(const HeldDocument& held, bool fromCache) const
+    {
+        return DocumentSnapshot(DocumentReference::fromNormalizedPath(engine(), held.path), held.data,
+                                SnapshotMetadata{held.hasPendingWrites, fromCache}, held.pendingServerTimestamps);
+    }
+
+    void onSnapshot(const QCborMap& body, const QCborValue& raw)
+    {
+        if (!raw.isMap()) throw wire::DecodeError(QStringLiteral("a snapshot is a map"));
+        const std::int64_t wireId = wire::requireInteger(body, QStringLiteral("listen"));
+        const auto it = listeners.find(wireId);
+        if (it == listeners.end()) return;  // ended here meanwhile
+        const auto listener = it->second;
+        if (body.contains(key::error)) {
+            failListener(wireId, std::make_exception_ptr(wire::decodeError(body.value(key::error))));
+            return;
+        }
+        const wire::WireSnapshot message = wire::decodeSnapshot(raw);
+        const auto engineRef = engine();
+        if (!engineRef) return;
+        if (listener->isQuery) {
+            const QueryAssembly::Outcome outcome = listener->assembly.apply(message);
+            if (outcome == QueryAssembly::Outcome::ListenAgain) {
+                listenAgain(listener);
+                return;
+            }
+            listener->hasSnapshot = true;
+            listener->version = message.version;
+            // A resumed listen that finds nothing changed shows nothing new.
+            if (outcome == QueryAssembly::Outcome::Unchanged) return;
+            std::vector<DocumentSnapshot> docs;
+            docs.reserve(listener->assembly.documents().size());
+            for (const auto& d : listener->assembly.documents()) docs.push_back(snapshotOf(d, message.fromCache));
+            std::vector<DocumentChange> changes;
+            for (const auto& c : listener->assembly.changes())
+                changes.emplace_back(c.type, snapshotOf(c.document, message.fromCache), c.oldIndex, c.newIndex);
+            listener->emittedOnce = true;
+            listener->querySink->add(QuerySnapshot(Query(engineRef, listener->query), std::move(docs), std::move(changes),
+                                                   SnapshotMetadata{message.hasPendingWrites, message.fromCache}));
+            return;
+        }
+        if (message.documents.size() != 1) throw wire::DecodeError(QStringLiteral("a document snapshot holds one document"));
+        const wire::WireDocument& d = message.documents.front();
+        const HeldDocument* previous = listener->held && listener->held->path == d.path ? &*listener->held : nullptr;
+        std::optional<HeldDocument> held = heldDocumentOf(d, previous);
+        if (!held) {
+            listenAgain(listener);
+            return;
+        }
+        const bool unchanged = listener->held && listener->heldMetadataFromCache == message.fromCache
+                               && listener->held->hasPendingWrites == held->hasPendingWrites
+                               && (listener->held->data == held->data
+                                   || (listener->held->data && held->data && *listener->held->data == *held->data));
+        const bool resumedWithoutChange = listener->emittedOnce && unchanged;
+        listener->held = std::move(*held);
+        listener->heldMetadataFromCache = message.fromCache;
+        listener->hasSnapshot = true;
+        listener->version = message.version;
+        if (resumedWithoutChange) return;
+        listener->emittedOnce = true;
+        listener->documentSink->add(snapshotOf(*listener->held, message.fromCache));
+    }
+};
+
+RemoteEngine::RemoteEngine() : state_(std::make_shared<State>()) {}
+
+std::shared_ptr<RemoteEngine> RemoteEngine::create(RemoteOptions options)
+{
+    std::shared_ptr<RemoteEngine> engine(new RemoteEngine());
+    engine->state_->options = std::move(options);
+    engine->state_->self = engine;
+    engine->state_->connectNow();
+    return engine;
+}
+
+RemoteEngine::~RemoteEngine()
+{
+    state_->destroyed = true;
+    state_->reconnectTimer.cancel();
+    if (state_->socket) {
+        state_->socket->disconnect();
+        state_->socket->abort();
+        state_->socket.release()->deleteLater();
+    }
+    for (auto& [id, p] : state_->pending)
+        if (p.reply) p.reply->completeError(remoteUnavailable(QStringLiteral("the client ended")));
+    state_->pending.clear();
+}
+
+namespace {
+
+QCoro::Task<QCborValue> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
+{
+    if (!state->networkEnabled) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the network is off"));
+    if (!state->ready && state->helloRefusal) std::rethrow_exception(state->helloRefusal);
+    // Between connections (a reconnect waits for its time) there is nobody to ask.
+    if (!state->socket && !resend) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("not connected to the server"));
+    const Completer<QCborValue> reply;
+    const std::int64_t id = state->sendRequest(std::move(message), reply, resend);
+    const std::weak_ptr<RemoteEngine::State> weak = state;
+    const auto limit = state->options.requestTimeout;
+    state.reset();
+    try {
+        QCoro::Task<QCborValue> answer = reply.future();
+        QCborValue value = co_await withTimeout(std::move(answer), limit);
+        co_return value;
+    } catch (const TimeoutError&) {
+        if (const auto s = weak.lock()) s->pending.erase(id);
+    }
+    throw FirestoreException(ErrorCode::DeadlineExceeded, QStringLiteral("the server did not answer in time"));
+}
+
+DocumentSnapshot remoteDocumentOf(const RemoteEngine::State& state, const QCborValue& cbor)
+{
+    const wire::WireDocument d = wire::decodeDocument(cbor);
+    const HeldDocument held{d.path, d.version, d.data, d.hasPendingWrites, d.pendingServerTimestamps};
+    return state.snapshotOf(held, false);
+}
+
+class RemoteTransaction final : public TransactionContext {
+public:
+    explicit RemoteTransaction(std::shared_ptr<RemoteEngine::State> state) : state_(state) {}
+    ~RemoteTransaction() override
+    {
+        const auto state = state_.lock();
+        if (state && tx_ && state->ready && state->generation == generation_)
+            state->sendRequest(QCborMap{{key::op, op::txEnd}, {key::tx, qint64(*tx_)}}, std::nullopt, false);
+    }
+
+    QCoro::Task<DocumentSnapshot> get(QString path) override
+    {
+        co_await begin();
+        QCborMap message{{key::op, op::txGet}, {key::tx, qint64(*tx_)}, {key::path, path}};
+        const QCborValue answer = co_await remoteRequest(live(), std::move(message), false);
+        co_return remoteDocumentOf(*live(), answer);
+    }
+
+    QCoro::Task<void> commit(std::vector<Write> writes) override
+    {
+        co_await begin();
+        QCborMap message{{key::op, op::txCommit}, {key::tx, qint64(*tx_)}, {key::writes, wire::encodeWrites(writes)}};
+        co_await remoteRequest(live(), std::move(message), false);
+    }
+
+private:
+    std::shared_ptr<RemoteEngine::State> live() const
+    {
+        auto state = state_.lock();
+        if (!state) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the client ended"));
+        if (tx_ && state->generation != generation_)
+            throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the connection was lost during the transaction"));
+        return state;
+    }
+
+    QCoro::Task<void> begin()
+    {
+        if (tx_) {
+            (void)live();
+            co_return;
+        }
+        const auto state = live();
+        generation_ = state->generation;
+        QCborMap message{{key::op, op::txBegin}};
+        const QCborValue answer = co_await remoteRequest(state, std::move(message), false);
+        if (!answer.isMap() || !answer.toMap().value(key::tx).isInteger())
+            throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer to a transaction"));
+        tx_ = answer.toMap().value(key::tx).toInteger();
+    }
+
+    std::weak_ptr<RemoteEngine::State> state_;
+    std::optional<std::int64_t> tx_;
+    int generation_ = 0;
+};
+
+}  // namespace
+
+QCoro::Task<DocumentSnapshot> RemoteEngine::getDocument(QString path, Source source)
+{
+    if (source == Source::Cache)
+        throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
+    const auto state = state_;
+    QCborMap message{{key::op, op::get}, {key::path, path}};
+    const QCborValue answer = co_await remoteRequest(state, std::move(message), false);
+    co_return remoteDocumentOf(*state, answer);
+}
+
+QCoro::Task<QuerySnapshot> RemoteEngine::getQuery(QueryDefinition query, Source source)
+{
+    if (source == Source::Cache)
+        throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
+    const auto state = state_;
+    QCborMap message{{key::op, op::query}, {key::query, wire::encodeQuery(query)}};
+    const QCborValue answer = co_await remoteRequest(state, std::move(message), false);
+    if (!answer.isArray()) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
+    std::vector<DocumentSnapshot> docs;
+    std::vector<DocumentChange> changes;
+    for (const QCborValue& item : answer.toArray()) {
+        docs.push_back(remoteDocumentOf(*state, item));
+        changes.emplace_back(DocumentChange::Type::Added, docs.back(), -1, static_cast<int>(docs.size()) - 1);
+    }
+    co_return QuerySnapshot(Query(shared_from_this(), std::move(query)), std::move(docs), std::move(changes), SnapshotMetadata{});
+}
+
+QCoro::Task<std::int64_t> RemoteEngine::count(QueryDefinition query)
+{
+    QCborMap message{{key::op, op::count}, {key::query, wire::encodeQuery(query)}};
+    const QCborValue answer = co_await remoteRequest(state_, std::move(message), false);
+    if (!answer.isInteger()) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
+    co_return std::int64_t(answer.toInteger());
+}
+
+QCoro::Task<void> RemoteEngine::commit(std::vector<Write> writes)
+{
+    QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, remoteWriteId()}};
+    const QCborValue answer = co_await remoteRequest(state_, std::move(message), true);
+    const QCborValue committed = answer.toMap().value(QStringLiteral("commitTime"));
+    if (committed.isTag()) {
+        try {
+            if (const auto* time = wire::decodeValue(committed).getIf<Timestamp>()) reportCommitTime(*time);
+        } catch (const wire::DecodeError&) {
+            // The answer is what matters; a time that does not read is not reported.
+        }
+    }
+}
+
+Stream<DocumentSnapshot> RemoteEngine::listenDocument(QString path, bool includeMetadataChanges)
+{
+    std::weak_ptr<State> weak = state_;
+    return Stream<DocumentSnapshot>([weak, path, includeMetadataChanges](std::shared_ptr<StreamSink<DocumentSnapshot>> sink) {
+        const auto state = weak.lock();
+        if (!state) {
+            sink->addError(remoteUnavailable(QStringLiteral("the client ended")));
+            return std::function<void()>{};
+        }
+        auto listener = std::make_shared<RemoteListener>();
+        listener->wireId = state->nextListen++;
+        listener->path = path;
+        listener->includeMetadata = includeMetadataChanges;
+        listener->documentSink = sink;
+        state->listeners.emplace(listener->wireId, listener);
+        if (state->ready) state->sendListen(*listener);
+        std::weak_ptr<RemoteListener> weakListener = listener;
+        return std::function<void()>([weak, weakListener] {
+            const auto s = weak.lock();
+            const auto l = weakListener.lock();
+            if (s && l) s->removeListener(l->wireId);
+        });
+    });
+}
+
+Stream<QuerySnapshot> RemoteEngine::listenQuery(QueryDefinition query, bool includeMetadataChanges)
+{
+    std::weak_ptr<State> weak = state_;
+    return Stream<QuerySnapshot>([weak, query, includeMetadataChanges](std::shared_ptr<StreamSink<QuerySnapshot>> sink) {
+        const auto state = weak.lock();
+        if (!state) {
+            sink->addError(remoteUnavailable(QStringLiteral("the client ended")));
+            return std::function<void()>{};
+        }
+        auto listener = std::make_shared<RemoteListener>();
+        listener->wireId = state->nextListen++;
+        listener->isQuery = true;
+        listener->query = query;
+        listener->includeMetadata = includeMetadataChanges;
+        listener->querySink = sink;
+        state->listeners.emplace(listener->wireId, listener);
+        if (state->ready) state->sendListen(*listener);
+        std::weak_ptr<RemoteListener> weakListener = listener;
+        return std::function<void()>([weak, weakListener] {
+            const auto s = weak.lock();
+            const auto l = weakListener.lock();
+            if (s && l) s->removeListener(l->wireId);
+        });
+    });
+}
+
+std::unique_ptr<TransactionContext> RemoteEngine::beginTransaction()
+{
+    return std::make_unique<RemoteTransaction>(state_);
+}
+
+QCoro::Task<void> RemoteEngine::enableNetwork()
+{
+    state_->networkEnabled = true;
+    state_->failedAttempts = 0;
+    state_->connectNow();
+    co_return;
+}
+
+QCoro::Task<void> RemoteEngine::disableNetwork()
+{
+    state_->networkEnabled = false;
+    state_->reconnectTimer.cancel();
+    state_->drop();
+    state_->lost();
+    co_return;
+}
+
+void RemoteEngine::setIdToken(std::optional<QString> token)
+{
+    state_->options.idToken = std::move(token);
+    if (state_->ready) {
+        QCborMap m{{key::op, op::auth}};
+        if (state_->options.idToken) m.insert(key::token, *state_->options.idToken);
+        state_->sendRequest(m, std::nullopt, false);
+    } else if (state_->socket && state_->helloRefusal) {
+        state_->helloRefusal = nullptr;
+        state_->sendHello();
+    }
+}
+
+bool RemoteEngine::isReady() const
+{
+    return state_->ready;
+}
+
+int RemoteEngine::connectionCount() const
+{
+    return state_->generation;
+}
+
+qint64 RemoteEngine::bytesReceived() const
+{
+    return state_->received;
+}
+
+void RemoteEngine::dropConnection()
+{
+    state_->drop();
+}
+
+}  // namespace vrex::firestore::remote

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/firestore/FirestoreEngine.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace vrex::firestore::remote {
+
+struct RemoteOptions {
+    QUrl url;  // ws(s)://host:port/v1/channel
+    std::optional<QString> idToken;
+    // Each request waits at most this long on the app's clock ("deadline-exceeded").
+    std::chrono::milliseconds requestTimeout{30'000};
+    // After a lost connection the engine reconnects at once, then after this, doubling up to the most.
+    std::chrono::milliseconds reconnectDelay{1'000};
+    std::chrono::milliseconds maxReconnectDelay{30'000};
+    qsizetype maxFrameBytes = 64 * 1024 * 1024;
+};
+
+// A FirestoreEngine over one WebSocket to vrex-server. Requests carry ids and time out on the
+// app's clock; listeners are rebuilt from the server's snapshot messages; after a lost connection
+// it reconnects by itself, resends the commits that had no answer under their write ids (the
+// server applies each once) and listens again from the last version each listener saw, so only
+// what changed travels. Online only: no cache and no queue of offline writes yet, so while there
+// is no connection requests answer "unavailable", and a cache read always does.
+class RemoteEngine final : public FirestoreEngine {
+public:
+    static std::shared_ptr<RemoteEngine> create(RemoteOptions options);
+    ~RemoteEngine() override;
+
+    QCoro::Task<DocumentSnapshot> getDocument(QString path, Source source) override;
+    QCoro::Task<QuerySnapshot> getQuery(QueryDefinition query, Source source) override;
+    QCoro::Task<std::int64_t> count(QueryDefinition query) override;
+    QCoro::Task<void> commit(std::vector<Write> writes) override;
+    Stream<DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override;
+    Stream<QuerySnapshot> listenQuery(QueryDefinition query, bool includeMetadataChanges) override;
+    std::unique_ptr<TransactionContext> beginTransaction() override;
+    QCoro::Task<void> enableNetwork() override;
+    QCoro::Task<void> disableNetwork() override;
+
+    // A refreshed ID token, or none when signed out; listeners re-check their access.
+    void setIdToken(std::optional<QString> token);
+    // The server answered the hello of the current connection.
+    bool isReady() const;
+    // Connections made so far (each reconnect counts).
+    int connectionCount() const;
+    // Bytes of frames received so far (what a reconnect cost).
+    qint64 bytesReceived() const;
+    // Ends the connection as a network fault would; the engine reconnects by itself.
+    void dropConnection();
+
+    struct State;
+
+private:
+    RemoteEngine();
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace vrex::firestore::remote

@@ -1,0 +1,141 @@
+#include "platform/firestore/wire/FrameCheck.h"
+
+#include <QCborStreamReader>
+#include <QCborValue>
+
+#include <cstdint>
+#include <limits>
+
+namespace vrex::firestore::wire {
+
+namespace {
+
+class WireFrameChecker {
+public:
+    WireFrameChecker(const QByteArray& frame, const FrameLimits& limits)
+        : reader_(frame), total_(frame.size()), limits_(limits)
+    {
+    }
+
+    void checkWhole()
+    {
+        if (reader_.type() != QCborStreamReader::Map) fail(QStringLiteral("a message is a map"));
+        item(0);
+        if (reader_.lastError() != QCborError::NoError) fail(reader_.lastError().toString());
+        if (reader_.currentOffset() != total_) fail(QStringLiteral("bytes after the message"));
+    }
+
+private:
+    [[noreturn]] static void fail(const QString& why) { throw DecodeError(QStringLiteral("malformed frame: ") + why); }
+
+    qsizetype remaining() const { return total_ - static_cast<qsizetype>(reader_.currentOffset()); }
+
+    void checkReader()
+    {
+        if (reader_.lastError() != QCborError::NoError) fail(reader_.lastError().toString());
+    }
+
+    void item(int depth)
+    {
+        checkReader();
+        switch (reader_.type()) {
+        case QCborStreamReader::UnsignedInteger:
+            if (reader_.toUnsignedInteger() > static_cast<quint64>(std::numeric_limits<std::int64_t>::max()))
+                fail(QStringLiteral("integer out of range"));
+            reader_.next();
+            break;
+        case QCborStreamReader::NegativeInteger:
+        {
+            // Qt hands over the magnitude (0 standing for 2^64): below the smallest 64-bit
+            // integer past 2^63.
+            const auto magnitude = static_cast<quint64>(reader_.toNegativeInteger());
+            if (magnitude == 0 || magnitude > (quint64(1) << 63)) fail(QStringLiteral("integer out of range"));
+        }
+            reader_.next();
+            break;
+        case QCborStreamReader::ByteArray:
+        case QCborStreamReader::String: {
+            const bool text = reader_.isString();
+            if (reader_.isLengthKnown() && reader_.length() > static_cast<quint64>(remaining()))
+                fail(QStringLiteral("a length past the frame's end"));
+            for (;;) {
+                if (text) {
+                    auto chunk = reader_.readString();
+                    if (chunk.status == QCborStreamReader::EndOfString) break;
+                    if (chunk.status != QCborStreamReader::Ok) fail(QStringLiteral("bad text"));
+                } else {
+                    auto chunk = reader_.readByteArray();
+                    if (chunk.status == QCborStreamReader::EndOfString) break;
+                    if (chunk.status != QCborStreamReader::Ok) fail(QStringLiteral("bad bytes"));
+                }
+            }
+            break;
+        }
+        case QCborStreamReader::Array:
+        case QCborStreamReader::Map: {
+            if (depth + 1 > limits_.maxDepth) fail(QStringLiteral("nested too deeply"));
+            const bool map = reader_.isMap();
+            // Every element takes at least one byte (a map entry two).
+            if (reader_.isLengthKnown() && reader_.length() > static_cast<quint64>(remaining()) / (map ? 2 : 1))
+                fail(QStringLiteral("a length past the frame's end"));
+            if (!reader_.enterContainer()) fail(QStringLiteral("bad container"));
+            while (reader_.hasNext()) {
+                item(depth + 1);
+                if (map) {
+                    if (!reader_.hasNext()) fail(QStringLiteral("a key without a value"));
+                    item(depth + 1);
+                }
+                checkReader();
+            }
+            checkReader();
+            if (!reader_.leaveContainer()) fail(QStringLiteral("bad container end"));
+            break;
+        }
+        case QCborStreamReader::Tag:
+            if (depth + 1 > limits_.maxDepth) fail(QStringLiteral("nested too deeply"));
+            reader_.next();
+            if (!reader_.hasNext() && reader_.type() == QCborStreamReader::Invalid) fail(QStringLiteral("a tag without content"));
+            item(depth + 1);
+            break;
+        case QCborStreamReader::SimpleType:
+            if (!reader_.isFalse() && !reader_.isTrue() && !reader_.isNull()) fail(QStringLiteral("unknown simple value"));
+            reader_.next();
+            break;
+        case QCborStreamReader::Float16:
+        case QCborStreamReader::Float:
+        case QCborStreamReader::Double:
+            reader_.next();
+            break;
+        case QCborStreamReader::Invalid:
+        default:
+            fail(reader_.lastError() != QCborError::NoError ? reader_.lastError().toString()
+                                                            : QStringLiteral("unexpected item"));
+        }
+        checkReader();
+    }
+
+    QCborStreamReader reader_;
+    qsizetype total_;
+    FrameLimits limits_;
+};
+
+}  // namespace
+
+QCborMap decodeFrame(const QByteArray& frame, const FrameLimits& limits)
+{
+    if (frame.isEmpty()) throw DecodeError(QStringLiteral("malformed frame: empty"));
+    if (frame.size() > limits.maxBytes) throw DecodeError(QStringLiteral("malformed frame: too large"));
+    WireFrameChecker(frame, limits).checkWhole();
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(frame, &error);
+    if (error.error != QCborError::NoError || !value.isMap())
+        throw DecodeError(QStringLiteral("malformed frame: ") + error.errorString());
+    return value.toMap();
+}
+
+QByteArray encodeFrame(const QCborMap& message)
+{
+    return QCborValue(message).toCbor();
+}
+
+}  // namespace vrex::firestore::wire

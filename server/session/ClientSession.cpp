@@ -1,0 +1,617 @@
+#include "server/session/ClientSession.h"
+
+#include "platform/async/Timeout.h"
+#include "platform/clock/Clock.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/ResourcePath.h"
+#include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "platform/firestore/wire/WireCodec.h"
+#include "server/session/SnapshotMessages.h"
+
+#include <QLoggingCategory>
+
+#include <deque>
+#include <map>
+#include <variant>
+
+Q_LOGGING_CATEGORY(lcSession, "vrex.server.session")
+
+namespace vrex::server {
+
+using firestore::DocumentSnapshot;
+using firestore::ErrorCode;
+using firestore::FirestoreException;
+using firestore::QueryDefinition;
+using firestore::QuerySnapshot;
+using firestore::Source;
+using firestore::TransactionContext;
+using firestore::Write;
+using firestore::embedded::EmbeddedBackend;
+using firestore::embedded::EmbeddedEngine;
+using firestore::wire::CloseCode;
+namespace wire = firestore::wire;
+namespace key = firestore::wire::key;
+namespace op = firestore::wire::op;
+
+namespace {
+
+using SessionEvent = std::variant<QuerySnapshot, DocumentSnapshot, std::exception_ptr>;
+
+struct SessionListener {
+    std::int64_t listenId = 0;
+    bool isQuery = false;
+    std::optional<std::int64_t> resume;
+    bool sentFirst = false;
+    bool cancelled = false;
+    bool pumping = false;
+    std::deque<SessionEvent> queue;
+    StreamSubscription subscription;
+};
+
+QCborValue sessionErrorOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FirestoreException& e) {
+        return wire::encodeError(e.code(), e.message());
+    } catch (const TimeoutError&) {
+        return wire::encodeError(ErrorCode::DeadlineExceeded, QStringLiteral("the request took too long"));
+    } catch (const std::exception& e) {
+        qCWarning(lcSession) << "a request failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcSession) << "a request failed";
+    }
+    return wire::encodeError(ErrorCode::Internal, QStringLiteral("internal error"));
+}
+
+QCborValue sessionDocuments(const QuerySnapshot& snapshot)
+{
+    QCborArray out;
+    for (const auto& d : snapshot.docs()) out.append(wire::encodeDocument(wireDocumentOf(d)));
+    return out;
+}
+
+QueryDefinition sessionCheckedQuery(const QCborMap& m)
+{
+    QueryDefinition query = wire::decodeQuery(m.value(key::query));
+    if (query.isCollectionGroup()) query.collectionGroup = firestore::resource_path::requireSegment(query.collectionGroup);
+    else query.collectionPath = firestore::resource_path::requireCollectionPath(query.collectionPath);
+    return query;
+}
+
+std::vector<Write> sessionCheckedWrites(const QCborMap& m, const QString& field)
+{
+    std::vector<Write> writes = wire::decodeWrites(m.value(field));
+    if (writes.size() > firestore::kMaxWritesPerCommit)
+        firestore::throwInvalidArgument(QStringLiteral("a commit holds at most 500 writes"));
+    for (Write& w : writes) {
+        w.path = firestore::resource_path::requireDocumentPath(w.path);
+        firestore::validateWrite(w);
+    }
+    return writes;
+}
+
+}  // namespace
+
+struct ClientSession::State {
+    QPointer<ClientSession> owner;
+    std::unique_ptr<QWebSocket> socket;
+    std::shared_ptr<EmbeddedBackend> backend;
+    std::shared_ptr<EmbeddedEngine> engine;
+    SessionOptions options;
+    std::shared_ptr<RecentWriteIds> writeIds;
+    std::shared_ptr<std::optional<QString>> uid = std::make_shared<std::optional<QString>>();
+    bool helloDone = false;
+    bool closed = false;
+    std::optional<CloseCode> closedWith;
+    std::map<std::int64_t, std::shared_ptr<SessionListener>> listeners;
+    std::map<std::int64_t, std::shared_ptr<TransactionContext>> transactions;
+    std::int64_t nextTransaction = 1;
+    std::int64_t lastActivity = 0;
+    clock::TimerHandle handshakeTimer;
+    clock::TimerHandle idleTimer;
+    // Commits waiting for every listener to have sent what it has.
+    std::vector<Completer<void>> settleWaiters;
+    std::uint64_t delivered = 0;  // snapshots the engine handed to listeners
+
+    bool listenersIdle() const
+    {
+        for (const auto& [id, listener] : listeners)
+            if (listener->pumping || !listener->queue.empty()) return false;
+        return true;
+    }
+
+    void wakeSettled()
+    {
+        if (!listenersIdle()) return;
+        for (const Completer<void>& waiter : std::exchange(settleWaiters, {})) waiter.complete();
+    }
+
+    QString uidKey() const { return uid->value_or(QString()); }
+
+    void send(const QCborMap& message)
+    {
+        if (closed) return;
+        socket->sendBinaryMessage(wire::encodeFrame(message));
+        if (socket->bytesToWrite() > options.maxQueuedBytes)
+            end(CloseCode::SlowConsumer, QStringLiteral("the client does not read its messages"));
+    }
+
+    void reply(std::int64_t id, const QCborValue& ok)
+    {
+        QCborMap m;
+        m.insert(key::re, qint64(id));
+        m.insert(key::ok, ok);
+        send(m);
+    }
+
+    void replyError(std::int64_t id, const QCborValue& error)
+    {
+        QCborMap m;
+        m.insert(key::re, qint64(id));
+        m.insert(key::error, error);
+        send(m);
+    }
+
+    void dropListeners()
+    {
+        for (auto& [id, listener] : listeners) {
+            listener->cancelled = true;
+            listener->subscription.cancel();
+        }
+        listeners.clear();
+        transactions.clear();
+        for (const Completer<void>& waiter : std::exchange(settleWaiters, {})) waiter.complete();
+        handshakeTimer.cancel();
+        idleTimer.cancel();
+    }
+
+    // Ends the session from this side.
+    void end(CloseCode code, const QString& reason)
+    {
+        if (closed) return;
+        closed = true;
+        closedWith = code;
+        qCInfo(lcSession) << "closing a session:" << static_cast<int>(code) << reason;
+        dropListeners();
+        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+        // Its close frame would wait behind everything it did not read.
+        if (code == CloseCode::SlowConsumer) socket->abort();
+        notifyEnded();
+    }
+
+    // The client went away.
+    void lost()
+    {
+        if (closed) return;
+        closed = true;
+        dropListeners();
+        notifyEnded();
+    }
+
+    void notifyEnded()
+    {
+        if (const QPointer<ClientSession> o = owner) {
+            QMetaObject::invokeMethod(o, [o] {
+                if (o) Q_EMIT o->ended();
+            }, Qt::QueuedConnection);
+        }
+    }
+};
+
+namespace {
+
+using SessionState = ClientSession::State;
+
+QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QCoro::Task<QCborValue> work)
+{
+    std::optional<QCborValue> ok;
+    std::exception_ptr failure;
+    try {
+        ok = co_await std::move(work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const auto state = weak.lock();
+    if (!state) co_return;
+    if (failure) state->replyError(id, sessionErrorOf(failure));
+    else state->reply(id, *ok);
+}
+
+QCoro::Task<QCborValue> sessionGet(std::shared_ptr<EmbeddedEngine> engine, QString path)
+{
+    const DocumentSnapshot snapshot = co_await engine->getDocument(path, Source::Server);
+    co_return wire::encodeDocument(wireDocumentOf(snapshot));
+}
+
+QCoro::Task<QCborValue> sessionQuery(std::shared_ptr<EmbeddedEngine> engine, QueryDefinition query)
+{
+    const QuerySnapshot snapshot = co_await engine->getQuery(std::move(query), Source::Server);
+    co_return sessionDocuments(snapshot);
+}
+
+QCoro::Task<QCborValue> sessionCount(std::shared_ptr<EmbeddedEngine> engine, QueryDefinition query)
+{
+    const std::int64_t n = co_await engine->count(std::move(query));
+    co_return QCborValue(qint64(n));
+}
+
+// Lets the session's listeners catch up with a commit before its answer goes out, so a client that
+// sees its write answered finds it in its listeners too. The engine starts its reads of a commit
+// in the next turns and hands them to the database thread ahead of the empty job below; a read
+// that leads to another (a limited window read again) lands ahead of the next cycle's. So cycles
+// repeat until one passes in which no listener delivered anything.
+QCoro::Task<> sessionSettle(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend)
+{
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        std::uint64_t deliveredBefore = 0;
+        if (const auto state = weak.lock()) deliveredBefore = state->delivered;
+        else co_return;
+        for (int turn = 0; turn < 2; ++turn) {
+            const Completer<void> nextTurn;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [nextTurn] { nextTurn.complete(); }, Qt::QueuedConnection);
+            co_await nextTurn.future();
+        }
+        auto nothing = [](EmbeddedBackend&) { return true; };
+        co_await backend->run(std::move(nothing));
+        std::optional<Completer<void>> idle;
+        if (const auto state = weak.lock(); state && !state->listenersIdle()) {
+            idle.emplace();
+            state->settleWaiters.push_back(*idle);
+        }
+        if (idle) co_await idle->future();
+        const auto state = weak.lock();
+        if (!state) co_return;
+        if (cycle > 0 && state->delivered == deliveredBefore) co_return;
+    }
+}
+
+// Commits straight to the backend, as the user the session speaks for: the backend checks the
+// rules and is the only copy, so the session's engine never holds a write of its own (its
+// listeners see the commit as every other client's do).
+QCoro::Task<QCborValue> sessionCommitWrites(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
+                                            firestore::embedded::Auth auth, std::vector<Write> writes)
+{
+    if (writes.empty()) co_return QCborValue(nullptr);
+    auto job = [writes = std::move(writes), auth](EmbeddedBackend& b) { return b.commit(writes, auth).commitTime; };
+    const firestore::Timestamp committed = co_await backend->run(std::move(job));
+    co_await sessionSettle(weak, backend);
+    co_return QCborMap{{QStringLiteral("commitTime"), wire::encodeValue(committed)}};
+}
+
+QCoro::Task<QCborValue> sessionCommit(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
+                                      firestore::embedded::Auth auth, std::shared_ptr<RecentWriteIds> ids,
+                                      QString uidKey, QString writeId, std::vector<Write> writes)
+{
+    if (!writeId.isEmpty()) {
+        if (const std::optional<Completer<void>> earlier = ids->find(uidKey, writeId)) {
+            // A resend: answer as the first commit does, without applying anything again.
+            co_await earlier->future();
+            co_return QCborValue(nullptr);
+        }
+    }
+    const Completer<void> outcome;
+    if (!writeId.isEmpty()) ids->remember(uidKey, writeId, outcome);
+    std::exception_ptr failure;
+    QCborValue answer;
+    try {
+        answer = co_await sessionCommitWrites(weak, std::move(backend), std::move(auth), std::move(writes));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!writeId.isEmpty()) ids->forget(uidKey, writeId);
+        outcome.completeError(failure);
+        std::rethrow_exception(failure);
+    }
+    outcome.complete();
+    co_return answer;
+}
+
+QCoro::Task<QCborValue> sessionTxGet(std::shared_ptr<TransactionContext> context, QString path)
+{
+    const DocumentSnapshot snapshot = co_await context->get(path);
+    co_return wire::encodeDocument(wireDocumentOf(snapshot));
+}
+
+QCoro::Task<QCborValue> sessionTxCommit(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
+                                        std::shared_ptr<TransactionContext> context, std::vector<Write> writes)
+{
+    co_await context->commit(std::move(writes));
+    co_await sessionSettle(weak, backend);
+    co_return QCborValue(nullptr);
+}
+
+// Sends a listener's snapshots in order, each with the stored versions of what it shows.
+QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_ptr<SessionListener> listener,
+                                  std::shared_ptr<EmbeddedBackend> backend)
+{
+    listener->pumping = true;
+    while (!listener->queue.empty() && !listener->cancelled) {
+        SessionEvent event = std::move(listener->queue.front());
+        listener->queue.pop_front();
+        if (auto* error = std::get_if<std::exception_ptr>(&event)) {
+            const auto state = weak.lock();
+            if (!state) break;
+            QCborMap body;
+            body.insert(QStringLiteral("listen"), qint64(listener->listenId));
+            body.insert(key::error, sessionErrorOf(*error));
+            QCborMap m;
+            m.insert(key::snapshot, body);
+            listener->cancelled = true;
+            state->listeners.erase(listener->listenId);
+            state->send(m);
+            break;
+        }
+        const bool whole = !listener->sentFirst;
+        const VersionQuery versionQuery = listener->isQuery ? versionQueryOf(std::get<QuerySnapshot>(event), whole)
+                                                            : versionQueryOf(std::get<DocumentSnapshot>(event));
+        StoredVersions versions;
+        try {
+            auto job = [versionQuery](EmbeddedBackend& b) { return readStoredVersions(b, versionQuery); };
+            versions = co_await backend->run(std::move(job));
+        } catch (...) {
+            // Without versions the documents travel whole; the snapshot itself is right.
+            versions = StoredVersions{};
+        }
+        if (listener->cancelled) break;
+        const auto state = weak.lock();
+        if (!state) break;
+        const std::optional<std::int64_t> resume = whole ? listener->resume : std::nullopt;
+        const wire::WireSnapshot message =
+            listener->isQuery ? queryMessage(listener->listenId, std::get<QuerySnapshot>(event), whole, resume, versions)
+                              : documentMessage(listener->listenId, std::get<DocumentSnapshot>(event), resume, versions);
+        listener->sentFirst = true;
+        QCborMap m;
+        m.insert(key::snapshot, wire::encodeSnapshot(message));
+        state->send(m);
+    }
+    listener->pumping = false;
+    if (const auto state = weak.lock()) state->wakeSettled();
+}
+
+void sessionDeliver(const std::weak_ptr<SessionState>& weak, const std::shared_ptr<SessionListener>& listener,
+                    SessionEvent event)
+{
+    if (listener->cancelled) return;
+    const auto state = weak.lock();
+    if (!state) return;
+    ++state->delivered;
+    listener->queue.push_back(std::move(event));
+    if (!listener->pumping) sessionPumpListener(weak, listener, state->backend);
+}
+
+void sessionListen(const std::shared_ptr<SessionState>& state, std::int64_t id, const QCborMap& m, bool isQuery)
+{
+    const std::int64_t listenId = wire::requireInteger(m, key::listen);
+    const bool includeMetadata = wire::optionalBool(m, key::metadata);
+    const std::optional<std::int64_t> resume = wire::optionalInteger(m, key::resume);
+    if (state->listeners.contains(listenId))
+        firestore::throwInvalidArgument(QStringLiteral("listen id %1 is in use").arg(listenId));
+    if (static_cast<int>(state->listeners.size()) >= state->options.maxListeners)
+        throw FirestoreException(ErrorCode::ResourceExhausted, QStringLiteral("too many listeners"));
+    auto listener = std::make_shared<SessionListener>();
+    listener->listenId = listenId;
+    listener->isQuery = isQuery;
+    listener->resume = resume;
+    std::weak_ptr<SessionState> weak = state;
+    std::weak_ptr<SessionListener> weakListener = listener;
+    const auto onError = [weak, weakListener](std::exception_ptr e) {
+        if (const auto l = weakListener.lock()) sessionDeliver(weak, l, e);
+    };
+    if (isQuery) {
+        const QueryDefinition query = sessionCheckedQuery(m);
+        state->listeners.emplace(listenId, listener);
+        listener->subscription = state->engine->listenQuery(query, includeMetadata)
+                                     .listen([weak, weakListener](const QuerySnapshot& s) {
+                                         if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
+                                     }, onError);
+    } else {
+        const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
+        state->listeners.emplace(listenId, listener);
+        listener->subscription = state->engine->listenDocument(path, includeMetadata)
+                                     .listen([weak, weakListener](const DocumentSnapshot& s) {
+                                         if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
+                                     }, onError);
+    }
+    state->reply(id, QCborValue(nullptr));
+}
+
+std::optional<QString> sessionVerify(const SessionState& state, const QCborMap& m, bool& refused)
+{
+    refused = false;
+    const QCborValue token = m.value(key::token);
+    if (token.isUndefined() || token.isNull()) return std::nullopt;
+    if (!token.isString()) throw wire::DecodeError(QStringLiteral("a token is a text"));
+    std::optional<QString> uid;
+    if (state.options.verifyIdToken) uid = state.options.verifyIdToken(token.toString());
+    refused = !uid.has_value();
+    return uid;
+}
+
+QCborValue sessionWho(const std::optional<QString>& uid)
+{
+    if (!uid) return QCborValue(nullptr);
+    return QCborMap{{QStringLiteral("uid"), *uid}};
+}
+
+void sessionStartIdleWatch(const std::shared_ptr<SessionState>& state)
+{
+    const auto interval = std::max<std::chrono::milliseconds>(state->options.idleTimeout / 3, std::chrono::milliseconds(1));
+    std::weak_ptr<SessionState> weak = state;
+    state->idleTimer = clock::Clock::current().periodic(interval, [weak] {
+        const auto s = weak.lock();
+        if (!s || s->closed) return;
+        if (clock::Clock::current().monotonicMs() - s->lastActivity >= s->options.idleTimeout.count()) {
+            s->end(CloseCode::TimedOut, QStringLiteral("no sign of life"));
+            return;
+        }
+        s->socket->ping();
+    });
+}
+
+void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap& m)
+{
+    const std::int64_t id = wire::requireInteger(m, key::id);
+    const QString name = wire::requireText(m, key::op);
+    std::weak_ptr<SessionState> weak = state;
+    try {
+        if (name == op::hello) {
+            if (state->helloDone) throw FirestoreException(ErrorCode::FailedPrecondition, QStringLiteral("hello was said"));
+            if (wire::requireInteger(m, key::version) != wire::kProtocolVersion) {
+                state->end(CloseCode::UnsupportedProtocol, QStringLiteral("this server speaks protocol 1"));
+                return;
+            }
+            bool refused = false;
+            const std::optional<QString> uid = sessionVerify(*state, m, refused);
+            if (refused) throw FirestoreException(ErrorCode::Unauthenticated, QStringLiteral("the ID token did not verify"));
+            state->helloDone = true;
+            state->handshakeTimer.cancel();
+            sessionStartIdleWatch(state);
+            *state->uid = uid;
+            state->engine->authChanged();
+            state->reply(id, sessionWho(uid));
+            return;
+        }
+        if (!state->helloDone) throw FirestoreException(ErrorCode::FailedPrecondition, QStringLiteral("hello first"));
+        if (name == op::auth) {
+            bool refused = false;
+            const std::optional<QString> uid = sessionVerify(*state, m, refused);
+            // A token that does not verify signs the session out rather than keeping the old user.
+            *state->uid = uid;
+            state->engine->authChanged();
+            if (refused) throw FirestoreException(ErrorCode::Unauthenticated, QStringLiteral("the ID token did not verify"));
+            state->reply(id, sessionWho(uid));
+        } else if (name == op::get) {
+            const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
+            sessionServe(weak, id, sessionGet(state->engine, path));
+        } else if (name == op::query) {
+            sessionServe(weak, id, sessionQuery(state->engine, sessionCheckedQuery(m)));
+        } else if (name == op::count) {
+            sessionServe(weak, id, sessionCount(state->engine, sessionCheckedQuery(m)));
+        } else if (name == op::commit) {
+            std::vector<Write> writes = sessionCheckedWrites(m, key::writes);
+            const QCborValue writeId = m.value(key::writeId);
+            if (!writeId.isUndefined() && !writeId.isString()) throw wire::DecodeError(QStringLiteral("a write id is a text"));
+            const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
+            sessionServe(weak, id, sessionCommit(weak, state->backend, auth, state->writeIds, state->uidKey(),
+                                                 writeId.toString(), std::move(writes)));
+        } else if (name == op::listenDocument || name == op::listenQuery) {
+            sessionListen(state, id, m, name == op::listenQuery);
+        } else if (name == op::unlisten) {
+            const auto it = state->listeners.find(wire::requireInteger(m, key::listen));
+            if (it != state->listeners.end()) {
+                it->second->cancelled = true;
+                it->second->subscription.cancel();
+                state->listeners.erase(it);
+            }
+            state->reply(id, QCborValue(nullptr));
+        } else if (name == op::txBegin) {
+            if (static_cast<int>(state->transactions.size()) >= state->options.maxOpenTransactions)
+                throw FirestoreException(ErrorCode::ResourceExhausted, QStringLiteral("too many open transactions"));
+            const std::int64_t tx = state->nextTransaction++;
+            state->transactions.emplace(tx, std::shared_ptr<TransactionContext>(state->engine->beginTransaction()));
+            state->reply(id, QCborMap{{key::tx, qint64(tx)}});
+        } else if (name == op::txGet || name == op::txCommit || name == op::txEnd) {
+            const std::int64_t tx = wire::requireInteger(m, key::tx);
+            const auto it = state->transactions.find(tx);
+            if (name == op::txEnd) {
+                if (it != state->transactions.end()) state->transactions.erase(it);
+                state->reply(id, QCborValue(nullptr));
+                return;
+            }
+            if (it == state->transactions.end())
+                throw FirestoreException(ErrorCode::FailedPrecondition, QStringLiteral("no such transaction"));
+            if (name == op::txGet) {
+                const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
+                sessionServe(weak, id, sessionTxGet(it->second, path));
+            } else {
+                sessionServe(weak, id, sessionTxCommit(weak, state->backend, it->second, sessionCheckedWrites(m, key::writes)));
+            }
+        } else {
+            throw FirestoreException(ErrorCode::Unimplemented, QStringLiteral("unknown operation"));
+        }
+    } catch (const FirestoreException& e) {
+        state->replyError(id, wire::encodeError(e.code(), e.message()));
+    }
+}
+
+}  // namespace
+
+ClientSession::ClientSession(std::unique_ptr<QWebSocket> socket, std::shared_ptr<EmbeddedBackend> backend,
+                             SessionOptions options, std::shared_ptr<RecentWriteIds> writeIds, QObject* parent)
+    : QObject(parent), state_(std::make_shared<State>())
+{
+    state_->owner = this;
+    state_->socket = std::move(socket);
+    state_->socket->setParent(nullptr);
+    state_->backend = backend;
+    state_->options = std::move(options);
+    state_->writeIds = writeIds ? std::move(writeIds) : std::make_shared<RecentWriteIds>();
+    const auto uid = state_->uid;
+    state_->engine = EmbeddedEngine::create(std::move(backend), [uid] { return *uid; });
+    state_->lastActivity = clock::Clock::current().monotonicMs();
+    QWebSocket* ws = state_->socket.get();
+    ws->setMaxAllowedIncomingMessageSize(static_cast<quint64>(state_->options.maxFrameBytes));
+    ws->setMaxAllowedIncomingFrameSize(static_cast<quint64>(state_->options.maxFrameBytes));
+
+    std::weak_ptr<State> weak = state_;
+    connect(ws, &QWebSocket::binaryMessageReceived, this, [weak](const QByteArray& frame) {
+        const auto state = weak.lock();
+        if (!state || state->closed) return;
+        state->lastActivity = clock::Clock::current().monotonicMs();
+        try {
+            const QCborMap message = wire::decodeFrame(frame, wire::FrameLimits{.maxBytes = state->options.maxFrameBytes});
+            sessionDispatch(state, message);
+        } catch (const wire::DecodeError& e) {
+            state->end(CloseCode::MalformedMessage, QString::fromUtf8(e.what()));
+        }
+    });
+    connect(ws, &QWebSocket::textMessageReceived, this, [weak](const QString&) {
+        if (const auto state = weak.lock()) state->end(CloseCode::MalformedMessage, QStringLiteral("frames are binary"));
+    });
+    connect(ws, &QWebSocket::pong, this, [weak](quint64, const QByteArray&) {
+        if (const auto state = weak.lock()) state->lastActivity = clock::Clock::current().monotonicMs();
+    });
+    connect(ws, &QWebSocket::disconnected, this, [weak] {
+        if (const auto state = weak.lock()) state->lost();
+    });
+    state_->handshakeTimer = clock::Clock::current().singleShot(state_->options.handshakeTimeout, [weak] {
+        if (const auto state = weak.lock(); state && !state->helloDone)
+            state->end(CloseCode::TimedOut, QStringLiteral("no hello in time"));
+    });
+    if (ws->state() != QAbstractSocket::ConnectedState) state_->lost();
+}
+
+ClientSession::~ClientSession()
+{
+    state_->closed = true;
+    state_->dropListeners();
+    state_->owner = nullptr;
+    if (state_->socket) {
+        state_->socket->disconnect(this);
+        state_->socket->abort();
+    }
+}
+
+void ClientSession::close(CloseCode code, const QString& reason)
+{
+    state_->end(code, reason);
+}
+
+bool ClientSession::isOpen() const
+{
+    return !state_->closed;
+}
+
+std::optional<QString> ClientSession::uid() const
+{
+    return *state_->uid;
+}
+
+std::optional<CloseCode> ClientSession::closedWith() const
+{
+    return state_->closedWith;
+}
+
+}  // namespace vrex::server

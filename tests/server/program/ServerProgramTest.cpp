@@ -1,0 +1,257 @@
+#include "platform/postgres/PgConnection.h"
+#include "tests/server/network/RawTlsClient.h"
+#include "tests/server/network/TestCertificates.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/PrivatePostgres.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vrex;
+using namespace vrex::testing;
+
+namespace {
+
+// One run of the vrex-server program with its own environment.
+class ServerRun {
+public:
+    explicit ServerRun(const QProcessEnvironment& environment, const QStringList& arguments = {})
+    {
+        process_.setProcessEnvironment(environment);
+        process_.start(QStringLiteral(VREX_SERVER_PROGRAM), arguments);
+        EXPECT_TRUE(process_.waitForStarted(10000));
+    }
+    ~ServerRun()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+
+    // The port of its start line, once it has logged it (none when it ended first).
+    std::optional<quint16> listeningPort()
+    {
+        static const QRegularExpression line(QStringLiteral("vrex-server listening on \\S+ \\(address \\S+ port (\\d+)"));
+        std::optional<quint16> port;
+        runUntil(
+            [&] {
+                collect();
+                const auto match = line.match(QString::fromUtf8(errors_));
+                if (match.hasMatch()) port = static_cast<quint16>(match.captured(1).toUInt());
+                return port.has_value() || process_.state() == QProcess::NotRunning;
+            },
+            20000);
+        return port;
+    }
+
+    // Its exit code once it has ended (none when it runs on past the wait).
+    std::optional<int> exitCode()
+    {
+        if (!runUntil([&] { return process_.state() == QProcess::NotRunning; }, 20000)) return std::nullopt;
+        collect();
+        return process_.exitStatus() == QProcess::NormalExit ? std::optional<int>(process_.exitCode()) : std::nullopt;
+    }
+
+    void terminate() { process_.terminate(); }
+    QString errors()
+    {
+        collect();
+        return QString::fromUtf8(errors_);
+    }
+    QString output()
+    {
+        collect();
+        return QString::fromUtf8(output_);
+    }
+
+private:
+    void collect()
+    {
+        errors_ += process_.readAllStandardError();
+        output_ += process_.readAllStandardOutput();
+    }
+
+    QProcess process_;
+    QByteArray errors_;
+    QByteArray output_;
+};
+
+class ServerProgramTest : public ::testing::Test {
+protected:
+    QProcessEnvironment environment(const QString& database) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VREX_SERVER_DATABASE"), database);
+        env.insert(QStringLiteral("VREX_SERVER_DATA_DIR"), data_.filePath(QStringLiteral("server")));
+        env.insert(QStringLiteral("VREX_SERVER_PORT"), QStringLiteral("0"));
+        return env;
+    }
+
+    QTemporaryDir data_;
+};
+
+TEST_F(ServerProgramTest, HelpNamesTheCommandsAndEverySetting)
+{
+    ServerRun run(QProcessEnvironment(), {QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode(), 0);
+    const QString help = run.output();
+    for (const char* part : {"--init", "--config", "VREX_SERVER_DATABASE", "VREX_SERVER_DATA_DIR", "VREX_SERVER_CERTIFICATE",
+                             "VREX_SERVER_KEY", "VREX_SERVER_PUBLIC_HOSTS", "VREX_SERVER_OWNER_ACCOUNT_EMAILS"}) {
+        EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
+    }
+}
+
+TEST_F(ServerProgramTest, WrongArgumentsOrSettingsStopItBeforeAnythingOpens)
+{
+    const struct {
+        QStringList arguments;
+        bool withSettings;
+        const char* errorPart;
+    } cases[] = {
+        {{QStringLiteral("--frobnicate")}, true, "frobnicate"},
+        {{QStringLiteral("extra")}, true, "no other arguments"},
+        {{}, false, "VREX_SERVER_DATABASE"},
+        {{QStringLiteral("--config"), QStringLiteral("/nonexistent/server.json")}, true, "/nonexistent/server.json"},
+    };
+    for (const auto& c : cases) {
+        ServerRun run(c.withSettings ? environment(QStringLiteral("dbname=unused")) : QProcessEnvironment(), c.arguments);
+        EXPECT_EQ(run.exitCode(), 2) << c.errorPart;
+        EXPECT_TRUE(run.errors().contains(QLatin1String(c.errorPart))) << run.errors().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(data_.filePath(QStringLiteral("server"))));
+}
+
+class ServerProgramOnPostgresTest : public ServerProgramTest {
+protected:
+    void SetUp() override
+    {
+        pg_ = PrivatePostgres::shared();
+        VREX_SKIP_WITHOUT_POSTGRES(pg_);
+        database_ = pg_->createDatabase();
+    }
+
+    std::shared_ptr<PrivatePostgres> pg_;
+    QString database_;
+};
+
+TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
+{
+    const TestCertificates& certificates = TestCertificates::shared();
+    ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
+    QProcessEnvironment env = environment(database_);
+    env.insert(QStringLiteral("VREX_SERVER_CERTIFICATE"), certificates.certificateFile());
+    env.insert(QStringLiteral("VREX_SERVER_KEY"), certificates.keyFile());
+
+    {
+        ServerRun init(env, {QStringLiteral("--init")});
+        EXPECT_EQ(init.exitCode(), 0) << init.errors().toStdString();
+    }
+    // Every store's tables are there.
+    const auto connection = postgres::PgConnection::open(database_);
+    for (const char* table : {"documents", "file_objects", "file_chunks"}) {
+        EXPECT_EQ(connection->exec("SELECT to_regclass($1::text) IS NOT NULL", {QByteArray(table)}).text(0, 0), "t") << table;
+    }
+    ServerRun server(env);
+    const auto port = server.listeningPort();
+    ASSERT_TRUE(port) << server.errors().toStdString();
+    EXPECT_TRUE(server.errors().contains(QStringLiteral("https://127.0.0.1:%1").arg(*port))) << server.errors().toStdString();
+
+    // The identity provider's page answers over TLS (here: an authorization request without its
+    // parameters), and so does the functions' route (a function that needs the internet, which
+    // this server does not reach).
+    RawTlsClient client(*port, certificates.clientConfiguration());
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(*port);
+    client.send("GET /o/oauth2/v2/auth HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    auto answer = client.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400) << answer->body.toStdString();
+    client.send("POST /vrex-local/europe-west1/placesProxy HTTP/1.1\r\nHost: " + host +
+                "\r\nContent-Type: application/json\r\nContent-Length: 11\r\n\r\n{\"data\":{}}");
+    answer = client.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 503) << answer->body.toStdString();
+    EXPECT_TRUE(answer->body.contains("UNAVAILABLE")) << answer->body.toStdString();
+    // The file store's uploads want an ID token.
+    client.send("POST /v1/files/uploads HTTP/1.1\r\nHost: " + host +
+                "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    answer = client.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 401) << answer->body.toStdString();
+
+    // Its keys are in its data folder, for its owner only.
+    const QFileInfo signingKey(data_.filePath(QStringLiteral("server/identity/signing.key")));
+    EXPECT_TRUE(signingKey.exists());
+    EXPECT_EQ(signingKey.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    server.terminate();
+    EXPECT_EQ(server.exitCode(), 0) << server.errors().toStdString();
+}
+
+TEST_F(ServerProgramOnPostgresTest, TwoServersServeOneDatabase)
+{
+    {
+        ServerRun init(environment(database_), {QStringLiteral("--init")});
+        ASSERT_EQ(init.exitCode(), 0) << init.errors().toStdString();
+    }
+    QProcessEnvironment second = environment(database_);
+    second.insert(QStringLiteral("VREX_SERVER_DATA_DIR"), data_.filePath(QStringLiteral("second")));
+    ServerRun one(environment(database_));
+    ServerRun two(second);
+    const auto onePort = one.listeningPort();
+    const auto twoPort = two.listeningPort();
+    ASSERT_TRUE(onePort) << one.errors().toStdString();
+    ASSERT_TRUE(twoPort) << two.errors().toStdString();
+    EXPECT_NE(*onePort, *twoPort);
+    for (const quint16 port : {*onePort, *twoPort}) {
+        RawTlsClient client(port, std::nullopt);
+        client.send("GET /o/oauth2/v2/auth HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n");
+        const auto answer = client.answer();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400);
+    }
+    one.terminate();
+    two.terminate();
+    EXPECT_EQ(one.exitCode(), 0) << one.errors().toStdString();
+    EXPECT_EQ(two.exitCode(), 0) << two.errors().toStdString();
+}
+
+TEST_F(ServerProgramOnPostgresTest, ADatabaseWithoutTheSchemaOrOfANewerOneIsNotServed)
+{
+    {
+        ServerRun server(environment(database_));
+        EXPECT_EQ(server.exitCode(), 1);
+        EXPECT_TRUE(server.errors().contains(QStringLiteral("vrex-server --init"))) << server.errors().toStdString();
+    }
+    {
+        ServerRun init(environment(database_), {QStringLiteral("--init")});
+        ASSERT_EQ(init.exitCode(), 0) << init.errors().toStdString();
+    }
+    postgres::PgConnection::open(database_)->exec("UPDATE vrex_schema SET version = version + 1");
+    {
+        ServerRun server(environment(database_));
+        EXPECT_EQ(server.exitCode(), 1);
+        EXPECT_TRUE(server.errors().contains(QStringLiteral("newer"))) << server.errors().toStdString();
+    }
+    {
+        // --init does not downgrade it either.
+        ServerRun init(environment(database_), {QStringLiteral("--init")});
+        EXPECT_EQ(init.exitCode(), 1);
+        EXPECT_TRUE(init.errors().contains(QStringLiteral("newer"))) << init.errors().toStdString();
+    }
+}
+
+TEST_F(ServerProgramOnPostgresTest, AnUnreachableDatabaseIsNamedWithoutItsPassword)
+{
+    const QString unreachable = QStringLiteral("host=%1 port=1 dbname=none user=vrex password=hunter2 connect_timeout=2")
+                                    .arg(pg_->socketFolder());
+    ServerRun server(environment(unreachable));
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_TRUE(server.errors().contains(QStringLiteral("cannot connect to the database"))) << server.errors().toStdString();
+    EXPECT_FALSE(server.errors().contains(QStringLiteral("hunter2")));
+}
+
+}  // namespace

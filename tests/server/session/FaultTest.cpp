@@ -1,0 +1,271 @@
+#include "platform/firestore/remote/SnapshotAssembly.h"
+#include "platform/firestore/wire/WireCodec.h"
+#include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/server/session/RawChannel.h"
+#include "tests/server/session/WireHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace vrex::server::testing {
+namespace {
+
+using firestore::DocumentChange;
+using firestore::DocumentSnapshot;
+using firestore::FieldValue;
+using firestore::QuerySnapshot;
+using firestore::Value;
+using firestore::ValueMap;
+using firestore::wire::CloseCode;
+using firestore::testing::Recorder;
+using vrex::testing::awaitTask;
+using vrex::testing::drainEvents;
+using vrex::testing::runUntil;
+
+SessionOptions faultSessionOptions()
+{
+    SessionOptions options;
+    options.maxQueuedBytes = 256 * 1024;
+    options.handshakeTimeout = std::chrono::seconds(5);
+    options.idleTimeout = std::chrono::seconds(30);
+    return options;
+}
+
+class FaultTest : public WireTest {
+protected:
+    FaultTest() : WireTest(backend::rules::RuleTable::allowAll(), faultSessionOptions()) {}
+
+    bool endedWith(CloseCode code) const
+    {
+        const auto& ended = server_->ended();
+        return std::find(ended.begin(), ended.end(), std::optional<CloseCode>(code)) != ended.end();
+    }
+};
+
+QCborMap faultIncrement(const QString& path, const QString& writeId)
+{
+    const std::vector<firestore::Write> writes{
+        firestore::Write::set(path, ValueMap{{"n", FieldValue::increment(std::int64_t{1})}}, firestore::SetOptions::merge())};
+    return QCborMap{{wire::key::writes, wire::encodeWrites(writes)}, {wire::key::writeId, writeId}};
+}
+
+TEST_F(FaultTest, aMalformedFrameClosesOnlyThatClient)
+{
+    WireClient steady = client(QStringLiteral("steady"));
+    Recorder<QuerySnapshot> walls(steady.db.collection("walls").snapshots());
+    ASSERT_TRUE(walls.waitFor(1));
+
+    struct Case {
+        const char* name;
+        std::function<void(RawChannel&)> send;
+        CloseCode expected;
+    };
+    const std::vector<Case> cases{
+        {"bytes that are no CBOR", [](RawChannel& c) { c.sendBytes(QByteArray("\xff\x00garbage", 9)); }, CloseCode::MalformedMessage},
+        {"a text frame", [](RawChannel& c) { c.sendText(QStringLiteral("{\"op\":\"get\"}")); }, CloseCode::MalformedMessage},
+        {"a request without its id", [](RawChannel& c) { c.send(QCborMap{{wire::key::op, wire::op::get}}); }, CloseCode::MalformedMessage},
+        {"a get without its path", [](RawChannel& c) { c.send(QCborMap{{wire::key::id, 1}, {wire::key::op, wire::op::get}}); },
+         CloseCode::MalformedMessage},
+        {"a commit whose writes are a number",
+         [](RawChannel& c) { c.send(QCborMap{{wire::key::id, 1}, {wire::key::op, wire::op::commit}, {wire::key::writes, 7}}); },
+         CloseCode::MalformedMessage},
+        {"a hello of another protocol",
+         [](RawChannel& c) { c.send(QCborMap{{wire::key::id, 1}, {wire::key::op, wire::op::hello}, {wire::key::version, 99}}); },
+         CloseCode::UnsupportedProtocol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawChannel raw(server_->url());
+        if (c.expected != CloseCode::UnsupportedProtocol) ASSERT_TRUE(raw.hello(testTokenFor(QStringLiteral("raw"))));
+        c.send(raw);
+        ASSERT_TRUE(raw.waitClosed());
+        EXPECT_EQ(static_cast<int>(*raw.closeCode), static_cast<int>(c.expected));
+    }
+    EXPECT_TRUE(endedWith(CloseCode::MalformedMessage));
+
+    // The other client never noticed.
+    awaitTask(steady.db.doc("walls/w1").set(ValueMap{{"name", "still here"}}));
+    ASSERT_TRUE(runUntil([&] { return walls.last().size() == 1; }));
+    EXPECT_EQ(awaitTask(steady.db.doc("walls/w1").get()).get("name"), Value("still here"));
+    EXPECT_TRUE(steady.engine->isReady());
+    EXPECT_EQ(steady.engine->connectionCount(), 1);
+}
+
+TEST_F(FaultTest, aClientThatNeverReadsIsCutOffPastTheBound)
+{
+    WireClient writer = client(QStringLiteral("writer"));
+    WireClient reader = client(QStringLiteral("reader"));
+    Recorder<QuerySnapshot> reading(reader.db.collection("photos").snapshots());
+    ASSERT_TRUE(reading.waitFor(1));
+    NeverReadingChannel stuck(server_->url());
+    stuck.send(QCborMap{{wire::key::id, 1}, {wire::key::op, wire::op::hello}, {wire::key::version, 1},
+                        {wire::key::token, testTokenFor(QStringLiteral("stuck"))}});
+    stuck.send(QCborMap{{wire::key::id, 2}, {wire::key::op, wire::op::listenQuery}, {wire::key::listen, 1},
+                        {wire::key::query, QCborMap{{QStringLiteral("collection"), QStringLiteral("photos")}}}});
+    drainEvents();
+    ASSERT_EQ(server_->hub().sessionCount(), 3u);
+
+    // Each photo (well under the bound) reaches both listeners; the stuck client's messages pile
+    // up in its buffers, then the kernel's, then the server's queue, until that passes the bound.
+    const QString big(96 * 1024, QLatin1Char('p'));
+    int written = 0;
+    for (; written < 600 && !endedWith(CloseCode::SlowConsumer); ++written) {
+        awaitTask(writer.db.doc(QStringLiteral("photos/p%1").arg(written)).set(ValueMap{{"pixels", big}}));
+        drainEvents();
+    }
+    ASSERT_TRUE(runUntil([&] { return endedWith(CloseCode::SlowConsumer); }));
+    EXPECT_GT(written, 3) << "cut off before its queue could have filled";
+    ASSERT_TRUE(runUntil([&] { return server_->hub().sessionCount() == 2u; }));
+
+    // The clients that read go on as before and saw every photo.
+    ASSERT_TRUE(runUntil([&] { return reading.last().size() == static_cast<std::size_t>(written); }));
+    EXPECT_EQ(awaitTask(writer.db.collection("photos").count().get()).count(), written);
+    EXPECT_TRUE(reader.engine->isReady());
+    EXPECT_EQ(reader.engine->connectionCount(), 1);
+}
+
+TEST_F(FaultTest, aResentCommitAppliesOnce)
+{
+    RawChannel first(server_->url());
+    ASSERT_TRUE(first.hello(testTokenFor(QStringLiteral("alice"))));
+    EXPECT_TRUE(first.request(1, wire::op::commit, faultIncrement("counters/c", "write-1")).contains(wire::key::ok));
+    EXPECT_TRUE(first.request(2, wire::op::commit, faultIncrement("counters/c", "write-1")).contains(wire::key::ok));
+    EXPECT_EQ((*stored("counters/c"))["n"], Value(1));
+
+    // Resent at once, while the first still runs: both answered, applied once.
+    QCborMap third = faultIncrement("counters/c", "write-2");
+    third.insert(wire::key::id, 3);
+    third.insert(wire::key::op, wire::op::commit);
+    QCborMap fourth = third;
+    fourth.insert(wire::key::id, 4);
+    first.send(third);
+    first.send(fourth);
+    EXPECT_TRUE(first.replyTo(3)->contains(wire::key::ok));
+    EXPECT_TRUE(first.replyTo(4)->contains(wire::key::ok));
+    EXPECT_EQ((*stored("counters/c"))["n"], Value(2));
+
+    // After a reconnect the same user's resend is still known; another user's id is their own.
+    RawChannel again(server_->url());
+    ASSERT_TRUE(again.hello(testTokenFor(QStringLiteral("alice"))));
+    EXPECT_TRUE(again.request(5, wire::op::commit, faultIncrement("counters/c", "write-1")).contains(wire::key::ok));
+    EXPECT_EQ((*stored("counters/c"))["n"], Value(2));
+    RawChannel bob(server_->url());
+    ASSERT_TRUE(bob.hello(testTokenFor(QStringLiteral("bob"))));
+    EXPECT_TRUE(bob.request(6, wire::op::commit, faultIncrement("counters/c", "write-1")).contains(wire::key::ok));
+    EXPECT_EQ((*stored("counters/c"))["n"], Value(3));
+
+    // The network engine's commit cut off by a lost connection is sent again and applies once.
+    WireClient carol = client(QStringLiteral("carol"));
+    auto write = carol.db.doc("counters/d").set(ValueMap{{"n", FieldValue::increment(std::int64_t{1})}}, firestore::SetOptions::merge());
+    carol.engine->dropConnection();
+    awaitTask(std::move(write));
+    EXPECT_EQ((*stored("counters/d"))["n"], Value(1));
+    EXPECT_GE(carol.engine->connectionCount(), 2);
+}
+
+TEST_F(FaultTest, aResumedListenerIsSentOnlyWhatChangedWhileAway)
+{
+    WireClient alice = client(QStringLiteral("alice"));
+    WireClient bob = client(QStringLiteral("bob"));
+    const QString payload(2000, QLatin1Char('x'));
+    auto batch = bob.db.batch();
+    for (int i = 0; i < 40; ++i)
+        batch.set(bob.db.doc(QStringLiteral("routes/r%1").arg(i, 2, 10, QLatin1Char('0'))), ValueMap{{"i", i}, {"notes", payload}});
+    awaitTask(batch.commit());
+
+    Recorder<QuerySnapshot> routes(alice.db.collection("routes").orderBy("i").snapshots());
+    Recorder<DocumentSnapshot> quiet(alice.db.doc("routes/r20").snapshots());
+    ASSERT_TRUE(routes.waitFor(1));
+    ASSERT_TRUE(quiet.waitFor(1));
+    ASSERT_EQ(routes.last().size(), 40u);
+    const qint64 beforeAway = alice.engine->bytesReceived();
+    ASSERT_GT(beforeAway, 80'000);
+
+    awaitTask(alice.db.disableNetwork());
+    awaitTask(bob.db.doc("routes/r07").update(ValueMap{{"notes", "short now"}}));
+    awaitTask(bob.db.doc("routes/r03").remove());
+    awaitTask(bob.db.doc("routes/r99").set(ValueMap{{"i", 99}, {"notes", "new"}}));
+    awaitTask(alice.db.enableNetwork());
+
+    ASSERT_TRUE(routes.waitFor(2));
+    ASSERT_TRUE(runUntil([&] { return routes.last().size() == 40u; }));
+    const QuerySnapshot& resumed = routes.last();
+    std::vector<std::pair<DocumentChange::Type, QString>> changes;
+    for (const auto& c : resumed.docChanges()) changes.emplace_back(c.type(), c.doc().id());
+    EXPECT_EQ(changes, (std::vector<std::pair<DocumentChange::Type, QString>>{
+                           {DocumentChange::Type::Removed, "r03"},
+                           {DocumentChange::Type::Modified, "r07"},
+                           {DocumentChange::Type::Added, "r99"}}));
+    // Every document the client kept is whole and current.
+    for (const auto& d : resumed.docs()) EXPECT_EQ(d.data(), *stored(d.reference().path())) << d.id().toStdString();
+    // The resume cost what changed, not the forty documents again.
+    const qint64 resumeCost = alice.engine->bytesReceived() - beforeAway;
+    EXPECT_LT(resumeCost, beforeAway / 8) << resumeCost << " bytes to resume";
+    drainEvents();
+    EXPECT_EQ(routes.events.size(), 2u);
+    // The document nobody touched shows nothing new.
+    EXPECT_EQ(quiet.events.size(), 1u);
+    EXPECT_EQ(alice.engine->connectionCount(), 2);
+}
+
+TEST(SnapshotAssemblyTest, aKeptDocumentThisSideDoesNotHoldAtThatVersionAsksForAWholeListen)
+{
+    using firestore::remote::QueryAssembly;
+    wire::WireSnapshot first;
+    first.whole = true;
+    first.version = 5;
+    first.documents.push_back({"a/1", 4, std::make_shared<const ValueMap>(ValueMap{{"n", 1}}), false, false, {}});
+    QueryAssembly assembly;
+    EXPECT_EQ(assembly.apply(first), QueryAssembly::Outcome::Changed);
+
+    wire::WireSnapshot sameAgain;
+    sameAgain.whole = true;
+    sameAgain.version = 6;
+    sameAgain.documents.push_back({"a/1", 4, nullptr, true, false, {}});
+    EXPECT_EQ(assembly.apply(sameAgain), QueryAssembly::Outcome::Unchanged);
+    EXPECT_EQ(*assembly.documents().front().data, (ValueMap{{"n", 1}}));
+
+    for (const wire::WireDocument& stale : {wire::WireDocument{"a/1", 5, nullptr, true, false, {}},
+                                            wire::WireDocument{"a/2", 3, nullptr, true, false, {}}}) {
+        wire::WireSnapshot resumed;
+        resumed.whole = true;
+        resumed.documents.push_back(stale);
+        EXPECT_EQ(assembly.apply(resumed), QueryAssembly::Outcome::ListenAgain) << stale.path.toStdString();
+    }
+    // Changes that do not fit the held result are a malformed message.
+    wire::WireSnapshot misfit;
+    misfit.changes.push_back({DocumentChange::Type::Removed, {"a/9", 0, nullptr, false, false, {}}, 0, -1});
+    EXPECT_THROW(assembly.apply(misfit), wire::DecodeError);
+}
+
+TEST_F(FaultTest, silentClientsTimeOutOnTheAppsClockAndShutdownEndsEveryone)
+{
+    RawChannel mute(server_->url());
+    NeverReadingChannel deaf(server_->url());
+    deaf.send(QCborMap{{wire::key::id, 1}, {wire::key::op, wire::op::hello}, {wire::key::version, 1}});
+    RawChannel lively(server_->url());
+    ASSERT_TRUE(lively.hello(std::nullopt));
+    drainEvents();
+    ASSERT_EQ(server_->hub().sessionCount(), 3u);
+
+    // No hello within the handshake time.
+    clock_.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(mute.waitClosed());
+    EXPECT_EQ(static_cast<int>(*mute.closeCode), static_cast<int>(CloseCode::TimedOut));
+
+    // Silent for the idle time (it reads no ping, so it answers none): the deaf one goes; the one
+    // that keeps asking stays.
+    for (int i = 0; i < 4; ++i) {
+        clock_.advance(std::chrono::seconds(10));
+        ASSERT_TRUE(lively.request(100 + i, wire::op::get, QCborMap{{wire::key::path, QStringLiteral("walls/w")}})
+                        .contains(wire::key::ok));
+    }
+    ASSERT_TRUE(runUntil([&] { return server_->hub().sessionCount() == 1u; }));
+    EXPECT_FALSE(lively.closeCode.has_value());
+
+    server_->hub().shutdown();
+    ASSERT_TRUE(lively.waitClosed());
+    EXPECT_EQ(static_cast<int>(*lively.closeCode), static_cast<int>(CloseCode::ServerGoingDown));
+}
+
+}  // namespace
+}  // namespace vrex::server::testing
