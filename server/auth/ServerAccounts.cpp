@@ -1,6 +1,7 @@
 #include "server/auth/ServerAccounts.h"
 
 #include "platform/auth/AuthException.h"
+#include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/postgres/AuthSchema.h"
 #include "platform/auth/postgres/PgAccountStore.h"
 #include "platform/auth/postgres/PgRefreshTokens.h"
@@ -44,6 +45,7 @@ std::shared_ptr<ServerAccounts> ServerAccounts::open(ServerAccountsOptions optio
     const auto identityConnection = std::make_shared<auth::GuardedPgConnection>(options.database);
     accounts->people_ = std::make_shared<backend::PgLocalAccounts>(identityConnection);
     accounts->flows_ = std::make_shared<backend::PgSignInFlows>(identityConnection);
+    accounts->owners_ = options.ownerAccountEmails;
     return accounts;
 }
 
@@ -52,10 +54,36 @@ std::optional<QString> ServerAccounts::verifiedUid(const QString& idToken) const
     try {
         const auto claims = service_->verifyIdToken(idToken);
         if (!claims) return std::nullopt;
-        return claims->value(QStringLiteral("sub")).toString();
+        const QString uid = claims->value(QStringLiteral("sub")).toString();
+        // The token's address and its verification are the account's, which never change.
+        const bool owner = claims->value(QStringLiteral("email_verified")).toBool() &&
+                           auth::OwnerAccounts::isOwner(claims->value(QStringLiteral("email")).toString(), owners_);
+        const std::lock_guard lock(ownersMutex_);
+        ownerOf_.insert(uid, owner);
+        return uid;
     } catch (const auth::AuthException&) {
         return std::nullopt;  // the accounts cannot be read: nobody is proven
     }
+}
+
+bool ServerAccounts::isOwnerAccount(const QString& uid) const
+{
+    {
+        const std::lock_guard lock(ownersMutex_);
+        const auto known = ownerOf_.constFind(uid);
+        if (known != ownerOf_.constEnd()) return *known;
+    }
+    std::optional<auth::UserRecord> record;
+    try {
+        record = service_->user(uid);
+    } catch (const auth::AuthException&) {
+        return false;  // unknown for now: not kept, asked again next time
+    }
+    if (!record) return false;
+    const bool owner = record->email && record->emailVerified && auth::OwnerAccounts::isOwner(*record->email, owners_);
+    const std::lock_guard lock(ownersMutex_);
+    ownerOf_.insert(uid, owner);
+    return owner;
 }
 
 }  // namespace vrex::server

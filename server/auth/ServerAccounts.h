@@ -6,10 +6,13 @@
 #include "platform/backend/identity/SignInFlows.h"
 #include "platform/postgres/PgSchema.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -22,6 +25,7 @@ struct ServerAccountsOptions {
     QString dataDir;   // holds auth/token.key, the key that signs the service's ID tokens
     QString projectId;
     QList<auth::TrustedProvider> providers;  // whose ID tokens sign people in
+    QStringList ownerAccountEmails;          // verified addresses of the owner accounts
     std::chrono::seconds idTokenLifetime{std::chrono::hours(1)};
     std::chrono::seconds recentLoginWindow{std::chrono::minutes(5)};
     std::chrono::seconds refreshTokenLifetime{std::chrono::hours(24 * 60)};
@@ -46,6 +50,10 @@ public:
     // The uid an ID token of this service proves, its account read to be sure it still may sign
     // in: a short blocking read, meant for a connection's first message, not for every request.
     std::optional<QString> verifiedUid(const QString& idToken) const;
+    // Whether `uid` is an owner account (its verified address is one of the setting's). An
+    // account's address never changes, so the answer is kept: it is known without a read for
+    // every uid `verifiedUid` proved, and read once (blocking) for any other.
+    bool isOwnerAccount(const QString& uid) const;
 
     TokenService& tokenService() const { return *tokens_; }
 
@@ -57,6 +65,9 @@ private:
     std::shared_ptr<backend::RouteHandler> routes_;
     std::shared_ptr<backend::LocalAccounts> people_;
     std::shared_ptr<backend::SignInFlows> flows_;
+    QStringList owners_;
+    mutable std::mutex ownersMutex_;
+    mutable QHash<QString, bool> ownerOf_;
 };
 
 }  // namespace vrex::server

@@ -36,7 +36,9 @@ protected:
         for (int i = 0; i < 2; ++i) {
             QString error;
             accounts_[i] = server::ServerAccounts::open(
-                server::ServerAccountsOptions{connectionString_, folder_.path(), "vrex-test", {google.trust()}}, &error);
+                server::ServerAccountsOptions{connectionString_, folder_.path(), "vrex-test", {google.trust()},
+                                              {"owner@example.com", "owner2@example.com"}},
+                &error);
             ASSERT_TRUE(accounts_[i]) << error.toStdString();
             servers_[i].addHandler(accounts_[i]->tokenRoutes());
             ASSERT_TRUE(servers_[i].listenOn(0));
@@ -386,4 +388,35 @@ TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
                         {requestId})
                   .integer(0, 0),
               0);
+}
+
+TEST_F(TokenRoutesTest, anOwnerAccountIsKnownByItsVerifiedAddressOnEveryServer)
+{
+    const JsonReply owner = signIn("100", "Owner@Example.com");
+    const JsonReply climber = signIn("200", "climber@example.com");
+    ASSERT_EQ(owner.status, 200);
+    ASSERT_EQ(climber.status, 200);
+    // The first server proved the owner's token; the second reads the account.
+    ASSERT_EQ(accounts_[0]->verifiedUid(owner.text("idToken")), owner.uid());
+    const struct {
+        const char* who;
+        QString uid;
+        bool owner;
+    } cases[] = {{"the owner", owner.uid(), true}, {"a climber", climber.uid(), false}, {"nobody", "nobody", false}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(accounts_[0]->isOwnerAccount(each.uid), each.owner) << each.who;
+        EXPECT_EQ(accounts_[1]->isOwnerAccount(each.uid), each.owner) << each.who;
+    }
+    // An address the provider did not verify makes no owner.
+    const QString unverified = crypto::signJwt(QJsonObject{{"iss", google.issuer},
+                                                           {"aud", google.audience},
+                                                           {"sub", "300"},
+                                                           {"email", "owner2@example.com"},
+                                                           {"email_verified", false},
+                                                           {"iat", crypto::jwtTime(clock_.now())},
+                                                           {"exp", crypto::jwtTime(clock_.now()) + 600}},
+                                               google.key);
+    const JsonReply claimed = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", unverified}});
+    ASSERT_EQ(claimed.status, 200);
+    EXPECT_FALSE(accounts_[1]->isOwnerAccount(claimed.uid()));
 }
