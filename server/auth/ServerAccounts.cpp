@@ -1,5 +1,6 @@
 #include "server/auth/ServerAccounts.h"
 
+#include "platform/async/Worker.h"
 #include "platform/auth/AuthException.h"
 #include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/postgres/AuthSchema.h"
@@ -64,6 +65,13 @@ std::optional<QString> ServerAccounts::verifiedUid(const QString& idToken) const
     } catch (const auth::AuthException&) {
         return std::nullopt;  // the accounts cannot be read: nobody is proven
     }
+}
+
+QCoro::Task<std::optional<QString>> ServerAccounts::verifiedUidAsync(QString idToken) const
+{
+    // The accounts outlive the job: the caller keeps them while it awaits.
+    auto job = [self = shared_from_this(), idToken] { return self->verifiedUid(idToken); };
+    co_return co_await runOnWorker(std::move(job));
 }
 
 bool ServerAccounts::isOwnerAccount(const QString& uid) const

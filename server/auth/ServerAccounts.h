@@ -34,7 +34,7 @@ struct ServerAccountsOptions {
 // vrex-server's accounts, assembled: the sign-in service's users and refresh tokens and the
 // identity provider's people in PostgreSQL, each on a connection of its own, and the token
 // service's routes over them.
-class ServerAccounts {
+class ServerAccounts : public std::enable_shared_from_this<ServerAccounts> {
 public:
     // The tables these accounts need (`vrex-server --init` creates them).
     static std::vector<postgres::PgSchemaPart> schemaParts();
@@ -50,6 +50,8 @@ public:
     // The uid an ID token of this service proves, its account read to be sure it still may sign
     // in: a short blocking read, meant for a connection's first message, not for every request.
     std::optional<QString> verifiedUid(const QString& idToken) const;
+    // The same on a worker thread, for a caller that can await it.
+    QCoro::Task<std::optional<QString>> verifiedUidAsync(QString idToken) const;
     // Whether `uid` is an owner account (its verified address is one of the setting's). An
     // account's address never changes, so the answer is kept: it is known without a read for
     // every uid `verifiedUid` proved, and read once (blocking) for any other.

@@ -92,6 +92,8 @@ TEST_F(TokenRoutesTest, aSignInCreatesTheUserOnceAndItsTokensServeTheUsersOwnCal
     const QString uid = first.uid();
     EXPECT_EQ(userOf(first).value("email").toString(), "Jana@example.com");
     EXPECT_EQ(accounts_[1]->verifiedUid(first.text("idToken")), uid);
+    EXPECT_EQ(awaitTask(accounts_[1]->verifiedUidAsync(first.text("idToken"))), uid);
+    EXPECT_FALSE(awaitTask(accounts_[1]->verifiedUidAsync(first.text("idToken") + "x")));
 
     // The other server knows the person at once.
     const JsonReply again = signIn("100", "jana@example.com", 1);
