@@ -12,8 +12,8 @@
 #include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace vrex::backend {
