@@ -2,7 +2,7 @@
 
 #include "platform/async/Worker.h"
 #include "platform/auth/AuthException.h"
-#include "server/auth/UserRecordJson.h"
+#include "platform/auth/UserRecordJson.h"
 
 #include <QJsonDocument>
 
@@ -44,7 +44,7 @@ auth::AuthException badRequest(const QString& message)
 
 HttpResponse tokensResponse(const TokenService::Tokens& tokens)
 {
-    QJsonObject body{{QStringLiteral("user"), userRecordToJson(tokens.signIn.user)},
+    QJsonObject body{{QStringLiteral("user"), auth::userRecordToJson(tokens.signIn.user)},
                      {QStringLiteral("isNewUser"), tokens.signIn.isNewUser},
                      {QStringLiteral("providerId"), tokens.signIn.providerId},
                      {QStringLiteral("idToken"), tokens.idToken.token},
@@ -57,7 +57,7 @@ HttpResponse tokensResponse(const TokenService::Tokens& tokens)
 
 HttpResponse userResponse(const auth::UserRecord& user)
 {
-    HttpResponse response = HttpResponse::json(200, QJsonObject{{QStringLiteral("user"), userRecordToJson(user)}});
+    HttpResponse response = HttpResponse::json(200, QJsonObject{{QStringLiteral("user"), auth::userRecordToJson(user)}});
     response.setHeader("Cache-Control", "no-store");
     return response;
 }

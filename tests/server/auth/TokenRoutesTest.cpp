@@ -1,9 +1,11 @@
 #include "platform/auth/AuthException.h"
+#include "platform/auth/remote/RemoteAuthEngine.h"
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 #include "server/auth/ServerAccounts.h"
 #include "server/auth/TokenRoutes.h"
-#include "server/auth/UserRecordJson.h"
+#include "platform/auth/UserRecordJson.h"
 #include "tests/platform/auth/AuthTestSupport.h"
 #include "tests/platform/auth/postgres/AccountsDatabase.h"
 #include "tests/platform/backend/BackendFixture.h"
@@ -11,6 +13,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 
 using namespace vrex;
 using namespace vrex::testing;
@@ -104,7 +107,7 @@ TEST_F(TokenRoutesTest, aSignInCreatesTheUserOnceAndItsTokensServeTheUsersOwnCal
 
     const JsonReply record = call("GET", "/v1/auth/users/" + uid, {}, first.text("idToken"), 1);
     ASSERT_EQ(record.status, 200);
-    EXPECT_EQ(server::userRecordFromJson(userOf(record)), server::userRecordFromJson(userOf(again)));
+    EXPECT_EQ(auth::userRecordFromJson(userOf(record)), auth::userRecordFromJson(userOf(again)));
 
     const JsonReply renamed = call("PATCH", "/v1/auth/users/" + uid, {{"displayName", "Jana N."}, {"photoURL", QJsonValue()}},
                                    first.text("idToken"));
@@ -202,7 +205,7 @@ TEST_F(TokenRoutesTest, anotherUsersRecordIsNeitherReadNorChanged)
     }
     const JsonReply evaNow = call("GET", evaPath, {}, eva.text("idToken"));
     ASSERT_EQ(evaNow.status, 200);
-    EXPECT_EQ(server::userRecordFromJson(userOf(evaNow)), server::userRecordFromJson(userOf(eva)));
+    EXPECT_EQ(auth::userRecordFromJson(userOf(evaNow)), auth::userRecordFromJson(userOf(eva)));
     EXPECT_EQ(countOf("auth_identities"), 2);
 }
 
@@ -421,4 +424,90 @@ TEST_F(TokenRoutesTest, anOwnerAccountIsKnownByItsVerifiedAddressOnEveryServer)
     const JsonReply claimed = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", unverified}});
     ASSERT_EQ(claimed.status, 200);
     EXPECT_FALSE(accounts_[1]->isOwnerAccount(claimed.uid()));
+}
+
+namespace {
+
+class RemoteAuthEngineTest : public TokenRoutesTest {
+protected:
+    std::unique_ptr<auth::RemoteAuthEngine> appOn(int server, const QString& folder = "app")
+    {
+        return auth::RemoteAuthEngine::open(auth::RemoteAuthOptions{servers_[server].baseUrl(), folder_.filePath(folder)});
+    }
+};
+
+}  // namespace
+
+TEST_F(RemoteAuthEngineTest, theAppSignsInThroughTheServerAndKeepsItsSessionAcrossARestart)
+{
+    auto app = appOn(0);
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(app->restoreSession());
+    const auth::SignInResult signedIn = awaitTask(app->signInWithCredential(google.credential("100", "jana@example.com")));
+    EXPECT_TRUE(signedIn.isNewUser);
+    const QString uid = signedIn.user.uid;
+    const auth::UserRecord renamed = awaitTask(app->updateProfile(uid, auth::ProfileUpdate{true, "Jana N.", true, std::nullopt}));
+    EXPECT_EQ(renamed.displayName, "Jana N.");
+    const auth::IdToken token = awaitTask(app->idToken(uid, false));
+    EXPECT_EQ(accounts_[1]->verifiedUid(token.token), uid);
+    EXPECT_EQ(token.signInProvider, "google.com");
+    EXPECT_EQ(token.expirationTime, clock_.now().addSecs(3600));
+
+    // A restart, against the other server: the kept session signs in without a credential.
+    app.reset();
+    auto restarted = appOn(1);
+    const auto restored = restarted->restoreSession();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->displayName, "Jana N.");
+    clock_.advance(std::chrono::minutes(2));
+    const auth::IdToken fresh = awaitTask(restarted->idToken(uid, false));
+    EXPECT_NE(fresh.token, token.token);
+    EXPECT_EQ(accounts_[0]->verifiedUid(fresh.token), uid);
+    EXPECT_EQ(awaitTask(restarted->reload(uid)).displayName, "Jana N.");
+    EXPECT_TRUE(fs::isOwnerOnly(folder_.filePath("app/remote-session.json")));
+
+    awaitTask(restarted->signOut());
+    EXPECT_FALSE(restarted->restoreSession());
+    EXPECT_FALSE(appOn(1)->restoreSession());
+    EXPECT_EQ(countOf("auth_refresh_tokens"), 0);
+    EXPECT_EQ(authErrorCode([&] { awaitTask(restarted->idToken(uid, false)); }), auth::codes::kUserTokenExpired);
+}
+
+TEST_F(RemoteAuthEngineTest, theServersFailuresReachTheAppWithTheirCodes)
+{
+    auto jana = appOn(0, "jana");
+    const QString uid = awaitTask(jana->signInWithCredential(google.credential("100", "jana@example.com"))).user.uid;
+
+    TestProvider stranger = google;
+    stranger.key = crypto::randomBytes(32);
+    auto other = appOn(1, "other");
+    EXPECT_EQ(authErrorCode([&] { awaitTask(other->signInWithCredential(stranger.credential("100"))); }),
+              auth::codes::kInvalidCredential);
+    try {
+        awaitTask(other->signInWithCredential(google.credential("200", "JANA@example.com")));
+        ADD_FAILURE() << "a second account took the address";
+    } catch (const auth::AuthException& e) {
+        EXPECT_EQ(e.code(), auth::codes::kAccountExistsWithDifferentCredential);
+        EXPECT_EQ(e.email(), "JANA@example.com");
+    }
+    EXPECT_FALSE(other->restoreSession());
+
+    clock_.advance(std::chrono::minutes(6));
+    EXPECT_EQ(authErrorCode([&] { awaitTask(jana->deleteUser(uid)); }), auth::codes::kRequiresRecentLogin);
+    EXPECT_TRUE(jana->restoreSession());
+    awaitTask(jana->reauthenticate(uid, google.credential("100", "jana@example.com")));
+    awaitTask(jana->deleteUser(uid));
+    EXPECT_FALSE(jana->restoreSession());
+    EXPECT_EQ(countOf("auth_accounts"), 0);
+
+    // Nobody listening: the call fails as a network failure, not as the server's refusal.
+    const quint16 closedPort = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }();
+    auto offline = auth::RemoteAuthEngine::open(
+        auth::RemoteAuthOptions{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), folder_.filePath("offline")});
+    EXPECT_EQ(authErrorCode([&] { awaitTask(offline->signInWithCredential(google.credential("100"))); }),
+              auth::codes::kNetworkRequestFailed);
 }
