@@ -15,6 +15,8 @@ namespace {
 using backend::HttpRequest;
 using backend::HttpResponse;
 
+constexpr qsizetype kMaxProfileFieldLength = 2048;
+
 int statusOfAuthCode(const QString& code)
 {
     using namespace auth::codes;
@@ -97,8 +99,14 @@ void readProfileField(const QJsonObject& body, const char* name, bool* set, std:
     if (!field.isNull() && !field.isString()) {
         throw badRequest(QStringLiteral("\"%1\" must be a text or null.").arg(QLatin1String(name)));
     }
+    // What a profile may hold: no control characters (PostgreSQL's texts take no NUL) and a bound.
+    const QString text = field.toString();
+    const bool controls = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    if (controls || text.size() > kMaxProfileFieldLength) {
+        throw badRequest(QStringLiteral("\"%1\" holds control characters or is too long.").arg(QLatin1String(name)));
+    }
     *set = true;
-    *value = field.isNull() ? std::nullopt : std::optional<QString>(field.toString());
+    *value = field.isNull() ? std::nullopt : std::optional<QString>(text);
 }
 
 auth::ProfileUpdate profileUpdateOf(const QJsonObject& body)

@@ -273,8 +273,18 @@ TEST_F(TokenRoutesTest, malformedRequestsAreRefusedBeforeTheDatabase)
         EXPECT_EQ(reply.code(), each.code) << each.request;
     }
     const JsonReply jana = signIn("100", "jana@example.com");
-    const JsonReply badName = call("PATCH", "/v1/auth/users/" + jana.uid(), {{"displayName", 42}}, jana.text("idToken"));
-    EXPECT_EQ(badName.status, 400);
+    const struct {
+        const char* field;
+        QJsonObject body;
+    } badProfiles[] = {{"a number", {{"displayName", 42}}},
+                       {"a NUL", {{"displayName", QString(QStringLiteral("Jana") + QChar(0))}}},
+                       {"a line break", {{"displayName", "Jana\nAdmin"}}},
+                       {"an endless address", {{"photoURL", QString("https://x.example/" + QString(3000, 'a'))}}}};
+    for (const auto& each : badProfiles) {
+        const JsonReply reply = call("PATCH", "/v1/auth/users/" + jana.uid(), each.body, jana.text("idToken"));
+        EXPECT_EQ(reply.status, 400) << each.field;
+        EXPECT_EQ(reply.code(), auth::codes::kInvalidArgument) << each.field;
+    }
     EXPECT_EQ(send("POST", "/v1/auth/signIn", QByteArray(server::TokenRoutes::kMaxBody + 1, ' '), "application/json").status,
               413);
     EXPECT_EQ(db_->exec("SELECT display_name FROM auth_accounts").text(0, 0), "Jana");
