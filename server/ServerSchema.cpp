@@ -4,6 +4,7 @@
 #include "platform/postgres/PgConnection.h"
 #include "platform/postgres/PgSchema.h"
 #include "platform/storage/postgres/PgObjectStore.h"
+#include "server/auth/ServerAccounts.h"
 
 #include <stdexcept>
 
@@ -14,7 +15,9 @@ namespace {
 // Every store's part of the shared database; each store adds its own part here as it joins.
 std::vector<postgres::PgSchemaPart> serverSchemaParts()
 {
-    return {firestore::postgres::documentSchema(), storage::fileStoreSchemaPart()};
+    std::vector<postgres::PgSchemaPart> parts{firestore::postgres::documentSchema(), storage::fileStoreSchemaPart()};
+    for (postgres::PgSchemaPart& part : ServerAccounts::schemaParts()) parts.push_back(std::move(part));
+    return parts;
 }
 
 std::unique_ptr<postgres::PgConnection> openServerDatabase(const QString& database)

@@ -1,8 +1,7 @@
 #include "server/VrexServer.h"
 
-#include "platform/auth/Auth.h"
+#include "platform/auth/AuthCredential.h"
 #include "platform/auth/OwnerAccounts.h"
-#include "platform/auth/embedded/EmbeddedAuthEngine.h"
 #include "platform/backend/DataFolder.h"
 #include "platform/backend/DocumentJobs.h"
 #include "platform/backend/functions/FunctionRegistry.h"
@@ -19,11 +18,14 @@
 #include "platform/firestore/postgres/SharedDocuments.h"
 #include "platform/postgres/PgConnection.h"
 #include "platform/storage/postgres/PgObjectStore.h"
-#include "platform/storage/postgres/PgStoreThread.h"
+#include "platform/storage/postgres/PgStorePool.h"
 #include "server/ServerLogging.h"
+#include "server/auth/ServerAccounts.h"
+#include "server/auth/TokenService.h"
 #include "server/files/FileDownloads.h"
 #include "server/files/FileUploads.h"
 #include "server/network/ServerFront.h"
+#include "server/session/SessionHub.h"
 
 #include <QDir>
 
@@ -36,6 +38,7 @@ Q_LOGGING_CATEGORY(lcServer, "vrex.server", QtInfoMsg)
 namespace {
 
 constexpr int kServerKeyBytes = 32;
+constexpr int kFileStoreConnections = 4;
 
 bool runSchemaStep(const std::function<void(const QString&)>& step, const QString& database, QString* error)
 {
@@ -56,19 +59,21 @@ bool runSchemaStep(const std::function<void(const QString&)>& step, const QStrin
 
 struct VrexServer::Services {
     std::unique_ptr<ServerFront> front;
+    std::shared_ptr<ServerAccounts> accounts;
     std::shared_ptr<backend::IdentityProvider> identityProvider;
-    std::shared_ptr<auth::EmbeddedAuthEngine> authEngine;
     std::shared_ptr<backend::FunctionRegistry> functionRegistry;
     std::shared_ptr<backend::SecurityEventRecorder> securityEvents;
-    std::shared_ptr<storage::PgStoreThread> files;
+    std::shared_ptr<storage::PgStorePool> files;
     std::shared_ptr<firestore::embedded::EmbeddedBackend> documents;
     std::unique_ptr<firestore::postgres::SharedDocumentFeed> documentFeed;
+    std::unique_ptr<SessionHub> sessions;
 
     ~Services()
     {
         // The front goes first, so no request reaches a service that is being taken down; the
-        // feed before the database it hands work to.
+        // sessions and the feed before the database they hand work to.
         front.reset();
+        sessions.reset();
         documentFeed.reset();
         documents.reset();
     }
@@ -95,9 +100,6 @@ bool VrexServer::start(QString* error)
     const auto identityKey = crypto::SecretKeyFile::loadOrCreate(data.filePath(QStringLiteral("identity/signing.key")),
                                                                  kServerKeyBytes, error);
     if (!identityKey) return false;
-    const auto tokenKey =
-        crypto::SecretKeyFile::loadOrCreate(data.filePath(QStringLiteral("auth/token.key")), kServerKeyBytes, error);
-    if (!tokenKey) return false;
 
     auto services = std::make_unique<Services>();
     ServerFrontOptions frontOptions;
@@ -110,21 +112,22 @@ bool VrexServer::start(QString* error)
     if (!services->front->start(error)) return false;
     const QString issuer = services->front->baseUrl().toString();
 
-    services->identityProvider = backend::IdentityProvider::open(
-        backend::IdentityProviderOptions{data.filePath(QStringLiteral("identity")), *identityKey, issuer, settings_.oauthClientId},
-        error);
-    if (!services->identityProvider) return false;
+    // The sign-in service's accounts and the identity provider's people, in the database; the
+    // service trusts the ID tokens of this server's identity provider.
+    ServerAccountsOptions accountOptions;
+    accountOptions.database = settings_.database;
+    accountOptions.dataDir = settings_.dataDir;
+    accountOptions.projectId = settings_.projectId;
+    accountOptions.providers = {auth::TrustedProvider{QString::fromLatin1(auth::GoogleAuthProvider::kProviderId),
+                                                      *identityKey, issuer, settings_.oauthClientId}};
+    services->accounts = ServerAccounts::open(std::move(accountOptions), error);
+    if (!services->accounts) return false;
 
-    // The sign-in service's accounts and tokens, as the embedded backend keeps them, until they
-    // live in the database; here it checks the ID tokens the functions and the channel are given.
-    auth::EmbeddedAuthOptions authOptions;
-    authOptions.folder = data.filePath(QStringLiteral("auth"));
-    authOptions.tokenKey = *tokenKey;
-    authOptions.projectId = settings_.projectId;
-    authOptions.providers = {auth::TrustedProvider{QString::fromLatin1(auth::GoogleAuthProvider::kProviderId), *identityKey,
-                                                   issuer, settings_.oauthClientId}};
-    services->authEngine = auth::EmbeddedAuthEngine::open(std::move(authOptions), error);
-    if (!services->authEngine) return false;
+    backend::IdentityProviderOptions identity{data.filePath(QStringLiteral("identity")), *identityKey, issuer,
+                                              settings_.oauthClientId};
+    identity.accounts = services->accounts->identityAccounts();
+    services->identityProvider = backend::IdentityProvider::open(std::move(identity), error);
+    if (!services->identityProvider) return false;
 
     services->functionRegistry = std::make_shared<backend::FunctionRegistry>();
     services->securityEvents = std::make_shared<backend::SecurityEventRecorder>(
@@ -141,33 +144,49 @@ bool VrexServer::start(QString* error)
         return false;
     }
     backend::registerDocumentJobs(*services->documents);
-    // Owner accounts are known by their verified e-mail address, which only the sign-in service holds.
-    services->documents->setOwnerAccountCheck(
-        [authEngine = std::weak_ptr<auth::EmbeddedAuthEngine>(services->authEngine),
-         owners = settings_.ownerAccountEmails](const QString& uid) {
-            const auto engine = authEngine.lock();
-            const auto record = engine ? engine->user(uid) : std::nullopt;
-            return record && record->email && record->emailVerified && auth::OwnerAccounts::isOwner(*record->email, owners);
-        });
+    // Owner accounts are known by their verified e-mail address, which only the sign-in service
+    // holds; without owner addresses in the settings nobody is one, and nothing is read.
+    if (!settings_.ownerAccountEmails.isEmpty()) {
+        services->documents->setOwnerAccountCheck(
+            [accounts = std::weak_ptr<ServerAccounts>(services->accounts),
+             owners = settings_.ownerAccountEmails](const QString& uid) {
+                const auto held = accounts.lock();
+                if (!held || uid.isEmpty()) return false;
+                try {
+                    const auth::UserRecord record =
+                        held->tokenService().user(TokenService::Caller{uid, QDateTime::currentDateTimeUtc()}, uid);
+                    return record.email && record.emailVerified && auth::OwnerAccounts::isOwner(*record.email, owners);
+                } catch (const std::exception&) {
+                    return false;  // no such account, or the database is away: no owner's rights
+                }
+            });
+    }
     services->documentFeed = std::make_unique<firestore::postgres::SharedDocumentFeed>(services->documents, settings_.database);
 
-    // The file store, one for every server process of the database, on a thread of its own.
+    // The file store, one for every server process of the database, on threads of its own with a
+    // connection each, so that a long download holds up no other request.
     try {
-        services->files = std::make_shared<storage::PgStoreThread>(
-            std::make_unique<storage::PgObjectStore>(postgres::PgConnection::open(settings_.database)));
+        services->files = storage::PgStorePool::open(settings_.database, kFileStoreConnections);
     } catch (const postgres::PgError& e) {
         if (error) *error = QStringLiteral("cannot open the file store: ") + e.message();
         return false;
     }
 
-    std::weak_ptr<auth::EmbeddedAuthEngine> authEngine = services->authEngine;
-    const auto verifyIdToken = [authEngine](const QString& token) -> std::optional<QString> {
-        const auto engine = authEngine.lock();
-        const auto claims = engine ? engine->verifyIdToken(token) : std::nullopt;
-        if (!claims) return std::nullopt;
-        return claims->value(QStringLiteral("sub")).toString();
+    std::weak_ptr<ServerAccounts> accounts = services->accounts;
+    const auto verifyIdToken = [accounts](const QString& token) -> std::optional<QString> {
+        const auto held = accounts.lock();
+        return held ? held->verifiedUid(token) : std::nullopt;
     };
+
+    // Each channel is a session with an engine of its own over the shared documents.
+    SessionOptions sessionOptions;
+    sessionOptions.verifyIdToken = verifyIdToken;
+    services->sessions = std::make_unique<SessionHub>(services->documents, sessionOptions);
+    services->front->setChannelHandler(
+        [hub = services->sessions.get()](std::unique_ptr<QWebSocket> channel) { hub->accept(std::move(channel)); });
+
     services->front->addHandler(services->identityProvider);
+    services->front->addHandler(services->accounts->tokenRoutes());
     services->front->addHandler(std::make_shared<backend::FunctionsRoute>(
         settings_.projectId, settings_.functionsRegion, services->functionRegistry, verifyIdToken));
     // The storage rules ask the document database who made a wall and who is an administrator.
@@ -180,6 +199,13 @@ bool VrexServer::start(QString* error)
     services->front->addHandler(std::make_shared<files::FileDownloads>(settings_.storageBucket, services->files));
     services_ = std::move(services);
     return true;
+}
+
+void VrexServer::stop()
+{
+    // The sessions hear "going down" before their connections end.
+    if (services_ && services_->sessions) services_->sessions->shutdown();
+    services_.reset();
 }
 
 quint16 VrexServer::port() const

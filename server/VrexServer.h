@@ -14,13 +14,17 @@ class ServerFront;
 
 // One vrex-server process: from its settings it opens the data folder and the keys kept there,
 // checks the database's schema, starts the front on its port, and puts the services behind it
-// (the identity provider's pages and token exchange, the functions, the file store's uploads and
-// downloads, and the document database with its backend jobs, both in PostgreSQL and shared with
-// the database's other server processes; the channel's sessions as they join). Data folder layout, as the embedded backend's:
+// (the identity provider's pages, the sign-in service's token routes, the functions, the file
+// store's uploads and downloads, the channel's sessions over the document database and its
+// backend jobs; accounts, files and documents in PostgreSQL, shared with the database's other
+// server processes). Data folder layout, as the embedded backend's:
 //
-//   identity/   the identity provider's signing key and accounts
+//   identity/   the identity provider's signing key
 //   auth/       the sign-in service's token key
 //   functions/  what functions keep (security events)
+//
+// Several servers of one database sign with one key: give each a copy of the same data folder's
+// identity/ and auth/ keys.
 class VrexServer {
 public:
     VrexServer(ServerSettings settings, ServerSchema schema);
@@ -33,6 +37,8 @@ public:
     // Checks the schema, opens everything and listens; false with the reason, nothing left running.
     bool start(QString* error);
     bool isRunning() const { return services_ != nullptr; }
+    // Ends the sessions with "going down", then everything else.
+    void stop();
 
     // Valid once started.
     quint16 port() const;

@@ -96,6 +96,9 @@ int main(int argc, char** argv)
     qCInfo(vrex::server::lcServer).noquote() << "vrex-server listening on" << server.baseUrl().toString() << "(address"
                                               << load.settings->address.toString() << "port" << server.port()
                                               << (server.front().isSecure() ? "TLS)" : "plain, loopback only)");
-    const vrex::server::StopSignals stopSignals([] { QCoreApplication::quit(); });
+    const vrex::server::StopSignals stopSignals([&server] {
+        server.stop();
+        QCoreApplication::quit();
+    });
     return app.exec();
 }

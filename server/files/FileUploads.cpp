@@ -141,8 +141,13 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
         co_return fileError(413, storage::codes::kInvalidArgument, "The file is larger than this server takes.");
     }
     const QString objectPath = upload.path;
-    auto findExisting = [objectPath](PgObjectStore& store) { return store.find(objectPath); };
-    const std::optional<storage::ObjectRecord> existing = co_await options_.store->run(std::move(findExisting));
+    using Existing = std::pair<std::optional<storage::ObjectRecord>, qint64>;
+    auto findExisting = [objectPath](PgObjectStore& store) { return Existing{store.find(objectPath), store.totalSize()}; };
+    const Existing found = co_await options_.store->run(std::move(findExisting));
+    const std::optional<storage::ObjectRecord>& existing = found.first;
+    if (found.second - (existing ? existing->size : 0) + upload.totalSize > options_.quotaBytes) {
+        co_return fileError(507, storage::codes::kQuotaExceeded, "The store's quota would be exceeded.");
+    }
     const bool mayWrite =
         co_await allowed(*path, uid, upload.totalSize, *upload.metadata.contentType, existing);
     if (!mayWrite) co_return fileError(403, storage::codes::kUnauthorized, "The rules do not allow this upload.");
@@ -254,8 +259,9 @@ QCoro::Task<HttpResponse> FileUploads::finish(QString uid, QString id)
         }
         const std::optional<storage::ObjectRecord> expected = found.second;
         const qint64 storedAt = uploadsNowMs();
-        auto store = [id, expected, storedAt](PgObjectStore& objects) {
-            return objects.finishUpload(id, expected, storedAt);
+        const qint64 quota = options_.quotaBytes;
+        auto store = [id, expected, storedAt, quota](PgObjectStore& objects) {
+            return objects.finishUpload(id, expected, storedAt, quota);
         };
         const PgObjectStore::Finished finished = co_await options_.store->run(std::move(store));
         switch (finished.status) {
@@ -265,6 +271,8 @@ QCoro::Task<HttpResponse> FileUploads::finish(QString uid, QString id)
             co_return fileError(404, storage::codes::kObjectNotFound, "No such upload.");
         case PgObjectStore::Finished::Status::Incomplete:
             co_return fileError(409, "incomplete", "The upload is not complete.");
+        case PgObjectStore::Finished::Status::OverQuota:
+            co_return fileError(507, storage::codes::kQuotaExceeded, "The store's quota would be exceeded.");
         case PgObjectStore::Finished::Status::Changed:
             break;
         }

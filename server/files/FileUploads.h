@@ -27,6 +27,9 @@ struct FileUploadOptions {
     qint64 maxObjectBytes = qint64(64) * 1024 * 1024;
     // The largest chunk one request carries; a longer body is refused unread.
     qint64 maxChunkBytes = qint64(8) * 1024 * 1024;
+    // What the whole store may hold; an upload that would pass it is refused (507) when it starts
+    // and, should others have filled the room meanwhile, when it finishes.
+    qint64 quotaBytes = qint64(100) * 1024 * 1024 * 1024;
     // How many uploads one person may have going at once; one more is refused (429).
     int maxPendingUploadsPerUser = 16;
     // An upload no chunk reached for this long is dropped with its bytes.

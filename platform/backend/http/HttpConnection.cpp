@@ -62,6 +62,7 @@ void HttpConnection::startRequestClock()
     const auto limit = owner_.requestTimeLimit();
     if (!limit) return;
     writtenAtClockStart_ = written_;
+    takenThisPeriod_ = 0;
     requestTimer_ = clock::Clock::current().singleShot(*limit, [this] { requestTimedOut(); });
 }
 
@@ -78,6 +79,13 @@ void HttpConnection::requestTimedOut()
         }
         qCDebug(lcBackendHttp) << "cut off a client that does not read its answer";
         socket_->abort();
+        return;
+    }
+    if (phase_ == Phase::body && (takenThisPeriod_ > 0 || socket_->bytesAvailable() > 0)) {
+        // A body that is still arriving (a large upload over a slow line) gets another period;
+        // the head had to come whole within the first.
+        readRequests();
+        if (phase_ == Phase::body) startRequestClock();
         return;
     }
     if (phase_ == Phase::head && buffer_.isEmpty() && socket_->bytesAvailable() == 0) {
@@ -121,7 +129,9 @@ bool HttpConnection::takeHead()
     qsizetype end = buffer_.indexOf("\r\n\r\n");
     while (end < 0 && buffer_.size() < kMaxRequestHeadBytes && socket_->bytesAvailable() > 0) {
         const qsizetype searchFrom = std::max<qsizetype>(0, buffer_.size() - 3);
-        buffer_ += socket_->read(std::min<qint64>(kMaxRequestHeadBytes - buffer_.size(), socket_->bytesAvailable()));
+        const QByteArray taken = socket_->read(std::min<qint64>(kMaxRequestHeadBytes - buffer_.size(), socket_->bytesAvailable()));
+        takenThisPeriod_ += taken.size();
+        buffer_ += taken;
         noteHeldBytes();
         end = buffer_.indexOf("\r\n\r\n", searchFrom);
     }
@@ -159,7 +169,9 @@ bool HttpConnection::takeBody()
 {
     const qint64 missing = head_.contentLength - buffer_.size();
     if (missing > 0 && socket_->bytesAvailable() > 0) {
-        buffer_ += socket_->read(std::min(missing, socket_->bytesAvailable()));
+        const QByteArray taken = socket_->read(std::min(missing, socket_->bytesAvailable()));
+        takenThisPeriod_ += taken.size();
+        buffer_ += taken;
         noteHeldBytes();
     }
     if (buffer_.size() < head_.contentLength) return false;

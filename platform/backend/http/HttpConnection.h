@@ -21,8 +21,9 @@ class RouteHandler;
 // closes the connection (what follows an unread body could not be told from the next request);
 // before closing, it reads and drops a little more, so the client sees the answer instead of a
 // reset. When its owner sets a time limit, a request not complete within it is answered 408 and
-// the connection closed (an idle one is closed without an answer; one whose client takes nothing
-// of its last answer for a whole period is cut off). The next request is not read while more
+// the connection closed: the head must come whole within one period, a body gets another period
+// whenever the last one brought more of it. An idle connection is closed without an answer, and
+// one whose client takes nothing of its last answer for a whole period is cut off. The next request is not read while more
 // than kMaxUnsentAnswerBytes of the answers wait to be sent. Over TLS the close is the
 // protocol's own, so the client still reads the whole answer.
 class HttpConnection final : public QObject {
@@ -60,6 +61,7 @@ private:
     qint64 dropped_ = 0;
     qint64 written_ = 0;             // bytes the socket has handed to the system so far
     qint64 writtenAtClockStart_ = 0;
+    qint64 takenThisPeriod_ = 0;  // bytes of the request read since its time limit's period began
     bool heldBack_ = false;          // the next request waits for the last answer to go out
     clock::TimerHandle lingerTimer_;
     clock::TimerHandle requestTimer_;

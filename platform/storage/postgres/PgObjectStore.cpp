@@ -363,7 +363,7 @@ std::optional<PgObjectStore::Appended> PgObjectStore::appendToUpload(const QStri
 }
 
 PgObjectStore::Finished PgObjectStore::finishUpload(const QString& id, const std::optional<ObjectRecord>& expected,
-                                                    qint64 nowMs)
+                                                    qint64 nowMs, qint64 quotaBytes)
 {
     Finished finished;
     PgConnection::Transaction transaction(*connection_);
@@ -393,6 +393,11 @@ PgObjectStore::Finished PgObjectStore::finishUpload(const QString& id, const std
     lockPath(upload.path);
     if (!pgSameVersion(find(upload.path), expected)) {
         finished.status = Finished::Status::Changed;
+        transaction.commit();
+        return finished;
+    }
+    if (totalSize() - (expected ? expected->size : 0) + upload.totalSize > quotaBytes) {
+        finished.status = Finished::Status::OverQuota;
         transaction.commit();
         return finished;
     }

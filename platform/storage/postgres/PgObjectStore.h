@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -84,13 +85,15 @@ public:
     // Makes a complete upload the object at its path in one transaction. `expected` is the object
     // the rules were asked about (none when there was none): when another one has taken its place
     // since, nothing is stored and the answer says so, so that the rules are asked again. An
-    // upload finished before answers the object it stored while the path still holds it.
+    // upload finished before answers the object it stored while the path still holds it. Nothing
+    // is stored either when the store would then hold more than `quotaBytes`.
     struct Finished {
-        enum class Status { Stored, Missing, Incomplete, Changed };
+        enum class Status { Stored, Missing, Incomplete, Changed, OverQuota };
         Status status = Status::Missing;
         ObjectRecord record;
     };
-    Finished finishUpload(const QString& id, const std::optional<ObjectRecord>& expected, qint64 nowMs);
+    Finished finishUpload(const QString& id, const std::optional<ObjectRecord>& expected, qint64 nowMs,
+                          qint64 quotaBytes = std::numeric_limits<qint64>::max());
     // Drops an upload still going and its bytes; false when there was none.
     bool cancelUpload(const QString& id);
     // Drops every upload whose expiry passed, with its bytes; answers how many.

@@ -10,6 +10,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,17 @@ public:
         // As many threads as stores: a running job always finds one free.
         pool_.setMaxThreadCount(static_cast<int>(stores_.size()));
         pool_.setExpiryTimeout(-1);
+    }
+    // A pool of `connections` stores on their own connections to the database (a libpq
+    // connection string); throws postgres::PgError when it cannot be reached. It waits for the
+    // database: called while a server starts, before it serves.
+    static std::shared_ptr<PgStorePool> open(const QString& database, int connections)
+    {
+        std::vector<std::unique_ptr<PgObjectStore>> stores;
+        for (int i = 0; i < std::max(1, connections); ++i) {
+            stores.push_back(std::make_unique<PgObjectStore>(postgres::PgConnection::open(database)));
+        }
+        return std::make_shared<PgStorePool>(std::move(stores));
     }
     // Waits for the jobs handed over.
     ~PgStorePool() { pool_.waitForDone(); }

@@ -79,6 +79,7 @@ protected:
         options.maxObjectBytes = 32 * 1024 * 1024;
         options.maxChunkBytes = kChunkLimit;
         options.uploadLifetime = std::chrono::hours(1);
+        options.quotaBytes = quotaBytes;
         const server::files::FileRoutes routes = server::files::openFileRoutes(connectionString, options);
         FileServer server;
         server.store = routes.store;
@@ -154,6 +155,7 @@ protected:
     clock::ManualClock manualClock;
     clock::ScopedClock scopedClock{manualClock};
     QNetworkAccessManager network;
+    qint64 quotaBytes = qint64(1) << 30;
     QHash<QString, QVariantMap> ruleDocuments;
     std::function<void()> beforeRuleDocuments;
     FileServer first;
@@ -369,6 +371,30 @@ TEST_F(FileRoutesTest, AnOversizedUploadIsRefusedBeforeItsBytesAreSent)
     EXPECT_EQ(countOf("file_chunks"), 0);
 }
 
+TEST_F(FileRoutesTest, TheStoresQuotaIsKeptWhenAnUploadStartsAndWhenItFinishes)
+{
+    quotaBytes = 10'000;
+    first = startServer();
+    second = startServer();
+    auto upload = [&](const QString& path, qint64 size) {
+        const QByteArray data = patternBytes(size);
+        const QString id = begin(first, path, size).json().value("uploadId").toString();
+        EXPECT_EQ(chunk(first, id, data, 0, size).status, 200) << path.toStdString();
+        return id;
+    };
+    ASSERT_EQ(finish(first, upload("users/jana/a.bin", 6000)).status, 200);
+    const FileReply over = begin(first, "users/jana/b.bin", 5000);
+    EXPECT_EQ(over.status, 507);
+    EXPECT_EQ(over.json().value("error").toObject().value("status").toString(), "quota-exceeded");
+
+    // A replacement counts without what it replaces; two uploads that each fit, together do not.
+    const QString replacement = upload("users/jana/a.bin", 9000);
+    const QString another = upload("users/jana/c.bin", 3000);
+    EXPECT_EQ(finish(second, replacement).status, 200);
+    EXPECT_EQ(finish(second, another).status, 507);
+    EXPECT_EQ(countOf("file_objects"), 1);
+}
+
 TEST_F(FileRoutesTest, AnAbandonedUploadExpiresWithItsBytes)
 {
     const QByteArray data = patternBytes(5000);
@@ -437,4 +463,32 @@ TEST_F(FileRoutesTest, ARequestWaitingOnTheDatabaseHoldsUpNoOther)
     const FileReply done = answerOf(waiting);
     EXPECT_EQ(done.status, 200) << done.body.toStdString();
     EXPECT_EQ(done.json().value("md5Hash").toString(), md5Of(data));
+}
+
+TEST_F(FileRoutesTest, TwoFinishesOfOnePathAtOnceLeaveOneWholeObjectAndNoOtherBytes)
+{
+    const QString path = "users/jana/same.bin";
+    const QByteArray mine = patternBytes(400 * 1024, 1);
+    const QByteArray other = patternBytes(300 * 1024, 2);
+    const QString mineId = begin(first, path, mine.size()).json().value("uploadId").toString();
+    const QString otherId = begin(second, path, other.size()).json().value("uploadId").toString();
+    ASSERT_EQ(chunk(first, mineId, mine, 0, mine.size()).status, 200);
+    ASSERT_EQ(chunk(second, otherId, other, 0, other.size()).status, 200);
+
+    QNetworkReply* finishingMine = start(first, "POST", "/v1/files/uploads/" + mineId + "/finish");
+    QNetworkReply* finishingOther = start(second, "POST", "/v1/files/uploads/" + otherId + "/finish");
+    const FileReply mineDone = answerOf(finishingMine);
+    const FileReply otherDone = answerOf(finishingOther);
+    ASSERT_EQ(mineDone.status, 200) << mineDone.body.toStdString();
+    ASSERT_EQ(otherDone.status, 200) << otherDone.body.toStdString();
+
+    // The one finished last is the object; the other's bytes went with its replacement.
+    const auto store = openStore();
+    const auto stored = store->find(path);
+    ASSERT_TRUE(stored);
+    const bool mineLast = stored->token == mineDone.json().value("downloadTokens").toString();
+    const QByteArray& expected = mineLast ? mine : other;
+    EXPECT_EQ(stored->md5Hash, md5Of(expected));
+    EXPECT_EQ(download(first, path, stored->token).body, expected);
+    EXPECT_EQ(countOf("file_chunks"), (expected.size() + PgObjectStore::kChunkBytes - 1) / PgObjectStore::kChunkBytes);
 }

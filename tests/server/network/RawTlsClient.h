@@ -43,6 +43,9 @@ public:
 
     void send(const QByteArray& bytes)
     {
+        // Each piece goes out at once (no Nagle delay waiting for the server's delayed ACK), so
+        // a test that moves a manual clock between pieces knows they have arrived.
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket_.write(bytes);
         socket_.flush();
     }

@@ -386,13 +386,43 @@ TEST_F(ServerFrontTest, ARequestThatNeverCompletesIsTimedOut)
 
     manual.advance(std::chrono::seconds(2));
     EXPECT_TRUE(silent.closedByServer());
-    for (RawTlsClient* client : {&first, &later}) {
-        const auto answer = client->answer();
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 408);
-        EXPECT_TRUE(client->closedByServer());
-    }
+    const auto firstAnswer = first.answer();
+    ASSERT_TRUE(firstAnswer);
+    EXPECT_EQ(firstAnswer->status, 408);
+    EXPECT_TRUE(first.closedByServer());
+
+    // The body's start came within its first period; the next brings nothing, and it ends.
+    EXPECT_EQ(later.socket().state(), QAbstractSocket::ConnectedState);
+    manual.advance(std::chrono::seconds(10));
+    const auto laterAnswer = later.answer();
+    ASSERT_TRUE(laterAnswer);
+    EXPECT_EQ(laterAnswer->status, 408);
+    EXPECT_TRUE(later.closedByServer());
     EXPECT_EQ(routes->requests.size(), 1);
+}
+
+TEST_F(ServerFrontTest, ABodyThatKeepsComingInGetsMoreTime)
+{
+    clock::ManualClock manual;
+    const clock::ScopedClock scoped(manual);
+    const auto front = startFront(true, ServerFrontOptions{.requestTimeLimit = std::chrono::seconds(10)});
+    RawTlsClient client(front->port(), certificates().clientConfiguration());
+    client.send("POST /echo/slow HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(front->port()) +
+                "\r\nContent-Type: application/json\r\nContent-Length: 3\r\n\r\n");
+    drainEvents();
+    // A byte in the middle of each period: 25 s in all, more than twice the limit, but never a
+    // period without news.
+    for (const char byte : {'1', '2', '3'}) {
+        manual.advance(std::chrono::seconds(5));
+        client.send(QByteArray(1, byte));
+        drainEvents();
+        manual.advance(std::chrono::seconds(byte == '3' ? 0 : 5));
+        drainEvents();
+    }
+    const auto answer = client.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "POST /echo/slow 123");
 }
 
 TEST_F(ServerFrontTest, AClientThatReadsItsAnswersGetsThemAllInOrder)

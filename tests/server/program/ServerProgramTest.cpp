@@ -1,12 +1,19 @@
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/References.h"
+#include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/postgres/PgConnection.h"
+#include "tests/support/AwaitTask.h"
 #include "tests/server/network/RawTlsClient.h"
 #include "tests/server/network/TestCertificates.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PrivatePostgres.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -191,15 +198,72 @@ TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
     EXPECT_EQ(server.exitCode(), 0) << server.errors().toStdString();
 }
 
+TEST_F(ServerProgramOnPostgresTest, AChannelReachesTheDocumentDatabaseThroughTheServer)
+{
+    const TestCertificates& certificates = TestCertificates::shared();
+    ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
+    QProcessEnvironment env = environment(database_);
+    env.insert(QStringLiteral("VREX_SERVER_CERTIFICATE"), certificates.certificateFile());
+    env.insert(QStringLiteral("VREX_SERVER_KEY"), certificates.keyFile());
+    {
+        ServerRun init(env, {QStringLiteral("--init")});
+        ASSERT_EQ(init.exitCode(), 0) << init.errors().toStdString();
+    }
+    ServerRun server(env);
+    const auto port = server.listeningPort();
+    ASSERT_TRUE(port) << server.errors().toStdString();
+    const QUrl channel(QStringLiteral("wss://127.0.0.1:%1/v1/channel").arg(*port));
+
+    // The client engine trusts the test CA as this process's default.
+    const QSslConfiguration systemDefault = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration::setDefaultConfiguration(certificates.clientConfiguration());
+    {
+        // A signed-out client's read is the rules' to refuse: the request went through the front,
+        // the session and its engine to the documents in PostgreSQL and back.
+        firestore::remote::RemoteOptions options;
+        options.url = channel;
+        const auto engine = firestore::remote::RemoteEngine::create(options);
+        ASSERT_TRUE(runUntil([&] { return engine->isReady(); }, 10000)) << server.errors().toStdString();
+        try {
+            awaitTask(engine->getDocument(QStringLiteral("users/nobody/private/account"), firestore::Source::Server), 10000);
+            ADD_FAILURE() << "a signed-out read of an account was served";
+        } catch (const firestore::FirestoreException& e) {
+            EXPECT_EQ(e.code(), firestore::ErrorCode::PermissionDenied) << e.message().toStdString();
+        }
+
+        // A frame that is no message ends that channel alone, with the protocol's code.
+        QWebSocket raw;
+        raw.open(channel);
+        ASSERT_TRUE(runUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; })) << raw.errorString().toStdString();
+        raw.sendTextMessage(QStringLiteral("hello?"));
+        ASSERT_TRUE(runUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(int(raw.closeCode()), 4000);
+        EXPECT_TRUE(engine->isReady());
+    }
+    QSslConfiguration::setDefaultConfiguration(systemDefault);
+
+    server.terminate();
+    EXPECT_EQ(server.exitCode(), 0) << server.errors().toStdString();
+}
+
 TEST_F(ServerProgramOnPostgresTest, TwoServersServeOneDatabase)
 {
     {
         ServerRun init(environment(database_), {QStringLiteral("--init")});
         ASSERT_EQ(init.exitCode(), 0) << init.errors().toStdString();
     }
+    // The first from a config file alone, the second from the environment.
+    const QString config = data_.filePath(QStringLiteral("server.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("database"), database_},
+                                         {QStringLiteral("dataDir"), QStringLiteral("first")},
+                                         {QStringLiteral("port"), 0}})
+                   .toJson());
+    file.close();
     QProcessEnvironment second = environment(database_);
     second.insert(QStringLiteral("VREX_SERVER_DATA_DIR"), data_.filePath(QStringLiteral("second")));
-    ServerRun one(environment(database_));
+    ServerRun one(QProcessEnvironment::systemEnvironment(), {QStringLiteral("--config"), config});
     ServerRun two(second);
     const auto onePort = one.listeningPort();
     const auto twoPort = two.listeningPort();
@@ -213,6 +277,8 @@ TEST_F(ServerProgramOnPostgresTest, TwoServersServeOneDatabase)
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 400);
     }
+    EXPECT_TRUE(QFileInfo::exists(data_.filePath(QStringLiteral("first/identity/signing.key"))));
+    EXPECT_TRUE(QFileInfo::exists(data_.filePath(QStringLiteral("second/identity/signing.key"))));
     one.terminate();
     two.terminate();
     EXPECT_EQ(one.exitCode(), 0) << one.errors().toStdString();
