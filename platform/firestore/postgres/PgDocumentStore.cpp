@@ -223,6 +223,7 @@ public:
             "VALUES ($1, $2, $3, $4, $5, $6)",
             {version_, utf8(path), encodedOrNull(before), encodedOrNull(after), commitTime.seconds,
              static_cast<std::int64_t>(commitTime.nanoseconds)});
+        recordedJobs_ = true;
     }
 
     bool isFinal() const override { return !nested_; }
@@ -234,7 +235,8 @@ public:
         } else {
             // Delivered by PostgreSQL when the transaction commits, never before; the version is our
             // own number.
-            store_.script("NOTIFY " + QByteArray(kCommitChannel) + ", '" + QByteArray::number(version_) + "'; COMMIT");
+            const QByteArray payload = QByteArray::number(version_) + (recordedJobs_ ? kJobsMark : "");
+            store_.script("NOTIFY " + QByteArray(kCommitChannel) + ", '" + payload + "'; COMMIT");
             store_.noteAnnounced(version_);
             for (const auto& [path, document] : written_) {
                 if (document) {
@@ -270,6 +272,7 @@ private:
     PgDocumentStore& store_;
     bool nested_;
     bool open_ = false;
+    bool recordedJobs_ = false;
     std::int64_t version_ = 0;
     std::vector<std::pair<QString, std::optional<StoredDocument>>> written_;
 };
