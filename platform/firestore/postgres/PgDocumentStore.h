@@ -75,7 +75,14 @@ private:
     // Statements of our own text, without parameters, in one round trip; the last one's rows.
     vrex::postgres::PgResult script(const QByteArray& sql) const;
     vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters) const;
-    std::vector<embedded::StoredDocument> readRows(const vrex::postgres::PgResult& rows);
+    static embedded::StoredDocument rowAt(const vrex::postgres::PgResult& rows, int row);
+    void keepDecoded(embedded::StoredDocument& document, const QByteArray& encoded);
+    // Rows that carry their encoded fields (a point read).
+    std::vector<embedded::StoredDocument> readRowsWithData(const vrex::postgres::PgResult& rows);
+    // A statement selecting the document columns (SqlQuery.h), the fields fetched for the rows
+    // not decoded here.
+    std::vector<embedded::StoredDocument> selectDocuments(const QByteArray& sql,
+                                                          const std::vector<vrex::postgres::PgParam>& parameters);
     void noteAnnounced(std::int64_t version);
 
     QString connectionString_;
