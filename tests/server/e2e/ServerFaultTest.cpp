@@ -98,7 +98,16 @@ protected:
     clock::ScopedClock scopedClock_{clock_};
 };
 
-TEST_F(ServerFaultTest, aServerKilledMidStreamLosesNoAcknowledgedWriteAndTheNextServerRunsTheJobsItLeft)
+// A server ended in the middle of a stream of commits: killed (SIGKILL), or told to stop (SIGTERM).
+class ServerEndedMidStreamTest : public ServerFaultTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool killed() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(KilledAndStopped, ServerEndedMidStreamTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "sigkill" : "sigterm"; });
+
+TEST_P(ServerEndedMidStreamTest, noAcknowledgedWriteIsLostAndTheNextServerRunsTheJobsItLeft)
 {
     // One server at first, so that the jobs it leaves wait in the database for the next one.
     startServers(1);
@@ -115,11 +124,15 @@ TEST_F(ServerFaultTest, aServerKilledMidStreamLosesNoAcknowledgedWriteAndTheNext
 
     CommitStream stream(writer.engine, jana, 4);
     stream.start();
-    // Killed once some commits are acknowledged, at a moment the database holds a job that is
+    // Ended once some commits are acknowledged, at a moment the database holds a job that is
     // not done yet (recorded by a commit, or being run), if one comes within the stream.
     ASSERT_TRUE(runUntil([&] { return stream.acknowledged().size() >= 10; }, 15000));
     runUntil([&] { return pendingJobs() > 0 || stream.acknowledged().size() >= 200; }, 15000);
-    servers_->kill(0);
+    if (killed()) {
+        servers_->kill(0);
+    } else {
+        EXPECT_TRUE(servers_->stop(0)) << servers_->server(0).errors().toStdString();
+    }
     stream.halt();
     ASSERT_TRUE(runUntil([&] { return !writer.engine->isReady(); }, 10000));
 
@@ -132,7 +145,7 @@ TEST_F(ServerFaultTest, aServerKilledMidStreamLosesNoAcknowledgedWriteAndTheNext
     const int lastNamed = profile->value("displayName").getIf<QString>()->section(QLatin1String(" n"), 1).toInt();
     EXPECT_TRUE(storedDocument(faultBlockPath(jana, lastNamed))) << lastNamed;
 
-    // Whatever jobs the killed server left, a second server runs, each whole.
+    // Whatever jobs the ended server left, a second server runs, each whole.
     startServers(1);
     ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 10000)) << pendingJobs() << " jobs left";
     expectSearchKeysFollowTheName(profilePath);
