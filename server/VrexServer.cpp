@@ -25,6 +25,8 @@
 #include "server/network/ServerFront.h"
 #include "server/session/SessionHub.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 
 #include <exception>
@@ -37,6 +39,8 @@ namespace {
 
 constexpr int kServerKeyBytes = 32;
 constexpr int kFileStoreConnections = 4;
+// How long a stop waits for the requests under way to let go of the documents.
+constexpr int kStopDrainMilliseconds = 10000;
 
 bool runSchemaStep(const std::function<void(const QString&)>& step, const QString& database, QString* error)
 {
@@ -200,7 +204,15 @@ void VrexServer::stop()
 {
     // The sessions hear "going down" before their connections end.
     if (services_ && services_->sessions) services_->sessions->shutdown();
+    std::weak_ptr<firestore::embedded::EmbeddedBackend> documents;
+    if (services_) documents = services_->documents;
     services_.reset();
+    // Requests still under way hold the documents until their answers are delivered on this
+    // thread. Delivered, they let go, and the database thread ends after its last job; a program
+    // that returned with that thread still running a job would tear down what the job uses.
+    const QDeadlineTimer deadline(kStopDrainMilliseconds);
+    while (!documents.expired() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 quint16 VrexServer::port() const
