@@ -131,7 +131,8 @@ TEST_P(ServerEndedMidStreamTest, noAcknowledgedWriteIsLostAndTheNextServerRunsTh
     if (killed()) {
         servers_->kill(0);
     } else {
-        EXPECT_TRUE(servers_->stop(0)) << servers_->server(0).errors().toStdString();
+        EXPECT_TRUE(servers_->stop(0)) << servers_->server(0).howItEnded().toStdString() << "\n"
+                                       << servers_->server(0).errors().toStdString();
     }
     stream.halt();
     ASSERT_TRUE(runUntil([&] { return !writer.engine->isReady(); }, 10000));

@@ -111,6 +111,14 @@ qint64 ServerProcess::processId() const
     return process_.processId();
 }
 
+QString ServerProcess::howItEnded() const
+{
+    if (isRunning()) return QStringLiteral("running");
+    // Qt gives a crashed process's signal as its exit code.
+    if (process_.exitStatus() == QProcess::CrashExit) return QStringLiteral("crashed (signal %1)").arg(process_.exitCode());
+    return QStringLiteral("exit code %1").arg(process_.exitCode());
+}
+
 QUrl ServerProcess::channelUrl() const
 {
     QUrl url = baseUrl_;
@@ -198,8 +206,11 @@ bool ServerProcesses::makeKeys(QString* error)
 
 bool ServerProcesses::launch(int index, std::optional<quint16> port, QString* error)
 {
-    if (!makeKeys(error)) return false;
+    // Owner-only, as a server wants its data folder.
     const QDir folder(dataFolder(index));
+    QDir().mkpath(folder.path());
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!makeKeys(error)) return false;
     if (index > 0) {
         const QDir first(dataFolder(0));
         for (const char* file : kServerProcessKeyFiles) {
@@ -207,7 +218,6 @@ bool ServerProcesses::launch(int index, std::optional<quint16> port, QString* er
             if (QFile::exists(target)) continue;
             const QString subfolder = QFileInfo(target).absolutePath();
             QDir().mkpath(subfolder);
-            QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QFile::setPermissions(subfolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             if (!QFile::copy(first.filePath(QLatin1String(file)), target) ||
                 !QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

@@ -63,6 +63,8 @@ public:
     void kill();       // SIGKILL, waiting until it is gone
     bool isRunning() const;
     qint64 processId() const;
+    // How it ended ("exit code 0", "crashed (signal 11)"), or "running".
+    QString howItEnded() const;
 
     // Valid once listening.
     quint16 port() const { return port_; }
