@@ -21,13 +21,12 @@ void publishPollAsOperator(const QString& database, const QString& pollId, const
     const auto documents =
         firestore::postgres::openSharedBackend(database, backend::rules::appRules(), backend::rules::appIndexes());
     awaitTask(documents->run([pollId, options](firestore::embedded::EmbeddedBackend& b) {
-                  b.commit({firestore::Write::set(QStringLiteral("polls/") + pollId,
-                                                  ValueMap{{"question", "Which colour next?"},
-                                                           {"type", "single"},
-                                                           {"options", options},
-                                                           {"active", true}})},
-                           firestore::embedded::Auth::server());
-              }),
+        b.commit({firestore::Write::set(QStringLiteral("polls/") + pollId, ValueMap{{"question", "Which colour next?"},
+                                                                                    {"type", "single"},
+                                                                                    {"options", options},
+                                                                                    {"active", true}})},
+                 firestore::embedded::Auth::server());
+    }),
               10000);
 }
 
@@ -58,7 +57,8 @@ TEST_F(BackendJobsTest, aPollsVotesWrittenThroughTwoServersAreEachCountedOnceAnd
                             {"selectedLabels", ValueList{options[option]}},
                             {"platform", "linux"},
                             {"createdAt", FieldValue::serverTimestamp()}};
-        [](firestore::DocumentReference ref, ValueMap data, int* done, std::vector<std::exception_ptr>* errors) -> QCoro::Task<> {
+        [](firestore::DocumentReference ref, ValueMap data, int* done,
+           std::vector<std::exception_ptr>* errors) -> QCoro::Task<> {
             try {
                 co_await ref.set(data);
                 ++*done;
@@ -87,7 +87,8 @@ TEST_F(BackendJobsTest, aPollsVotesWrittenThroughTwoServersAreEachCountedOnceAnd
     // A vote a second time, at the other server, is the rules' to refuse: the count stays.
     std::optional<firestore::ErrorCode> again;
     try {
-        awaitTask(voters[1]->db.doc(QStringLiteral("polls/p1/votes/") + users[1].uid)
+        awaitTask(voters[1]
+                      ->db.doc(QStringLiteral("polls/p1/votes/") + users[1].uid)
                       .set(ValueMap{{"userId", users[1].uid},
                                     {"optionIndices", ValueList{Value(std::int64_t(0))}},
                                     {"selectedLabels", ValueList{options[0]}},

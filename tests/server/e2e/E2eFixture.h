@@ -78,7 +78,8 @@ protected:
         return user.value_or(SignedInUser{});
     }
 
-    E2eClient& client(int server, const std::optional<SignedInUser>& user, firestore::remote::RemoteOptions options = {})
+    E2eClient& client(int server, const std::optional<SignedInUser>& user,
+                      firestore::remote::RemoteOptions options = {})
     {
         QString error;
         auto engine = servers_->connect(server, user ? std::optional<QString>(user->idToken) : std::nullopt, &error,

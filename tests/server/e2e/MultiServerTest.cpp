@@ -95,7 +95,8 @@ TEST_P(MultiServerChannelTest, aListenerThroughOneServerSeesWritesMadeThroughThe
     EXPECT_TRUE(listened.last().empty());
 
     for (const char* id : {"b1", "b2", "b3"}) {
-        awaitTask(atB.db.doc(blocks + QLatin1Char('/') + QLatin1String(id)).set(ValueMap{{"createdAt", FieldValue::serverTimestamp()}}),
+        awaitTask(atB.db.doc(blocks + QLatin1Char('/') + QLatin1String(id))
+                      .set(ValueMap{{"createdAt", FieldValue::serverTimestamp()}}),
                   10000);
     }
     ASSERT_TRUE(runUntil([&] { return listened.last().size() == 3; }, 10000));
@@ -140,10 +141,9 @@ TEST_F(MultiServerTest, theRulesRefuseAnotherUsersWritesAndReadsOverTheWireAndNo
         {"a block in another user's list", &petrAtB,
          [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(intruderBlock).set(block); }},
         {"another user's profile", &petrAtB,
-         [&](firestore::Firestore& db) -> QCoro::Task<void> {
-             co_await db.doc(janaProfile).set(notJana);
-         }},
-        {"another user's block removed", &petrAtB, [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(janaBlock).remove(); }},
+         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(janaProfile).set(notJana); }},
+        {"another user's block removed", &petrAtB,
+         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(janaBlock).remove(); }},
         {"a batch with one write of one's own and one of another user's", &petrAtB,
          [&](firestore::Firestore& db) -> QCoro::Task<void> {
              firestore::WriteBatch batch = db.batch();

@@ -151,7 +151,9 @@ TEST_P(ServerEndedMidStreamTest, noAcknowledgedWriteIsLostAndTheNextServerRunsTh
     ASSERT_TRUE(runUntil([&] { return pendingJobs() == 0; }, 10000)) << pendingJobs() << " jobs left";
     expectSearchKeysFollowTheName(profilePath);
     // Meanwhile a block is written through the second server.
-    awaitTask(client(1, jana).db.doc(blocks + QStringLiteral("/fromB")).set(ValueMap{{"createdAt", FieldValue::serverTimestamp()}}),
+    awaitTask(client(1, jana)
+                  .db.doc(blocks + QStringLiteral("/fromB"))
+                  .set(ValueMap{{"createdAt", FieldValue::serverTimestamp()}}),
               10000);
 
     // Started again on its port, the server takes the client back: the commits that had no answer
@@ -177,11 +179,15 @@ TEST_P(ServerEndedMidStreamTest, noAcknowledgedWriteIsLostAndTheNextServerRunsTh
     ASSERT_TRUE(runUntil([&] { return std::int64_t(seen.last().size()) == storedBlocks(); }, 10000))
         << seen.last().size() << " of " << storedBlocks();
     const auto& listed = seen.last().docs();
-    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& d) { return d.id() == QStringLiteral("fromB"); }));
+    EXPECT_TRUE(
+        std::any_of(listed.begin(), listed.end(), [](const auto& d) { return d.id() == QStringLiteral("fromB"); }));
     EXPECT_TRUE(seen.errors.empty());
-    ASSERT_TRUE(runUntil([&] { return storedDocument(profilePath)->value("searchKeys").toList() &&
-                                      storedDocument(profilePath)->value("searchKeys").toList()->back() == Value("n999"); },
-                         10000));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return storedDocument(profilePath)->value("searchKeys").toList() &&
+                   storedDocument(profilePath)->value("searchKeys").toList()->back() == Value("n999");
+        },
+        10000));
 }
 
 TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterwardsEverythingWorksAgain)
@@ -195,10 +201,12 @@ TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterward
     E2eRecorder<QuerySnapshot> listenedAtA(atA.db.collection(blocks).snapshots());
     E2eRecorder<QuerySnapshot> listenedAtB(atB.db.collection(blocks).snapshots());
     awaitTask(atA.db.doc(blocks + QStringLiteral("/before")).set(block), 10000);
-    ASSERT_TRUE(runUntil([&] {
-        return !listenedAtA.events.empty() && listenedAtA.last().size() == 1 && !listenedAtB.events.empty() &&
-               listenedAtB.last().size() == 1;
-    }, 10000));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return !listenedAtA.events.empty() && listenedAtA.last().size() == 1 && !listenedAtB.events.empty() &&
+                   listenedAtB.last().size() == 1;
+        },
+        10000));
 
     // Renames stream in; the database goes at a moment a job of theirs is still to run, or running.
     const QString profilePath = QStringLiteral("users/") + jana.uid;
@@ -215,9 +223,13 @@ TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterward
         std::function<QCoro::Task<void>(firestore::Firestore&)> call;
     } meanwhile[] = {
         {"a commit", &atA,
-         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(blocks + QStringLiteral("/during")).set(block); }},
+         [&](firestore::Firestore& db) -> QCoro::Task<void> {
+             co_await db.doc(blocks + QStringLiteral("/during")).set(block);
+         }},
         {"a read", &atB,
-         [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.doc(blocks + QStringLiteral("/before")).get(); }},
+         [&](firestore::Firestore& db) -> QCoro::Task<void> {
+             co_await db.doc(blocks + QStringLiteral("/before")).get();
+         }},
         {"a query", &atB, [&](firestore::Firestore& db) -> QCoro::Task<void> { co_await db.collection(blocks).get(); }},
     };
     for (const auto& c : meanwhile) {
@@ -250,7 +262,8 @@ TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterward
     awaitTask(atB.db.doc(blocks + QStringLiteral("/afterAtB")).set(block), 15000);
     ASSERT_TRUE(runUntil([&] { return listenedAtA.last().size() == storedBlocks(); }, 10000));
     const auto& listed = listenedAtA.last().docs();
-    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& d) { return d.id() == QStringLiteral("afterAtB"); }));
+    EXPECT_TRUE(
+        std::any_of(listed.begin(), listed.end(), [](const auto& d) { return d.id() == QStringLiteral("afterAtB"); }));
     EXPECT_TRUE(listenedAtA.errors.empty());
     EXPECT_TRUE(listenedAtB.errors.empty());
     EXPECT_EQ(awaitTask(atB.db.collection(blocks).get(), 10000).size(), storedBlocks());

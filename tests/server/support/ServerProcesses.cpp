@@ -48,7 +48,8 @@ QString builtServerProgram()
 
 // ---- ServerProcess
 
-ServerProcess::ServerProcess(const QString& program, const QProcessEnvironment& environment, const QStringList& arguments)
+ServerProcess::ServerProcess(const QString& program, const QProcessEnvironment& environment,
+                             const QStringList& arguments)
 {
     process_.setProcessEnvironment(environment);
     process_.start(program, arguments);
@@ -115,7 +116,8 @@ QString ServerProcess::howItEnded() const
 {
     if (isRunning()) return QStringLiteral("running");
     // Qt gives a crashed process's signal as its exit code.
-    if (process_.exitStatus() == QProcess::CrashExit) return QStringLiteral("crashed (signal %1)").arg(process_.exitCode());
+    if (process_.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("crashed (signal %1)").arg(process_.exitCode());
     return QStringLiteral("exit code %1").arg(process_.exitCode());
 }
 
@@ -167,7 +169,8 @@ QProcessEnvironment ServerProcesses::environment(int index) const
         env.insert(QStringLiteral("VREX_SERVER_KEY"), options_.keyFile);
     }
     if (!options_.ownerAccountEmails.isEmpty())
-        env.insert(QStringLiteral("VREX_SERVER_OWNER_ACCOUNT_EMAILS"), options_.ownerAccountEmails.join(QLatin1Char(',')));
+        env.insert(QStringLiteral("VREX_SERVER_OWNER_ACCOUNT_EMAILS"),
+                   options_.ownerAccountEmails.join(QLatin1Char(',')));
     for (const QString& key : options_.extraEnvironment.keys()) env.insert(key, options_.extraEnvironment.value(key));
     return env;
 }
@@ -268,7 +271,8 @@ bool ServerProcesses::restart(int index, QString* error)
     return launch(index, port ? std::optional<quint16>(port) : std::nullopt, error);
 }
 
-std::optional<SignedInUser> ServerProcesses::signIn(int index, const QString& subject, const QString& email, QString* error)
+std::optional<SignedInUser> ServerProcesses::signIn(int index, const QString& subject, const QString& email,
+                                                    QString* error)
 {
     ServerProcess& process = server(index);
     // What this servers' identity provider would hand the app after the person signed in there.
@@ -298,9 +302,11 @@ std::optional<SignedInUser> ServerProcesses::signIn(int index, const QString& su
     const QByteArray answer = reply->readAll();
     const QJsonObject json = QJsonDocument::fromJson(answer).object();
     SignedInUser user{json.value(QStringLiteral("user")).toObject().value(QStringLiteral("uid")).toString(),
-                      json.value(QStringLiteral("idToken")).toString(), json.value(QStringLiteral("refreshToken")).toString()};
+                      json.value(QStringLiteral("idToken")).toString(),
+                      json.value(QStringLiteral("refreshToken")).toString()};
     if (status != 200 || user.uid.isEmpty() || user.idToken.isEmpty()) {
-        setServerProcessError(error, QStringLiteral("the sign-in answered %1: %2").arg(status).arg(QString::fromUtf8(answer)));
+        setServerProcessError(error,
+                              QStringLiteral("the sign-in answered %1: %2").arg(status).arg(QString::fromUtf8(answer)));
         return std::nullopt;
     }
     return user;
@@ -314,7 +320,8 @@ std::shared_ptr<firestore::remote::RemoteEngine> ServerProcesses::connect(int in
     options.idToken = std::move(idToken);
     auto engine = firestore::remote::RemoteEngine::create(std::move(options));
     if (!serverWaitFor([&] { return engine->isReady(); }, options_.waitMs)) {
-        setServerProcessError(error, QStringLiteral("the server did not answer the client's hello: ") + server(index).errors());
+        setServerProcessError(
+            error, QStringLiteral("the server did not answer the client's hello: ") + server(index).errors());
         return nullptr;
     }
     return engine;
