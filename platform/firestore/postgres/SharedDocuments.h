@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -44,6 +45,8 @@ private:
     std::shared_ptr<embedded::EmbeddedBackend> backend_;
     vrex::postgres::PgListener* listener_ = nullptr;
     clock::TimerHandle sweep_;
+    // A catch-up is handed to the database thread and has not started yet.
+    std::shared_ptr<std::atomic<bool>> pokeQueued_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace vrex::firestore::postgres
