@@ -230,6 +230,14 @@ void netSustainedCommits(benchmark::State& state)
     state.counters["servers"] = serverCount;
 }
 
+// One statement's round trip to the private PostgreSQL on its Unix socket: the unit of a commit's
+// time under the counter's lock (its read, its write, and the NOTIFY with the COMMIT).
+void netPgStatementRoundTrip(benchmark::State& state)
+{
+    const auto connection = vrex::postgres::PgConnection::open(freshNetDatabase());
+    for (auto _ : state) benchmark::DoNotOptimize(connection->exec("SELECT 1"));
+}
+
 // What one server process holds: its resident memory with 200 clients connected, then with five
 // listeners each (two documents, three queries), against the server with none. One pass.
 void netServerMemory(benchmark::State& state)
@@ -278,6 +286,8 @@ void netServerMemory(benchmark::State& state)
 // Prints the usual lines, then each figure beside its embedded one.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -337,6 +347,7 @@ BENCHMARK(netSustainedCommits)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(netPgStatementRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(netServerMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
