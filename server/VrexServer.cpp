@@ -1,7 +1,6 @@
 #include "server/VrexServer.h"
 
 #include "platform/auth/AuthCredential.h"
-#include "platform/auth/OwnerAccounts.h"
 #include "platform/backend/DataFolder.h"
 #include "platform/backend/DocumentJobs.h"
 #include "platform/backend/functions/FunctionRegistry.h"
@@ -21,7 +20,6 @@
 #include "platform/storage/postgres/PgStorePool.h"
 #include "server/ServerLogging.h"
 #include "server/auth/ServerAccounts.h"
-#include "server/auth/TokenService.h"
 #include "server/files/FileDownloads.h"
 #include "server/files/FileUploads.h"
 #include "server/network/ServerFront.h"
@@ -120,12 +118,15 @@ bool VrexServer::start(QString* error)
     accountOptions.projectId = settings_.projectId;
     accountOptions.providers = {auth::TrustedProvider{QString::fromLatin1(auth::GoogleAuthProvider::kProviderId),
                                                       *identityKey, issuer, settings_.oauthClientId}};
+    accountOptions.ownerAccountEmails = settings_.ownerAccountEmails;
     services->accounts = ServerAccounts::open(std::move(accountOptions), error);
     if (!services->accounts) return false;
 
     backend::IdentityProviderOptions identity{data.filePath(QStringLiteral("identity")), *identityKey, issuer,
                                               settings_.oauthClientId};
     identity.accounts = services->accounts->identityAccounts();
+    // A sign-in may cross servers: the page from one, its form to another, the code at a third.
+    identity.flows = services->accounts->signInFlows();
     services->identityProvider = backend::IdentityProvider::open(std::move(identity), error);
     if (!services->identityProvider) return false;
 
@@ -148,17 +149,11 @@ bool VrexServer::start(QString* error)
     // holds; without owner addresses in the settings nobody is one, and nothing is read.
     if (!settings_.ownerAccountEmails.isEmpty()) {
         services->documents->setOwnerAccountCheck(
-            [accounts = std::weak_ptr<ServerAccounts>(services->accounts),
-             owners = settings_.ownerAccountEmails](const QString& uid) {
+            [accounts = std::weak_ptr<ServerAccounts>(services->accounts)](const QString& uid) {
+                // Known without a read for every uid a session proved (no wait on this thread);
+                // no account, or the database away, gives no owner's rights.
                 const auto held = accounts.lock();
-                if (!held || uid.isEmpty()) return false;
-                try {
-                    const auth::UserRecord record =
-                        held->tokenService().user(TokenService::Caller{uid, QDateTime::currentDateTimeUtc()}, uid);
-                    return record.email && record.emailVerified && auth::OwnerAccounts::isOwner(*record.email, owners);
-                } catch (const std::exception&) {
-                    return false;  // no such account, or the database is away: no owner's rights
-                }
+                return held && !uid.isEmpty() && held->isOwnerAccount(uid);
             });
     }
     services->documentFeed = std::make_unique<firestore::postgres::SharedDocumentFeed>(services->documents, settings_.database);

@@ -4,6 +4,7 @@
 // second one server and one PostgreSQL take from 50 clients at once. Bounds: the list within 3×
 // of the embedded backend, the round trip within 5×.
 #include "bench/firestore/EventLoopRun.h"
+#include "bench/firestore/RouteCorpus.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
@@ -61,19 +62,14 @@ struct Setup {
         other = Firestore(embedded::EmbeddedEngine::create(otherBackend));
     }
 
+    // The wall w100 with the routes the app writes (RouteCorpus), in batches of 400.
     void fillWall(int routes)
     {
         for (int start = 0; start < routes; start += 400) {
             auto batch = db.batch();
             for (int i = start; i < std::min(routes, start + 400); ++i) {
-                batch.set(db.doc(QStringLiteral("walls/w1/routes/r%1").arg(i, 5, 10, QLatin1Char('0'))),
-                          {{"name", QStringLiteral("Route %1").arg(i)},
-                           {"grade", (i * 7) % 18},
-                           {"creatorId", QStringLiteral("u%1").arg(i % 10)},
-                           {"createdAt", Timestamp{1'700'000'000 + (i * 7919) % 100'000, 0}},
-                           {"tags", ValueList{"crimp", i % 2 ? "slab" : "overhang"}},
-                           {"points", ValueList{ValueMap{{"x", 0.25}, {"y", 0.5}, {"type", "start"}},
-                                                ValueMap{{"x", 0.75}, {"y", 0.1}, {"type", "top"}}}}});
+                const vrex::bench::CorpusDocument route = vrex::bench::generatedRoute(100, i);
+                batch.set(db.doc(route.path), route.data);
             }
             runTask(batch.commit());
         }
@@ -97,7 +93,7 @@ void wallList5000(benchmark::State& state)
 {
     Setup setup(kindOf(state));
     setup.fillWall(5000);
-    const Query list = setup.db.collection(QStringLiteral("walls/w1/routes"));
+    const Query list = setup.db.collection(QStringLiteral("walls/%1/routes").arg(vrex::bench::wallId(100)));
     std::size_t size = 0;
     for (auto _ : state) size = runTask(list.get()).size();
     state.counters["routes"] = static_cast<double>(size);

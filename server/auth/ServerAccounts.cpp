@@ -1,10 +1,13 @@
 #include "server/auth/ServerAccounts.h"
 
+#include "platform/async/Worker.h"
 #include "platform/auth/AuthException.h"
+#include "platform/auth/OwnerAccounts.h"
 #include "platform/auth/postgres/AuthSchema.h"
 #include "platform/auth/postgres/PgAccountStore.h"
 #include "platform/auth/postgres/PgRefreshTokens.h"
 #include "platform/backend/identity/postgres/PgLocalAccounts.h"
+#include "platform/backend/identity/postgres/PgSignInFlows.h"
 #include "platform/crypto/SecretKeyFile.h"
 #include "server/auth/TokenRoutes.h"
 #include "server/auth/TokenService.h"
@@ -40,8 +43,10 @@ std::shared_ptr<ServerAccounts> ServerAccounts::open(ServerAccountsOptions optio
     accounts->tokens_ = std::make_shared<TokenService>(
         accounts->service_, std::make_shared<auth::PgRefreshTokens>(authConnection), options.refreshTokenLifetime);
     accounts->routes_ = std::make_shared<TokenRoutes>(accounts->tokens_);
-    accounts->people_ =
-        std::make_shared<backend::PgLocalAccounts>(std::make_shared<auth::GuardedPgConnection>(options.database));
+    const auto identityConnection = std::make_shared<auth::GuardedPgConnection>(options.database);
+    accounts->people_ = std::make_shared<backend::PgLocalAccounts>(identityConnection);
+    accounts->flows_ = std::make_shared<backend::PgSignInFlows>(identityConnection);
+    accounts->owners_ = options.ownerAccountEmails;
     return accounts;
 }
 
@@ -50,10 +55,43 @@ std::optional<QString> ServerAccounts::verifiedUid(const QString& idToken) const
     try {
         const auto claims = service_->verifyIdToken(idToken);
         if (!claims) return std::nullopt;
-        return claims->value(QStringLiteral("sub")).toString();
+        const QString uid = claims->value(QStringLiteral("sub")).toString();
+        // The token's address and its verification are the account's, which never change.
+        const bool owner = claims->value(QStringLiteral("email_verified")).toBool() &&
+                           auth::OwnerAccounts::isOwner(claims->value(QStringLiteral("email")).toString(), owners_);
+        const std::lock_guard lock(ownersMutex_);
+        ownerOf_.insert(uid, owner);
+        return uid;
     } catch (const auth::AuthException&) {
         return std::nullopt;  // the accounts cannot be read: nobody is proven
     }
+}
+
+QCoro::Task<std::optional<QString>> ServerAccounts::verifiedUidAsync(QString idToken) const
+{
+    // The accounts outlive the job: the caller keeps them while it awaits.
+    auto job = [self = shared_from_this(), idToken] { return self->verifiedUid(idToken); };
+    co_return co_await runOnWorker(std::move(job));
+}
+
+bool ServerAccounts::isOwnerAccount(const QString& uid) const
+{
+    {
+        const std::lock_guard lock(ownersMutex_);
+        const auto known = ownerOf_.constFind(uid);
+        if (known != ownerOf_.constEnd()) return *known;
+    }
+    std::optional<auth::UserRecord> record;
+    try {
+        record = service_->user(uid);
+    } catch (const auth::AuthException&) {
+        return false;  // unknown for now: not kept, asked again next time
+    }
+    if (!record) return false;
+    const bool owner = record->email && record->emailVerified && auth::OwnerAccounts::isOwner(*record->email, owners_);
+    const std::lock_guard lock(ownersMutex_);
+    ownerOf_.insert(uid, owner);
+    return owner;
 }
 
 }  // namespace vrex::server

@@ -2,7 +2,7 @@
 
 #include "platform/async/Worker.h"
 #include "platform/auth/AuthException.h"
-#include "server/auth/UserRecordJson.h"
+#include "platform/auth/UserRecordJson.h"
 
 #include <QJsonDocument>
 
@@ -14,6 +14,8 @@ namespace {
 
 using backend::HttpRequest;
 using backend::HttpResponse;
+
+constexpr qsizetype kMaxProfileFieldLength = 2048;
 
 int statusOfAuthCode(const QString& code)
 {
@@ -44,7 +46,7 @@ auth::AuthException badRequest(const QString& message)
 
 HttpResponse tokensResponse(const TokenService::Tokens& tokens)
 {
-    QJsonObject body{{QStringLiteral("user"), userRecordToJson(tokens.signIn.user)},
+    QJsonObject body{{QStringLiteral("user"), auth::userRecordToJson(tokens.signIn.user)},
                      {QStringLiteral("isNewUser"), tokens.signIn.isNewUser},
                      {QStringLiteral("providerId"), tokens.signIn.providerId},
                      {QStringLiteral("idToken"), tokens.idToken.token},
@@ -57,7 +59,7 @@ HttpResponse tokensResponse(const TokenService::Tokens& tokens)
 
 HttpResponse userResponse(const auth::UserRecord& user)
 {
-    HttpResponse response = HttpResponse::json(200, QJsonObject{{QStringLiteral("user"), userRecordToJson(user)}});
+    HttpResponse response = HttpResponse::json(200, QJsonObject{{QStringLiteral("user"), auth::userRecordToJson(user)}});
     response.setHeader("Cache-Control", "no-store");
     return response;
 }
@@ -97,8 +99,14 @@ void readProfileField(const QJsonObject& body, const char* name, bool* set, std:
     if (!field.isNull() && !field.isString()) {
         throw badRequest(QStringLiteral("\"%1\" must be a text or null.").arg(QLatin1String(name)));
     }
+    // What a profile may hold: no control characters (PostgreSQL's texts take no NUL) and a bound.
+    const QString text = field.toString();
+    const bool controls = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    if (controls || text.size() > kMaxProfileFieldLength) {
+        throw badRequest(QStringLiteral("\"%1\" holds control characters or is too long.").arg(QLatin1String(name)));
+    }
     *set = true;
-    *value = field.isNull() ? std::nullopt : std::optional<QString>(field.toString());
+    *value = field.isNull() ? std::nullopt : std::optional<QString>(text);
 }
 
 auth::ProfileUpdate profileUpdateOf(const QJsonObject& body)

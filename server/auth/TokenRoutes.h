@@ -17,7 +17,8 @@ namespace vrex::server {
 // POST   /v1/auth/signOut                   {refreshToken}: the refresh token ends
 // GET    /v1/auth/users/<uid>               the user's record
 // PATCH  /v1/auth/users/<uid>               {displayName?, photoURL?}: a field present is set, null
-//                                           removes it
+//                                           removes it (a text of at most 2048 characters, none a
+//                                           control character)
 // DELETE /v1/auth/users/<uid>               the account, with an ID token of a recent sign-in
 // POST   /v1/auth/users/<uid>/reauthenticate {providerId, idToken}: new tokens, signed in just now
 // POST   /v1/auth/users/<uid>/link          {providerId, idToken}: the identity added; a new ID token

@@ -2,6 +2,7 @@
 
 #include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
+#include "platform/firestore/Firestore.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
@@ -10,7 +11,10 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <variant>
 
@@ -40,13 +44,38 @@ using SessionEvent = std::variant<QuerySnapshot, DocumentSnapshot, std::exceptio
 struct SessionListener {
     std::int64_t listenId = 0;
     bool isQuery = false;
+    QueryDefinition query;
     std::optional<std::int64_t> resume;
     bool sentFirst = false;
     bool cancelled = false;
     bool pumping = false;
     std::deque<SessionEvent> queue;
     StreamSubscription subscription;
+    // The version of the last snapshot sent, and how a listener lost to an unreachable database
+    // listens again: after a growing wait, resumed from that version, so the client keeps its copy
+    // of what did not change (the database coming back is not the client's concern).
+    std::int64_t lastVersion = 0;
+    int lostListens = 0;
+    std::function<void()> listenAgain;
+    clock::TimerHandle retry;
 };
+
+// The wait before a listener lost to an unreachable database listens again: 250 ms, doubled up to 5 s.
+std::chrono::milliseconds sessionRelistenDelay(int lostListens)
+{
+    return std::chrono::milliseconds(std::min<std::int64_t>(5000, std::int64_t{250} << std::min(lostListens, 5)));
+}
+
+bool sessionIsUnavailable(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FirestoreException& e) {
+        return e.code() == ErrorCode::Unavailable;
+    } catch (...) {
+        return false;
+    }
+}
 
 QCborValue sessionErrorOf(std::exception_ptr error)
 {
@@ -71,12 +100,41 @@ QCborValue sessionDocuments(const QuerySnapshot& snapshot)
     return out;
 }
 
-QueryDefinition sessionCheckedQuery(const QCborMap& m)
+// The query rebuilt through the client API's own builders, so the server refuses exactly what a
+// client refuses before sending ("invalid-argument"), whoever built the message.
+QueryDefinition sessionCheckedQuery(const std::shared_ptr<EmbeddedEngine>& engine, const QCborMap& m)
 {
-    QueryDefinition query = wire::decodeQuery(m.value(key::query));
-    if (query.isCollectionGroup()) query.collectionGroup = firestore::resource_path::requireSegment(query.collectionGroup);
-    else query.collectionPath = firestore::resource_path::requireCollectionPath(query.collectionPath);
-    return query;
+    const QueryDefinition sent = wire::decodeQuery(m.value(key::query));
+    firestore::Query query = sent.isCollectionGroup() ? firestore::Firestore(engine).collectionGroup(sent.collectionGroup)
+                                                      : firestore::CollectionReference(engine, sent.collectionPath);
+    for (const firestore::Filter& f : sent.filters) query = query.where(f.field, f.op, f.value);
+    for (const firestore::OrderBy& o : sent.orderBy) query = query.orderBy(o.field, o.descending);
+    if (sent.limit) query = sent.limitToLast ? query.limitToLast(*sent.limit) : query.limit(*sent.limit);
+    else if (sent.limitToLast) firestore::throwInvalidArgument(QStringLiteral("Invalid query. limitToLast() needs a limit"));
+    QueryDefinition checked = query.definition();
+    if (checked.limitToLast && checked.orderBy.empty())
+        firestore::throwInvalidArgument(QStringLiteral("Invalid query. limitToLast() needs at least one orderBy() clause"));
+    // Cursors as a client makes them from values or from a snapshot: a value for each of the
+    // first orderings of the full order, a document reference where it is the document id.
+    const std::vector<firestore::OrderBy> order = checked.fullOrder();
+    for (const std::optional<firestore::Bound>* bound : {&sent.startAt, &sent.endAt}) {
+        if (!*bound) continue;
+        const firestore::ValueList& values = (*bound)->values;
+        if (values.empty() || values.size() > order.size())
+            firestore::throwInvalidArgument(QStringLiteral("Invalid query. A cursor holds one value for each ordering"));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (values[i].isFieldValue())
+                firestore::throwInvalidArgument(QStringLiteral("Invalid query. FieldValue instructions cannot be cursor values"));
+            if (order[i].field.isDocumentId()) {
+                const auto* reference = values[i].getIf<firestore::DocumentPathValue>();
+                if (!reference || !checked.coversPath(firestore::resource_path::requireDocumentPath(reference->path)))
+                    firestore::throwInvalidArgument(QStringLiteral("Invalid query. A document id cursor names a document of the query"));
+            }
+        }
+    }
+    checked.startAt = sent.startAt;
+    checked.endAt = sent.endAt;
+    return checked;
 }
 
 std::vector<Write> sessionCheckedWrites(const QCborMap& m, const QString& field)
@@ -101,6 +159,7 @@ struct ClientSession::State {
     SessionOptions options;
     std::shared_ptr<RecentWriteIds> writeIds;
     std::shared_ptr<std::optional<QString>> uid = std::make_shared<std::optional<QString>>();
+    std::optional<QString> token;  // the ID token the uid comes from, checked again as time passes
     bool helloDone = false;
     bool closed = false;
     std::optional<CloseCode> closedWith;
@@ -113,6 +172,7 @@ struct ClientSession::State {
     // Commits waiting for every listener to have sent what it has.
     std::vector<Completer<void>> settleWaiters;
     std::uint64_t delivered = 0;  // snapshots the engine handed to listeners
+    int inFlight = 0;             // requests being served
 
     bool listenersIdle() const
     {
@@ -132,9 +192,13 @@ struct ClientSession::State {
     void send(const QCborMap& message)
     {
         if (closed) return;
-        socket->sendBinaryMessage(wire::encodeFrame(message));
-        if (socket->bytesToWrite() > options.maxQueuedBytes)
+        // Judged before this message joins the queue, so one large answer never cuts off a client
+        // that reads; one that does not is cut off within a message of the bound.
+        if (socket->bytesToWrite() > options.maxQueuedBytes) {
             end(CloseCode::SlowConsumer, QStringLiteral("the client does not read its messages"));
+            return;
+        }
+        socket->sendBinaryMessage(wire::encodeFrame(message));
     }
 
     void reply(std::int64_t id, const QCborValue& ok)
@@ -174,7 +238,8 @@ struct ClientSession::State {
         closedWith = code;
         qCInfo(lcSession) << "closing a session:" << static_cast<int>(code) << reason;
         dropListeners();
-        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+        // A close frame's reason holds at most 123 bytes.
+        socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason.left(60));
         // Its close frame would wait behind everything it did not read.
         if (code == CloseCode::SlowConsumer) socket->abort();
         notifyEnded();
@@ -205,6 +270,7 @@ using SessionState = ClientSession::State;
 
 QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QCoro::Task<QCborValue> work)
 {
+    if (const auto state = weak.lock()) ++state->inFlight;
     std::optional<QCborValue> ok;
     std::exception_ptr failure;
     try {
@@ -214,6 +280,7 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
     }
     const auto state = weak.lock();
     if (!state) co_return;
+    --state->inFlight;
     if (failure) state->replyError(id, sessionErrorOf(failure));
     else state->reply(id, *ok);
 }
@@ -339,12 +406,13 @@ QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_
             QCborMap m;
             m.insert(key::snapshot, body);
             listener->cancelled = true;
-            state->listeners.erase(listener->listenId);
+            if (const auto it = state->listeners.find(listener->listenId); it != state->listeners.end() && it->second == listener)
+                state->listeners.erase(it);
             state->send(m);
             break;
         }
         const bool whole = !listener->sentFirst;
-        const VersionQuery versionQuery = listener->isQuery ? versionQueryOf(std::get<QuerySnapshot>(event), whole)
+        const VersionQuery versionQuery = listener->isQuery ? versionQueryOf(std::get<QuerySnapshot>(event), whole, listener->query)
                                                             : versionQueryOf(std::get<DocumentSnapshot>(event));
         StoredVersions versions;
         try {
@@ -362,6 +430,8 @@ QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_
             listener->isQuery ? queryMessage(listener->listenId, std::get<QuerySnapshot>(event), whole, resume, versions)
                               : documentMessage(listener->listenId, std::get<DocumentSnapshot>(event), resume, versions);
         listener->sentFirst = true;
+        listener->lastVersion = message.version;
+        listener->lostListens = 0;
         QCborMap m;
         m.insert(key::snapshot, wire::encodeSnapshot(message));
         state->send(m);
@@ -397,35 +467,59 @@ void sessionListen(const std::shared_ptr<SessionState>& state, std::int64_t id, 
     std::weak_ptr<SessionState> weak = state;
     std::weak_ptr<SessionListener> weakListener = listener;
     const auto onError = [weak, weakListener](std::exception_ptr e) {
-        if (const auto l = weakListener.lock()) sessionDeliver(weak, l, e);
+        const auto l = weakListener.lock();
+        if (!l || l->cancelled) return;
+        if (!sessionIsUnavailable(e) || !l->listenAgain) return sessionDeliver(weak, l, e);
+        l->retry = clock::Clock::current().singleShot(sessionRelistenDelay(l->lostListens++), [weakListener] {
+            const auto again = weakListener.lock();
+            if (!again || again->cancelled) return;
+            // A whole snapshot next, without the data of what the client already holds.
+            again->sentFirst = false;
+            if (again->lastVersion > 0) again->resume = again->lastVersion;
+            again->listenAgain();
+        });
     };
     if (isQuery) {
-        const QueryDefinition query = sessionCheckedQuery(m);
+        const QueryDefinition query = sessionCheckedQuery(state->engine, m);
+        listener->query = query;
         state->listeners.emplace(listenId, listener);
-        listener->subscription = state->engine->listenQuery(query, includeMetadata)
-                                     .listen([weak, weakListener](const QuerySnapshot& s) {
-                                         if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
-                                     }, onError);
+        listener->listenAgain = [weak, weakListener, query, includeMetadata, onError] {
+            const auto state = weak.lock();
+            const auto l = weakListener.lock();
+            if (!state || !l) return;
+            l->subscription = state->engine->listenQuery(query, includeMetadata)
+                                  .listen([weak, weakListener](const QuerySnapshot& s) {
+                                      if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
+                                  }, onError);
+        };
     } else {
         const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
         state->listeners.emplace(listenId, listener);
-        listener->subscription = state->engine->listenDocument(path, includeMetadata)
-                                     .listen([weak, weakListener](const DocumentSnapshot& s) {
-                                         if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
-                                     }, onError);
+        listener->listenAgain = [weak, weakListener, path, includeMetadata, onError] {
+            const auto state = weak.lock();
+            const auto l = weakListener.lock();
+            if (!state || !l) return;
+            l->subscription = state->engine->listenDocument(path, includeMetadata)
+                                  .listen([weak, weakListener](const DocumentSnapshot& s) {
+                                      if (const auto l = weakListener.lock()) sessionDeliver(weak, l, s);
+                                  }, onError);
+        };
     }
+    listener->listenAgain();
     state->reply(id, QCborValue(nullptr));
 }
 
-std::optional<QString> sessionVerify(const SessionState& state, const QCborMap& m, bool& refused)
+std::optional<QString> sessionVerify(SessionState& state, const QCborMap& m, bool& refused)
 {
     refused = false;
+    state.token.reset();
     const QCborValue token = m.value(key::token);
     if (token.isUndefined() || token.isNull()) return std::nullopt;
     if (!token.isString()) throw wire::DecodeError(QStringLiteral("a token is a text"));
     std::optional<QString> uid;
     if (state.options.verifyIdToken) uid = state.options.verifyIdToken(token.toString());
     refused = !uid.has_value();
+    if (uid) state.token = token.toString();
     return uid;
 }
 
@@ -445,6 +539,13 @@ void sessionStartIdleWatch(const std::shared_ptr<SessionState>& state)
         if (clock::Clock::current().monotonicMs() - s->lastActivity >= s->options.idleTimeout.count()) {
             s->end(CloseCode::TimedOut, QStringLiteral("no sign of life"));
             return;
+        }
+        // A token that has expired (or been revoked) meanwhile no longer speaks for anyone: the
+        // session signs out until the client sends a fresh one.
+        if (s->token && !(s->options.verifyIdToken && s->options.verifyIdToken(*s->token))) {
+            s->token.reset();
+            s->uid->reset();
+            s->engine->authChanged();
         }
         s->socket->ping();
     });
@@ -474,6 +575,8 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             return;
         }
         if (!state->helloDone) throw FirestoreException(ErrorCode::FailedPrecondition, QStringLiteral("hello first"));
+        if (state->inFlight >= state->options.maxRequestsInFlight)
+            throw FirestoreException(ErrorCode::ResourceExhausted, QStringLiteral("too many requests at once"));
         if (name == op::auth) {
             bool refused = false;
             const std::optional<QString> uid = sessionVerify(*state, m, refused);
@@ -486,9 +589,9 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
             sessionServe(weak, id, sessionGet(state->engine, path));
         } else if (name == op::query) {
-            sessionServe(weak, id, sessionQuery(state->engine, sessionCheckedQuery(m)));
+            sessionServe(weak, id, sessionQuery(state->engine, sessionCheckedQuery(state->engine, m)));
         } else if (name == op::count) {
-            sessionServe(weak, id, sessionCount(state->engine, sessionCheckedQuery(m)));
+            sessionServe(weak, id, sessionCount(state->engine, sessionCheckedQuery(state->engine, m)));
         } else if (name == op::commit) {
             std::vector<Write> writes = sessionCheckedWrites(m, key::writes);
             const QCborValue writeId = m.value(key::writeId);

@@ -24,6 +24,8 @@ struct SessionOptions {
     int maxOpenTransactions = 16;
     // Listeners a client may hold at once.
     int maxListeners = 1000;
+    // Requests a client may have served at once; more answer "resource-exhausted".
+    int maxRequestsInFlight = 1000;
 };
 
 }  // namespace vrex::server

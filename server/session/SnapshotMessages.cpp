@@ -7,34 +7,44 @@ using firestore::QuerySnapshot;
 using firestore::wire::WireDocument;
 using firestore::wire::WireSnapshot;
 
-StoredVersions readStoredVersions(firestore::embedded::EmbeddedBackend& backend, const VersionQuery& documents)
+StoredVersions readStoredVersions(firestore::embedded::EmbeddedBackend& backend, const VersionQuery& wanted)
 {
     StoredVersions out;
     out.lastVersion = backend.lastVersion();
-    for (const auto& [path, shown] : documents) {
+    QHash<QString, firestore::embedded::StoredDocument> read;
+    if (wanted.query) {
+        for (auto& stored : backend.query(*wanted.query)) read.insert(stored.path, std::move(stored));
+    }
+    for (const auto& [path, shown] : wanted.documents) {
         if (!shown) continue;
-        const auto stored = backend.document(path);
+        auto it = read.constFind(path);
+        std::optional<firestore::embedded::StoredDocument> stored;
+        if (it != read.constEnd()) stored = *it;
+        else stored = backend.document(path);
         if (stored && stored->data && *stored->data == *shown) out.versions.insert(path, stored->version);
     }
     return out;
 }
 
-VersionQuery versionQueryOf(const QuerySnapshot& snapshot, bool whole)
+VersionQuery versionQueryOf(const QuerySnapshot& snapshot, bool whole, const firestore::QueryDefinition& query)
 {
-    VersionQuery query;
+    VersionQuery wanted;
     if (whole) {
-        for (const auto& d : snapshot.docs()) query.emplace_back(d.reference().path(), d.rawData());
+        wanted.query = query;
+        for (const auto& d : snapshot.docs()) wanted.documents.emplace_back(d.reference().path(), d.rawData());
     } else {
         for (const auto& c : snapshot.docChanges())
             if (c.type() != firestore::DocumentChange::Type::Removed)
-                query.emplace_back(c.doc().reference().path(), c.doc().rawData());
+                wanted.documents.emplace_back(c.doc().reference().path(), c.doc().rawData());
     }
-    return query;
+    return wanted;
 }
 
 VersionQuery versionQueryOf(const DocumentSnapshot& snapshot)
 {
-    return {{snapshot.reference().path(), snapshot.rawData()}};
+    VersionQuery wanted;
+    wanted.documents.emplace_back(snapshot.reference().path(), snapshot.rawData());
+    return wanted;
 }
 
 WireDocument wireDocumentOf(const DocumentSnapshot& snapshot, std::int64_t version)

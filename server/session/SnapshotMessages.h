@@ -13,8 +13,12 @@
 
 namespace vrex::server {
 
-// The documents of a snapshot whose stored versions its message carries.
-using VersionQuery = std::vector<std::pair<QString, std::shared_ptr<const firestore::ValueMap>>>;
+// The documents of a snapshot whose stored versions its message carries, and for a whole query
+// result the query, whose one read gives them all.
+struct VersionQuery {
+    std::vector<std::pair<QString, std::shared_ptr<const firestore::ValueMap>>> documents;
+    std::optional<firestore::QueryDefinition> query;
+};
 
 struct StoredVersions {
     // A document's version when the store holds exactly the data the snapshot shows, else absent
@@ -24,9 +28,9 @@ struct StoredVersions {
 };
 
 // On the database thread: the versions of what the snapshot shows.
-StoredVersions readStoredVersions(firestore::embedded::EmbeddedBackend& backend, const VersionQuery& documents);
+StoredVersions readStoredVersions(firestore::embedded::EmbeddedBackend& backend, const VersionQuery& wanted);
 
-VersionQuery versionQueryOf(const firestore::QuerySnapshot& snapshot, bool whole);
+VersionQuery versionQueryOf(const firestore::QuerySnapshot& snapshot, bool whole, const firestore::QueryDefinition& query);
 VersionQuery versionQueryOf(const firestore::DocumentSnapshot& snapshot);
 
 // A query listener's message: every document when whole (the first snapshot), else the changes.

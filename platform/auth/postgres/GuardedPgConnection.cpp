@@ -1,8 +1,11 @@
 #include "platform/auth/postgres/GuardedPgConnection.h"
 
 #include "platform/auth/AuthException.h"
+#include "platform/auth/postgres/AuthPgLogging.h"
 
 namespace vrex::auth {
+
+Q_LOGGING_CATEGORY(lcAuthPostgres, "vrex.auth.postgres", QtInfoMsg)
 
 postgres::PgConnection& GuardedPgConnection::connected()
 {
@@ -20,8 +23,9 @@ postgres::PgConnection& GuardedPgConnection::connected()
 
 void GuardedPgConnection::throwUnavailable(const postgres::PgError& error)
 {
+    qCWarning(lcAuthPostgres) << "PostgreSQL is unavailable:" << error.message();
     throw AuthException(QString::fromLatin1(codes::kNetworkRequestFailed),
-                        QStringLiteral("The account database is unavailable (%1).").arg(error.message()));
+                        QStringLiteral("The account database is unavailable; try again later."));
 }
 
 }  // namespace vrex::auth

@@ -1,6 +1,7 @@
 #include "platform/auth/postgres/PgAccountStore.h"
 
 #include "platform/auth/AuthException.h"
+#include "platform/auth/postgres/AuthPgLogging.h"
 
 namespace vrex::auth {
 
@@ -75,8 +76,8 @@ std::optional<AccountStore::Account> pgAccountFromRows(const PgResult& rows)
 
 [[noreturn]] void throwPgAccountFailure(const PgError& error)
 {
-    throw AuthException(QString::fromLatin1(codes::kInternalError),
-                        QStringLiteral("The account database failed (%1).").arg(error.message()));
+    qCWarning(lcAuthPostgres) << "an account read failed:" << error.sqlState() << error.message();
+    throw AuthException(QString::fromLatin1(codes::kInternalError), QStringLiteral("The account could not be read."));
 }
 
 }  // namespace
@@ -146,7 +147,9 @@ AccountStore::PutResult PgAccountStore::put(const Account& account)
             transaction.commit();
         });
     } catch (const PgError& error) {
-        return error.isUniqueViolation() ? PutResult::conflict : PutResult::failed;
+        if (error.isUniqueViolation()) return PutResult::conflict;
+        qCWarning(lcAuthPostgres) << "an account write failed:" << error.sqlState() << error.message();
+        return PutResult::failed;
     }
     return PutResult::stored;
 }
@@ -156,7 +159,8 @@ bool PgAccountStore::remove(const QString& uid)
     try {
         // Its identities and refresh tokens go with it.
         connection_->run([&](PgConnection& db) { db.exec("DELETE FROM auth_accounts WHERE uid = $1", {pgAccountText(uid)}); });
-    } catch (const PgError&) {
+    } catch (const PgError& error) {
+        qCWarning(lcAuthPostgres) << "an account removal failed:" << error.sqlState() << error.message();
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/auth/postgres/PgRefreshTokens.h"
 
 #include "platform/auth/AuthException.h"
+#include "platform/auth/postgres/AuthPgLogging.h"
 #include "platform/clock/Clock.h"
 #include "platform/crypto/SecureRandom.h"
 
@@ -25,8 +26,8 @@ std::int64_t refreshTokenNow()
 
 [[noreturn]] void throwRefreshTokenFailure(const postgres::PgError& error)
 {
-    throw AuthException(QString::fromLatin1(codes::kInternalError),
-                        QStringLiteral("The session database failed (%1).").arg(error.message()));
+    qCWarning(lcAuthPostgres) << "a refresh token's statement failed:" << error.sqlState() << error.message();
+    throw AuthException(QString::fromLatin1(codes::kInternalError), QStringLiteral("The session could not be read or kept."));
 }
 
 }  // namespace

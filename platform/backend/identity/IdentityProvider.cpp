@@ -1,5 +1,6 @@
 #include "platform/backend/identity/IdentityProvider.h"
 
+#include "platform/auth/AuthException.h"
 #include "platform/backend/http/FormData.h"
 #include "platform/backend/identity/AuthorizationPage.h"
 #include "platform/backend/identity/JsonLocalAccounts.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace vrex::backend {
@@ -51,6 +53,54 @@ HttpResponse htmlResponse(int status, const QByteArray& html)
     HttpResponse response = HttpResponse::html(status, html);
     addPageHeaders(response);
     return response;
+}
+
+// A pending request and an issued code as the flow store keeps them.
+QByteArray encodePendingRequest(const QUrl& redirectUri, const QString& state, const QString& challenge)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("redirectUri"), redirectUri.toString(QUrl::FullyEncoded)},
+                                     {QStringLiteral("state"), state},
+                                     {QStringLiteral("challenge"), challenge}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray encodeIssuedCode(const QString& subject, const QUrl& redirectUri, const QString& challenge)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("subject"), subject},
+                                     {QStringLiteral("redirectUri"), redirectUri.toString(QUrl::FullyEncoded)},
+                                     {QStringLiteral("challenge"), challenge}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct PendingRequest {
+    QUrl redirectUri;
+    QString state;
+    QString challenge;
+};
+
+struct IssuedCode {
+    QString subject;
+    QUrl redirectUri;
+    QString challenge;
+};
+
+std::optional<PendingRequest> decodePendingRequest(const QByteArray& payload)
+{
+    const QJsonObject o = QJsonDocument::fromJson(payload).object();
+    PendingRequest pending{QUrl(o.value(QStringLiteral("redirectUri")).toString(), QUrl::StrictMode),
+                           o.value(QStringLiteral("state")).toString(), o.value(QStringLiteral("challenge")).toString()};
+    if (!pending.redirectUri.isValid() || pending.challenge.isEmpty()) return std::nullopt;
+    return pending;
+}
+
+std::optional<IssuedCode> decodeIssuedCode(const QByteArray& payload)
+{
+    const QJsonObject o = QJsonDocument::fromJson(payload).object();
+    IssuedCode issued{o.value(QStringLiteral("subject")).toString(),
+                      QUrl(o.value(QStringLiteral("redirectUri")).toString(), QUrl::StrictMode),
+                      o.value(QStringLiteral("challenge")).toString()};
+    if (issued.subject.isEmpty() || !issued.redirectUri.isValid()) return std::nullopt;
+    return issued;
 }
 
 QString finishedSignInText()
@@ -108,7 +158,9 @@ std::shared_ptr<IdentityProvider> IdentityProvider::open(IdentityProviderOptions
 }
 
 IdentityProvider::IdentityProvider(IdentityProviderOptions options)
-    : options_(std::move(options)), accounts_(options_.accounts)
+    : options_(std::move(options)),
+      accounts_(options_.accounts),
+      flows_(options_.flows ? options_.flows : std::make_shared<MemorySignInFlows>())
 {
 }
 
@@ -126,7 +178,20 @@ bool IdentityProvider::accepts(const HttpRequest& request) const
 
 QCoro::Task<HttpResponse> IdentityProvider::respond(HttpRequest request)
 {
-    dropExpired();
+    try {
+        co_return co_await route(request);
+    } catch (const auth::AuthException& failure) {
+        // The accounts' database is away (vrex-server): say so, and the next try may work.
+        if (failure.code() != QLatin1String(auth::codes::kNetworkRequestFailed)) throw;
+        if (request.encodedPath == QLatin1String(kTokenPath)) {
+            co_return oauthError(503, "temporarily_unavailable", QStringLiteral("Try again in a moment."));
+        }
+        co_return errorPage(503, QStringLiteral("Sign-in is unavailable for a moment. Try again shortly."));
+    }
+}
+
+QCoro::Task<HttpResponse> IdentityProvider::route(const HttpRequest& request)
+{
     if (request.encodedPath == QLatin1String(kTokenPath)) {
         if (request.method != "POST") co_return HttpResponse::text(405, "use POST");
         co_return co_await token(request);
@@ -174,14 +239,10 @@ QCoro::Task<HttpResponse> IdentityProvider::authorize(const HttpRequest& request
         co_return refuse("invalid_scope", QStringLiteral("The openid scope is required."));
     }
 
-    while (pending_.size() >= kMaxPending) {
-        auto oldest = std::min_element(pending_.begin(), pending_.end(), [](const PendingRequest& a, const PendingRequest& b) {
-            return a.expiresAt < b.expiresAt;
-        });
-        pending_.erase(oldest);
-    }
     const QString requestId = crypto::randomToken(24);
-    pending_.insert(requestId, PendingRequest{redirect, state, challenge, now().addSecs(options_.requestLifetime.count())});
+    const QByteArray pending = encodePendingRequest(redirect, state, challenge);
+    co_await flows_->put(SignInFlows::Kind::request, requestId, pending, now().addSecs(options_.requestLifetime.count()),
+                         kMaxPending);
     co_return co_await signInPage(requestId);
 }
 
@@ -191,24 +252,29 @@ QCoro::Task<HttpResponse> IdentityProvider::choose(const HttpRequest& request)
     const auto form = parseFormData(request.body);
     if (!form) co_return errorPage(400, QStringLiteral("The form repeats a field."));
     const QString requestId = form->value(QStringLiteral("request"));
-    const auto found = pending_.constFind(requestId);
-    if (requestId.isEmpty() || found == pending_.constEnd()) {
-        co_return errorPage(400, finishedSignInText());
+    std::optional<PendingRequest> stored;
+    if (!requestId.isEmpty()) {
+        const std::optional<QByteArray> found = co_await flows_->find(SignInFlows::Kind::request, requestId);
+        if (found) stored = decodePendingRequest(*found);
     }
-    const PendingRequest pending = *found;
+    if (!stored) co_return errorPage(400, finishedSignInText());
+    // The request is used once (taken out before answering), also by forms sent twice at once or
+    // to two servers.
+    const PendingRequest pending = *stored;
     const QString action = form->value(QStringLiteral("action"));
 
     if (action == QLatin1String("cancel")) {
-        pending_.remove(requestId);
+        const std::optional<QByteArray> taken = co_await flows_->take(SignInFlows::Kind::request, requestId);
+        if (!taken) co_return errorPage(400, finishedSignInText());
         co_return HttpResponse::seeOther(withParameters(
             pending.redirectUri, {{QStringLiteral("error"), QStringLiteral("access_denied")}, {QStringLiteral("state"), pending.state}}));
     }
     if (action == QLatin1String("choose")) {
         const std::optional<LocalAccounts::Account> account = co_await accounts_->find(form->value(QStringLiteral("account")));
         if (!account) co_return co_await signInPage(requestId, QStringLiteral("Pick one of the accounts shown."));
-        // The request is used once, also by forms sent twice while the account was looked up.
-        if (!pending_.remove(requestId)) co_return errorPage(400, finishedSignInText());
-        co_return redirectWithCode(pending, account->subject);
+        const std::optional<QByteArray> taken = co_await flows_->take(SignInFlows::Kind::request, requestId);
+        if (!taken) co_return errorPage(400, finishedSignInText());
+        co_return co_await redirectWithCode(pending.redirectUri, pending.state, pending.challenge, account->subject);
     }
     if (action == QLatin1String("create")) {
         const QString name = form->value(QStringLiteral("name")).trimmed();
@@ -235,25 +301,21 @@ QCoro::Task<HttpResponse> IdentityProvider::choose(const HttpRequest& request)
             response.status = 400;
             co_return response;
         }
-        if (!pending_.remove(requestId)) co_return errorPage(400, finishedSignInText());
-        co_return redirectWithCode(pending, account->subject);
+        const std::optional<QByteArray> taken = co_await flows_->take(SignInFlows::Kind::request, requestId);
+        if (!taken) co_return errorPage(400, finishedSignInText());
+        co_return co_await redirectWithCode(pending.redirectUri, pending.state, pending.challenge, account->subject);
     }
     co_return co_await signInPage(requestId, QStringLiteral("Pick an account or create one."));
 }
 
-HttpResponse IdentityProvider::redirectWithCode(const PendingRequest& pending, const QString& subject)
+QCoro::Task<HttpResponse> IdentityProvider::redirectWithCode(QUrl redirectUri, QString state, QString challenge,
+                                                             QString subject)
 {
-    while (codes_.size() >= kMaxCodes) {
-        auto oldest = std::min_element(codes_.begin(), codes_.end(), [](const IssuedCode& a, const IssuedCode& b) {
-            return a.expiresAt < b.expiresAt;
-        });
-        codes_.erase(oldest);
-    }
     const QString code = crypto::randomToken(32);
-    codes_.insert(code, IssuedCode{subject, pending.redirectUri, pending.challenge,
-                                   now().addSecs(options_.codeLifetime.count())});
-    return HttpResponse::seeOther(
-        withParameters(pending.redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), pending.state}}));
+    const QByteArray issued = encodeIssuedCode(subject, redirectUri, challenge);
+    co_await flows_->put(SignInFlows::Kind::code, code, issued, now().addSecs(options_.codeLifetime.count()), kMaxCodes);
+    co_return HttpResponse::seeOther(
+        withParameters(redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}}));
 }
 
 QCoro::Task<HttpResponse> IdentityProvider::token(const HttpRequest& request)
@@ -270,10 +332,16 @@ QCoro::Task<HttpResponse> IdentityProvider::token(const HttpRequest& request)
         co_return oauthError(401, "invalid_client", QStringLiteral("The client is not known here."));
     }
     // A code is taken out at its first use, whatever happens next: it never works twice.
-    const auto issued = codes_.take(form->value(QStringLiteral("code")));
-    if (issued.subject.isEmpty() || issued.expiresAt <= now()) {
+    const QString code = form->value(QStringLiteral("code"));
+    std::optional<IssuedCode> stored;
+    if (!code.isEmpty()) {
+        const std::optional<QByteArray> taken = co_await flows_->take(SignInFlows::Kind::code, code);
+        if (taken) stored = decodeIssuedCode(*taken);
+    }
+    if (!stored) {
         co_return oauthError(400, "invalid_grant", QStringLiteral("The code is invalid, expired or already used."));
     }
+    const IssuedCode& issued = *stored;
     if (QUrl(form->value(QStringLiteral("redirect_uri")), QUrl::StrictMode) != issued.redirectUri) {
         co_return oauthError(400, "invalid_grant", QStringLiteral("The redirect URI differs from the one of the sign-in."));
     }
@@ -316,13 +384,6 @@ QCoro::Task<HttpResponse> IdentityProvider::signInPage(QString requestId, QStrin
     const QList<LocalAccounts::Account> accounts = co_await accounts_->all();
     const AuthorizationPageModel model{requestId, options_.clientName, accounts, error, name, email};
     co_return htmlResponse(200, renderAuthorizationPage(model));
-}
-
-void IdentityProvider::dropExpired()
-{
-    const QDateTime time = now();
-    pending_.removeIf([&](const std::pair<const QString&, PendingRequest&>& e) { return e.second.expiresAt <= time; });
-    codes_.removeIf([&](const std::pair<const QString&, IssuedCode&>& e) { return e.second.expiresAt <= time; });
 }
 
 }  // namespace vrex::backend

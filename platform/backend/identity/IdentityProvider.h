@@ -2,6 +2,7 @@
 
 #include "platform/backend/http/RouteHandler.h"
 #include "platform/backend/identity/LocalAccounts.h"
+#include "platform/backend/identity/SignInFlows.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,6 +28,8 @@ struct IdentityProviderOptions {
     std::chrono::seconds idTokenLifetime{std::chrono::hours(1)};
     // The people it knows; by default the JSON file in `folder`.
     std::shared_ptr<LocalAccounts> accounts;
+    // Its pending requests and codes; by default in memory.
+    std::shared_ptr<SignInFlows> flows;
 };
 
 // The embedded OAuth 2.0 identity provider for installed applications, on the loopback server:
@@ -58,36 +61,23 @@ public:
     LocalAccounts& accounts() const { return *accounts_; }
 
 private:
-    struct PendingRequest {
-        QUrl redirectUri;
-        QString state;
-        QString challenge;
-        QDateTime expiresAt;
-    };
-    struct IssuedCode {
-        QString subject;
-        QUrl redirectUri;
-        QString challenge;
-        QDateTime expiresAt;
-    };
-
     explicit IdentityProvider(IdentityProviderOptions options);
 
+    QCoro::Task<HttpResponse> route(const HttpRequest& request);
     QCoro::Task<HttpResponse> authorize(const HttpRequest& request);
     QCoro::Task<HttpResponse> choose(const HttpRequest& request);
     QCoro::Task<HttpResponse> token(const HttpRequest& request);
 
     QCoro::Task<HttpResponse> signInPage(QString requestId, QString error = {}, QString name = {},
                                          QString email = {}) const;
-    HttpResponse redirectWithCode(const PendingRequest& pending, const QString& subject);
+    // Back to the app with a new code for `subject`, tied to the request's redirect and challenge.
+    QCoro::Task<HttpResponse> redirectWithCode(QUrl redirectUri, QString state, QString challenge, QString subject);
     bool isAllowedRedirect(const QUrl& uri) const;
     QString idTokenFor(const LocalAccounts::Account& account) const;
-    void dropExpired();
 
     IdentityProviderOptions options_;
     std::shared_ptr<LocalAccounts> accounts_;
-    QHash<QString, PendingRequest> pending_;
-    QHash<QString, IssuedCode> codes_;
+    std::shared_ptr<SignInFlows> flows_;
 };
 
 }  // namespace vrex::backend

@@ -341,11 +341,6 @@ private:
     bool exact_ = true;
 };
 
-const char* documentColumnsOf(SqlDialect dialect)
-{
-    return dialect == SqlDialect::postgres ? kDocumentColumnsWithData : kDocumentColumns;
-}
-
 SqlQuery candidatesOf(SqlCompiler& compiler, const char* select)
 {
     SqlQuery result;
@@ -370,10 +365,10 @@ SqlQuery compileQuery(const QueryDefinition& query, const IndexDefinition* index
                       SqlDialect dialect)
 {
     SqlCompiler compiler(query, index, dialect);
-    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, documentColumnsOf(dialect));
+    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, kDocumentColumns);
     compiler.addCursors();
     SqlQuery result;
-    result.sql = QByteArray("SELECT ") + documentColumnsOf(dialect) + compiler.from();
+    result.sql = QByteArray("SELECT ") + kDocumentColumns + compiler.from();
     result.sql += compiler.orderAndLimit(widenLimitBy);
     result.parameters = compiler.takeParameters();
     result.reversed = query.limit && query.limitToLast;
@@ -383,13 +378,13 @@ SqlQuery compileQuery(const QueryDefinition& query, const IndexDefinition* index
 SqlQuery compileCandidates(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
 {
     SqlCompiler compiler(query, index, dialect);
-    return candidatesOf(compiler, documentColumnsOf(dialect));
+    return candidatesOf(compiler, kDocumentColumns);
 }
 
 SqlQuery compileCount(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
 {
     SqlCompiler compiler(query, index, dialect);
-    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, documentColumnsOf(dialect));
+    if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, kDocumentColumns);
     compiler.addCursors();
     SqlQuery result;
     QByteArray inner = "SELECT 1" + compiler.from();

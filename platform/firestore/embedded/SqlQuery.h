@@ -38,10 +38,6 @@ struct SqlQuery {
 // a query finds are decoded already, and the store reads the fields of the others alone.
 inline constexpr const char* kDocumentColumns =
     "path, create_seconds, create_nanos, update_seconds, update_nanos, version";
-// PostgreSQL's rows come over a connection, where a second statement per row costs a round trip:
-// its statements select the encoded fields too, after those columns.
-inline constexpr const char* kDocumentColumnsWithData =
-    "path, create_seconds, create_nanos, update_seconds, update_nanos, version, data";
 
 // The documents of the query, in its order, after cursors and the limit (widened by widenLimitBy).
 // With a serving index, the statement reads through it.

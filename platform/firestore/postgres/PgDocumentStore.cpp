@@ -28,6 +28,8 @@ using vrex::postgres::PgResult;
 namespace {
 
 constexpr std::int64_t kSharedDecodedBudgetBytes = 96 * 1024 * 1024;
+// A point read takes the encoded fields with the row: one round trip either way.
+const QByteArray kColumnsWithData = QByteArray(embedded::kDocumentColumns) + ", data";
 // Any one number: the lock that keeps two servers from changing the declared indexes at once.
 constexpr std::int64_t kIndexLockKey = 0x7672657849;
 
@@ -223,6 +225,7 @@ public:
             "VALUES ($1, $2, $3, $4, $5, $6)",
             {version_, utf8(path), encodedOrNull(before), encodedOrNull(after), commitTime.seconds,
              static_cast<std::int64_t>(commitTime.nanoseconds)});
+        recordedJobs_ = true;
     }
 
     bool isFinal() const override { return !nested_; }
@@ -234,7 +237,8 @@ public:
         } else {
             // Delivered by PostgreSQL when the transaction commits, never before; the version is our
             // own number.
-            store_.script("NOTIFY " + QByteArray(kCommitChannel) + ", '" + QByteArray::number(version_) + "'; COMMIT");
+            const QByteArray payload = QByteArray::number(version_) + (recordedJobs_ ? kJobsMark : "");
+            store_.script("NOTIFY " + QByteArray(kCommitChannel) + ", '" + payload + "'; COMMIT");
             store_.noteAnnounced(version_);
             for (const auto& [path, document] : written_) {
                 if (document) {
@@ -270,6 +274,7 @@ private:
     PgDocumentStore& store_;
     bool nested_;
     bool open_ = false;
+    bool recordedJobs_ = false;
     std::int64_t version_ = 0;
     std::vector<std::pair<QString, std::optional<StoredDocument>>> written_;
 };
@@ -326,24 +331,67 @@ PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>&
     }
 }
 
-std::vector<StoredDocument> PgDocumentStore::readRows(const PgResult& rows)
+StoredDocument PgDocumentStore::rowAt(const PgResult& rows, int row)
+{
+    StoredDocument document;
+    document.path = QString::fromUtf8(rows.text(row, 0));
+    document.createTime = Timestamp{rows.integer(row, 1), static_cast<std::int32_t>(rows.integer(row, 2))};
+    document.updateTime = Timestamp{rows.integer(row, 3), static_cast<std::int32_t>(rows.integer(row, 4))};
+    document.version = rows.integer(row, 5);
+    return document;
+}
+
+void PgDocumentStore::keepDecoded(StoredDocument& document, const QByteArray& encoded)
+{
+    document.data = std::make_shared<const ValueMap>(embedded::decodeDocument(encoded));
+    // What a writer not yet committed reads may still be undone: it is not kept.
+    if (uncommittedWriters_ == 0 && !inJob_) decoded_.insert(document.path, document.version, document.data);
+}
+
+std::vector<StoredDocument> PgDocumentStore::readRowsWithData(const PgResult& rows)
 {
     std::vector<StoredDocument> documents;
     documents.reserve(static_cast<std::size_t>(rows.rows()));
-    // What a writer not yet committed reads may still be undone: it is not kept.
-    const bool keep = uncommittedWriters_ == 0 && !inJob_;
     for (int row = 0; row < rows.rows(); ++row) {
-        StoredDocument document;
-        document.path = QString::fromUtf8(rows.text(row, 0));
-        document.createTime = Timestamp{rows.integer(row, 1), static_cast<std::int32_t>(rows.integer(row, 2))};
-        document.updateTime = Timestamp{rows.integer(row, 3), static_cast<std::int32_t>(rows.integer(row, 4))};
-        document.version = rows.integer(row, 5);
+        StoredDocument document = rowAt(rows, row);
         document.data = decoded_.find(document.path, document.version);
-        if (!document.data) {
-            document.data = std::make_shared<const ValueMap>(embedded::decodeDocument(rows.bytes(row, 6)));
-            if (keep) decoded_.insert(document.path, document.version, document.data);
-        }
+        if (!document.data) keepDecoded(document, rows.bytes(row, 6));
         documents.push_back(std::move(document));
+    }
+    return documents;
+}
+
+std::vector<StoredDocument> PgDocumentStore::selectDocuments(const QByteArray& sql, const std::vector<PgParam>& parameters)
+{
+    // Rows without their encoded fields first: most are decoded here already, and the fields of
+    // thousands of documents cost more to send than the whole statement.
+    const PgResult rows = run(sql, parameters);
+    std::vector<StoredDocument> documents;
+    documents.reserve(static_cast<std::size_t>(rows.rows()));
+    QList<QByteArray> missing;
+    for (int row = 0; row < rows.rows(); ++row) {
+        StoredDocument document = rowAt(rows, row);
+        document.data = decoded_.find(document.path, document.version);
+        if (!document.data) missing << utf8(document.path);
+        documents.push_back(std::move(document));
+    }
+    if (missing.isEmpty()) return documents;
+    const PgResult fields = run("SELECT path, version, data FROM documents WHERE path = ANY($1::text[])",
+                                {textArrayLiteral(missing)});
+    QHash<QString, int> fetched;
+    for (int row = 0; row < fields.rows(); ++row) fetched.insert(QString::fromUtf8(fields.text(row, 0)), row);
+    for (StoredDocument& document : documents) {
+        if (document.data) continue;
+        const auto found = fetched.constFind(document.path);
+        if (found == fetched.constEnd() || fields.integer(*found, 1) != document.version) {
+            // Written between the two statements: the statement again, with the fields in its rows,
+            // so what it answers is one state of the store.
+            QByteArray withData = sql;
+            withData.replace(QByteArray(QByteArray("SELECT ") + embedded::kDocumentColumns),
+                             QByteArray(QByteArray("SELECT ") + kColumnsWithData));
+            return readRowsWithData(run(withData, parameters));
+        }
+        keepDecoded(document, fields.bytes(*found, 2));
     }
     return documents;
 }
@@ -351,8 +399,8 @@ std::vector<StoredDocument> PgDocumentStore::readRows(const PgResult& rows)
 std::optional<StoredDocument> PgDocumentStore::get(const QString& path)
 {
     static const QByteArray sql =
-        QByteArray("SELECT ") + embedded::kDocumentColumnsWithData + " FROM documents WHERE path = $1";
-    std::vector<StoredDocument> rows = readRows(exec(sql, {utf8(path)}));
+        QByteArray("SELECT ") + kColumnsWithData + " FROM documents WHERE path = $1";
+    std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}));
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -360,20 +408,20 @@ std::optional<StoredDocument> PgDocumentStore::get(const QString& path)
 std::vector<StoredDocument> PgDocumentStore::listCollection(const QString& collectionPath)
 {
     static const QByteArray sql =
-        QByteArray("SELECT ") + embedded::kDocumentColumnsWithData + " FROM documents WHERE collection = $1";
-    return readRows(exec(sql, {utf8(collectionPath)}));
+        QByteArray("SELECT ") + embedded::kDocumentColumns + " FROM documents WHERE collection = $1";
+    return selectDocuments(sql, {utf8(collectionPath)});
 }
 
 std::vector<StoredDocument> PgDocumentStore::listGroup(const QString& collectionId)
 {
     static const QByteArray sql =
-        QByteArray("SELECT ") + embedded::kDocumentColumnsWithData + " FROM documents WHERE collection_id = $1";
-    return readRows(exec(sql, {utf8(collectionId)}));
+        QByteArray("SELECT ") + embedded::kDocumentColumns + " FROM documents WHERE collection_id = $1";
+    return selectDocuments(sql, {utf8(collectionId)});
 }
 
 std::vector<StoredDocument> PgDocumentStore::select(const embedded::SqlQuery& query)
 {
-    return readRows(exec(query.sql, query.parameters));
+    return selectDocuments(query.sql, pgParameters(query.parameters));
 }
 
 std::int64_t PgDocumentStore::count(const embedded::SqlQuery& query)

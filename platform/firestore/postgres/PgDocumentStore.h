@@ -22,8 +22,10 @@ namespace vrex::firestore::postgres {
 // (the change feed) and the backend jobs still to run.
 vrex::postgres::PgSchemaPart documentSchema();
 
-// The channel every commit notifies, with its version as the payload.
+// The channel every commit notifies. The payload is the commit's version, followed by " jobs" when
+// the commit recorded backend jobs.
 inline constexpr const char* kCommitChannel = "vrex_documents";
+inline constexpr const char* kJobsMark = " jobs";
 
 // The documents in PostgreSQL, shared by every server process on the database. A commit holds the
 // commit counter's row lock from its first statement to its end, so commits are serial in version
@@ -56,6 +58,9 @@ public:
     // Announces to the backend's observers every commit since the last catch-up that this
     // server's own commits did not announce already (another server's, or a job transaction's).
     void catchUp(embedded::EmbeddedBackend& backend);
+    // Whether the commit of this version was announced here already (a catch-up would find
+    // nothing new in it).
+    bool hasAnnounced(std::int64_t version) const { return version <= caughtUpTo_ || announcedAbove_.count(version) > 0; }
     // Runs the recorded jobs no other server is running, one transaction each: the job's writes
     // and its removal from the table commit together, so a server that dies mid-job leaves the job
     // to the next one and nothing of it behind. A job that throws is logged and its writes undone.
@@ -70,7 +75,14 @@ private:
     // Statements of our own text, without parameters, in one round trip; the last one's rows.
     vrex::postgres::PgResult script(const QByteArray& sql) const;
     vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters) const;
-    std::vector<embedded::StoredDocument> readRows(const vrex::postgres::PgResult& rows);
+    static embedded::StoredDocument rowAt(const vrex::postgres::PgResult& rows, int row);
+    void keepDecoded(embedded::StoredDocument& document, const QByteArray& encoded);
+    // Rows that carry their encoded fields (a point read).
+    std::vector<embedded::StoredDocument> readRowsWithData(const vrex::postgres::PgResult& rows);
+    // A statement selecting the document columns (SqlQuery.h), the fields fetched for the rows
+    // not decoded here.
+    std::vector<embedded::StoredDocument> selectDocuments(const QByteArray& sql,
+                                                          const std::vector<vrex::postgres::PgParam>& parameters);
     void noteAnnounced(std::int64_t version);
 
     QString connectionString_;

@@ -4,7 +4,11 @@
 #include "platform/firestore/postgres/PgDocumentStore.h"
 #include "platform/postgres/PgListener.h"
 
+#include <QLoggingCategory>
+
 namespace vrex::firestore::postgres {
+
+Q_LOGGING_CATEGORY(lcSharedFeed, "vrex.firestore.postgres.feed", QtWarningMsg)
 
 namespace {
 
@@ -47,19 +51,58 @@ std::shared_ptr<embedded::EmbeddedBackend> openSharedBackend(const QString& conn
 
 SharedDocumentFeed::SharedDocumentFeed(std::shared_ptr<embedded::EmbeddedBackend> backend,
                                        const QString& connectionString, std::chrono::milliseconds sweep, QObject* parent)
-    : QObject(parent), backend_(std::move(backend))
+    : QObject(parent), backend_(std::move(backend)), connectionString_(connectionString)
 {
-    listener_ = new vrex::postgres::PgListener(connectionString, {}, this);
-    connect(listener_, &vrex::postgres::PgListener::notified, this,
-            [this](const vrex::postgres::PgNotification&) { poke(); });
-    // Whatever was committed while the connection was away is caught up once it is back.
-    connect(listener_, &vrex::postgres::PgListener::reconnected, this, [this] { poke(); });
-    listener_->listen(QByteArray(kCommitChannel));
-    sweep_ = clock::Clock::current().periodic(sweep, [this] { poke(); });
+    thread_.setObjectName(QStringLiteral("vrex-document-feed"));
+    context_ = new QObject;
+    context_->moveToThread(&thread_);
+    thread_.start();
+    startListening();
+    sweep_ = clock::Clock::current().periodic(sweep, [this] {
+        if (!listening_) startListening();
+        poke();
+    });
     poke();
 }
 
-SharedDocumentFeed::~SharedDocumentFeed() = default;
+SharedDocumentFeed::~SharedDocumentFeed()
+{
+    sweep_.cancel();
+    // The listener and its connection end on their own thread, before it stops.
+    QMetaObject::invokeMethod(context_, [this] { delete context_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void SharedDocumentFeed::startListening()
+{
+    QMetaObject::invokeMethod(
+        context_,
+        [this] {
+            if (listener_) return;
+            try {
+                auto* listener = new vrex::postgres::PgListener(connectionString_, {}, context_);
+                // Both straight from the listener's thread: handing work over is all they do.
+                connect(listener, &vrex::postgres::PgListener::notified, context_,
+                        [this](const vrex::postgres::PgNotification& notification) { heard(notification.payload); },
+                        Qt::DirectConnection);
+                // Whatever was committed while the connection was away is caught up once it is back.
+                connect(listener, &vrex::postgres::PgListener::reconnected, context_, [this] {
+                    listening_ = true;
+                    poke();
+                }, Qt::DirectConnection);
+                connect(listener, &vrex::postgres::PgListener::connectionLost, context_, [this] { listening_ = false; },
+                        Qt::DirectConnection);
+                listener->listen(QByteArray(kCommitChannel));
+                listener_ = listener;
+                listening_ = true;
+                poke();
+            } catch (const std::exception& e) {
+                qCWarning(lcSharedFeed).noquote() << "cannot hear the other servers' commits yet:" << e.what();
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 void SharedDocumentFeed::poke()
 {
@@ -70,6 +113,19 @@ void SharedDocumentFeed::poke()
     backend_->handOver([queued = pokeQueued_](embedded::EmbeddedBackend& backend) {
         queued->store(false);
         catchUpAndRunJobs(backend);
+    });
+}
+
+void SharedDocumentFeed::heard(const QByteArray& payload)
+{
+    const bool jobs = payload.endsWith(kJobsMark);
+    bool numeric = false;
+    const std::int64_t version = payload.left(payload.size() - (jobs ? qsizetype(qstrlen(kJobsMark)) : 0)).toLongLong(&numeric);
+    if (!numeric) return poke();
+    backend_->handOver([version, jobs](embedded::EmbeddedBackend& backend) {
+        PgDocumentStore& store = sharedStoreOf(backend);
+        if (!store.hasAnnounced(version)) store.catchUp(backend);
+        if (jobs) store.runJobs(backend);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -28,9 +29,9 @@ std::shared_ptr<embedded::EmbeddedBackend> openSharedBackend(const QString& conn
 // Keeps a server over PostgreSQL in step with the other servers of its database: their commits
 // reach this server's observers (so its clients' listeners follow them), and the backend jobs
 // recorded by any server run here when this server claims them first. It hears the commits'
-// notifications on a connection of its own (on the thread that makes it, the UI thread); a lost
-// connection is made again and everything missed meanwhile is caught up. Jobs a server left
-// behind when it stopped are looked for every `sweep`.
+// notifications on a connection of its own, on a thread of its own (connecting blocks); a lost
+// connection is made again and everything missed meanwhile is caught up. Every `sweep` (on the
+// thread that makes the feed) it catches up and looks for jobs a stopped server left behind.
 class SharedDocumentFeed final : public QObject {
     Q_OBJECT
 public:
@@ -38,12 +39,26 @@ public:
                        std::chrono::milliseconds sweep = std::chrono::seconds(10), QObject* parent = nullptr);
     ~SharedDocumentFeed() override;
 
-    // Hands a catch-up and a run of the jobs to the database thread (what a notification does).
+    // Hands a catch-up and a run of the jobs to the database thread.
     void poke();
+    // What a commit's notification hands over: a catch-up unless the commit is known here, and a
+    // run of the jobs when it recorded some.
+    void heard(const QByteArray& payload);
+
+    // Whether the notifications' connection is up (for tests).
+    bool isListening() const { return listening_; }
 
 private:
+    // Makes the listener on its thread unless it is there already; a failure is logged and the
+    // next sweep tries again.
+    void startListening();
+
     std::shared_ptr<embedded::EmbeddedBackend> backend_;
-    vrex::postgres::PgListener* listener_ = nullptr;
+    QString connectionString_;
+    QThread thread_;
+    QObject* context_ = nullptr;                      // lives on thread_
+    vrex::postgres::PgListener* listener_ = nullptr;  // on thread_, a child of context_
+    std::atomic<bool> listening_{false};
     clock::TimerHandle sweep_;
     // A catch-up is handed to the database thread and has not started yet.
     std::shared_ptr<std::atomic<bool>> pokeQueued_ = std::make_shared<std::atomic<bool>>(false);

@@ -70,6 +70,7 @@ struct RemoteEngine::State {
     bool ready = false;
     bool destroyed = false;
     std::exception_ptr helloRefusal;
+    std::exception_ptr incompatible;  // the server closed with "unsupported protocol"
     std::int64_t helloId = 0;
     std::int64_t nextId = 1;
     std::int64_t nextListen = 1;
@@ -146,6 +147,10 @@ struct RemoteEngine::State {
     void lost()
     {
         if (!socket) return;
+        // A server of another protocol will not change its mind: stop asking it.
+        if (static_cast<int>(socket->closeCode()) == static_cast<int>(wire::CloseCode::UnsupportedProtocol))
+            incompatible = std::make_exception_ptr(FirestoreException(
+                ErrorCode::FailedPrecondition, QStringLiteral("the server speaks another protocol: update the app")));
         socket->disconnect();
         socket.release()->deleteLater();
         ready = false;
@@ -159,7 +164,7 @@ struct RemoteEngine::State {
             if (p.reply) p.reply->completeError(remoteUnavailable(QStringLiteral("the connection to the server was lost")));
             it = pending.erase(it);
         }
-        if (destroyed || !networkEnabled) return;
+        if (destroyed || !networkEnabled || incompatible) return;
         const int attempt = failedAttempts++;
         if (attempt == 0) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), [weak = self] {
@@ -372,6 +377,7 @@ namespace {
 
 QCoro::Task<QCborValue> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
 {
+    if (state->incompatible) std::rethrow_exception(state->incompatible);
     if (!state->networkEnabled) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the network is off"));
     if (!state->ready && state->helloRefusal) std::rethrow_exception(state->helloRefusal);
     // Between connections (a reconnect waits for its time) there is nobody to ask.

@@ -79,14 +79,18 @@ private:
             if (reader_.isLengthKnown() && reader_.length() > static_cast<quint64>(remaining()) / (map ? 2 : 1))
                 fail(QStringLiteral("a length past the frame's end"));
             if (!reader_.enterContainer()) fail(QStringLiteral("bad container"));
+            qsizetype entries = 0;
             while (reader_.hasNext()) {
                 item(depth + 1);
                 if (map) {
                     if (!reader_.hasNext()) fail(QStringLiteral("a key without a value"));
                     item(depth + 1);
+                    if (++entries > limits_.maxMapFields) fail(QStringLiteral("a map of too many fields"));
                 }
                 checkReader();
             }
+            mapWork_ += double(entries) * double(entries);
+            if (mapWork_ > limits_.maxMapWork) fail(QStringLiteral("maps too large together"));
             checkReader();
             if (!reader_.leaveContainer()) fail(QStringLiteral("bad container end"));
             break;
@@ -117,6 +121,7 @@ private:
     QCborStreamReader reader_;
     qsizetype total_;
     FrameLimits limits_;
+    double mapWork_ = 0;
 };
 
 }  // namespace

@@ -70,6 +70,16 @@ protected:
         return *servers_.back();
     }
 
+    // Every snapshot of the walls collection on this server, as its ids.
+    static vrex::StreamSubscription listenToWalls(Server& server, std::vector<QStringList>& seen)
+    {
+        return server.db.collection("walls").snapshots().listen([&seen](const QuerySnapshot& snapshot) {
+            QStringList ids;
+            for (const auto& document : snapshot.docs()) ids << document.id();
+            seen.push_back(ids);
+        });
+    }
+
     std::int64_t rows(const QByteArray& table) { return admin_->exec("SELECT count(*) FROM " + table).integer(0, 0); }
 
     std::optional<ValueMap> stored(Server& server, const QString& path)
@@ -91,11 +101,7 @@ TEST_F(SharedStoreTest, aListenerOnOneServerSeesWhatAnotherServerCommits)
     Server& a = startServer();
     Server& b = startServer();
     std::vector<QStringList> seen;
-    auto subscription = a.db.collection("walls").snapshots().listen([&](const QuerySnapshot& snapshot) {
-        QStringList ids;
-        for (const auto& document : snapshot.docs()) ids << document.id();
-        seen.push_back(ids);
-    });
+    auto subscription = listenToWalls(a, seen);
     ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
     awaitTask(b.db.doc("walls/north").set({{"name", "North"}}));
     ASSERT_TRUE(runUntil([&] { return seen.back() == QStringList{"north"}; })) << seen.back().join(",").toStdString();
@@ -193,11 +199,7 @@ TEST_F(SharedStoreTest, aServerLeftByItsDatabaseAnswersUnavailableAndRecoversByI
     Server& a = startServer();
     Server& b = startServer();
     std::vector<QStringList> seen;
-    auto subscription = a.db.collection("walls").snapshots().listen([&](const QuerySnapshot& snapshot) {
-        QStringList ids;
-        for (const auto& document : snapshot.docs()) ids << document.id();
-        seen.push_back(ids);
-    });
+    auto subscription = listenToWalls(a, seen);
     ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
 
     pg_->stop();

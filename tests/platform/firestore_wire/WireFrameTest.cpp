@@ -1,5 +1,7 @@
 #include "platform/firestore/wire/WireCodec.h"
 
+#include <QCborStreamWriter>
+
 #include <gtest/gtest.h>
 
 namespace vrex::firestore::wire {
@@ -88,6 +90,36 @@ TEST(WireFrameTest, refusesAFramePastItsSizeAndAcceptsNestingWithinTheLimit)
     EXPECT_THROW(decodeFrame(encodeFrame(message), FrameLimits{.maxDepth = 30}), DecodeError);
 }
 
+// A frame {"a": [maps...]} of maps with the given numbers of fields, written straight as CBOR.
+QByteArray wireFrameOfMaps(const std::vector<int>& sizes)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap(1);
+    writer.append(QLatin1String("a"));
+    writer.startArray(static_cast<quint64>(sizes.size()));
+    for (int fields : sizes) {
+        writer.startMap(static_cast<quint64>(fields));
+        for (int i = 0; i < fields; ++i) {
+            writer.append(QString::number(i));
+            writer.append(qint64(i));
+        }
+        writer.endMap();
+    }
+    writer.endArray();
+    writer.endMap();
+    return bytes;
+}
+
+TEST(WireFrameTest, mapsOfTooManyFieldsAreRefusedAloneAndTogether)
+{
+    const QCborValue fits = decodeFrame(wireFrameOfMaps({5'000})).value(QStringLiteral("a"));
+    EXPECT_EQ(decodeValue(fits).toList()->front().toMap()->size(), 5'000);
+    EXPECT_NO_THROW(decodeFrame(wireFrameOfMaps(std::vector<int>(2'000, 100))));
+    EXPECT_THROW(decodeFrame(wireFrameOfMaps({5'001})), DecodeError);
+    EXPECT_THROW(decodeFrame(wireFrameOfMaps({5'000, 5'000, 5'000})), DecodeError);
+}
+
 TEST(WireFrameTest, malformedRequestsOfTheRightShapeAreRefusedByTheirDecoders)
 {
     const auto refused = [](auto decode, const QCborValue& cbor) {
@@ -112,6 +144,60 @@ TEST(WireFrameTest, malformedRequestsOfTheRightShapeAreRefusedByTheirDecoders)
     EXPECT_TRUE(refused(snapshot, QCborMap{{"listen", 1}}));
     EXPECT_TRUE(refused(snapshot, QCborMap{{"listen", 1}, {"version", 1}, {"docs", QCborArray{}},
                                            {"changes", QCborArray{QCborArray{0, QCborMap{{"path", "a/b"}}, -5, 0}}}}));
+}
+
+// Decodes a frame as a session or a client would: any outcome but a clean result or DecodeError fails.
+bool wireDecodesOrRefuses(const QByteArray& frame)
+{
+    try {
+        const QCborMap message = decodeFrame(frame);
+        if (message.contains(QStringLiteral("writes"))) (void)decodeWrites(message.value(QStringLiteral("writes")));
+        if (message.contains(QStringLiteral("query"))) (void)decodeQuery(message.value(QStringLiteral("query")));
+        if (message.contains(QStringLiteral("snap"))) (void)decodeSnapshot(message.value(QStringLiteral("snap")));
+        return true;
+    } catch (const DecodeError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+TEST(WireFrameTest, everyTruncationAndEveryFlippedByteOfARichFrameIsRefusedCleanly)
+{
+    QueryDefinition query;
+    query.collectionPath = QStringLiteral("walls/w/routes");
+    query.filters = {{FieldPath("g"), FilterOperator::In, ValueList{1, 2.5, "x"}}};
+    query.orderBy = {{FieldPath("g"), true}};
+    query.limit = 3;
+    query.startAt = Bound{{Timestamp{5, 6}}, false};
+    const std::vector<Write> writes{Write::set("a/1", ValueMap{{"n", FieldValue::increment(std::int64_t{1})},
+                                                               {"at", FieldValue::serverTimestamp()},
+                                                               {"geo", GeoPoint{1, 2}},
+                                                               {"ref", DocumentPathValue{"a/2"}},
+                                                               {"raw", Value::bytes(QByteArray("\0\1", 2))}}),
+                                    Write::update("a/2", {{FieldPath("m.k"), ValueList{ValueMap{{"z", -0.0}}}}})};
+    WireSnapshot snapshot;
+    snapshot.listenId = 3;
+    snapshot.version = 9;
+    snapshot.changes.push_back({DocumentChange::Type::Added,
+                                {"a/1", 4, std::make_shared<const ValueMap>(ValueMap{{"n", 1}}), false, false, {}}, -1, 0});
+    QCborMap message{{QStringLiteral("id"), 7}, {QStringLiteral("op"), QStringLiteral("commit")}};
+    message.insert(QStringLiteral("writes"), encodeWrites(writes));
+    message.insert(QStringLiteral("query"), encodeQuery(query));
+    message.insert(QStringLiteral("snap"), encodeSnapshot(snapshot));
+    const QByteArray frame = encodeFrame(message);
+    ASSERT_TRUE(wireDecodesOrRefuses(frame));
+
+    for (qsizetype n = 0; n < frame.size(); ++n) {
+        EXPECT_THROW(decodeFrame(frame.left(n)), DecodeError) << "a frame cut at " << n;
+    }
+    for (qsizetype i = 0; i < frame.size(); ++i) {
+        for (const char mask : {char(0x01), char(0x20), char(0x80), char(0xff)}) {
+            QByteArray flipped = frame;
+            flipped[i] = char(flipped[i] ^ mask);
+            EXPECT_TRUE(wireDecodesOrRefuses(flipped)) << "byte " << i << " flipped by " << int(static_cast<unsigned char>(mask));
+        }
+    }
 }
 
 }  // namespace

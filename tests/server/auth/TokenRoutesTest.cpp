@@ -1,9 +1,11 @@
 #include "platform/auth/AuthException.h"
+#include "platform/auth/remote/RemoteAuthEngine.h"
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 #include "server/auth/ServerAccounts.h"
 #include "server/auth/TokenRoutes.h"
-#include "server/auth/UserRecordJson.h"
+#include "platform/auth/UserRecordJson.h"
 #include "tests/platform/auth/AuthTestSupport.h"
 #include "tests/platform/auth/postgres/AccountsDatabase.h"
 #include "tests/platform/backend/BackendFixture.h"
@@ -11,6 +13,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 
 using namespace vrex;
 using namespace vrex::testing;
@@ -36,7 +39,9 @@ protected:
         for (int i = 0; i < 2; ++i) {
             QString error;
             accounts_[i] = server::ServerAccounts::open(
-                server::ServerAccountsOptions{connectionString_, folder_.path(), "vrex-test", {google.trust()}}, &error);
+                server::ServerAccountsOptions{connectionString_, folder_.path(), "vrex-test", {google.trust()},
+                                              {"owner@example.com", "owner2@example.com"}},
+                &error);
             ASSERT_TRUE(accounts_[i]) << error.toStdString();
             servers_[i].addHandler(accounts_[i]->tokenRoutes());
             ASSERT_TRUE(servers_[i].listenOn(0));
@@ -90,6 +95,8 @@ TEST_F(TokenRoutesTest, aSignInCreatesTheUserOnceAndItsTokensServeTheUsersOwnCal
     const QString uid = first.uid();
     EXPECT_EQ(userOf(first).value("email").toString(), "Jana@example.com");
     EXPECT_EQ(accounts_[1]->verifiedUid(first.text("idToken")), uid);
+    EXPECT_EQ(awaitTask(accounts_[1]->verifiedUidAsync(first.text("idToken"))), uid);
+    EXPECT_FALSE(awaitTask(accounts_[1]->verifiedUidAsync(first.text("idToken") + "x")));
 
     // The other server knows the person at once.
     const JsonReply again = signIn("100", "jana@example.com", 1);
@@ -100,7 +107,7 @@ TEST_F(TokenRoutesTest, aSignInCreatesTheUserOnceAndItsTokensServeTheUsersOwnCal
 
     const JsonReply record = call("GET", "/v1/auth/users/" + uid, {}, first.text("idToken"), 1);
     ASSERT_EQ(record.status, 200);
-    EXPECT_EQ(server::userRecordFromJson(userOf(record)), server::userRecordFromJson(userOf(again)));
+    EXPECT_EQ(auth::userRecordFromJson(userOf(record)), auth::userRecordFromJson(userOf(again)));
 
     const JsonReply renamed = call("PATCH", "/v1/auth/users/" + uid, {{"displayName", "Jana N."}, {"photoURL", QJsonValue()}},
                                    first.text("idToken"));
@@ -198,7 +205,7 @@ TEST_F(TokenRoutesTest, anotherUsersRecordIsNeitherReadNorChanged)
     }
     const JsonReply evaNow = call("GET", evaPath, {}, eva.text("idToken"));
     ASSERT_EQ(evaNow.status, 200);
-    EXPECT_EQ(server::userRecordFromJson(userOf(evaNow)), server::userRecordFromJson(userOf(eva)));
+    EXPECT_EQ(auth::userRecordFromJson(userOf(evaNow)), auth::userRecordFromJson(userOf(eva)));
     EXPECT_EQ(countOf("auth_identities"), 2);
 }
 
@@ -266,8 +273,18 @@ TEST_F(TokenRoutesTest, malformedRequestsAreRefusedBeforeTheDatabase)
         EXPECT_EQ(reply.code(), each.code) << each.request;
     }
     const JsonReply jana = signIn("100", "jana@example.com");
-    const JsonReply badName = call("PATCH", "/v1/auth/users/" + jana.uid(), {{"displayName", 42}}, jana.text("idToken"));
-    EXPECT_EQ(badName.status, 400);
+    const struct {
+        const char* field;
+        QJsonObject body;
+    } badProfiles[] = {{"a number", {{"displayName", 42}}},
+                       {"a NUL", {{"displayName", QString(QStringLiteral("Jana") + QChar(0))}}},
+                       {"a line break", {{"displayName", "Jana\nAdmin"}}},
+                       {"an endless address", {{"photoURL", QString("https://x.example/" + QString(3000, 'a'))}}}};
+    for (const auto& each : badProfiles) {
+        const JsonReply reply = call("PATCH", "/v1/auth/users/" + jana.uid(), each.body, jana.text("idToken"));
+        EXPECT_EQ(reply.status, 400) << each.field;
+        EXPECT_EQ(reply.code(), auth::codes::kInvalidArgument) << each.field;
+    }
     EXPECT_EQ(send("POST", "/v1/auth/signIn", QByteArray(server::TokenRoutes::kMaxBody + 1, ' '), "application/json").status,
               413);
     EXPECT_EQ(db_->exec("SELECT display_name FROM auth_accounts").text(0, 0), "Jana");
@@ -275,6 +292,15 @@ TEST_F(TokenRoutesTest, malformedRequestsAreRefusedBeforeTheDatabase)
 
 TEST_F(TokenRoutesTest, whilePostgresIsDownCallsAnswerUnavailableAndServeAgainAfter)
 {
+    backend::IdentityProviderOptions options{folder_.filePath("identity"), google.key, google.issuer, google.audience};
+    options.accounts = accounts_[0]->identityAccounts();
+    options.flows = accounts_[0]->signInFlows();
+    servers_[0].addHandler(backend::IdentityProvider::open(options));
+    backend::ServiceEndpoints endpoints;
+    endpoints.authorizationEndpoint = servers_[0].baseUrl().resolved(QUrl(backend::IdentityProvider::kAuthorizationPath));
+    endpoints.oauthClientId = google.audience;
+    HttpClient http;
+
     const JsonReply jana = signIn("100", "jana@example.com");
     ASSERT_EQ(jana.status, 200);
     db_.reset();
@@ -282,19 +308,24 @@ TEST_F(TokenRoutesTest, whilePostgresIsDownCallsAnswerUnavailableAndServeAgainAf
     const JsonReply down = call("POST", "/v1/auth/refresh", {{"refreshToken", jana.text("refreshToken")}});
     EXPECT_EQ(down.status, 503);
     EXPECT_EQ(down.code(), auth::codes::kNetworkRequestFailed);
+    EXPECT_FALSE(down.body.value("error").toObject().value("message").toString().contains("PostgreSQL"));
     EXPECT_FALSE(accounts_[0]->verifiedUid(jana.text("idToken")));
+    EXPECT_EQ(http.get(BrowserSignIn().authorizationUrl(endpoints)).status, 503);
+
     pg_->start();
     EXPECT_EQ(call("POST", "/v1/auth/refresh", {{"refreshToken", jana.text("refreshToken")}}).status, 200);
     EXPECT_EQ(accounts_[0]->verifiedUid(jana.text("idToken")), jana.uid());
+    EXPECT_EQ(http.get(BrowserSignIn().authorizationUrl(endpoints)).status, 200);
 }
 
-TEST_F(TokenRoutesTest, aBrowserSignInAtEitherServersIdentityProviderEndsWithOneSharedUser)
+TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
 {
     std::shared_ptr<backend::IdentityProvider> providers[2];
     for (int i = 0; i < 2; ++i) {
         backend::IdentityProviderOptions options{folder_.filePath(QStringLiteral("identity%1").arg(i)), google.key,
                                                  google.issuer, google.audience};
         options.accounts = accounts_[i]->identityAccounts();
+        options.flows = accounts_[i]->signInFlows();
         providers[i] = backend::IdentityProvider::open(options);
         ASSERT_TRUE(providers[i]);
         servers_[i].addHandler(providers[i]);
@@ -307,32 +338,46 @@ TEST_F(TokenRoutesTest, aBrowserSignInAtEitherServersIdentityProviderEndsWithOne
         return endpoints;
     };
     HttpClient http;
-    // On the first server the person creates an account; on the second they pick it.
-    const auto browserSignIn = [&](int i, const QList<QPair<QString, QString>>& choice) -> QString {
+    struct Exchange {
+        HttpReply first;
+        HttpReply again;  // the same code once more, at the other server
+    };
+    // The page from one server, its form to another, the code exchanged at the first.
+    const auto browserSignIn = [&](int page, int form, const QList<QPair<QString, QString>>& choice) {
         const BrowserSignIn run;
-        const HttpReply page = http.get(run.authorizationUrl(endpointsOf(i)));
-        EXPECT_EQ(page.status, 200);
-        QList<QPair<QString, QString>> form{{"request", requestIdOf(page.body)}};
-        form.append(choice);
-        const HttpReply chosen = http.postForm(endpointsOf(i).authorizationEndpoint, form);
+        const HttpReply shown = http.get(run.authorizationUrl(endpointsOf(page)));
+        EXPECT_EQ(shown.status, 200);
+        QList<QPair<QString, QString>> fields{{"request", requestIdOf(shown.body)}};
+        fields.append(choice);
+        const HttpReply chosen = http.postForm(endpointsOf(form).authorizationEndpoint, fields);
         EXPECT_EQ(chosen.status, 303) << chosen.body.toStdString();
-        const HttpReply exchanged = http.postForm(endpointsOf(i).tokenEndpoint, {{"grant_type", "authorization_code"},
-                                                                                 {"code", queryValue(chosen.location(), "code")},
-                                                                                 {"client_id", google.audience},
-                                                                                 {"redirect_uri", run.redirectUri},
-                                                                                 {"code_verifier", run.verifier}});
-        EXPECT_EQ(exchanged.status, 200) << exchanged.body.toStdString();
-        return exchanged.json().value("id_token").toString();
+        EXPECT_EQ(queryValue(chosen.location(), "state"), run.state);
+        const QList<QPair<QString, QString>> exchange{{"grant_type", "authorization_code"},
+                                                      {"code", queryValue(chosen.location(), "code")},
+                                                      {"client_id", google.audience},
+                                                      {"redirect_uri", run.redirectUri},
+                                                      {"code_verifier", run.verifier}};
+        const HttpReply first = http.postForm(endpointsOf(page).tokenEndpoint, exchange);
+        const HttpReply again = http.postForm(endpointsOf(1 - page).tokenEndpoint, exchange);
+        // The request was used up by its form, on every server.
+        EXPECT_EQ(http.postForm(endpointsOf(page).authorizationEndpoint, fields).status, 400);
+        return Exchange{first, again};
     };
 
-    const QString created = browserSignIn(0, {{"action", "create"}, {"name", "Jana"}, {"email", "jana@example.com"}});
-    const JsonReply first = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", created}});
+    const Exchange created = browserSignIn(0, 1, {{"action", "create"}, {"name", "Jana"}, {"email", "jana@example.com"}});
+    ASSERT_EQ(created.first.status, 200) << created.first.body.toStdString();
+    EXPECT_EQ(created.again.status, 400);
+    EXPECT_EQ(created.again.json().value("error").toString(), "invalid_grant");
+    const JsonReply first =
+        call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", created.first.json().value("id_token")}});
     ASSERT_EQ(first.status, 200);
     EXPECT_TRUE(first.body.value("isNewUser").toBool());
 
     const QString subject = QString::fromUtf8(db_->exec("SELECT subject FROM identity_accounts").text(0, 0));
-    const QString picked = browserSignIn(1, {{"action", "choose"}, {"account", subject}});
-    const JsonReply second = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", picked}}, {}, 1);
+    const Exchange picked = browserSignIn(1, 0, {{"action", "choose"}, {"account", subject}});
+    ASSERT_EQ(picked.first.status, 200);
+    const JsonReply second =
+        call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", picked.first.json().value("id_token")}}, {}, 1);
     ASSERT_EQ(second.status, 200);
     EXPECT_FALSE(second.body.value("isNewUser").toBool());
     EXPECT_EQ(second.uid(), first.uid());
@@ -347,4 +392,132 @@ TEST_F(TokenRoutesTest, aBrowserSignInAtEitherServersIdentityProviderEndsWithOne
     EXPECT_EQ(again.status, 400);
     EXPECT_EQ(countOf("identity_accounts"), 1);
     EXPECT_EQ(countOf("auth_accounts"), 1);
+    // Requests and codes are kept as digests only, and a used one is gone: the last page's is left.
+    EXPECT_EQ(countOf("identity_flows"), 1);
+    const QByteArray requestId = requestIdOf(page.body).toUtf8();
+    EXPECT_EQ(db_->exec("SELECT count(*) FROM identity_flows WHERE key_hash = sha256(convert_to($1, 'UTF8'))", {requestId})
+                  .integer(0, 0),
+              1);
+    EXPECT_EQ(db_->exec("SELECT count(*) FROM identity_flows WHERE position(convert_to($1, 'UTF8') in key_hash) > 0 "
+                        "OR position($1 in payload) > 0",
+                        {requestId})
+                  .integer(0, 0),
+              0);
+}
+
+TEST_F(TokenRoutesTest, anOwnerAccountIsKnownByItsVerifiedAddressOnEveryServer)
+{
+    const JsonReply owner = signIn("100", "Owner@Example.com");
+    const JsonReply climber = signIn("200", "climber@example.com");
+    ASSERT_EQ(owner.status, 200);
+    ASSERT_EQ(climber.status, 200);
+    // The first server proved the owner's token; the second reads the account.
+    ASSERT_EQ(accounts_[0]->verifiedUid(owner.text("idToken")), owner.uid());
+    const struct {
+        const char* who;
+        QString uid;
+        bool owner;
+    } cases[] = {{"the owner", owner.uid(), true}, {"a climber", climber.uid(), false}, {"nobody", "nobody", false}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(accounts_[0]->isOwnerAccount(each.uid), each.owner) << each.who;
+        EXPECT_EQ(accounts_[1]->isOwnerAccount(each.uid), each.owner) << each.who;
+    }
+    // An address the provider did not verify makes no owner.
+    const QString unverified = crypto::signJwt(QJsonObject{{"iss", google.issuer},
+                                                           {"aud", google.audience},
+                                                           {"sub", "300"},
+                                                           {"email", "owner2@example.com"},
+                                                           {"email_verified", false},
+                                                           {"iat", crypto::jwtTime(clock_.now())},
+                                                           {"exp", crypto::jwtTime(clock_.now()) + 600}},
+                                               google.key);
+    const JsonReply claimed = call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", unverified}});
+    ASSERT_EQ(claimed.status, 200);
+    EXPECT_FALSE(accounts_[1]->isOwnerAccount(claimed.uid()));
+}
+
+namespace {
+
+class RemoteAuthEngineTest : public TokenRoutesTest {
+protected:
+    std::unique_ptr<auth::RemoteAuthEngine> appOn(int server, const QString& folder = "app")
+    {
+        return auth::RemoteAuthEngine::open(auth::RemoteAuthOptions{servers_[server].baseUrl(), folder_.filePath(folder)});
+    }
+};
+
+}  // namespace
+
+TEST_F(RemoteAuthEngineTest, theAppSignsInThroughTheServerAndKeepsItsSessionAcrossARestart)
+{
+    auto app = appOn(0);
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(app->restoreSession());
+    const auth::SignInResult signedIn = awaitTask(app->signInWithCredential(google.credential("100", "jana@example.com")));
+    EXPECT_TRUE(signedIn.isNewUser);
+    const QString uid = signedIn.user.uid;
+    const auth::UserRecord renamed = awaitTask(app->updateProfile(uid, auth::ProfileUpdate{true, "Jana N.", true, std::nullopt}));
+    EXPECT_EQ(renamed.displayName, "Jana N.");
+    const auth::IdToken token = awaitTask(app->idToken(uid, false));
+    EXPECT_EQ(accounts_[1]->verifiedUid(token.token), uid);
+    EXPECT_EQ(token.signInProvider, "google.com");
+    EXPECT_EQ(token.expirationTime, clock_.now().addSecs(3600));
+
+    // A restart, against the other server: the kept session signs in without a credential.
+    app.reset();
+    auto restarted = appOn(1);
+    const auto restored = restarted->restoreSession();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->displayName, "Jana N.");
+    clock_.advance(std::chrono::minutes(2));
+    const auth::IdToken fresh = awaitTask(restarted->idToken(uid, false));
+    EXPECT_NE(fresh.token, token.token);
+    EXPECT_EQ(accounts_[0]->verifiedUid(fresh.token), uid);
+    EXPECT_EQ(awaitTask(restarted->reload(uid)).displayName, "Jana N.");
+    EXPECT_TRUE(fs::isOwnerOnly(folder_.filePath("app/remote-session.json")));
+
+    awaitTask(restarted->signOut());
+    EXPECT_FALSE(restarted->restoreSession());
+    EXPECT_FALSE(appOn(1)->restoreSession());
+    EXPECT_EQ(countOf("auth_refresh_tokens"), 0);
+    EXPECT_EQ(authErrorCode([&] { awaitTask(restarted->idToken(uid, false)); }), auth::codes::kUserTokenExpired);
+}
+
+TEST_F(RemoteAuthEngineTest, theServersFailuresReachTheAppWithTheirCodes)
+{
+    auto jana = appOn(0, "jana");
+    const QString uid = awaitTask(jana->signInWithCredential(google.credential("100", "jana@example.com"))).user.uid;
+
+    TestProvider stranger = google;
+    stranger.key = crypto::randomBytes(32);
+    auto other = appOn(1, "other");
+    EXPECT_EQ(authErrorCode([&] { awaitTask(other->signInWithCredential(stranger.credential("100"))); }),
+              auth::codes::kInvalidCredential);
+    try {
+        awaitTask(other->signInWithCredential(google.credential("200", "JANA@example.com")));
+        ADD_FAILURE() << "a second account took the address";
+    } catch (const auth::AuthException& e) {
+        EXPECT_EQ(e.code(), auth::codes::kAccountExistsWithDifferentCredential);
+        EXPECT_EQ(e.email(), "JANA@example.com");
+    }
+    EXPECT_FALSE(other->restoreSession());
+
+    clock_.advance(std::chrono::minutes(6));
+    EXPECT_EQ(authErrorCode([&] { awaitTask(jana->deleteUser(uid)); }), auth::codes::kRequiresRecentLogin);
+    EXPECT_TRUE(jana->restoreSession());
+    awaitTask(jana->reauthenticate(uid, google.credential("100", "jana@example.com")));
+    awaitTask(jana->deleteUser(uid));
+    EXPECT_FALSE(jana->restoreSession());
+    EXPECT_EQ(countOf("auth_accounts"), 0);
+
+    // Nobody listening: the call fails as a network failure, not as the server's refusal.
+    const quint16 closedPort = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }();
+    auto offline = auth::RemoteAuthEngine::open(
+        auth::RemoteAuthOptions{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), folder_.filePath("offline")});
+    EXPECT_EQ(authErrorCode([&] { awaitTask(offline->signInWithCredential(google.credential("100"))); }),
+              auth::codes::kNetworkRequestFailed);
 }

@@ -90,6 +90,57 @@ TEST_F(FaultTest, aMalformedFrameClosesOnlyThatClient)
     EXPECT_EQ(steady.engine->connectionCount(), 1);
 }
 
+TEST_F(FaultTest, requestsAClientWouldRefuseAreRefusedByTheServerTooAndTheConnectionStays)
+{
+    RawChannel raw(server_->url());
+    ASSERT_TRUE(raw.hello(testTokenFor(QStringLiteral("raw"))));
+    const auto queryWith = [](const QCborMap& extra) {
+        QCborMap query{{QStringLiteral("collection"), QStringLiteral("walls")}};
+        for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) query.insert(it.key(), it.value());
+        return QCborMap{{wire::key::query, query}};
+    };
+    const auto filter = [](int op, const QCborValue& value) {
+        return QCborMap{{QStringLiteral("filters"), QCborArray{QCborArray{QCborArray{"g"}, op, value}}}};
+    };
+    const auto commitOf = [](std::vector<firestore::Write> writes) {
+        return QCborMap{{wire::key::writes, wire::encodeWrites(writes)}};
+    };
+    std::vector<firestore::Write> tooMany(501, firestore::Write::set("walls/w", ValueMap{{"n", 1}}));
+    struct Case {
+        const char* name;
+        QString op;
+        QCborMap fields;
+    };
+    const std::vector<Case> cases{
+        {"an empty 'in' list", wire::op::query, queryWith(filter(static_cast<int>(firestore::FilterOperator::In), QCborArray{}))},
+        {"a transform as a filter's value", wire::op::query,
+         queryWith(filter(0, wire::encodeValue(FieldValue::serverTimestamp())))},
+        {"a limit of zero", wire::op::count, queryWith(QCborMap{{QStringLiteral("limit"), 0}})},
+        {"limitToLast without an ordering", wire::op::query,
+         queryWith(QCborMap{{QStringLiteral("limit"), 2}, {QStringLiteral("limitToLast"), true}})},
+        {"a cursor with a value past the orderings", wire::op::query,
+         queryWith(QCborMap{{QStringLiteral("startAt"), QCborArray{QCborArray{1, 2}, true}}})},
+        {"a document id cursor outside the query", wire::op::query,
+         queryWith(QCborMap{{QStringLiteral("startAt"),
+                             QCborArray{QCborArray{wire::encodeValue(firestore::DocumentPathValue{"users/u"})}, true}}})},
+        {"a collection's path as a document", wire::op::get, QCborMap{{wire::key::path, QStringLiteral("walls")}}},
+        {"a path that climbs out", wire::op::get, QCborMap{{wire::key::path, QStringLiteral("walls/../users/x")}}},
+        {"a transform inside a list", wire::op::commit,
+         commitOf({firestore::Write::set("walls/w", ValueMap{{"l", firestore::ValueList{FieldValue::serverTimestamp()}}})})},
+        {"a write to a collection", wire::op::commit, commitOf({firestore::Write::remove("walls")})},
+        {"501 writes in one commit", wire::op::commit, commitOf(tooMany)},
+    };
+    std::int64_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QCborMap reply = raw.request(id++, c.op, c.fields);
+        ASSERT_TRUE(reply.contains(wire::key::error));
+        EXPECT_EQ(wire::decodeError(reply.value(wire::key::error)).code(), firestore::ErrorCode::InvalidArgument);
+    }
+    EXPECT_FALSE(raw.closeCode.has_value());
+    EXPECT_FALSE(stored("walls/w").has_value());
+}
+
 TEST_F(FaultTest, aClientThatNeverReadsIsCutOffPastTheBound)
 {
     WireClient writer = client(QStringLiteral("writer"));

@@ -119,5 +119,55 @@ TEST_F(SessionRulesTest, theRulesRefuseAnotherUserOverTheWireAndNothingIsWritten
     EXPECT_FALSE(intruder->isReady());
 }
 
+// Tokens "token:<uid>#<n>" name the uid before "#"; revoked ones verify no longer.
+struct SessionRevocations {
+    std::shared_ptr<QSet<QString>> revoked = std::make_shared<QSet<QString>>();
+
+    SessionOptions options() const
+    {
+        SessionOptions options;
+        options.idleTimeout = std::chrono::seconds(90);
+        options.verifyIdToken = [revoked = revoked](const QString& token) -> std::optional<QString> {
+            if (revoked->contains(token)) return std::nullopt;
+            const auto uid = verifyTestToken(token);
+            if (!uid) return std::nullopt;
+            return uid->section(QLatin1Char('#'), 0, 0);
+        };
+        return options;
+    }
+};
+
+class SessionTokenTest : public WireTest {
+protected:
+    SessionTokenTest() : WireTest(sessionOwnProfileRules(), revocations_.options()) {}
+    static inline SessionRevocations revocations_;
+};
+
+TEST_F(SessionTokenTest, aTokenThatStopsVerifyingSignsTheSessionOutUntilAFreshOneComes)
+{
+    revocations_.revoked->clear();
+    WireClient alice = client(QStringLiteral("alice#1"));
+    awaitTask(alice.db.doc("users/alice").set(ValueMap{{"name", "Alice"}}));
+    Recorder<DocumentSnapshot> own(alice.db.doc("users/alice").snapshots());
+    ASSERT_TRUE(own.waitFor(1));
+
+    // Within the check's interval nothing changes; at the next check the session signs out.
+    revocations_.revoked->insert(testTokenFor(QStringLiteral("alice#1")));
+    clock_.advance(std::chrono::seconds(29));
+    drainEvents();
+    EXPECT_FALSE(own.done);
+    clock_.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(runUntil([&] { return own.done; }));
+    ASSERT_EQ(own.errors.size(), 1u);
+    EXPECT_EQ(codeOf(own.errors.front()), ErrorCode::PermissionDenied);
+    EXPECT_EQ(codeOf([&] { awaitTask(alice.db.doc("users/alice").update(ValueMap{{"name", "Eve"}})); }),
+              ErrorCode::PermissionDenied);
+
+    alice.engine->setIdToken(testTokenFor(QStringLiteral("alice#2")));
+    awaitTask(alice.db.doc("users/alice").update(ValueMap{{"name", "Alice again"}}));
+    EXPECT_EQ(stored("users/alice"), (ValueMap{{"name", "Alice again"}}));
+    EXPECT_EQ(server_->hub().sessionCount(), 1u);
+}
+
 }  // namespace
 }  // namespace vrex::server::testing

@@ -44,7 +44,15 @@ CREATE TABLE IF NOT EXISTS identity_accounts (
     email text NOT NULL,
     created_at bigint NOT NULL
 );
-CREATE UNIQUE INDEX IF NOT EXISTS identity_accounts_email ON identity_accounts (lower(email))
+CREATE UNIQUE INDEX IF NOT EXISTS identity_accounts_email ON identity_accounts (lower(email));
+CREATE TABLE IF NOT EXISTS identity_flows (
+    kind smallint NOT NULL,
+    key_hash bytea NOT NULL,
+    payload text NOT NULL,
+    expires_at bigint NOT NULL,
+    PRIMARY KEY (kind, key_hash)
+);
+CREATE INDEX IF NOT EXISTS identity_flows_by_expiry ON identity_flows (kind, expires_at)
 )sql"};
 }
 

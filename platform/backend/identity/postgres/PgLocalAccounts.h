@@ -8,7 +8,8 @@
 
 namespace vrex::backend {
 
-// The identity provider's tables: its people, one per e-mail address regardless of case.
+// The identity provider's tables: its people, one per e-mail address regardless of case, and its
+// pending requests and codes (`PgSignInFlows`).
 postgres::PgSchemaPart identitySchemaPart();
 
 // The identity provider's people in PostgreSQL, shared by every server process. Each call reads

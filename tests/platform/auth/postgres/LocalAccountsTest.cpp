@@ -1,5 +1,7 @@
 #include "platform/backend/identity/JsonLocalAccounts.h"
+#include "platform/backend/identity/SignInFlows.h"
 #include "platform/backend/identity/postgres/PgLocalAccounts.h"
+#include "platform/backend/identity/postgres/PgSignInFlows.h"
 #include "tests/platform/auth/postgres/AccountsDatabase.h"
 #include "tests/support/AwaitTask.h"
 
@@ -76,4 +78,67 @@ TEST_P(LocalAccountsContractTest, anAddressTakenInOtherLettersMakesNoSecondPerso
 INSTANTIATE_TEST_SUITE_P(Stores, LocalAccountsContractTest, ::testing::Values(PeopleKind::json, PeopleKind::postgres),
                          [](const ::testing::TestParamInfo<PeopleKind>& info) {
                              return info.param == PeopleKind::json ? std::string("json") : std::string("postgres");
+                         });
+
+namespace {
+
+class SignInFlowsContractTest : public AccountsDatabaseTest, public ::testing::WithParamInterface<PeopleKind> {
+protected:
+    void SetUp() override
+    {
+        AccountsDatabaseTest::SetUp();
+        if (IsSkipped()) return;
+        if (GetParam() == PeopleKind::postgres) {
+            flows_ = std::make_shared<backend::PgSignInFlows>(connection());
+            other_ = std::make_shared<backend::PgSignInFlows>(connection());
+        } else {
+            flows_ = other_ = std::make_shared<backend::MemorySignInFlows>();
+        }
+    }
+
+    QDateTime in(std::chrono::minutes minutes) const { return clock_.now().addSecs(minutes.count() * 60); }
+
+    std::shared_ptr<backend::SignInFlows> flows_;
+    std::shared_ptr<backend::SignInFlows> other_;  // another server's, where there are several
+};
+
+using Kind = backend::SignInFlows::Kind;
+
+}  // namespace
+
+TEST_P(SignInFlowsContractTest, anEntryIsFoundUntilItsTimeAndTakenOnceByAnyServer)
+{
+    awaitTask(flows_->put(Kind::request, "r1", "request one", in(std::chrono::minutes(10)), 64));
+    awaitTask(flows_->put(Kind::code, "c1", "code one", in(std::chrono::minutes(5)), 64));
+    awaitTask(flows_->put(Kind::code, "c2", "code two", in(std::chrono::minutes(5)), 64));
+
+    EXPECT_EQ(awaitTask(other_->find(Kind::request, "r1")), QByteArray("request one"));
+    EXPECT_EQ(awaitTask(other_->find(Kind::request, "r1")), QByteArray("request one"));  // a look keeps it
+    EXPECT_FALSE(awaitTask(other_->find(Kind::code, "r1")));                             // kinds apart
+    EXPECT_EQ(awaitTask(other_->take(Kind::code, "c1")), QByteArray("code one"));
+    EXPECT_FALSE(awaitTask(flows_->take(Kind::code, "c1")));
+    EXPECT_FALSE(awaitTask(flows_->find(Kind::code, "c1")));
+
+    clock_.advance(std::chrono::minutes(6));
+    EXPECT_FALSE(awaitTask(flows_->take(Kind::code, "c2")));
+    EXPECT_TRUE(awaitTask(flows_->find(Kind::request, "r1")));
+    clock_.advance(std::chrono::minutes(5));
+    EXPECT_FALSE(awaitTask(other_->find(Kind::request, "r1")));
+}
+
+TEST_P(SignInFlowsContractTest, atTheLimitTheEntriesThatExpireSoonestGiveWay)
+{
+    for (int i = 1; i <= 3; ++i) {
+        awaitTask(flows_->put(Kind::request, QStringLiteral("r%1").arg(i), "x", in(std::chrono::minutes(i)), 3));
+    }
+    awaitTask(flows_->put(Kind::code, "c", "x", in(std::chrono::minutes(1)), 3));
+    awaitTask(other_->put(Kind::request, "r4", "x", in(std::chrono::minutes(4)), 3));
+    EXPECT_FALSE(awaitTask(flows_->find(Kind::request, "r1")));
+    for (const char* kept : {"r2", "r3", "r4"}) EXPECT_TRUE(awaitTask(flows_->find(Kind::request, kept))) << kept;
+    EXPECT_TRUE(awaitTask(flows_->find(Kind::code, "c")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SignInFlowsContractTest, ::testing::Values(PeopleKind::json, PeopleKind::postgres),
+                         [](const ::testing::TestParamInfo<PeopleKind>& info) {
+                             return info.param == PeopleKind::json ? std::string("memory") : std::string("postgres");
                          });

@@ -1,8 +1,8 @@
-#include "server/auth/UserRecordJson.h"
+#include "platform/auth/UserRecordJson.h"
 
 #include <QJsonArray>
 
-namespace vrex::server {
+namespace vrex::auth {
 
 namespace {
 
@@ -32,10 +32,10 @@ std::optional<QDateTime> userTimeOf(const QJsonObject& json, const char* key)
 
 }  // namespace
 
-QJsonObject userRecordToJson(const auth::UserRecord& user)
+QJsonObject userRecordToJson(const UserRecord& user)
 {
     QJsonArray providers;
-    for (const auth::UserInfo& info : user.providerData) {
+    for (const UserInfo& info : user.providerData) {
         QJsonObject provider{{QStringLiteral("providerId"), info.providerId}, {QStringLiteral("uid"), info.uid}};
         putUserText(provider, "email", info.email);
         putUserText(provider, "displayName", info.displayName);
@@ -53,9 +53,9 @@ QJsonObject userRecordToJson(const auth::UserRecord& user)
     return json;
 }
 
-std::optional<auth::UserRecord> userRecordFromJson(const QJsonObject& json)
+std::optional<UserRecord> userRecordFromJson(const QJsonObject& json)
 {
-    auth::UserRecord user;
+    UserRecord user;
     user.uid = json.value(QStringLiteral("uid")).toString();
     if (user.uid.isEmpty()) return std::nullopt;
     user.email = userTextOf(json, "email");
@@ -66,7 +66,7 @@ std::optional<auth::UserRecord> userRecordFromJson(const QJsonObject& json)
     user.metadata.lastSignInTime = userTimeOf(json, "lastSignInTime");
     for (const QJsonValue& value : json.value(QStringLiteral("providerData")).toArray()) {
         const QJsonObject provider = value.toObject();
-        user.providerData.append(auth::UserInfo{provider.value(QStringLiteral("providerId")).toString(),
+        user.providerData.append(UserInfo{provider.value(QStringLiteral("providerId")).toString(),
                                                 provider.value(QStringLiteral("uid")).toString(),
                                                 userTextOf(provider, "email"), userTextOf(provider, "displayName"),
                                                 userTextOf(provider, "photoURL")});
@@ -74,4 +74,4 @@ std::optional<auth::UserRecord> userRecordFromJson(const QJsonObject& json)
     return user;
 }
 
-}  // namespace vrex::server
+}  // namespace vrex::auth

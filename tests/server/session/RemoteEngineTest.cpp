@@ -1,0 +1,137 @@
+#include "platform/firestore/remote/RemoteEngine.h"
+#include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/server/session/WireHarness.h"
+
+#include <QWebSocketServer>
+
+#include <gtest/gtest.h>
+
+namespace vrex::server::testing {
+namespace {
+
+using firestore::ErrorCode;
+using firestore::FirestoreException;
+using firestore::Source;
+using firestore::ValueMap;
+using firestore::testing::codeOf;
+using vrex::testing::awaitTask;
+using vrex::testing::runUntil;
+
+// A WebSocket server that takes connections and never says a word.
+class SilentServer {
+public:
+    SilentServer() : server_(QStringLiteral("silent"), QWebSocketServer::NonSecureMode)
+    {
+        QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
+            while (QWebSocket* socket = server_.nextPendingConnection()) sockets_.emplace_back(socket);
+        });
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    }
+    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/channel").arg(server_.serverPort())); }
+    std::size_t connections() const { return sockets_.size(); }
+
+private:
+    QWebSocketServer server_;
+    std::vector<std::unique_ptr<QWebSocket>> sockets_;
+};
+
+TEST(RemoteEngineTest, requestsTimeOutOnTheAppsClockAndCacheReadsAreHonestlyUnavailable)
+{
+    clock::ManualClock clock;
+    clock::ScopedClock scoped(clock);
+    SilentServer silent;
+    firestore::remote::RemoteOptions options;
+    options.url = silent.url();
+    options.requestTimeout = std::chrono::seconds(10);
+    auto engine = firestore::remote::RemoteEngine::create(options);
+    firestore::Firestore db(engine);
+    ASSERT_TRUE(runUntil([&] { return silent.connections() == 1; }));
+
+    auto read = db.doc("walls/w1").get();
+    auto write = db.doc("walls/w1").set(ValueMap{{"n", 1}});
+    clock.advance(std::chrono::seconds(9));
+    vrex::testing::drainEvents();
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(read)); }), ErrorCode::DeadlineExceeded);
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(write)); }), ErrorCode::DeadlineExceeded);
+    EXPECT_FALSE(engine->isReady());
+
+    // No cache yet: a cache read says so instead of pretending.
+    const firestore::GetOptions fromCache{Source::Cache};
+    EXPECT_EQ(codeOf([&] { awaitTask(db.doc("walls/w1").get(fromCache)); }), ErrorCode::Unavailable);
+    EXPECT_EQ(codeOf([&] { awaitTask(db.collection("walls").get(fromCache)); }), ErrorCode::Unavailable);
+
+    // Offline every request answers "unavailable" at once, and nothing reconnects meanwhile.
+    awaitTask(db.disableNetwork());
+    EXPECT_EQ(codeOf([&] { awaitTask(db.doc("walls/w1").get()); }), ErrorCode::Unavailable);
+    EXPECT_EQ(codeOf([&] { awaitTask(db.doc("walls/w1").set(ValueMap{{"n", 2}})); }), ErrorCode::Unavailable);
+    clock.advance(std::chrono::minutes(5));
+    vrex::testing::drainEvents();
+    EXPECT_EQ(silent.connections(), 1u);
+    awaitTask(db.enableNetwork());
+    ASSERT_TRUE(runUntil([&] { return silent.connections() == 2; }));
+}
+
+TEST(RemoteEngineTest, aLostServerIsRetriedAtGrowingIntervalsOnTheAppsClock)
+{
+    clock::ManualClock clock;
+    clock::ScopedClock scoped(clock);
+    auto silent = std::make_unique<SilentServer>();
+    firestore::remote::RemoteOptions options;
+    options.url = silent->url();
+    options.reconnectDelay = std::chrono::seconds(1);
+    options.maxReconnectDelay = std::chrono::seconds(4);
+    auto engine = firestore::remote::RemoteEngine::create(options);
+    ASSERT_TRUE(runUntil([&] { return silent->connections() == 1; }));
+    silent.reset();  // the server goes away: the engine tries once at once, then waits
+
+    ASSERT_TRUE(runUntil([&] { return engine->connectionCount() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return clock.pendingTimers() > 0; }));
+    const auto attemptsAfter = [&](std::chrono::milliseconds wait) {
+        clock.advance(wait);
+        runUntil([&] { return clock.pendingTimers() > 0; });
+        return engine->connectionCount();
+    };
+    EXPECT_EQ(attemptsAfter(std::chrono::milliseconds(999)), 2);
+    EXPECT_EQ(attemptsAfter(std::chrono::milliseconds(1)), 3);   // after 1 s
+    EXPECT_EQ(attemptsAfter(std::chrono::milliseconds(1999)), 3);
+    EXPECT_EQ(attemptsAfter(std::chrono::milliseconds(1)), 4);   // after 2 s more
+    EXPECT_EQ(attemptsAfter(std::chrono::seconds(4)), 5);        // then at most 4 s
+    EXPECT_EQ(attemptsAfter(std::chrono::seconds(4)), 6);
+}
+
+TEST(RemoteEngineTest, aServerOfAnotherProtocolIsNotAskedAgain)
+{
+    clock::ManualClock clock;
+    clock::ScopedClock scoped(clock);
+    QWebSocketServer server(QStringLiteral("newer"), QWebSocketServer::NonSecureMode);
+    int accepted = 0;
+    QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&] {
+        while (QWebSocket* socket = server.nextPendingConnection()) {
+            ++accepted;
+            socket->close(static_cast<QWebSocketProtocol::CloseCode>(firestore::wire::CloseCode::UnsupportedProtocol));
+            socket->deleteLater();
+        }
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    firestore::remote::RemoteOptions options;
+    options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/channel").arg(server.serverPort()));
+    auto engine = firestore::remote::RemoteEngine::create(options);
+    firestore::Firestore db(engine);
+    ASSERT_TRUE(runUntil([&] { return accepted == 1 && engine->connectionCount() == 1 && !engine->isReady(); }));
+    ASSERT_TRUE(runUntil([&] {
+        try {
+            awaitTask(db.doc("walls/w1").get());
+        } catch (const FirestoreException& e) {
+            return e.code() == ErrorCode::FailedPrecondition;
+        }
+        return false;
+    }));
+    clock.advance(std::chrono::minutes(10));
+    vrex::testing::drainEvents();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(engine->connectionCount(), 1);
+}
+
+}  // namespace
+}  // namespace vrex::server::testing
