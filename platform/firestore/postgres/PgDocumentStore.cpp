@@ -516,9 +516,6 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
 
 int PgDocumentStore::runJobs(embedded::EmbeddedBackend& backend)
 {
-    // Most commits record no job: one look outside a transaction spares the claim's three round
-    // trips then. A job recorded after the look comes with a notification of its own.
-    if (exec("SELECT EXISTS (SELECT 1 FROM document_jobs)", {}).text(0, 0) != "t") return 0;
     int ran = 0;
     for (;;) {
         exec("BEGIN", {});

@@ -106,14 +106,7 @@ void SharedDocumentFeed::startListening()
 
 void SharedDocumentFeed::poke()
 {
-    // A queued catch-up reads every change past the last one seen, so it covers each notification
-    // that comes before it starts: a burst of commits costs the database thread one run, not one
-    // per commit. The mark is cleared as the run starts, so a later notification queues another.
-    if (pokeQueued_->exchange(true)) return;
-    backend_->handOver([queued = pokeQueued_](embedded::EmbeddedBackend& backend) {
-        queued->store(false);
-        catchUpAndRunJobs(backend);
-    });
+    backend_->handOver(catchUpAndRunJobs);
 }
 
 void SharedDocumentFeed::heard(const QByteArray& payload)

@@ -60,8 +60,6 @@ private:
     vrex::postgres::PgListener* listener_ = nullptr;  // on thread_, a child of context_
     std::atomic<bool> listening_{false};
     clock::TimerHandle sweep_;
-    // A catch-up is handed to the database thread and has not started yet.
-    std::shared_ptr<std::atomic<bool>> pokeQueued_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace vrex::firestore::postgres
