@@ -292,7 +292,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            // With repetitions, the median stands for the figure.
+            const bool figure = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (!figure || run.error_occurred) continue;
             times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
             unit_[run.run_name.function_name] = benchmark::GetTimeUnitString(run.time_unit);
         }
