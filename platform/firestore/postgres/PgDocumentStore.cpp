@@ -514,6 +514,12 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
     }
 }
 
+void PgDocumentStore::forgetOldChanges(std::int64_t keep)
+{
+    const std::int64_t before = lastVersion() - keep;
+    if (before > 0) exec("DELETE FROM document_changes WHERE version <= $1", {before});
+}
+
 int PgDocumentStore::runJobs(embedded::EmbeddedBackend& backend)
 {
     int ran = 0;

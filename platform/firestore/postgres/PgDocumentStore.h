@@ -66,6 +66,10 @@ public:
     // to the next one and nothing of it behind. A job that throws is logged and its writes undone.
     // Answers how many jobs ran.
     int runJobs(embedded::EmbeddedBackend& backend);
+    // The changed paths of commits older than the last `keep` are what no server still catching
+    // up needs: they leave the table.
+    void forgetOldChanges(std::int64_t keep = kKeptChanges);
+    static constexpr std::int64_t kKeptChanges = 1'000'000;
 
 private:
     class PgCommit;

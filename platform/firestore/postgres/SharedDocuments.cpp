@@ -22,6 +22,7 @@ void catchUpAndRunJobs(embedded::EmbeddedBackend& backend)
     PgDocumentStore& store = sharedStoreOf(backend);
     store.catchUp(backend);
     store.runJobs(backend);
+    store.forgetOldChanges();
 }
 
 }  // namespace

@@ -218,4 +218,18 @@ TEST_F(SharedStoreTest, aServerLeftByItsDatabaseAnswersUnavailableAndRecoversByI
     subscription.cancel();
 }
 
+TEST_F(SharedStoreTest, onlyTheNewestChangesAreKeptForServersCatchingUp)
+{
+    Server& a = startServer();
+    for (int i = 0; i < 5; ++i) awaitTask(a.db.doc(QStringLiteral("items/%1").arg(i)).set({{"n", i}}));
+    a.backend->handOver([](EmbeddedBackend& backend) {
+        static_cast<postgres::PgDocumentStore&>(backend.documentStore()).forgetOldChanges(2);
+    });
+    drainEvents();
+    const auto versions = admin_->exec("SELECT version FROM document_changes ORDER BY version");
+    ASSERT_EQ(versions.rows(), 2);
+    EXPECT_EQ(versions.integer(0, 0), 4);
+    EXPECT_EQ(versions.integer(1, 0), 5);
+}
+
 }  // namespace
