@@ -12,6 +12,8 @@ namespace {
 
 // libpq's type numbers for the parameters that carry a type (pg_type.oid).
 constexpr Oid kPgInt8Oid = 20;
+// Statements prepared per connection at most; past it, statements are sent with their text each time.
+constexpr qsizetype kPgMaxPreparedStatements = 256;
 constexpr Oid kPgByteaOid = 17;
 
 PgError connectionLostError(PGconn* connection, const char* fallback)
@@ -241,8 +243,25 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
             types[i] = kPgByteaOid;
         }
     }
-    PGresult* result = PQexecParams(connection_, sql.constData(), count, types.data(), values.data(), lengths.data(),
-                                    formats.data(), /*resultFormat=*/0);
+    if (count == 0) {
+        PGresult* result = PQexecParams(connection_, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        return PgResult(checkedPgResult(connection_, result));
+    }
+    // One name per text and parameter types: a parameter's type is part of the prepared statement.
+    QByteArray key = sql;
+    key.append('\0');
+    key.append(reinterpret_cast<const char*>(types.data()), static_cast<qsizetype>(types.size() * sizeof(Oid)));
+    auto found = prepared_.constFind(key);
+    if (found == prepared_.constEnd() && prepared_.size() < kPgMaxPreparedStatements) {
+        const QByteArray name = "vrex_" + QByteArray::number(prepared_.size());
+        PQclear(checkedPgResult(connection_, PQprepare(connection_, name.constData(), sql.constData(), count, types.data())));
+        found = prepared_.insert(key, name);
+    }
+    PGresult* result =
+        found != prepared_.constEnd()
+            ? PQexecPrepared(connection_, found->constData(), count, values.data(), lengths.data(), formats.data(), 0)
+            : PQexecParams(connection_, sql.constData(), count, types.data(), values.data(), lengths.data(),
+                           formats.data(), /*resultFormat=*/0);
     return PgResult(checkedPgResult(connection_, result));
 }
 
@@ -263,6 +282,8 @@ bool PgConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_O
 
 bool PgConnection::reconnect()
 {
+    // A new session on the server: what was prepared on the old one is gone.
+    prepared_.clear();
     PQreset(connection_);
     return PQstatus(connection_) == CONNECTION_OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <chrono>
@@ -146,6 +147,10 @@ private:
 
     PGconn* connection_;
     QString connectionString_;
+    // Statements with parameters, prepared once on this connection (parsed and planned by the
+    // server once, not at every call): the statement's text and its parameters' types, to the
+    // prepared statement's name. Bounded, since some statements are built per query.
+    QHash<QByteArray, QByteArray> prepared_;
 };
 
 }  // namespace vrex::postgres

@@ -55,14 +55,15 @@ protected:
         if (pg_ && !pg_->isRunning()) pg_->start();
     }
 
-    Server& startServer(const std::function<void(EmbeddedBackend&)>& registerJobs = {})
+    Server& startServer(const std::function<void(EmbeddedBackend&)>& registerJobs = {},
+                        std::chrono::milliseconds sweep = std::chrono::milliseconds(200))
     {
         auto server = std::make_unique<Server>();
         server->backend = postgres::openSharedBackend(database_, vrex::backend::rules::RuleTable::allowAll());
         if (registerJobs) registerJobs(*server->backend);
         // A short sweep: a server whose listening connection is still coming back finds the missed
         // commits at its next sweep.
-        server->feed = std::make_unique<postgres::SharedDocumentFeed>(server->backend, database_, std::chrono::milliseconds(200));
+        server->feed = std::make_unique<postgres::SharedDocumentFeed>(server->backend, database_, sweep);
         server->engine = EmbeddedEngine::create(server->backend);
         server->db = Firestore(server->engine);
         servers_.push_back(std::move(server));
@@ -106,6 +107,32 @@ TEST_F(SharedStoreTest, aListenerOnOneServerSeesWhatAnotherServerCommits)
     ASSERT_TRUE(runUntil([&] { return seen.back() == QStringList{"north"}; })) << seen.back().join(",").toStdString();
     awaitTask(b.db.doc("walls/north").remove());
     EXPECT_TRUE(runUntil([&] { return seen.back().isEmpty(); }));
+    subscription.cancel();
+}
+
+TEST_F(SharedStoreTest, aBurstOfCommitsOnAnotherServerReachesAListenerWholeWithoutASweep)
+{
+    // No sweep within the test: only the notifications bring the commits over, however many of
+    // them come while a catch-up is already waiting.
+    Server& a = startServer({}, std::chrono::hours(1));
+    Server& b = startServer({}, std::chrono::hours(1));
+    std::set<QString> seen;
+    bool first = false;
+    auto subscription = a.db.collection("ascents").snapshots().listen([&](const QuerySnapshot& snapshot) {
+        first = true;
+        seen.clear();
+        for (const auto& document : snapshot.docs()) {
+            const auto* n = document.get("n").getIf<std::int64_t>();
+            seen.insert(QStringLiteral("%1=%2").arg(document.id()).arg(n ? *n : -1));
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return first; }));
+    std::vector<QCoro::Task<void>> writes;
+    for (int i = 0; i < 60; ++i) writes.push_back(b.db.doc(QStringLiteral("ascents/a%1").arg(i % 20)).set({{"n", i}}));
+    for (auto& write : writes) awaitTask(std::move(write));
+    std::set<QString> last;
+    for (int i = 40; i < 60; ++i) last.insert(QStringLiteral("a%1=%2").arg(i % 20).arg(i));
+    EXPECT_TRUE(runUntil([&] { return seen == last; })) << seen.size();
     subscription.cancel();
 }
 

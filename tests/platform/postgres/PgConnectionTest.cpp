@@ -254,5 +254,41 @@ TEST_F(PgConnectionTest, ALostServerFailsAsConnectionLostUntilReconnected)
     EXPECT_EQ(countOf("kept"), 1);
 }
 
+TEST_F(PgConnectionTest, AStatementWithParametersIsPreparedOnceAndRunsOnAfterFailuresAndAReconnect)
+{
+    const QByteArray sql = "SELECT $1::bigint + 1";
+    const auto preparedCount = [&] {
+        return db_->exec("SELECT count(*) FROM pg_prepared_statements WHERE statement = $1", {sql}).integer(0, 0);
+    };
+    EXPECT_EQ(db_->exec(sql, {std::int64_t(41)}).integer(0, 0), 42);
+    EXPECT_EQ(db_->exec(sql, {std::int64_t(1)}).integer(0, 0), 2);
+    EXPECT_EQ(preparedCount(), 1);
+    // The same text with a text parameter is a statement of its own.
+    EXPECT_EQ(db_->exec(sql, {QByteArray("9")}).integer(0, 0), 10);
+    EXPECT_EQ(preparedCount(), 2);
+
+    // A failure inside a transaction leaves the statement usable once it has rolled back.
+    const QByteArray divide = "SELECT 10 / $1::bigint";
+    {
+        PgConnection::Transaction transaction(*db_);
+        EXPECT_EQ(db_->exec(divide, {std::int64_t(5)}).integer(0, 0), 2);
+        EXPECT_EQ(expectPgError([&] { db_->exec(divide, {std::int64_t(0)}); }).sqlState(), "22012");
+    }
+    EXPECT_EQ(db_->exec(divide, {std::int64_t(2)}).integer(0, 0), 5);
+
+    // More statements than are kept prepared all answer.
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray numbered = "SELECT $1::bigint + " + QByteArray::number(i);
+        ASSERT_EQ(db_->exec(numbered, {std::int64_t(1)}).integer(0, 0), 1 + i) << i;
+    }
+
+    // A new server session knows none of them: they are prepared again there.
+    pg_->stop();
+    pg_->start();
+    ASSERT_TRUE(db_->reconnect());
+    EXPECT_EQ(db_->exec(sql, {std::int64_t(41)}).integer(0, 0), 42);
+    EXPECT_EQ(preparedCount(), 1);
+}
+
 }  // namespace
 }  // namespace vrex::postgres::testing

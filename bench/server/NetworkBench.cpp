@@ -1,0 +1,366 @@
+// The shared backend through the server, as the app will meet it: a client engine (RemoteEngine)
+// on a loopback WebSocket to a session of the server, whose documents are in PostgreSQL. Beside
+// the embedded backend (SQLite, one process) on the same data: one commit acknowledged, a
+// 5,000-route wall's list (bound 3×), a listener's round trip from a write on another server
+// (bound 5×); the commits per second one PostgreSQL takes from 50 and 200 clients; and the memory a
+// server holds per connected client and per listener.
+//
+// Each figure runs in up to three forms:
+//   embedded   the app's own backend in process (the reference),
+//   session    the server's sessions in this process (a SessionHub on a QWebSocketServer),
+//   process    the server's sessions in a process of their own: this program started again with
+//              --serve-documents, so the server's work and the clients' do not share a thread.
+// After the run a table sets each figure beside the embedded one.
+#include "bench/firestore/EventLoopRun.h"
+#include "bench/server/NetworkBenchServer.h"
+#include "platform/backend/rules/AccessRules.h"
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "platform/firestore/postgres/PgDocumentStore.h"
+#include "platform/firestore/remote/RemoteEngine.h"
+#include "platform/postgres/PgConnection.h"
+#include "platform/postgres/PgSchema.h"
+#include "tests/support/PrivatePostgres.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace vrex::firestore;
+using vrex::bench::runEventsUntil;
+using vrex::bench::runTask;
+namespace netbench = vrex::bench::network;
+
+namespace {
+
+enum class NetVariant { embedded = 0, session = 1, process = 2 };
+
+const char* netVariantName(int variant)
+{
+    static const char* const names[] = {"embedded", "session", "process"};
+    return names[variant];
+}
+
+QString freshNetDatabase()
+{
+    QString whyNot;
+    const auto pg = vrex::testing::PrivatePostgres::shared(&whyNot);
+    if (!pg) throw std::runtime_error("PostgreSQL is unavailable: " + whyNot.toStdString());
+    const QString database = pg->createDatabase();
+    vrex::postgres::createSchema(*vrex::postgres::PgConnection::open(database), {postgres::documentSchema()});
+    return database;
+}
+
+// A server of either network form.
+class AnyServer {
+public:
+    AnyServer(NetVariant variant, const QString& database)
+    {
+        if (variant == NetVariant::session) {
+            inProcess_ = std::make_unique<netbench::ChannelServer>(database);
+        } else {
+            process_ = std::make_unique<netbench::ServerProcess>(database);
+        }
+    }
+    QUrl url() const { return inProcess_ ? inProcess_->url() : process_->url(); }
+    netbench::ServerProcess* process() const { return process_.get(); }
+
+private:
+    std::unique_ptr<netbench::ChannelServer> inProcess_;
+    std::unique_ptr<netbench::ServerProcess> process_;
+};
+
+// The documents of one form: `db` on the first server, `other` on the second (the same server for
+// the embedded backend), and more clients on demand.
+struct NetSetup {
+    NetVariant variant;
+    QTemporaryDir dir;
+    std::shared_ptr<embedded::EmbeddedBackend> backend;
+    std::vector<std::unique_ptr<AnyServer>> servers;
+    std::vector<std::shared_ptr<remote::RemoteEngine>> engines;
+    Firestore db;
+    Firestore other;
+
+    NetSetup(NetVariant v, int serverCount) : variant(v)
+    {
+        if (variant == NetVariant::embedded) {
+            backend = embedded::EmbeddedBackend::open(dir.filePath(QStringLiteral("bench.sqlite")),
+                                                      vrex::backend::rules::RuleTable::allowAll());
+            db = Firestore(embedded::EmbeddedEngine::create(backend));
+            other = Firestore(embedded::EmbeddedEngine::create(backend));
+            return;
+        }
+        const QString database = freshNetDatabase();
+        for (int i = 0; i < serverCount; ++i) servers.push_back(std::make_unique<AnyServer>(variant, database));
+        db = client(0, QStringLiteral("u0"));
+        other = client(serverCount - 1, QStringLiteral("u1"));
+    }
+
+    // A signed-in client of the server (a fresh engine of the embedded backend there).
+    Firestore client(int server, const QString& uid)
+    {
+        if (variant == NetVariant::embedded) return Firestore(embedded::EmbeddedEngine::create(backend));
+        auto engine = netbench::connectClient(servers[static_cast<std::size_t>(server)]->url(), uid);
+        engines.push_back(engine);
+        return Firestore(engine);
+    }
+
+    void fillWall(int routes)
+    {
+        for (int start = 0; start < routes; start += 400) {
+            auto batch = db.batch();
+            for (int i = start; i < std::min(routes, start + 400); ++i) {
+                batch.set(db.doc(QStringLiteral("walls/w1/routes/r%1").arg(i, 5, 10, QLatin1Char('0'))),
+                          {{"name", QStringLiteral("Route %1").arg(i)},
+                           {"grade", (i * 7) % 18},
+                           {"creatorId", QStringLiteral("u%1").arg(i % 10)},
+                           {"createdAt", Timestamp{1'700'000'000 + (i * 7919) % 100'000, 0}},
+                           {"tags", ValueList{"crimp", i % 2 ? "slab" : "overhang"}},
+                           {"points", ValueList{ValueMap{{"x", 0.25}, {"y", 0.5}, {"type", "start"}},
+                                                ValueMap{{"x", 0.75}, {"y", 0.1}, {"type", "top"}}}}});
+            }
+            runTask(batch.commit());
+        }
+    }
+};
+
+NetVariant netVariantOf(const benchmark::State& state)
+{
+    return static_cast<NetVariant>(state.range(0));
+}
+
+void netCommitAcknowledged(benchmark::State& state)
+{
+    NetSetup setup(netVariantOf(state), 1);
+    const auto doc = setup.db.doc(QStringLiteral("scorecards/s1"));
+    int round = 0;
+    for (auto _ : state) runTask(doc.set({{"round", ++round}, {"tops", round % 8}}));
+}
+
+void netWallList5000(benchmark::State& state)
+{
+    NetSetup setup(netVariantOf(state), 1);
+    setup.fillWall(5000);
+    const Query list = setup.db.collection(QStringLiteral("walls/w1/routes"));
+    std::size_t size = 0;
+    for (auto _ : state) size = runTask(list.get(GetOptions{Source::Server})).size();
+    if (size != 5000) state.SkipWithError("the list is not the whole wall");
+    state.counters["routes"] = static_cast<double>(size);
+}
+
+// From the write through the other server (the same one for the embedded backend) until the
+// listener on this one has the new value.
+void netListenerRoundTrip(benchmark::State& state)
+{
+    NetSetup setup(netVariantOf(state), 2);
+    const auto watched = setup.db.doc(QStringLiteral("competitions/c1/leaderboard/live"));
+    const auto written = setup.other.doc(QStringLiteral("competitions/c1/leaderboard/live"));
+    runTask(written.set({{"version", 0}}));
+    std::int64_t version = 0;
+    bool delivered = false;
+    auto subscription = watched.snapshots().listen([&](const DocumentSnapshot& snapshot) {
+        if (snapshot.get("version") == Value(version)) delivered = true;
+    });
+    runEventsUntil([&] { return delivered; });
+    for (auto _ : state) {
+        ++version;
+        delivered = false;
+        auto write = written.set({{"version", version}});
+        runEventsUntil([&] { return delivered; });
+        state.PauseTiming();
+        runTask(std::move(write));
+        state.ResumeTiming();
+    }
+    subscription.cancel();
+}
+
+// Every client with its next commit always under way, spread over the servers; each commit is
+// one document of the client's own. Arguments: form, clients, servers.
+void netSustainedCommits(benchmark::State& state)
+{
+    const int clientCount = static_cast<int>(state.range(1));
+    const int serverCount = static_cast<int>(state.range(2));
+    NetSetup setup(netVariantOf(state), serverCount);
+    std::vector<Firestore> clients;
+    for (int i = 0; i < clientCount; ++i) clients.push_back(setup.client(i % serverCount, QStringLiteral("c%1").arg(i)));
+
+    // A client's loop: commit, then the next, until told to stop; each counts its acknowledged ones.
+    std::int64_t acknowledged = 0;
+    int running = 0;
+    bool stopping = false;
+    std::vector<QCoro::Task<void>> loops;
+    auto loop = [&](Firestore client, int index) -> QCoro::Task<void> {
+        ++running;
+        const auto doc = client.doc(QStringLiteral("ascents/a%1").arg(index));
+        std::int64_t n = 0;
+        while (!stopping) {
+            // Made before the co_await: GCC mishandles braced lists inside one.
+            ValueMap data;
+            data.insert(QStringLiteral("n"), ++n);
+            data.insert(QStringLiteral("client"), index);
+            co_await doc.set(data);
+            ++acknowledged;
+        }
+        --running;
+    };
+    for (int i = 0; i < clientCount; ++i) loops.push_back(loop(clients[static_cast<std::size_t>(i)], i));
+    // Warm: every client has had one acknowledged.
+    runEventsUntil([&] { return acknowledged >= clientCount; });
+
+    std::int64_t counted = 0;
+    for (auto _ : state) {
+        const std::int64_t before = acknowledged;
+        // A slice of work: as many acknowledgements as there are clients.
+        runEventsUntil([&] { return acknowledged >= before + clientCount; });
+        counted += acknowledged - before;
+    }
+    stopping = true;
+    runEventsUntil([&] { return running == 0; });
+    state.counters["commits/s"] = benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kIsRate);
+    state.counters["clients"] = clientCount;
+    state.counters["servers"] = serverCount;
+}
+
+// One statement's round trip to the private PostgreSQL on its Unix socket: the unit of a commit's
+// time under the counter's lock (its read, its write, and the NOTIFY with the COMMIT).
+void netPgStatementRoundTrip(benchmark::State& state)
+{
+    const auto connection = vrex::postgres::PgConnection::open(freshNetDatabase());
+    for (auto _ : state) benchmark::DoNotOptimize(connection->exec("SELECT 1"));
+}
+
+// What one server process holds: its resident memory with 200 clients connected, then with five
+// listeners each (two documents, three queries), against the server with none. One pass.
+void netServerMemory(benchmark::State& state)
+{
+    constexpr int kClients = 200;
+    constexpr int kListenersEach = 5;
+    NetSetup setup(NetVariant::process, 1);
+    netbench::ServerProcess& server = *setup.servers.front()->process();
+    setup.fillWall(200);
+    runTask(setup.db.doc(QStringLiteral("competitions/c1/leaderboard/live")).set({{"version", 1}}));
+    for (int i = 0; i < kClients; ++i) {
+        runTask(setup.db.doc(QStringLiteral("users/c%1").arg(i)).set({{"name", QStringLiteral("Climber %1").arg(i)}}));
+        runTask(setup.db.doc(QStringLiteral("ascents/c%1-1").arg(i)).set({{"uid", QStringLiteral("c%1").arg(i)}, {"grade", i % 18}}));
+    }
+    std::vector<vrex::StreamSubscription> subscriptions;
+    for (auto _ : state) {
+        const qint64 idle = server.residentBytes();
+        std::vector<Firestore> clients;
+        for (int i = 0; i < kClients; ++i) clients.push_back(setup.client(0, QStringLiteral("c%1").arg(i)));
+        const qint64 connected = server.residentBytes();
+
+        int firstSnapshots = 0;
+        for (int i = 0; i < kClients; ++i) {
+            const Firestore& c = clients[static_cast<std::size_t>(i)];
+            const QString uid = QStringLiteral("c%1").arg(i);
+            auto onDoc = [&](const DocumentSnapshot&) { ++firstSnapshots; };
+            auto onQuery = [&](const QuerySnapshot&) { ++firstSnapshots; };
+            subscriptions.push_back(c.doc(QStringLiteral("competitions/c1/leaderboard/live")).snapshots().listen(onDoc));
+            subscriptions.push_back(c.doc(QStringLiteral("users/") + uid).snapshots().listen(onDoc));
+            subscriptions.push_back(c.collection(QStringLiteral("walls/w1/routes")).orderBy(QStringLiteral("name")).limit(20).snapshots().listen(onQuery));
+            subscriptions.push_back(c.collection(QStringLiteral("ascents")).where(QStringLiteral("uid"), FilterOperator::Equal, uid).snapshots().listen(onQuery));
+            subscriptions.push_back(c.collection(QStringLiteral("notifications/%1/items").arg(uid)).limit(50).snapshots().listen(onQuery));
+        }
+        // Every listener has had its first snapshot, so the server holds all it keeps for them.
+        runEventsUntil([&] { return firstSnapshots >= kClients * kListenersEach; });
+        const qint64 listening = server.residentBytes();
+
+        state.counters["idle MiB"] = static_cast<double>(idle) / (1024.0 * 1024.0);
+        state.counters["KiB/client"] = static_cast<double>(connected - idle) / kClients / 1024.0;
+        state.counters["KiB/listener"] = static_cast<double>(listening - connected) / (kClients * kListenersEach) / 1024.0;
+        for (auto& s : subscriptions) s.cancel();
+        subscriptions.clear();
+    }
+}
+
+// Prints the usual lines, then each figure beside its embedded one.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // With repetitions, the median stands for the figure.
+            const bool figure = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (!figure || run.error_occurred) continue;
+            times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+            unit_[run.run_name.function_name] = benchmark::GetTimeUnitString(run.time_unit);
+        }
+    }
+
+    void printTable() const
+    {
+        const struct {
+            const char* family;
+            const char* label;
+            double bound;
+        } figures[] = {
+            {"netCommitAcknowledged", "one commit acknowledged", 0},
+            {"netWallList5000", "5,000-route wall's list", 3},
+            {"netListenerRoundTrip", "listener round trip", 5},
+        };
+        std::printf("\n%-26s %-9s %12s %12s %8s %6s\n", "figure", "form", "time", "embedded", "ratio", "bound");
+        for (const auto& figure : figures) {
+            const auto family = times_.find(figure.family);
+            if (family == times_.end()) continue;
+            const auto embedded = family->second.find("variant:0");
+            for (int variant = 1; variant <= 2; ++variant) {
+                const auto found = family->second.find("variant:" + std::to_string(variant));
+                if (found == family->second.end() || embedded == family->second.end()) continue;
+                const std::string unit = unit_.at(figure.family);
+                const double ratio = found->second / embedded->second;
+                std::printf("%-26s %-9s %9.1f %-2s %9.1f %-2s %7.1fx %5s\n", figure.label, netVariantName(variant),
+                            found->second, unit.c_str(), embedded->second, unit.c_str(), ratio,
+                            figure.bound > 0 ? (ratio <= figure.bound ? "ok" : "OVER") : "-");
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> times_;
+    std::map<std::string, std::string> unit_;
+};
+
+}  // namespace
+
+BENCHMARK(netCommitAcknowledged)->ArgName("variant")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(netWallList5000)->ArgName("variant")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(netListenerRoundTrip)->ArgName("variant")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(netSustainedCommits)
+    ->ArgNames({"variant", "clients", "servers"})
+    ->Args({0, 50, 1})
+    ->Args({1, 50, 1})
+    ->Args({2, 50, 1})
+    ->Args({2, 200, 1})
+    ->Args({2, 200, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(netPgStatementRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(netServerMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == netbench::kServeFlag) return netbench::serveDocuments(QString::fromLocal8Bit(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTable();
+    benchmark::Shutdown();
+    return 0;
+}

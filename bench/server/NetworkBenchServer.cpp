@@ -1,0 +1,117 @@
+#include "bench/server/NetworkBenchServer.h"
+
+#include "bench/firestore/EventLoopRun.h"
+#include "platform/backend/rules/AccessRules.h"
+#include "platform/firestore/wire/WireMessages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QWebSocket>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace vrex::bench::network {
+
+namespace {
+
+std::optional<QString> netBenchTokenUid(const QString& token)
+{
+    if (!token.startsWith(QStringLiteral("token:")) || token.size() <= 6) return std::nullopt;
+    return token.mid(6);
+}
+
+}  // namespace
+
+ChannelServer::ChannelServer(const QString& database)
+    : backend_(firestore::postgres::openSharedBackend(database, backend::rules::RuleTable::allowAll())),
+      feed_(std::make_unique<firestore::postgres::SharedDocumentFeed>(backend_, database)),
+      server_(QStringLiteral("vrex-bench"), QWebSocketServer::NonSecureMode)
+{
+    server::SessionOptions options;
+    options.verifyIdToken = netBenchTokenUid;
+    hub_ = std::make_unique<server::SessionHub>(backend_, std::move(options));
+    QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
+        while (QWebSocket* socket = server_.nextPendingConnection()) hub_->accept(std::unique_ptr<QWebSocket>(socket));
+    });
+    if (!server_.listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("cannot listen: " + server_.errorString().toStdString());
+}
+
+ChannelServer::~ChannelServer()
+{
+    server_.close();
+    hub_.reset();
+}
+
+QUrl ChannelServer::url() const
+{
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(firestore::wire::kChannelPath)));
+}
+
+ServerProcess::ServerProcess(const QString& database)
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kServeFlag), database});
+    if (!process_.waitForStarted(10000)) throw std::runtime_error("the server process did not start");
+    static const QRegularExpression line(QStringLiteral("^port (\\d+)$"), QRegularExpression::MultilineOption);
+    QByteArray output;
+    while (!line.match(QString::fromUtf8(output)).hasMatch()) {
+        if (!process_.waitForReadyRead(30000)) throw std::runtime_error("the server process did not say its port");
+        output += process_.readAllStandardOutput();
+    }
+    url_ = QUrl(QStringLiteral("ws://127.0.0.1:%1%2")
+                    .arg(line.match(QString::fromUtf8(output)).captured(1))
+                    .arg(QLatin1String(firestore::wire::kChannelPath)));
+}
+
+ServerProcess::~ServerProcess()
+{
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+qint64 ServerProcess::residentBytes() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    static const QRegularExpression rss(QStringLiteral("^VmRSS:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    const auto match = rss.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
+}
+
+std::shared_ptr<firestore::remote::RemoteEngine> connectClient(const QUrl& url, const QString& uid)
+{
+    firestore::remote::RemoteOptions options;
+    options.url = url;
+    options.idToken = QStringLiteral("token:") + uid;
+    auto engine = firestore::remote::RemoteEngine::create(std::move(options));
+    runEventsUntil([&] { return engine->isReady(); });
+    return engine;
+}
+
+int serveDocuments(const QString& database)
+{
+    ChannelServer server(database);
+    std::printf("port %s\n", server.url().port() > 0 ? QByteArray::number(server.url().port()).constData() : "0");
+    std::fflush(stdout);
+    // The parent closes our input (or dies): then we end.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &input, [&input] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+}  // namespace vrex::bench::network

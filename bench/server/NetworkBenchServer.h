@@ -1,0 +1,58 @@
+// The server side of the network benchmark: the channel's sessions over the shared documents in
+// PostgreSQL, in this process or in a process of its own, and a signed-in client of them.
+#pragma once
+
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/postgres/SharedDocuments.h"
+#include "platform/firestore/remote/RemoteEngine.h"
+#include "server/session/SessionHub.h"
+
+#include <QProcess>
+#include <QUrl>
+#include <QWebSocketServer>
+
+#include <memory>
+
+namespace vrex::bench::network {
+
+// The argument that makes this program a server: `--serve-documents <connection string>`.
+inline constexpr const char* kServeFlag = "--serve-documents";
+
+// One server's channel on 127.0.0.1: a SessionHub on a WebSocket server over a backend of the
+// database that follows the other servers' commits. Every rule allows; a token "token:<uid>"
+// proves uid.
+class ChannelServer {
+public:
+    explicit ChannelServer(const QString& database);
+    ~ChannelServer();
+    QUrl url() const;
+    std::size_t sessionCount() const { return hub_->sessionCount(); }
+
+private:
+    std::shared_ptr<firestore::embedded::EmbeddedBackend> backend_;
+    std::unique_ptr<firestore::postgres::SharedDocumentFeed> feed_;
+    QWebSocketServer server_;
+    std::unique_ptr<server::SessionHub> hub_;
+};
+
+// A ChannelServer in a child process (this program with kServeFlag), killed when this ends.
+class ServerProcess {
+public:
+    explicit ServerProcess(const QString& database);
+    ~ServerProcess();
+    QUrl url() const { return url_; }
+    // The child's resident memory now (VmRSS).
+    qint64 residentBytes() const;
+
+private:
+    QProcess process_;
+    QUrl url_;
+};
+
+// A client engine signed in as uid, once the server has answered its hello.
+std::shared_ptr<firestore::remote::RemoteEngine> connectClient(const QUrl& url, const QString& uid);
+
+// The child's main: serves until its standard input ends (the parent went away).
+int serveDocuments(const QString& database);
+
+}  // namespace vrex::bench::network
