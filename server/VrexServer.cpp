@@ -172,14 +172,23 @@ bool VrexServer::start(QString* error)
     }
 
     std::weak_ptr<ServerAccounts> accounts = services->accounts;
-    const auto verifyIdToken = [accounts](const QString& token) -> std::optional<QString> {
+    // The channel tells a token that cannot be checked now from a refused one.
+    const auto verifyOrCannotTell = [accounts](const QString& token) -> std::optional<QString> {
         const auto held = accounts.lock();
         return held ? held->verifiedUid(token) : std::nullopt;
+    };
+    // Functions and uploads take a token they cannot check now for none.
+    const auto verifyIdToken = [verifyOrCannotTell](const QString& token) -> std::optional<QString> {
+        try {
+            return verifyOrCannotTell(token);
+        } catch (const ServerAccounts::CannotTell&) {
+            return std::nullopt;
+        }
     };
 
     // Each channel is a session with an engine of its own over the shared documents.
     SessionOptions sessionOptions;
-    sessionOptions.verifyIdToken = verifyIdToken;
+    sessionOptions.verifyIdToken = verifyOrCannotTell;
     services->sessions = std::make_unique<SessionHub>(services->documents, sessionOptions);
     services->front->setChannelHandler(
         [hub = services->sessions.get()](std::unique_ptr<QWebSocket> channel) { hub->accept(std::move(channel)); });

@@ -62,8 +62,8 @@ std::optional<QString> ServerAccounts::verifiedUid(const QString& idToken) const
         const std::lock_guard lock(ownersMutex_);
         ownerOf_.insert(uid, owner);
         return uid;
-    } catch (const auth::AuthException&) {
-        return std::nullopt;  // the accounts cannot be read: nobody is proven
+    } catch (const auth::AuthException& e) {
+        throw CannotTell(e.what());
     }
 }
 

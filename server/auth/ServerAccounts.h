@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -49,7 +50,12 @@ public:
     std::shared_ptr<backend::SignInFlows> signInFlows() const { return flows_; }
     // The uid an ID token of this service proves, its account read to be sure it still may sign
     // in: a short blocking read, meant for a connection's first message, not for every request.
+    // None when the token does not prove one; throws CannotTell when the accounts cannot be read
+    // (a database away is not a refused token).
     std::optional<QString> verifiedUid(const QString& idToken) const;
+    struct CannotTell : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
     // The same on a worker thread, for a caller that can await it.
     QCoro::Task<std::optional<QString>> verifiedUidAsync(QString idToken) const;
     // Whether `uid` is an owner account (its verified address is one of the setting's). An

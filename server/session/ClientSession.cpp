@@ -337,10 +337,15 @@ QCoro::Task<> sessionSettle(std::weak_ptr<SessionState> weak, std::shared_ptr<Em
 // rules and is the only copy, so the session's engine never holds a write of its own (its
 // listeners see the commit as every other client's do).
 QCoro::Task<QCborValue> sessionCommitWrites(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
-                                            firestore::embedded::Auth auth, std::vector<Write> writes)
+                                            firestore::embedded::Auth auth, std::vector<Write> writes, QString writeId)
 {
     if (writes.empty()) co_return QCborValue(nullptr);
-    auto job = [writes = std::move(writes), auth](EmbeddedBackend& b) { return b.commit(writes, auth).commitTime; };
+    // With a write id the store keeps, a commit resent after a restart or to another server
+    // answers the first one's time and applies nothing.
+    auto job = [writes = std::move(writes), auth, writeId](EmbeddedBackend& b) {
+        bool applied = true;
+        return b.commitOnce(writes, auth, writeId, &applied).commitTime;
+    };
     const firestore::Timestamp committed = co_await backend->run(std::move(job));
     co_await sessionSettle(weak, backend);
     co_return QCborMap{{QStringLiteral("commitTime"), wire::encodeValue(committed)}};
@@ -362,7 +367,7 @@ QCoro::Task<QCborValue> sessionCommit(std::weak_ptr<SessionState> weak, std::sha
     std::exception_ptr failure;
     QCborValue answer;
     try {
-        answer = co_await sessionCommitWrites(weak, std::move(backend), std::move(auth), std::move(writes));
+        answer = co_await sessionCommitWrites(weak, std::move(backend), std::move(auth), std::move(writes), writeId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -509,18 +514,41 @@ void sessionListen(const std::shared_ptr<SessionState>& state, std::int64_t id, 
     state->reply(id, QCborValue(nullptr));
 }
 
+// Throws "unavailable", changing nothing, when the sign-in service cannot tell now.
 std::optional<QString> sessionVerify(SessionState& state, const QCborMap& m, bool& refused)
 {
     refused = false;
-    state.token.reset();
     const QCborValue token = m.value(key::token);
-    if (token.isUndefined() || token.isNull()) return std::nullopt;
+    if (token.isUndefined() || token.isNull()) {
+        state.token.reset();
+        return std::nullopt;
+    }
     if (!token.isString()) throw wire::DecodeError(QStringLiteral("a token is a text"));
     std::optional<QString> uid;
-    if (state.options.verifyIdToken) uid = state.options.verifyIdToken(token.toString());
+    try {
+        if (state.options.verifyIdToken) uid = state.options.verifyIdToken(token.toString());
+    } catch (const std::exception&) {
+        throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the sign-in service cannot tell who this is now"));
+    }
     refused = !uid.has_value();
-    if (uid) state.token = token.toString();
+    if (uid) {
+        state.token = token.toString();
+    } else {
+        state.token.reset();
+    }
     return uid;
+}
+
+// Whether the session's token no longer speaks for anyone; false while that cannot be told.
+bool sessionTokenLapsed(const SessionState& state)
+{
+    if (!state.token) return false;
+    if (!state.options.verifyIdToken) return true;
+    try {
+        return !state.options.verifyIdToken(*state.token);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 QCborValue sessionWho(const std::optional<QString>& uid)
@@ -542,7 +570,7 @@ void sessionStartIdleWatch(const std::shared_ptr<SessionState>& state)
         }
         // A token that has expired (or been revoked) meanwhile no longer speaks for anyone: the
         // session signs out until the client sends a fresh one.
-        if (s->token && !(s->options.verifyIdToken && s->options.verifyIdToken(*s->token))) {
+        if (sessionTokenLapsed(*s)) {
             s->token.reset();
             s->uid->reset();
             s->engine->authChanged();

@@ -10,9 +10,10 @@
 
 namespace vrex::server {
 
-// The write ids of recent commits, per user, so a commit resent after a lost answer applies once.
-// In this process's memory only: bounded per user and in the number of users, forgotten on restart
-// and not shared with other server processes.
+// The write ids of recent commits, per user, so a commit resent after a lost answer applies once,
+// and a resend while the first still runs awaits it. In this process's memory: bounded per user and
+// in the number of users, forgotten on restart. A shared store keeps the ids with the commits
+// (EmbeddedBackend::commitOnce), which covers restarts and other server processes.
 class RecentWriteIds {
 public:
     explicit RecentWriteIds(int perUser = 1000, int users = 10'000) : perUser_(perUser), users_(users) {}

@@ -10,7 +10,8 @@ namespace vrex::server {
 
 struct SessionOptions {
     // The uid an ID token proves, or none when it does not verify (the sign-in service decides;
-    // the session never sees a key).
+    // the session never sees a key). Throws when it cannot tell now (its accounts cannot be
+    // read): the session then keeps whom it had, and a hello or auth answers "unavailable".
     std::function<std::optional<QString>(const QString& idToken)> verifyIdToken;
     // Larger incoming messages close the connection.
     qsizetype maxFrameBytes = 16 * 1024 * 1024;

@@ -27,6 +27,12 @@ struct StoredDocument {
     std::int64_t version = 0;
 };
 
+// A commit as a write id recalls it.
+struct StoredCommit {
+    std::int64_t version = 0;
+    Timestamp commitTime;
+};
+
 // Where the database server keeps its documents: one SQLite file on this machine
 // (SqliteDocumentStore), or PostgreSQL shared by several server processes. Either keeps the same
 // two tables (documents with their projection beside them, and the list elements), so one SQL
@@ -73,6 +79,18 @@ public:
                                const std::optional<StoredDocument>& after, Timestamp commitTime)
         {
             (void)path, (void)before, (void)after, (void)commitTime;
+        }
+        // Write ids: a store shared by several servers keeps the id a client gave a commit with the
+        // commit, per sender, so that a resend finds it (commitOfWriteId) wherever it arrives.
+        virtual bool keepsWriteIds() const { return false; }
+        virtual std::optional<StoredCommit> commitOfWriteId(const QString& sender, const QString& writeId)
+        {
+            (void)sender, (void)writeId;
+            return std::nullopt;
+        }
+        virtual void recordWriteId(const QString& sender, const QString& writeId, Timestamp commitTime)
+        {
+            (void)sender, (void)writeId, (void)commitTime;
         }
         // Whether the commit is final when finish() returns (false: it is part of a larger
         // transaction, a backend job's, and its changes are announced when that one ends).

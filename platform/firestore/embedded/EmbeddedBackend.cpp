@@ -376,10 +376,23 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
 
 CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected)
 {
+    return commitWrites(writes, auth, expected, {}, nullptr);
+}
+
+CommitResult EmbeddedBackend::commitOnce(const std::vector<Write>& writes, const Auth& auth, const QString& writeId,
+                                         bool* applied)
+{
+    return commitWrites(writes, auth, {}, writeId, applied);
+}
+
+CommitResult EmbeddedBackend::commitWrites(const std::vector<Write>& writes, const Auth& auth,
+                                           const std::vector<ReadVersion>& expected, const QString& writeId, bool* applied)
+{
     if (!here()) {
         const Auth resolved = resolve(auth);
-        return thread_->call([&] { return commit(writes, resolved, expected); });
+        return thread_->call([&] { return commitWrites(writes, resolved, expected, writeId, applied); });
     }
+    if (applied) *applied = true;
     if (writes.size() > kMaxWritesPerCommit)
         throw FirestoreException(ErrorCode::InvalidArgument,
                                  QStringLiteral("A commit holds at most %1 writes").arg(kMaxWritesPerCommit));
@@ -394,6 +407,18 @@ CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Aut
     result.commitTime = auth.at ? *auth.at : serverNow();
     const std::unique_ptr<DocumentStore::Commit> commit = store().beginCommit();
     result.version = commit->version();
+    // A resend of a commit already stored: nothing again (the unfinished commit leaves nothing).
+    if (!writeId.isEmpty() && commit->keepsWriteIds()) {
+        const QString sender = auth.privileged ? QString() : auth.uid.value_or(QString());
+        if (const std::optional<StoredCommit> earlier = commit->commitOfWriteId(sender, writeId)) {
+            if (applied) *applied = false;
+            CommitResult answer;
+            answer.version = earlier->version;
+            answer.commitTime = earlier->commitTime;
+            return answer;
+        }
+        commit->recordWriteId(sender, writeId, result.commitTime);
+    }
     for (const ReadVersion& read : expected) {
         const auto current = store().get(read.path);
         if ((current ? current->version : 0) != read.version)

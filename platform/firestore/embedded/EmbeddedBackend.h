@@ -155,6 +155,12 @@ public:
     // "aborted" or "internal" and then stores nothing. Observers hear of the commit before it returns;
     // backend jobs run in a later turn of the event loop.
     CommitResult commit(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected = {});
+    // A commit its sender may send again under the same id when the answer was lost. Where the
+    // store keeps write ids (DocumentStore::Commit::keepsWriteIds) the id is stored with the
+    // commit, so a resend of a stored id, to this server or another, after a restart too, applies
+    // nothing and answers the first commit's version and time (`applied` false); elsewhere the
+    // commit is applied as commit() does (`applied` true), and the caller keeps ids itself.
+    CommitResult commitOnce(const std::vector<Write>& writes, const Auth& auth, const QString& writeId, bool* applied);
 
     std::size_t addObserver(Observer observer);
     void removeObserver(std::size_t id);
@@ -200,6 +206,8 @@ public:
     void setAfterCommit(std::function<void(const CommitResult&)> hook);
 
 private:
+    CommitResult commitWrites(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected,
+                              const QString& writeId, bool* applied);
     void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
     // The declared index serving the query, or null; in strict mode throws when one is needed and missing.
     const backend::rules::IndexDefinition* indexFor(const QueryDefinition& query) const;

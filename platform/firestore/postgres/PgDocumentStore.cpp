@@ -68,6 +68,15 @@ CREATE TABLE IF NOT EXISTS document_changes (
     path TEXT COLLATE "C" NOT NULL,
     PRIMARY KEY (version, path)
 );
+CREATE TABLE IF NOT EXISTS document_write_ids (
+    sender TEXT COLLATE "C" NOT NULL,
+    write_id TEXT COLLATE "C" NOT NULL,
+    version BIGINT NOT NULL,
+    commit_seconds BIGINT NOT NULL,
+    commit_nanos INTEGER NOT NULL,
+    PRIMARY KEY (sender, write_id)
+);
+CREATE INDEX IF NOT EXISTS document_write_ids_by_version ON document_write_ids(version);
 CREATE TABLE IF NOT EXISTS document_jobs (
     id BIGSERIAL PRIMARY KEY,
     version BIGINT NOT NULL,
@@ -226,6 +235,26 @@ public:
             {version_, utf8(path), encodedOrNull(before), encodedOrNull(after), commitTime.seconds,
              static_cast<std::int64_t>(commitTime.nanoseconds)});
         recordedJobs_ = true;
+    }
+
+    bool keepsWriteIds() const override { return true; }
+
+    std::optional<embedded::StoredCommit> commitOfWriteId(const QString& sender, const QString& writeId) override
+    {
+        const PgResult found = store_.run(
+            "SELECT version, commit_seconds, commit_nanos FROM document_write_ids WHERE sender = $1 AND write_id = $2",
+            {utf8(sender), utf8(writeId)});
+        if (found.rows() == 0) return std::nullopt;
+        return embedded::StoredCommit{found.integer(0, 0),
+                                      Timestamp{found.integer(0, 1), static_cast<std::int32_t>(found.integer(0, 2))}};
+    }
+
+    void recordWriteId(const QString& sender, const QString& writeId, Timestamp commitTime) override
+    {
+        store_.run("INSERT INTO document_write_ids (sender, write_id, version, commit_seconds, commit_nanos) "
+                   "VALUES ($1, $2, $3, $4, $5)",
+                   {utf8(sender), utf8(writeId), version_, commitTime.seconds,
+                    static_cast<std::int64_t>(commitTime.nanoseconds)});
     }
 
     bool isFinal() const override { return !nested_; }
@@ -517,7 +546,10 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
 void PgDocumentStore::forgetOldChanges(std::int64_t keep)
 {
     const std::int64_t before = lastVersion() - keep;
-    if (before > 0) exec("DELETE FROM document_changes WHERE version <= $1", {before});
+    if (before <= 0) return;
+    exec("DELETE FROM document_changes WHERE version <= $1", {before});
+    // A client resends a commit within moments, not a million commits later.
+    exec("DELETE FROM document_write_ids WHERE version <= $1", {before});
 }
 
 int PgDocumentStore::runJobs(embedded::EmbeddedBackend& backend)

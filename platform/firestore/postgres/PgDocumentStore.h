@@ -67,7 +67,7 @@ public:
     // Answers how many jobs ran.
     int runJobs(embedded::EmbeddedBackend& backend);
     // The changed paths of commits older than the last `keep` are what no server still catching
-    // up needs: they leave the table.
+    // up needs: they leave the table, with those commits' write ids.
     void forgetOldChanges(std::int64_t keep = kKeptChanges);
     static constexpr std::int64_t kKeptChanges = 1'000'000;
 

@@ -218,6 +218,27 @@ TEST_F(SharedStoreTest, aServerLeftByItsDatabaseAnswersUnavailableAndRecoversByI
     subscription.cancel();
 }
 
+TEST_F(SharedStoreTest, aCommitResentUnderItsWriteIdAppliesOnceWhicheverServerItReaches)
+{
+    Server& a = startServer();
+    Server& b = startServer();
+    const std::vector<Write> raise{Write::set("counters/votes", {{"n", FieldValue::increment(std::int64_t{1})}}, SetOptions::merge())};
+    const AllowUiWaitForSetUp committing;
+    bool applied = false;
+    const auto first = a.backend->commitOnce(raise, Auth::user(QStringLiteral("alice")), QStringLiteral("w-1"), &applied);
+    EXPECT_TRUE(applied);
+    // The answer was lost; the client sends it again, to the other server after a restart.
+    const auto again = b.backend->commitOnce(raise, Auth::user(QStringLiteral("alice")), QStringLiteral("w-1"), &applied);
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(again.version, first.version);
+    EXPECT_EQ(again.commitTime, first.commitTime);
+    // Another sender's id of the same text is its own.
+    b.backend->commitOnce(raise, Auth::user(QStringLiteral("bob")), QStringLiteral("w-1"), &applied);
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(stored(a, "counters/votes"), (ValueMap{{"n", 2}}));
+    EXPECT_EQ(rows("document_changes"), 2);
+}
+
 TEST_F(SharedStoreTest, onlyTheNewestChangesAreKeptForServersCatchingUp)
 {
     Server& a = startServer();

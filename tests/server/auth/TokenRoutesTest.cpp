@@ -309,7 +309,8 @@ TEST_F(TokenRoutesTest, whilePostgresIsDownCallsAnswerUnavailableAndServeAgainAf
     EXPECT_EQ(down.status, 503);
     EXPECT_EQ(down.code(), auth::codes::kNetworkRequestFailed);
     EXPECT_FALSE(down.body.value("error").toObject().value("message").toString().contains("PostgreSQL"));
-    EXPECT_FALSE(accounts_[0]->verifiedUid(jana.text("idToken")));
+    // A database away is not a refused token: the caller hears it cannot be told.
+    EXPECT_THROW(accounts_[0]->verifiedUid(jana.text("idToken")), vrex::server::ServerAccounts::CannotTell);
     EXPECT_EQ(http.get(BrowserSignIn().authorizationUrl(endpoints)).status, 503);
 
     pg_->start();

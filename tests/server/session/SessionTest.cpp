@@ -122,12 +122,15 @@ TEST_F(SessionRulesTest, theRulesRefuseAnotherUserOverTheWireAndNothingIsWritten
 // Tokens "token:<uid>#<n>" name the uid before "#"; revoked ones verify no longer.
 struct SessionRevocations {
     std::shared_ptr<QSet<QString>> revoked = std::make_shared<QSet<QString>>();
+    // The sign-in service's accounts cannot be read: it cannot tell what any token proves.
+    std::shared_ptr<bool> accountsAway = std::make_shared<bool>(false);
 
     SessionOptions options() const
     {
         SessionOptions options;
         options.idleTimeout = std::chrono::seconds(90);
-        options.verifyIdToken = [revoked = revoked](const QString& token) -> std::optional<QString> {
+        options.verifyIdToken = [revoked = revoked, away = accountsAway](const QString& token) -> std::optional<QString> {
+            if (*away) throw std::runtime_error("the accounts cannot be read");
             if (revoked->contains(token)) return std::nullopt;
             const auto uid = verifyTestToken(token);
             if (!uid) return std::nullopt;
@@ -146,6 +149,7 @@ protected:
 TEST_F(SessionTokenTest, aTokenThatStopsVerifyingSignsTheSessionOutUntilAFreshOneComes)
 {
     revocations_.revoked->clear();
+    *revocations_.accountsAway = false;
     WireClient alice = client(QStringLiteral("alice#1"));
     awaitTask(alice.db.doc("users/alice").set(ValueMap{{"name", "Alice"}}));
     Recorder<DocumentSnapshot> own(alice.db.doc("users/alice").snapshots());
@@ -167,6 +171,31 @@ TEST_F(SessionTokenTest, aTokenThatStopsVerifyingSignsTheSessionOutUntilAFreshOn
     awaitTask(alice.db.doc("users/alice").update(ValueMap{{"name", "Alice again"}}));
     EXPECT_EQ(stored("users/alice"), (ValueMap{{"name", "Alice again"}}));
     EXPECT_EQ(server_->hub().sessionCount(), 1u);
+}
+
+TEST_F(SessionTokenTest, aSignInServiceThatCannotTellKeepsTheSessionsUser)
+{
+    revocations_.revoked->clear();
+    *revocations_.accountsAway = false;
+    WireClient alice = client(QStringLiteral("alice#1"));
+    awaitTask(alice.db.doc("users/alice").set(ValueMap{{"name", "Alice"}}));
+    Recorder<DocumentSnapshot> own(alice.db.doc("users/alice").snapshots());
+    ASSERT_TRUE(own.waitFor(1));
+
+    // The accounts' database is away through two token checks and a refreshed token.
+    *revocations_.accountsAway = true;
+    clock_.advance(std::chrono::seconds(60));
+    drainEvents();
+    alice.engine->setIdToken(testTokenFor(QStringLiteral("alice#2")));
+    drainEvents();
+    EXPECT_FALSE(own.done);
+    awaitTask(alice.db.doc("users/alice").update(ValueMap{{"name", "Alice still"}}));
+    EXPECT_EQ(stored("users/alice"), (ValueMap{{"name", "Alice still"}}));
+
+    *revocations_.accountsAway = false;
+    alice.engine->setIdToken(testTokenFor(QStringLiteral("alice#3")));
+    awaitTask(alice.db.doc("users/alice").update(ValueMap{{"name", "Alice"}}));
+    EXPECT_TRUE(own.errors.empty());
 }
 
 }  // namespace
