@@ -51,6 +51,7 @@ private:
     bool prepare(QString* whyNot);
     bool startServer(QString* whyNot);
 
+    // In /tmp whatever TMPDIR says: the socket's path must stay short (107 bytes at most).
     QTemporaryDir folder_{QStringLiteral("/tmp/vrex-pg-XXXXXX")};
     QString binFolder_;
     QString dataFolder_;
