@@ -2,9 +2,11 @@
 
 #include "platform/backend/http/HttpLimits.h"
 #include "platform/backend/http/HttpLogging.h"
+#include "platform/backend/http/HttpRouting.h"
 #include "platform/backend/http/LoopbackServer.h"
 
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #ifdef Q_OS_UNIX
@@ -39,11 +41,33 @@ QCoro::Task<> answerThrough(std::shared_ptr<RouteHandler> handler, HttpRequest r
 
 }  // namespace
 
-HttpConnection::HttpConnection(QTcpSocket* socket, LoopbackServer& server) : QObject(socket), socket_(socket), server_(server)
+HttpConnection::HttpConnection(QTcpSocket* socket, HttpConnectionOwner& owner) : QObject(socket), socket_(socket), owner_(owner)
 {
     socket_->setReadBufferSize(kSocketReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, [this] { readRequests(); });
     connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    startRequestClock();
+}
+
+void HttpConnection::startRequestClock()
+{
+    const auto limit = owner_.requestTimeLimit();
+    if (!limit) return;
+    requestTimer_ = clock::Clock::current().singleShot(*limit, [this] { requestTimedOut(); });
+}
+
+void HttpConnection::requestTimedOut()
+{
+    if (phase_ != Phase::head && phase_ != Phase::body) return;
+    if (socket_->state() != QAbstractSocket::ConnectedState) return;
+    if (phase_ == Phase::head && buffer_.isEmpty() && socket_->bytesAvailable() == 0) {
+        // An idle connection between requests: nothing was asked, so nothing is answered.
+        qCDebug(lcBackendHttp) << "closed an idle connection";
+        closeAfterWriting();
+        return;
+    }
+    qCDebug(lcBackendHttp) << "refused a request that did not complete in time";
+    answerAndGoOn(HttpResponse::text(408, "request timeout"), true);
 }
 
 void HttpConnection::readRequests()
@@ -90,7 +114,7 @@ bool HttpConnection::takeHead()
         return true;
     }
     headRequest_ = head_.request.method == "HEAD";
-    LoopbackServer::Route route = server_.routeFor(head_.request, head_.contentLength);
+    HttpRoute route = owner_.routeFor(head_.request, head_.contentLength);
     if (route.refusal) {
         qCDebug(lcBackendHttp) << "refused a request:" << route.refusal->status;
         // Its unread body could not be told from the next request; a client that asked for
@@ -121,6 +145,7 @@ bool HttpConnection::takeBody()
     request.body.truncate(head_.contentLength);
     buffer_ = std::move(next);
     phase_ = Phase::answering;
+    requestTimer_.cancel();
     answerThrough(std::move(handler_), std::move(request), QPointer<HttpConnection>(this));
     return true;
 }
@@ -145,6 +170,7 @@ void HttpConnection::answerAndGoOn(const HttpResponse& response, bool close)
     head_ = RequestHead();
     handler_.reset();
     headRequest_ = false;
+    startRequestClock();
 }
 
 void HttpConnection::write(HttpResponse response, bool close)
@@ -160,6 +186,7 @@ void HttpConnection::closeAfterWriting()
     buffer_ = QByteArray();
     head_ = RequestHead();
     handler_.reset();
+    requestTimer_.cancel();
     // A client that neither reads nor closes is cut off after a while.
     const QPointer<QTcpSocket> socket = socket_;
     lingerTimer_ = clock::Clock::current().singleShot(kMaxLingerTime, [socket] {
@@ -177,6 +204,12 @@ void HttpConnection::stopSending()
 {
     if (sendingStopped_ || socket_->state() != QAbstractSocket::ConnectedState) return;
     sendingStopped_ = true;
+    if (auto* tls = qobject_cast<QSslSocket*>(socket_); tls && tls->isEncrypted()) {
+        // Shutting the descriptor would cut the TLS stream short: its own close goes after the
+        // answer, and the client closes in turn.
+        tls->disconnectFromHost();
+        return;
+    }
 #ifdef Q_OS_UNIX
     // The client sees the end of the answer and closes; until then what it still sends is
     // dropped, so its answer is not lost to a reset.
@@ -199,7 +232,7 @@ void HttpConnection::dropInput()
 
 void HttpConnection::noteHeldBytes()
 {
-    server_.noteHeldBytes(buffer_.size() + socket_->bytesAvailable());
+    owner_.noteHeldBytes(buffer_.size() + socket_->bytesAvailable());
 }
 
 }  // namespace vrex::backend

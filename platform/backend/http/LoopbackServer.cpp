@@ -31,6 +31,8 @@ const char* reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 411:
         return "Length Required";
     case 413:
@@ -52,14 +54,6 @@ const char* reasonPhrase(int status)
     default:
         return "Status";
     }
-}
-
-// What a browser sends to another origin without asking first (a form, or fetch in no-cors
-// mode); anything else it asks about first, and this server never says yes.
-bool isBodyTypeAnyPageMaySend(const QByteArray& mediaType)
-{
-    return mediaType.isEmpty() || mediaType == "application/x-www-form-urlencoded" ||
-           mediaType == "multipart/form-data" || mediaType == "text/plain";
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ bool LoopbackServer::listenOn(quint16 port)
     port_ = tcp_->serverPort();
     connect(tcp_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
-            auto* connection = new HttpConnection(socket, *this);
+            auto* connection = new HttpConnection(socket, static_cast<HttpConnectionOwner&>(*this));
             connection->readRequests();
         }
     });
@@ -126,18 +120,13 @@ void LoopbackServer::addHandler(std::shared_ptr<RouteHandler> handler)
     handlers_.push_back(std::move(handler));
 }
 
-LoopbackServer::Route LoopbackServer::routeFor(const HttpRequest& head, qint64 contentLength) const
+HttpRoute LoopbackServer::routeFor(const HttpRequest& head, qint64 contentLength) const
 {
-    if (!hostIsOurs(head.header("Host"))) return Route{nullptr, HttpResponse::text(421, "unknown host")};
-    if (isPlainPostFromElsewhere(head)) {
-        return Route{nullptr, HttpResponse::text(403, "posts from another origin are not taken")};
+    if (!hostIsOurs(head.header("Host"))) return HttpRoute{nullptr, HttpResponse::text(421, "unknown host")};
+    if (isPlainPostFromElsewhere(head, [this](const QByteArray& origin) { return originIsOurs(origin); })) {
+        return HttpRoute{nullptr, HttpResponse::text(403, "posts from another origin are not taken")};
     }
-    for (const auto& handler : handlers_) {
-        if (!handler->accepts(head)) continue;
-        if (contentLength > handler->maxBodyBytes(head)) return Route{nullptr, HttpResponse::text(413, "body too large")};
-        return Route{handler, std::nullopt};
-    }
-    return Route{nullptr, HttpResponse::text(404, "not found")};
+    return routeAmong(handlers_, head, contentLength);
 }
 
 void LoopbackServer::noteHeldBytes(qint64 bytes)
@@ -156,17 +145,6 @@ bool LoopbackServer::originIsOurs(const QByteArray& origin) const
     const QByteArray port = ':' + QByteArray::number(port_);
     const QByteArray lower = origin.toLower();
     return lower == "http://127.0.0.1" + port || lower == "http://localhost" + port;
-}
-
-bool LoopbackServer::isPlainPostFromElsewhere(const HttpRequest& head) const
-{
-    if (head.method != "POST" || !isBodyTypeAnyPageMaySend(head.mediaType())) return false;
-    // A client that is no browser sends no Origin; a browser sends the page's, or "null" for a
-    // page that keeps its origin to itself (which none of ours does).
-    for (const auto& [name, value] : head.headers) {
-        if (name.compare("Origin", Qt::CaseInsensitive) == 0 && !originIsOurs(value)) return true;
-    }
-    return false;
 }
 
 }  // namespace vrex::backend

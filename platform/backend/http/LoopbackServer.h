@@ -2,6 +2,7 @@
 
 #include "platform/backend/http/HttpLimits.h"
 #include "platform/backend/http/HttpMessage.h"
+#include "platform/backend/http/HttpRouting.h"
 #include "platform/backend/http/RouteHandler.h"
 
 #include <QObject>
@@ -15,8 +16,6 @@ class QTcpServer;
 
 namespace vrex::backend {
 
-class HttpConnection;
-
 // The one HTTP/1.1 server of the embedded backend, on the loopback address only. It answers every
 // request through the first handler that accepts it, and refuses requests whose Host header is
 // not this server's (a page that rebinds its own name to 127.0.0.1 gets nothing) and plain posts
@@ -24,7 +23,7 @@ class HttpConnection;
 // its limits (HttpLimits.h, and each handler's body limit): a head or body over them is refused
 // from what was read so far. One request at a time is read on a connection; answers are written
 // when ready, so a handler may wait; an answer for a connection that closed meanwhile is dropped.
-class LoopbackServer final : public QObject {
+class LoopbackServer final : public QObject, private HttpConnectionOwner {
     Q_OBJECT
 public:
     explicit LoopbackServer(QObject* parent = nullptr);
@@ -43,19 +42,11 @@ public:
     qint64 peakRequestBytes() const { return peakRequestBytes_; }
 
 private:
-    friend class HttpConnection;
-
-    // Where a request goes once its head is read: a handler, or an answer that refuses it.
-    struct Route {
-        std::shared_ptr<RouteHandler> handler;
-        std::optional<HttpResponse> refusal;
-    };
-    Route routeFor(const HttpRequest& head, qint64 contentLength) const;
-    void noteHeldBytes(qint64 bytes);
+    HttpRoute routeFor(const HttpRequest& head, qint64 contentLength) const override;
+    void noteHeldBytes(qint64 bytes) override;
 
     bool hostIsOurs(const QByteArray& host) const;
     bool originIsOurs(const QByteArray& origin) const;
-    bool isPlainPostFromElsewhere(const HttpRequest& head) const;
 
     QTcpServer* tcp_ = nullptr;
     quint16 port_ = 0;

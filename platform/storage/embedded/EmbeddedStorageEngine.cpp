@@ -2,33 +2,20 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/crypto/ConstantTime.h"
-#include "platform/crypto/SecureRandom.h"
-#include "platform/fs/OwnerOnlyFiles.h"
 #include "platform/storage/DownloadUrl.h"
 #include "platform/storage/StorageException.h"
+#include "platform/storage/embedded/BlobFolderStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
-#include <QSet>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <qcoro/qcorofuture.h>
-
-#include <unistd.h>
 
 namespace vrex::storage {
 
 namespace {
-
-const char* const kIndexFile = "index.sqlite";
-const char* const kBlobFolder = "blobs";
-const char* const kUploadPrefix = ".upload-";
 
 StorageException failure(const char* code, const QString& message)
 {
@@ -40,18 +27,6 @@ qint64 nowMs()
     return clock::Clock::current().now().toMSecsSinceEpoch();
 }
 
-// Blob files kept before they were created owner-only are tightened on a worker thread: a store
-// may hold thousands, and start-up must not walk them. The folder goes last, so a pass cut short
-// by the end of the process leaves it open to others and is run again by the next start.
-void restrictEarlierBlobsInBackground(const QString& folder)
-{
-    QThreadPool::globalInstance()->start([folder] {
-        QDirIterator blobs(folder, QDir::Files | QDir::Hidden);
-        while (blobs.hasNext()) fs::restrictToOwner(blobs.next());
-        fs::restrictToOwner(folder);
-    });
-}
-
 bool isLoopback(const QString& host)
 {
     if (host == QLatin1String("localhost")) return true;
@@ -61,8 +36,8 @@ bool isLoopback(const QString& host)
 
 }  // namespace
 
-// One upload: checks, then writes the bytes to a temporary file one chunk per turn of the event
-// loop (reporting progress), then moves the file under a fresh blob name and records the object.
+// One upload: checks, then reports progress one chunk per turn of the event loop, then stores
+// the bytes as one change of the store.
 class EmbeddedUpload final : public UploadControl, public std::enable_shared_from_this<EmbeddedUpload> {
 public:
     EmbeddedUpload(std::weak_ptr<EmbeddedStorageEngine> engine, QString path, QByteArray data, SettableMetadata metadata,
@@ -98,11 +73,8 @@ private:
             return;
         }
         try {
-            if (!file_) begin(*engine);
+            if (!begun_) begin(*engine);
             const qint64 chunk = std::min<qint64>(engine->options_.uploadChunkBytes, data_.size() - written_);
-            if (chunk > 0 && file_->write(data_.constData() + written_, chunk) != chunk) {
-                throw failure(codes::kUnknown, QStringLiteral("The upload could not be written."));
-            }
             written_ += chunk;
             if (observer_.onProgress) observer_.onProgress(written_, data_.size());
             // A listener of the progress may have cancelled the upload.
@@ -143,59 +115,25 @@ private:
     {
         if (path_.isEmpty()) throw failure(codes::kInvalidArgument, QStringLiteral("An upload needs an object path."));
         engine.checkQuota(path_, data_.size());
-        file_ = std::make_unique<QFile>(
-            engine.blobFile(QLatin1String(kUploadPrefix) + crypto::randomToken(16)));
-        if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly, fs::kOwnerOnlyFile)) {
-            throw failure(codes::kUnknown, QStringLiteral("The upload could not be started."));
-        }
+        begun_ = true;
     }
 
     void finish(EmbeddedStorageEngine& engine)
     {
-        if (!file_->flush() || ::fsync(file_->handle()) != 0) {
-            throw failure(codes::kUnknown, QStringLiteral("The upload could not be written."));
-        }
-        file_->close();
         // Other uploads may have finished meanwhile.
         engine.checkQuota(path_, data_.size());
-
-        ObjectIndex::Row row;
-        row.path = path_;
-        row.blob = crypto::randomToken(24);
-        if (!file_->rename(engine.blobFile(row.blob))) {
-            throw failure(codes::kUnknown, QStringLiteral("The upload could not be stored."));
-        }
-        const auto previous = engine.index().find(path_);
-        const qint64 time = nowMs();
-        row.size = data_.size();
-        row.contentType = metadata_.contentType.value_or(QStringLiteral("application/octet-stream"));
-        row.cacheControl = metadata_.cacheControl;
-        row.customMetadata = metadata_.customMetadata;
-        row.md5Hash = QString::fromLatin1(QCryptographicHash::hash(data_, QCryptographicHash::Md5).toBase64());
-        row.token = crypto::randomToken(24);
-        row.generation = time * 1000;
-        row.createdMs = time;
-        row.updatedMs = time;
-        row.uploader = uploader_;
-        if (!engine.index().put(row)) {
-            QFile::remove(engine.blobFile(row.blob));
-            throw failure(codes::kUnknown, QStringLiteral("The upload could not be recorded."));
-        }
-        if (previous) QFile::remove(engine.blobFile(previous->blob));
-        file_.reset();
+        const QString md5 = QString::fromLatin1(QCryptographicHash::hash(data_, QCryptographicHash::Md5).toBase64());
+        const ObjectRecord record = newObjectRecord(path_, data_.size(), md5, metadata_, uploader_, nowMs());
+        engine.index().put(record, data_);
         done_ = true;
         data_.clear();
-        if (observer_.onSuccess) observer_.onSuccess(engine.metadataOf(row));
+        if (observer_.onSuccess) observer_.onSuccess(engine.metadataOf(record));
     }
 
     void fail(std::exception_ptr error)
     {
         if (done_) return;
         done_ = true;
-        if (file_) {
-            file_->remove();
-            file_.reset();
-        }
         data_.clear();
         if (observer_.onFailure) observer_.onFailure(error);
     }
@@ -206,8 +144,8 @@ private:
     QByteArray data_;
     SettableMetadata metadata_;
     UploadObserver observer_;
-    std::unique_ptr<QFile> file_;
     qint64 written_ = 0;
+    bool begun_ = false;
     bool allowed_ = false;  // the rules allowed the upload
     bool done_ = false;
 };
@@ -240,26 +178,11 @@ EmbeddedStorageEngine::~EmbeddedStorageEngine()
 
 bool EmbeddedStorageEngine::openIndex(QString* error)
 {
-    const QString blobs = blobFolder();
-    const bool earlierBlobsMayBeOpen = QFileInfo(blobs).isDir() && !fs::isOwnerOnly(blobs);
-    if (!fs::makeOwnerOnlyPath(blobs)) {
-        if (error) *error = QStringLiteral("cannot create ") + blobs;
-        return false;
-    }
-    fs::restrictToOwner(options_.folder);
-    const QString indexFile = QDir(options_.folder).filePath(QLatin1String(kIndexFile));
-    // Two files, tightened at once; the blobs are many and are left to the worker.
-    fs::restrictToOwner(indexFile);
-    fs::restrictToOwner(indexFile + QStringLiteral("-journal"));
-    std::unique_ptr<ObjectIndex> opened = ObjectIndex::open(indexFile, error);
-    if (!opened) return false;
-    index_ = std::move(opened);
-    removeOrphanBlobs();
-    if (earlierBlobsMayBeOpen) restrictEarlierBlobsInBackground(blobs);
-    return true;
+    index_ = BlobFolderStore::open(options_.folder, error);
+    return index_ != nullptr;
 }
 
-ObjectIndex& EmbeddedStorageEngine::index() const
+ObjectStore& EmbeddedStorageEngine::index() const
 {
     // A call made while the index still opens (only at start-up, and rarely) waits for it; the
     // wait is also what makes the opening thread's writes visible here.
@@ -276,16 +199,6 @@ QCoro::Task<> EmbeddedStorageEngine::opened()
     QFuture<void> opening = indexOpened_;
     co_await opening;
     self->index();
-}
-
-void EmbeddedStorageEngine::removeOrphanBlobs()
-{
-    const QStringList owned = index_->blobs();
-    const QSet<QString> keep(owned.begin(), owned.end());
-    QDir folder(blobFolder());
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (!keep.contains(name)) folder.remove(name);
-    }
 }
 
 void EmbeddedStorageEngine::setDownloadHost(const QUrl& host)
@@ -339,38 +252,16 @@ QCoro::Task<StoragePath> EmbeddedStorageEngine::checked(QString path, StorageReq
     co_return StoragePath(*parsed);
 }
 
-ObjectIndex::Row EmbeddedStorageEngine::existing(const StoragePath& path) const
+ObjectRecord EmbeddedStorageEngine::existing(const StoragePath& path) const
 {
     auto row = index().find(path.text());
     if (!row) throw failure(codes::kObjectNotFound, QStringLiteral("No object exists at '%1'.").arg(path.text()));
     return *row;
 }
 
-FullMetadata EmbeddedStorageEngine::metadataOf(const ObjectIndex::Row& row) const
+FullMetadata EmbeddedStorageEngine::metadataOf(const ObjectRecord& row) const
 {
-    FullMetadata m;
-    m.bucket = options_.bucket;
-    m.fullPath = row.path;
-    m.name = row.path.section(QLatin1Char('/'), -1);
-    m.size = row.size;
-    m.contentType = row.contentType;
-    m.cacheControl = row.cacheControl;
-    m.customMetadata = row.customMetadata;
-    m.md5Hash = row.md5Hash;
-    m.generation = row.generation;
-    m.timeCreated = QDateTime::fromMSecsSinceEpoch(row.createdMs, Qt::UTC);
-    m.updated = QDateTime::fromMSecsSinceEpoch(row.updatedMs, Qt::UTC);
-    return m;
-}
-
-QString EmbeddedStorageEngine::blobFolder() const
-{
-    return QDir(options_.folder).filePath(QLatin1String(kBlobFolder));
-}
-
-QString EmbeddedStorageEngine::blobFile(const QString& blob) const
-{
-    return QDir(blobFolder()).filePath(blob);
+    return fullMetadataOf(row, options_.bucket);
 }
 
 void EmbeddedStorageEngine::checkQuota(const QString& path, qint64 size) const
@@ -402,21 +293,27 @@ QCoro::Task<QByteArray> EmbeddedStorageEngine::getData(QString path, qint64 maxS
 {
     throwInjectedFailure();
     const StoragePath allowed = co_await checked(path, StorageAccess::Read);
-    const ObjectIndex::Row row = existing(allowed);
-    if (row.size > maxSize) {
-        throw failure(codes::kDownloadSizeExceeded,
-                      QStringLiteral("The object is %1 bytes, more than the %2 allowed.").arg(row.size).arg(maxSize));
+    auto whole = [maxSize](const ObjectRecord& record) {
+        SliceWanted wanted;
+        wanted.read = record.size <= maxSize;
+        wanted.length = record.size;
+        return wanted;
+    };
+    const auto slice = index().read(allowed.text(), whole);
+    if (!slice) throw failure(codes::kObjectNotFound, QStringLiteral("No object exists at '%1'.").arg(allowed.text()));
+    if (!slice->read) {
+        throw failure(codes::kDownloadSizeExceeded, QStringLiteral("The object is %1 bytes, more than the %2 allowed.")
+                                                        .arg(slice->record.size)
+                                                        .arg(maxSize));
     }
-    QFile file(blobFile(row.blob));
-    if (!file.open(QIODevice::ReadOnly)) throw failure(codes::kUnknown, QStringLiteral("The object could not be read."));
-    co_return file.readAll();
+    co_return slice->bytes;
 }
 
 QCoro::Task<QString> EmbeddedStorageEngine::getDownloadURL(QString path)
 {
     throwInjectedFailure();
     const StoragePath allowed = co_await checked(path, StorageAccess::Read);
-    const ObjectIndex::Row row = existing(allowed);
+    const ObjectRecord row = existing(allowed);
     if (!downloadHost_.isValid()) {
         throw failure(codes::kUnknown, QStringLiteral("Download URLs need the loopback server, which is not running."));
     }
@@ -449,9 +346,9 @@ QCoro::Task<> EmbeddedStorageEngine::deleteObject(QString path)
     removal.access = StorageAccess::Write;
     removal.removes = true;
     const StoragePath allowed = co_await checked(path, std::move(removal));
-    const ObjectIndex::Row row = existing(allowed);
-    if (!index().remove(row.path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
-    QFile::remove(blobFile(row.blob));
+    if (!index().remove(allowed.text())) {
+        throw failure(codes::kObjectNotFound, QStringLiteral("No object exists at '%1'.").arg(allowed.text()));
+    }
     co_return;
 }
 
@@ -477,9 +374,14 @@ EmbeddedStorageEngine::Download EmbeddedStorageEngine::download(const QString& p
         return result;
     }
     result.status = Download::Status::Found;
-    result.blobFile = blobFile(row->blob);
     result.metadata = metadataOf(*row);
     return result;
+}
+
+std::optional<ObjectSlice> EmbeddedStorageEngine::readObject(const StoragePath& path, const SliceChoice& choose) const
+{
+    if (path.isRoot()) return std::nullopt;
+    return index().read(path.text(), choose);
 }
 
 }  // namespace vrex::storage
@@ -501,37 +403,8 @@ void EmbeddedStorageEngine::putAsServer(const QString& path, const QByteArray& d
     if (!parsed || parsed->text().isEmpty()) {
         throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
     }
-    ObjectIndex::Row row;
-    row.path = parsed->text();
-    row.blob = crypto::randomToken(24);
-    QFile file(blobFile(QLatin1String(kUploadPrefix) + crypto::randomToken(16)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, fs::kOwnerOnlyFile) || file.write(data) != data.size() ||
-        !file.flush() || ::fsync(file.handle()) != 0) {
-        file.remove();
-        throw failure(codes::kUnknown, QStringLiteral("The object could not be written."));
-    }
-    file.close();
-    if (!file.rename(blobFile(row.blob))) {
-        file.remove();
-        throw failure(codes::kUnknown, QStringLiteral("The object could not be stored."));
-    }
-    const auto previous = index().find(row.path);
-    const qint64 time = nowMs();
-    row.size = data.size();
-    row.contentType = metadata.contentType.value_or(QStringLiteral("application/octet-stream"));
-    row.cacheControl = metadata.cacheControl;
-    row.customMetadata = metadata.customMetadata;
-    row.md5Hash = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
-    row.token = crypto::randomToken(24);
-    row.generation = time * 1000;
-    row.createdMs = time;
-    row.updatedMs = time;
-    row.uploader = uploader;
-    if (!index().put(row)) {
-        QFile::remove(blobFile(row.blob));
-        throw failure(codes::kUnknown, QStringLiteral("The object could not be recorded."));
-    }
-    if (previous) QFile::remove(blobFile(previous->blob));
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
+    index().put(newObjectRecord(parsed->text(), data.size(), md5, metadata, uploader, nowMs()), data);
 }
 
 std::optional<QString> EmbeddedStorageEngine::downloadUrlAsServer(const QString& path) const
@@ -550,11 +423,7 @@ bool EmbeddedStorageEngine::removeAsServer(const QString& path)
     if (!parsed || parsed->text().isEmpty()) {
         throw failure(codes::kInvalidArgument, QStringLiteral("Invalid storage path: ") + why);
     }
-    const auto row = index().find(parsed->text());
-    if (!row) return false;
-    if (!index().remove(row->path)) throw failure(codes::kUnknown, QStringLiteral("The object could not be deleted."));
-    QFile::remove(blobFile(row->blob));
-    return true;
+    return index().remove(parsed->text());
 }
 
 bool EmbeddedStorageEngine::holdsObject(const QString& path) const

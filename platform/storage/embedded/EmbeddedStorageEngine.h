@@ -3,7 +3,7 @@
 #include "platform/storage/StorageEngine.h"
 #include "platform/storage/StoragePath.h"
 #include "platform/storage/StorageRules.h"
-#include "platform/storage/embedded/ObjectIndex.h"
+#include "platform/storage/ObjectStore.h"
 
 #include <QFuture>
 #include <QUrl>
@@ -36,7 +36,7 @@ struct EmbeddedStorageOptions {
 };
 
 // The file store that runs in the process: an index (SQLite) and blob files with random names in
-// one folder. Every path is checked (`StoragePath`) and every call passes the rules
+// one folder (`BlobFolderStore`). Every path is checked (`StoragePath`) and every call passes the rules
 // (StorageRules.cpp) with the signed-in user. Download URLs point at the loopback server, which
 // serves them through `download`.
 class EmbeddedStorageEngine final : public StorageEngine,
@@ -66,15 +66,16 @@ public:
     QCoro::Task<> deleteObject(QString path) override;
     bool ownsUrl(const QUrl& url) const override;
 
-    // What the loopback server needs to answer a download URL: the object's blob file and
-    // metadata when the path names an object and the token is its download token.
+    // Whether the path names an object and the token is its download token, with its metadata.
     struct Download {
         enum class Status { Found, NotFound, Forbidden };
         Status status = Status::NotFound;
-        QString blobFile;
         FullMetadata metadata;
     };
     Download download(const QString& path, const QString& token) const;
+    // What the loopback server reads to answer a download URL (which checks the object's token
+    // itself): the object at the checked path with the part `choose` asks for, past the rules.
+    std::optional<ObjectSlice> readObject(const StoragePath& path, const SliceChoice& choose) const;
 
     // The backend's own writes, past the rules (what it publishes, such as app modules): stores
     // the bytes at the path at once; throws StorageException for a bad path or a failed write.
@@ -105,11 +106,11 @@ private:
 
     explicit EmbeddedStorageEngine(EmbeddedStorageOptions options) : options_(std::move(options)) {}
 
-    // Opens the index (and drops orphan blobs); the reason in `error` when it cannot.
+    // Opens the store (and drops orphan blobs); the reason in `error` when it cannot.
     bool openIndex(QString* error);
-    // The open index, once the opening is over (waited for here when it is not); throws
+    // The open store, once the opening is over (waited for here when it is not); throws
     // StorageException when it could not be opened.
-    ObjectIndex& index() const;
+    ObjectStore& index() const;
     void throwInjectedFailure();
     // The checked path; throws "invalid-argument" for a bad one and "unauthorized" when the rules refuse.
     // Ready at once unless the rules read the database (a write in a wall's or route's folder),
@@ -118,18 +119,15 @@ private:
     // The same for a write described by `request` (an upload's size and type, or a removal);
     // its path, user and documents are filled in here.
     QCoro::Task<StoragePath> checked(QString path, StorageRequest request) const;
-    ObjectIndex::Row existing(const StoragePath& path) const;
-    FullMetadata metadataOf(const ObjectIndex::Row& row) const;
-    QString blobFile(const QString& blob) const;
-    QString blobFolder() const;
-    void removeOrphanBlobs();
+    ObjectRecord existing(const StoragePath& path) const;
+    FullMetadata metadataOf(const ObjectRecord& row) const;
     // Room for `size` more bytes at `path` (replacing what is there); throws "quota-exceeded".
     void checkQuota(const QString& path, qint64 size) const;
 
     EmbeddedStorageOptions options_;
     // Written by the opening (on its thread, if in the background) before indexOpened_ finishes,
     // read only after.
-    std::unique_ptr<ObjectIndex> index_;
+    std::unique_ptr<ObjectStore> index_;
     QString indexError_;
     mutable QFuture<void> indexOpened_;
     std::thread indexOpener_;

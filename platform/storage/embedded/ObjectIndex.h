@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/ObjectStore.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -16,19 +18,9 @@ namespace vrex::storage {
 // path; one row is one object, so replacing or removing an object is atomic.
 class ObjectIndex {
 public:
-    struct Row {
-        QString path;
+    // An object's record and the blob file that holds its bytes.
+    struct Row : ObjectRecord {
         QString blob;
-        qint64 size = 0;
-        QString contentType;
-        std::optional<QString> cacheControl;
-        QMap<QString, QString> customMetadata;
-        QString md5Hash;
-        QString token;
-        qint64 generation = 0;
-        qint64 createdMs = 0;
-        qint64 updatedMs = 0;
-        std::optional<QString> uploader;  // the signed-in user who stored it; none for older objects
     };
 
     static std::unique_ptr<ObjectIndex> open(const QString& file, QString* error);

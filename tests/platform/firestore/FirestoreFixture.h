@@ -7,6 +7,12 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#ifdef VREX_FIRESTORE_TESTS_ON_POSTGRES
+#include "platform/firestore/postgres/PgDocumentStore.h"
+#include "platform/firestore/postgres/SharedDocuments.h"
+#include "platform/postgres/PgSchema.h"
+#include "tests/support/PrivatePostgres.h"
+#endif
 
 #include <QTemporaryDir>
 
@@ -39,7 +45,9 @@ struct Client {
     }
 };
 
-// A real SQLite file in a temporary folder, the manual clock, and a first client.
+// A real SQLite file in a temporary folder, the manual clock, and a first client. Built with
+// VREX_FIRESTORE_TESTS_ON_POSTGRES, the same cases run on a fresh database of the test process's
+// private PostgreSQL instead (the shared backend's store), and skip where PostgreSQL is missing.
 class FirestoreTest : public ::testing::Test {
 protected:
     explicit FirestoreTest(backend::rules::RuleTable rules = backend::rules::RuleTable::allowAll())
@@ -51,7 +59,34 @@ protected:
 
     QString databaseFile() const { return dir_.filePath(QStringLiteral("documents.sqlite")); }
 
+#ifdef VREX_FIRESTORE_TESTS_ON_POSTGRES
+    void SetUp() override
+    {
+        if (!postgres_) GTEST_SKIP() << "PostgreSQL is unavailable: " << vrex::testing::PrivatePostgres::unavailableReason().toStdString();
+    }
+
+    void open()
+    {
+        if (database_.isEmpty()) {
+            postgres_ = vrex::testing::PrivatePostgres::shared();
+            // Without PostgreSQL the cases skip (SetUp); the fixture still needs a backend to be made.
+            if (!postgres_) {
+                backend_ = EmbeddedBackend::open(databaseFile(), rules_);
+                return;
+            }
+            database_ = postgres_->createDatabase();
+            auto connection = vrex::postgres::PgConnection::open(database_);
+            vrex::postgres::createSchema(*connection, {postgres::documentSchema()});
+        }
+        if (!postgres_) return;
+        backend_ = postgres::openSharedBackend(database_, rules_);
+    }
+
+    std::shared_ptr<vrex::testing::PrivatePostgres> postgres_;
+    QString database_;
+#else
     void open() { backend_ = EmbeddedBackend::open(databaseFile(), rules_); }
+#endif
 
     // Drops every client and the backend, then opens the file again (a restart).
     void reopen()

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/firestore/embedded/DecodedCache.h"
+#include "platform/firestore/embedded/DocumentStore.h"
+#include "platform/postgres/PgConnection.h"
+#include "platform/postgres/PgSchema.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+namespace vrex::firestore::embedded {
+class EmbeddedBackend;
+}
+
+namespace vrex::firestore::postgres {
+
+// The documents' part of the shared backend's schema: the tables of the embedded store (documents
+// with their projection in JSONB, list elements), the commit counter, the changes of each commit
+// (the change feed) and the backend jobs still to run.
+vrex::postgres::PgSchemaPart documentSchema();
+
+// The channel every commit notifies, with its version as the payload.
+inline constexpr const char* kCommitChannel = "vrex_documents";
+
+// The documents in PostgreSQL, shared by every server process on the database. A commit holds the
+// commit counter's row lock from its first statement to its end, so commits are serial in version
+// order across all servers and each one's reads see every earlier commit; it notifies
+// kCommitChannel and records its changed paths, so other servers' listeners follow it
+// (catchUp), and the changes backend jobs follow, so exactly one server runs each (runJobs).
+// Decoded documents are kept by path and version as the SQLite store keeps them (versions are the
+// database's, so a kept version is the one every server sees). Used by its database thread only.
+// Failures answer FirestoreException: "unavailable" while the database cannot be reached (the next
+// call connects again), "internal" otherwise.
+class PgDocumentStore final : public embedded::DocumentStore {
+public:
+    // Connects; throws "unavailable" when the database cannot be reached, and "failed-precondition"
+    // when its schema is missing or newer than this program's.
+    explicit PgDocumentStore(QString connectionString);
+    ~PgDocumentStore() override;
+
+    embedded::SqlDialect dialect() const override { return embedded::SqlDialect::postgres; }
+
+    std::optional<embedded::StoredDocument> get(const QString& path) override;
+    std::vector<embedded::StoredDocument> listCollection(const QString& collectionPath) override;
+    std::vector<embedded::StoredDocument> listGroup(const QString& collectionId) override;
+    std::vector<embedded::StoredDocument> select(const embedded::SqlQuery& query) override;
+    std::int64_t count(const embedded::SqlQuery& query) override;
+    QStringList plan(const embedded::SqlQuery& query) override;
+    void ensureIndexes(const backend::rules::IndexList& indexes) override;
+    std::int64_t lastVersion() const override;
+    std::unique_ptr<Commit> beginCommit() override;
+
+    // Announces to the backend's observers every commit since the last catch-up that this
+    // server's own commits did not announce already (another server's, or a job transaction's).
+    void catchUp(embedded::EmbeddedBackend& backend);
+    // Runs the recorded jobs no other server is running, one transaction each: the job's writes
+    // and its removal from the table commit together, so a server that dies mid-job leaves the job
+    // to the next one and nothing of it behind. A job that throws is logged and its writes undone.
+    // Answers how many jobs ran.
+    int runJobs(embedded::EmbeddedBackend& backend);
+
+private:
+    class PgCommit;
+
+    vrex::postgres::PgConnection& connection() const;
+    vrex::postgres::PgResult exec(const QByteArray& sql, const std::vector<embedded::SqlParameter>& parameters) const;
+    vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters) const;
+    std::vector<embedded::StoredDocument> readRows(const vrex::postgres::PgResult& rows);
+    void noteAnnounced(std::int64_t version);
+
+    QString connectionString_;
+    mutable std::unique_ptr<vrex::postgres::PgConnection> connection_;
+    embedded::DecodedCache decoded_;
+    // Inside a job's transaction (commits there are savepoints) / with writes not yet committed
+    // (what is read then is not kept).
+    bool inJob_ = false;
+    int uncommittedWriters_ = 0;
+    // Every version up to here was announced; above it, those this server announced itself.
+    std::int64_t caughtUpTo_ = 0;
+    std::set<std::int64_t> announcedAbove_;
+};
+
+}  // namespace vrex::firestore::postgres

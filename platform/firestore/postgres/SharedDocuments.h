@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/backend/rules/AccessRules.h"
+#include "platform/backend/rules/IndexDefinition.h"
+#include "platform/clock/Clock.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace vrex::postgres {
+class PgListener;
+}
+
+namespace vrex::firestore::postgres {
+
+// A database server over PostgreSQL (PgDocumentStore), opened before the call returns: throws
+// FirestoreException "unavailable" when the database cannot be reached, "failed-precondition"
+// when its schema is missing or of a newer version.
+std::shared_ptr<embedded::EmbeddedBackend> openSharedBackend(const QString& connectionString,
+                                                             backend::rules::RuleTable rules,
+                                                             backend::rules::IndexList indexes = {});
+
+// Keeps a server over PostgreSQL in step with the other servers of its database: their commits
+// reach this server's observers (so its clients' listeners follow them), and the backend jobs
+// recorded by any server run here when this server claims them first. It hears the commits'
+// notifications on a connection of its own (on the thread that makes it, the UI thread); a lost
+// connection is made again and everything missed meanwhile is caught up. Jobs a server left
+// behind when it stopped are looked for every `sweep`.
+class SharedDocumentFeed final : public QObject {
+    Q_OBJECT
+public:
+    SharedDocumentFeed(std::shared_ptr<embedded::EmbeddedBackend> backend, const QString& connectionString,
+                       std::chrono::milliseconds sweep = std::chrono::seconds(10), QObject* parent = nullptr);
+    ~SharedDocumentFeed() override;
+
+    // Hands a catch-up and a run of the jobs to the database thread (what a notification does).
+    void poke();
+
+private:
+    std::shared_ptr<embedded::EmbeddedBackend> backend_;
+    vrex::postgres::PgListener* listener_ = nullptr;
+    clock::TimerHandle sweep_;
+};
+
+}  // namespace vrex::firestore::postgres

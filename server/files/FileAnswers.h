@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/backend/http/HttpMessage.h"
+#include "platform/storage/ObjectStore.h"
+
+#include <QJsonObject>
+
+namespace vrex::server::files {
+
+// {"code": <HTTP status>, "status": <the store's code>, "message": …}
+QJsonObject fileErrorJson(int status, const char* code, const char* message);
+// {"error": fileErrorJson(…)} with that status.
+backend::HttpResponse fileError(int status, const char* code, const char* message);
+// 503: the database is away; the request may be sent again.
+backend::HttpResponse fileStoreUnavailable();
+// A stored object as a client sees it: its metadata and its download token.
+QJsonObject storedObjectJson(const storage::ObjectRecord& record, const QString& bucket);
+
+}  // namespace vrex::server::files

@@ -1,0 +1,101 @@
+// vrex-server: the shared backend for many machines, on PostgreSQL.
+
+#include "server/ServerLogging.h"
+#include "server/StopSignals.h"
+#include "server/VrexServer.h"
+#include "server/network/ServerFront.h"
+#include "server/settings/ServerSettings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitBadSettings = 2;
+
+const char* const kUsage =
+    "Usage: vrex-server [--config <file>] [--init]\n"
+    "\n"
+    "Serves the document database, sign-in, files and functions to many Vrex apps over one TLS\n"
+    "port, with documents, accounts and files in PostgreSQL.\n"
+    "\n"
+    "  --config <file>  a JSON object of settings (keys below); the environment wins over it\n"
+    "  --init           creates the database's schema where it is missing, then exits\n"
+    "  --help           shows this text\n"
+    "\n"
+    "Settings (config key, environment):\n"
+    "  database               VREX_SERVER_DATABASE             PostgreSQL connection string (required)\n"
+    "  address                VREX_SERVER_ADDRESS              listen address (127.0.0.1)\n"
+    "  port                   VREX_SERVER_PORT                 listen port (8443; 0: any free one)\n"
+    "  publicHosts            VREX_SERVER_PUBLIC_HOSTS         names clients use (commas in the environment)\n"
+    "  certificate            VREX_SERVER_CERTIFICATE          PEM certificate chain\n"
+    "  key                    VREX_SERVER_KEY                  PEM private key, owner-only (chmod 600)\n"
+    "  dataDir                VREX_SERVER_DATA_DIR             the server's keys and files (required)\n"
+    "  ownerAccountEmails     VREX_SERVER_OWNER_ACCOUNT_EMAILS owner accounts' e-mail addresses\n"
+    "  projectId              VREX_SERVER_PROJECT_ID\n"
+    "  storageBucket          VREX_SERVER_STORAGE_BUCKET\n"
+    "  functionsRegion        VREX_SERVER_FUNCTIONS_REGION\n"
+    "  oauthClientId          VREX_SERVER_OAUTH_CLIENT_ID\n"
+    "  storageQuotaMegabytes  VREX_SERVER_STORAGE_QUOTA_MB\n"
+    "\n"
+    "Without a certificate the server listens on a loopback address only.\n";
+
+void printLine(FILE* to, const QString& text)
+{
+    std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vrex-server"));
+
+    QCommandLineParser parser;
+    const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("file"));
+    const QCommandLineOption init(QStringLiteral("init"));
+    const QCommandLineOption help(QStringLiteral("help"));
+    parser.addOptions({config, init, help});
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        printLine(stderr, parser.errorText().isEmpty() ? QStringLiteral("vrex-server takes no other arguments")
+                                                       : parser.errorText());
+        std::fputs(kUsage, stderr);
+        return kExitBadSettings;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    const vrex::server::ServerSettingsLoad load =
+        vrex::server::loadServerSettings(parser.value(config), QProcessEnvironment::systemEnvironment());
+    for (const QString& warning : load.warnings) printLine(stderr, QStringLiteral("vrex-server: warning: ") + warning);
+    if (!load.settings) {
+        for (const QString& error : load.errors) printLine(stderr, QStringLiteral("vrex-server: ") + error);
+        return kExitBadSettings;
+    }
+
+    vrex::server::VrexServer server(*load.settings, vrex::server::serverSchema());
+    QString error;
+    if (parser.isSet(init)) {
+        if (!server.initDatabase(&error)) {
+            printLine(stderr, QStringLiteral("vrex-server: ") + error);
+            return kExitFailed;
+        }
+        printLine(stdout, QStringLiteral("vrex-server: the database's schema is in place"));
+        return 0;
+    }
+    if (!server.start(&error)) {
+        printLine(stderr, QStringLiteral("vrex-server: ") + error);
+        return kExitFailed;
+    }
+    qCInfo(vrex::server::lcServer).noquote() << "vrex-server listening on" << server.baseUrl().toString() << "(address"
+                                              << load.settings->address.toString() << "port" << server.port()
+                                              << (server.front().isSecure() ? "TLS)" : "plain, loopback only)");
+    const vrex::server::StopSignals stopSignals([] { QCoreApplication::quit(); });
+    return app.exec();
+}

@@ -1,0 +1,289 @@
+#include "server/settings/ServerSettings.h"
+
+#include "platform/auth/OwnerAccounts.h"
+#include "platform/fs/OwnerOnlyFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+#include <map>
+
+namespace vrex::server {
+
+namespace {
+
+// One setting: its key in the file, its environment name, and how a text of either is taken.
+struct SettingSpec {
+    const char* key;
+    const char* environment;
+    enum class Kind { text, path, list, emails, number, address } kind;
+};
+
+const SettingSpec kServerSettingSpecs[] = {
+    {"database", "VREX_SERVER_DATABASE", SettingSpec::Kind::text},
+    {"address", "VREX_SERVER_ADDRESS", SettingSpec::Kind::address},
+    {"port", "VREX_SERVER_PORT", SettingSpec::Kind::number},
+    {"publicHosts", "VREX_SERVER_PUBLIC_HOSTS", SettingSpec::Kind::list},
+    {"certificate", "VREX_SERVER_CERTIFICATE", SettingSpec::Kind::path},
+    {"key", "VREX_SERVER_KEY", SettingSpec::Kind::path},
+    {"dataDir", "VREX_SERVER_DATA_DIR", SettingSpec::Kind::path},
+    {"ownerAccountEmails", "VREX_SERVER_OWNER_ACCOUNT_EMAILS", SettingSpec::Kind::emails},
+    {"projectId", "VREX_SERVER_PROJECT_ID", SettingSpec::Kind::text},
+    {"storageBucket", "VREX_SERVER_STORAGE_BUCKET", SettingSpec::Kind::text},
+    {"functionsRegion", "VREX_SERVER_FUNCTIONS_REGION", SettingSpec::Kind::text},
+    {"oauthClientId", "VREX_SERVER_OAUTH_CLIENT_ID", SettingSpec::Kind::text},
+    {"storageQuotaMegabytes", "VREX_SERVER_STORAGE_QUOTA_MB", SettingSpec::Kind::number},
+};
+
+// A setting's value as read, before it is checked: a text, or a list for the list settings.
+struct RawSetting {
+    QString text;
+    QStringList list;
+    double number = 0;
+    bool isNumber = false;
+    QString origin;  // "VREX_SERVER_PORT" or "port in /etc/vrex/server.json", for messages
+    QDir base;       // where a relative path is taken from
+};
+
+QString settingName(const SettingSpec& spec)
+{
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(spec.key), QLatin1String(spec.environment));
+}
+
+// Reads the file's values into `raw`; false with the errors when it cannot be used at all.
+bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& raw, QStringList& errors)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errors << QStringLiteral("cannot read the config file %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        errors << QStringLiteral("the config file %1 is not a JSON object: %2")
+                      .arg(path, parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                              : QStringLiteral("another JSON value"));
+        return false;
+    }
+    const QDir base = QFileInfo(path).absoluteDir();
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto spec = std::find_if(std::begin(kServerSettingSpecs), std::end(kServerSettingSpecs),
+                                       [&](const SettingSpec& s) { return it.key() == QLatin1String(s.key); });
+        if (spec == std::end(kServerSettingSpecs)) {
+            // A misspelt key would otherwise leave its setting at the default without a word.
+            errors << QStringLiteral("the config file %1 has an unknown key \"%2\"").arg(path, it.key());
+            continue;
+        }
+        RawSetting setting;
+        setting.origin = QStringLiteral("%1 in %2").arg(it.key(), path);
+        setting.base = base;
+        const QJsonValue value = it.value();
+        const bool isList = spec->kind == SettingSpec::Kind::list || spec->kind == SettingSpec::Kind::emails;
+        if (isList && value.isArray()) {
+            bool allTexts = true;
+            for (const QJsonValue& element : value.toArray()) {
+                allTexts = allTexts && element.isString();
+                setting.list << element.toString();
+            }
+            if (!allTexts) {
+                errors << QStringLiteral("%1 must be a list of texts").arg(setting.origin);
+                continue;
+            }
+        } else if (spec->kind == SettingSpec::Kind::number && value.isDouble()) {
+            setting.number = value.toDouble();
+            setting.isNumber = true;
+        } else if (!isList && spec->kind != SettingSpec::Kind::number && value.isString()) {
+            setting.text = value.toString();
+        } else {
+            errors << QStringLiteral("%1 must be %2")
+                          .arg(setting.origin, isList ? QStringLiteral("a list of texts")
+                                               : spec->kind == SettingSpec::Kind::number ? QStringLiteral("a number")
+                                                                                        : QStringLiteral("a text"));
+            continue;
+        }
+        raw[it.key()] = setting;
+    }
+    return true;
+}
+
+void readServerEnvironment(const QProcessEnvironment& environment, std::map<QString, RawSetting>& raw)
+{
+    for (const SettingSpec& spec : kServerSettingSpecs) {
+        const QString value = environment.value(QLatin1String(spec.environment)).trimmed();
+        if (value.isEmpty()) continue;
+        RawSetting setting;
+        setting.text = value;
+        setting.origin = QLatin1String(spec.environment);
+        setting.base = QDir::current();
+        raw[QLatin1String(spec.key)] = setting;
+    }
+}
+
+}  // namespace
+
+ServerSettings::ServerSettings()
+{
+    const backend::ServiceSettings defaults;
+    projectId = defaults.projectId;
+    storageBucket = defaults.storageBucket;
+    functionsRegion = defaults.functionsRegion;
+    oauthClientId = defaults.oauthClientId;
+    storageQuotaMegabytes = defaults.storageQuotaMegabytes;
+}
+
+backend::ServiceSettings ServerSettings::serviceSettings() const
+{
+    backend::ServiceSettings s;
+    s.dataDir = dataDir;
+    s.port = port;
+    s.projectId = projectId;
+    s.storageBucket = storageBucket;
+    s.functionsRegion = functionsRegion;
+    s.oauthClientId = oauthClientId;
+    s.storageQuotaMegabytes = storageQuotaMegabytes;
+    s.ownerAccountEmails = ownerAccountEmails;
+    return s;
+}
+
+ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessEnvironment& environment)
+{
+    ServerSettingsLoad load;
+    std::map<QString, RawSetting> raw;
+    if (!configFile.isEmpty() && !readServerConfigFile(configFile, raw, load.errors)) return load;
+    readServerEnvironment(environment, raw);
+
+    ServerSettings s;
+    for (const SettingSpec& spec : kServerSettingSpecs) {
+        const auto found = raw.find(QLatin1String(spec.key));
+        if (found == raw.end()) continue;
+        const RawSetting& setting = found->second;
+        const auto fail = [&](const QString& why) { load.errors << QStringLiteral("%1 %2").arg(setting.origin, why); };
+        const QString key = QLatin1String(spec.key);
+        switch (spec.kind) {
+        case SettingSpec::Kind::text: {
+            const QString text = setting.text.trimmed();
+            if (text.isEmpty()) {
+                fail(QStringLiteral("is empty"));
+            } else if (key == QLatin1String("database")) {
+                s.database = text;
+            } else if (key == QLatin1String("projectId")) {
+                s.projectId = text;
+            } else if (key == QLatin1String("storageBucket")) {
+                s.storageBucket = text;
+            } else if (key == QLatin1String("functionsRegion")) {
+                s.functionsRegion = text;
+            } else {
+                s.oauthClientId = text;
+            }
+            break;
+        }
+        case SettingSpec::Kind::path: {
+            if (setting.text.trimmed().isEmpty()) {
+                fail(QStringLiteral("is empty"));
+                break;
+            }
+            const QString path = QDir::cleanPath(setting.base.absoluteFilePath(setting.text.trimmed()));
+            if (key == QLatin1String("certificate")) {
+                s.certificateFile = path;
+            } else if (key == QLatin1String("key")) {
+                s.keyFile = path;
+            } else {
+                s.dataDir = path;
+            }
+            break;
+        }
+        case SettingSpec::Kind::list: {
+            QStringList list = setting.list;
+            if (list.isEmpty()) list = setting.text.split(QLatin1Char(','));
+            s.publicHosts.clear();
+            for (const QString& host : list) {
+                const QString name = host.trimmed().toLower();
+                if (name.isEmpty()) continue;
+                if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(' '))) {
+                    fail(QStringLiteral("names \"%1\", which is no host name").arg(name));
+                    continue;
+                }
+                s.publicHosts << name;
+            }
+            break;
+        }
+        case SettingSpec::Kind::emails:
+            s.ownerAccountEmails = auth::OwnerAccounts::parse(setting.list.isEmpty() ? setting.text : setting.list.join(QLatin1Char(',')));
+            break;
+        case SettingSpec::Kind::number: {
+            bool ok = setting.isNumber;
+            double number = setting.number;
+            if (!setting.isNumber) number = setting.text.toLongLong(&ok);
+            const bool whole = ok && number == static_cast<double>(static_cast<qint64>(number));
+            if (key == QLatin1String("port")) {
+                if (!whole || number < 0 || number > 65535) {
+                    fail(QStringLiteral("is no port (0 to 65535)"));
+                } else {
+                    s.port = static_cast<quint16>(number);
+                }
+            } else if (!whole || number <= 0) {
+                fail(QStringLiteral("is no positive whole number"));
+            } else {
+                s.storageQuotaMegabytes = static_cast<qint64>(number);
+            }
+            break;
+        }
+        case SettingSpec::Kind::address: {
+            const QHostAddress address(setting.text.trimmed());
+            if (address.isNull()) {
+                fail(QStringLiteral("is no IP address (a host name is not taken: the server listens on one address)"));
+            } else {
+                s.address = address;
+            }
+            break;
+        }
+        }
+    }
+
+    const auto specOf = [](const char* key) {
+        return *std::find_if(std::begin(kServerSettingSpecs), std::end(kServerSettingSpecs),
+                             [&](const SettingSpec& spec) { return qstrcmp(spec.key, key) == 0; });
+    };
+    if (s.database.isEmpty() && !raw.count(QStringLiteral("database"))) {
+        load.errors << QStringLiteral("no database: set %1 to a PostgreSQL connection string").arg(settingName(specOf("database")));
+    }
+    if (s.dataDir.isEmpty() && !raw.count(QStringLiteral("dataDir"))) {
+        load.errors << QStringLiteral("no data folder: set %1").arg(settingName(specOf("dataDir")));
+    }
+    if (s.certificateFile.isEmpty() != s.keyFile.isEmpty()) {
+        load.errors << QStringLiteral("TLS needs both %1 and %2")
+                           .arg(settingName(specOf("certificate")), settingName(specOf("key")));
+    }
+    if (!s.keyFile.isEmpty()) {
+        if (!QFileInfo::exists(s.keyFile)) {
+            load.errors << QStringLiteral("the key file %1 does not exist").arg(s.keyFile);
+        } else if (!fs::isOwnerOnly(s.keyFile)) {
+            load.errors << QStringLiteral("the key file %1 may be opened by others besides its owner; make it owner-only "
+                                          "(chmod 600)")
+                               .arg(s.keyFile);
+        }
+    }
+    if (s.certificateFile.isEmpty() && !s.address.isLoopback()) {
+        load.errors << QStringLiteral("listening on %1 needs %2 and %3: without TLS the server takes only a loopback address")
+                           .arg(s.address.toString(), settingName(specOf("certificate")), settingName(specOf("key")));
+    }
+    // A password in a file others may read is as good as public.
+    if (!configFile.isEmpty() && fs::othersMayRead(configFile) &&
+        s.database.contains(QLatin1String("password"), Qt::CaseInsensitive) &&
+        raw.count(QStringLiteral("database")) && !environment.contains(QStringLiteral("VREX_SERVER_DATABASE"))) {
+        load.warnings << QStringLiteral("the config file %1 holds a database password and others may read it; make it "
+                                        "owner-only (chmod 600) or use a password file (PGPASSFILE)")
+                             .arg(configFile);
+    }
+    if (load.errors.isEmpty()) load.settings = s;
+    return load;
+}
+
+}  // namespace vrex::server

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/backend/ServiceSettings.h"
+
+#include <QHostAddress>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vrex::server {
+
+// What one vrex-server process serves and where. Each setting comes from the environment
+// (VREX_SERVER_*), else from the config file (`--config <file>`, a JSON object with the keys
+// below), else its default; the environment wins over the file. Paths in the file are relative to
+// the file's folder, paths in the environment to the working folder.
+//
+//   key                 environment                        default
+//   database            VREX_SERVER_DATABASE               (required) a libpq connection string
+//   address             VREX_SERVER_ADDRESS                127.0.0.1
+//   port                VREX_SERVER_PORT                   8443 (0: any free port)
+//   publicHosts         VREX_SERVER_PUBLIC_HOSTS           none; the names clients use (list; commas in the environment)
+//   certificate         VREX_SERVER_CERTIFICATE            none; PEM chain, the server's own first
+//   key                 VREX_SERVER_KEY                    none; PEM private key, owner-only (0600)
+//   dataDir             VREX_SERVER_DATA_DIR               (required) keys and what the services keep
+//   ownerAccountEmails  VREX_SERVER_OWNER_ACCOUNT_EMAILS   none (list; commas, semicolons or spaces)
+//   projectId           VREX_SERVER_PROJECT_ID             as the embedded backend
+//   storageBucket       VREX_SERVER_STORAGE_BUCKET         as the embedded backend
+//   functionsRegion     VREX_SERVER_FUNCTIONS_REGION       as the embedded backend
+//   oauthClientId       VREX_SERVER_OAUTH_CLIENT_ID        as the embedded backend
+//   storageQuotaMegabytes VREX_SERVER_STORAGE_QUOTA_MB     as the embedded backend
+//
+// A key file that anyone but its owner may read is refused (as ssh does): whoever reads it can
+// pose as the server. Without a certificate only a loopback address is taken.
+struct ServerSettings {
+    QString database;
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 8443;
+    QStringList publicHosts;
+    QString certificateFile;
+    QString keyFile;
+    QString dataDir;
+    QStringList ownerAccountEmails;
+    QString projectId;
+    QString storageBucket;
+    QString functionsRegion;
+    QString oauthClientId;
+    qint64 storageQuotaMegabytes = 0;
+
+    ServerSettings();
+
+    // The services' settings as the embedded backend takes them.
+    backend::ServiceSettings serviceSettings() const;
+};
+
+struct ServerSettingsLoad {
+    std::optional<ServerSettings> settings;  // none when any error stands
+    QStringList errors;    // each names the setting (its key and environment name) or the file
+    QStringList warnings;  // what starts but should be changed
+};
+
+// Reads the settings; `configFile` empty: the environment and the defaults alone.
+ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessEnvironment& environment);
+
+}  // namespace vrex::server

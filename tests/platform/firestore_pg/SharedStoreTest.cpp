@@ -1,0 +1,192 @@
+// Several servers on one PostgreSQL database: each sees the others' commits, commits are numbered
+// once across them, each backend job runs on exactly one, and a job that fails leaves nothing.
+#include "platform/firestore/Firestore.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "platform/firestore/postgres/PgDocumentStore.h"
+#include "platform/firestore/postgres/SharedDocuments.h"
+#include "platform/postgres/PgConnection.h"
+#include "platform/postgres/PgSchema.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/PrivatePostgres.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+
+using namespace vrex::firestore;
+using embedded::AllowUiWaitForSetUp;
+using embedded::Auth;
+using embedded::EmbeddedBackend;
+using embedded::EmbeddedEngine;
+using vrex::testing::awaitTask;
+using vrex::testing::drainEvents;
+using vrex::testing::runUntil;
+
+namespace {
+
+// One server process as far as the documents go: its backend over the shared database, the feed
+// that keeps it in step with the others, and a client of its own.
+struct Server {
+    std::shared_ptr<EmbeddedBackend> backend;
+    std::unique_ptr<postgres::SharedDocumentFeed> feed;
+    std::shared_ptr<EmbeddedEngine> engine;
+    Firestore db;
+};
+
+class SharedStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pg_ = vrex::testing::PrivatePostgres::shared();
+        VREX_SKIP_WITHOUT_POSTGRES(pg_);
+        database_ = pg_->createDatabase();
+        admin_ = vrex::postgres::PgConnection::open(database_);
+        vrex::postgres::createSchema(*admin_, {postgres::documentSchema()});
+    }
+
+    void TearDown() override
+    {
+        servers_.clear();
+        if (pg_ && !pg_->isRunning()) pg_->start();
+    }
+
+    Server& startServer(const std::function<void(EmbeddedBackend&)>& registerJobs = {})
+    {
+        auto server = std::make_unique<Server>();
+        server->backend = postgres::openSharedBackend(database_, vrex::backend::rules::RuleTable::allowAll());
+        if (registerJobs) registerJobs(*server->backend);
+        // A short sweep: a server whose listening connection is still coming back finds the missed
+        // commits at its next sweep.
+        server->feed = std::make_unique<postgres::SharedDocumentFeed>(server->backend, database_, std::chrono::milliseconds(200));
+        server->engine = EmbeddedEngine::create(server->backend);
+        server->db = Firestore(server->engine);
+        servers_.push_back(std::move(server));
+        return *servers_.back();
+    }
+
+    std::int64_t rows(const QByteArray& table) { return admin_->exec("SELECT count(*) FROM " + table).integer(0, 0); }
+
+    std::optional<ValueMap> stored(Server& server, const QString& path)
+    {
+        const AllowUiWaitForSetUp reading;
+        auto document = server.backend->document(path);
+        if (!document) return std::nullopt;
+        return *document->data;
+    }
+
+    std::shared_ptr<vrex::testing::PrivatePostgres> pg_;
+    QString database_;
+    std::unique_ptr<vrex::postgres::PgConnection> admin_;
+    std::vector<std::unique_ptr<Server>> servers_;
+};
+
+TEST_F(SharedStoreTest, aListenerOnOneServerSeesWhatAnotherServerCommits)
+{
+    Server& a = startServer();
+    Server& b = startServer();
+    std::vector<QStringList> seen;
+    auto subscription = a.db.collection("walls").snapshots().listen([&](const QuerySnapshot& snapshot) {
+        QStringList ids;
+        for (const auto& document : snapshot.docs()) ids << document.id();
+        seen.push_back(ids);
+    });
+    ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+    awaitTask(b.db.doc("walls/north").set({{"name", "North"}}));
+    ASSERT_TRUE(runUntil([&] { return seen.back() == QStringList{"north"}; })) << seen.back().join(",").toStdString();
+    awaitTask(b.db.doc("walls/north").remove());
+    EXPECT_TRUE(runUntil([&] { return seen.back().isEmpty(); }));
+    subscription.cancel();
+}
+
+TEST_F(SharedStoreTest, commitsThroughTwoServersAreNumberedOnceInOrder)
+{
+    Server& a = startServer();
+    Server& b = startServer();
+    for (int i = 0; i < 10; ++i) {
+        Server& through = i % 2 ? a : b;
+        awaitTask(through.db.doc(QStringLiteral("items/%1").arg(i)).set({{"n", i}}));
+    }
+    const auto versions = admin_->exec("SELECT DISTINCT version FROM document_changes ORDER BY version");
+    ASSERT_EQ(versions.rows(), 10);
+    for (int row = 0; row < versions.rows(); ++row) EXPECT_EQ(versions.integer(row, 0), row + 1);
+    EXPECT_EQ(stored(a, "items/9"), (ValueMap{{"n", 9}}));
+    EXPECT_EQ(stored(b, "items/0"), (ValueMap{{"n", 0}}));
+}
+
+TEST_F(SharedStoreTest, eachBackendJobRunsOnceAcrossServers)
+{
+    const auto countItems = [](EmbeddedBackend& backend) {
+        backend.onDocumentWritten("items/{id}", [](EmbeddedBackend& server, const embedded::TriggerEvent& event) {
+            if (!event.after) return;
+            server.commit({Write::set("counters/items", {{"n", FieldValue::increment(std::int64_t{1})}}, SetOptions::merge())},
+                          Auth::server());
+        });
+    };
+    Server& a = startServer(countItems);
+    Server& b = startServer(countItems);
+    constexpr int kItems = 24;
+    for (int i = 0; i < kItems; ++i) {
+        Server& through = i % 2 ? a : b;
+        awaitTask(through.db.doc(QStringLiteral("items/%1").arg(i)).set({{"n", i}}));
+    }
+    ASSERT_TRUE(runUntil([&] {
+        drainEvents();
+        return rows("document_jobs") == 0;
+    }));
+    EXPECT_EQ(stored(a, "counters/items"), (ValueMap{{"n", kItems}}));
+}
+
+TEST_F(SharedStoreTest, aJobThatFailsLeavesNothingOfItsWrites)
+{
+    Server& a = startServer([](EmbeddedBackend& backend) {
+        backend.onDocumentWritten("items/{id}", [](EmbeddedBackend& server, const embedded::TriggerEvent& event) {
+            server.commit({Write::set("halfDone/" + event.params.value("id"), {{"step", 1}})}, Auth::server());
+            throw std::runtime_error("the job breaks after its first write");
+        });
+        backend.onDocumentWritten("items/{id}", [](EmbeddedBackend& server, const embedded::TriggerEvent& event) {
+            server.commit({Write::set("done/" + event.params.value("id"), {{"ok", true}})}, Auth::server());
+        });
+    });
+    awaitTask(a.db.doc("items/x").set({{"n", 1}}));
+    ASSERT_TRUE(runUntil([&] {
+        drainEvents();
+        return rows("document_jobs") == 0;
+    }));
+    EXPECT_EQ(stored(a, "halfDone/x"), std::nullopt);
+    EXPECT_EQ(stored(a, "done/x"), (ValueMap{{"ok", true}}));
+}
+
+TEST_F(SharedStoreTest, aServerLeftByItsDatabaseAnswersUnavailableAndRecoversByItself)
+{
+    Server& a = startServer();
+    Server& b = startServer();
+    std::vector<QStringList> seen;
+    auto subscription = a.db.collection("walls").snapshots().listen([&](const QuerySnapshot& snapshot) {
+        QStringList ids;
+        for (const auto& document : snapshot.docs()) ids << document.id();
+        seen.push_back(ids);
+    });
+    ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+
+    pg_->stop();
+    ErrorCode code = ErrorCode::Unknown;
+    try {
+        const AllowUiWaitForSetUp writing;
+        b.backend->commit({Write::set("walls/south", {{"name", "South"}})}, Auth::server());
+    } catch (const FirestoreException& e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, ErrorCode::Unavailable);
+
+    pg_->start();
+    awaitTask(b.db.doc("walls/south").set({{"name", "South"}}));
+    EXPECT_TRUE(runUntil([&] { return seen.back() == QStringList{"south"}; }, 20000));
+    subscription.cancel();
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "server/settings/ServerSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vrex::server;
+
+namespace {
+
+// A folder with the config file (when a case has one), a certificate and key files of any mode.
+class SettingsFolder {
+public:
+    SettingsFolder()
+    {
+        write(QStringLiteral("cert.pem"), "certificate", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        write(QStringLiteral("key.pem"), "key", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        write(QStringLiteral("open-key.pem"), "key", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+
+    QString path(const QString& name) const { return folder_.filePath(name); }
+    QString dir() const { return folder_.path(); }
+
+    QString config(const QByteArray& json, QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+    {
+        write(QStringLiteral("server.json"), json, mode);
+        return path(QStringLiteral("server.json"));
+    }
+
+private:
+    void write(const QString& name, const QByteArray& bytes, QFileDevice::Permissions mode)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QFile::setPermissions(path(name), mode);
+    }
+
+    QTemporaryDir folder_;
+};
+
+struct SettingsCase {
+    const char* name;
+    std::optional<QByteArray> config;                 // none: no --config
+    QList<QPair<QString, QString>> environment;       // "$DIR" stands for the case's folder
+    std::function<void(const ServerSettings&, const SettingsFolder&)> check;  // when it loads
+    QStringList errorParts;                           // when it does not: each in some error
+    bool othersMayReadConfig = false;
+    QString warningPart = {};
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const QList<QPair<QString, QString>> kNeeded = {{"VREX_SERVER_DATABASE", "host=/run/postgresql dbname=vrex"},
+                                                {"VREX_SERVER_DATA_DIR", "/var/lib/vrex-server"}};
+
+QList<QPair<QString, QString>> neededAnd(QList<QPair<QString, QString>> more)
+{
+    return kNeeded + more;
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"DefaultsWithTheNeededTwo", std::nullopt, kNeeded,
+     [](const ServerSettings& s, const SettingsFolder&) {
+         EXPECT_EQ(s.database, "host=/run/postgresql dbname=vrex");
+         EXPECT_EQ(s.dataDir, "/var/lib/vrex-server");
+         EXPECT_EQ(s.address, QHostAddress(QHostAddress::LocalHost));
+         EXPECT_EQ(s.port, 8443);
+         EXPECT_TRUE(s.publicHosts.isEmpty());
+         EXPECT_TRUE(s.certificateFile.isEmpty());
+         EXPECT_EQ(s.projectId, "vrex-local");
+         EXPECT_EQ(s.oauthClientId, "vrex-desktop");
+         EXPECT_EQ(s.serviceSettings().dataDir, "/var/lib/vrex-server");
+     },
+     {}},
+    {"EverythingFromTheFileWithPathsBesideIt",
+     R"({"database": "dbname=vrex", "address": "0.0.0.0", "port": 9443, "publicHosts": ["Vrex.Example.org", "alias.example.org:443"],
+         "certificate": "cert.pem", "key": "key.pem", "dataDir": "data", "ownerAccountEmails": ["Owner@Example.org"],
+         "projectId": "gym", "storageBucket": "gym.files", "functionsRegion": "eu", "oauthClientId": "gym-desktop",
+         "storageQuotaMegabytes": 2048})",
+     {},
+     [](const ServerSettings& s, const SettingsFolder& folder) {
+         EXPECT_EQ(s.database, "dbname=vrex");
+         EXPECT_EQ(s.address, QHostAddress(QHostAddress::AnyIPv4));
+         EXPECT_EQ(s.port, 9443);
+         EXPECT_EQ(s.publicHosts, (QStringList{"vrex.example.org", "alias.example.org:443"}));
+         EXPECT_EQ(s.certificateFile, folder.path("cert.pem"));
+         EXPECT_EQ(s.keyFile, folder.path("key.pem"));
+         EXPECT_EQ(s.dataDir, folder.path("data"));
+         EXPECT_EQ(s.ownerAccountEmails, QStringList{"owner@example.org"});
+         const vrex::backend::ServiceSettings service = s.serviceSettings();
+         EXPECT_EQ(service.projectId, "gym");
+         EXPECT_EQ(service.storageBucket, "gym.files");
+         EXPECT_EQ(service.functionsRegion, "eu");
+         EXPECT_EQ(service.oauthClientId, "gym-desktop");
+         EXPECT_EQ(service.storageQuotaMegabytes, 2048);
+         EXPECT_EQ(service.ownerAccountEmails, QStringList{"owner@example.org"});
+     },
+     {}},
+    {"TheEnvironmentWinsOverTheFile",
+     R"({"database": "dbname=file", "dataDir": "data", "port": 9443, "publicHosts": ["file.example.org"], "projectId": "file"})",
+     {{"VREX_SERVER_DATABASE", "dbname=env"},
+      {"VREX_SERVER_PORT", "7443"},
+      {"VREX_SERVER_PUBLIC_HOSTS", " a.example.org, b.example.org ,"},
+      {"VREX_SERVER_OWNER_ACCOUNT_EMAILS", "x@example.org; Y@example.org"},
+      {"VREX_SERVER_ADDRESS", "::1"}},
+     [](const ServerSettings& s, const SettingsFolder& folder) {
+         EXPECT_EQ(s.database, "dbname=env");
+         EXPECT_EQ(s.port, 7443);
+         EXPECT_EQ(s.publicHosts, (QStringList{"a.example.org", "b.example.org"}));
+         EXPECT_EQ(s.ownerAccountEmails, (QStringList{"x@example.org", "y@example.org"}));
+         EXPECT_EQ(s.address, QHostAddress(QHostAddress::LocalHostIPv6));
+         EXPECT_EQ(s.projectId, "file");
+         EXPECT_EQ(s.dataDir, folder.path("data"));
+     },
+     {}},
+    {"EnvironmentPathsAreTakenAsGiven", std::nullopt,
+     neededAnd({{"VREX_SERVER_CERTIFICATE", "$DIR/cert.pem"}, {"VREX_SERVER_KEY", "$DIR/key.pem"}}),
+     [](const ServerSettings& s, const SettingsFolder& folder) {
+         EXPECT_EQ(s.certificateFile, folder.path("cert.pem"));
+         EXPECT_EQ(s.keyFile, folder.path("key.pem"));
+     },
+     {}},
+    {"NothingSet", std::nullopt, {}, nullptr, {"VREX_SERVER_DATABASE", "VREX_SERVER_DATA_DIR"}},
+    {"AKeyOthersMayRead", std::nullopt,
+     neededAnd({{"VREX_SERVER_CERTIFICATE", "$DIR/cert.pem"}, {"VREX_SERVER_KEY", "$DIR/open-key.pem"}}), nullptr,
+     {"open-key.pem", "chmod 600"}},
+    {"AMissingKey", std::nullopt,
+     neededAnd({{"VREX_SERVER_CERTIFICATE", "$DIR/cert.pem"}, {"VREX_SERVER_KEY", "$DIR/none.pem"}}), nullptr,
+     {"none.pem does not exist"}},
+    {"ACertificateWithoutKey", std::nullopt, neededAnd({{"VREX_SERVER_CERTIFICATE", "$DIR/cert.pem"}}), nullptr,
+     {"both certificate"}},
+    {"PlainOnAnOutsideAddress", std::nullopt, neededAnd({{"VREX_SERVER_ADDRESS", "0.0.0.0"}}), nullptr,
+     {"listening on 0.0.0.0 needs certificate (VREX_SERVER_CERTIFICATE)"}},
+    {"BadValuesInTheEnvironment", std::nullopt,
+     neededAnd({{"VREX_SERVER_PORT", "70000"}, {"VREX_SERVER_ADDRESS", "vrex.example.org"}, {"VREX_SERVER_STORAGE_QUOTA_MB", "-1"},
+                {"VREX_SERVER_PUBLIC_HOSTS", "https://vrex.example.org/"}}),
+     nullptr, {"VREX_SERVER_PORT is no port", "VREX_SERVER_ADDRESS is no IP address", "VREX_SERVER_STORAGE_QUOTA_MB is no positive",
+               "VREX_SERVER_PUBLIC_HOSTS names \"https://vrex.example.org/\""}},
+    {"BadValuesInTheFile",
+     R"({"database": "dbname=vrex", "dataDir": "data", "port": "8443", "publicHosts": "one.example.org", "prot": 1,
+         "ownerAccountEmails": [1], "storageQuotaMegabytes": 1.5})",
+     {}, nullptr,
+     {"port in", "must be a number", "publicHosts in", "must be a list of texts", "unknown key \"prot\"", "ownerAccountEmails in",
+      "storageQuotaMegabytes in"}},
+    {"AFileThatIsNoObject", QByteArray("[1, 2]"), kNeeded, nullptr, {"is not a JSON object"}},
+    {"AFileThatIsNoJson", QByteArray("{\"database\": "), kNeeded, nullptr, {"is not a JSON object"}},
+    {"APasswordInAFileOthersMayRead", R"({"database": "dbname=vrex password=secret", "dataDir": "data"})", {},
+     [](const ServerSettings& s, const SettingsFolder&) { EXPECT_EQ(s.database, "dbname=vrex password=secret"); }, {}, true,
+     "chmod 600"},
+};
+
+class ServerSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(ServerSettingsTest, LoadsOrNamesWhatIsWrong)
+{
+    const SettingsCase& c = GetParam();
+    SettingsFolder folder;
+    QString configFile;
+    if (c.config) {
+        configFile = folder.config(*c.config, c.othersMayReadConfig ? QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QProcessEnvironment environment;
+    for (const auto& [name, value] : c.environment) {
+        environment.insert(name, QString(value).replace(QStringLiteral("$DIR"), folder.dir()));
+    }
+    const ServerSettingsLoad load = loadServerSettings(configFile, environment);
+    const std::string errors = load.errors.join(QStringLiteral("\n")).toStdString();
+    if (c.check) {
+        ASSERT_TRUE(load.settings) << errors;
+        EXPECT_TRUE(load.errors.isEmpty());
+        c.check(*load.settings, folder);
+    } else {
+        EXPECT_FALSE(load.settings);
+        for (const QString& part : c.errorParts) {
+            EXPECT_TRUE(std::any_of(load.errors.begin(), load.errors.end(), [&](const QString& e) { return e.contains(part); }))
+                << "no error names \"" << part.toStdString() << "\" in:\n" << errors;
+        }
+    }
+    if (c.warningPart.isEmpty()) {
+        EXPECT_TRUE(load.warnings.isEmpty()) << load.warnings.join(QStringLiteral("\n")).toStdString();
+    } else {
+        ASSERT_EQ(load.warnings.size(), 1);
+        EXPECT_TRUE(load.warnings.front().contains(c.warningPart)) << load.warnings.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerSettingsTest, ::testing::ValuesIn(kSettingsCases),
+                         [](const ::testing::TestParamInfo<SettingsCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
