@@ -243,7 +243,15 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
     }
     PGresult* result = PQexecParams(connection_, sql.constData(), count, types.data(), values.data(), lengths.data(),
                                     formats.data(), /*resultFormat=*/0);
-    return PgResult(checkedPgResult(connection_, result));
+    PgResult answer(checkedPgResult(connection_, result));
+    // COMMIT of a transaction an earlier failure aborted "succeeds" with the tag ROLLBACK: nothing
+    // was written, and a caller going on as if it had would be wrong.
+    if (answer.commandStatus() == "ROLLBACK") {
+        const QByteArray statement = sql.trimmed().left(6).toUpper();
+        if (statement.startsWith("COMMIT") || statement.startsWith("END"))
+            throw PgError("25P02", QStringLiteral("the transaction was rolled back by an earlier failure"));
+    }
+    return answer;
 }
 
 void PgConnection::execScript(const QByteArray& sql)
@@ -305,10 +313,7 @@ PgConnection::Transaction::~Transaction()
 void PgConnection::Transaction::commit()
 {
     done_ = true;  // whatever COMMIT answers, the transaction has ended
-    const PgResult result = connection_.exec("COMMIT");
-    // COMMIT of a transaction an earlier failure aborted succeeds and answers "ROLLBACK".
-    if (result.commandStatus() != "COMMIT")
-        throw PgError("25P02", QStringLiteral("the transaction was rolled back by an earlier failure"));
+    connection_.exec("COMMIT");  // throws when PostgreSQL rolled back instead
 }
 
 }  // namespace vrex::postgres

@@ -192,6 +192,16 @@ TEST_F(PgConnectionTest, ATransactionLeftByAnExceptionIsRolledBack)
     }
     EXPECT_EQ(countOf("items"), 0);
 
+    // So does a COMMIT written out, and a ROLLBACK TO SAVEPOINT is still no failure.
+    db_->exec("BEGIN");
+    db_->exec("SAVEPOINT attempt");
+    EXPECT_THROW(db_->exec("INSERT INTO items VALUES (NULL)"), PgError);
+    EXPECT_EQ(db_->exec("ROLLBACK TO SAVEPOINT attempt").commandStatus(), "ROLLBACK");
+    db_->exec("INSERT INTO items VALUES ('after the savepoint')");
+    EXPECT_THROW(db_->exec("INSERT INTO items VALUES ('after the savepoint')"), PgError);
+    EXPECT_EQ(expectPgError([&] { db_->exec("  commit"); }).sqlState(), "25P02");
+    EXPECT_EQ(countOf("items"), 0);
+
     {
         PgConnection::Transaction transaction(*db_, PgConnection::Isolation::serializable);
         db_->exec("INSERT INTO items VALUES ('two')");
