@@ -162,8 +162,9 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
     QFile::remove(readyMark);
     QDir(templateFolder).removeRecursively();
 
-    // initdb writes where its user may; the result is copied into the build folder after.
-    QTemporaryDir staging(QDir::tempPath() + QStringLiteral("/vrex-pg-initdb-XXXXXX"));
+    // initdb writes where its user may reach (the build folder's parents may be closed to it);
+    // the result is copied into the build folder after.
+    QTemporaryDir staging(QStringLiteral("/tmp/vrex-pg-initdb-XXXXXX"));
     if (!staging.isValid()) {
         *whyNot = QStringLiteral("cannot make a temporary folder for initdb");
         return false;
