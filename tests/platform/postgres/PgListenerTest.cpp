@@ -121,6 +121,17 @@ TEST_F(PgListenerTest, ReconnectsWithAGrowingDelayAndListensAgain)
     EXPECT_EQ(listener_->retryDelay(), std::chrono::milliseconds(100));
 }
 
+TEST_F(PgListenerTest, ANotificationReadWithAnAnswerIsStillDelivered)
+{
+    listener_->listen("documents");
+    const std::unique_ptr<PgConnection> writer = PgConnection::open(connectionString_);
+    notify(*writer, "documents", "early");
+    // LISTEN's answer brings the notification along: the socket has nothing left to tell of it.
+    listener_->listen("other");
+    EXPECT_TRUE(runUntil([&] { return !received_.empty(); }));
+    EXPECT_EQ(payloads(), std::vector<QByteArray>{"early"});
+}
+
 TEST_F(PgListenerTest, AReceiverMayEndTheListenerWhileItDelivers)
 {
     listener_->listen("documents");
