@@ -183,6 +183,19 @@ PgConnection::PgConnection(PGconn* connection, QString connectionString)
 
 PgConnection::~PgConnection() { PQfinish(connection_); }
 
+// COMMIT of a transaction an earlier failure aborted "succeeds" with the tag ROLLBACK: nothing was
+// written, and a caller going on as if it had would be wrong. `sql` ends with the statement answered.
+static PgResult refusedIfRolledBack(const QByteArray& sql, PgResult answer)
+{
+    if (answer.commandStatus() == "ROLLBACK") {
+        const QByteArray last = sql.trimmed().split(';').constLast().trimmed().left(6).toUpper();
+        const QByteArray statement = last.isEmpty() ? sql.trimmed().left(6).toUpper() : last;
+        if (statement.startsWith("COMMIT") || statement.startsWith("END"))
+            throw PgError("25P02", QStringLiteral("the transaction was rolled back by an earlier failure"));
+    }
+    return answer;
+}
+
 std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionString, const PgConnectionOptions& options)
 {
     const QByteArray conninfo = connectionString.toUtf8();
@@ -245,7 +258,7 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
     }
     if (count == 0) {
         PGresult* result = PQexecParams(connection_, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        return PgResult(checkedPgResult(connection_, result));
+        return refusedIfRolledBack(sql, PgResult(checkedPgResult(connection_, result)));
     }
     // One name per text and parameter types: a parameter's type is part of the prepared statement.
     QByteArray key = sql;
@@ -262,7 +275,7 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
             ? PQexecPrepared(connection_, found->constData(), count, values.data(), lengths.data(), formats.data(), 0)
             : PQexecParams(connection_, sql.constData(), count, types.data(), values.data(), lengths.data(),
                            formats.data(), /*resultFormat=*/0);
-    return PgResult(checkedPgResult(connection_, result));
+    return refusedIfRolledBack(sql, PgResult(checkedPgResult(connection_, result)));
 }
 
 void PgConnection::execScript(const QByteArray& sql)
@@ -275,7 +288,7 @@ void PgConnection::execScript(const QByteArray& sql)
 PgResult PgConnection::execScriptForLastResult(const QByteArray& sql)
 {
     if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
-    return PgResult(checkedPgResult(connection_, PQexec(connection_, sql.constData())));
+    return refusedIfRolledBack(sql, PgResult(checkedPgResult(connection_, PQexec(connection_, sql.constData()))));
 }
 
 bool PgConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }
@@ -332,10 +345,7 @@ PgConnection::Transaction::~Transaction()
 void PgConnection::Transaction::commit()
 {
     done_ = true;  // whatever COMMIT answers, the transaction has ended
-    const PgResult result = connection_.exec("COMMIT");
-    // COMMIT of a transaction an earlier failure aborted succeeds and answers "ROLLBACK".
-    if (result.commandStatus() != "COMMIT")
-        throw PgError("25P02", QStringLiteral("the transaction was rolled back by an earlier failure"));
+    connection_.exec("COMMIT");  // throws when PostgreSQL rolled back instead
 }
 
 }  // namespace vrex::postgres

@@ -106,6 +106,8 @@ public:
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
+    // A COMMIT that PostgreSQL answers with ROLLBACK (an earlier statement of the transaction
+    // failed) throws "25P02": nothing was committed.
     PgResult exec(const QByteArray& sql, const std::vector<PgParam>& parameters = {});
     // Several statements separated by ";" without parameters (a schema).
     void execScript(const QByteArray& sql);

@@ -192,6 +192,16 @@ TEST_F(PgConnectionTest, ATransactionLeftByAnExceptionIsRolledBack)
     }
     EXPECT_EQ(countOf("items"), 0);
 
+    // So does a COMMIT written out, and a ROLLBACK TO SAVEPOINT is still no failure.
+    db_->exec("BEGIN");
+    db_->exec("SAVEPOINT attempt");
+    EXPECT_THROW(db_->exec("INSERT INTO items VALUES (NULL)"), PgError);
+    EXPECT_EQ(db_->exec("ROLLBACK TO SAVEPOINT attempt").commandStatus(), "ROLLBACK");
+    db_->exec("INSERT INTO items VALUES ('after the savepoint')");
+    EXPECT_THROW(db_->exec("INSERT INTO items VALUES ('after the savepoint')"), PgError);
+    EXPECT_EQ(expectPgError([&] { db_->exec("  commit"); }).sqlState(), "25P02");
+    EXPECT_EQ(countOf("items"), 0);
+
     {
         PgConnection::Transaction transaction(*db_, PgConnection::Isolation::serializable);
         db_->exec("INSERT INTO items VALUES ('two')");
@@ -204,13 +214,13 @@ TEST_F(PgConnectionTest, EveryConnectionSpeaksUtf8WithItsTimeouts)
 {
     PgConnectionOptions options;
     options.statementTimeout = std::chrono::milliseconds(1500);
-    options.lockTimeout = std::chrono::milliseconds(250);
+    options.lockTimeout = std::chrono::milliseconds(20);
     // The connection string's own encoding loses: texts are UTF-8 in this program.
     const std::unique_ptr<PgConnection> connection =
         PgConnection::open(connectionString_ + QStringLiteral(" client_encoding=LATIN1"), options);
     EXPECT_EQ(connection->exec("SHOW client_encoding").text(0, 0), "UTF8");
     EXPECT_EQ(connection->exec("SHOW statement_timeout").text(0, 0), "1500ms");
-    EXPECT_EQ(connection->exec("SHOW lock_timeout").text(0, 0), "250ms");
+    EXPECT_EQ(connection->exec("SHOW lock_timeout").text(0, 0), "20ms");
     EXPECT_EQ(db_->exec("SHOW statement_timeout").text(0, 0), "30s");
     // Server options of the connection string stay, and win over the defaults.
     const std::unique_ptr<PgConnection> ownOptions = PgConnection::open(
