@@ -302,3 +302,39 @@ TEST_F(PgConnectionTest, AStatementWithParametersIsPreparedOnceAndRunsOnAfterFai
 
 }  // namespace
 }  // namespace vrex::postgres::testing
+
+namespace vrex::postgres::testing {
+namespace {
+
+TEST_F(PgConnectionTest, StatementsSentTogetherAnswerInOrderAndStopAtTheFirstFailure)
+{
+    db_->exec("CREATE TABLE marks (id bigint PRIMARY KEY, body text NOT NULL)");
+    // A prepared statement and a fresh one, with texts and bytes, in one round trip.
+    db_->exec("INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(1), QByteArray("first")});
+    const std::vector<PgResult> answers = db_->execPipeline({
+        {"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(2), QByteArray("it's")}},
+        {"SELECT body FROM marks WHERE id = $1", {std::int64_t(2)}},
+        {"SELECT length($1::bytea)", {PgBytes{QByteArray("\0\1\2", 3)}}},
+    });
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1].text(0, 0), "it's");
+    EXPECT_EQ(answers[2].integer(0, 0), 3);
+
+    // In a transaction: the duplicate fails, what follows it does not run, and the connection goes on.
+    db_->exec("BEGIN");
+    try {
+        db_->execPipeline({{"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(3), QByteArray("third")}},
+                           {"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(1), QByteArray("again")}},
+                           {"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(4), QByteArray("fourth")}},
+                           {"COMMIT", {}}});
+        ADD_FAILURE() << "the duplicate key was not reported";
+    } catch (const PgError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    }
+    db_->exec("ROLLBACK");
+    EXPECT_EQ(db_->exec("SELECT count(*) FROM marks").integer(0, 0), 2);
+    EXPECT_EQ(db_->exec("SELECT body FROM marks WHERE id = $1", {std::int64_t(1)}).text(0, 0), "first");
+}
+
+}  // namespace
+}  // namespace vrex::postgres::testing
