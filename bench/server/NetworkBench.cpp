@@ -12,6 +12,7 @@
 //              --serve-documents, so the server's work and the clients' do not share a thread.
 // After the run a table sets each figure beside the embedded one.
 #include "bench/firestore/EventLoopRun.h"
+#include "bench/server/ListenerRoundTrip.h"
 #include "bench/server/NetworkBenchServer.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Firestore.h"
@@ -162,25 +163,7 @@ void netWallList5000(benchmark::State& state)
 void netListenerRoundTrip(benchmark::State& state)
 {
     NetSetup setup(netVariantOf(state), 2);
-    const auto watched = setup.db.doc(QStringLiteral("competitions/c1/leaderboard/live"));
-    const auto written = setup.other.doc(QStringLiteral("competitions/c1/leaderboard/live"));
-    runTask(written.set({{"version", 0}}));
-    std::int64_t version = 0;
-    bool delivered = false;
-    auto subscription = watched.snapshots().listen([&](const DocumentSnapshot& snapshot) {
-        if (snapshot.get("version") == Value(version)) delivered = true;
-    });
-    runEventsUntil([&] { return delivered; });
-    for (auto _ : state) {
-        ++version;
-        delivered = false;
-        auto write = written.set({{"version", version}});
-        runEventsUntil([&] { return delivered; });
-        state.PauseTiming();
-        runTask(std::move(write));
-        state.ResumeTiming();
-    }
-    subscription.cancel();
+    vrex::bench::measureListenerRoundTrip(state, setup.db, setup.other);
 }
 
 // Every client with its next commit always under way, spread over the servers; each commit is

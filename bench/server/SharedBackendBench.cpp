@@ -4,6 +4,7 @@
 // second one server and one PostgreSQL take from 50 clients at once. Bounds: the list within 3×
 // of the embedded backend, the round trip within 5×.
 #include "bench/firestore/EventLoopRun.h"
+#include "bench/server/ListenerRoundTrip.h"
 #include "bench/firestore/RouteCorpus.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Firestore.h"
@@ -104,25 +105,7 @@ void wallList5000(benchmark::State& state)
 void listenerRoundTrip(benchmark::State& state)
 {
     Setup setup(kindOf(state));
-    const auto watched = setup.db.doc(QStringLiteral("competitions/c1/leaderboard/live"));
-    const auto written = setup.other.doc(QStringLiteral("competitions/c1/leaderboard/live"));
-    runTask(written.set({{"version", 0}}));
-    std::int64_t version = 0;
-    bool delivered = false;
-    auto subscription = watched.snapshots().listen([&](const DocumentSnapshot& snapshot) {
-        if (snapshot.get("version") == Value(version)) delivered = true;
-    });
-    runEventsUntil([&] { return delivered; });
-    for (auto _ : state) {
-        ++version;
-        delivered = false;
-        auto write = written.set({{"version", version}});
-        runEventsUntil([&] { return delivered; });
-        state.PauseTiming();
-        runTask(std::move(write));
-        state.ResumeTiming();
-    }
-    subscription.cancel();
+    vrex::bench::measureListenerRoundTrip(state, setup.db, setup.other);
 }
 
 // 50 clients of one server, each with its next commit always under way.
