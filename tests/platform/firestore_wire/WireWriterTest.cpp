@@ -1,4 +1,5 @@
 #include "platform/firestore/wire/WireCodec.h"
+#include "platform/firestore/wire/WireReader.h"
 #include "platform/firestore/wire/WireWriter.h"
 #include "tests/platform/firestore/EdgeValues.h"
 
@@ -91,6 +92,44 @@ TEST(WireWriterTest, snapshotAndReplyFramesAreTheTreeEncodersBytesAndDecodeWithI
     EXPECT_EQ(encodeDocumentsReplyFrame(-7, rich.documents).toHex().toStdString(), encodeFrame(listReply).toHex().toStdString());
     const QCborMap emptyReply{{QStringLiteral("re"), 1}, {QStringLiteral("ok"), QCborArray{}}};
     EXPECT_EQ(encodeDocumentsReplyFrame(1, {}).toHex().toStdString(), encodeFrame(emptyReply).toHex().toStdString());
+}
+
+// Read back by the one-pass reader and written again: the same bytes, so nothing was lost or
+// changed (the writer is checked against the tree encoder above).
+TEST(WireWriterTest, theOnePassReaderReadsBackWhatEitherEncoderWrote)
+{
+    for (const WireSnapshot& snapshot : writerSnapshots()) {
+        QCborMap tree;
+        tree.insert(QStringLiteral("snap"), encodeSnapshot(snapshot));
+        const QByteArray treeBytes = encodeFrame(tree);
+        ValueMap read = decodeFrameValues(treeBytes);
+        const WireSnapshot back = snapshotFromValue(std::move(*read.find(QStringLiteral("snap"))));
+        EXPECT_EQ(encodeSnapshotFrame(back).toHex().toStdString(), treeBytes.toHex().toStdString());
+        ValueMap again = decodeFrameValues(encodeSnapshotFrame(snapshot));
+        EXPECT_EQ(encodeSnapshotFrame(snapshotFromValue(std::move(*again.find(QStringLiteral("snap"))))).toHex().toStdString(),
+                  treeBytes.toHex().toStdString());
+    }
+    for (const Value& value : writerEveryValue()) {
+        if (value.is<FieldValue>()) continue;  // transforms travel in requests, not answers
+        QCborMap tree;
+        tree.insert(QStringLiteral("x"), encodeValue(value));
+        const QByteArray bytes = encodeFrame(tree);
+        const Value back = decodeFrameValues(bytes).value(QStringLiteral("x"));
+        EXPECT_EQ(back.type(), decodeValue(decodeFrame(bytes).value(QStringLiteral("x"))).type());
+        WireWriter writer;
+        writer.value(back);
+        EXPECT_EQ(writer.take().toHex().toStdString(), encodeValue(value).toCbor().toHex().toStdString())
+            << describe(value).toStdString();
+    }
+    const WireDocument document = writerSnapshots().back().documents.front();
+    ValueMap reply = decodeFrameValues(encodeDocumentReplyFrame(9, document));
+    EXPECT_EQ(reply.value(QStringLiteral("re")), Value(9));
+    const WireDocument back = documentFromValue(std::move(*reply.find(QStringLiteral("ok"))));
+    EXPECT_EQ(encodeDocument(back).toCbor(), encodeDocument(document).toCbor());
+    const FirestoreException error = errorFromValue(decodeFrameValues(encodeFrame(
+        QCborMap{{QStringLiteral("e"), encodeError(ErrorCode::PermissionDenied, "no")}})).value(QStringLiteral("e")));
+    EXPECT_EQ(error.code(), ErrorCode::PermissionDenied);
+    EXPECT_EQ(error.message(), QStringLiteral("no"));
 }
 
 }  // namespace
