@@ -34,7 +34,22 @@ void writerTimestamp(QCborStreamWriter& w, const Timestamp& t)
 
 }  // namespace
 
-WireWriter::WireWriter() : writer_(&bytes_)
+namespace {
+
+QByteArray writerReserved(qsizetype reserve)
+{
+    QByteArray bytes;
+    if (reserve > 0) bytes.reserve(reserve);
+    return bytes;
+}
+
+// A guess of a document's bytes on the wire, to reserve a message's buffer once.
+constexpr qsizetype kWriterDocumentGuess = 256;
+
+}  // namespace
+
+// The bytes are reserved before the writer's buffer opens over them.
+WireWriter::WireWriter(qsizetype reserve) : bytes_(writerReserved(reserve)), writer_(&bytes_)
 {
 }
 
@@ -206,7 +221,7 @@ void WireWriter::snapshot(const WireSnapshot& snapshot)
 
 QByteArray encodeSnapshotFrame(const WireSnapshot& snapshot)
 {
-    WireWriter w;
+    WireWriter w(64 + static_cast<qsizetype>(snapshot.documents.size() + snapshot.changes.size()) * kWriterDocumentGuess);
     w.cbor().startMap(1);
     w.key(key::snapshot);
     w.snapshot(snapshot);
@@ -216,7 +231,7 @@ QByteArray encodeSnapshotFrame(const WireSnapshot& snapshot)
 
 QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& document)
 {
-    WireWriter w;
+    WireWriter w(64 + kWriterDocumentGuess);
     w.cbor().startMap(2);
     w.key(key::re);
     w.cbor().append(qint64(requestId));
@@ -228,7 +243,7 @@ QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& 
 
 QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents)
 {
-    WireWriter w;
+    WireWriter w(64 + static_cast<qsizetype>(documents.size()) * kWriterDocumentGuess);
     w.cbor().startMap(2);
     w.key(key::re);
     w.cbor().append(qint64(requestId));

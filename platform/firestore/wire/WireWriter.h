@@ -15,7 +15,8 @@ namespace vrex::firestore::wire {
 
 class WireWriter {
 public:
-    WireWriter();
+    // `reserve`: the bytes expected, so a large message grows its buffer seldom.
+    explicit WireWriter(qsizetype reserve = 0);
     WireWriter(const WireWriter&) = delete;
     WireWriter& operator=(const WireWriter&) = delete;
 
