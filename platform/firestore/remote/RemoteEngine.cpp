@@ -25,9 +25,13 @@ namespace op = wire::op;
 
 namespace {
 
+// An answer shared, not copied, between the reader and its one waiter, which takes it: a list of
+// thousands of documents is never copied.
+using RemoteAnswer = std::shared_ptr<Value>;
+
 struct RemotePending {
     QCborMap message;
-    std::optional<Completer<Value>> reply;
+    std::optional<Completer<RemoteAnswer>> reply;
     std::function<void(std::exception_ptr)> onError;  // listens: a refused listen ends its listener
     bool resend = false;  // commits: sent again after a reconnect, under their write id
     bool sent = false;
@@ -226,11 +230,11 @@ struct RemoteEngine::State {
             if (p.onError) p.onError(error);
         } else if (p.reply) {
             Value* ok = m.find(key::ok);
-            p.reply->complete(ok ? std::move(*ok) : Value());
+            p.reply->complete(std::make_shared<Value>(ok ? std::move(*ok) : Value()));
         }
     }
 
-    std::int64_t sendRequest(QCborMap message, std::optional<Completer<Value>> reply, bool resend,
+    std::int64_t sendRequest(QCborMap message, std::optional<Completer<RemoteAnswer>> reply, bool resend,
                              std::function<void(std::exception_ptr)> onError = {})
     {
         const std::int64_t id = nextId++;
@@ -390,15 +394,15 @@ QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCb
     if (!state->ready && state->helloRefusal) std::rethrow_exception(state->helloRefusal);
     // Between connections (a reconnect waits for its time) there is nobody to ask.
     if (!state->socket && !resend) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("not connected to the server"));
-    const Completer<Value> reply;
+    const Completer<RemoteAnswer> reply;
     const std::int64_t id = state->sendRequest(std::move(message), reply, resend);
     const std::weak_ptr<RemoteEngine::State> weak = state;
     const auto limit = state->options.requestTimeout;
     state.reset();
     try {
-        QCoro::Task<Value> answer = reply.future();
-        Value value = co_await withTimeout(std::move(answer), limit);
-        co_return value;
+        QCoro::Task<RemoteAnswer> answer = reply.future();
+        const RemoteAnswer value = co_await withTimeout(std::move(answer), limit);
+        co_return std::move(*value);
     } catch (const TimeoutError&) {
         if (const auto s = weak.lock()) s->pending.erase(id);
     }
