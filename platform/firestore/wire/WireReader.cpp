@@ -1,6 +1,8 @@
 #include "platform/firestore/wire/WireReader.h"
 
 #include <QCborStreamReader>
+#include <QHash>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -49,6 +51,7 @@ private:
     {
         if (reader_.isLengthKnown() && reader_.length() > static_cast<quint64>(remaining()))
             readerFail(QStringLiteral("a length past the frame's end"));
+        if (reader_.isLengthKnown() && reader_.length() <= kShortText) return shortText();
         QString out;
         for (;;) {
             auto chunk = reader_.readString();
@@ -57,6 +60,28 @@ private:
             if (out.isEmpty()) out = std::move(chunk.data);
             else out += chunk.data;
         }
+        return out;
+    }
+
+    // Field names and short values repeat through a list of documents: each is decoded (and its
+    // UTF-8 checked) once per frame, and shares one QString after that.
+    static constexpr quint64 kShortText = 48;
+    static constexpr qsizetype kMaxRemembered = 4096;
+
+    QString shortText()
+    {
+        char utf8[kShortText];
+        const auto read = reader_.readStringChunk(utf8, qsizetype(kShortText));
+        if (read.status != QCborStreamReader::Ok) readerFail(QStringLiteral("bad text"));
+        const qsizetype size = read.data;
+        if (reader_.readStringChunk(utf8, 0).status != QCborStreamReader::EndOfString) readerFail(QStringLiteral("bad text"));
+        const auto known = remembered_.constFind(QByteArray::fromRawData(utf8, size));
+        if (known != remembered_.constEnd()) return *known;
+        // A leading byte-order mark is text like any other: kept, as the tree decoder keeps it.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString out = decoder.decode(QByteArrayView(utf8, size));
+        if (decoder.hasError()) readerFail(QStringLiteral("bad text"));
+        if (remembered_.size() < kMaxRemembered) remembered_.insert(QByteArray(utf8, size), out);
         return out;
     }
 
@@ -216,6 +241,7 @@ private:
     qsizetype total_;
     FrameLimits limits_;
     double mapWork_ = 0;
+    QHash<QByteArray, QString> remembered_;
 };
 
 [[noreturn]] void readerMessageFail(const QString& why)

@@ -23,6 +23,8 @@ ValueList writerEveryValue()
     values.push_back(DocumentPathValue{"walls/w/routes/r"});
     values.push_back(QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC));
     values.push_back(QStringLiteral("žluťoučký kůň 🧗"));
+    values.push_back(QString(QString(QChar(0xfeff)) + QStringLiteral("a leading byte-order mark")));
+    values.push_back(QString(300, QLatin1Char('l')));
     values.push_back(Value::bytes(QByteArray("\0\1\xff", 3)));
     values.push_back(ValueMap{{"z", 1}, {"a", ValueList{ValueMap{{"deep", Value::bytes(QByteArray("\0\1", 2))}}}}});
     values.push_back(FieldValue::increment(std::int64_t{-3}));
