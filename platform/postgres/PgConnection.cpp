@@ -44,6 +44,48 @@ PGresult* checkedPgResult(PGconn* connection, PGresult* result)
     throw PgError(sqlState, message);
 }
 
+// A statement's parameters as libpq takes them; texts with a NUL byte are refused before anything is sent.
+struct PgBoundParameters {
+    std::vector<QByteArray> integerTexts;
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    explicit PgBoundParameters(const std::vector<PgParam>& parameters)
+        : integerTexts(parameters.size()), types(parameters.size(), 0), values(parameters.size(), nullptr),
+          lengths(parameters.size(), 0), formats(parameters.size(), 0)
+    {
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const PgParam& parameter = parameters[i];
+            if (const auto* text = std::get_if<QByteArray>(&parameter)) {
+                if (text->contains('\0'))
+                    throw PgError("22021", QStringLiteral("parameter $%1 holds a NUL byte, which no text may").arg(i + 1));
+                values[i] = text->constData();
+            } else if (const auto* integer = std::get_if<std::int64_t>(&parameter)) {
+                integerTexts[i] = QByteArray::number(static_cast<qint64>(*integer));
+                values[i] = integerTexts[i].constData();
+                types[i] = kPgInt8Oid;
+            } else if (const auto* bytes = std::get_if<PgBytes>(&parameter)) {
+                // Binary format: the bytes go as they are, with their length, never escaped into text.
+                values[i] = bytes->bytes.constData();
+                lengths[i] = static_cast<int>(bytes->bytes.size());
+                formats[i] = 1;
+                types[i] = kPgByteaOid;
+            }
+        }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+    // One prepared statement per text and parameter types: a parameter's type is part of it.
+    QByteArray preparedKey(const QByteArray& sql) const
+    {
+        QByteArray key = sql;
+        key.append('\0');
+        key.append(reinterpret_cast<const char*>(types.data()), static_cast<qsizetype>(types.size() * sizeof(Oid)));
+        return key;
+    }
+};
+
 QByteArray timeoutText(std::chrono::milliseconds value)
 {
     return QByteArray::number(static_cast<qint64>(value.count() < 0 ? 0 : value.count()));
@@ -183,6 +225,19 @@ PgConnection::PgConnection(PGconn* connection, QString connectionString)
 
 PgConnection::~PgConnection() { PQfinish(connection_); }
 
+// COMMIT of a transaction an earlier failure aborted "succeeds" with the tag ROLLBACK: nothing was
+// written, and a caller going on as if it had would be wrong. `sql` ends with the statement answered.
+static PgResult refusedIfRolledBack(const QByteArray& sql, PgResult answer)
+{
+    if (answer.commandStatus() == "ROLLBACK") {
+        const QByteArray last = sql.trimmed().split(';').constLast().trimmed().left(6).toUpper();
+        const QByteArray statement = last.isEmpty() ? sql.trimmed().left(6).toUpper() : last;
+        if (statement.startsWith("COMMIT") || statement.startsWith("END"))
+            throw PgError("25P02", QStringLiteral("the transaction was rolled back by an earlier failure"));
+    }
+    return answer;
+}
+
 std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionString, const PgConnectionOptions& options)
 {
     const QByteArray conninfo = connectionString.toUtf8();
@@ -219,50 +274,79 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionString
 PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& parameters)
 {
     if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
-    const int count = static_cast<int>(parameters.size());
-    std::vector<QByteArray> integerTexts(parameters.size());
-    std::vector<Oid> types(parameters.size(), 0);
-    std::vector<const char*> values(parameters.size(), nullptr);
-    std::vector<int> lengths(parameters.size(), 0);
-    std::vector<int> formats(parameters.size(), 0);
-    for (int i = 0; i < count; ++i) {
-        const PgParam& parameter = parameters[static_cast<size_t>(i)];
-        if (const auto* text = std::get_if<QByteArray>(&parameter)) {
-            if (text->contains('\0'))
-                throw PgError("22021", QStringLiteral("parameter $%1 holds a NUL byte, which no text may").arg(i + 1));
-            values[i] = text->constData();
-        } else if (const auto* integer = std::get_if<std::int64_t>(&parameter)) {
-            integerTexts[i] = QByteArray::number(static_cast<qint64>(*integer));
-            values[i] = integerTexts[i].constData();
-            types[i] = kPgInt8Oid;
-        } else if (const auto* bytes = std::get_if<PgBytes>(&parameter)) {
-            // Binary format: the bytes go as they are, with their length, never escaped into text.
-            values[i] = bytes->bytes.constData();
-            lengths[i] = static_cast<int>(bytes->bytes.size());
-            formats[i] = 1;
-            types[i] = kPgByteaOid;
-        }
-    }
+    const PgBoundParameters bound(parameters);
+    const int count = bound.count();
     if (count == 0) {
         PGresult* result = PQexecParams(connection_, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        return PgResult(checkedPgResult(connection_, result));
+        return refusedIfRolledBack(sql, PgResult(checkedPgResult(connection_, result)));
     }
-    // One name per text and parameter types: a parameter's type is part of the prepared statement.
-    QByteArray key = sql;
-    key.append('\0');
-    key.append(reinterpret_cast<const char*>(types.data()), static_cast<qsizetype>(types.size() * sizeof(Oid)));
+    const QByteArray key = bound.preparedKey(sql);
     auto found = prepared_.constFind(key);
     if (found == prepared_.constEnd() && prepared_.size() < kPgMaxPreparedStatements) {
         const QByteArray name = "vrex_" + QByteArray::number(prepared_.size());
-        PQclear(checkedPgResult(connection_, PQprepare(connection_, name.constData(), sql.constData(), count, types.data())));
+        PQclear(checkedPgResult(connection_, PQprepare(connection_, name.constData(), sql.constData(), count, bound.types.data())));
         found = prepared_.insert(key, name);
     }
     PGresult* result =
         found != prepared_.constEnd()
-            ? PQexecPrepared(connection_, found->constData(), count, values.data(), lengths.data(), formats.data(), 0)
-            : PQexecParams(connection_, sql.constData(), count, types.data(), values.data(), lengths.data(),
-                           formats.data(), /*resultFormat=*/0);
-    return PgResult(checkedPgResult(connection_, result));
+            ? PQexecPrepared(connection_, found->constData(), count, bound.values.data(), bound.lengths.data(),
+                             bound.formats.data(), 0)
+            : PQexecParams(connection_, sql.constData(), count, bound.types.data(), bound.values.data(),
+                           bound.lengths.data(), bound.formats.data(), /*resultFormat=*/0);
+    return refusedIfRolledBack(sql, PgResult(checkedPgResult(connection_, result)));
+}
+
+std::vector<PgResult> PgConnection::execPipeline(const std::vector<PgStatement>& statements)
+{
+    if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
+    std::vector<PgBoundParameters> bound;
+    bound.reserve(statements.size());
+    for (const PgStatement& statement : statements) bound.emplace_back(statement.parameters);
+    if (PQenterPipelineMode(connection_) != 1) throw connectionLostError(connection_, "cannot send statements together");
+    bool sent = true;
+    for (std::size_t i = 0; i < statements.size() && sent; ++i) {
+        const PgBoundParameters& p = bound[i];
+        const auto found = p.count() > 0 ? prepared_.constFind(p.preparedKey(statements[i].sql)) : prepared_.constEnd();
+        sent = found != prepared_.constEnd()
+                   ? PQsendQueryPrepared(connection_, found->constData(), p.count(), p.values.data(), p.lengths.data(),
+                                         p.formats.data(), 0) == 1
+                   : PQsendQueryParams(connection_, statements[i].sql.constData(), p.count(), p.types.data(),
+                                       p.values.data(), p.lengths.data(), p.formats.data(), 0) == 1;
+    }
+    if (sent) sent = PQpipelineSync(connection_) == 1;
+    if (!sent) {
+        PgError error = connectionLostError(connection_, "the statements could not be sent");
+        // What was sent is answered or the connection is gone; either way it starts afresh.
+        prepared_.clear();
+        PQreset(connection_);
+        throw error;
+    }
+    std::vector<PgResult> results;
+    results.reserve(statements.size());
+    std::optional<PgError> failure;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        PGresult* result = PQgetResult(connection_);
+        if (!result) {
+            if (!failure) failure = connectionLostError(connection_, "the connection to PostgreSQL is gone");
+            break;
+        }
+        if (PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
+            PQclear(result);  // not run: an earlier statement failed
+        } else {
+            try {
+                results.emplace_back(checkedPgResult(connection_, result));
+            } catch (const PgError& e) {
+                if (!failure) failure = e;
+            }
+        }
+        // Each statement's answers end with a null.
+        while (PGresult* more = PQgetResult(connection_)) PQclear(more);
+    }
+    if (PGresult* sync = PQgetResult(connection_)) PQclear(sync);
+    PQexitPipelineMode(connection_);
+    if (failure) throw *failure;
+    if (!results.empty()) results.back() = refusedIfRolledBack(statements.back().sql, std::move(results.back()));
+    return results;
 }
 
 void PgConnection::execScript(const QByteArray& sql)
@@ -270,12 +354,6 @@ void PgConnection::execScript(const QByteArray& sql)
     if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
     // PQexec stops at the first failing statement and answers its error.
     PQclear(checkedPgResult(connection_, PQexec(connection_, sql.constData())));
-}
-
-PgResult PgConnection::execScriptForLastResult(const QByteArray& sql)
-{
-    if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
-    return PgResult(checkedPgResult(connection_, PQexec(connection_, sql.constData())));
 }
 
 bool PgConnection::isOpen() const { return PQstatus(connection_) == CONNECTION_OK; }
@@ -332,10 +410,7 @@ PgConnection::Transaction::~Transaction()
 void PgConnection::Transaction::commit()
 {
     done_ = true;  // whatever COMMIT answers, the transaction has ended
-    const PgResult result = connection_.exec("COMMIT");
-    // COMMIT of a transaction an earlier failure aborted succeeds and answers "ROLLBACK".
-    if (result.commandStatus() != "COMMIT")
-        throw PgError("25P02", QStringLiteral("the transaction was rolled back by an earlier failure"));
+    connection_.exec("COMMIT");  // throws when PostgreSQL rolled back instead
 }
 
 }  // namespace vrex::postgres

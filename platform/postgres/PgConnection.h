@@ -72,6 +72,12 @@ private:
     PGresult* result_ = nullptr;
 };
 
+// A statement with its parameters, for sending several at once.
+struct PgStatement {
+    QByteArray sql;
+    std::vector<PgParam> parameters;
+};
+
 // A notification a LISTEN asked for.
 struct PgNotification {
     QByteArray channel;
@@ -106,12 +112,16 @@ public:
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
+    // A COMMIT that PostgreSQL answers with ROLLBACK (an earlier statement of the transaction
+    // failed) throws "25P02": nothing was committed.
     PgResult exec(const QByteArray& sql, const std::vector<PgParam>& parameters = {});
+    // The statements sent together and answered together (one round trip; libpq's pipeline): their
+    // rows in order. The first failure is thrown, and the statements after it did not run (in a
+    // transaction, the transaction has failed).
+    std::vector<PgResult> execPipeline(const std::vector<PgStatement>& statements);
     // Several statements separated by ";" without parameters (a schema).
     void execScript(const QByteArray& sql);
-    // The same, answering the last statement's rows: statements of our own text that would
-    // otherwise cost a round trip each (BEGIN and the first statement of a transaction).
-    PgResult execScriptForLastResult(const QByteArray& sql);
+
 
     bool isOpen() const;
     // Connects again after a loss; false while the server is still away.

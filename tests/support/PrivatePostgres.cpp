@@ -162,8 +162,9 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
     QFile::remove(readyMark);
     QDir(templateFolder).removeRecursively();
 
-    // initdb writes where its user may; the result is copied into the build folder after.
-    QTemporaryDir staging(QDir::tempPath() + QStringLiteral("/vrex-pg-initdb-XXXXXX"));
+    // initdb writes where its user may reach (the build folder's parents may be closed to it);
+    // the result is copied into the build folder after.
+    QTemporaryDir staging(QStringLiteral("/tmp/vrex-pg-initdb-XXXXXX"));
     if (!staging.isValid()) {
         *whyNot = QStringLiteral("cannot make a temporary folder for initdb");
         return false;
@@ -219,18 +220,18 @@ QString& privatePgReason()
     return reason;
 }
 
-// Stops the server while the application (and with it QProcess's machinery) still exists.
-void releasePrivatePg()
+}  // namespace
+
+// At the application's end, while QProcess still works.
+void PrivatePostgres::releaseShared()
 {
     std::shared_ptr<PrivatePostgres> instance;
     {
         const std::lock_guard lock(privatePgMutex());
         instance = std::move(privatePgInstance());
     }
-    if (instance) instance->stop();
+    if (instance) instance->discard();
 }
-
-}  // namespace
 
 std::shared_ptr<PrivatePostgres> PrivatePostgres::shared(QString* whyNot)
 {
@@ -244,9 +245,9 @@ std::shared_ptr<PrivatePostgres> PrivatePostgres::shared(QString* whyNot)
         privatePgInstance() = make(&reason, &missing);
         if (privatePgInstance()) {
             if (QCoreApplication::instance())
-                qAddPostRoutine(&releasePrivatePg);
+                qAddPostRoutine(&PrivatePostgres::releaseShared);
             else
-                std::atexit(&releasePrivatePg);
+                std::atexit(&PrivatePostgres::releaseShared);
         } else if (missing) {
             privatePgReason() = reason;
         } else {
@@ -348,7 +349,18 @@ bool PrivatePostgres::startServer(QString* whyNot)
     return true;
 }
 
-PrivatePostgres::~PrivatePostgres() { stop(); }
+PrivatePostgres::~PrivatePostgres() { discard(); }
+
+void PrivatePostgres::discard()
+{
+    // The folder goes with it: nothing need be written back, so no shutdown checkpoint either.
+    if (server_ && server_->state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(server_->processId()), SIGQUIT);  // immediate shutdown
+        if (!server_->waitForFinished(10'000)) server_->kill();
+        server_->waitForFinished(10'000);
+    }
+    server_.reset();
+}
 
 bool PrivatePostgres::isRunning() const { return server_ && server_->state() != QProcess::NotRunning; }
 

@@ -50,7 +50,12 @@ private:
     static std::shared_ptr<PrivatePostgres> make(QString* whyNot, bool* missing);
     bool prepare(QString* whyNot);
     bool startServer(QString* whyNot);
+    // Ends the server for good, at once.
+    void discard();
+    // At the application's end: ends the shared server while QProcess still works.
+    static void releaseShared();
 
+    // In /tmp whatever TMPDIR says: the socket's path must stay short (107 bytes at most).
     QTemporaryDir folder_{QStringLiteral("/tmp/vrex-pg-XXXXXX")};
     QString binFolder_;
     QString dataFolder_;

@@ -97,7 +97,9 @@ public:
         virtual bool isFinal() const { return true; }
         virtual void finish() = 0;
     };
-    virtual std::unique_ptr<Commit> beginCommit() = 0;
+    // `paths`: the documents the commit will read and then write (a store that reads over a
+    // network may fetch them with its start).
+    virtual std::unique_ptr<Commit> beginCommit(const std::vector<QString>& paths) = 0;
 };
 
 }  // namespace vrex::firestore::embedded

@@ -405,7 +405,11 @@ CommitResult EmbeddedBackend::commitWrites(const std::vector<Write>& writes, con
 
     CommitResult result;
     result.commitTime = auth.at ? *auth.at : serverNow();
-    const std::unique_ptr<DocumentStore::Commit> commit = store().beginCommit();
+    std::vector<QString> touched = paths;
+    for (const ReadVersion& read : expected) touched.push_back(read.path);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    const std::unique_ptr<DocumentStore::Commit> commit = store().beginCommit(touched);
     result.version = commit->version();
     // A resend of a commit already stored: nothing again (the unfinished commit leaves nothing).
     if (!writeId.isEmpty() && commit->keepsWriteIds()) {

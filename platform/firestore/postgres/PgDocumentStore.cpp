@@ -152,26 +152,54 @@ vrex::postgres::PgSchemaPart documentSchema()
 // One commit in PostgreSQL: a transaction of its own, or a savepoint within a backend job's.
 class PgDocumentStore::PgCommit final : public DocumentStore::Commit {
 public:
-    explicit PgCommit(PgDocumentStore& store) : store_(store), nested_(store.inJob_)
+    PgCommit(PgDocumentStore& store, const std::vector<QString>& paths)
+        : store_(store), nested_(store.inJob_), previous_(store.activeCommit_)
     {
-        // The counter's row lock, held to the end, puts every commit after the one before it. The
-        // transaction's start and the lock go in one round trip.
-        const QByteArray takeVersion = "UPDATE document_commits SET version = version + 1 WHERE id = 1 RETURNING version";
-        const PgResult counter = store_.script((nested_ ? QByteArrayLiteral("SAVEPOINT document_commit; ")
-                                                        : QByteArrayLiteral("BEGIN; ")) +
-                                               takeVersion);
+        // One round trip: the transaction's start, the counter's row lock (held to the end, it puts
+        // every commit after the one before it) and the documents the commit will read and write.
+        std::vector<vrex::postgres::PgStatement> start{
+            {nested_ ? QByteArrayLiteral("SAVEPOINT document_commit") : QByteArrayLiteral("BEGIN"), {}},
+            {"UPDATE document_commits SET version = version + 1 WHERE id = 1 RETURNING version", {}}};
+        QList<QByteArray> wanted;
+        for (const QString& path : paths) wanted << utf8(path);
+        if (!wanted.isEmpty())
+            start.push_back({"SELECT " + kColumnsWithData + " FROM documents WHERE path = ANY($1::text[])",
+                             {textArrayLiteral(wanted)}});
         open_ = true;
         ++store_.uncommittedWriters_;
-        if (counter.rows() != 1) {
+        std::vector<PgResult> answers;
+        try {
+            answers = store_.pipeline(start);
+        } catch (...) {
+            abandon();
+            throw;
+        }
+        if (answers.size() < 2 || answers[1].rows() != 1) {
             abandon();
             throw FirestoreException(ErrorCode::Internal, QStringLiteral("The commit counter is missing"));
         }
-        version_ = counter.integer(0, 0);
+        version_ = answers[1].integer(0, 0);
+        for (const QString& path : paths) prefetched_.insert(path, std::nullopt);
+        if (answers.size() > 2) {
+            for (StoredDocument& document : store_.readRowsWithData(answers[2])) {
+                const QString path = document.path;
+                prefetched_.insert(path, std::move(document));
+            }
+        }
+        store_.activeCommit_ = this;
+    }
+
+    // The document as this commit found it, when it was read with the commit's start.
+    const std::optional<StoredDocument>* prefetched(const QString& path) const
+    {
+        const auto found = prefetched_.constFind(path);
+        return found == prefetched_.constEnd() ? nullptr : &*found;
     }
 
     ~PgCommit() override
     {
         if (open_) abandon();
+        store_.activeCommit_ = previous_;
     }
 
     std::int64_t version() const override { return version_; }
@@ -187,8 +215,8 @@ public:
         const embedded::DocumentProjection projection = embedded::projectDocument(*document.data);
         const QString collection = resource_path::parentOf(document.path);
         const QString collectionId = resource_path::lastSegment(collection);
-        // The document, its change and its old elements' removal in one statement.
-        store_.run(
+        // The document, its change and its old elements' removal in one statement, sent with finish().
+        writes_.push_back({
             "WITH changed AS (INSERT INTO document_changes (version, path) VALUES ($9, $1) ON CONFLICT DO NOTHING), "
             "old_elements AS (DELETE FROM document_elements WHERE path = $1) "
             "INSERT INTO documents (path, collection, collection_id, data, create_seconds, create_nanos, update_seconds, "
@@ -199,7 +227,7 @@ public:
             {utf8(document.path), utf8(collection), utf8(collectionId), PgBytes{encoded}, document.createTime.seconds,
              static_cast<std::int64_t>(document.createTime.nanoseconds), document.updateTime.seconds,
              static_cast<std::int64_t>(document.updateTime.nanoseconds), document.version, projection.fields,
-             embedded::documentNameKey(document.path)});
+             embedded::documentNameKey(document.path)}});
         if (!projection.elements.empty()) {
             QList<QByteArray> fields;
             QList<QByteArray> elements;
@@ -207,20 +235,20 @@ public:
                 fields << utf8(field);
                 elements << element;
             }
-            store_.run(
+            writes_.push_back({
                 "INSERT INTO document_elements (collection_id, field, element, path) "
                 "SELECT $1, f, e, $2 FROM unnest($3::text[], $4::text[]) AS listed(f, e) ON CONFLICT DO NOTHING",
-                {utf8(collectionId), utf8(document.path), textArrayLiteral(fields), textArrayLiteral(elements)});
+                {utf8(collectionId), utf8(document.path), textArrayLiteral(fields), textArrayLiteral(elements)}});
         }
         written_.emplace_back(document.path, document);
     }
 
     void remove(const QString& path) override
     {
-        store_.run(
+        writes_.push_back({
             "WITH changed AS (INSERT INTO document_changes (version, path) VALUES ($2, $1) ON CONFLICT DO NOTHING), "
             "old_elements AS (DELETE FROM document_elements WHERE path = $1) DELETE FROM documents WHERE path = $1",
-            {utf8(path), version_});
+            {utf8(path), version_}});
         written_.emplace_back(path, std::nullopt);
     }
 
@@ -229,11 +257,11 @@ public:
     void recordJob(const QString& path, const std::optional<StoredDocument>& before,
                    const std::optional<StoredDocument>& after, Timestamp commitTime) override
     {
-        store_.run(
+        writes_.push_back({
             "INSERT INTO document_jobs (version, path, before_data, after_data, commit_seconds, commit_nanos) "
             "VALUES ($1, $2, $3, $4, $5, $6)",
             {version_, utf8(path), encodedOrNull(before), encodedOrNull(after), commitTime.seconds,
-             static_cast<std::int64_t>(commitTime.nanoseconds)});
+             static_cast<std::int64_t>(commitTime.nanoseconds)}});
         recordedJobs_ = true;
     }
 
@@ -251,23 +279,27 @@ public:
 
     void recordWriteId(const QString& sender, const QString& writeId, Timestamp commitTime) override
     {
-        store_.run("INSERT INTO document_write_ids (sender, write_id, version, commit_seconds, commit_nanos) "
-                   "VALUES ($1, $2, $3, $4, $5)",
-                   {utf8(sender), utf8(writeId), version_, commitTime.seconds,
-                    static_cast<std::int64_t>(commitTime.nanoseconds)});
+        writes_.push_back({"INSERT INTO document_write_ids (sender, write_id, version, commit_seconds, commit_nanos) "
+                           "VALUES ($1, $2, $3, $4, $5)",
+                           {utf8(sender), utf8(writeId), version_, commitTime.seconds,
+                            static_cast<std::int64_t>(commitTime.nanoseconds)}});
     }
 
     bool isFinal() const override { return !nested_; }
 
     void finish() override
     {
+        // Every write, and the end, in one round trip.
+        std::vector<vrex::postgres::PgStatement> statements = std::move(writes_);
         if (nested_) {
-            store_.exec("RELEASE SAVEPOINT document_commit", {});
+            statements.push_back({"RELEASE SAVEPOINT document_commit", {}});
+            store_.pipeline(statements);
         } else {
-            // Delivered by PostgreSQL when the transaction commits, never before; the version is our
-            // own number.
+            // Delivered by PostgreSQL when the transaction commits, never before.
             const QByteArray payload = QByteArray::number(version_) + (recordedJobs_ ? kJobsMark : "");
-            store_.script("NOTIFY " + QByteArray(kCommitChannel) + ", '" + payload + "'; COMMIT");
+            statements.push_back({"SELECT pg_notify($1, $2)", {QByteArray(kCommitChannel), payload}});
+            statements.push_back({"COMMIT", {}});
+            store_.pipeline(statements);
             store_.noteAnnounced(version_);
             for (const auto& [path, document] : written_) {
                 if (document) {
@@ -302,7 +334,10 @@ private:
 
     PgDocumentStore& store_;
     bool nested_;
+    PgCommit* previous_;
     bool open_ = false;
+    QHash<QString, std::optional<StoredDocument>> prefetched_;
+    std::vector<vrex::postgres::PgStatement> writes_;
     bool recordedJobs_ = false;
     std::int64_t version_ = 0;
     std::vector<std::pair<QString, std::optional<StoredDocument>>> written_;
@@ -338,16 +373,6 @@ PgConnection& PgDocumentStore::connection() const
 PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters) const
 {
     return run(sql, pgParameters(parameters));
-}
-
-PgResult PgDocumentStore::script(const QByteArray& sql) const
-{
-    PgConnection& db = connection();
-    try {
-        return db.execScriptForLastResult(sql);
-    } catch (const PgError& e) {
-        rethrowAsFirestore(e);
-    }
 }
 
 PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters) const
@@ -427,6 +452,9 @@ std::vector<StoredDocument> PgDocumentStore::selectDocuments(const QByteArray& s
 
 std::optional<StoredDocument> PgDocumentStore::get(const QString& path)
 {
+    if (activeCommit_) {
+        if (const std::optional<StoredDocument>* found = activeCommit_->prefetched(path)) return *found;
+    }
     static const QByteArray sql =
         QByteArray("SELECT ") + kColumnsWithData + " FROM documents WHERE path = $1";
     std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}));
@@ -510,9 +538,19 @@ std::int64_t PgDocumentStore::lastVersion() const
     return result.rows() > 0 ? result.integer(0, 0) : 0;
 }
 
-std::unique_ptr<embedded::DocumentStore::Commit> PgDocumentStore::beginCommit()
+std::unique_ptr<embedded::DocumentStore::Commit> PgDocumentStore::beginCommit(const std::vector<QString>& paths)
 {
-    return std::make_unique<PgCommit>(*this);
+    return std::make_unique<PgCommit>(*this, paths);
+}
+
+std::vector<PgResult> PgDocumentStore::pipeline(const std::vector<vrex::postgres::PgStatement>& statements) const
+{
+    PgConnection& db = connection();
+    try {
+        return db.execPipeline(statements);
+    } catch (const PgError& e) {
+        rethrowAsFirestore(e);
+    }
 }
 
 void PgDocumentStore::noteAnnounced(std::int64_t version)

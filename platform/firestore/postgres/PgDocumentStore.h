@@ -53,7 +53,7 @@ public:
     QStringList plan(const embedded::SqlQuery& query) override;
     void ensureIndexes(const backend::rules::IndexList& indexes) override;
     std::int64_t lastVersion() const override;
-    std::unique_ptr<Commit> beginCommit() override;
+    std::unique_ptr<Commit> beginCommit(const std::vector<QString>& paths) override;
 
     // Announces to the backend's observers every commit since the last catch-up that this
     // server's own commits did not announce already (another server's, or a job transaction's).
@@ -76,8 +76,8 @@ private:
 
     vrex::postgres::PgConnection& connection() const;
     vrex::postgres::PgResult exec(const QByteArray& sql, const std::vector<embedded::SqlParameter>& parameters) const;
-    // Statements of our own text, without parameters, in one round trip; the last one's rows.
-    vrex::postgres::PgResult script(const QByteArray& sql) const;
+    // Statements with parameters, in one round trip.
+    std::vector<vrex::postgres::PgResult> pipeline(const std::vector<vrex::postgres::PgStatement>& statements) const;
     vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters) const;
     static embedded::StoredDocument rowAt(const vrex::postgres::PgResult& rows, int row);
     void keepDecoded(embedded::StoredDocument& document, const QByteArray& encoded);
@@ -95,6 +95,8 @@ private:
     // Inside a job's transaction (commits there are savepoints) / with writes not yet committed
     // (what is read then is not kept).
     bool inJob_ = false;
+    // The commit under way, whose start read the documents it writes.
+    PgCommit* activeCommit_ = nullptr;
     int uncommittedWriters_ = 0;
     // Every version up to here was announced; above it, those this server announced itself.
     std::int64_t caughtUpTo_ = 0;

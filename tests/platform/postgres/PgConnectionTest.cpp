@@ -192,6 +192,16 @@ TEST_F(PgConnectionTest, ATransactionLeftByAnExceptionIsRolledBack)
     }
     EXPECT_EQ(countOf("items"), 0);
 
+    // So does a COMMIT written out, and a ROLLBACK TO SAVEPOINT is still no failure.
+    db_->exec("BEGIN");
+    db_->exec("SAVEPOINT attempt");
+    EXPECT_THROW(db_->exec("INSERT INTO items VALUES (NULL)"), PgError);
+    EXPECT_EQ(db_->exec("ROLLBACK TO SAVEPOINT attempt").commandStatus(), "ROLLBACK");
+    db_->exec("INSERT INTO items VALUES ('after the savepoint')");
+    EXPECT_THROW(db_->exec("INSERT INTO items VALUES ('after the savepoint')"), PgError);
+    EXPECT_EQ(expectPgError([&] { db_->exec("  commit"); }).sqlState(), "25P02");
+    EXPECT_EQ(countOf("items"), 0);
+
     {
         PgConnection::Transaction transaction(*db_, PgConnection::Isolation::serializable);
         db_->exec("INSERT INTO items VALUES ('two')");
@@ -204,13 +214,13 @@ TEST_F(PgConnectionTest, EveryConnectionSpeaksUtf8WithItsTimeouts)
 {
     PgConnectionOptions options;
     options.statementTimeout = std::chrono::milliseconds(1500);
-    options.lockTimeout = std::chrono::milliseconds(250);
+    options.lockTimeout = std::chrono::milliseconds(20);
     // The connection string's own encoding loses: texts are UTF-8 in this program.
     const std::unique_ptr<PgConnection> connection =
         PgConnection::open(connectionString_ + QStringLiteral(" client_encoding=LATIN1"), options);
     EXPECT_EQ(connection->exec("SHOW client_encoding").text(0, 0), "UTF8");
     EXPECT_EQ(connection->exec("SHOW statement_timeout").text(0, 0), "1500ms");
-    EXPECT_EQ(connection->exec("SHOW lock_timeout").text(0, 0), "250ms");
+    EXPECT_EQ(connection->exec("SHOW lock_timeout").text(0, 0), "20ms");
     EXPECT_EQ(db_->exec("SHOW statement_timeout").text(0, 0), "30s");
     // Server options of the connection string stay, and win over the defaults.
     const std::unique_ptr<PgConnection> ownOptions = PgConnection::open(
@@ -288,6 +298,42 @@ TEST_F(PgConnectionTest, AStatementWithParametersIsPreparedOnceAndRunsOnAfterFai
     ASSERT_TRUE(db_->reconnect());
     EXPECT_EQ(db_->exec(sql, {std::int64_t(41)}).integer(0, 0), 42);
     EXPECT_EQ(preparedCount(), 1);
+}
+
+}  // namespace
+}  // namespace vrex::postgres::testing
+
+namespace vrex::postgres::testing {
+namespace {
+
+TEST_F(PgConnectionTest, StatementsSentTogetherAnswerInOrderAndStopAtTheFirstFailure)
+{
+    db_->exec("CREATE TABLE marks (id bigint PRIMARY KEY, body text NOT NULL)");
+    // A prepared statement and a fresh one, with texts and bytes, in one round trip.
+    db_->exec("INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(1), QByteArray("first")});
+    const std::vector<PgResult> answers = db_->execPipeline({
+        {"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(2), QByteArray("it's")}},
+        {"SELECT body FROM marks WHERE id = $1", {std::int64_t(2)}},
+        {"SELECT length($1::bytea)", {PgBytes{QByteArray("\0\1\2", 3)}}},
+    });
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1].text(0, 0), "it's");
+    EXPECT_EQ(answers[2].integer(0, 0), 3);
+
+    // In a transaction: the duplicate fails, what follows it does not run, and the connection goes on.
+    db_->exec("BEGIN");
+    try {
+        db_->execPipeline({{"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(3), QByteArray("third")}},
+                           {"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(1), QByteArray("again")}},
+                           {"INSERT INTO marks (id, body) VALUES ($1, $2)", {std::int64_t(4), QByteArray("fourth")}},
+                           {"COMMIT", {}}});
+        ADD_FAILURE() << "the duplicate key was not reported";
+    } catch (const PgError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    }
+    db_->exec("ROLLBACK");
+    EXPECT_EQ(db_->exec("SELECT count(*) FROM marks").integer(0, 0), 2);
+    EXPECT_EQ(db_->exec("SELECT body FROM marks WHERE id = $1", {std::int64_t(1)}).text(0, 0), "first");
 }
 
 }  // namespace

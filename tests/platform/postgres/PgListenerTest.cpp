@@ -3,6 +3,8 @@
 #include "tests/platform/postgres/PgTestDatabase.h"
 #include "tests/support/EventLoop.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace vrex::postgres::testing {
@@ -119,6 +121,17 @@ TEST_F(PgListenerTest, ReconnectsWithAGrowingDelayAndListensAgain)
     EXPECT_EQ(listener_->retryDelay(), std::chrono::milliseconds(100));
 }
 
+TEST_F(PgListenerTest, ANotificationReadWithAnAnswerIsStillDelivered)
+{
+    listener_->listen("documents");
+    const std::unique_ptr<PgConnection> writer = PgConnection::open(connectionString_);
+    notify(*writer, "documents", "early");
+    // LISTEN's answer brings the notification along: the socket has nothing left to tell of it.
+    listener_->listen("other");
+    EXPECT_TRUE(runUntil([&] { return !received_.empty(); }));
+    EXPECT_EQ(payloads(), std::vector<QByteArray>{"early"});
+}
+
 TEST_F(PgListenerTest, AReceiverMayEndTheListenerWhileItDelivers)
 {
     listener_->listen("documents");
@@ -133,6 +146,38 @@ TEST_F(PgListenerTest, AReceiverMayEndTheListenerWhileItDelivers)
     ASSERT_TRUE(runUntil([&] { return !listener_; }));
     vrex::testing::drainEvents();
     EXPECT_EQ(payloads(), std::vector<QByteArray>{"one"});
+}
+
+TEST_F(PgListenerTest, ServesFromAThreadOfItsOwn)
+{
+    QThread thread;
+    thread.start();
+    QObject onThread;
+    onThread.moveToThread(&thread);
+    QObject here;
+    std::vector<PgNotification> heard;
+    PgListener* listener = nullptr;
+    QMetaObject::invokeMethod(
+        &onThread,
+        [&] {
+            listener = new PgListener(connectionString_);
+            listener->listen("documents");
+            QObject::connect(listener, &PgListener::notified, &here,
+                             [&](const PgNotification& notification) { heard.push_back(notification); });
+        },
+        Qt::BlockingQueuedConnection);
+    const int listenerPid = listener->backendPid();
+
+    notify(*db_, "documents", "across threads");
+    EXPECT_TRUE(runUntil([&] { return !heard.empty(); }));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].payload, "across threads");
+    EXPECT_EQ(heard[0].senderPid, db_->backendPid());
+    EXPECT_NE(heard[0].senderPid, listenerPid);
+
+    QMetaObject::invokeMethod(&onThread, [&] { delete listener; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
 }
 
 TEST_F(PgListenerTest, AListenerCannotStartWithoutItsServer)

@@ -110,7 +110,7 @@ TEST_F(PrivatePostgresTest, AServerEndsWithAKilledTestProcess)
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(runUntil([&] { return !privatePgProcessRuns(pid); }, 20'000)) << "postgres " << pid << " outlived its test";
     // The killed process could not remove its folder.
-    ASSERT_TRUE(folder.startsWith(QDir::tempPath() + QStringLiteral("/vrex-pg-")));
+    ASSERT_TRUE(folder.startsWith(QStringLiteral("/tmp/vrex-pg-")));
     QDir(folder).removeRecursively();
 }
 
