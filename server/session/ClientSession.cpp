@@ -7,6 +7,7 @@
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/firestore/wire/WireCodec.h"
+#include "platform/firestore/wire/WireWriter.h"
 #include "server/session/SnapshotMessages.h"
 
 #include <QLoggingCategory>
@@ -93,10 +94,11 @@ QCborValue sessionErrorOf(std::exception_ptr error)
     return wire::encodeError(ErrorCode::Internal, QStringLiteral("internal error"));
 }
 
-QCborValue sessionDocuments(const QuerySnapshot& snapshot)
+std::vector<wire::WireDocument> sessionDocuments(const QuerySnapshot& snapshot)
 {
-    QCborArray out;
-    for (const auto& d : snapshot.docs()) out.append(wire::encodeDocument(wireDocumentOf(d)));
+    std::vector<wire::WireDocument> out;
+    out.reserve(snapshot.docs().size());
+    for (const auto& d : snapshot.docs()) out.push_back(wireDocumentOf(d));
     return out;
 }
 
@@ -201,12 +203,33 @@ struct ClientSession::State {
         socket->sendBinaryMessage(wire::encodeFrame(message));
     }
 
+    // A message written straight to bytes; the same bound as send().
+    void sendFrame(const QByteArray& frame)
+    {
+        if (closed) return;
+        if (socket->bytesToWrite() > options.maxQueuedBytes) {
+            end(CloseCode::SlowConsumer, QStringLiteral("the client does not read its messages"));
+            return;
+        }
+        socket->sendBinaryMessage(frame);
+    }
+
     void reply(std::int64_t id, const QCborValue& ok)
     {
         QCborMap m;
         m.insert(key::re, qint64(id));
         m.insert(key::ok, ok);
         send(m);
+    }
+
+    void reply(std::int64_t id, const wire::WireDocument& document)
+    {
+        sendFrame(wire::encodeDocumentReplyFrame(id, document));
+    }
+
+    void reply(std::int64_t id, const std::vector<wire::WireDocument>& documents)
+    {
+        sendFrame(wire::encodeDocumentsReplyFrame(id, documents));
     }
 
     void replyError(std::int64_t id, const QCborValue& error)
@@ -268,10 +291,12 @@ namespace {
 
 using SessionState = ClientSession::State;
 
-QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QCoro::Task<QCborValue> work)
+// Answers are CBOR trees, or documents written straight to the frame's bytes.
+template <typename Answer>
+QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QCoro::Task<Answer> work)
 {
     if (const auto state = weak.lock()) ++state->inFlight;
-    std::optional<QCborValue> ok;
+    std::optional<Answer> ok;
     std::exception_ptr failure;
     try {
         ok = co_await std::move(work);
@@ -285,13 +310,13 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
     else state->reply(id, *ok);
 }
 
-QCoro::Task<QCborValue> sessionGet(std::shared_ptr<EmbeddedEngine> engine, QString path)
+QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedEngine> engine, QString path)
 {
     const DocumentSnapshot snapshot = co_await engine->getDocument(path, Source::Server);
-    co_return wire::encodeDocument(wireDocumentOf(snapshot));
+    co_return wireDocumentOf(snapshot);
 }
 
-QCoro::Task<QCborValue> sessionQuery(std::shared_ptr<EmbeddedEngine> engine, QueryDefinition query)
+QCoro::Task<std::vector<wire::WireDocument>> sessionQuery(std::shared_ptr<EmbeddedEngine> engine, QueryDefinition query)
 {
     const QuerySnapshot snapshot = co_await engine->getQuery(std::move(query), Source::Server);
     co_return sessionDocuments(snapshot);
@@ -380,10 +405,10 @@ QCoro::Task<QCborValue> sessionCommit(std::weak_ptr<SessionState> weak, std::sha
     co_return answer;
 }
 
-QCoro::Task<QCborValue> sessionTxGet(std::shared_ptr<TransactionContext> context, QString path)
+QCoro::Task<wire::WireDocument> sessionTxGet(std::shared_ptr<TransactionContext> context, QString path)
 {
     const DocumentSnapshot snapshot = co_await context->get(path);
-    co_return wire::encodeDocument(wireDocumentOf(snapshot));
+    co_return wireDocumentOf(snapshot);
 }
 
 QCoro::Task<QCborValue> sessionTxCommit(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,
@@ -437,9 +462,7 @@ QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_
         listener->sentFirst = true;
         listener->lastVersion = message.version;
         listener->lostListens = 0;
-        QCborMap m;
-        m.insert(key::snapshot, wire::encodeSnapshot(message));
-        state->send(m);
+        state->sendFrame(wire::encodeSnapshotFrame(message));
     }
     listener->pumping = false;
     if (const auto state = weak.lock()) state->wakeSettled();

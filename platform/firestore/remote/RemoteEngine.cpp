@@ -8,6 +8,7 @@
 #include "platform/firestore/remote/SnapshotAssembly.h"
 #include "platform/firestore/wire/WireCodec.h"
 #include "platform/firestore/wire/WireMessages.h"
+#include "platform/firestore/wire/WireReader.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -24,9 +25,13 @@ namespace op = wire::op;
 
 namespace {
 
+// An answer shared, not copied, between the reader and its one waiter, which takes it: a list of
+// thousands of documents is never copied.
+using RemoteAnswer = std::shared_ptr<Value>;
+
 struct RemotePending {
     QCborMap message;
-    std::optional<Completer<QCborValue>> reply;
+    std::optional<Completer<RemoteAnswer>> reply;
     std::function<void(std::exception_ptr)> onError;  // listens: a refused listen ends its listener
     bool resend = false;  // commits: sent again after a reconnect, under their write id
     bool sent = false;
@@ -188,9 +193,10 @@ struct RemoteEngine::State {
     {
         received += frame.size();
         try {
-            const QCborMap m = wire::decodeFrame(frame, wire::FrameLimits{.maxBytes = options.maxFrameBytes});
+            // One pass from the bytes to the database's values: no CBOR tree in between.
+            ValueMap m = wire::decodeFrameValues(frame, wire::FrameLimits{.maxBytes = options.maxFrameBytes});
             if (m.contains(key::re)) onReply(m);
-            else if (m.contains(key::snapshot)) onSnapshot(m.value(key::snapshot).toMap(), m.value(key::snapshot));
+            else if (Value* body = m.find(key::snapshot)) onSnapshot(std::move(*body));
             else throw wire::DecodeError(QStringLiteral("a message of no known kind"));
         } catch (const wire::DecodeError& e) {
             qCWarning(lcRemote) << "the server sent a malformed message:" << e.what();
@@ -199,13 +205,15 @@ struct RemoteEngine::State {
         }
     }
 
-    void onReply(const QCborMap& m)
+    void onReply(ValueMap& m)
     {
-        const std::int64_t id = wire::requireInteger(m, key::re);
+        const auto* re = m.value(key::re).getIf<std::int64_t>();
+        if (!re) throw wire::DecodeError(QStringLiteral("malformed message: re is not an integer"));
+        const std::int64_t id = *re;
         const bool failed = m.contains(key::error);
         if (id == helloId) {
             if (failed) {
-                helloRefusal = std::make_exception_ptr(wire::decodeError(m.value(key::error)));
+                helloRefusal = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
                 failUnsent(helloRefusal);
             } else {
                 onReady();
@@ -217,15 +225,16 @@ struct RemoteEngine::State {
         RemotePending p = std::move(it->second);
         pending.erase(it);
         if (failed) {
-            const auto error = std::make_exception_ptr(wire::decodeError(m.value(key::error)));
+            const auto error = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
             if (p.reply) p.reply->completeError(error);
             if (p.onError) p.onError(error);
         } else if (p.reply) {
-            p.reply->complete(m.value(key::ok));
+            Value* ok = m.find(key::ok);
+            p.reply->complete(std::make_shared<Value>(ok ? std::move(*ok) : Value()));
         }
     }
 
-    std::int64_t sendRequest(QCborMap message, std::optional<Completer<QCborValue>> reply, bool resend,
+    std::int64_t sendRequest(QCborMap message, std::optional<Completer<RemoteAnswer>> reply, bool resend,
                              std::function<void(std::exception_ptr)> onError = {})
     {
         const std::int64_t id = nextId++;
@@ -290,18 +299,21 @@ struct RemoteEngine::State {
                                 SnapshotMetadata{held.hasPendingWrites, fromCache}, held.pendingServerTimestamps);
     }
 
-    void onSnapshot(const QCborMap& body, const QCborValue& raw)
+    void onSnapshot(Value&& raw)
     {
-        if (!raw.isMap()) throw wire::DecodeError(QStringLiteral("a snapshot is a map"));
-        const std::int64_t wireId = wire::requireInteger(body, QStringLiteral("listen"));
+        const ValueMap* body = raw.toMap();
+        if (!body) throw wire::DecodeError(QStringLiteral("a snapshot is a map"));
+        const auto* listen = body->value(QStringLiteral("listen")).getIf<std::int64_t>();
+        if (!listen) throw wire::DecodeError(QStringLiteral("malformed message: a snapshot's listen id is not an integer"));
+        const std::int64_t wireId = *listen;
         const auto it = listeners.find(wireId);
         if (it == listeners.end()) return;  // ended here meanwhile
         const auto listener = it->second;
-        if (body.contains(key::error)) {
-            failListener(wireId, std::make_exception_ptr(wire::decodeError(body.value(key::error))));
+        if (body->contains(key::error)) {
+            failListener(wireId, std::make_exception_ptr(wire::errorFromValue(body->value(key::error))));
             return;
         }
-        const wire::WireSnapshot message = wire::decodeSnapshot(raw);
+        const wire::WireSnapshot message = wire::snapshotFromValue(std::move(raw));
         const auto engineRef = engine();
         if (!engineRef) return;
         if (listener->isQuery) {
@@ -375,32 +387,33 @@ RemoteEngine::~RemoteEngine()
 
 namespace {
 
-QCoro::Task<QCborValue> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
+QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
 {
     if (state->incompatible) std::rethrow_exception(state->incompatible);
     if (!state->networkEnabled) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the network is off"));
     if (!state->ready && state->helloRefusal) std::rethrow_exception(state->helloRefusal);
     // Between connections (a reconnect waits for its time) there is nobody to ask.
     if (!state->socket && !resend) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("not connected to the server"));
-    const Completer<QCborValue> reply;
+    const Completer<RemoteAnswer> reply;
     const std::int64_t id = state->sendRequest(std::move(message), reply, resend);
     const std::weak_ptr<RemoteEngine::State> weak = state;
     const auto limit = state->options.requestTimeout;
     state.reset();
     try {
-        QCoro::Task<QCborValue> answer = reply.future();
-        QCborValue value = co_await withTimeout(std::move(answer), limit);
-        co_return value;
+        QCoro::Task<RemoteAnswer> answer = reply.future();
+        const RemoteAnswer value = co_await withTimeout(std::move(answer), limit);
+        co_return std::move(*value);
     } catch (const TimeoutError&) {
         if (const auto s = weak.lock()) s->pending.erase(id);
     }
     throw FirestoreException(ErrorCode::DeadlineExceeded, QStringLiteral("the server did not answer in time"));
 }
 
-DocumentSnapshot remoteDocumentOf(const RemoteEngine::State& state, const QCborValue& cbor)
+DocumentSnapshot remoteDocumentOf(const RemoteEngine::State& state, Value&& answer)
 {
-    const wire::WireDocument d = wire::decodeDocument(cbor);
-    const HeldDocument held{d.path, d.version, d.data, d.hasPendingWrites, d.pendingServerTimestamps};
+    wire::WireDocument d = wire::documentFromValue(std::move(answer));
+    const HeldDocument held{std::move(d.path), d.version, std::move(d.data), d.hasPendingWrites,
+                            std::move(d.pendingServerTimestamps)};
     return state.snapshotOf(held, false);
 }
 
@@ -418,8 +431,8 @@ public:
     {
         co_await begin();
         QCborMap message{{key::op, op::txGet}, {key::tx, qint64(*tx_)}, {key::path, path}};
-        const QCborValue answer = co_await remoteRequest(live(), std::move(message), false);
-        co_return remoteDocumentOf(*live(), answer);
+        Value answer = co_await remoteRequest(live(), std::move(message), false);
+        co_return remoteDocumentOf(*live(), std::move(answer));
     }
 
     QCoro::Task<void> commit(std::vector<Write> writes) override
@@ -448,10 +461,10 @@ private:
         const auto state = live();
         generation_ = state->generation;
         QCborMap message{{key::op, op::txBegin}};
-        const QCborValue answer = co_await remoteRequest(state, std::move(message), false);
-        if (!answer.isMap() || !answer.toMap().value(key::tx).isInteger())
-            throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer to a transaction"));
-        tx_ = answer.toMap().value(key::tx).toInteger();
+        const Value answer = co_await remoteRequest(state, std::move(message), false);
+        const auto* tx = answer.toMap() ? answer.toMap()->value(key::tx).getIf<std::int64_t>() : nullptr;
+        if (!tx) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer to a transaction"));
+        tx_ = *tx;
     }
 
     std::weak_ptr<RemoteEngine::State> state_;
@@ -467,8 +480,8 @@ QCoro::Task<DocumentSnapshot> RemoteEngine::getDocument(QString path, Source sou
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
     const auto state = state_;
     QCborMap message{{key::op, op::get}, {key::path, path}};
-    const QCborValue answer = co_await remoteRequest(state, std::move(message), false);
-    co_return remoteDocumentOf(*state, answer);
+    Value answer = co_await remoteRequest(state, std::move(message), false);
+    co_return remoteDocumentOf(*state, std::move(answer));
 }
 
 QCoro::Task<QuerySnapshot> RemoteEngine::getQuery(QueryDefinition query, Source source)
@@ -477,12 +490,15 @@ QCoro::Task<QuerySnapshot> RemoteEngine::getQuery(QueryDefinition query, Source 
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
     const auto state = state_;
     QCborMap message{{key::op, op::query}, {key::query, wire::encodeQuery(query)}};
-    const QCborValue answer = co_await remoteRequest(state, std::move(message), false);
-    if (!answer.isArray()) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
+    Value answer = co_await remoteRequest(state, std::move(message), false);
+    auto* items = answer.getIf<ValueList>();
+    if (!items) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
     std::vector<DocumentSnapshot> docs;
     std::vector<DocumentChange> changes;
-    for (const QCborValue& item : answer.toArray()) {
-        docs.push_back(remoteDocumentOf(*state, item));
+    docs.reserve(items->size());
+    changes.reserve(items->size());
+    for (Value& item : *items) {
+        docs.push_back(remoteDocumentOf(*state, std::move(item)));
         changes.emplace_back(DocumentChange::Type::Added, docs.back(), -1, static_cast<int>(docs.size()) - 1);
     }
     co_return QuerySnapshot(Query(shared_from_this(), std::move(query)), std::move(docs), std::move(changes), SnapshotMetadata{});
@@ -491,23 +507,18 @@ QCoro::Task<QuerySnapshot> RemoteEngine::getQuery(QueryDefinition query, Source 
 QCoro::Task<std::int64_t> RemoteEngine::count(QueryDefinition query)
 {
     QCborMap message{{key::op, op::count}, {key::query, wire::encodeQuery(query)}};
-    const QCborValue answer = co_await remoteRequest(state_, std::move(message), false);
-    if (!answer.isInteger()) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
-    co_return std::int64_t(answer.toInteger());
+    const Value answer = co_await remoteRequest(state_, std::move(message), false);
+    const auto* n = answer.getIf<std::int64_t>();
+    if (!n) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
+    co_return *n;
 }
 
 QCoro::Task<void> RemoteEngine::commit(std::vector<Write> writes)
 {
     QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, remoteWriteId()}};
-    const QCborValue answer = co_await remoteRequest(state_, std::move(message), true);
-    const QCborValue committed = answer.toMap().value(QStringLiteral("commitTime"));
-    if (committed.isTag()) {
-        try {
-            if (const auto* time = wire::decodeValue(committed).getIf<Timestamp>()) reportCommitTime(*time);
-        } catch (const wire::DecodeError&) {
-            // The answer is what matters; a time that does not read is not reported.
-        }
-    }
+    const Value answer = co_await remoteRequest(state_, std::move(message), true);
+    if (const ValueMap* m = answer.toMap())
+        if (const auto* time = m->value(QStringLiteral("commitTime")).getIf<Timestamp>()) reportCommitTime(*time);
 }
 
 Stream<DocumentSnapshot> RemoteEngine::listenDocument(QString path, bool includeMetadataChanges)

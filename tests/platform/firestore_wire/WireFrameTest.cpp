@@ -1,4 +1,5 @@
 #include "platform/firestore/wire/WireCodec.h"
+#include "platform/firestore/wire/WireReader.h"
 
 #include <QCborStreamWriter>
 
@@ -38,6 +39,9 @@ std::vector<MalformedCase> wireMalformedFrames()
         {"a map of four billion", wireMessageWith(wireHex("bb000000010000000000"))},
         {"nested past the depth limit", wireMessageWith(deep)},
         {"invalid UTF-8", wireMessageWith(wireHex("62c328"))},
+        {"invalid UTF-8 in a long text", wireMessageWith(wireHex("7832") + QByteArray(48, 'a') + wireHex("c328"))},
+        {"invalid UTF-8 in a field name", wireHex("a162c32801")},
+        {"a text cut in its middle", wireMessageWith(wireHex("63616263").left(3))},
         {"an unsigned integer past 64 bits signed", wireMessageWith(wireHex("1bffffffffffffffff"))},
         {"a negative integer past 64 bits signed", wireMessageWith(wireHex("3b8000000000000000"))},
         {"the most negative CBOR integer", wireMessageWith(wireHex("3bffffffffffffffff"))},
@@ -71,6 +75,8 @@ TEST(WireFrameTest, everyMalformedFrameThrowsTheOneDecodeError)
             refused = true;
         }
         EXPECT_TRUE(refused) << c.name;
+        // The one-pass reader refuses the same frames with the same error.
+        EXPECT_THROW(decodeFrameValues(c.frame), DecodeError) << c.name << " (one pass)";
     }
 }
 
@@ -81,6 +87,8 @@ TEST(WireFrameTest, refusesAFramePastItsSizeAndAcceptsNestingWithinTheLimit)
     const QByteArray frame = encodeFrame(big);
     EXPECT_THROW(decodeFrame(frame, FrameLimits{.maxBytes = 500}), DecodeError);
     EXPECT_NO_THROW(decodeFrame(frame, FrameLimits{.maxBytes = frame.size()}));
+    EXPECT_THROW(decodeFrameValues(frame, FrameLimits{.maxBytes = 500}), DecodeError);
+    EXPECT_NO_THROW(decodeFrameValues(frame, FrameLimits{.maxBytes = frame.size()}));
 
     Value nested = 1;
     for (int i = 0; i < 60; ++i) nested = ValueList{nested};
@@ -88,6 +96,8 @@ TEST(WireFrameTest, refusesAFramePastItsSizeAndAcceptsNestingWithinTheLimit)
     message.insert(QStringLiteral("a"), encodeValue(nested));
     EXPECT_EQ(decodeValue(decodeFrame(encodeFrame(message)).value(QStringLiteral("a"))), nested);
     EXPECT_THROW(decodeFrame(encodeFrame(message), FrameLimits{.maxDepth = 30}), DecodeError);
+    EXPECT_EQ(decodeFrameValues(encodeFrame(message)).value(QStringLiteral("a")), nested);
+    EXPECT_THROW(decodeFrameValues(encodeFrame(message), FrameLimits{.maxDepth = 30}), DecodeError);
 }
 
 // A frame {"a": [maps...]} of maps with the given numbers of fields, written straight as CBOR.
@@ -118,6 +128,10 @@ TEST(WireFrameTest, mapsOfTooManyFieldsAreRefusedAloneAndTogether)
     EXPECT_NO_THROW(decodeFrame(wireFrameOfMaps(std::vector<int>(2'000, 100))));
     EXPECT_THROW(decodeFrame(wireFrameOfMaps({5'001})), DecodeError);
     EXPECT_THROW(decodeFrame(wireFrameOfMaps({5'000, 5'000, 5'000})), DecodeError);
+    EXPECT_EQ(decodeFrameValues(wireFrameOfMaps({5'000})).value(QStringLiteral("a")).toList()->front().toMap()->size(), 5'000);
+    EXPECT_NO_THROW(decodeFrameValues(wireFrameOfMaps(std::vector<int>(2'000, 100))));
+    EXPECT_THROW(decodeFrameValues(wireFrameOfMaps({5'001})), DecodeError);
+    EXPECT_THROW(decodeFrameValues(wireFrameOfMaps({5'000, 5'000, 5'000})), DecodeError);
 }
 
 TEST(WireFrameTest, malformedRequestsOfTheRightShapeAreRefusedByTheirDecoders)
@@ -133,6 +147,13 @@ TEST(WireFrameTest, malformedRequestsOfTheRightShapeAreRefusedByTheirDecoders)
     const auto query = [](const QCborValue& c) { return decodeQuery(c); };
     const auto writes = [](const QCborValue& c) { return decodeWrites(c); };
     const auto snapshot = [](const QCborValue& c) { return decodeSnapshot(c); };
+    // The one-pass reader's form of the snapshot decoder: the same value through the bytes.
+    const auto snapshotOnePass = [](const QCborValue& c) {
+        QCborMap m;
+        m.insert(QStringLiteral("s"), c);
+        ValueMap values = decodeFrameValues(encodeFrame(m));
+        return snapshotFromValue(std::move(*values.find(QStringLiteral("s"))));
+    };
     EXPECT_TRUE(refused(query, QCborValue(1)));
     EXPECT_TRUE(refused(query, QCborMap{{"collection", "a"}, {"limit", -1}}));
     EXPECT_TRUE(refused(query, QCborMap{{"collection", "a"}, {"filters", QCborArray{QCborArray{QCborArray{"f"}, 99, 1}}}}));
@@ -144,6 +165,35 @@ TEST(WireFrameTest, malformedRequestsOfTheRightShapeAreRefusedByTheirDecoders)
     EXPECT_TRUE(refused(snapshot, QCborMap{{"listen", 1}}));
     EXPECT_TRUE(refused(snapshot, QCborMap{{"listen", 1}, {"version", 1}, {"docs", QCborArray{}},
                                            {"changes", QCborArray{QCborArray{0, QCborMap{{"path", "a/b"}}, -5, 0}}}}));
+    const QCborMap good{{"listen", 1}, {"version", 1}, {"docs", QCborArray{}}, {"changes", QCborArray{}}};
+    const auto with = [&](const QString& key, const QCborValue& value) {
+        QCborMap m = good;
+        m.insert(key, value);
+        return m;
+    };
+    const std::vector<QCborValue> badSnapshots{
+        QCborValue(1),
+        QCborMap{{"listen", 1}},
+        with("changes", QCborArray{QCborArray{0, QCborMap{{"path", "a/b"}}, -5, 0}}),
+        with("changes", QCborArray{QCborArray{9, QCborMap{{"path", "a/b"}}, -1, 0}}),
+        with("changes", QCborArray{QCborArray{0, QCborMap{{"path", "a/b"}}, -1}}),
+        with("docs", QCborArray{QCborMap{{"version", 1}}}),
+        with("docs", QCborArray{QCborMap{{"path", 1}}}),
+        with("docs", QCborArray{QCborMap{{"path", "a/b"}, {"kept", true}, {"data", QCborMap{}}}}),
+        with("docs", QCborArray{QCborMap{{"path", "a/b"}, {"data", 3}}}),
+        with("docs", QCborArray{QCborMap{{"path", "a/b"}, {"pending", 1}}}),
+        with("docs", QCborArray{QCborMap{{"path", "a/b"}, {"serverTimes", QCborArray{QCborArray{QCborArray{}, 1}}}}}),
+        with("docs", QCborArray{QCborMap{{"path", "a/b"}, {"serverTimes", QCborArray{QCborArray{QCborArray{""}, 1}}}}}),
+        with("pendingAt", QCborArray{-1}),
+        with("whole", 1),
+        with("version", 1.5),
+    };
+    for (const QCborValue& bad : badSnapshots) {
+        EXPECT_TRUE(refused(snapshot, bad)) << bad.toDiagnosticNotation().toStdString();
+        EXPECT_TRUE(refused(snapshotOnePass, bad)) << bad.toDiagnosticNotation().toStdString() << " (one pass)";
+    }
+    EXPECT_FALSE(refused(snapshot, good));
+    EXPECT_FALSE(refused(snapshotOnePass, good));
 }
 
 // Decodes a frame as a session or a client would: any outcome but a clean result or DecodeError fails.
@@ -154,6 +204,13 @@ bool wireDecodesOrRefuses(const QByteArray& frame)
         if (message.contains(QStringLiteral("writes"))) (void)decodeWrites(message.value(QStringLiteral("writes")));
         if (message.contains(QStringLiteral("query"))) (void)decodeQuery(message.value(QStringLiteral("query")));
         if (message.contains(QStringLiteral("snap"))) (void)decodeSnapshot(message.value(QStringLiteral("snap")));
+    } catch (const DecodeError&) {
+    } catch (...) {
+        return false;
+    }
+    try {
+        ValueMap values = decodeFrameValues(frame);
+        if (Value* snap = values.find(QStringLiteral("snap"))) (void)snapshotFromValue(std::move(*snap));
         return true;
     } catch (const DecodeError&) {
         return true;
@@ -190,6 +247,7 @@ TEST(WireFrameTest, everyTruncationAndEveryFlippedByteOfARichFrameIsRefusedClean
 
     for (qsizetype n = 0; n < frame.size(); ++n) {
         EXPECT_THROW(decodeFrame(frame.left(n)), DecodeError) << "a frame cut at " << n;
+        EXPECT_THROW(decodeFrameValues(frame.left(n)), DecodeError) << "a frame cut at " << n << " (one pass)";
     }
     for (qsizetype i = 0; i < frame.size(); ++i) {
         for (const char mask : {char(0x01), char(0x20), char(0x80), char(0xff)}) {

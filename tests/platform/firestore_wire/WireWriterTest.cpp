@@ -1,0 +1,138 @@
+#include "platform/firestore/wire/WireCodec.h"
+#include "platform/firestore/wire/WireReader.h"
+#include "platform/firestore/wire/WireWriter.h"
+#include "tests/platform/firestore/EdgeValues.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace vrex::firestore::wire {
+namespace {
+
+// Every kind of value the channel carries, nested in lists and maps too.
+ValueList writerEveryValue()
+{
+    ValueList values = firestore::testing::edgeValues();
+    values.push_back(-std::numeric_limits<double>::quiet_NaN());
+    values.push_back(std::numeric_limits<std::int64_t>::min());
+    values.push_back(std::numeric_limits<std::int64_t>::max());
+    values.push_back(Timestamp{253402300799, 999'999'999});
+    values.push_back(Timestamp{-62135596800, 1});
+    values.push_back(GeoPoint{-0.0, 180});
+    values.push_back(DocumentPathValue{"walls/w/routes/r"});
+    values.push_back(QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC));
+    values.push_back(QStringLiteral("žluťoučký kůň 🧗"));
+    values.push_back(QString(QString(QChar(0xfeff)) + QStringLiteral("a leading byte-order mark")));
+    values.push_back(QString(300, QLatin1Char('l')));
+    values.push_back(Value::bytes(QByteArray("\0\1\xff", 3)));
+    values.push_back(ValueMap{{"z", 1}, {"a", ValueList{ValueMap{{"deep", Value::bytes(QByteArray("\0\1", 2))}}}}});
+    values.push_back(FieldValue::increment(std::int64_t{-3}));
+    values.push_back(FieldValue::arrayUnion({1, "a"}));
+    values.push_back(ValueList(values.begin(), values.end()));
+    return values;
+}
+
+WireDocument writerDocument(const QString& path, std::int64_t version, ValueMap data)
+{
+    return WireDocument{path, version, std::make_shared<const ValueMap>(std::move(data)), false, false, {}};
+}
+
+// Snapshots with every optional part present and absent.
+std::vector<WireSnapshot> writerSnapshots()
+{
+    WireSnapshot bare;
+    bare.listenId = 1;
+    WireSnapshot rich;
+    rich.listenId = std::numeric_limits<std::int64_t>::max();
+    rich.version = 1'000'000'000'000;
+    rich.whole = true;
+    rich.fromCache = true;
+    rich.hasPendingWrites = true;
+    ValueMap data;
+    for (const Value& v : writerEveryValue()) data.insert(QStringLiteral("f%1").arg(data.size()), v);
+    rich.documents.push_back(writerDocument("a/1", 4, data));
+    rich.documents.back().hasPendingWrites = true;
+    rich.documents.back().pendingServerTimestamps = {PendingServerTimestamp{FieldPath("t.u"), Value(5)},
+                                                     PendingServerTimestamp{FieldPath::of({"a.b", "c"}), Value()}};
+    rich.documents.push_back({"a/2", 3, nullptr, true, false, {}});
+    rich.documents.push_back({"a/3", 0, nullptr, false, false, {}});
+    rich.changes.push_back({DocumentChange::Type::Removed, {"a/0", 0, nullptr, false, false, {}}, 2, -1});
+    rich.changes.push_back({DocumentChange::Type::Modified, writerDocument("a/1", 7, ValueMap{{"n", 1}}), 0, 3});
+    rich.pendingPositions = {0, 2};
+    return {bare, rich};
+}
+
+TEST(WireWriterTest, writesEveryValueAsTheTreeEncoderDoes)
+{
+    for (const Value& value : writerEveryValue()) {
+        WireWriter writer;
+        writer.value(value);
+        EXPECT_EQ(writer.take().toHex().toStdString(), encodeValue(value).toCbor().toHex().toStdString()) << describe(value).toStdString();
+    }
+}
+
+TEST(WireWriterTest, snapshotAndReplyFramesAreTheTreeEncodersBytesAndDecodeWithIt)
+{
+    for (const WireSnapshot& snapshot : writerSnapshots()) {
+        QCborMap tree;
+        tree.insert(QStringLiteral("snap"), encodeSnapshot(snapshot));
+        const QByteArray streamed = encodeSnapshotFrame(snapshot);
+        EXPECT_EQ(streamed.toHex().toStdString(), encodeFrame(tree).toHex().toStdString());
+        const WireSnapshot back = decodeSnapshot(decodeFrame(streamed).value(QStringLiteral("snap")));
+        EXPECT_EQ(back.listenId, snapshot.listenId);
+        EXPECT_EQ(back.documents.size(), snapshot.documents.size());
+        EXPECT_EQ(back.changes.size(), snapshot.changes.size());
+        EXPECT_EQ(back.pendingPositions, snapshot.pendingPositions);
+    }
+    const WireSnapshot rich = writerSnapshots().back();
+    const QCborMap documentReply{{QStringLiteral("re"), 42}, {QStringLiteral("ok"), encodeDocument(rich.documents.front())}};
+    EXPECT_EQ(encodeDocumentReplyFrame(42, rich.documents.front()).toHex().toStdString(), encodeFrame(documentReply).toHex().toStdString());
+    QCborArray list;
+    for (const auto& d : rich.documents) list.append(encodeDocument(d));
+    const QCborMap listReply{{QStringLiteral("re"), -7}, {QStringLiteral("ok"), list}};
+    EXPECT_EQ(encodeDocumentsReplyFrame(-7, rich.documents).toHex().toStdString(), encodeFrame(listReply).toHex().toStdString());
+    const QCborMap emptyReply{{QStringLiteral("re"), 1}, {QStringLiteral("ok"), QCborArray{}}};
+    EXPECT_EQ(encodeDocumentsReplyFrame(1, {}).toHex().toStdString(), encodeFrame(emptyReply).toHex().toStdString());
+}
+
+// Read back by the one-pass reader and written again: the same bytes, so nothing was lost or
+// changed (the writer is checked against the tree encoder above).
+TEST(WireWriterTest, theOnePassReaderReadsBackWhatEitherEncoderWrote)
+{
+    for (const WireSnapshot& snapshot : writerSnapshots()) {
+        QCborMap tree;
+        tree.insert(QStringLiteral("snap"), encodeSnapshot(snapshot));
+        const QByteArray treeBytes = encodeFrame(tree);
+        ValueMap read = decodeFrameValues(treeBytes);
+        const WireSnapshot back = snapshotFromValue(std::move(*read.find(QStringLiteral("snap"))));
+        EXPECT_EQ(encodeSnapshotFrame(back).toHex().toStdString(), treeBytes.toHex().toStdString());
+        ValueMap again = decodeFrameValues(encodeSnapshotFrame(snapshot));
+        EXPECT_EQ(encodeSnapshotFrame(snapshotFromValue(std::move(*again.find(QStringLiteral("snap"))))).toHex().toStdString(),
+                  treeBytes.toHex().toStdString());
+    }
+    for (const Value& value : writerEveryValue()) {
+        if (value.is<FieldValue>()) continue;  // transforms travel in requests, not answers
+        QCborMap tree;
+        tree.insert(QStringLiteral("x"), encodeValue(value));
+        const QByteArray bytes = encodeFrame(tree);
+        const Value back = decodeFrameValues(bytes).value(QStringLiteral("x"));
+        EXPECT_EQ(back.type(), decodeValue(decodeFrame(bytes).value(QStringLiteral("x"))).type());
+        WireWriter writer;
+        writer.value(back);
+        EXPECT_EQ(writer.take().toHex().toStdString(), encodeValue(value).toCbor().toHex().toStdString())
+            << describe(value).toStdString();
+    }
+    const WireDocument document = writerSnapshots().back().documents.front();
+    ValueMap reply = decodeFrameValues(encodeDocumentReplyFrame(9, document));
+    EXPECT_EQ(reply.value(QStringLiteral("re")), Value(9));
+    const WireDocument back = documentFromValue(std::move(*reply.find(QStringLiteral("ok"))));
+    EXPECT_EQ(encodeDocument(back).toCbor(), encodeDocument(document).toCbor());
+    const FirestoreException error = errorFromValue(decodeFrameValues(encodeFrame(
+        QCborMap{{QStringLiteral("e"), encodeError(ErrorCode::PermissionDenied, "no")}})).value(QStringLiteral("e")));
+    EXPECT_EQ(error.code(), ErrorCode::PermissionDenied);
+    EXPECT_EQ(error.message(), QStringLiteral("no"));
+}
+
+}  // namespace
+}  // namespace vrex::firestore::wire
