@@ -335,6 +335,8 @@ QCoro::Task<QCborValue> sessionCount(std::shared_ptr<EmbeddedEngine> engine, Que
 // repeat until one passes in which no listener delivered anything.
 QCoro::Task<> sessionSettle(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend)
 {
+    // Without listeners there is nothing a commit could make this session send first.
+    if (const auto state = weak.lock(); !state || state->listeners.empty()) co_return;
     for (int cycle = 0; cycle < 8; ++cycle) {
         std::uint64_t deliveredBefore = 0;
         if (const auto state = weak.lock()) deliveredBefore = state->delivered;
