@@ -18,26 +18,26 @@ namespace vrex::server {
 namespace {
 
 // One setting: its key in the file, its environment name, and how a text of either is taken.
-struct SettingSpec {
+struct SettingField {
     const char* key;
     const char* environment;
     enum class Kind { text, path, list, emails, number, address } kind;
 };
 
-const SettingSpec kServerSettingSpecs[] = {
-    {"database", "VREX_SERVER_DATABASE", SettingSpec::Kind::text},
-    {"address", "VREX_SERVER_ADDRESS", SettingSpec::Kind::address},
-    {"port", "VREX_SERVER_PORT", SettingSpec::Kind::number},
-    {"publicHosts", "VREX_SERVER_PUBLIC_HOSTS", SettingSpec::Kind::list},
-    {"certificate", "VREX_SERVER_CERTIFICATE", SettingSpec::Kind::path},
-    {"key", "VREX_SERVER_KEY", SettingSpec::Kind::path},
-    {"dataDir", "VREX_SERVER_DATA_DIR", SettingSpec::Kind::path},
-    {"ownerAccountEmails", "VREX_SERVER_OWNER_ACCOUNT_EMAILS", SettingSpec::Kind::emails},
-    {"projectId", "VREX_SERVER_PROJECT_ID", SettingSpec::Kind::text},
-    {"storageBucket", "VREX_SERVER_STORAGE_BUCKET", SettingSpec::Kind::text},
-    {"functionsRegion", "VREX_SERVER_FUNCTIONS_REGION", SettingSpec::Kind::text},
-    {"oauthClientId", "VREX_SERVER_OAUTH_CLIENT_ID", SettingSpec::Kind::text},
-    {"storageQuotaMegabytes", "VREX_SERVER_STORAGE_QUOTA_MB", SettingSpec::Kind::number},
+const SettingField kServerSettingFields[] = {
+    {"database", "VREX_SERVER_DATABASE", SettingField::Kind::text},
+    {"address", "VREX_SERVER_ADDRESS", SettingField::Kind::address},
+    {"port", "VREX_SERVER_PORT", SettingField::Kind::number},
+    {"publicHosts", "VREX_SERVER_PUBLIC_HOSTS", SettingField::Kind::list},
+    {"certificate", "VREX_SERVER_CERTIFICATE", SettingField::Kind::path},
+    {"key", "VREX_SERVER_KEY", SettingField::Kind::path},
+    {"dataDir", "VREX_SERVER_DATA_DIR", SettingField::Kind::path},
+    {"ownerAccountEmails", "VREX_SERVER_OWNER_ACCOUNT_EMAILS", SettingField::Kind::emails},
+    {"projectId", "VREX_SERVER_PROJECT_ID", SettingField::Kind::text},
+    {"storageBucket", "VREX_SERVER_STORAGE_BUCKET", SettingField::Kind::text},
+    {"functionsRegion", "VREX_SERVER_FUNCTIONS_REGION", SettingField::Kind::text},
+    {"oauthClientId", "VREX_SERVER_OAUTH_CLIENT_ID", SettingField::Kind::text},
+    {"storageQuotaMegabytes", "VREX_SERVER_STORAGE_QUOTA_MB", SettingField::Kind::number},
 };
 
 // A setting's value as read, before it is checked: a text, or a list for the list settings.
@@ -50,9 +50,9 @@ struct RawSetting {
     QDir base;       // where a relative path is taken from
 };
 
-QString settingName(const SettingSpec& spec)
+QString settingName(const SettingField& field)
 {
-    return QStringLiteral("%1 (%2)").arg(QLatin1String(spec.key), QLatin1String(spec.environment));
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(field.key), QLatin1String(field.environment));
 }
 
 // Reads the file's values into `raw`; false with the errors when it cannot be used at all.
@@ -74,9 +74,9 @@ bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& ra
     const QDir base = QFileInfo(path).absoluteDir();
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const auto spec = std::find_if(std::begin(kServerSettingSpecs), std::end(kServerSettingSpecs),
-                                       [&](const SettingSpec& s) { return it.key() == QLatin1String(s.key); });
-        if (spec == std::end(kServerSettingSpecs)) {
+        const auto field = std::find_if(std::begin(kServerSettingFields), std::end(kServerSettingFields),
+                                       [&](const SettingField& s) { return it.key() == QLatin1String(s.key); });
+        if (field == std::end(kServerSettingFields)) {
             // A misspelt key would otherwise leave its setting at the default without a word.
             errors << QStringLiteral("the config file %1 has an unknown key \"%2\"").arg(path, it.key());
             continue;
@@ -85,7 +85,7 @@ bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& ra
         setting.origin = QStringLiteral("%1 in %2").arg(it.key(), path);
         setting.base = base;
         const QJsonValue value = it.value();
-        const bool isList = spec->kind == SettingSpec::Kind::list || spec->kind == SettingSpec::Kind::emails;
+        const bool isList = field->kind == SettingField::Kind::list || field->kind == SettingField::Kind::emails;
         if (isList && value.isArray()) {
             bool allTexts = true;
             for (const QJsonValue& element : value.toArray()) {
@@ -96,15 +96,15 @@ bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& ra
                 errors << QStringLiteral("%1 must be a list of texts").arg(setting.origin);
                 continue;
             }
-        } else if (spec->kind == SettingSpec::Kind::number && value.isDouble()) {
+        } else if (field->kind == SettingField::Kind::number && value.isDouble()) {
             setting.number = value.toDouble();
             setting.isNumber = true;
-        } else if (!isList && spec->kind != SettingSpec::Kind::number && value.isString()) {
+        } else if (!isList && field->kind != SettingField::Kind::number && value.isString()) {
             setting.text = value.toString();
         } else {
             errors << QStringLiteral("%1 must be %2")
                           .arg(setting.origin, isList ? QStringLiteral("a list of texts")
-                                               : spec->kind == SettingSpec::Kind::number ? QStringLiteral("a number")
+                                               : field->kind == SettingField::Kind::number ? QStringLiteral("a number")
                                                                                         : QStringLiteral("a text"));
             continue;
         }
@@ -115,14 +115,14 @@ bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& ra
 
 void readServerEnvironment(const QProcessEnvironment& environment, std::map<QString, RawSetting>& raw)
 {
-    for (const SettingSpec& spec : kServerSettingSpecs) {
-        const QString value = environment.value(QLatin1String(spec.environment)).trimmed();
+    for (const SettingField& field : kServerSettingFields) {
+        const QString value = environment.value(QLatin1String(field.environment)).trimmed();
         if (value.isEmpty()) continue;
         RawSetting setting;
         setting.text = value;
-        setting.origin = QLatin1String(spec.environment);
+        setting.origin = QLatin1String(field.environment);
         setting.base = QDir::current();
-        raw[QLatin1String(spec.key)] = setting;
+        raw[QLatin1String(field.key)] = setting;
     }
 }
 
@@ -160,14 +160,14 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
     readServerEnvironment(environment, raw);
 
     ServerSettings s;
-    for (const SettingSpec& spec : kServerSettingSpecs) {
-        const auto found = raw.find(QLatin1String(spec.key));
+    for (const SettingField& field : kServerSettingFields) {
+        const auto found = raw.find(QLatin1String(field.key));
         if (found == raw.end()) continue;
         const RawSetting& setting = found->second;
         const auto fail = [&](const QString& why) { load.errors << QStringLiteral("%1 %2").arg(setting.origin, why); };
-        const QString key = QLatin1String(spec.key);
-        switch (spec.kind) {
-        case SettingSpec::Kind::text: {
+        const QString key = QLatin1String(field.key);
+        switch (field.kind) {
+        case SettingField::Kind::text: {
             const QString text = setting.text.trimmed();
             if (text.isEmpty()) {
                 fail(QStringLiteral("is empty"));
@@ -184,7 +184,7 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
             }
             break;
         }
-        case SettingSpec::Kind::path: {
+        case SettingField::Kind::path: {
             if (setting.text.trimmed().isEmpty()) {
                 fail(QStringLiteral("is empty"));
                 break;
@@ -199,7 +199,7 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
             }
             break;
         }
-        case SettingSpec::Kind::list: {
+        case SettingField::Kind::list: {
             QStringList list = setting.list;
             if (list.isEmpty()) list = setting.text.split(QLatin1Char(','));
             s.publicHosts.clear();
@@ -214,10 +214,10 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
             }
             break;
         }
-        case SettingSpec::Kind::emails:
+        case SettingField::Kind::emails:
             s.ownerAccountEmails = auth::OwnerAccounts::parse(setting.list.isEmpty() ? setting.text : setting.list.join(QLatin1Char(',')));
             break;
-        case SettingSpec::Kind::number: {
+        case SettingField::Kind::number: {
             bool ok = setting.isNumber;
             double number = setting.number;
             if (!setting.isNumber) number = setting.text.toLongLong(&ok);
@@ -235,7 +235,7 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
             }
             break;
         }
-        case SettingSpec::Kind::address: {
+        case SettingField::Kind::address: {
             const QHostAddress address(setting.text.trimmed());
             if (address.isNull()) {
                 fail(QStringLiteral("is no IP address (a host name is not taken: the server listens on one address)"));
@@ -247,19 +247,19 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
         }
     }
 
-    const auto specOf = [](const char* key) {
-        return *std::find_if(std::begin(kServerSettingSpecs), std::end(kServerSettingSpecs),
-                             [&](const SettingSpec& spec) { return qstrcmp(spec.key, key) == 0; });
+    const auto fieldOf = [](const char* key) {
+        return *std::find_if(std::begin(kServerSettingFields), std::end(kServerSettingFields),
+                             [&](const SettingField& field) { return qstrcmp(field.key, key) == 0; });
     };
     if (s.database.isEmpty() && !raw.count(QStringLiteral("database"))) {
-        load.errors << QStringLiteral("no database: set %1 to a PostgreSQL connection string").arg(settingName(specOf("database")));
+        load.errors << QStringLiteral("no database: set %1 to a PostgreSQL connection string").arg(settingName(fieldOf("database")));
     }
     if (s.dataDir.isEmpty() && !raw.count(QStringLiteral("dataDir"))) {
-        load.errors << QStringLiteral("no data folder: set %1").arg(settingName(specOf("dataDir")));
+        load.errors << QStringLiteral("no data folder: set %1").arg(settingName(fieldOf("dataDir")));
     }
     if (s.certificateFile.isEmpty() != s.keyFile.isEmpty()) {
         load.errors << QStringLiteral("TLS needs both %1 and %2")
-                           .arg(settingName(specOf("certificate")), settingName(specOf("key")));
+                           .arg(settingName(fieldOf("certificate")), settingName(fieldOf("key")));
     }
     if (!s.keyFile.isEmpty()) {
         if (!QFileInfo::exists(s.keyFile)) {
@@ -272,7 +272,7 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
     }
     if (s.certificateFile.isEmpty() && !s.address.isLoopback()) {
         load.errors << QStringLiteral("listening on %1 needs %2 and %3: without TLS the server takes only a loopback address")
-                           .arg(s.address.toString(), settingName(specOf("certificate")), settingName(specOf("key")));
+                           .arg(s.address.toString(), settingName(fieldOf("certificate")), settingName(fieldOf("key")));
     }
     // A password in a file others may read is as good as public.
     if (!configFile.isEmpty() && fs::othersMayRead(configFile) &&
