@@ -94,14 +94,6 @@ QCborValue sessionErrorOf(std::exception_ptr error)
     return wire::encodeError(ErrorCode::Internal, QStringLiteral("internal error"));
 }
 
-std::vector<wire::WireDocument> sessionDocuments(const QuerySnapshot& snapshot)
-{
-    std::vector<wire::WireDocument> out;
-    out.reserve(snapshot.docs().size());
-    for (const auto& d : snapshot.docs()) out.push_back(wireDocumentOf(d));
-    return out;
-}
-
 // The query rebuilt through the client API's own builders, so the server refuses exactly what a
 // client refuses before sending ("invalid-argument"), whoever built the message.
 QueryDefinition sessionCheckedQuery(const std::shared_ptr<EmbeddedEngine>& engine, const QCborMap& m)
@@ -316,10 +308,21 @@ QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedEngine> engin
     co_return wireDocumentOf(snapshot);
 }
 
-QCoro::Task<std::vector<wire::WireDocument>> sessionQuery(std::shared_ptr<EmbeddedEngine> engine, QueryDefinition query)
+// The session's engine never holds a write of its own (commits go straight to the backend), so a
+// query's answer is the store's result as it stands: read as the engine reads it, access checked
+// the same way, without building the engine's snapshots of thousands of documents first.
+QCoro::Task<std::vector<wire::WireDocument>> sessionQuery(std::shared_ptr<EmbeddedBackend> backend,
+                                                          firestore::embedded::Auth auth, QueryDefinition query)
 {
-    const QuerySnapshot snapshot = co_await engine->getQuery(std::move(query), Source::Server);
-    co_return sessionDocuments(snapshot);
+    auto job = [query = std::move(query), auth](EmbeddedBackend& b) {
+        b.authorizeList(query, auth);
+        return b.query(query);
+    };
+    std::vector<firestore::embedded::StoredDocument> rows = co_await backend->run(std::move(job));
+    std::vector<wire::WireDocument> out;
+    out.reserve(rows.size());
+    for (auto& row : rows) out.push_back(wire::WireDocument{std::move(row.path), 0, std::move(row.data), false, false, {}});
+    co_return out;
 }
 
 QCoro::Task<QCborValue> sessionCount(std::shared_ptr<EmbeddedEngine> engine, QueryDefinition query)
@@ -634,7 +637,8 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
             sessionServe(weak, id, sessionGet(state->engine, path));
         } else if (name == op::query) {
-            sessionServe(weak, id, sessionQuery(state->engine, sessionCheckedQuery(state->engine, m)));
+            const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
+            sessionServe(weak, id, sessionQuery(state->backend, auth, sessionCheckedQuery(state->engine, m)));
         } else if (name == op::count) {
             sessionServe(weak, id, sessionCount(state->engine, sessionCheckedQuery(state->engine, m)));
         } else if (name == op::commit) {
