@@ -1,10 +1,13 @@
 #include "platform/firestore/wire/WireReader.h"
 
-#include <QCborStreamReader>
-#include <QHash>
 #include <QStringDecoder>
+#include <QtCore/qfloat16.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace vrex::firestore::wire {
 
@@ -15,192 +18,314 @@ namespace {
     throw DecodeError(QStringLiteral("malformed frame: ") + why);
 }
 
+// Field names and short values repeat through a list of documents: each distinct one is decoded
+// (and its UTF-8 checked) once per frame and shares one QString after that. An open table keyed by
+// the bytes themselves (they stay in the frame while it is read), sized to the frame.
+class WireTextInterner {
+public:
+    static constexpr qsizetype kLongest = 48;
+
+    explicit WireTextInterner(qsizetype frameBytes)
+    {
+        qsizetype slots = 16;
+        while (slots < 4096 * 2 && slots < frameBytes / 4) slots *= 2;
+        slots_.resize(static_cast<std::size_t>(slots));
+        mask_ = static_cast<std::uint32_t>(slots - 1);
+        maxEntries_ = slots / 2;
+    }
+
+    // The text of these bytes if seen before, else null (and `slot` where it would go).
+    const QString* find(const unsigned char* bytes, qsizetype size, std::uint32_t hash, std::size_t& slot) const
+    {
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.bytes) {
+                slot = i;
+                return nullptr;
+            }
+            if (s.hash == hash && s.size == size && std::memcmp(s.bytes, bytes, static_cast<std::size_t>(size)) == 0)
+                return &s.text;
+        }
+    }
+
+    void remember(std::size_t slot, const unsigned char* bytes, qsizetype size, std::uint32_t hash, const QString& text)
+    {
+        if (entries_ >= maxEntries_) return;  // full enough: the table keeps its free slots
+        slots_[slot] = Slot{bytes, size, hash, text};
+        ++entries_;
+    }
+
+    static std::uint32_t hashOf(const unsigned char* bytes, qsizetype size)
+    {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (qsizetype i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+        return h;
+    }
+
+private:
+    struct Slot {
+        const unsigned char* bytes = nullptr;
+        qsizetype size = 0;
+        std::uint32_t hash = 0;
+        QString text;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t mask_ = 0;
+    qsizetype entries_ = 0;
+    qsizetype maxEntries_ = 0;
+};
+
+// One CBOR item's head: its major type and the number after it (a value, a length, a tag, or a
+// float's bits), or a length not known ahead.
+struct WireHead {
+    unsigned major = 0;
+    unsigned info = 0;
+    std::uint64_t number = 0;
+    bool indefinite = false;
+};
+
+constexpr unsigned kReaderUnsigned = 0;
+constexpr unsigned kReaderNegative = 1;
+constexpr unsigned kReaderBytes = 2;
+constexpr unsigned kReaderText = 3;
+constexpr unsigned kReaderArray = 4;
+constexpr unsigned kReaderMap = 5;
+constexpr unsigned kReaderTag = 6;
+constexpr unsigned kReaderSimple = 7;
+constexpr unsigned char kReaderBreak = 0xff;
+
+// Reads the frame's bytes with a cursor, making every check the frame check makes (a length against
+// what remains before anything is reserved, the depth, the maps' fields, integers within 64 bits
+// signed, only false/true/null among simple values, UTF-8 as Qt's decoder accepts it, chunks of
+// their string's own type, breaks only where an indefinite container may end) while the values
+// are built.
 class WireValueReader {
 public:
     WireValueReader(const QByteArray& frame, const FrameLimits& limits)
-        : reader_(frame), total_(frame.size()), limits_(limits)
+        : at_(reinterpret_cast<const unsigned char*>(frame.constData())),
+          end_(at_ + frame.size()),
+          limits_(limits),
+          interner_(frame.size())
     {
     }
 
     ValueMap whole()
     {
-        if (reader_.type() != QCborStreamReader::Map) readerFail(QStringLiteral("a message is a map"));
+        if ((*at_ >> 5) != kReaderMap) readerFail(QStringLiteral("a message is a map"));
         Value top = item(0);
-        checkReader();
-        if (reader_.currentOffset() != total_) readerFail(QStringLiteral("bytes after the message"));
+        if (at_ != end_) readerFail(QStringLiteral("bytes after the message"));
         return std::move(*top.getIf<ValueMap>());
     }
 
 private:
-    qsizetype remaining() const { return total_ - static_cast<qsizetype>(reader_.currentOffset()); }
+    std::uint64_t remaining() const { return static_cast<std::uint64_t>(end_ - at_); }
 
-    void checkReader()
+    WireHead head()
     {
-        if (reader_.lastError() != QCborError::NoError) readerFail(reader_.lastError().toString());
-    }
-
-    void checkLength(bool map)
-    {
-        // Every element takes at least one byte (a map entry two): a forged length never
-        // makes it reserve more than the frame holds.
-        if (reader_.isLengthKnown() && reader_.length() > static_cast<quint64>(remaining()) / (map ? 2 : 1))
-            readerFail(QStringLiteral("a length past the frame's end"));
-    }
-
-    QString text()
-    {
-        if (reader_.isLengthKnown() && reader_.length() > static_cast<quint64>(remaining()))
-            readerFail(QStringLiteral("a length past the frame's end"));
-        if (reader_.isLengthKnown() && reader_.length() <= kShortText) return shortText();
-        QString out;
-        for (;;) {
-            auto chunk = reader_.readString();
-            if (chunk.status == QCborStreamReader::EndOfString) break;
-            if (chunk.status != QCborStreamReader::Ok) readerFail(QStringLiteral("bad text"));
-            if (out.isEmpty()) out = std::move(chunk.data);
-            else out += chunk.data;
+        if (at_ == end_) readerFail(QStringLiteral("the frame ends inside an item"));
+        const unsigned lead = *at_++;
+        WireHead h;
+        h.major = lead >> 5;
+        h.info = lead & 0x1f;
+        if (h.info < 24) {
+            h.number = h.info;
+        } else if (h.info <= 27) {
+            const unsigned size = 1u << (h.info - 24);
+            if (remaining() < size) readerFail(QStringLiteral("the frame ends inside an item"));
+            std::uint64_t n = 0;
+            for (unsigned i = 0; i < size; ++i) n = (n << 8) | at_[i];
+            at_ += size;
+            h.number = n;
+        } else if (h.info == 31) {
+            if (h.major == kReaderUnsigned || h.major == kReaderNegative || h.major == kReaderTag)
+                readerFail(QStringLiteral("an integer or tag of no length"));
+            h.indefinite = true;
+        } else {
+            readerFail(QStringLiteral("a reserved item"));
         }
+        return h;
+    }
+
+    bool atBreak() const { return at_ != end_ && *at_ == kReaderBreak; }
+
+    void checkLength(std::uint64_t length, std::uint64_t perElement)
+    {
+        // A forged length never makes it reserve or read past what the frame holds.
+        if (length > remaining() / perElement) readerFail(QStringLiteral("a length past the frame's end"));
+    }
+
+    void enter(int depth)
+    {
+        if (depth + 1 > limits_.maxDepth) readerFail(QStringLiteral("nested too deeply"));
+    }
+
+    // The next `size` bytes (already checked to be there).
+    const unsigned char* take(std::uint64_t size)
+    {
+        const unsigned char* out = at_;
+        at_ += size;
         return out;
     }
 
-    // Field names and short values repeat through a list of documents: each is decoded (and its
-    // UTF-8 checked) once per frame, and shares one QString after that.
-    static constexpr quint64 kShortText = 48;
-    static constexpr qsizetype kMaxRemembered = 4096;
-
-    QString shortText()
+    static QString decodeUtf8(const unsigned char* bytes, qsizetype size)
     {
-        char utf8[kShortText];
-        const auto read = reader_.readStringChunk(utf8, qsizetype(kShortText));
-        if (read.status != QCborStreamReader::Ok) readerFail(QStringLiteral("bad text"));
-        const qsizetype size = read.data;
-        if (reader_.readStringChunk(utf8, 0).status != QCborStreamReader::EndOfString) readerFail(QStringLiteral("bad text"));
-        const auto known = remembered_.constFind(QByteArray::fromRawData(utf8, size));
-        if (known != remembered_.constEnd()) return *known;
+        unsigned char seen = 0;
+        for (qsizetype i = 0; i < size; ++i) seen |= bytes[i];
+        if (seen < 0x80) return QString::fromLatin1(reinterpret_cast<const char*>(bytes), size);
         // A leading byte-order mark is text like any other: kept, as the tree decoder keeps it.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        QString out = decoder.decode(QByteArrayView(utf8, size));
+        QString out = decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes), size));
         if (decoder.hasError()) readerFail(QStringLiteral("bad text"));
-        if (remembered_.size() < kMaxRemembered) remembered_.insert(QByteArray(utf8, size), out);
         return out;
     }
 
-    QByteArray bytes()
+    QString textOf(const unsigned char* bytes, qsizetype size)
     {
-        if (reader_.isLengthKnown() && reader_.length() > static_cast<quint64>(remaining()))
-            readerFail(QStringLiteral("a length past the frame's end"));
-        QByteArray out;
+        if (size == 0) return QString();
+        if (size > WireTextInterner::kLongest) return decodeUtf8(bytes, size);
+        const std::uint32_t hash = WireTextInterner::hashOf(bytes, size);
+        std::size_t slot = 0;
+        if (const QString* known = interner_.find(bytes, size, hash, slot)) return *known;
+        QString out = decodeUtf8(bytes, size);
+        interner_.remember(slot, bytes, size, hash, out);
+        return out;
+    }
+
+    // A text whose head was read. Each chunk of an indefinite text is valid UTF-8 on its own.
+    QString text(const WireHead& h)
+    {
+        if (!h.indefinite) {
+            checkLength(h.number, 1);
+            return textOf(take(h.number), static_cast<qsizetype>(h.number));
+        }
+        QString out;
         for (;;) {
-            auto chunk = reader_.readByteArray();
-            if (chunk.status == QCborStreamReader::EndOfString) break;
-            if (chunk.status != QCborStreamReader::Ok) readerFail(QStringLiteral("bad bytes"));
-            if (out.isEmpty()) out = std::move(chunk.data);
-            else out += chunk.data;
+            const WireHead chunk = head();
+            if (chunk.major == kReaderSimple && chunk.indefinite) break;
+            if (chunk.major != kReaderText || chunk.indefinite) readerFail(QStringLiteral("bad text"));
+            checkLength(chunk.number, 1);
+            out += decodeUtf8(take(chunk.number), static_cast<qsizetype>(chunk.number));
         }
         return out;
+    }
+
+    QByteArray bytes(const WireHead& h)
+    {
+        if (!h.indefinite) {
+            checkLength(h.number, 1);
+            return QByteArray(reinterpret_cast<const char*>(take(h.number)), static_cast<qsizetype>(h.number));
+        }
+        QByteArray out;
+        for (;;) {
+            const WireHead chunk = head();
+            if (chunk.major == kReaderSimple && chunk.indefinite) break;
+            if (chunk.major != kReaderBytes || chunk.indefinite) readerFail(QStringLiteral("bad bytes"));
+            checkLength(chunk.number, 1);
+            out.append(reinterpret_cast<const char*>(take(chunk.number)), static_cast<qsizetype>(chunk.number));
+        }
+        return out;
+    }
+
+    Value list(const WireHead& h, int depth)
+    {
+        enter(depth);
+        ValueList list;
+        if (!h.indefinite) {
+            checkLength(h.number, 1);
+            list.reserve(static_cast<std::size_t>(h.number));
+            for (std::uint64_t i = 0; i < h.number; ++i) list.push_back(item(depth + 1));
+            return list;
+        }
+        while (!atBreak()) list.push_back(item(depth + 1));
+        ++at_;  // the break
+        return list;
+    }
+
+    Value map(const WireHead& h, int depth)
+    {
+        enter(depth);
+        ValueMap map;
+        if (!h.indefinite) {
+            checkLength(h.number, 2);
+            map.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(h.number, std::uint64_t(limits_.maxMapFields) + 1)));
+        }
+        qsizetype entries = 0;
+        for (std::uint64_t i = 0; h.indefinite || i < h.number; ++i) {
+            if (h.indefinite && atBreak()) {
+                ++at_;
+                break;
+            }
+            const WireHead keyHead = head();
+            if (keyHead.major != kReaderText) {
+                if (keyHead.major == kReaderSimple && keyHead.indefinite) readerFail(QStringLiteral("a stray break"));
+                readerFail(QStringLiteral("a field name is not a text"));
+            }
+            QString name = text(keyHead);
+            if (atBreak() || at_ == end_) readerFail(QStringLiteral("a key without a value"));
+            if (++entries > limits_.maxMapFields) readerFail(QStringLiteral("a map of too many fields"));
+            if (map.find(name)) readerFail(QStringLiteral("a field twice in one map"));
+            map.appendAbsent(std::move(name), item(depth + 1));
+        }
+        mapWork_ += double(entries) * double(entries);
+        if (mapWork_ > limits_.maxMapWork) readerFail(QStringLiteral("maps too large together"));
+        return map;
+    }
+
+    static double halfToDouble(std::uint64_t bits)
+    {
+        const auto raw = static_cast<quint16>(bits);
+        qfloat16 half;
+        static_assert(sizeof(half) == sizeof(raw));
+        std::memcpy(&half, &raw, sizeof(raw));
+        return double(float(half));
     }
 
     Value item(int depth)
     {
-        checkReader();
-        switch (reader_.type()) {
-        case QCborStreamReader::UnsignedInteger: {
-            const quint64 n = reader_.toUnsignedInteger();
-            if (n > static_cast<quint64>(std::numeric_limits<std::int64_t>::max())) readerFail(QStringLiteral("integer out of range"));
-            reader_.next();
-            checkReader();
-            return std::int64_t(n);
-        }
-        case QCborStreamReader::NegativeInteger: {
-            // Qt hands over the magnitude (0 standing for 2^64).
-            const auto magnitude = static_cast<quint64>(reader_.toNegativeInteger());
-            if (magnitude == 0 || magnitude > (quint64(1) << 63)) readerFail(QStringLiteral("integer out of range"));
-            reader_.next();
-            checkReader();
-            return magnitude == (quint64(1) << 63) ? std::numeric_limits<std::int64_t>::min()
-                                                    : -static_cast<std::int64_t>(magnitude);
-        }
-        case QCborStreamReader::String:
-            return text();
-        case QCborStreamReader::ByteArray:
-            return Value::bytes(bytes());
-        case QCborStreamReader::Array: {
-            if (depth + 1 > limits_.maxDepth) readerFail(QStringLiteral("nested too deeply"));
-            checkLength(false);
-            ValueList list;
-            if (reader_.isLengthKnown()) list.reserve(static_cast<std::size_t>(reader_.length()));
-            if (!reader_.enterContainer()) readerFail(QStringLiteral("bad container"));
-            while (reader_.hasNext()) {
-                list.push_back(item(depth + 1));
-                checkReader();
-            }
-            checkReader();
-            if (!reader_.leaveContainer()) readerFail(QStringLiteral("bad container end"));
-            checkReader();
-            return list;
-        }
-        case QCborStreamReader::Map: {
-            if (depth + 1 > limits_.maxDepth) readerFail(QStringLiteral("nested too deeply"));
-            checkLength(true);
-            ValueMap map;
-            if (!reader_.enterContainer()) readerFail(QStringLiteral("bad container"));
-            qsizetype entries = 0;
-            while (reader_.hasNext()) {
-                checkReader();
-                if (reader_.type() != QCborStreamReader::String) readerFail(QStringLiteral("a field name is not a text"));
-                QString name = text();
-                checkReader();
-                if (!reader_.hasNext()) readerFail(QStringLiteral("a key without a value"));
-                if (++entries > limits_.maxMapFields) readerFail(QStringLiteral("a map of too many fields"));
-                if (map.find(name)) readerFail(QStringLiteral("a field twice in one map"));
-                map.insert(name, item(depth + 1));
-                checkReader();
-            }
-            mapWork_ += double(entries) * double(entries);
-            if (mapWork_ > limits_.maxMapWork) readerFail(QStringLiteral("maps too large together"));
-            checkReader();
-            if (!reader_.leaveContainer()) readerFail(QStringLiteral("bad container end"));
-            checkReader();
-            return map;
-        }
-        case QCborStreamReader::Tag: {
-            if (depth + 1 > limits_.maxDepth) readerFail(QStringLiteral("nested too deeply"));
-            const quint64 tag = static_cast<quint64>(reader_.toTag());
-            reader_.next();
-            if (!reader_.hasNext() && reader_.type() == QCborStreamReader::Invalid) readerFail(QStringLiteral("a tag without content"));
-            return tagged(tag, item(depth + 1));
-        }
-        case QCborStreamReader::SimpleType: {
-            Value out;
-            if (reader_.isFalse()) out = false;
-            else if (reader_.isTrue()) out = true;
-            else if (!reader_.isNull()) readerFail(QStringLiteral("unknown simple value"));
-            reader_.next();
-            checkReader();
-            return out;
-        }
-        case QCborStreamReader::Float16: {
-            const double d = double(float(reader_.toFloat16()));
-            reader_.next();
-            checkReader();
-            return d;
-        }
-        case QCborStreamReader::Float: {
-            const double d = double(reader_.toFloat());
-            reader_.next();
-            checkReader();
-            return d;
-        }
-        case QCborStreamReader::Double: {
-            const double d = reader_.toDouble();
-            reader_.next();
-            checkReader();
-            return d;
-        }
-        case QCborStreamReader::Invalid:
+        const WireHead h = head();
+        switch (h.major) {
+        case kReaderUnsigned:
+            if (h.number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                readerFail(QStringLiteral("integer out of range"));
+            return static_cast<std::int64_t>(h.number);
+        case kReaderNegative:
+            // The item holds -1 - n.
+            if (h.number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                readerFail(QStringLiteral("integer out of range"));
+            return -1 - static_cast<std::int64_t>(h.number);
+        case kReaderBytes:
+            return Value::bytes(bytes(h));
+        case kReaderText:
+            return text(h);
+        case kReaderArray:
+            return list(h, depth);
+        case kReaderMap:
+            return map(h, depth);
+        case kReaderTag:
+            enter(depth);
+            if (at_ == end_) readerFail(QStringLiteral("a tag without content"));
+            return tagged(h.number, item(depth + 1));
         default:
-            readerFail(reader_.lastError() != QCborError::NoError ? reader_.lastError().toString()
-                                                                  : QStringLiteral("unexpected item"));
+            break;
+        }
+        // Simple values and floats.
+        switch (h.info) {
+        case 20:
+            return false;
+        case 21:
+            return true;
+        case 22:
+            return Value();
+        case 25:
+            return halfToDouble(h.number);
+        case 26:
+            return double(std::bit_cast<float>(static_cast<std::uint32_t>(h.number)));
+        case 27:
+            return std::bit_cast<double>(h.number);
+        case 31:
+            readerFail(QStringLiteral("a stray break"));
+        default:
+            readerFail(QStringLiteral("unknown simple value"));
         }
     }
 
@@ -237,11 +362,11 @@ private:
         readerFail(QStringLiteral("an unknown tag"));
     }
 
-    QCborStreamReader reader_;
-    qsizetype total_;
+    const unsigned char* at_;
+    const unsigned char* end_;
     FrameLimits limits_;
     double mapWork_ = 0;
-    QHash<QByteArray, QString> remembered_;
+    WireTextInterner interner_;
 };
 
 [[noreturn]] void readerMessageFail(const QString& why)
