@@ -1,7 +1,9 @@
 #include "platform/firestore/wire/FrameCheck.h"
 
+#include <QCborArray>
 #include <QCborStreamReader>
 #include <QCborValue>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <limits>
@@ -124,6 +126,42 @@ private:
     double mapWork_ = 0;
 };
 
+// Qt's CBOR tree hands its texts out through a UTF-8 decoder that drops a leading byte-order
+// mark, so "\uFEFFx" would arrive as "x". Each text is read again from its own bytes, which keep
+// the mark; only frames that hold the mark's bytes somewhere pay for it.
+QCborValue frameKeepingMarks(const QCborValue& value)
+{
+    switch (value.type()) {
+    case QCborValue::String: {
+        const QByteArray cbor = value.toCbor();
+        const int info = static_cast<unsigned char>(cbor.at(0)) & 0x1f;
+        const qsizetype headBytes = info < 24 ? 1 : 1 + (qsizetype(1) << (info - 24));
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return QCborValue(QString(decoder.decode(QByteArrayView(cbor).sliced(headBytes))));
+    }
+    case QCborValue::Array: {
+        QCborArray out;
+        for (const QCborValue& element : value.toArray()) out.append(frameKeepingMarks(element));
+        return out;
+    }
+    case QCborValue::Map: {
+        const QCborMap in = value.toMap();
+        QCborMap out;
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+            const QCborValue key = frameKeepingMarks(it.key());
+            // A map holding a key twice keeps its form, for its reader to refuse.
+            if (out.contains(key)) return value;
+            out.insert(key, frameKeepingMarks(it.value()));
+        }
+        return out;
+    }
+    case QCborValue::Tag:
+        return QCborValue(value.tag(), frameKeepingMarks(value.taggedValue()));
+    default:
+        return value;
+    }
+}
+
 }  // namespace
 
 QCborMap decodeFrame(const QByteArray& frame, const FrameLimits& limits)
@@ -135,6 +173,7 @@ QCborMap decodeFrame(const QByteArray& frame, const FrameLimits& limits)
     const QCborValue value = QCborValue::fromCbor(frame, &error);
     if (error.error != QCborError::NoError || !value.isMap())
         throw DecodeError(QStringLiteral("malformed frame: ") + error.errorString());
+    if (frame.contains("\xef\xbb\xbf")) return frameKeepingMarks(value).toMap();
     return value.toMap();
 }
 
