@@ -19,60 +19,91 @@ namespace {
 }
 
 // Field names and short values repeat through a list of documents: each distinct one is decoded
-// (and its UTF-8 checked) once per frame and shares one QString after that. An open table keyed by
-// the bytes themselves (they stay in the frame while it is read), sized to the frame.
+// (and its UTF-8 checked) once per frame and shares one QString after that. An open table of
+// hashes (small, so its probes stay in cache) over the texts, keyed by their bytes, which stay in
+// the frame while it is read; sized to the frame.
 class WireTextInterner {
 public:
     static constexpr qsizetype kLongest = 48;
 
     explicit WireTextInterner(qsizetype frameBytes)
     {
-        qsizetype slots = 16;
-        while (slots < 4096 * 2 && slots < frameBytes / 4) slots *= 2;
-        slots_.resize(static_cast<std::size_t>(slots));
-        mask_ = static_cast<std::uint32_t>(slots - 1);
-        maxEntries_ = slots / 2;
+        std::size_t slots = 16;
+        while (slots < 16384 && qsizetype(slots) < frameBytes / 4) slots *= 2;
+        slots_.assign(slots, 0);
+        mask_ = slots - 1;
+        // A quarter full at most: the texts met once (paths, names) are looked up in vain, and
+        // vain probes run to a free slot.
+        maxEntries_ = slots / 4;
+        entries_.reserve(std::min<std::size_t>(maxEntries_, 256));
     }
 
     // The text of these bytes if seen before, else null (and `slot` where it would go).
     const QString* find(const unsigned char* bytes, qsizetype size, std::uint32_t hash, std::size_t& slot) const
     {
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Slot& s = slots_[i];
-            if (!s.bytes) {
+            const std::uint64_t s = slots_[i];
+            if (s == 0) {
                 slot = i;
                 return nullptr;
             }
-            if (s.hash == hash && s.size == size && std::memcmp(s.bytes, bytes, static_cast<std::size_t>(size)) == 0)
-                return &s.text;
+            if (std::uint32_t(s >> 32) != hash) continue;
+            const Entry& e = entries_[std::uint32_t(s) - 1];
+            if (e.size == size && std::memcmp(e.bytes, bytes, static_cast<std::size_t>(size)) == 0) return &e.text;
         }
     }
 
     void remember(std::size_t slot, const unsigned char* bytes, qsizetype size, std::uint32_t hash, const QString& text)
     {
-        if (entries_ >= maxEntries_) return;  // full enough: the table keeps its free slots
-        slots_[slot] = Slot{bytes, size, hash, text};
-        ++entries_;
+        if (entries_.size() >= maxEntries_) return;  // full enough: the table keeps its free slots
+        entries_.push_back(Entry{bytes, size, text});
+        slots_[slot] = (std::uint64_t(hash) << 32) | std::uint64_t(entries_.size());
     }
 
+    // Whole words at a time, the last one overlapping the one before: the texts are short, and
+    // a byte-by-byte hash is a chain of multiplies.
     static std::uint32_t hashOf(const unsigned char* bytes, qsizetype size)
     {
-        std::uint32_t h = 2166136261u;  // FNV-1a
-        for (qsizetype i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
-        return h;
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ std::uint64_t(size);
+        const auto mix = [&h](std::uint64_t word) {
+            h = (h ^ word) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 32;
+        };
+        if (size >= 8) {
+            qsizetype i = 0;
+            for (; i + 8 < size; i += 8) mix(wordAt(bytes + i));
+            mix(wordAt(bytes + size - 8));
+        } else if (size >= 4) {
+            std::uint32_t low;
+            std::uint32_t high;
+            std::memcpy(&low, bytes, 4);
+            std::memcpy(&high, bytes + size - 4, 4);
+            mix(low | (std::uint64_t(high) << 32));
+        } else if (size > 0) {
+            mix(bytes[0] | (std::uint64_t(bytes[size / 2]) << 8) | (std::uint64_t(bytes[size - 1]) << 16));
+        }
+        h ^= h >> 29;
+        return std::uint32_t(h);
     }
 
 private:
-    struct Slot {
-        const unsigned char* bytes = nullptr;
-        qsizetype size = 0;
-        std::uint32_t hash = 0;
+    static std::uint64_t wordAt(const unsigned char* bytes)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        return word;
+    }
+
+    struct Entry {
+        const unsigned char* bytes;
+        qsizetype size;
         QString text;
     };
-    std::vector<Slot> slots_;
-    std::uint32_t mask_ = 0;
-    qsizetype entries_ = 0;
-    qsizetype maxEntries_ = 0;
+    // Each slot: the text's hash above its entry's number (0: free).
+    std::vector<std::uint64_t> slots_;
+    std::size_t mask_ = 0;
+    std::size_t maxEntries_ = 0;
+    std::vector<Entry> entries_;
 };
 
 // One CBOR item's head: its major type and the number after it (a value, a length, a tag, or a
@@ -263,12 +294,23 @@ private:
             QString name = text(keyHead);
             if (atBreak() || at_ == end_) readerFail(QStringLiteral("a key without a value"));
             if (++entries > limits_.maxMapFields) readerFail(QStringLiteral("a map of too many fields"));
-            if (map.find(name)) readerFail(QStringLiteral("a field twice in one map"));
+            if (hasField(map, name)) readerFail(QStringLiteral("a field twice in one map"));
             map.appendAbsent(std::move(name), item(depth + 1));
         }
         mapWork_ += double(entries) * double(entries);
         if (mapWork_ > limits_.maxMapWork) readerFail(QStringLiteral("maps too large together"));
         return map;
+    }
+
+    // Field names repeat as one shared QString: the same data is the same name, and most
+    // others differ in size.
+    static bool hasField(const ValueMap& map, const QString& name)
+    {
+        for (const auto& [other, value] : map) {
+            if (other.size() != name.size()) continue;
+            if (other.constData() == name.constData() || other == name) return true;
+        }
+        return false;
     }
 
     static double halfToDouble(std::uint64_t bits)

@@ -37,6 +37,29 @@ char* writerBigEndian(char* at, std::uint64_t n, int bytes)
     return at + bytes;
 }
 
+// Copies the UTF-16 units narrowed to bytes; whether all of them were ASCII. Four units a word at
+// a time (on little-endian machines): a unit at a time, each store waits on the next load.
+bool writerNarrowAscii(char* out, const char16_t* units, qsizetype n)
+{
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, units + i, 8);
+            seen |= word;
+            const auto packed = static_cast<std::uint32_t>((word & 0xff) | ((word >> 8) & 0xff00) | ((word >> 16) & 0xff0000)
+                                                           | ((word >> 24) & 0xff000000));
+            std::memcpy(out + i, &packed, 4);
+        }
+    }
+    for (; i < n; ++i) {
+        seen |= units[i];
+        out[i] = static_cast<char>(units[i]);
+    }
+    return (seen & 0xff80ff80ff80ff80ULL) == 0;
+}
+
 }  // namespace
 
 WireWriter::WireWriter(qsizetype reserve)
@@ -103,13 +126,7 @@ void WireWriter::text(const QString& text)
     room(9 + n);
     char* const start = out_;
     char* const body = headAt(start, kMajorText, static_cast<std::uint64_t>(n));
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    char16_t seen = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        seen |= units[i];
-        body[i] = static_cast<char>(units[i]);
-    }
-    if (seen < 0x80) {
+    if (writerNarrowAscii(body, reinterpret_cast<const char16_t*>(text.constData()), n)) {
         out_ = body + n;
         return;
     }
