@@ -149,6 +149,8 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t kReserveAtMost = 1 << 16;
+
     std::uint64_t remaining() const { return static_cast<std::uint64_t>(end_ - at_); }
 
     WireHead head()
@@ -263,7 +265,9 @@ private:
         ValueList list;
         if (!h.indefinite) {
             checkLength(h.number, 1);
-            list.reserve(static_cast<std::size_t>(h.number));
+            // Each element takes a byte of the frame but many in memory: a list longer than
+            // this grows as it fills, so a forged length costs no more than the elements sent.
+            list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(h.number, kReserveAtMost)));
             for (std::uint64_t i = 0; i < h.number; ++i) list.push_back(item(depth + 1));
             return list;
         }
