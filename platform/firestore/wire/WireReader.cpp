@@ -1,6 +1,7 @@
 #include "platform/firestore/wire/WireReader.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 #include <QtCore/qfloat16.h>
 
 #include <algorithm>
@@ -165,10 +166,13 @@ private:
         } else if (h.info <= 27) {
             const unsigned size = 1u << (h.info - 24);
             if (remaining() < size) readerFail(QStringLiteral("the frame ends inside an item"));
-            std::uint64_t n = 0;
-            for (unsigned i = 0; i < size; ++i) n = (n << 8) | at_[i];
+            switch (size) {
+            case 1: h.number = at_[0]; break;
+            case 2: h.number = qFromBigEndian<quint16>(at_); break;
+            case 4: h.number = qFromBigEndian<quint32>(at_); break;
+            default: h.number = qFromBigEndian<quint64>(at_); break;
+            }
             at_ += size;
-            h.number = n;
         } else if (h.info == 31) {
             if (h.major == kReaderUnsigned || h.major == kReaderNegative || h.major == kReaderTag)
                 readerFail(QStringLiteral("an integer or tag of no length"));
