@@ -19,9 +19,10 @@ const std::shared_ptr<const ValueMap>& noData()
 }  // namespace
 
 DocumentSnapshot::DocumentSnapshot(DocumentReference reference, std::shared_ptr<const ValueMap> data,
-                                   SnapshotMetadata metadata, std::vector<PendingServerTimestamp> pendingServerTimestamps)
+                                   SnapshotMetadata metadata, std::vector<PendingServerTimestamp> pendingServerTimestamps,
+                                   std::int64_t storedVersion)
     : state_(std::make_shared<const State>(
-          State{std::move(reference), std::move(data), metadata, std::move(pendingServerTimestamps)}))
+          State{std::move(reference), std::move(data), metadata, std::move(pendingServerTimestamps), storedVersion}))
 {
 }
 

@@ -35,8 +35,10 @@ public:
     DocumentSnapshot() = default;
     // Engines build snapshots: data holds estimates in place of pending server times; null data
     // means the document does not exist.
+    // storedVersion: the version of the stored document these data are, when the engine read them
+    // from its store and no local write changed them (0 otherwise).
     DocumentSnapshot(DocumentReference reference, std::shared_ptr<const ValueMap> data, SnapshotMetadata metadata,
-                     std::vector<PendingServerTimestamp> pendingServerTimestamps = {});
+                     std::vector<PendingServerTimestamp> pendingServerTimestamps = {}, std::int64_t storedVersion = 0);
     DocumentSnapshot(DocumentReference reference, std::optional<ValueMap> data, SnapshotMetadata metadata);
 
     QString id() const { return state_ ? state_->reference.id() : QString(); }
@@ -53,6 +55,9 @@ public:
     // the document does not exist), shared with the engine.
     const std::shared_ptr<const ValueMap>& rawData() const;
     const std::vector<PendingServerTimestamp>& pendingServerTimestamps() const;
+    // For servers: the stored version these data are, or 0 when unknown (a server sends it along, so
+    // a client that resumes listening is not sent data it holds).
+    std::int64_t storedVersion() const { return state_ ? state_->storedVersion : 0; }
 
     // Same document, same data (pending server times included) and same metadata.
     friend bool operator==(const DocumentSnapshot& a, const DocumentSnapshot& b);
@@ -63,6 +68,7 @@ private:
         std::shared_ptr<const ValueMap> data;
         SnapshotMetadata metadata;
         std::vector<PendingServerTimestamp> pendingServerTimestamps;
+        std::int64_t storedVersion = 0;
     };
     std::shared_ptr<const State> state_;
 };

@@ -422,8 +422,8 @@ QCoro::Task<QCborValue> sessionTxCommit(std::weak_ptr<SessionState> weak, std::s
 }
 
 // Sends a listener's snapshots in order, each with the stored versions of what it shows.
-QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_ptr<SessionListener> listener,
-                                  std::shared_ptr<EmbeddedBackend> backend)
+void sessionPumpListener(const std::weak_ptr<SessionState>& weak, const std::shared_ptr<SessionListener>& listener,
+                         const std::shared_ptr<EmbeddedBackend>& backend)
 {
     listener->pumping = true;
     while (!listener->queue.empty() && !listener->cancelled) {
@@ -444,23 +444,15 @@ QCoro::Task<> sessionPumpListener(std::weak_ptr<SessionState> weak, std::shared_
             break;
         }
         const bool whole = !listener->sentFirst;
-        const VersionQuery versionQuery = listener->isQuery ? versionQueryOf(std::get<QuerySnapshot>(event), whole, listener->query)
-                                                            : versionQueryOf(std::get<DocumentSnapshot>(event));
-        StoredVersions versions;
-        try {
-            auto job = [versionQuery](EmbeddedBackend& b) { return readStoredVersions(b, versionQuery); };
-            versions = co_await backend->run(std::move(job));
-        } catch (...) {
-            // Without versions the documents travel whole; the snapshot itself is right.
-            versions = StoredVersions{};
-        }
-        if (listener->cancelled) break;
         const auto state = weak.lock();
         if (!state) break;
         const std::optional<std::int64_t> resume = whole ? listener->resume : std::nullopt;
+        // The snapshot carries each document's stored version; the message claims the commits
+        // announced by now, which a resumed listen only uses to leave out what the client holds.
+        const std::int64_t version = backend->announcedVersion();
         const wire::WireSnapshot message =
-            listener->isQuery ? queryMessage(listener->listenId, std::get<QuerySnapshot>(event), whole, resume, versions)
-                              : documentMessage(listener->listenId, std::get<DocumentSnapshot>(event), resume, versions);
+            listener->isQuery ? queryMessage(listener->listenId, std::get<QuerySnapshot>(event), whole, resume, version)
+                              : documentMessage(listener->listenId, std::get<DocumentSnapshot>(event), resume, version);
         listener->sentFirst = true;
         listener->lastVersion = message.version;
         listener->lostListens = 0;

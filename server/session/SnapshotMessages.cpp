@@ -7,46 +7,6 @@ using firestore::QuerySnapshot;
 using firestore::wire::WireDocument;
 using firestore::wire::WireSnapshot;
 
-StoredVersions readStoredVersions(firestore::embedded::EmbeddedBackend& backend, const VersionQuery& wanted)
-{
-    StoredVersions out;
-    out.lastVersion = backend.lastVersion();
-    QHash<QString, firestore::embedded::StoredDocument> read;
-    if (wanted.query) {
-        for (auto& stored : backend.query(*wanted.query)) read.insert(stored.path, std::move(stored));
-    }
-    for (const auto& [path, shown] : wanted.documents) {
-        if (!shown) continue;
-        auto it = read.constFind(path);
-        std::optional<firestore::embedded::StoredDocument> stored;
-        if (it != read.constEnd()) stored = *it;
-        else stored = backend.document(path);
-        if (stored && stored->data && *stored->data == *shown) out.versions.insert(path, stored->version);
-    }
-    return out;
-}
-
-VersionQuery versionQueryOf(const QuerySnapshot& snapshot, bool whole, const firestore::QueryDefinition& query)
-{
-    VersionQuery wanted;
-    if (whole) {
-        wanted.query = query;
-        for (const auto& d : snapshot.docs()) wanted.documents.emplace_back(d.reference().path(), d.rawData());
-    } else {
-        for (const auto& c : snapshot.docChanges())
-            if (c.type() != firestore::DocumentChange::Type::Removed)
-                wanted.documents.emplace_back(c.doc().reference().path(), c.doc().rawData());
-    }
-    return wanted;
-}
-
-VersionQuery versionQueryOf(const DocumentSnapshot& snapshot)
-{
-    VersionQuery wanted;
-    wanted.documents.emplace_back(snapshot.reference().path(), snapshot.rawData());
-    return wanted;
-}
-
 WireDocument wireDocumentOf(const DocumentSnapshot& snapshot, std::int64_t version)
 {
     WireDocument d;
@@ -60,10 +20,9 @@ WireDocument wireDocumentOf(const DocumentSnapshot& snapshot, std::int64_t versi
 
 namespace {
 
-WireDocument sessionWireDocument(const DocumentSnapshot& snapshot, std::optional<std::int64_t> resume,
-                                 const StoredVersions& versions)
+WireDocument sessionWireDocument(const DocumentSnapshot& snapshot, std::optional<std::int64_t> resume)
 {
-    const std::int64_t version = versions.versions.value(snapshot.reference().path(), 0);
+    const std::int64_t version = snapshot.rawData() ? snapshot.storedVersion() : 0;
     WireDocument d = wireDocumentOf(snapshot, version);
     if (resume && version != 0 && version <= *resume && !d.hasPendingWrites) {
         d.kept = true;
@@ -76,21 +35,21 @@ WireDocument sessionWireDocument(const DocumentSnapshot& snapshot, std::optional
 }  // namespace
 
 WireSnapshot queryMessage(std::int64_t listenId, const QuerySnapshot& snapshot, bool whole,
-                          std::optional<std::int64_t> resume, const StoredVersions& versions)
+                          std::optional<std::int64_t> resume, std::int64_t version)
 {
     WireSnapshot m;
     m.listenId = listenId;
-    m.version = versions.lastVersion;
+    m.version = version;
     m.whole = whole;
     m.fromCache = snapshot.metadata().isFromCache;
     m.hasPendingWrites = snapshot.metadata().hasPendingWrites;
     if (whole) {
-        for (const auto& d : snapshot.docs()) m.documents.push_back(sessionWireDocument(d, resume, versions));
+        for (const auto& d : snapshot.docs()) m.documents.push_back(sessionWireDocument(d, resume));
     } else {
         for (const auto& c : snapshot.docChanges()) {
             WireDocument d = c.type() == firestore::DocumentChange::Type::Removed
                                  ? WireDocument{c.doc().reference().path(), 0, nullptr, false, false, {}}
-                                 : sessionWireDocument(c.doc(), std::nullopt, versions);
+                                 : sessionWireDocument(c.doc(), std::nullopt);
             m.changes.push_back({c.type(), std::move(d), c.oldIndex(), c.newIndex()});
         }
     }
@@ -101,15 +60,15 @@ WireSnapshot queryMessage(std::int64_t listenId, const QuerySnapshot& snapshot, 
 }
 
 WireSnapshot documentMessage(std::int64_t listenId, const DocumentSnapshot& snapshot, std::optional<std::int64_t> resume,
-                             const StoredVersions& versions)
+                             std::int64_t version)
 {
     WireSnapshot m;
     m.listenId = listenId;
-    m.version = versions.lastVersion;
+    m.version = version;
     m.whole = true;
     m.fromCache = snapshot.metadata().isFromCache;
     m.hasPendingWrites = snapshot.metadata().hasPendingWrites;
-    m.documents.push_back(sessionWireDocument(snapshot, resume, versions));
+    m.documents.push_back(sessionWireDocument(snapshot, resume));
     return m;
 }
 

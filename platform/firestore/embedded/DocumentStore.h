@@ -45,6 +45,11 @@ public:
     virtual SqlDialect dialect() const = 0;
 
     virtual std::optional<StoredDocument> get(const QString& path) = 0;
+    // The document as of the last commit announced to the backend's observers, for a listener
+    // bringing itself up to date after an announcement (any later commit is announced in turn). A
+    // store that other processes write may answer from what the announcements told it, without
+    // reading; by default it reads.
+    virtual std::optional<StoredDocument> getAnnounced(const QString& path) { return get(path); }
     virtual std::vector<StoredDocument> listCollection(const QString& collectionPath) = 0;
     virtual std::vector<StoredDocument> listGroup(const QString& collectionId) = 0;
 

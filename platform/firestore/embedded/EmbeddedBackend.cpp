@@ -174,6 +174,7 @@ EmbeddedBackend::EmbeddedBackend(StoreOpener opener, backend::rules::RuleTable r
     const auto openStore = [this, opener = std::move(opener)] {
         std::unique_ptr<DocumentStore> store = opener();
         store->ensureIndexes(indexes_);
+        announcedVersion_ = store->lastVersion();
         store_ = std::move(store);
     };
     if (opening == Opening::wait) {
@@ -243,6 +244,12 @@ std::optional<StoredDocument> EmbeddedBackend::document(const QString& path)
 {
     if (!here()) return thread_->call([&] { return document(path); });
     return store().get(path);
+}
+
+std::optional<StoredDocument> EmbeddedBackend::announcedDocument(const QString& path)
+{
+    if (!here()) return thread_->call([&] { return announcedDocument(path); });
+    return store().getAnnounced(path);
 }
 
 std::vector<StoredDocument> EmbeddedBackend::documentsOf(const QueryDefinition& query)
@@ -528,6 +535,7 @@ CommitResult EmbeddedBackend::commitWrites(const std::vector<Write>& writes, con
 
 void EmbeddedBackend::announceCommit(const CommitResult& result)
 {
+    if (result.version > announcedVersion_.load()) announcedVersion_ = result.version;
     const auto observers = [this] {
         std::lock_guard lock(handlersMutex_);
         return observers_;

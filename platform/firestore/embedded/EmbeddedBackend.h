@@ -125,6 +125,9 @@ public:
 
     // Reads without checking access (the server's own reads, and clients after they checked).
     std::optional<StoredDocument> document(const QString& path);
+    // The document as a listener following this backend's announcements may read it
+    // (DocumentStore::getAnnounced).
+    std::optional<StoredDocument> announcedDocument(const QString& path);
     // Every document of the query's collection or collection group; filters are the caller's.
     std::vector<StoredDocument> documentsOf(const QueryDefinition& query);
     // The query's documents in its order, after cursors and the limit (the limit, or with
@@ -188,6 +191,9 @@ public:
     void setCommitProbe(std::function<void(std::size_t writeIndex)> probe);
 
     std::int64_t lastVersion() const;
+    // The version of the last commit this backend's observers were told of, from any thread: what a
+    // listener's snapshot may claim to follow without asking the store.
+    std::int64_t announcedVersion() const { return announcedVersion_.load(); }
 
     // For stores shared by several servers (on the database thread only):
     // - the open store;
@@ -238,6 +244,7 @@ private:
     std::function<void(const CommitResult&)> afterCommit_;
     OwnerAccountCheck ownerAccountCheck_;
     std::atomic<const clock::Clock*> clock_{nullptr};  // set on the UI thread, read on both
+    std::atomic<std::int64_t> announcedVersion_{0};  // raised on the database thread
 
     // Ends on the database thread with the store, so jobs queued after that do nothing.
     std::shared_ptr<bool> alive_;

@@ -140,7 +140,7 @@ SelectedDocuments selectedDocuments(const std::shared_ptr<FirestoreEngine>& self
         result.pending = result.pending || entry.document.pending;
         result.documents.emplace_back(DocumentReference::fromNormalizedPath(self, entry.path),
                                       std::move(entry.document.data), SnapshotMetadata{entry.document.pending, fromCache},
-                                      std::move(entry.document.stamps));
+                                      std::move(entry.document.stamps), entry.document.version);
     }
     return result;
 }
@@ -165,10 +165,11 @@ struct EmbeddedEngine::DocumentListener final : Listener {
 
     bool affectedBy(const QString& changed) const override { return changed == path; }
 
-    ReadRequest plan(bool, const QSet<QString>&, const Overlay& overlay) const override
+    ReadRequest plan(bool whole, const QSet<QString>&, const Overlay& overlay) const override
     {
         ReadRequest request = documentsRequest({path}, overlay);
         request.authorizeGet = path;
+        request.followsAnnouncements = last.has_value() && !whole;
         const auto stale = overlay.staleStates.constFind(path);
         if (stale != overlay.staleStates.cend()) request.staleState = *stale;
         return request;
@@ -181,7 +182,7 @@ struct EmbeddedEngine::DocumentListener final : Listener {
         LocalDocument local = LocalReader{overlay, answer}.document(path);
         const SnapshotMetadata metadata{local.pending, !overlay.online};
         DocumentSnapshot snapshot(DocumentReference::fromNormalizedPath(engine.shared_from_this(), path),
-                                  std::move(local.data), metadata, std::move(local.stamps));
+                                  std::move(local.data), metadata, std::move(local.stamps), local.version);
         const bool raise = !last || !sameData(*last, snapshot) ||
                            (includeMetadataChanges && last->metadata() != metadata);
         last = snapshot;
@@ -217,6 +218,7 @@ struct EmbeddedEngine::QueryListener final : Listener {
         ReadRequest request = documentsRequest(paths, overlay);
         request.query = query;
         request.listQuery = false;
+        request.followsAnnouncements = true;
         return request;
     }
 
@@ -247,7 +249,8 @@ struct EmbeddedEngine::QueryListener final : Listener {
             WindowChange change{path, std::nullopt};
             if (local.data)
                 change.now = DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data),
-                                              SnapshotMetadata{local.pending, !overlay.online}, std::move(local.stamps));
+                                              SnapshotMetadata{local.pending, !overlay.online}, std::move(local.stamps),
+                                              local.version);
             changes.push_back(std::move(change));
         }
         std::optional<UpdatedWindow> window = updateWindow(query, *matcher, last->docs(), changes);
@@ -670,7 +673,7 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         LocalDocument local = LocalReader{overlay, answers.front()}.document(path);
         const SnapshotMetadata metadata{local.pending, source == Source::Cache || !state_->online};
         co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data), metadata,
-                                   std::move(local.stamps));
+                                   std::move(local.stamps), local.version);
     }
 }
 

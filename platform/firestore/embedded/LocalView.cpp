@@ -68,7 +68,9 @@ std::vector<ReadAnswer> answerReads(EmbeddedBackend& backend, const std::vector<
         try {
             if (request.query) backend.authorizeList(*request.query, auth);
             for (const QString& path : request.documents) {
-                if (!answer.documents.contains(path)) answer.documents.insert(path, backend.document(path));
+                if (answer.documents.contains(path)) continue;
+                answer.documents.insert(path, request.followsAnnouncements ? backend.announcedDocument(path)
+                                                                           : backend.document(path));
             }
             if (request.authorizeGet) {
                 const QString& path = *request.authorizeGet;
@@ -95,7 +97,9 @@ std::optional<StoredDocument> LocalReader::base(const QString& path) const
 LocalDocument LocalReader::document(const QString& path) const
 {
     const auto stored = base(path);
-    return overlay.withPendingWrites(path, stored ? stored->data : nullptr);
+    LocalDocument local = overlay.withPendingWrites(path, stored ? stored->data : nullptr);
+    if (!local.pending && stored && stored->data) local.version = stored->version;
+    return local;
 }
 
 std::vector<LocalEntry> LocalReader::listed(const QueryDefinition& query) const
@@ -104,7 +108,7 @@ std::vector<LocalEntry> LocalReader::listed(const QueryDefinition& query) const
     std::vector<LocalEntry> entries;
     entries.reserve(answer.listed.size() + static_cast<std::size_t>(changed.size()));
     for (const StoredDocument& document : answer.listed) {
-        if (!changed.contains(document.path)) entries.push_back(LocalEntry{document.path, LocalDocument{document.data, {}, false}});
+        if (!changed.contains(document.path)) entries.push_back(LocalEntry{document.path, LocalDocument{document.data, {}, false, document.version}});
     }
     for (const QString& path : changed) {
         LocalDocument local = document(path);

@@ -38,6 +38,7 @@ struct LocalDocument {
     std::shared_ptr<const ValueMap> data;
     std::vector<PendingServerTimestamp> stamps;
     bool pending = false;
+    std::int64_t version = 0;  // the stored version the data are, when no pending write changed them
 };
 
 struct LocalEntry {
@@ -70,6 +71,9 @@ struct ReadRequest {
     // A single document read: the path and, while offline, the state the client still shows.
     std::optional<QString> authorizeGet;
     std::optional<std::optional<StoredDocument>> staleState;
+    // A listener's refresh after an announced commit: the documents may be read as the
+    // announcements left them.
+    bool followsAnnouncements = false;
 };
 
 struct ReadAnswer {

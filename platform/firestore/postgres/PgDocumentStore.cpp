@@ -241,6 +241,7 @@ public:
                 {utf8(collectionId), utf8(document.path), textArrayLiteral(fields), textArrayLiteral(elements)}});
         }
         written_.emplace_back(document.path, document);
+        notice_.push_back({document.path, true, document.createTime, document.updateTime, encoded});
     }
 
     void remove(const QString& path) override
@@ -250,6 +251,7 @@ public:
             "old_elements AS (DELETE FROM document_elements WHERE path = $1) DELETE FROM documents WHERE path = $1",
             {utf8(path), version_}});
         written_.emplace_back(path, std::nullopt);
+        notice_.push_back({path, false, {}, {}, {}});
     }
 
     bool recordsJobs() const override { return true; }
@@ -296,7 +298,7 @@ public:
             store_.pipeline(statements);
         } else {
             // Delivered by PostgreSQL when the transaction commits, never before.
-            const QByteArray payload = QByteArray::number(version_) + (recordedJobs_ ? kJobsMark : "");
+            const QByteArray payload = encodeCommitNotice(version_, recordedJobs_, notice_);
             statements.push_back({"SELECT pg_notify($1, $2)", {QByteArray(kCommitChannel), payload}});
             statements.push_back({"COMMIT", {}});
             store_.pipeline(statements);
@@ -307,6 +309,7 @@ public:
                 } else {
                     store_.decoded_.remove(path);
                 }
+                store_.keepAnnounced(path, version_, document);
             }
         }
         open_ = false;
@@ -341,6 +344,7 @@ private:
     bool recordedJobs_ = false;
     std::int64_t version_ = 0;
     std::vector<std::pair<QString, std::optional<StoredDocument>>> written_;
+    std::vector<NoticeWrite> notice_;
 };
 
 PgDocumentStore::PgDocumentStore(QString connectionString)
@@ -558,6 +562,49 @@ void PgDocumentStore::noteAnnounced(std::int64_t version)
     if (version > caughtUpTo_) announcedAbove_.insert(version);
 }
 
+void PgDocumentStore::keepAnnounced(const QString& path, std::int64_t version, const std::optional<StoredDocument>& after)
+{
+    const auto found = announced_.find(path);
+    if (found != announced_.end()) {
+        if (found->version <= version) *found = AnnouncedState{version, after};
+        return;
+    }
+    if (announced_.size() >= kMaxAnnounced) announced_.clear();
+    announced_.insert(path, AnnouncedState{version, after});
+}
+
+void PgDocumentStore::absorbAnnounced()
+{
+    while (!announcedAbove_.empty() && *announcedAbove_.begin() <= caughtUpTo_ + 1) {
+        caughtUpTo_ = std::max(caughtUpTo_, *announcedAbove_.begin());
+        announcedAbove_.erase(announcedAbove_.begin());
+    }
+}
+
+std::optional<StoredDocument> PgDocumentStore::getAnnounced(const QString& path)
+{
+    const auto found = announced_.constFind(path);
+    if (found == announced_.constEnd() || inJob_ || uncommittedWriters_ > 0) return get(path);
+    return found->document;
+}
+
+void PgDocumentStore::follow(embedded::EmbeddedBackend& backend, const CommitNotice& notice)
+{
+    if (hasAnnounced(notice.version)) return;
+    if (!notice.writes || notice.version != caughtUpTo_ + 1) return catchUp(backend);
+    embedded::CommitResult result;
+    result.version = notice.version;
+    for (const NoticedWrite& write : *notice.writes) {
+        if (write.after) decoded_.insert(write.path, notice.version, write.after->data);
+        else decoded_.remove(write.path);
+        keepAnnounced(write.path, notice.version, write.after);
+        result.writes.push_back(embedded::DocumentWrite{write.path, std::nullopt, std::nullopt});
+    }
+    caughtUpTo_ = notice.version;
+    absorbAnnounced();
+    backend.announceCommit(result);
+}
+
 void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
 {
     const PgResult rows = exec("SELECT version, path FROM document_changes WHERE version > $1 ORDER BY version, path",
@@ -576,7 +623,12 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
     if (rows.rows() > 0) caughtUpTo_ = std::max(caughtUpTo_, rows.integer(rows.rows() - 1, 0));
     announcedAbove_.erase(announcedAbove_.begin(), announcedAbove_.upper_bound(caughtUpTo_));
     for (const auto& [version, result] : commits) {
-        for (const embedded::DocumentWrite& write : result.writes) decoded_.remove(write.path);
+        for (const embedded::DocumentWrite& write : result.writes) {
+            decoded_.remove(write.path);
+            // What the announcements told of it is older than this commit: read it again.
+            const auto told = announced_.constFind(write.path);
+            if (told != announced_.constEnd() && told->version < version) announced_.erase(told);
+        }
         backend.announceCommit(result);
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/firestore/embedded/DecodedCache.h"
+#include "platform/firestore/postgres/CommitNotice.h"
 #include "platform/firestore/embedded/DocumentStore.h"
 #include "platform/postgres/PgConnection.h"
 #include "platform/postgres/PgSchema.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -22,16 +24,12 @@ namespace vrex::firestore::postgres {
 // (the change feed) and the backend jobs still to run.
 vrex::postgres::PgSchemaPart documentSchema();
 
-// The channel every commit notifies. The payload is the commit's version, followed by " jobs" when
-// the commit recorded backend jobs.
-inline constexpr const char* kCommitChannel = "vrex_documents";
-inline constexpr const char* kJobsMark = " jobs";
-
 // The documents in PostgreSQL, shared by every server process on the database. A commit holds the
 // commit counter's row lock from its first statement to its end, so commits are serial in version
 // order across all servers and each one's reads see every earlier commit; it notifies
-// kCommitChannel and records its changed paths, so other servers' listeners follow it
-// (catchUp), and the changes backend jobs follow, so exactly one server runs each (runJobs).
+// kCommitChannel with its notice (CommitNotice.h) and records its changed paths, so other servers'
+// listeners follow it (follow, catchUp), and the changes backend jobs follow, so exactly one
+// server runs each (runJobs).
 // Decoded documents are kept by path and version as the SQLite store keeps them (versions are the
 // database's, so a kept version is the one every server sees). Used by its database thread only.
 // Failures answer FirestoreException: "unavailable" while the database cannot be reached (the next
@@ -46,6 +44,8 @@ public:
     embedded::SqlDialect dialect() const override { return embedded::SqlDialect::postgres; }
 
     std::optional<embedded::StoredDocument> get(const QString& path) override;
+    // From what the last announcements told of the document, when they told it; else read.
+    std::optional<embedded::StoredDocument> getAnnounced(const QString& path) override;
     std::vector<embedded::StoredDocument> listCollection(const QString& collectionPath) override;
     std::vector<embedded::StoredDocument> listGroup(const QString& collectionId) override;
     std::vector<embedded::StoredDocument> select(const embedded::SqlQuery& query) override;
@@ -58,6 +58,9 @@ public:
     // Announces to the backend's observers every commit since the last catch-up that this
     // server's own commits did not announce already (another server's, or a job transaction's).
     void catchUp(embedded::EmbeddedBackend& backend);
+    // Follows a commit another server notified: from its notice alone when that tells every
+    // document the commit wrote and every earlier commit was announced here, else by catchUp.
+    void follow(embedded::EmbeddedBackend& backend, const CommitNotice& notice);
     // Whether the commit of this version was announced here already (a catch-up would find
     // nothing new in it).
     bool hasAnnounced(std::int64_t version) const { return version <= caughtUpTo_ || announcedAbove_.count(version) > 0; }
@@ -88,6 +91,11 @@ private:
     std::vector<embedded::StoredDocument> selectDocuments(const QByteArray& sql,
                                                           const std::vector<vrex::postgres::PgParam>& parameters);
     void noteAnnounced(std::int64_t version);
+    // The document's state after an announced commit of this version (none: removed), kept for
+    // getAnnounced unless a later one is kept already.
+    void keepAnnounced(const QString& path, std::int64_t version, const std::optional<embedded::StoredDocument>& after);
+    // Every version up to caughtUpTo_ was announced: the ones this server announced itself follow.
+    void absorbAnnounced();
 
     QString connectionString_;
     mutable std::unique_ptr<vrex::postgres::PgConnection> connection_;
@@ -101,6 +109,14 @@ private:
     // Every version up to here was announced; above it, those this server announced itself.
     std::int64_t caughtUpTo_ = 0;
     std::set<std::int64_t> announcedAbove_;
+    // The documents the announcements told of, by path. Only the latest few: a listener reads them
+    // moments after the announcement, and anything missing here is read from the database.
+    struct AnnouncedState {
+        std::int64_t version = 0;
+        std::optional<embedded::StoredDocument> document;
+    };
+    QHash<QString, AnnouncedState> announced_;
+    static constexpr qsizetype kMaxAnnounced = 4'096;
 };
 
 }  // namespace vrex::firestore::postgres

@@ -112,14 +112,13 @@ void SharedDocumentFeed::poke()
 
 void SharedDocumentFeed::heard(const QByteArray& payload)
 {
-    const bool jobs = payload.endsWith(kJobsMark);
-    bool numeric = false;
-    const std::int64_t version = payload.left(payload.size() - (jobs ? qsizetype(qstrlen(kJobsMark)) : 0)).toLongLong(&numeric);
-    if (!numeric) return poke();
-    backend_->handOver([version, jobs](embedded::EmbeddedBackend& backend) {
+    // Read here, off the database thread, which only applies it.
+    std::optional<CommitNotice> notice = decodeCommitNotice(payload);
+    if (!notice) return poke();
+    backend_->handOver([notice = std::move(*notice)](embedded::EmbeddedBackend& backend) {
         PgDocumentStore& store = sharedStoreOf(backend);
-        if (!store.hasAnnounced(version)) store.catchUp(backend);
-        if (jobs) store.runJobs(backend);
+        store.follow(backend, notice);
+        if (notice.jobs) store.runJobs(backend);
     });
 }
 

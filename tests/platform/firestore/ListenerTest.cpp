@@ -271,6 +271,42 @@ TEST_F(ListenerTest, aHeldWriteStaysPendingUntilReleased)
     ASSERT_TRUE(runUntil([&] { return !recorder.last().metadata().hasPendingWrites; }));
 }
 
+// A server sends each document's stored version with it, so a client that listens again is not
+// sent what it holds: snapshots carry the version they show, and none while a local write shows.
+TEST_F(ListenerTest, snapshotsCarryTheStoredVersionTheyShowAndNoneUnderALocalWrite)
+{
+    VREX_EMBEDDED_ONLY("holds a write");
+    const auto doc = db().doc(QStringLiteral("items/a"));
+    const auto storedVersion = [&] { return backend_->document(doc.path())->version; };
+    awaitTask(doc.set({{"v", 1}}));
+    Recorder<DocumentSnapshot> single(doc.snapshots(true));
+    Recorder<QuerySnapshot> list(db().collection(QStringLiteral("items")).snapshots(true));
+    ASSERT_TRUE(single.waitFor(1));
+    ASSERT_TRUE(list.waitFor(1));
+    const std::int64_t first = storedVersion();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(single.last().storedVersion(), first);
+    EXPECT_EQ(list.last().docs().front().storedVersion(), first);
+    EXPECT_EQ(awaitTask(doc.get(GetOptions{Source::Server})).storedVersion(), first);
+
+    WriteHold hold = engine().holdNextWrite();
+    auto write = doc.set({{"v", 2}});
+    ASSERT_TRUE(runUntil([&] { return single.last().metadata().hasPendingWrites; }));
+    EXPECT_EQ(single.last().storedVersion(), 0);
+    ASSERT_TRUE(runUntil([&] { return list.last().metadata().hasPendingWrites; }));
+    EXPECT_EQ(list.last().docs().front().storedVersion(), 0);
+
+    hold.release();
+    awaitTask(std::move(write));
+    ASSERT_TRUE(runUntil([&] { return !single.last().metadata().hasPendingWrites; }));
+    ASSERT_TRUE(runUntil([&] { return !list.last().metadata().hasPendingWrites; }));
+    EXPECT_GT(storedVersion(), first);
+    EXPECT_EQ(single.last().storedVersion(), storedVersion());
+    EXPECT_EQ(list.last().docs().front().storedVersion(), storedVersion());
+    // A missing document has no version.
+    EXPECT_EQ(awaitTask(db().doc(QStringLiteral("items/none")).get()).storedVersion(), 0);
+}
+
 TEST_F(ListenerTest, aFailedWriteRollsBackTheLocalView)
 {
     VREX_EMBEDDED_ONLY("holds a write");

@@ -239,6 +239,52 @@ TEST_F(SharedStoreTest, aCommitResentUnderItsWriteIdAppliesOnceWhicheverServerIt
     EXPECT_EQ(rows("document_changes"), 2);
 }
 
+// A listener follows another server's commit from its notice, which tells the documents written:
+// what a notice could not tell (a document too large for it), or a notice out of turn, is read
+// from the database instead, never taken from what an older notice told.
+TEST_F(SharedStoreTest, aListenerFollowsOtherServersCommitsFromTheirNoticesAndReadsWhatTheyCouldNotTell)
+{
+    Server& a = startServer({}, std::chrono::hours(1));
+    Server& b = startServer({}, std::chrono::hours(1));
+    const auto watched = a.db.doc("items/x");
+    std::vector<DocumentSnapshot> seen;
+    auto subscription = watched.snapshots().listen([&](const DocumentSnapshot& s) { seen.push_back(s); });
+    ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+    const auto told = [&] {
+        return awaitTask(a.backend->run([](EmbeddedBackend& backend) { return backend.announcedDocument("items/x"); }));
+    };
+
+    awaitTask(b.db.doc("items/x").set({{"n", 1}}));
+    ASSERT_TRUE(runUntil([&] { return seen.back().get("n") == Value(1); }));
+    ASSERT_TRUE(told());
+    EXPECT_EQ(*told()->data, (ValueMap{{"n", 1}}));
+    EXPECT_EQ(seen.back().storedVersion(), told()->version);
+
+    // Too large for a notice: the version alone comes, and the listener reads the document.
+    const QString large(12'000, QLatin1Char('x'));
+    awaitTask(b.db.doc("items/x").set({{"n", 2}, {"text", large}}));
+    ASSERT_TRUE(runUntil([&] { return seen.back().get("n") == Value(2); }));
+    EXPECT_EQ(seen.back().get("text"), Value(large));
+    EXPECT_EQ(told()->data->value("n"), Value(2));
+
+    // A notice of a later commit than the next one is not taken at its word.
+    const std::int64_t last = told()->version;
+    postgres::CommitNotice forged;
+    forged.version = last + 2;
+    embedded::StoredDocument wrong;
+    wrong.path = QStringLiteral("items/x");
+    wrong.version = last + 2;
+    wrong.data = std::make_shared<const ValueMap>(ValueMap{{"n", 99}});
+    forged.writes = std::vector<postgres::NoticedWrite>{{wrong.path, wrong}};
+    awaitTask(a.backend->run([forged](EmbeddedBackend& backend) {
+        static_cast<postgres::PgDocumentStore&>(backend.documentStore()).follow(backend, forged);
+    }));
+    EXPECT_EQ(told()->data->value("n"), Value(2));
+    drainEvents();
+    EXPECT_EQ(seen.back().get("n"), Value(2));
+    subscription.cancel();
+}
+
 TEST_F(SharedStoreTest, onlyTheNewestChangesAreKeptForServersCatchingUp)
 {
     Server& a = startServer();
