@@ -374,5 +374,28 @@ TEST(WireDifferentialTest, randomFramesAndTheirMutationsMeetTheSameFateOnBothPat
                 mutated.accepted, mutated.refused, limited.accepted, limited.refused);
 }
 
+// A frame large enough to fill the reader's table of short texts: distinct texts of every short
+// length past its capacity, repeats of early and late ones, names of many maps, non-ASCII ones.
+TEST(WireDifferentialTest, aLargeFrameOfDistinctAndRepeatedTextsReadsAsTheTreeReadsIt)
+{
+    ValueList texts;
+    ValueList maps;
+    for (int i = 0; i < 30'000; ++i) {
+        const int length = i % 50;  // 0 to 49 bytes: either side of the longest remembered
+        QString text = QString::number(i).leftJustified(length, i % 3 ? QChar(u'.') : QChar(0x00e9), true);
+        texts.push_back(text);
+        texts.push_back(texts[static_cast<std::size_t>(i / 2) * 2]);  // a repeat of an earlier one
+        if (i % 10 == 0) maps.push_back(ValueMap{{text, i}, {QStringLiteral("name"), text}, {QString::number(i % 97), true}});
+    }
+    QCborMap message;
+    message.insert(QStringLiteral("texts"), encodeValue(texts));
+    message.insert(QStringLiteral("maps"), encodeValue(maps));
+    const QByteArray frame = encodeFrame(message);
+    WireTally tally;
+    wireCompare(frame, FrameLimits{}, tally);
+    EXPECT_EQ(tally.accepted, 1);
+    EXPECT_EQ(decodeFrameValues(frame).value(QStringLiteral("texts")), Value(texts));
+}
+
 }  // namespace
 }  // namespace vrex::firestore::wire
