@@ -458,13 +458,17 @@ std::int64_t readerInteger(const Value& value, const char* what)
     return *n;
 }
 
+bool readerBoolean(const Value& value, const QString& key)
+{
+    const auto* b = value.getIf<bool>();
+    if (!b) readerMessageFail(key + QStringLiteral(" is not a boolean"));
+    return *b;
+}
+
 bool readerOptionalBool(const ValueMap& map, const QString& key)
 {
     const Value* v = map.find(key);
-    if (!v) return false;
-    const auto* b = v->getIf<bool>();
-    if (!b) readerMessageFail(key + QStringLiteral(" is not a boolean"));
-    return *b;
+    return v ? readerBoolean(*v, key) : false;
 }
 
 int readerIndex(const Value& value, const char* what)
@@ -501,16 +505,24 @@ WireDocument documentFromValue(Value&& value)
 {
     ValueMap& m = readerMapOf(value, "a document");
     WireDocument document;
+    bool withPath = false;
+    // One pass over the fields; the sizes first, as most names differ in size.
+    const auto named = [](const QString& name, const QString& known) { return name.size() == known.size() && name == known; };
     for (auto& [name, field] : m) {
-        if (name == kReaderPath) {
+        if (named(name, kReaderPath)) {
             auto* path = field.getIf<QString>();
             if (!path) readerMessageFail(QStringLiteral("a document's path is not a text"));
             document.path = std::move(*path);
-        } else if (name == kReaderVersion) {
+            withPath = true;
+        } else if (named(name, kReaderVersion)) {
             document.version = readerInteger(field, "a version");
-        } else if (name == kReaderData) {
+        } else if (named(name, kReaderData)) {
             document.data = std::make_shared<const ValueMap>(std::move(readerMapOf(field, "a document's data")));
-        } else if (name == kReaderServerTimes) {
+        } else if (named(name, kReaderKept)) {
+            document.kept = readerBoolean(field, kReaderKept);
+        } else if (named(name, kReaderPending)) {
+            document.hasPendingWrites = readerBoolean(field, kReaderPending);
+        } else if (named(name, kReaderServerTimes)) {
             for (Value& item : readerListOf(field, "server times")) {
                 ValueList& part = readerListOf(item, "a server time");
                 if (part.size() != 2) readerMessageFail(QStringLiteral("a server time is [field, previous]"));
@@ -519,9 +531,7 @@ WireDocument documentFromValue(Value&& value)
             }
         }
     }
-    if (!m.find(kReaderPath)) readerMessageFail(QStringLiteral("a document without its path"));
-    document.kept = readerOptionalBool(m, kReaderKept);
-    document.hasPendingWrites = readerOptionalBool(m, kReaderPending);
+    if (!withPath) readerMessageFail(QStringLiteral("a document without its path"));
     if (document.kept && document.data) readerMessageFail(QStringLiteral("a kept document with data"));
     return document;
 }
