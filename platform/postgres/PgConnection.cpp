@@ -303,15 +303,35 @@ std::vector<PgResult> PgConnection::execPipeline(const std::vector<PgStatement>&
     bound.reserve(statements.size());
     for (const PgStatement& statement : statements) bound.emplace_back(statement.parameters);
     if (PQenterPipelineMode(connection_) != 1) throw connectionLostError(connection_, "cannot send statements together");
+    // The answers in the order they come: a statement prepared on the way answers its preparation
+    // before its result.
+    struct PipelineAnswer {
+        QByteArray preparedKey;  // a preparation's (empty: a statement's result)
+    };
+    std::vector<PipelineAnswer> answers;
+    answers.reserve(statements.size() * 2);
     bool sent = true;
     for (std::size_t i = 0; i < statements.size() && sent; ++i) {
         const PgBoundParameters& p = bound[i];
-        const auto found = p.count() > 0 ? prepared_.constFind(p.preparedKey(statements[i].sql)) : prepared_.constEnd();
+        auto found = prepared_.constEnd();
+        if (p.count() > 0) {
+            const QByteArray key = p.preparedKey(statements[i].sql);
+            found = prepared_.constFind(key);
+            // Prepared in the same round trip, so a statement sent only this way is planned once.
+            if (found == prepared_.constEnd() && prepared_.size() < kPgMaxPreparedStatements) {
+                const QByteArray name = "vrex_" + QByteArray::number(prepared_.size());
+                sent = PQsendPrepare(connection_, name.constData(), statements[i].sql.constData(), p.count(), p.types.data()) == 1;
+                if (!sent) break;
+                answers.push_back({key});
+                found = prepared_.insert(key, name);
+            }
+        }
         sent = found != prepared_.constEnd()
                    ? PQsendQueryPrepared(connection_, found->constData(), p.count(), p.values.data(), p.lengths.data(),
                                          p.formats.data(), 0) == 1
                    : PQsendQueryParams(connection_, statements[i].sql.constData(), p.count(), p.types.data(),
                                        p.values.data(), p.lengths.data(), p.formats.data(), 0) == 1;
+        if (sent) answers.push_back({});
     }
     if (sent) sent = PQpipelineSync(connection_) == 1;
     if (!sent) {
@@ -324,13 +344,29 @@ std::vector<PgResult> PgConnection::execPipeline(const std::vector<PgStatement>&
     std::vector<PgResult> results;
     results.reserve(statements.size());
     std::optional<PgError> failure;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
+    for (const PipelineAnswer& answer : answers) {
         PGresult* result = PQgetResult(connection_);
         if (!result) {
             if (!failure) failure = connectionLostError(connection_, "the connection to PostgreSQL is gone");
+            // Whatever was to be prepared may not be.
+            prepared_.clear();
             break;
         }
-        if (PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
+        const bool aborted = PQresultStatus(result) == PGRES_PIPELINE_ABORTED;
+        if (!answer.preparedKey.isEmpty()) {
+            const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
+            if (!prepared) prepared_.remove(answer.preparedKey);
+            if (!prepared && !aborted && !failure) {
+                try {
+                    PQclear(checkedPgResult(connection_, result));
+                    result = nullptr;
+                } catch (const PgError& e) {
+                    failure = e;
+                    result = nullptr;
+                }
+            }
+            if (result) PQclear(result);
+        } else if (aborted) {
             PQclear(result);  // not run: an earlier statement failed
         } else {
             try {
@@ -339,7 +375,7 @@ std::vector<PgResult> PgConnection::execPipeline(const std::vector<PgStatement>&
                 if (!failure) failure = e;
             }
         }
-        // Each statement's answers end with a null.
+        // Each answer ends with a null.
         while (PGresult* more = PQgetResult(connection_)) PQclear(more);
     }
     if (PGresult* sync = PQgetResult(connection_)) PQclear(sync);

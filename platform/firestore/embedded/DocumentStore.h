@@ -102,9 +102,14 @@ public:
         virtual bool isFinal() const { return true; }
         virtual void finish() = 0;
     };
-    // `paths`: the documents the commit will read and then write (a store that reads over a
-    // network may fetch them with its start).
-    virtual std::unique_ptr<Commit> beginCommit(const std::vector<QString>& paths) = 0;
+    // What a commit's start may fetch with it (a store that reads over a network does): the
+    // documents the commit will read and then write, and the write id it may be a resend of.
+    struct CommitStart {
+        std::vector<QString> paths;
+        QString sender;
+        QString writeId;  // empty: none
+    };
+    virtual std::unique_ptr<Commit> beginCommit(const CommitStart& start) = 0;
 };
 
 }  // namespace vrex::firestore::embedded

@@ -416,11 +416,11 @@ CommitResult EmbeddedBackend::commitWrites(const std::vector<Write>& writes, con
     for (const ReadVersion& read : expected) touched.push_back(read.path);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    const std::unique_ptr<DocumentStore::Commit> commit = store().beginCommit(touched);
+    const QString sender = auth.privileged ? QString() : auth.uid.value_or(QString());
+    const std::unique_ptr<DocumentStore::Commit> commit = store().beginCommit({std::move(touched), sender, writeId});
     result.version = commit->version();
     // A resend of a commit already stored: nothing again (the unfinished commit leaves nothing).
     if (!writeId.isEmpty() && commit->keepsWriteIds()) {
-        const QString sender = auth.privileged ? QString() : auth.uid.value_or(QString());
         if (const std::optional<StoredCommit> earlier = commit->commitOfWriteId(sender, writeId)) {
             if (applied) *applied = false;
             CommitResult answer;

@@ -305,7 +305,7 @@ private:
     std::vector<std::pair<QString, std::optional<StoredDocument>>> changes_;
 };
 
-std::unique_ptr<DocumentStore::Commit> SqliteDocumentStore::beginCommit(const std::vector<QString>&)
+std::unique_ptr<DocumentStore::Commit> SqliteDocumentStore::beginCommit(const CommitStart&)
 {
     return std::make_unique<SqliteCommit>(*this);
 }

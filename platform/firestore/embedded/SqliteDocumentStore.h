@@ -48,7 +48,7 @@ public:
     // The number of the last commit.
     std::int64_t lastVersion() const override { return lastVersion_; }
 
-    std::unique_ptr<Commit> beginCommit(const std::vector<QString>& paths) override;
+    std::unique_ptr<Commit> beginCommit(const CommitStart& start) override;
 
 private:
     class SqliteCommit;

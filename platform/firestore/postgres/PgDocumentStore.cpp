@@ -136,6 +136,16 @@ QByteArray textArrayLiteral(const QList<QByteArray>& texts)
     return literal + "}";
 }
 
+const QByteArray kWriteIdLookup =
+    "SELECT version, commit_seconds, commit_nanos FROM document_write_ids WHERE sender = $1 AND write_id = $2";
+
+std::optional<embedded::StoredCommit> storedCommitOf(const PgResult& found)
+{
+    if (found.rows() == 0) return std::nullopt;
+    return embedded::StoredCommit{found.integer(0, 0),
+                                  Timestamp{found.integer(0, 1), static_cast<std::int32_t>(found.integer(0, 2))}};
+}
+
 std::shared_ptr<const ValueMap> decodedOrNull(const PgResult& rows, int row, int column)
 {
     if (rows.isNull(row, column)) return nullptr;
@@ -152,19 +162,26 @@ vrex::postgres::PgSchemaPart documentSchema()
 // One commit in PostgreSQL: a transaction of its own, or a savepoint within a backend job's.
 class PgDocumentStore::PgCommit final : public DocumentStore::Commit {
 public:
-    PgCommit(PgDocumentStore& store, const std::vector<QString>& paths)
+    PgCommit(PgDocumentStore& store, const CommitStart& opening)
         : store_(store), nested_(store.inJob_), previous_(store.activeCommit_)
     {
+        const std::vector<QString>& paths = opening.paths;
         // One round trip: the transaction's start, the counter's row lock (held to the end, it puts
         // every commit after the one before it) and the documents the commit will read and write.
         std::vector<vrex::postgres::PgStatement> start{
             {nested_ ? QByteArrayLiteral("SAVEPOINT document_commit") : QByteArrayLiteral("BEGIN"), {}},
-            {"UPDATE document_commits SET version = version + 1 WHERE id = 1 RETURNING version", {}}};
+            // A parameter, only so that the statement is prepared once per connection.
+            {"UPDATE document_commits SET version = version + 1 WHERE id = $1 RETURNING version", {std::int64_t{1}}}};
         QList<QByteArray> wanted;
         for (const QString& path : paths) wanted << utf8(path);
+        const qsizetype documentsAt = wanted.isEmpty() ? -1 : qsizetype(start.size());
         if (!wanted.isEmpty())
             start.push_back({"SELECT " + kColumnsWithData + " FROM documents WHERE path = ANY($1::text[])",
                              {textArrayLiteral(wanted)}});
+        // After the lock, like any of the commit's reads: it sees every earlier commit's write id.
+        const qsizetype writeIdAt = opening.writeId.isEmpty() ? -1 : qsizetype(start.size());
+        if (!opening.writeId.isEmpty())
+            start.push_back({kWriteIdLookup, {utf8(opening.sender), utf8(opening.writeId)}});
         open_ = true;
         ++store_.uncommittedWriters_;
         std::vector<PgResult> answers;
@@ -180,8 +197,12 @@ public:
         }
         version_ = answers[1].integer(0, 0);
         for (const QString& path : paths) prefetched_.insert(path, std::nullopt);
-        if (answers.size() > 2) {
-            for (StoredDocument& document : store_.readRowsWithData(answers[2])) {
+        if (writeIdAt >= 0 && qsizetype(answers.size()) > writeIdAt) {
+            lookedUp_ = std::make_pair(opening.sender, opening.writeId);
+            earlier_ = storedCommitOf(answers[static_cast<std::size_t>(writeIdAt)]);
+        }
+        if (documentsAt >= 0 && qsizetype(answers.size()) > documentsAt) {
+            for (StoredDocument& document : store_.readRowsWithData(answers[static_cast<std::size_t>(documentsAt)])) {
                 const QString path = document.path;
                 prefetched_.insert(path, std::move(document));
             }
@@ -271,12 +292,8 @@ public:
 
     std::optional<embedded::StoredCommit> commitOfWriteId(const QString& sender, const QString& writeId) override
     {
-        const PgResult found = store_.run(
-            "SELECT version, commit_seconds, commit_nanos FROM document_write_ids WHERE sender = $1 AND write_id = $2",
-            {utf8(sender), utf8(writeId)});
-        if (found.rows() == 0) return std::nullopt;
-        return embedded::StoredCommit{found.integer(0, 0),
-                                      Timestamp{found.integer(0, 1), static_cast<std::int32_t>(found.integer(0, 2))}};
+        if (lookedUp_ && lookedUp_->first == sender && lookedUp_->second == writeId) return earlier_;
+        return storedCommitOf(store_.run(kWriteIdLookup, {utf8(sender), utf8(writeId)}));
     }
 
     void recordWriteId(const QString& sender, const QString& writeId, Timestamp commitTime) override
@@ -345,6 +362,9 @@ private:
     std::int64_t version_ = 0;
     std::vector<std::pair<QString, std::optional<StoredDocument>>> written_;
     std::vector<NoticeWrite> notice_;
+    // The write id looked up with the commit's start, and what it found.
+    std::optional<std::pair<QString, QString>> lookedUp_;
+    std::optional<embedded::StoredCommit> earlier_;
 };
 
 PgDocumentStore::PgDocumentStore(QString connectionString)
@@ -542,9 +562,9 @@ std::int64_t PgDocumentStore::lastVersion() const
     return result.rows() > 0 ? result.integer(0, 0) : 0;
 }
 
-std::unique_ptr<embedded::DocumentStore::Commit> PgDocumentStore::beginCommit(const std::vector<QString>& paths)
+std::unique_ptr<embedded::DocumentStore::Commit> PgDocumentStore::beginCommit(const CommitStart& start)
 {
-    return std::make_unique<PgCommit>(*this, paths);
+    return std::make_unique<PgCommit>(*this, start);
 }
 
 std::vector<PgResult> PgDocumentStore::pipeline(const std::vector<vrex::postgres::PgStatement>& statements) const

@@ -53,7 +53,7 @@ public:
     QStringList plan(const embedded::SqlQuery& query) override;
     void ensureIndexes(const backend::rules::IndexList& indexes) override;
     std::int64_t lastVersion() const override;
-    std::unique_ptr<Commit> beginCommit(const std::vector<QString>& paths) override;
+    std::unique_ptr<Commit> beginCommit(const CommitStart& start) override;
 
     // Announces to the backend's observers every commit since the last catch-up that this
     // server's own commits did not announce already (another server's, or a job transaction's).

@@ -336,5 +336,37 @@ TEST_F(PgConnectionTest, StatementsSentTogetherAnswerInOrderAndStopAtTheFirstFai
     EXPECT_EQ(db_->exec("SELECT body FROM marks WHERE id = $1", {std::int64_t(1)}).text(0, 0), "first");
 }
 
+// Statements sent only together are prepared on the way, once per connection; one whose
+// preparation failed, or never ran after an earlier failure, is prepared again when next sent.
+TEST_F(PgConnectionTest, StatementsSentTogetherArePreparedOnceAndAgainWhenTheirPreparationDidNotRun)
+{
+    db_->exec("CREATE TABLE tallies (id bigint PRIMARY KEY, n bigint NOT NULL)");
+    const QByteArray insert = "INSERT INTO tallies (id, n) VALUES ($1, $2)";
+    const QByteArray bump = "UPDATE tallies SET n = n + $1 WHERE id = 1 RETURNING n";
+    const auto preparedCount = [&](const QByteArray& sql) {
+        return db_->exec("SELECT count(*) FROM pg_prepared_statements WHERE statement = $1", {sql}).integer(0, 0);
+    };
+    db_->execPipeline({{insert, {std::int64_t(1), std::int64_t(0)}}, {bump, {std::int64_t(1)}}});
+    const std::vector<PgResult> again = db_->execPipeline({{bump, {std::int64_t(2)}}, {bump, {std::int64_t(3)}}});
+    EXPECT_EQ(again[1].integer(0, 0), 6);
+    EXPECT_EQ(preparedCount(insert), 1);
+    EXPECT_EQ(preparedCount(bump), 1);
+
+    // A statement that cannot be prepared fails alone, each time, as itself.
+    const QByteArray broken = "SELECT no_such_column FROM tallies WHERE id = $1";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const PgError error = expectPgError([&] { db_->execPipeline({{broken, {std::int64_t(1)}}}); });
+        EXPECT_EQ(error.sqlState(), "42703") << error.what();
+    }
+
+    // A new statement behind a failing one is never prepared: sent again, it is prepared then.
+    const QByteArray read = "SELECT n FROM tallies WHERE id = $1";
+    EXPECT_TRUE(expectPgError([&] {
+        db_->execPipeline({{insert, {std::int64_t(1), std::int64_t(9)}}, {read, {std::int64_t(1)}}});
+    }).isUniqueViolation());
+    EXPECT_EQ(db_->execPipeline({{read, {std::int64_t(1)}}})[0].integer(0, 0), 6);
+    EXPECT_EQ(db_->exec(read, {std::int64_t(1)}).integer(0, 0), 6);
+}
+
 }  // namespace
 }  // namespace vrex::postgres::testing
