@@ -253,6 +253,16 @@ void ValueMap::insert(const QString& key, Value value)
     entries_.emplace_back(key, std::move(value));
 }
 
+void ValueMap::reserve(qsizetype fields)
+{
+    if (fields > 0) entries_.reserve(static_cast<std::size_t>(fields));
+}
+
+void ValueMap::appendAbsent(QString key, Value value)
+{
+    entries_.emplace_back(std::move(key), std::move(value));
+}
+
 bool ValueMap::remove(const QString& key)
 {
     const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });

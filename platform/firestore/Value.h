@@ -66,6 +66,10 @@ public:
     void insert(const QString& key, Value value);
     bool remove(const QString& key);
     void clear() { entries_.clear(); }
+    // Room for `fields` fields, so a map filled field by field allocates once.
+    void reserve(qsizetype fields);
+    // Appends a field its caller knows is absent (a decoder that has just checked), with no search.
+    void appendAbsent(QString key, Value value);
 
     qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }

@@ -1,10 +1,14 @@
 #include "platform/firestore/wire/FrameCheck.h"
 
+#include <QCborArray>
 #include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCborValue>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace vrex::firestore::wire {
 
@@ -124,6 +128,74 @@ private:
     double mapWork_ = 0;
 };
 
+// Qt's CBOR tree hands its texts out through a UTF-8 decoder that drops a leading byte-order
+// mark, so "\uFEFFx" would arrive as "x". Only frames that hold the mark's bytes somewhere pay:
+// each text's bytes are written again (by one writer, into one buffer) and the texts that begin
+// with the mark, and the containers above them, are rebuilt; the rest of the tree is kept.
+class FrameMarkKeeper {
+public:
+    FrameMarkKeeper() : writer_(&bytes_) {}
+
+    // The value with its texts as sent, or nothing when it holds no text that begins with the mark.
+    std::optional<QCborValue> repaired(const QCborValue& value)
+    {
+        switch (value.type()) {
+        case QCborValue::String:
+            return repairedText(value);
+        case QCborValue::Array: {
+            const QCborArray in = value.toArray();
+            std::optional<QCborArray> out;
+            for (qsizetype i = 0; i < in.size(); ++i) {
+                std::optional<QCborValue> element = repaired(in.at(i));
+                if (element && !out) out = in;
+                if (element) (*out)[i] = *element;
+            }
+            if (!out) return std::nullopt;
+            return QCborValue(*out);
+        }
+        case QCborValue::Map: {
+            const QCborMap in = value.toMap();
+            bool changed = false;
+            QCborMap out;
+            for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+                std::optional<QCborValue> key = repaired(it.key());
+                std::optional<QCborValue> element = repaired(it.value());
+                changed = changed || key || element;
+                const QCborValue k = key ? *key : it.key();
+                // A map holding a key twice keeps its form, for its reader to refuse.
+                if (out.contains(k)) return std::nullopt;
+                out.insert(k, element ? *element : it.value());
+            }
+            if (!changed) return std::nullopt;
+            return QCborValue(out);
+        }
+        case QCborValue::Tag: {
+            std::optional<QCborValue> content = repaired(value.taggedValue());
+            if (!content) return std::nullopt;
+            return QCborValue(value.tag(), *content);
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::optional<QCborValue> repairedText(const QCborValue& value)
+    {
+        const qsizetype from = bytes_.size();
+        value.toCbor(writer_);
+        const QByteArrayView cbor = QByteArrayView(bytes_).sliced(from);
+        const int info = static_cast<unsigned char>(cbor.front()) & 0x1f;
+        const QByteArrayView utf8 = cbor.sliced(info < 24 ? 1 : 1 + (qsizetype(1) << (info - 24)));
+        if (!utf8.startsWith("\xef\xbb\xbf")) return std::nullopt;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return QCborValue(QString(decoder.decode(utf8)));
+    }
+
+    QByteArray bytes_;
+    QCborStreamWriter writer_;
+};
+
 }  // namespace
 
 QCborMap decodeFrame(const QByteArray& frame, const FrameLimits& limits)
@@ -135,6 +207,9 @@ QCborMap decodeFrame(const QByteArray& frame, const FrameLimits& limits)
     const QCborValue value = QCborValue::fromCbor(frame, &error);
     if (error.error != QCborError::NoError || !value.isMap())
         throw DecodeError(QStringLiteral("malformed frame: ") + error.errorString());
+    if (frame.contains("\xef\xbb\xbf")) {
+        if (std::optional<QCborValue> repaired = FrameMarkKeeper().repaired(value)) return repaired->toMap();
+    }
     return value.toMap();
 }
 

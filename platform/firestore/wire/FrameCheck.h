@@ -28,7 +28,7 @@ struct FrameLimits {
 // the size, the nesting depth, every declared length against the bytes that remain (so a
 // forged length never makes it allocate more than the frame holds), the size of its maps,
 // integers within 64 bits signed, only null/true/false among simple values, valid UTF-8, no bytes
-// after the map.
+// after the map. Texts arrive as sent, a leading byte-order mark too.
 QCborMap decodeFrame(const QByteArray& frame, const FrameLimits& limits = {});
 
 QByteArray encodeFrame(const QCborMap& message);

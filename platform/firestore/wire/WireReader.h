@@ -5,7 +5,8 @@
 #include <QByteArray>
 
 // The server's messages read in one pass: the frame's checks (those of decodeFrame, every one)
-// made while the database's values are built straight from the bytes, with no QCborValue tree.
+// made while the database's values are built straight from the bytes, with no QCborValue tree and
+// no stream reader in between.
 namespace vrex::firestore::wire {
 
 // The frame as a map of values. Throws DecodeError for every frame decodeFrame refuses, and for

@@ -2,6 +2,8 @@
 
 #include "platform/firestore/wire/WireMessages.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -23,89 +25,184 @@ const QString kWriterDocuments = QStringLiteral("docs");
 const QString kWriterChanges = QStringLiteral("changes");
 const QString kWriterPendingAt = QStringLiteral("pendingAt");
 
-void writerTimestamp(QCborStreamWriter& w, const Timestamp& t)
-{
-    w.append(QCborTag(kTimestampTag));
-    w.startArray(2);
-    w.append(qint64(t.seconds));
-    w.append(qint64(t.nanoseconds));
-    w.endArray();
-}
-
-}  // namespace
-
-namespace {
-
-QByteArray writerReserved(qsizetype reserve)
-{
-    QByteArray bytes;
-    if (reserve > 0) bytes.reserve(reserve);
-    return bytes;
-}
-
 // A guess of a document's bytes on the wire, to reserve a message's buffer once.
 constexpr qsizetype kWriterDocumentGuess = 256;
 
+char* writerBigEndian(char* at, std::uint64_t n, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        at[i] = static_cast<char>(n & 0xff);
+        n >>= 8;
+    }
+    return at + bytes;
+}
+
+// Copies the UTF-16 units narrowed to bytes; whether all of them were ASCII. Four units a word at
+// a time (on little-endian machines): a unit at a time, each store waits on the next load.
+bool writerNarrowAscii(char* out, const char16_t* units, qsizetype n)
+{
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, units + i, 8);
+            seen |= word;
+            const auto packed = static_cast<std::uint32_t>((word & 0xff) | ((word >> 8) & 0xff00) | ((word >> 16) & 0xff0000)
+                                                           | ((word >> 24) & 0xff000000));
+            std::memcpy(out + i, &packed, 4);
+        }
+    }
+    for (; i < n; ++i) {
+        seen |= units[i];
+        out[i] = static_cast<char>(units[i]);
+    }
+    return (seen & 0xff80ff80ff80ff80ULL) == 0;
+}
+
 }  // namespace
 
-// The bytes are reserved before the writer's buffer opens over them.
-WireWriter::WireWriter(qsizetype reserve) : bytes_(writerReserved(reserve)), writer_(&bytes_)
+WireWriter::WireWriter(qsizetype reserve)
 {
+    if (reserve > 0) {
+        bytes_.resize(reserve);
+        out_ = bytes_.data();
+        end_ = out_ + bytes_.size();
+    }
+}
+
+void WireWriter::grow(qsizetype n)
+{
+    const qsizetype used = out_ ? out_ - bytes_.data() : 0;
+    bytes_.resize(std::max({bytes_.size() * 2, used + n, qsizetype(256)}));
+    out_ = bytes_.data() + used;
+    end_ = bytes_.data() + bytes_.size();
 }
 
 QByteArray WireWriter::take()
 {
+    bytes_.resize(out_ ? out_ - bytes_.data() : 0);
+    out_ = end_ = nullptr;
     return std::move(bytes_);
 }
+
+char* WireWriter::headAt(char* at, unsigned major, std::uint64_t n)
+{
+    const auto lead = static_cast<char>(major << 5);
+    if (n < 24) {
+        *at = static_cast<char>(lead | static_cast<char>(n));
+        return at + 1;
+    }
+    if (n <= 0xff) {
+        *at = static_cast<char>(lead | 24);
+        return writerBigEndian(at + 1, n, 1);
+    }
+    if (n <= 0xffff) {
+        *at = static_cast<char>(lead | 25);
+        return writerBigEndian(at + 1, n, 2);
+    }
+    if (n <= 0xffffffffULL) {
+        *at = static_cast<char>(lead | 26);
+        return writerBigEndian(at + 1, n, 4);
+    }
+    *at = static_cast<char>(lead | 27);
+    return writerBigEndian(at + 1, n, 8);
+}
+
+void WireWriter::float64(double d)
+{
+    // Every NaN travels as the one quiet NaN, as a QCborValue holds it.
+    if (std::isnan(d)) d = std::numeric_limits<double>::quiet_NaN();
+    room(9);
+    *out_ = static_cast<char>(0xfb);
+    out_ = writerBigEndian(out_ + 1, std::bit_cast<std::uint64_t>(d), 8);
+}
+
+void WireWriter::text(const QString& text)
+{
+    // Most texts are ASCII: their UTF-8 is their UTF-16 narrowed, written in the same pass that
+    // finds out. Anything else goes through Qt's encoder, as the stream writer's texts do.
+    const qsizetype n = text.size();
+    room(9 + n);
+    char* const start = out_;
+    char* const body = headAt(start, kMajorText, static_cast<std::uint64_t>(n));
+    if (writerNarrowAscii(body, reinterpret_cast<const char16_t*>(text.constData()), n)) {
+        out_ = body + n;
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    out_ = start;
+    head(kMajorText, static_cast<std::uint64_t>(utf8.size()));
+    raw(utf8.constData(), utf8.size());
+}
+
+void WireWriter::bytes(const QByteArray& bytes)
+{
+    head(kMajorBytes, static_cast<std::uint64_t>(bytes.size()));
+    raw(bytes.constData(), bytes.size());
+}
+
+void WireWriter::tree(const QCborValue& value)
+{
+    const QByteArray bytes = value.toCbor();
+    raw(bytes.constData(), bytes.size());
+}
+
+namespace {
+
+void writerTimestamp(WireWriter& w, const Timestamp& t)
+{
+    w.tag(kTimestampTag);
+    w.startArray(2);
+    w.integer(t.seconds);
+    w.integer(t.nanoseconds);
+}
+
+}  // namespace
 
 void WireWriter::value(const Value& value)
 {
     switch (value.type()) {
     case Value::Type::Null:
-        writer_.append(nullptr);
+        null();
         return;
     case Value::Type::Boolean:
-        writer_.append(*value.getIf<bool>());
+        boolean(*value.getIf<bool>());
         return;
     case Value::Type::Integer:
-        writer_.append(qint64(*value.getIf<std::int64_t>()));
+        integer(*value.getIf<std::int64_t>());
         return;
-    case Value::Type::Double: {
-        // Every NaN travels as the one quiet NaN, as a QCborValue holds it.
-        const double d = *value.getIf<double>();
-        writer_.append(std::isnan(d) ? std::numeric_limits<double>::quiet_NaN() : d);
+    case Value::Type::Double:
+        float64(*value.getIf<double>());
         return;
-    }
     case Value::Type::String:
-        writer_.append(*value.getIf<QString>());
+        text(*value.getIf<QString>());
         return;
     case Value::Type::Bytes:
-        writer_.append(*value.getIf<QByteArray>());
+        bytes(*value.getIf<QByteArray>());
         return;
     case Value::Type::Timestamp:
-        writerTimestamp(writer_, *value.getIf<Timestamp>());
+        writerTimestamp(*this, *value.getIf<Timestamp>());
         return;
     case Value::Type::GeoPoint: {
         const GeoPoint& g = *value.getIf<GeoPoint>();
-        writer_.append(QCborTag(kGeoPointTag));
-        writer_.startArray(2);
-        writer_.append(g.latitude);
-        writer_.append(g.longitude);
-        writer_.endArray();
+        tag(kGeoPointTag);
+        startArray(2);
+        float64(g.latitude);
+        float64(g.longitude);
         return;
     }
     case Value::Type::Reference:
-        writer_.append(QCborTag(kReferenceTag));
-        writer_.append(value.getIf<DocumentPathValue>()->path);
+        tag(kReferenceTag);
+        text(value.getIf<DocumentPathValue>()->path);
         return;
     case Value::Type::DateTime:
-        writerTimestamp(writer_, Timestamp::fromDateTime(*value.getIf<QDateTime>()));
+        writerTimestamp(*this, Timestamp::fromDateTime(*value.getIf<QDateTime>()));
         return;
     case Value::Type::List: {
         const ValueList& list = *value.getIf<ValueList>();
-        writer_.startArray(static_cast<quint64>(list.size()));
+        startArray(list.size());
         for (const Value& element : list) this->value(element);
-        writer_.endArray();
         return;
     }
     case Value::Type::Map:
@@ -116,142 +213,128 @@ void WireWriter::value(const Value& value)
         tree(encodeValue(value));
         return;
     }
-    writer_.append(nullptr);
+    null();
 }
 
 void WireWriter::map(const ValueMap& map)
 {
-    writer_.startMap(static_cast<quint64>(map.size()));
+    startMap(static_cast<std::uint64_t>(map.size()));
     for (const auto& [name, element] : map) {
-        writer_.append(name);
+        key(name);
         value(element);
     }
-    writer_.endMap();
 }
 
 void WireWriter::fieldPath(const FieldPath& path)
 {
     const QStringList& segments = path.segments();
-    writer_.startArray(static_cast<quint64>(segments.size()));
-    for (const QString& segment : segments) writer_.append(segment);
-    writer_.endArray();
+    startArray(static_cast<std::uint64_t>(segments.size()));
+    for (const QString& segment : segments) text(segment);
 }
 
 void WireWriter::document(const WireDocument& document)
 {
     const bool withData = !document.kept && document.data;
-    const quint64 fields = 1 + (document.version != 0) + document.kept + withData + document.hasPendingWrites
-                           + !document.pendingServerTimestamps.empty();
-    writer_.startMap(fields);
+    const std::uint64_t fields = 1 + (document.version != 0) + document.kept + withData + document.hasPendingWrites
+                                 + !document.pendingServerTimestamps.empty();
+    startMap(fields);
     key(kWriterPath);
-    writer_.append(document.path);
+    text(document.path);
     if (document.version != 0) {
         key(kWriterVersion);
-        writer_.append(qint64(document.version));
+        integer(document.version);
     }
     if (document.kept) {
         key(kWriterKept);
-        writer_.append(true);
+        boolean(true);
     } else if (withData) {
         key(kWriterData);
         map(*document.data);
     }
     if (document.hasPendingWrites) {
         key(kWriterPending);
-        writer_.append(true);
+        boolean(true);
     }
     if (!document.pendingServerTimestamps.empty()) {
         key(kWriterServerTimes);
-        writer_.startArray(static_cast<quint64>(document.pendingServerTimestamps.size()));
+        startArray(document.pendingServerTimestamps.size());
         for (const auto& t : document.pendingServerTimestamps) {
-            writer_.startArray(2);
+            startArray(2);
             fieldPath(t.field);
             value(t.previous);
-            writer_.endArray();
         }
-        writer_.endArray();
     }
-    writer_.endMap();
 }
 
 void WireWriter::snapshot(const WireSnapshot& snapshot)
 {
     const bool withPending = !snapshot.pendingPositions.empty();
-    const quint64 fields = 4 + snapshot.whole + snapshot.fromCache + snapshot.hasPendingWrites + withPending;
-    writer_.startMap(fields);
+    const std::uint64_t fields = 4 + snapshot.whole + snapshot.fromCache + snapshot.hasPendingWrites + withPending;
+    startMap(fields);
     key(kWriterListen);
-    writer_.append(qint64(snapshot.listenId));
+    integer(snapshot.listenId);
     key(kWriterVersion);
-    writer_.append(qint64(snapshot.version));
+    integer(snapshot.version);
     if (snapshot.whole) {
         key(kWriterWhole);
-        writer_.append(true);
+        boolean(true);
     }
     if (snapshot.fromCache) {
         key(kWriterFromCache);
-        writer_.append(true);
+        boolean(true);
     }
     if (snapshot.hasPendingWrites) {
         key(kWriterPending);
-        writer_.append(true);
+        boolean(true);
     }
     key(kWriterDocuments);
-    writer_.startArray(static_cast<quint64>(snapshot.documents.size()));
+    startArray(snapshot.documents.size());
     for (const auto& d : snapshot.documents) document(d);
-    writer_.endArray();
     key(kWriterChanges);
-    writer_.startArray(static_cast<quint64>(snapshot.changes.size()));
+    startArray(snapshot.changes.size());
     for (const auto& c : snapshot.changes) {
-        writer_.startArray(4);
-        writer_.append(qint64(static_cast<int>(c.type)));
+        startArray(4);
+        integer(static_cast<int>(c.type));
         document(c.document);
-        writer_.append(qint64(c.oldIndex));
-        writer_.append(qint64(c.newIndex));
-        writer_.endArray();
+        integer(c.oldIndex);
+        integer(c.newIndex);
     }
-    writer_.endArray();
     if (withPending) {
         key(kWriterPendingAt);
-        writer_.startArray(static_cast<quint64>(snapshot.pendingPositions.size()));
-        for (int position : snapshot.pendingPositions) writer_.append(qint64(position));
-        writer_.endArray();
+        startArray(snapshot.pendingPositions.size());
+        for (int position : snapshot.pendingPositions) integer(position);
     }
-    writer_.endMap();
 }
 
 QByteArray encodeSnapshotFrame(const WireSnapshot& snapshot)
 {
     WireWriter w(64 + static_cast<qsizetype>(snapshot.documents.size() + snapshot.changes.size()) * kWriterDocumentGuess);
-    w.cbor().startMap(1);
+    w.startMap(1);
     w.key(key::snapshot);
     w.snapshot(snapshot);
-    w.cbor().endMap();
     return w.take();
 }
 
 QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& document)
 {
     WireWriter w(64 + kWriterDocumentGuess);
-    w.cbor().startMap(2);
+    w.startMap(2);
     w.key(key::re);
-    w.cbor().append(qint64(requestId));
+    w.integer(requestId);
     w.key(key::ok);
     w.document(document);
-    w.cbor().endMap();
     return w.take();
 }
 
 QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents)
 {
     WireWriter w(64 + static_cast<qsizetype>(documents.size()) * kWriterDocumentGuess);
-    w.cbor().startMap(2);
+    w.startMap(2);
     w.key(key::re);
-    w.cbor().append(qint64(requestId));
+    w.integer(requestId);
     w.key(key::ok);
-    w.cbor().startArray(static_cast<quint64>(documents.size()));
+    w.startArray(documents.size());
     for (const auto& d : documents) w.document(d);
-    w.cbor().endArray();
-    w.cbor().endMap();
     return w.take();
 }
 

@@ -61,6 +61,29 @@ std::vector<MalformedCase> wireMalformedFrames()
         {"an increment by a text", wireMessageWith(wireHex("d9985c82026178"))},
         {"a map with a number for a key", wireMessageWith(wireHex("a10101"))},
         {"a field twice in one map", wireMessageWith(wireHex("a2617801617802"))},
+        {"a break in a definite list", wireMessageWith(wireHex("8201ff"))},
+        {"a break in a definite map", wireMessageWith(wireHex("a1ff01"))},
+        {"a break as a map's value", wireHex("bf6161ff")},
+        {"a text chunk inside indefinite bytes", wireMessageWith(wireHex("5f6161ff"))},
+        {"a bytes chunk inside an indefinite text", wireMessageWith(wireHex("7f4161ff"))},
+        {"an indefinite chunk inside an indefinite text", wireMessageWith(wireHex("7f7f6161ffff"))},
+        {"an unterminated indefinite text", wireMessageWith(wireHex("7f6161"))},
+        {"an indefinite integer", wireMessageWith(wireHex("1f"))},
+        {"an indefinite tag", wireMessageWith(wireHex("df00"))},
+        {"reserved additional information 28", wireMessageWith(wireHex("1c"))},
+        {"reserved additional information 29 of a list", wireMessageWith(wireHex("9d"))},
+        {"reserved additional information 30 of a simple value", wireMessageWith(wireHex("fe"))},
+        {"a message with a reserved head", wireHex("bc")},
+        {"a simple value in its own byte", wireMessageWith(wireHex("f820"))},
+        {"false in two bytes", wireMessageWith(wireHex("f814"))},
+        {"an overlong UTF-8 form", wireMessageWith(wireHex("62c080"))},
+        {"an overlong three-byte UTF-8 form", wireMessageWith(wireHex("63e08080"))},
+        {"a lone surrogate in UTF-8", wireMessageWith(wireHex("63eda080"))},
+        {"a surrogate pair in UTF-8", wireMessageWith(wireHex("66eda0bdedb880"))},
+        {"a code point past U+10FFFF", wireMessageWith(wireHex("64f4908080"))},
+        {"a UTF-8 sequence split between chunks", wireMessageWith(wireHex("7f61c361a9ff"))},
+        {"a float cut short", wireMessageWith(wireHex("fb3ff0"))},
+        {"a length cut short", wireMessageWith(wireHex("7a0000"))},
     };
 }
 
@@ -78,6 +101,29 @@ TEST(WireFrameTest, everyMalformedFrameThrowsTheOneDecodeError)
         // The one-pass reader refuses the same frames with the same error.
         EXPECT_THROW(decodeFrameValues(c.frame), DecodeError) << c.name << " (one pass)";
     }
+}
+
+// Texts of every form that Qt's CBOR tree would hand out changed, read the same on both paths.
+TEST(WireFrameTest, bothReadersKeepALeadingByteOrderMarkInValuesAndNames)
+{
+    const QString marked = QString(QChar(0xfeff)) + QStringLiteral("x");
+    const std::vector<QByteArray> frames{
+        wireMessageWith(wireHex("64efbbbf78")),          // a text
+        wireMessageWith(wireHex("7f63efbbbf6178ff")),    // an indefinite text
+        wireMessageWith(wireHex("81a164efbbbf7801")),    // a field name, in a list
+        wireMessageWith(wireHex("d9985b64efbbbf78")),    // a reference
+    };
+    const std::vector<Value> expected{marked, marked, ValueList{ValueMap{{marked, 1}}}, DocumentPathValue{marked}};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(decodeValue(decodeFrame(frames[i]).value(QStringLiteral("a"))), expected[i]) << i;
+        EXPECT_EQ(decodeFrameValues(frames[i]).value(QStringLiteral("a")), expected[i]) << i << " (one pass)";
+    }
+    // Only the leading mark is at stake: one inside a text, and two at its head, stay as written.
+    const QString twice = QString(2, QChar(0xfeff)) + QStringLiteral("y") + QChar(0xfeff);
+    QCborMap message;
+    message.insert(QStringLiteral("a"), encodeValue(twice));
+    EXPECT_EQ(decodeValue(decodeFrame(encodeFrame(message)).value(QStringLiteral("a"))), Value(twice));
+    EXPECT_EQ(decodeFrameValues(encodeFrame(message)).value(QStringLiteral("a")), Value(twice));
 }
 
 TEST(WireFrameTest, refusesAFramePastItsSizeAndAcceptsNestingWithinTheLimit)

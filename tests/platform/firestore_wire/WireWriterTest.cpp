@@ -3,8 +3,11 @@
 #include "platform/firestore/wire/WireWriter.h"
 #include "tests/platform/firestore/EdgeValues.h"
 
+#include <QCborStreamWriter>
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 
 namespace vrex::firestore::wire {
@@ -69,6 +72,97 @@ TEST(WireWriterTest, writesEveryValueAsTheTreeEncoderDoes)
         WireWriter writer;
         writer.value(value);
         EXPECT_EQ(writer.take().toHex().toStdString(), encodeValue(value).toCbor().toHex().toStdString()) << describe(value).toStdString();
+    }
+}
+
+// Texts at the edges of the encoder's fast path, lengths at each head size, odd UTF-16.
+ValueList writerEdgeTexts()
+{
+    ValueList texts;
+    for (int n : {0, 1, 23, 24, 255, 256, 65'535, 65'536, 70'000}) texts.push_back(QString(n, QLatin1Char('t')));
+    texts.push_back(QString(300, QChar(0x00e9)));
+    texts.push_back(QStringLiteral("a\u007fz"));
+    texts.push_back(QStringLiteral("\u0080"));
+    texts.push_back(QStringLiteral("\u07ff\u0800\uffff"));
+    texts.push_back(QStringLiteral("route \U0001F9D7 8a+"));
+    const QChar high(char16_t(0xd83e));
+    const QChar low(char16_t(0xdd97));
+    texts.push_back(QString(high));                                  // a lone high surrogate
+    texts.push_back(QString(low));                                   // a lone low surrogate
+    texts.push_back(QString(QStringLiteral("x") + high + QStringLiteral("y")));  // high without its low
+    texts.push_back(QString(QString(low) + high));                          // the pair the wrong way round
+    texts.push_back(QString(QString(50, QLatin1Char('a')) + high));           // a long text ending mid-pair
+    return texts;
+}
+
+TEST(WireWriterTest, writesEdgeNumbersTextsAndSizesAsTheTreeEncoderDoes)
+{
+    ValueList values{-0.0,
+                     0.0,
+                     std::numeric_limits<double>::quiet_NaN(),
+                     -std::numeric_limits<double>::signaling_NaN(),
+                     std::bit_cast<double>(std::uint64_t{0x7ff0000000000001}),
+                     std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::denorm_min(),
+                     std::numeric_limits<std::int64_t>::max(),
+                     std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::min() + 1};
+    for (std::int64_t edge : {23LL, 24LL, 255LL, 256LL, 65'535LL, 65'536LL, 4'294'967'295LL, 4'294'967'296LL}) {
+        values.push_back(edge);
+        values.push_back(-edge);
+        values.push_back(-edge - 1);
+    }
+    for (const Value& text : writerEdgeTexts()) values.push_back(text);
+    for (int n : {0, 23, 24, 255, 256, 65'536}) {
+        values.push_back(Value::bytes(QByteArray(n, '\xab')));
+        values.push_back(ValueList(static_cast<std::size_t>(n), Value(n)));
+        if (n > 256) continue;  // a map's wider heads are checked below (filling one takes n^2)
+        ValueMap map;
+        for (int i = 0; i < n; ++i) map.insert(QString::number(i), i);
+        values.push_back(std::move(map));
+    }
+    for (const Value& value : values) {
+        WireWriter writer;
+        writer.value(value);
+        const QByteArray mine = writer.take();
+        const QByteArray tree = encodeValue(value).toCbor();
+        EXPECT_EQ(mine.size(), tree.size()) << describe(value).left(80).toStdString();
+        EXPECT_TRUE(mine == tree) << describe(value).left(80).toStdString();
+    }
+}
+
+// Heads past what a test can hold in memory (lengths of 2^32 and more) against the stream writer's
+// (whose containers take the largest count to mean "of no known length", which ours never meet).
+TEST(WireWriterTest, headsOfEveryWidthAreTheStreamWritersBytes)
+{
+    const std::vector<std::uint64_t> numbers{0, 23, 24, 255, 256, 65'535, 65'536, 4'294'967'295ULL,
+                                             4'294'967'296ULL, std::numeric_limits<std::uint64_t>::max()};
+    for (std::uint64_t n : numbers) {
+        QByteArray expected;
+        {
+            QCborStreamWriter stream(&expected);
+            stream.append(QCborTag(n));
+            if (n < std::numeric_limits<std::uint64_t>::max()) {
+                stream.startArray(n);
+                stream.startMap(n);
+            }
+            if (n <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
+                stream.append(qint64(n));
+                stream.append(-qint64(n) - (n == std::uint64_t(std::numeric_limits<std::int64_t>::max()) ? 1 : 0));
+            }
+        }
+        WireWriter writer;
+        writer.tag(n);
+        if (n < std::numeric_limits<std::uint64_t>::max()) {
+            writer.startArray(n);
+            writer.startMap(n);
+        }
+        if (n <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
+            writer.integer(std::int64_t(n));
+            writer.integer(-std::int64_t(n) - (n == std::uint64_t(std::numeric_limits<std::int64_t>::max()) ? 1 : 0));
+        }
+        EXPECT_EQ(writer.take().toHex().toStdString(), expected.toHex().toStdString()) << n;
     }
 }
 
