@@ -152,6 +152,8 @@ struct ClientSession::State {
     std::shared_ptr<EmbeddedEngine> engine;
     SessionOptions options;
     std::shared_ptr<RecentWriteIds> writeIds;
+    // Documents' data as they were written to the wire before (shared by the hub's sessions).
+    std::shared_ptr<wire::WireDataCache> dataCache;
     std::shared_ptr<std::optional<QString>> uid = std::make_shared<std::optional<QString>>();
     std::optional<QString> token;  // the ID token the uid comes from, checked again as time passes
     bool helloDone = false;
@@ -216,12 +218,12 @@ struct ClientSession::State {
 
     void reply(std::int64_t id, const wire::WireDocument& document)
     {
-        sendFrame(wire::encodeDocumentReplyFrame(id, document));
+        sendFrame(wire::encodeDocumentReplyFrame(id, document, dataCache.get()));
     }
 
     void reply(std::int64_t id, const std::vector<wire::WireDocument>& documents)
     {
-        sendFrame(wire::encodeDocumentsReplyFrame(id, documents));
+        sendFrame(wire::encodeDocumentsReplyFrame(id, documents, dataCache.get()));
     }
 
     void replyError(std::int64_t id, const QCborValue& error)
@@ -459,7 +461,7 @@ void sessionPumpListener(const std::weak_ptr<SessionState>& weak, const std::sha
         listener->sentFirst = true;
         listener->lastVersion = message.version;
         listener->lostListens = 0;
-        state->sendFrame(wire::encodeSnapshotFrame(message));
+        state->sendFrame(wire::encodeSnapshotFrame(message, state->dataCache.get()));
     }
     listener->pumping = false;
     if (const auto state = weak.lock()) state->wakeSettled();
@@ -691,7 +693,8 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
 }  // namespace
 
 ClientSession::ClientSession(std::unique_ptr<QWebSocket> socket, std::shared_ptr<EmbeddedBackend> backend,
-                             SessionOptions options, std::shared_ptr<RecentWriteIds> writeIds, QObject* parent)
+                             SessionOptions options, std::shared_ptr<RecentWriteIds> writeIds,
+                             std::shared_ptr<wire::WireDataCache> dataCache, QObject* parent)
     : QObject(parent), state_(std::make_shared<State>())
 {
     state_->owner = this;
@@ -700,6 +703,7 @@ ClientSession::ClientSession(std::unique_ptr<QWebSocket> socket, std::shared_ptr
     state_->backend = backend;
     state_->options = std::move(options);
     state_->writeIds = writeIds ? std::move(writeIds) : std::make_shared<RecentWriteIds>();
+    state_->dataCache = dataCache ? std::move(dataCache) : std::make_shared<wire::WireDataCache>();
     const auto uid = state_->uid;
     state_->engine = EmbeddedEngine::create(std::move(backend), [uid] { return *uid; });
     state_->lastActivity = clock::Clock::current().monotonicMs();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/wire/WireDataCache.h"
 #include "platform/firestore/wire/WireMessages.h"
 #include "server/session/RecentWriteIds.h"
 #include "server/session/SessionOptions.h"
@@ -22,7 +23,8 @@ class ClientSession : public QObject {
     Q_OBJECT
 public:
     ClientSession(std::unique_ptr<QWebSocket> socket, std::shared_ptr<firestore::embedded::EmbeddedBackend> backend,
-                  SessionOptions options, std::shared_ptr<RecentWriteIds> writeIds, QObject* parent = nullptr);
+                  SessionOptions options, std::shared_ptr<RecentWriteIds> writeIds,
+                  std::shared_ptr<firestore::wire::WireDataCache> dataCache = {}, QObject* parent = nullptr);
     ~ClientSession() override;
 
     // Closes the connection with the code and ends the session (once).

@@ -22,7 +22,7 @@ void SessionHub::accept(std::unique_ptr<QWebSocket> socket)
         socket.release()->deleteLater();
         return;
     }
-    auto* session = new ClientSession(std::move(socket), backend_, options_, writeIds_, this);
+    auto* session = new ClientSession(std::move(socket), backend_, options_, writeIds_, dataCache_, this);
     sessions_.push_back(session);
     connect(session, &ClientSession::ended, this, [this, session] {
         const auto it = std::find(sessions_.begin(), sessions_.end(), session);

@@ -14,7 +14,8 @@
 namespace vrex::server {
 
 // Owns the sessions of the channel: takes each accepted WebSocket, and ends them all when the
-// server goes down. The sessions share the backend and the table of recent write ids.
+// server goes down. The sessions share the backend, the table of recent write ids and the wire
+// bytes of documents' data.
 class SessionHub : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ private:
     std::shared_ptr<firestore::embedded::EmbeddedBackend> backend_;
     SessionOptions options_;
     std::shared_ptr<RecentWriteIds> writeIds_ = std::make_shared<RecentWriteIds>();
+    std::shared_ptr<firestore::wire::WireDataCache> dataCache_ = std::make_shared<firestore::wire::WireDataCache>();
     std::vector<ClientSession*> sessions_;
     bool shuttingDown_ = false;
 };

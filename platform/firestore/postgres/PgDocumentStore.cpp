@@ -48,8 +48,8 @@ CREATE TABLE IF NOT EXISTS documents (
     fields JSONB NOT NULL,
     name_key TEXT COLLATE "C" NOT NULL
 );
-CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection);
-CREATE INDEX IF NOT EXISTS documents_by_collection_id ON documents(collection_id);
+CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, name_key);
+CREATE INDEX IF NOT EXISTS documents_by_collection_id ON documents(collection_id, name_key);
 CREATE TABLE IF NOT EXISTS document_elements (
     collection_id TEXT COLLATE "C" NOT NULL,
     field TEXT COLLATE "C" NOT NULL,

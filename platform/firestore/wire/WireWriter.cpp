@@ -1,5 +1,7 @@
 #include "platform/firestore/wire/WireWriter.h"
 
+#include "platform/firestore/wire/WireDataCache.h"
+
 #include "platform/firestore/wire/WireMessages.h"
 
 #include <algorithm>
@@ -62,7 +64,7 @@ bool writerNarrowAscii(char* out, const char16_t* units, qsizetype n)
 
 }  // namespace
 
-WireWriter::WireWriter(qsizetype reserve)
+WireWriter::WireWriter(qsizetype reserve, WireDataCache* cache) : cache_(cache)
 {
     if (reserve > 0) {
         bytes_.resize(reserve);
@@ -249,7 +251,12 @@ void WireWriter::document(const WireDocument& document)
         boolean(true);
     } else if (withData) {
         key(kWriterData);
-        map(*document.data);
+        if (cache_) {
+            const QByteArray data = cache_->encodedData(document.data);
+            raw(data.constData(), data.size());
+        } else {
+            map(*document.data);
+        }
     }
     if (document.hasPendingWrites) {
         key(kWriterPending);
@@ -306,18 +313,19 @@ void WireWriter::snapshot(const WireSnapshot& snapshot)
     }
 }
 
-QByteArray encodeSnapshotFrame(const WireSnapshot& snapshot)
+QByteArray encodeSnapshotFrame(const WireSnapshot& snapshot, WireDataCache* cache)
 {
-    WireWriter w(64 + static_cast<qsizetype>(snapshot.documents.size() + snapshot.changes.size()) * kWriterDocumentGuess);
+    WireWriter w(64 + static_cast<qsizetype>(snapshot.documents.size() + snapshot.changes.size()) * kWriterDocumentGuess,
+                 cache);
     w.startMap(1);
     w.key(key::snapshot);
     w.snapshot(snapshot);
     return w.take();
 }
 
-QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& document)
+QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& document, WireDataCache* cache)
 {
-    WireWriter w(64 + kWriterDocumentGuess);
+    WireWriter w(64 + kWriterDocumentGuess, cache);
     w.startMap(2);
     w.key(key::re);
     w.integer(requestId);
@@ -326,9 +334,10 @@ QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& 
     return w.take();
 }
 
-QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents)
+QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents,
+                                     WireDataCache* cache)
 {
-    WireWriter w(64 + static_cast<qsizetype>(documents.size()) * kWriterDocumentGuess);
+    WireWriter w(64 + static_cast<qsizetype>(documents.size()) * kWriterDocumentGuess, cache);
     w.startMap(2);
     w.key(key::re);
     w.integer(requestId);

@@ -14,10 +14,13 @@
 // floats), so either side may use either.
 namespace vrex::firestore::wire {
 
+class WireDataCache;
+
 class WireWriter {
 public:
     // `reserve`: the bytes expected, so a large message grows its buffer seldom.
-    explicit WireWriter(qsizetype reserve = 0);
+    // `cache`: where documents' data are taken from once written (null: written every time).
+    explicit WireWriter(qsizetype reserve = 0, WireDataCache* cache = nullptr);
     WireWriter(const WireWriter&) = delete;
     WireWriter& operator=(const WireWriter&) = delete;
 
@@ -87,13 +90,15 @@ private:
     QByteArray bytes_;
     char* out_ = nullptr;
     char* end_ = nullptr;
+    WireDataCache* cache_ = nullptr;
 };
 
 // {"snap": snapshot}
-QByteArray encodeSnapshotFrame(const WireSnapshot& snapshot);
+QByteArray encodeSnapshotFrame(const WireSnapshot& snapshot, WireDataCache* cache = nullptr);
 // {"re": id, "ok": document}
-QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& document);
+QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& document, WireDataCache* cache = nullptr);
 // {"re": id, "ok": [documents]}
-QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents);
+QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents,
+                                     WireDataCache* cache = nullptr);
 
 }  // namespace vrex::firestore::wire
