@@ -5,6 +5,9 @@
 // (bound 5×); the commits per second one PostgreSQL takes from 50 and 200 clients; and the memory a
 // server holds per connected client and per listener.
 //
+// A list asked again is sent only what changed since the client's last answer (the documents it
+// holds stand in for the rest); a client's first list is measured apart.
+//
 // Each figure runs in up to three forms:
 //   embedded   the app's own backend in process (the reference),
 //   session    the server's sessions in this process (a SessionHub on a QWebSocketServer),
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -154,6 +158,32 @@ void netWallList5000(benchmark::State& state)
     const Query list = setup.db.collection(QStringLiteral("walls/w1/routes"));
     std::size_t size = 0;
     for (auto _ : state) size = runTask(list.get(GetOptions{Source::Server})).size();
+    if (size != 5000) state.SkipWithError("the list is not the whole wall");
+    state.counters["routes"] = static_cast<double>(size);
+}
+
+// A client's first list of the wall: a fresh client each time (connected outside the timing), so
+// nothing of an earlier answer stands in for the documents. The server's store is warm, as the
+// embedded backend's is.
+void netWallList5000First(benchmark::State& state)
+{
+    NetSetup setup(netVariantOf(state), 1);
+    setup.fillWall(5000);
+    std::size_t size = 0;
+    int fresh = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<Firestore> client = setup.client(0, QStringLiteral("first%1").arg(++fresh));
+        std::optional<Query> list = client->collection(QStringLiteral("walls/w1/routes"));
+        state.ResumeTiming();
+        size = runTask(list->get(GetOptions{Source::Server})).size();
+        state.PauseTiming();
+        // The client goes, with its connection, outside the timing.
+        list.reset();
+        client.reset();
+        setup.engines.resize(std::min<std::size_t>(setup.engines.size(), 1));
+        state.ResumeTiming();
+    }
     if (size != 5000) state.SkipWithError("the list is not the whole wall");
     state.counters["routes"] = static_cast<double>(size);
 }
@@ -292,6 +322,7 @@ public:
         } figures[] = {
             {"netCommitAcknowledged", "one commit acknowledged", 0},
             {"netWallList5000", "5,000-route wall's list", 3},
+            {"netWallList5000First", "a client's first such list", 0},
             {"netListenerRoundTrip", "listener round trip", 5},
         };
         std::printf("\n%-26s %-9s %12s %12s %8s %6s\n", "figure", "form", "time", "embedded", "ratio", "bound");
@@ -321,6 +352,7 @@ private:
 
 BENCHMARK(netCommitAcknowledged)->ArgName("variant")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(netWallList5000)->ArgName("variant")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(netWallList5000First)->ArgName("variant")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(netListenerRoundTrip)->ArgName("variant")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(netSustainedCommits)
     ->ArgNames({"variant", "clients", "servers"})

@@ -312,9 +312,12 @@ QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedEngine> engin
 
 // The session's engine never holds a write of its own (commits go straight to the backend), so a
 // query's answer is the store's result as it stands: read as the engine reads it, access checked
-// the same way, without building the engine's snapshots of thousands of documents first.
+// the same way, without building the engine's snapshots of thousands of documents first. Each
+// document carries its stored version; with `resume`, those written at or before it go without
+// their data, for the client's copies to stand in.
 QCoro::Task<std::vector<wire::WireDocument>> sessionQuery(std::shared_ptr<EmbeddedBackend> backend,
-                                                          firestore::embedded::Auth auth, QueryDefinition query)
+                                                          firestore::embedded::Auth auth, QueryDefinition query,
+                                                          std::optional<std::int64_t> resume)
 {
     auto job = [query = std::move(query), auth](EmbeddedBackend& b) {
         b.authorizeList(query, auth);
@@ -323,7 +326,11 @@ QCoro::Task<std::vector<wire::WireDocument>> sessionQuery(std::shared_ptr<Embedd
     std::vector<firestore::embedded::StoredDocument> rows = co_await backend->run(std::move(job));
     std::vector<wire::WireDocument> out;
     out.reserve(rows.size());
-    for (auto& row : rows) out.push_back(wire::WireDocument{std::move(row.path), 0, std::move(row.data), false, false, {}});
+    for (auto& row : rows) {
+        const bool kept = resume && row.version <= *resume;
+        out.push_back(wire::WireDocument{std::move(row.path), row.version, kept ? nullptr : std::move(row.data), kept,
+                                         false, {}});
+    }
     co_return out;
 }
 
@@ -640,7 +647,8 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             sessionServe(weak, id, sessionGet(state->engine, path));
         } else if (name == op::query) {
             const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
-            sessionServe(weak, id, sessionQuery(state->backend, auth, sessionCheckedQuery(state->engine, m)));
+            sessionServe(weak, id, sessionQuery(state->backend, auth, sessionCheckedQuery(state->engine, m),
+                                                wire::optionalInteger(m, key::resume)));
         } else if (name == op::count) {
             sessionServe(weak, id, sessionCount(state->engine, sessionCheckedQuery(state->engine, m)));
         } else if (name == op::commit) {

@@ -85,6 +85,17 @@ struct RemoteEngine::State {
     std::map<std::int64_t, RemotePending> pending;
     std::map<std::int64_t, std::shared_ptr<RemoteListener>> listeners;
     clock::TimerHandle reconnectTimer;
+    // The documents of the last query answers, by path at their stored versions, and for each query
+    // (its encoded form) the newest version among them: asked again, the server leaves out the
+    // data of every document not written since, and these copies stand in for them.
+    struct HeldAnswerDocument {
+        std::int64_t version = 0;
+        std::shared_ptr<const ValueMap> data;
+    };
+    QHash<QString, HeldAnswerDocument> answerDocuments;
+    QHash<QByteArray, std::int64_t> answerVersions;
+    static constexpr qsizetype kMaxAnswerDocuments = 20'000;
+    static constexpr qsizetype kMaxAnswerQueries = 256;
 
     std::shared_ptr<FirestoreEngine> engine() const { return self.lock(); }
 
@@ -484,23 +495,64 @@ QCoro::Task<DocumentSnapshot> RemoteEngine::getDocument(QString path, Source sou
     co_return remoteDocumentOf(*state, std::move(answer));
 }
 
+namespace {
+
+// The answer's documents, each kept one taken from the held copy of its version; none when one of
+// them is not held (the query is asked again, whole).
+std::optional<std::vector<wire::WireDocument>> remoteAnswerDocuments(RemoteEngine::State& state, ValueList& items)
+{
+    std::vector<wire::WireDocument> documents;
+    documents.reserve(items.size());
+    for (Value& item : items) {
+        wire::WireDocument d = wire::documentFromValue(std::move(item));
+        if (d.kept) {
+            const auto held = state.answerDocuments.constFind(d.path);
+            if (held == state.answerDocuments.constEnd() || held->version != d.version) return std::nullopt;
+            d.data = held->data;
+            d.kept = false;
+        }
+        documents.push_back(std::move(d));
+    }
+    return documents;
+}
+
+}  // namespace
+
 QCoro::Task<QuerySnapshot> RemoteEngine::getQuery(QueryDefinition query, Source source)
 {
     if (source == Source::Cache)
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
     const auto state = state_;
-    QCborMap message{{key::op, op::query}, {key::query, wire::encodeQuery(query)}};
-    Value answer = co_await remoteRequest(state, std::move(message), false);
-    auto* items = answer.getIf<ValueList>();
-    if (!items) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
+    const QCborValue encoded = wire::encodeQuery(query);
+    const QByteArray answerKey = encoded.toCbor();
+    std::optional<std::vector<wire::WireDocument>> documents;
+    for (bool resumed = state->answerVersions.contains(answerKey); !documents; resumed = false) {
+        QCborMap message{{key::op, op::query}, {key::query, encoded}};
+        if (resumed) message.insert(key::resume, qint64(state->answerVersions.value(answerKey)));
+        Value answer = co_await remoteRequest(state, std::move(message), false);
+        auto* items = answer.getIf<ValueList>();
+        if (!items) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
+        documents = remoteAnswerDocuments(*state, *items);
+        if (!documents && !resumed) throw FirestoreException(ErrorCode::Internal, QStringLiteral("a malformed answer"));
+    }
     std::vector<DocumentSnapshot> docs;
     std::vector<DocumentChange> changes;
-    docs.reserve(items->size());
-    changes.reserve(items->size());
-    for (Value& item : *items) {
-        docs.push_back(remoteDocumentOf(*state, std::move(item)));
+    docs.reserve(documents->size());
+    changes.reserve(documents->size());
+    std::int64_t newest = 0;
+    if (state->answerDocuments.size() + qsizetype(documents->size()) > State::kMaxAnswerDocuments) state->answerDocuments.clear();
+    for (wire::WireDocument& d : *documents) {
+        if (d.data && d.version > 0) {
+            state->answerDocuments.insert(d.path, State::HeldAnswerDocument{d.version, d.data});
+            newest = std::max(newest, d.version);
+        }
+        const HeldDocument held{std::move(d.path), d.version, std::move(d.data), d.hasPendingWrites,
+                                std::move(d.pendingServerTimestamps)};
+        docs.push_back(state->snapshotOf(held, false));
         changes.emplace_back(DocumentChange::Type::Added, docs.back(), -1, static_cast<int>(docs.size()) - 1);
     }
+    if (state->answerVersions.size() >= State::kMaxAnswerQueries) state->answerVersions.clear();
+    if (newest > 0) state->answerVersions.insert(answerKey, newest);
     co_return QuerySnapshot(Query(shared_from_this(), std::move(query)), std::move(docs), std::move(changes), SnapshotMetadata{});
 }
 

@@ -258,6 +258,52 @@ TEST_F(FaultTest, aResumedListenerIsSentOnlyWhatChangedWhileAway)
     EXPECT_EQ(alice.engine->connectionCount(), 2);
 }
 
+// A query asked again is answered with what changed since the last answer; a document the client
+// does not hold (one that slid into a limited answer) has it ask again, whole.
+TEST_F(FaultTest, aQueryAskedAgainIsSentOnlyWhatChangedAndAsksAgainForWhatItDoesNotHold)
+{
+    WireClient alice = client(QStringLiteral("alice"));
+    WireClient bob = client(QStringLiteral("bob"));
+    const QString payload(2000, QLatin1Char('x'));
+    auto batch = bob.db.batch();
+    for (int i = 0; i < 40; ++i)
+        batch.set(bob.db.doc(QStringLiteral("routes/r%1").arg(i, 2, 10, QLatin1Char('0'))), ValueMap{{"i", i}, {"notes", payload}});
+    awaitTask(batch.commit());
+    const auto list = alice.db.collection("routes").orderBy("i");
+    const auto current = [&](const QuerySnapshot& answer) {
+        for (const auto& d : answer.docs()) EXPECT_EQ(d.data(), *stored(d.reference().path())) << d.id().toStdString();
+    };
+
+    const qint64 before = alice.engine->bytesReceived();
+    ASSERT_EQ(awaitTask(list.get()).size(), 40u);
+    const qint64 whole = alice.engine->bytesReceived() - before;
+    ASSERT_GT(whole, 80'000);
+
+    awaitTask(bob.db.doc("routes/r07").update(ValueMap{{"notes", "short now"}}));
+    awaitTask(bob.db.doc("routes/r03").remove());
+    awaitTask(bob.db.doc("routes/r99").set(ValueMap{{"i", 99}, {"notes", "new"}}));
+    const qint64 beforeAgain = alice.engine->bytesReceived();
+    const QuerySnapshot again = awaitTask(list.get());
+    EXPECT_LT(alice.engine->bytesReceived() - beforeAgain, whole / 8);
+    ASSERT_EQ(again.size(), 40u);
+    EXPECT_EQ(again.docs()[3].id(), QStringLiteral("r04"));
+    EXPECT_EQ(again.docs()[6].get("notes"), Value("short now"));
+    EXPECT_EQ(again.docs().back().id(), QStringLiteral("r99"));
+    current(again);
+
+    // A client that listed only the first three (all of the first commit) is told, after the first
+    // is removed, that the next one is kept: it never held it, and asks again.
+    WireClient carol = client(QStringLiteral("carol"));
+    const auto firstThree = carol.db.collection("routes").orderBy("i").limit(3);
+    ASSERT_EQ(awaitTask(firstThree.get()).size(), 3u);
+    awaitTask(bob.db.doc("routes/r00").remove());
+    const QuerySnapshot shifted = awaitTask(firstThree.get());
+    ASSERT_EQ(shifted.size(), 3u);
+    EXPECT_EQ(shifted.docs()[0].id(), QStringLiteral("r01"));
+    EXPECT_EQ(shifted.docs()[2].id(), QStringLiteral("r04"));
+    current(shifted);
+}
+
 TEST(SnapshotAssemblyTest, aKeptDocumentThisSideDoesNotHoldAtThatVersionAsksForAWholeListen)
 {
     using firestore::remote::QueryAssembly;
