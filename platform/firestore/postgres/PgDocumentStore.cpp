@@ -580,6 +580,7 @@ std::vector<PgResult> PgDocumentStore::pipeline(const std::vector<vrex::postgres
 void PgDocumentStore::noteAnnounced(std::int64_t version)
 {
     if (version > caughtUpTo_) announcedAbove_.insert(version);
+    absorbAnnounced();
 }
 
 void PgDocumentStore::keepAnnounced(const QString& path, std::int64_t version, const std::optional<StoredDocument>& after)
