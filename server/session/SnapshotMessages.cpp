@@ -22,7 +22,7 @@ namespace {
 
 WireDocument sessionWireDocument(const DocumentSnapshot& snapshot, std::optional<std::int64_t> resume)
 {
-    const std::int64_t version = snapshot.rawData() ? snapshot.storedVersion() : 0;
+    const std::int64_t version = snapshot.storedVersion();
     WireDocument d = wireDocumentOf(snapshot, version);
     if (resume && version != 0 && version <= *resume && !d.hasPendingWrites) {
         d.kept = true;

@@ -420,12 +420,16 @@ QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCb
     throw FirestoreException(ErrorCode::DeadlineExceeded, QStringLiteral("the server did not answer in time"));
 }
 
-DocumentSnapshot remoteDocumentOf(const RemoteEngine::State& state, Value&& answer)
+DocumentSnapshot remoteSnapshotOf(const RemoteEngine::State& state, wire::WireDocument&& d)
 {
-    wire::WireDocument d = wire::documentFromValue(std::move(answer));
     const HeldDocument held{std::move(d.path), d.version, std::move(d.data), d.hasPendingWrites,
                             std::move(d.pendingServerTimestamps)};
     return state.snapshotOf(held, false);
+}
+
+DocumentSnapshot remoteDocumentOf(const RemoteEngine::State& state, Value&& answer)
+{
+    return remoteSnapshotOf(state, wire::documentFromValue(std::move(answer)));
 }
 
 class RemoteTransaction final : public TransactionContext {
@@ -546,9 +550,7 @@ QCoro::Task<QuerySnapshot> RemoteEngine::getQuery(QueryDefinition query, Source 
             state->answerDocuments.insert(d.path, State::HeldAnswerDocument{d.version, d.data});
             newest = std::max(newest, d.version);
         }
-        const HeldDocument held{std::move(d.path), d.version, std::move(d.data), d.hasPendingWrites,
-                                std::move(d.pendingServerTimestamps)};
-        docs.push_back(state->snapshotOf(held, false));
+        docs.push_back(remoteSnapshotOf(*state, std::move(d)));
         changes.emplace_back(DocumentChange::Type::Added, docs.back(), -1, static_cast<int>(docs.size()) - 1);
     }
     if (state->answerVersions.size() >= State::kMaxAnswerQueries) state->answerVersions.clear();

@@ -213,15 +213,21 @@ TEST_F(FaultTest, aResentCommitAppliesOnce)
     EXPECT_GE(carol.engine->connectionCount(), 2);
 }
 
+// Forty routes r00..r39 of 2 KB each, written in one commit.
+void faultFortyRoutes(WireClient& writer)
+{
+    const QString payload(2000, QLatin1Char('x'));
+    auto batch = writer.db.batch();
+    for (int i = 0; i < 40; ++i)
+        batch.set(writer.db.doc(QStringLiteral("routes/r%1").arg(i, 2, 10, QLatin1Char('0'))), ValueMap{{"i", i}, {"notes", payload}});
+    awaitTask(batch.commit());
+}
+
 TEST_F(FaultTest, aResumedListenerIsSentOnlyWhatChangedWhileAway)
 {
     WireClient alice = client(QStringLiteral("alice"));
     WireClient bob = client(QStringLiteral("bob"));
-    const QString payload(2000, QLatin1Char('x'));
-    auto batch = bob.db.batch();
-    for (int i = 0; i < 40; ++i)
-        batch.set(bob.db.doc(QStringLiteral("routes/r%1").arg(i, 2, 10, QLatin1Char('0'))), ValueMap{{"i", i}, {"notes", payload}});
-    awaitTask(batch.commit());
+    faultFortyRoutes(bob);
 
     Recorder<QuerySnapshot> routes(alice.db.collection("routes").orderBy("i").snapshots());
     Recorder<DocumentSnapshot> quiet(alice.db.doc("routes/r20").snapshots());
@@ -264,11 +270,7 @@ TEST_F(FaultTest, aQueryAskedAgainIsSentOnlyWhatChangedAndAsksAgainForWhatItDoes
 {
     WireClient alice = client(QStringLiteral("alice"));
     WireClient bob = client(QStringLiteral("bob"));
-    const QString payload(2000, QLatin1Char('x'));
-    auto batch = bob.db.batch();
-    for (int i = 0; i < 40; ++i)
-        batch.set(bob.db.doc(QStringLiteral("routes/r%1").arg(i, 2, 10, QLatin1Char('0'))), ValueMap{{"i", i}, {"notes", payload}});
-    awaitTask(batch.commit());
+    faultFortyRoutes(bob);
     const auto list = alice.db.collection("routes").orderBy("i");
     const auto current = [&](const QuerySnapshot& answer) {
         for (const auto& d : answer.docs()) EXPECT_EQ(d.data(), *stored(d.reference().path())) << d.id().toStdString();
