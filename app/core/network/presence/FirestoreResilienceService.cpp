@@ -12,11 +12,31 @@ FirestoreResilienceService& FirestoreResilienceService::instance()
 
 FirestoreResilienceService::FirestoreResilienceService(firestore::Firestore db) : db_(std::move(db)) {}
 
+namespace {
+firestore::ConnectionStateSource* resilienceLinkOf(const firestore::Firestore& db)
+{
+    return dynamic_cast<firestore::ConnectionStateSource*>(db.engine().get());
+}
+}  // namespace
+
+FirestoreResilienceService::~FirestoreResilienceService()
+{
+    if (auto* source = linkObserver_ ? resilienceLinkOf(db_) : nullptr) source->removeConnectionObserver(*linkObserver_);
+}
+
 QCoro::Task<> FirestoreResilienceService::start()
 {
     if (started_) co_return;
     started_ = true;
-    state_.setValue(FirestoreConnectionState{true});
+    firestore::ConnectionStateSource* link = resilienceLinkOf(db_);
+    state_.setValue(FirestoreConnectionState{true, link ? link->connectionState() : firestore::ConnectionState::online});
+    if (link) {
+        linkObserver_ = link->addConnectionObserver([this](firestore::ConnectionState now) {
+            FirestoreConnectionState next = state_.value();
+            next.link = now;
+            state_.setValue(next);
+        });
+    }
     firestore::Firestore db = db_;
     // The server's answers keep the app's estimate of the server's clock.
     ServerClock::followCommits();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/ChangeNotifier.h"
+#include "platform/firestore/ConnectionState.h"
 #include "platform/firestore/Firestore.h"
 
 #include <qcoro/qcorotask.h>
@@ -9,9 +10,11 @@
 
 namespace vrex {
 
-// Whether the database client's network access is on.
+// Whether the database client's network access is on, and how its link to the server is (an
+// engine without a server is always online).
 struct FirestoreConnectionState {
     bool networkEnabled = true;
+    firestore::ConnectionState link = firestore::ConnectionState::online;
     friend bool operator==(const FirestoreConnectionState&, const FirestoreConnectionState&) = default;
 };
 
@@ -24,11 +27,12 @@ public:
     static FirestoreResilienceService& instance();
 
     explicit FirestoreResilienceService(firestore::Firestore db);
+    ~FirestoreResilienceService();
     FirestoreResilienceService(const FirestoreResilienceService&) = delete;
     FirestoreResilienceService& operator=(const FirestoreResilienceService&) = delete;
 
-    // Once per process, at the end of start-up: state enabled, ServerClock following the database,
-    // then the network switched on.
+    // Once per process, at the end of start-up: state enabled, the link followed from then on (when
+    // the engine has one), ServerClock following the database, then the network switched on.
     QCoro::Task<> start();
 
     // Listenable; only this service sets it.
@@ -44,6 +48,7 @@ private:
     ValueNotifier<FirestoreConnectionState> state_{FirestoreConnectionState{}};
     std::function<bool()> injectorEnabled_;
     bool started_ = false;
+    std::optional<int> linkObserver_;
 };
 
 }  // namespace vrex
