@@ -152,7 +152,7 @@ TEST_F(BackendSettingsTest, TheNamedCertificateIsTrustedBesideTheSystemsOnes)
     EXPECT_EQ(plain->peerVerifyMode(), QSslSocket::VerifyPeer);
 
     // The test authority's certificate, beside the system's.
-    const testing::TestCertificates& certificates = testing::TestCertificates::shared();
+    const vrex::testing::TestCertificates& certificates = vrex::testing::TestCertificates::shared();
     ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
     const auto withCa = backendTlsConfiguration(certificates.caFile(), &error);
     ASSERT_TRUE(withCa) << error.toStdString();
@@ -171,7 +171,7 @@ TEST_F(BackendSettingsTest, TheNamedCertificateIsTrustedBesideTheSystemsOnes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("this is no certificate\n");
     }
-    for (const QString& path : {garbage, folder.filePath(QStringLiteral("missing.pem")), certificates.keyFile()}) {
+    for (const QString& path : QStringList{garbage, folder.filePath(QStringLiteral("missing.pem")), certificates.keyFile()}) {
         error.clear();
         EXPECT_FALSE(backendTlsConfiguration(path, &error)) << path.toStdString();
         EXPECT_FALSE(error.isEmpty()) << path.toStdString();

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSslCertificate>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -65,7 +66,7 @@ public:
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1/oauth2redirect").arg(server_.serverPort()));
     }
-    Future<QString> landed() const { return landed_.future(); }
+    QCoro::Task<QString> landed() const { return landed_.future(); }
 
 private:
     QTcpServer server_;
@@ -112,7 +113,7 @@ protected:
 
     // The app's backend as start-up makes it from the environment: the server's channel address,
     // and its authority's certificate when `trustTheServer`.
-    backend::RemoteBackend& startApp(bool trustTheServer)
+    backend::RemoteBackend& startApp(bool trustTheServer, bool install = true)
     {
         QUrl channel = servers_->server(0).baseUrl();
         channel.setScheme(QStringLiteral("wss"));
@@ -124,7 +125,7 @@ protected:
         backend_ = std::make_unique<backend::RemoteBackend>(settings);
         QString error;
         EXPECT_TRUE(awaitTask(backend_->start(&error))) << error.toStdString();
-        backend_->installAsDefault();
+        if (install) backend_->installAsDefault();
         return *backend_;
     }
 
@@ -196,12 +197,13 @@ TEST_F(RemoteBackendTest, SignsInThroughTheServersIdentityProviderAndUsesItsDocu
     // The channel follows the sign-in: the profile is the user's to write, and reads back from the server.
     firestore::Firestore db = firestore::Firestore::instance();
     const firestore::DocumentReference profile = db.doc(QStringLiteral("users/") + uid);
-    awaitTask(profile.set(ValueMap{{"displayName", "Jana Nováková"}}), kServerWaitMs);
-    const firestore::DocumentSnapshot read = awaitTask(profile.get(firestore::Source::server), kServerWaitMs);
+    awaitTask(profile.set(firestore::ValueMap{{"displayName", "Jana Nováková"}}), kServerWaitMs);
+    const firestore::DocumentSnapshot read = awaitTask(profile.get(firestore::GetOptions{firestore::Source::Server}), kServerWaitMs);
     ASSERT_TRUE(read.exists());
-    EXPECT_EQ(read.get("displayName"), Value(QStringLiteral("Jana Nováková")));
+    EXPECT_EQ(read.get("displayName"), firestore::Value(QStringLiteral("Jana Nováková")));
     // Another user's profile stays closed to her.
-    EXPECT_THROW(awaitTask(db.doc(QStringLiteral("users/someone-else")).set(ValueMap{{"displayName", "Not Jana"}}), kServerWaitMs),
+    const firestore::DocumentReference stranger = db.doc(QStringLiteral("users/someone-else"));
+    EXPECT_THROW(awaitTask(stranger.set(firestore::ValueMap{{"displayName", "Not Jana"}}), kServerWaitMs),
                  firestore::FirestoreException);
 
     // A function of the server, called with her token, knows her.
@@ -222,12 +224,34 @@ TEST_F(RemoteBackendTest, SignsInThroughTheServersIdentityProviderAndUsesItsDocu
     awaitTask(auth::Auth::instance().signOut(), kServerWaitMs);
     ASSERT_TRUE(serverWaitFor([&] {
         try {
-            awaitTask(profile.set(ValueMap{{"displayName", "Signed out"}}), kServerWaitMs);
+            awaitTask(profile.set(firestore::ValueMap{{"displayName", "Signed out"}}), kServerWaitMs);
             return false;
         } catch (const firestore::FirestoreException& e) {
             return e.code() == firestore::ErrorCode::PermissionDenied;
         }
     }, kServerWaitMs));
+}
+
+TEST_F(RemoteBackendTest, EachClientTrustsTheNamedCertificateItselfNotThroughTheProcesssDefault)
+{
+    // Not installed: Qt's default configuration still trusts the system's certificates alone.
+    backend::RemoteBackend& app = startApp(true, false);
+    EXPECT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(
+        QSslCertificate::fromPath(certificates().caFile()).value(0)));
+    ASSERT_TRUE(serverWaitFor([&] { return link().connectionState() == ConnectionState::online; }, kServerWaitMs));
+    const functions::FunctionResponse answer =
+        awaitTask(app.functions().post(QStringLiteral("recordSecurityEvent"), QJsonObject{{"type", "app.login_suspicious"}, {"details", "trusted"}}),
+                  kServerWaitMs);
+    EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+    // The sign-in service answers for itself: a credential it cannot check is its refusal, not a
+    // request that got nowhere.
+    try {
+        awaitTask(app.auth().signInWithCredential(auth::GoogleAuthProvider::credential(QStringLiteral("unchecked"))),
+                  kServerWaitMs);
+        ADD_FAILURE() << "an unchecked credential signed in";
+    } catch (const auth::AuthException& e) {
+        EXPECT_NE(e.code(), auth::codes::kNetworkRequestFailed) << e.what();
+    }
 }
 
 TEST_F(RemoteBackendTest, AServerCertificateNobodyVouchedForIsRefusedEverywhere)

@@ -6,7 +6,10 @@ namespace vrex {
 
 FirestoreResilienceService& FirestoreResilienceService::instance()
 {
-    static FirestoreResilienceService* service = new FirestoreResilienceService(firestore::Firestore::instance());
+    // A process that starts the app again installs another database: its link is the one to follow.
+    static FirestoreResilienceService* service = nullptr;
+    firestore::Firestore db = firestore::Firestore::instance();
+    if (!service || service->db_.engine() != db.engine()) service = new FirestoreResilienceService(std::move(db));
     return *service;
 }
 

@@ -23,7 +23,8 @@ struct FirestoreConnectionState {
 // working from its local store).
 class FirestoreResilienceService {
 public:
-    // The process's service over Firestore::instance(), made on first use, never destroyed.
+    // The process's service over Firestore::instance(), made on first use and again once another
+    // database is installed; never destroyed.
     static FirestoreResilienceService& instance();
 
     explicit FirestoreResilienceService(firestore::Firestore db);
