@@ -10,6 +10,7 @@
 #include "tests/platform/storage/postgres/PgFileStoreDatabase.h"
 #include "tests/support/EventLoop.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -35,6 +36,18 @@ public:
     quint16 port() const { return server_.serverPort(); }
     void setUpstream(quint16 port) { upstream_ = port; }
 
+    // The server is away: every connection ends at once, the open ones too, until back().
+    void goAway()
+    {
+        away_ = true;
+        for (const QPointer<QTcpSocket>& client : clients_) {
+            if (client) client->abort();
+        }
+        clients_.clear();
+    }
+    void back() { away_ = false; }
+    bool isAway() const { return away_; }
+
     qint64 clientBytes = 0;
     std::optional<qint64> cutAt;
     int cuts = 0;
@@ -43,13 +56,18 @@ private:
     void accept()
     {
         while (QTcpSocket* client = server_.nextPendingConnection()) {
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            if (away_) {
+                client->abort();
+                continue;
+            }
+            clients_.push_back(client);
             auto* upstream = new QTcpSocket(client);
             connect(client, &QTcpSocket::readyRead, this, [this, client, upstream] { forward(client, upstream); });
             connect(upstream, &QTcpSocket::connected, this, [this, client, upstream] { forward(client, upstream); });
             connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
             connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
             connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
-            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
             upstream->connectToHost(QHostAddress::LocalHost, upstream_);
         }
     }
@@ -76,6 +94,8 @@ private:
 
     QTcpServer server_;
     quint16 upstream_ = 0;
+    bool away_ = false;
+    std::vector<QPointer<QTcpSocket>> clients_;
 };
 
 inline QCoro::Task<StorageDocuments> remoteTestRuleDocuments(StorageDocuments documents)

@@ -177,6 +177,37 @@ TEST_F(RemoteStorageEngineTest, ANewEngineOnTheSameJournalContinuesTheServersUpl
     ASSERT_TRUE(replaced->stored);
     EXPECT_EQ(replaced->progress.front().first, 0);
     EXPECT_EQ(replaced->stored->md5Hash, md5Of(other));
+    // The interrupted upload of the old bytes is dropped from the server.
+    EXPECT_EQ(countOf("file_uploads WHERE finished_token IS NULL"), 0);
+}
+
+TEST_F(RemoteStorageEngineTest, AnUploadThroughAnOutageEndsRetryLimitExceededAndGoesOnLater)
+{
+    const qint64 chunk = 64 * 1024;
+    const auto engine = engineFor(QStringLiteral("jana"), proxiedUrl(), {}, chunk);
+    const QString path = QStringLiteral("users/jana/photos/outage.jpg");
+    const QByteArray data = patternBytes(8 * chunk + 9, 4);
+    auto outcome = std::make_shared<UploadOutcome>();
+    const auto control = engine->startUpload(path, data, photoMetadata(), observerOf(outcome, [&](qint64 sent) {
+                                                 if (sent >= 2 * chunk) proxy.goAway();
+                                             }));
+    ASSERT_TRUE(runUntil([&] { return proxy.isAway(); }, 20000));
+    // Each wait between attempts, and each request's time limit, passes on the app's clock only.
+    for (int turn = 0; turn < 40 && !outcome->ended(); ++turn) {
+        ASSERT_TRUE(runUntil([&] { return outcome->ended() || manualClock.pendingTimers() > 0; }, 20000));
+        if (turn == 0) EXPECT_FALSE(outcome->ended());
+        manualClock.advance(std::chrono::seconds(30));
+    }
+    ASSERT_TRUE(outcome->ended());
+    EXPECT_EQ(outcome->failureCode, QString::fromLatin1(codes::kRetryLimitExceeded));
+    // The journal keeps it for the next attempt, which goes on from where the server got to.
+    EXPECT_EQ(journalFiles(journalFolder()).size(), 1);
+    proxy.back();
+    const auto again = upload(*engine, path, data);
+    ASSERT_TRUE(again->stored) << again->failureCode.value_or("").toStdString();
+    EXPECT_GE(again->progress.front().first, 2 * chunk);
+    EXPECT_EQ(again->stored->md5Hash, md5Of(data));
+    EXPECT_EQ(countOf("file_uploads"), 1);
 }
 
 TEST_F(RemoteStorageEngineTest, TheRulesKeepAPrivateObjectFromOtherUsers)
