@@ -1,5 +1,6 @@
 #include "platform/storage/remote/RemoteStorageEngine.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/storage/DownloadUrl.h"
 #include "platform/storage/StoragePath.h"
 #include "platform/storage/remote/RemoteFileClient.h"
@@ -36,6 +37,9 @@ QStringList remoteTextsOf(const QJsonValue& value)
     return texts;
 }
 
+// Longer than the server keeps an upload no chunk reached (a day).
+constexpr qint64 kRemoteJournalKeepMs = qint64(3) * 24 * 60 * 60 * 1000;
+
 int remoteDefaultPort(const QString& scheme)
 {
     return scheme == QLatin1String("https") ? 443 : 80;
@@ -55,10 +59,13 @@ std::shared_ptr<RemoteStorageEngine> RemoteStorageEngine::open(RemoteStorageOpti
         if (error) *error = QStringLiteral("the file server's bucket is not named");
         return nullptr;
     }
-    if (options.folder.isEmpty() || !UploadJournal(options.folder).prepare()) {
+    const UploadJournal journal(options.folder);
+    if (options.folder.isEmpty() || !journal.prepare()) {
         if (error) *error = QStringLiteral("cannot create the upload journal's folder ") + options.folder;
         return nullptr;
     }
+    // What the server has long dropped is of no use to keep.
+    journal.dropOlderThan(clock::Clock::current().now().toMSecsSinceEpoch() - kRemoteJournalKeepMs);
     return std::shared_ptr<RemoteStorageEngine>(new RemoteStorageEngine(std::make_shared<RemoteFileClient>(std::move(options))));
 }
 

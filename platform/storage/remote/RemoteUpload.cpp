@@ -261,7 +261,8 @@ QCoro::Task<> RemoteUpload::begin()
             offset_ = 0;
             failuresInRow_ = 0;
             throwIfEnded();
-            journal_.keep(UploadJournalEntry{id, path_, data_.size(), fingerprint_});
+            journal_.keep(UploadJournalEntry{id, path_, data_.size(), fingerprint_,
+                                             clock::Clock::current().now().toMSecsSinceEpoch()});
             co_return;
         }
         throwIfEnded();

@@ -14,6 +14,24 @@ namespace {
 
 // The largest journal file read: an entry is a few hundred bytes.
 constexpr qint64 kJournalEntryLimit = 64 * 1024;
+const QLatin1String kJournalSuffix(".upload.json");
+
+std::optional<UploadJournalEntry> journalEntryIn(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kJournalEntryLimit) return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(in.readAll()).object();
+    UploadJournalEntry entry;
+    entry.uploadId = o.value(QStringLiteral("uploadId")).toString();
+    entry.path = o.value(QStringLiteral("path")).toString();
+    entry.size = o.value(QStringLiteral("size")).toInteger(-1);
+    entry.fingerprint = o.value(QStringLiteral("fingerprint")).toString();
+    entry.keptMs = o.value(QStringLiteral("keptMs")).toInteger(0);
+    if (entry.uploadId.isEmpty() || entry.path.isEmpty() || entry.size < 0 || entry.fingerprint.isEmpty()) {
+        return std::nullopt;
+    }
+    return entry;
+}
 
 void addJournalField(QCryptographicHash& hash, const QByteArray& field)
 {
@@ -49,23 +67,14 @@ QString UploadJournal::fileOf(const QString& path) const
 {
     // Named by a hash of the path: any path gives a plain file name.
     const QByteArray name = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return QDir(folder_).filePath(QString::fromLatin1(name) + QStringLiteral(".upload.json"));
+    return QDir(folder_).filePath(QString::fromLatin1(name) + kJournalSuffix);
 }
 
 std::optional<UploadJournalEntry> UploadJournal::find(const QString& path) const
 {
-    QFile file(fileOf(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kJournalEntryLimit) return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
-    UploadJournalEntry entry;
-    entry.uploadId = o.value(QStringLiteral("uploadId")).toString();
-    entry.path = o.value(QStringLiteral("path")).toString();
-    entry.size = o.value(QStringLiteral("size")).toInteger(-1);
-    entry.fingerprint = o.value(QStringLiteral("fingerprint")).toString();
-    // A damaged file, or another path's (a hash collision of the name), is no entry of this path.
-    if (entry.uploadId.isEmpty() || entry.path != path || entry.size < 0 || entry.fingerprint.isEmpty()) {
-        return std::nullopt;
-    }
+    auto entry = journalEntryIn(fileOf(path));
+    // Another path's (a collision of the names' hashes) is no entry of this path.
+    if (!entry || entry->path != path) return std::nullopt;
     return entry;
 }
 
@@ -75,13 +84,31 @@ bool UploadJournal::keep(const UploadJournalEntry& entry) const
     const QJsonObject o{{QStringLiteral("uploadId"), entry.uploadId},
                         {QStringLiteral("path"), entry.path},
                         {QStringLiteral("size"), entry.size},
-                        {QStringLiteral("fingerprint"), entry.fingerprint}};
+                        {QStringLiteral("fingerprint"), entry.fingerprint},
+                        {QStringLiteral("keptMs"), entry.keptMs}};
     return fs::writeOwnerOnlyFileAtomically(fileOf(entry.path), QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 void UploadJournal::forget(const QString& path) const
 {
     QFile::remove(fileOf(path));
+}
+
+}  // namespace vrex::storage
+
+namespace vrex::storage {
+
+int UploadJournal::dropOlderThan(qint64 beforeMs) const
+{
+    int dropped = 0;
+    const QDir folder(folder_);
+    for (const QString& name : folder.entryList({QStringLiteral("*") + kJournalSuffix}, QDir::Files)) {
+        const QString file = folder.filePath(name);
+        const auto entry = journalEntryIn(file);
+        if (entry && entry->keptMs >= beforeMs) continue;
+        if (QFile::remove(file)) ++dropped;
+    }
+    return dropped;
 }
 
 }  // namespace vrex::storage

@@ -17,6 +17,7 @@ struct UploadJournalEntry {
     QString path;
     qint64 size = 0;
     QString fingerprint;  // uploadFingerprint() of the upload
+    qint64 keptMs = 0;    // when it was written, on the app's clock
 
     bool operator==(const UploadJournalEntry&) const = default;
 };
@@ -39,6 +40,9 @@ public:
     // False when it could not be written (the upload still runs, only it cannot resume then).
     bool keep(const UploadJournalEntry& entry) const;
     void forget(const QString& path) const;
+    // Drops the entries written before `beforeMs` (their server uploads have long expired) and
+    // files that are no entry at all; answers how many went.
+    int dropOlderThan(qint64 beforeMs) const;
     // The file of the path's entry.
     QString fileOf(const QString& path) const;
 

@@ -4,8 +4,12 @@
 #include "platform/clock/Clock.h"
 #include "platform/storage/StorageException.h"
 #include "platform/storage/remote/RemoteStorageEngine.h"
+#include "platform/storage/remote/UploadJournal.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/FilePermissions.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -260,4 +264,35 @@ TEST(RemoteStorageUrlsTest, TheEngineOwnsItsServersDownloadUrlsAndItsBucket)
     RemoteStorageOptions noBucket = options;
     noBucket.bucket.clear();
     EXPECT_FALSE(RemoteStorageEngine::open(noBucket));
+}
+
+TEST(RemoteStorageJournalTest, OpeningDropsEntriesTheServerHasLongForgottenAndKeepsTheRestPrivate)
+{
+    clock::ManualClock manualClock;
+    clock::ScopedClock scopedClock{manualClock};
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("journal"));
+    const UploadJournal journal(folder);
+    const qint64 now = manualClock.now().toMSecsSinceEpoch();
+    const qint64 day = qint64(24) * 60 * 60 * 1000;
+    const UploadJournalEntry fresh{QStringLiteral("u-fresh"), QStringLiteral("users/jana/a.jpg"), 10, QStringLiteral("f1"), now - day};
+    const UploadJournalEntry stale{QStringLiteral("u-stale"), QStringLiteral("users/jana/b.jpg"), 10, QStringLiteral("f2"), now - 4 * day};
+    ASSERT_TRUE(journal.keep(fresh));
+    ASSERT_TRUE(journal.keep(stale));
+    QFile damaged(QDir(folder).filePath(QStringLiteral("0000.upload.json")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{not an entry");
+    damaged.close();
+
+    RemoteStorageOptions options;
+    options.baseUrl = QUrl(QStringLiteral("https://files.gym.example"));
+    options.bucket = kAnswersBucket;
+    options.folder = folder;
+    ASSERT_TRUE(RemoteStorageEngine::open(options));
+    EXPECT_EQ(journal.find(fresh.path), fresh);
+    EXPECT_FALSE(journal.find(stale.path));
+    EXPECT_FALSE(QFile::exists(damaged.fileName()));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(vrex::testing::onlyOwnerMayAccess(folder));
+    EXPECT_TRUE(vrex::testing::onlyOwnerMayAccess(journal.fileOf(fresh.path)));
 }

@@ -101,8 +101,14 @@ TEST_F(RemoteStorageEngineTest, AnUploadByChunksIsReadListedServedAndRemoved)
     EXPECT_EQ(fetched->readAll(), data);
     fetched->deleteLater();
 
+    // The app's own way in: an upload task of a reference.
     const QString second = QStringLiteral("users/jana/avatar_1.jpg");
-    ASSERT_TRUE(upload(*engine, second, patternBytes(10, 3))->stored);
+    const UploadTask task = storage.ref(second).putData(patternBytes(10, 3));
+    const TaskSnapshot done = awaitTask(task.result(), 20000);
+    EXPECT_EQ(done.state, TaskState::Success);
+    EXPECT_EQ(done.bytesTransferred, 10);
+    ASSERT_TRUE(done.metadata);
+    EXPECT_EQ(done.metadata->md5Hash, md5Of(patternBytes(10, 3)));
     const Listing top = awaitTask(engine->list(QStringLiteral("users/jana")));
     EXPECT_EQ(top.items, QStringList{second});
     EXPECT_EQ(top.prefixes, QStringList{QStringLiteral("users/jana/photos")});
@@ -227,6 +233,13 @@ TEST_F(RemoteStorageEngineTest, TheRulesKeepAPrivateObjectFromOtherUsers)
     EXPECT_EQ(failureCodeOf(bob->deleteObject(avatar)), codes::kUnauthorized);
     EXPECT_EQ(failureCodeOf(bob->list(QStringLiteral("users/jana"))), codes::kUnauthorized);
     EXPECT_EQ(failureCodeOf(nobody->getData(avatar, 1 << 20)), codes::kUnauthorized);
+    // A token the server does not take is refused, never judged as nobody's.
+    RemoteStorageOptions expired;
+    expired.baseUrl = directUrl();
+    expired.bucket = kRemoteTestBucket;
+    expired.folder = journalFolder();
+    expired.idToken = [] { return remoteTestToken(QStringLiteral("expired")); };
+    EXPECT_EQ(failureCodeOf(RemoteStorageEngine::open(expired)->getMetadata(avatar)), codes::kUnauthorized);
     // Bob may see the avatar, as anyone signed in, but not write in Jana's folder.
     EXPECT_EQ(awaitTask(bob->getMetadata(avatar)).size, 500);
     const auto intruding = upload(*bob, QStringLiteral("users/jana/avatar_3.jpg"), patternBytes(10));
