@@ -48,6 +48,7 @@ RemoteUpload::RemoteUpload(std::shared_ptr<RemoteFileClient> client, QString pat
       data_(std::move(data)),
       metadata_(std::move(metadata)),
       observer_(std::move(observer)),
+      chunkBytes_(std::max<qint64>(1, client_->options().chunkBytes)),
       request_(std::make_shared<RemoteFileRequest>())
 {
 }
@@ -125,7 +126,10 @@ QCoro::Task<> RemoteUpload::run()
     if (!canceled_) co_return;
     // Cancelled: nothing of it stays, on the server or here.
     const auto kept = journal_.find(path_);
-    if (kept && kept->fingerprint == fingerprint_) journal_.forget(path_);
+    if (kept && kept->fingerprint == fingerprint_) {
+        journal_.forget(path_);
+        if (uploadId_.isEmpty()) uploadId_ = kept->uploadId;
+    }
     if (!uploadId_.isEmpty()) co_await dropServerUpload(uploadId_);
 }
 
@@ -230,6 +234,7 @@ QCoro::Task<std::optional<qint64>> RemoteUpload::resumeJournaled(UploadJournalEn
                 co_return std::nullopt;
             }
             const qint64 received = receivedOf(answer);
+            takeChunkLimit(status);
             failuresInRow_ = 0;
             co_return received;
         }
@@ -254,8 +259,10 @@ QCoro::Task<> RemoteUpload::begin()
         const RemoteFileAnswer answer =
             co_await client_->send("POST", kRemoteUploadsRoute, body, jsonHeader, request_);
         if (answer.status == 201) {
-            const QString id = remoteFileJson(answer, 201).value(QStringLiteral("uploadId")).toString();
+            const QJsonObject begun = remoteFileJson(answer, 201);
+            const QString id = begun.value(QStringLiteral("uploadId")).toString();
             if (id.isEmpty()) throw remoteUnreadableAnswer(QStringLiteral("an upload without an id"));
+            takeChunkLimit(begun);
             // Known before anything else, so that a cancel that came meanwhile drops it.
             uploadId_ = id;
             offset_ = 0;
@@ -282,8 +289,7 @@ QCoro::Task<RemoteFileAnswer> RemoteUpload::ask()
 
 QCoro::Task<RemoteFileAnswer> RemoteUpload::sendChunk(qint64 offset)
 {
-    const qint64 chunk = std::max<qint64>(1, client_->options().chunkBytes);
-    const qint64 end = std::min<qint64>(data_.size(), offset + chunk);
+    const qint64 end = std::min<qint64>(data_.size(), offset + chunkBytes_);
     const QByteArray range = "bytes " + QByteArray::number(offset) + '-' + QByteArray::number(end - 1) + '/' +
                              QByteArray::number(data_.size());
     const auto rangeHeader = remoteUploadHeader(QByteArrayLiteral("Content-Range"), range);
@@ -307,6 +313,13 @@ qint64 RemoteUpload::receivedOf(const RemoteFileAnswer& answer) const
         throw remoteUnreadableAnswer(QStringLiteral("no offset of the upload in it"));
     }
     return static_cast<qint64>(value);
+}
+
+void RemoteUpload::takeChunkLimit(const QJsonObject& status)
+{
+    const QJsonValue limit = status.value(QStringLiteral("maxChunkBytes"));
+    // A server that says nothing (or nonsense) is sent the options' chunks.
+    if (limit.isDouble() && limit.toDouble() >= 1) chunkBytes_ = std::min<qint64>(chunkBytes_, limit.toInteger());
 }
 
 QCoro::Task<> RemoteUpload::afterPassingFailure(const RemoteFileAnswer& answer)

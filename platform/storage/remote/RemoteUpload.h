@@ -49,6 +49,8 @@ private:
     QCoro::Task<> dropServerUpload(QString uploadId);
     // The received offset an answer carries, checked against the upload's size.
     qint64 receivedOf(const RemoteFileAnswer& answer) const;
+    // Takes the longest chunk the server says it takes, when it says so.
+    void takeChunkLimit(const QJsonObject& status);
     bool ended() const { return canceled_ || abandoned_; }
     void throwIfEnded() const;
     void progress();
@@ -64,6 +66,7 @@ private:
     QString fingerprint_;
     QString uploadId_;
     qint64 offset_ = 0;
+    qint64 chunkBytes_ = 0;  // the options', or less when the server takes no longer chunk
     int failuresInRow_ = 0;
     bool restarted_ = false;  // the server's upload was found gone once and begun again
     bool canceled_ = false;

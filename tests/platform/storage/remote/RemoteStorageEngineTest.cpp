@@ -216,6 +216,19 @@ TEST_F(RemoteStorageEngineTest, AnUploadThroughAnOutageEndsRetryLimitExceededAnd
     EXPECT_EQ(countOf("file_uploads"), 1);
 }
 
+TEST_F(RemoteStorageEngineTest, ChunksAreNoLongerThanTheServerTakes)
+{
+    // The engine's chunks are 4 MiB, the server's limit 1 MiB.
+    const auto engine = engineFor(QStringLiteral("jana"), directUrl(), {}, qint64(4) * 1024 * 1024);
+    const QByteArray data = patternBytes(2 * 1024 * 1024 + 512 * 1024, 5);
+    const auto outcome = upload(*engine, QStringLiteral("users/jana/photos/big.jpg"), data);
+    ASSERT_TRUE(outcome->stored) << outcome->failureCode.value_or("").toStdString();
+    EXPECT_EQ(outcome->stored->md5Hash, md5Of(data));
+    const std::vector<std::pair<qint64, qint64>> steps{
+        {0, data.size()}, {1024 * 1024, data.size()}, {2 * 1024 * 1024, data.size()}, {data.size(), data.size()}};
+    EXPECT_EQ(outcome->progress, steps);
+}
+
 TEST_F(RemoteStorageEngineTest, TheRulesKeepAPrivateObjectFromOtherUsers)
 {
     const auto jana = engineFor(QStringLiteral("jana"), directUrl());
