@@ -27,6 +27,11 @@ bool isRemoteStorageCode(const QString& code)
     return std::any_of(known.begin(), known.end(), [&](const char* k) { return code == QLatin1String(k); });
 }
 
+struct RemoteRequestDeadline {
+    clock::TimerHandle timer;
+    bool timedOut = false;
+};
+
 const char* remoteCodeForStatus(int status)
 {
     if (status == 401 || status == 403) return codes::kUnauthorized;
@@ -91,20 +96,32 @@ QCoro::Task<RemoteFileAnswer> RemoteFileClient::send(QByteArray verb, QByteArray
     }
     const QPointer<QNetworkReply> reply = network_.sendCustomRequest(request, verb, body);
     if (handle) handle->reply_ = reply;
-    auto timedOut = std::make_shared<bool>(false);
-    clock::TimerHandle deadline = clock::Clock::current().singleShot(options_.requestTimeout, [reply, timedOut] {
-        if (!reply || reply->isFinished()) return;
-        *timedOut = true;
-        QMetaObject::invokeMethod(reply.data(), [reply] { if (reply) reply->abort(); }, Qt::QueuedConnection);
-    });
+    // The time limit is for a request that stops moving: every byte sent or received re-arms it,
+    // so a long chunk on a slow line is not cut off while it goes on.
+    auto deadline = std::make_shared<RemoteRequestDeadline>();
+    const std::chrono::milliseconds limit = options_.requestTimeout;
+    const std::function<void()> arm = [weak = std::weak_ptr<RemoteRequestDeadline>(deadline), reply, limit] {
+        const auto held = weak.lock();
+        if (!held) return;
+        held->timer = clock::Clock::current().singleShot(limit, [weak, reply] {
+            const auto expired = weak.lock();
+            if (!expired || !reply || reply->isFinished()) return;
+            expired->timedOut = true;
+            QMetaObject::invokeMethod(reply.data(), [reply] { if (reply) reply->abort(); }, Qt::QueuedConnection);
+        });
+    };
+    arm();
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [arm](qint64, qint64) { arm(); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [arm](qint64, qint64) { arm(); });
     co_await async::replyFinished(reply);
-    deadline.cancel();
+    const bool timedOut = deadline->timedOut;
+    deadline.reset();
     if (!reply) {
         answer.stopped = true;
         co_return answer;
     }
     reply->deleteLater();
-    answer.timedOut = *timedOut;
+    answer.timedOut = timedOut;
     answer.stopped = handle && handle->stopped();
     if (answer.timedOut || answer.stopped) co_return answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -28,7 +28,7 @@ struct RemoteStorageOptions {
     QString folder;
     // Used for every request: its certificate authorities judge the server's certificate.
     std::optional<QSslConfiguration> tls;
-    // How long one request may take, on the app's clock.
+    // How long a request may go on without a byte sent or received, on the app's clock.
     std::chrono::milliseconds requestTimeout{30'000};
     // The bytes one request of an upload carries.
     qint64 chunkBytes = qint64(4) * 1024 * 1024;

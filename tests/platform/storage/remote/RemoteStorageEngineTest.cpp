@@ -201,7 +201,9 @@ TEST_F(RemoteStorageEngineTest, AnUploadThroughAnOutageEndsRetryLimitExceededAnd
     // Each wait between attempts, and each request's time limit, passes on the app's clock only.
     for (int turn = 0; turn < 40 && !outcome->ended(); ++turn) {
         ASSERT_TRUE(runUntil([&] { return outcome->ended() || manualClock.pendingTimers() > 0; }, 20000));
-        if (turn == 0) EXPECT_FALSE(outcome->ended());
+        if (turn == 0) {
+            EXPECT_FALSE(outcome->ended());
+        }
         manualClock.advance(std::chrono::seconds(30));
     }
     ASSERT_TRUE(outcome->ended());
