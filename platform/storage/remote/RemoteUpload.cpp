@@ -256,20 +256,22 @@ QCoro::Task<> RemoteUpload::begin()
     const QByteArray body = QJsonDocument(fields).toJson(QJsonDocument::Compact);
     const auto jsonHeader = remoteUploadHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
     for (;;) {
-        const RemoteFileAnswer answer =
-            co_await client_->send("POST", kRemoteUploadsRoute, body, jsonHeader, request_);
+        // Never stopped halfway: an upload the server made and nobody heard of would count against
+        // its uploader's limit until it expires. A cancel that came meanwhile drops it after.
+        const RemoteFileAnswer answer = co_await client_->send("POST", kRemoteUploadsRoute, body, jsonHeader);
         if (answer.status == 201) {
             const QJsonObject begun = remoteFileJson(answer, 201);
             const QString id = begun.value(QStringLiteral("uploadId")).toString();
             if (id.isEmpty()) throw remoteUnreadableAnswer(QStringLiteral("an upload without an id"));
             takeChunkLimit(begun);
-            // Known before anything else, so that a cancel that came meanwhile drops it.
+            // Known and kept before anything else: a cancel that came meanwhile drops it, a
+            // closing engine leaves it to the next run.
             uploadId_ = id;
             offset_ = 0;
             failuresInRow_ = 0;
-            throwIfEnded();
             journal_.keep(UploadJournalEntry{id, path_, data_.size(), fingerprint_,
                                              clock::Clock::current().now().toMSecsSinceEpoch()});
+            throwIfEnded();
             co_return;
         }
         throwIfEnded();
