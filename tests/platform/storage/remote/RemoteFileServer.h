@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,13 @@ public:
     }
     void back() { away_ = false; }
     bool isAway() const { return away_; }
+    // Connections of clients still open.
+    int openConnections() const
+    {
+        return static_cast<int>(std::count_if(clients_.begin(), clients_.end(), [](const QPointer<QTcpSocket>& client) {
+            return client && client->state() == QAbstractSocket::ConnectedState;
+        }));
+    }
 
     qint64 clientBytes = 0;
     std::optional<qint64> cutAt;

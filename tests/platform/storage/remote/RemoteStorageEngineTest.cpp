@@ -155,7 +155,8 @@ TEST_F(RemoteStorageEngineTest, ANewEngineOnTheSameJournalContinuesTheServersUpl
     first.reset();
     EXPECT_EQ(abandoned->failureCode, QString::fromLatin1(codes::kCanceled));
     EXPECT_EQ(journalFiles(journalFolder()).size(), 1);
-    drainEvents();
+    // Whatever the first engine had under way has gone through or ended.
+    ASSERT_TRUE(runUntil([&] { return proxy.openConnections() == 0; }, 20000));
 
     const qint64 sentBefore = proxy.clientBytes;
     const auto second = engineFor(QStringLiteral("jana"), proxiedUrl(), {}, chunk);
