@@ -64,7 +64,8 @@ QCoro::Task<HttpResponse> FileObjects::respond(HttpRequest request)
     const QString rest = request.encodedPath.mid(kObjectsPath.size());
     try {
         if (rest.isEmpty()) {
-            if (request.method != "GET") co_return fileError(405, storage::codes::kInvalidArgument, "Method not allowed.");
+            if (request.method != "GET")
+                co_return fileError(405, storage::codes::kInvalidArgument, "Method not allowed.");
             const auto folder = storage::StoragePath::parse(query->value(QStringLiteral("folder")));
             if (!folder) co_return fileError(400, storage::codes::kInvalidArgument, "Invalid storage path.");
             co_return co_await list(*folder, requester.uid);
@@ -73,15 +74,18 @@ QCoro::Task<HttpResponse> FileObjects::respond(HttpRequest request)
         const QString encoded = rest.mid(1);
         if (encoded.isEmpty() || encoded.contains(QLatin1Char('/'))) co_return objectMissing();
         const auto path = storage::StoragePath::parse(QUrl::fromPercentEncoding(encoded.toLatin1()));
-        if (!path || path->isRoot()) co_return fileError(400, storage::codes::kInvalidArgument, "Invalid storage path.");
+        if (!path || path->isRoot())
+            co_return fileError(400, storage::codes::kInvalidArgument, "Invalid storage path.");
         if (request.method == "DELETE") co_return co_await remove(*path, requester.uid);
         if (request.method != "GET") co_return fileError(405, storage::codes::kInvalidArgument, "Method not allowed.");
-        if (query->value(QStringLiteral("alt")) != QLatin1String("media")) co_return co_await metadata(*path, requester.uid);
+        if (query->value(QStringLiteral("alt")) != QLatin1String("media"))
+            co_return co_await metadata(*path, requester.uid);
         qint64 maxSize = options_.maxObjectBytes;
         if (query->contains(QStringLiteral("maxSize"))) {
             bool ok = false;
             maxSize = query->value(QStringLiteral("maxSize")).toLongLong(&ok);
-            if (!ok || maxSize < 0) co_return fileError(400, storage::codes::kInvalidArgument, "maxSize is a number of bytes.");
+            if (!ok || maxSize < 0)
+                co_return fileError(400, storage::codes::kInvalidArgument, "maxSize is a number of bytes.");
         }
         co_return co_await media(*path, requester.uid, maxSize);
     } catch (const postgres::PgError&) {
@@ -132,7 +136,8 @@ QCoro::Task<HttpResponse> FileObjects::media(storage::StoragePath path, std::opt
     const std::optional<storage::ObjectSlice> slice = co_await options_.store->run(std::move(readBytes));
     if (!slice) co_return objectMissing();
     if (!slice->read) {
-        co_return fileError(413, storage::codes::kDownloadSizeExceeded, "The object is larger than the size asked for.");
+        co_return fileError(413, storage::codes::kDownloadSizeExceeded,
+                            "The object is larger than the size asked for.");
     }
     HttpResponse response;
     // Bytes for a program, never a page a browser would show as this server's.
@@ -168,7 +173,8 @@ QCoro::Task<HttpResponse> FileObjects::list(storage::StoragePath folder, std::op
         if (sub != lastPrefix) prefixes.append(sub);
         lastPrefix = sub;
     }
-    co_return HttpResponse::json(200, QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("prefixes"), prefixes}});
+    co_return HttpResponse::json(200,
+                                 QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("prefixes"), prefixes}});
 }
 
 QCoro::Task<HttpResponse> FileObjects::remove(storage::StoragePath path, std::optional<QString> uid)

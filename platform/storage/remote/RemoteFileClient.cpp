@@ -27,6 +27,17 @@ bool isRemoteStorageCode(const QString& code)
     return std::any_of(known.begin(), known.end(), [&](const char* k) { return code == QLatin1String(k); });
 }
 
+// Aborts the reply on the next turn of the event loop, not inside the caller: the reply's end
+// resumes whoever waits for it.
+void remoteAbortLater(const QPointer<QNetworkReply>& reply)
+{
+    if (!reply) return;
+    auto abort = [reply] {
+        if (reply) reply->abort();
+    };
+    QMetaObject::invokeMethod(reply.data(), abort, Qt::QueuedConnection);
+}
+
 struct RemoteRequestDeadline {
     clock::TimerHandle timer;
     bool timedOut = false;
@@ -56,8 +67,7 @@ void RemoteFileRequest::stop()
 {
     if (stopped_) return;
     stopped_ = true;
-    // Later, not inside the caller: the reply's end resumes whoever waits for it.
-    if (reply_) QMetaObject::invokeMethod(reply_.data(), [reply = reply_] { if (reply) reply->abort(); }, Qt::QueuedConnection);
+    remoteAbortLater(reply_);
 }
 
 RemoteFileClient::RemoteFileClient(RemoteStorageOptions options) : options_(std::move(options)) {}
@@ -74,8 +84,8 @@ QCoro::Task<RemoteFileAnswer> RemoteFileClient::send(QByteArray verb, QByteArray
         } catch (const StorageException&) {
             throw;
         } catch (const std::exception& e) {
-            throw remoteClientFailure(codes::kUnauthorized,
-                                      QStringLiteral("No ID token for the file server: ") + QString::fromUtf8(e.what()));
+            throw remoteClientFailure(codes::kUnauthorized, QStringLiteral("No ID token for the file server: ") +
+                                                                QString::fromUtf8(e.what()));
         }
     }
     if (handle && handle->stopped()) {
@@ -107,7 +117,7 @@ QCoro::Task<RemoteFileAnswer> RemoteFileClient::send(QByteArray verb, QByteArray
             const auto expired = weak.lock();
             if (!expired || !reply || reply->isFinished()) return;
             expired->timedOut = true;
-            QMetaObject::invokeMethod(reply.data(), [reply] { if (reply) reply->abort(); }, Qt::QueuedConnection);
+            remoteAbortLater(reply);
         });
     };
     arm();
@@ -142,11 +152,12 @@ StorageException remoteFileFailure(const RemoteFileAnswer& answer)
 {
     if (answer.stopped) return remoteClientFailure(codes::kCanceled, QStringLiteral("The request was canceled."));
     if (answer.timedOut) {
-        return remoteClientFailure(codes::kRetryLimitExceeded, QStringLiteral("The file server gave no answer in time."));
+        return remoteClientFailure(codes::kRetryLimitExceeded,
+                                   QStringLiteral("The file server gave no answer in time."));
     }
     if (answer.tlsRefused) {
-        return remoteClientFailure(codes::kUnknown,
-                                   QStringLiteral("The file server's certificate was not accepted: ") + answer.transportError);
+        return remoteClientFailure(codes::kUnknown, QStringLiteral("The file server's certificate was not accepted: ") +
+                                                        answer.transportError);
     }
     if (!answer.answered()) {
         return remoteClientFailure(codes::kRetryLimitExceeded,
@@ -194,7 +205,8 @@ RemoteObject remoteObjectFromJson(const QJsonObject& json)
     const bool fits = name.isString() && !name.toString().isEmpty() && bucket.isString() && size.isDouble() &&
                       size.toDouble() >= 0 && contentType.isString() && md5.isString() && generationOk && created &&
                       updated && (custom.isUndefined() || custom.isObject()) &&
-                      (cacheControl.isUndefined() || cacheControl.isString()) && (token.isUndefined() || token.isString());
+                      (cacheControl.isUndefined() || cacheControl.isString()) &&
+                      (token.isUndefined() || token.isString());
     if (!fits) throw remoteUnreadableAnswer(QStringLiteral("an object's metadata lacks a field"));
 
     RemoteObject object;

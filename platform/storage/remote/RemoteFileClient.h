@@ -22,7 +22,7 @@ struct RemoteFileAnswer {
     int status = 0;  // the HTTP status; 0 when no answer came
     QByteArray body;
     bool timedOut = false;
-    bool stopped = false;  // its sender stopped it (RemoteFileRequest::stop)
+    bool stopped = false;     // its sender stopped it (RemoteFileRequest::stop)
     bool tlsRefused = false;  // the server's certificate was not accepted
     QString transportError;
 

@@ -19,7 +19,9 @@ StoragePath remoteCheckedPath(const QString& path, bool rootAllowed)
 {
     QString why;
     const auto parsed = StoragePath::parse(path, &why);
-    if (!parsed) throw StorageException(QString::fromLatin1(codes::kInvalidArgument), QStringLiteral("Invalid storage path: ") + why);
+    if (!parsed)
+        throw StorageException(QString::fromLatin1(codes::kInvalidArgument),
+                               QStringLiteral("Invalid storage path: ") + why);
     if (parsed->isRoot() && !rootAllowed) {
         throw StorageException(QString::fromLatin1(codes::kInvalidArgument), QStringLiteral("The root is no object."));
     }
@@ -66,7 +68,8 @@ std::shared_ptr<RemoteStorageEngine> RemoteStorageEngine::open(RemoteStorageOpti
     }
     // What the server has long dropped is of no use to keep.
     journal.dropOlderThan(clock::Clock::current().now().toMSecsSinceEpoch() - kRemoteJournalKeepMs);
-    return std::shared_ptr<RemoteStorageEngine>(new RemoteStorageEngine(std::make_shared<RemoteFileClient>(std::move(options))));
+    return std::shared_ptr<RemoteStorageEngine>(
+        new RemoteStorageEngine(std::make_shared<RemoteFileClient>(std::move(options))));
 }
 
 RemoteStorageEngine::RemoteStorageEngine(std::shared_ptr<RemoteFileClient> client) : client_(std::move(client)) {}
@@ -83,8 +86,8 @@ QString RemoteStorageEngine::bucket() const
     return client_->options().bucket;
 }
 
-std::shared_ptr<UploadControl> RemoteStorageEngine::startUpload(QString path, QByteArray data, SettableMetadata metadata,
-                                                                UploadObserver observer)
+std::shared_ptr<UploadControl> RemoteStorageEngine::startUpload(QString path, QByteArray data,
+                                                                SettableMetadata metadata, UploadObserver observer)
 {
     uploads_.erase(std::remove_if(uploads_.begin(), uploads_.end(), [](const auto& weak) { return weak.expired(); }),
                    uploads_.end());
@@ -107,13 +110,15 @@ QCoro::Task<QByteArray> RemoteStorageEngine::getData(QString path, qint64 maxSiz
 {
     const std::shared_ptr<RemoteFileClient> client = client_;
     const StoragePath checked = remoteCheckedPath(path, false);
-    const QByteArray route = remoteObjectRoute(checked.text()) + "?alt=media&maxSize=" + QByteArray::number(std::max<qint64>(0, maxSize));
+    const QByteArray route =
+        remoteObjectRoute(checked.text()) + "?alt=media&maxSize=" + QByteArray::number(std::max<qint64>(0, maxSize));
     const RemoteFileAnswer answer = co_await client->send("GET", route);
     if (answer.status != 200) throw remoteFileFailure(answer);
     // The server judges the size; a body past it is not the answer asked for.
     if (answer.body.size() > maxSize) {
-        throw StorageException(QString::fromLatin1(codes::kDownloadSizeExceeded),
-                               QStringLiteral("The object is %1 bytes, more than the %2 allowed.").arg(answer.body.size()).arg(maxSize));
+        throw StorageException(
+            QString::fromLatin1(codes::kDownloadSizeExceeded),
+            QStringLiteral("The object is %1 bytes, more than the %2 allowed.").arg(answer.body.size()).arg(maxSize));
     }
     co_return answer.body;
 }
@@ -124,7 +129,8 @@ QCoro::Task<QString> RemoteStorageEngine::getDownloadURL(QString path)
     const StoragePath checked = remoteCheckedPath(path, false);
     const RemoteFileAnswer answer = co_await client->send("GET", remoteObjectRoute(checked.text()));
     const RemoteObject object = remoteObjectFromJson(remoteFileJson(answer, 200));
-    if (object.downloadToken.isEmpty()) throw remoteUnreadableAnswer(QStringLiteral("an object without a download token"));
+    if (object.downloadToken.isEmpty())
+        throw remoteUnreadableAnswer(QStringLiteral("an object without a download token"));
     const RemoteStorageOptions& options = client->options();
     co_return downloadUrl(options.baseUrl, options.bucket, object.metadata.fullPath, object.downloadToken)
         .toString(QUrl::FullyEncoded);

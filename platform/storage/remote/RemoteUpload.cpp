@@ -224,7 +224,8 @@ QCoro::Task<> RemoteUpload::sendAll()
 QCoro::Task<std::optional<qint64>> RemoteUpload::resumeJournaled(UploadJournalEntry entry)
 {
     for (;;) {
-        const RemoteFileAnswer answer = co_await client_->send("GET", remoteUploadRoute(entry.uploadId), {}, {}, request_);
+        const RemoteFileAnswer answer =
+            co_await client_->send("GET", remoteUploadRoute(entry.uploadId), {}, {}, request_);
         throwIfEnded();
         if (answer.status == 404) co_return std::nullopt;
         if (answer.status == 200) {
@@ -254,7 +255,8 @@ QCoro::Task<> RemoteUpload::begin()
     }
     if (!custom.isEmpty()) fields.insert(QStringLiteral("customMetadata"), custom);
     const QByteArray body = QJsonDocument(fields).toJson(QJsonDocument::Compact);
-    const auto jsonHeader = remoteUploadHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+    const auto jsonHeader =
+        remoteUploadHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
     for (;;) {
         // Never stopped halfway: an upload the server made and nobody heard of would count against
         // its uploader's limit until it expires. A cancel that came meanwhile drops it after.
@@ -295,14 +297,15 @@ QCoro::Task<RemoteFileAnswer> RemoteUpload::sendChunk(qint64 offset)
     const QByteArray range = "bytes " + QByteArray::number(offset) + '-' + QByteArray::number(end - 1) + '/' +
                              QByteArray::number(data_.size());
     const auto rangeHeader = remoteUploadHeader(QByteArrayLiteral("Content-Range"), range);
-    const RemoteFileAnswer answer =
-        co_await client_->send("PUT", remoteUploadRoute(uploadId_), data_.mid(offset, end - offset), rangeHeader, request_);
+    const RemoteFileAnswer answer = co_await client_->send("PUT", remoteUploadRoute(uploadId_),
+                                                           data_.mid(offset, end - offset), rangeHeader, request_);
     co_return answer;
 }
 
 QCoro::Task<RemoteFileAnswer> RemoteUpload::finish()
 {
-    const RemoteFileAnswer answer = co_await client_->send("POST", remoteUploadRoute(uploadId_) + "/finish", {}, {}, request_);
+    const RemoteFileAnswer answer =
+        co_await client_->send("POST", remoteUploadRoute(uploadId_) + "/finish", {}, {}, request_);
     co_return answer;
 }
 

@@ -73,7 +73,8 @@ private:
             auto* upstream = new QTcpSocket(client);
             connect(client, &QTcpSocket::readyRead, this, [this, client, upstream] { forward(client, upstream); });
             connect(upstream, &QTcpSocket::connected, this, [this, client, upstream] { forward(client, upstream); });
-            connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+            connect(upstream, &QTcpSocket::readyRead, client,
+                    [client, upstream] { client->write(upstream->readAll()); });
             connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
             connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
             upstream->connectToHost(QHostAddress::LocalHost, upstream_);

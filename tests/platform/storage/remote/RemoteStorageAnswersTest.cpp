@@ -95,19 +95,19 @@ QString uploadFailureOf(RemoteStorageEngine& engine, const QString& path, const 
 {
     bool ended = false;
     QString code;
-    const auto control = engine.startUpload(
-        path, data, {},
-        UploadObserver{{}, [&](const FullMetadata&) { ended = true; },
-                       [&](std::exception_ptr error) {
-                           ended = true;
-                           try {
-                               std::rethrow_exception(error);
-                           } catch (const StorageException& e) {
-                               code = e.code();
-                           } catch (...) {
-                               code = QStringLiteral("(other)");
-                           }
-                       }});
+    const auto control = engine.startUpload(path, data, {},
+                                            UploadObserver{{},
+                                                           [&](const FullMetadata&) { ended = true; },
+                                                           [&](std::exception_ptr error) {
+                                                               ended = true;
+                                                               try {
+                                                                   std::rethrow_exception(error);
+                                                               } catch (const StorageException& e) {
+                                                                   code = e.code();
+                                                               } catch (...) {
+                                                                   code = QStringLiteral("(other)");
+                                                               }
+                                                           }});
     EXPECT_TRUE(runUntil([&] { return ended; }, 10000));
     return code;
 }
@@ -148,8 +148,10 @@ TEST_F(RemoteStorageAnswersTest, AnAnswerThatDoesNotParseIsAnErrorOfItsOwn)
         QString expected;
     };
     const std::vector<Case> cases{
-        {"metadata not JSON", 200, "{not json", [&] { return answersIgnoring(engine->getMetadata(path)); }, codes::kUnknown},
-        {"metadata an array", 200, "[1,2]", [&] { return answersIgnoring(engine->getMetadata(path)); }, codes::kUnknown},
+        {"metadata not JSON", 200, "{not json", [&] { return answersIgnoring(engine->getMetadata(path)); },
+         codes::kUnknown},
+        {"metadata an array", 200, "[1,2]", [&] { return answersIgnoring(engine->getMetadata(path)); },
+         codes::kUnknown},
         {"metadata without a size", 200, R"({"bucket":"b","name":"users/jana/a.jpg"})",
          [&] { return answersIgnoring(engine->getMetadata(path)); }, codes::kUnknown},
         {"metadata with a bad time", 200, QByteArray(goodObject).replace("2026-01-01T12:00:00.000Z", "soon"),
@@ -189,11 +191,13 @@ TEST_F(RemoteStorageAnswersTest, AnUploadWhoseServerAnswersNonsenseFails)
     };
     for (const Case& c : cases) {
         routes->answer = [&c](const backend::HttpRequest& request) {
-            if (request.method == "POST" && request.encodedPath.endsWith("/finish")) return rawAnswer(200, R"({"name":1})");
+            if (request.method == "POST" && request.encodedPath.endsWith("/finish"))
+                return rawAnswer(200, R"({"name":1})");
             if (request.method == "POST") return rawAnswer(201, c.begun);
             return rawAnswer(200, c.chunk);
         };
-        EXPECT_EQ(uploadFailureOf(*engine, QStringLiteral("users/jana/b.jpg"), "abc"), QString::fromLatin1(codes::kUnknown))
+        EXPECT_EQ(uploadFailureOf(*engine, QStringLiteral("users/jana/b.jpg"), "abc"),
+                  QString::fromLatin1(codes::kUnknown))
             << c.what;
     }
 }
@@ -275,8 +279,10 @@ TEST(RemoteStorageJournalTest, OpeningDropsEntriesTheServerHasLongForgottenAndKe
     const UploadJournal journal(folder);
     const qint64 now = manualClock.now().toMSecsSinceEpoch();
     const qint64 day = qint64(24) * 60 * 60 * 1000;
-    const UploadJournalEntry fresh{QStringLiteral("u-fresh"), QStringLiteral("users/jana/a.jpg"), 10, QStringLiteral("f1"), now - day};
-    const UploadJournalEntry stale{QStringLiteral("u-stale"), QStringLiteral("users/jana/b.jpg"), 10, QStringLiteral("f2"), now - 4 * day};
+    const UploadJournalEntry fresh{QStringLiteral("u-fresh"), QStringLiteral("users/jana/a.jpg"), 10,
+                                   QStringLiteral("f1"), now - day};
+    const UploadJournalEntry stale{QStringLiteral("u-stale"), QStringLiteral("users/jana/b.jpg"), 10,
+                                   QStringLiteral("f2"), now - 4 * day};
     ASSERT_TRUE(journal.keep(fresh));
     ASSERT_TRUE(journal.keep(stale));
     QFile damaged(QDir(folder).filePath(QStringLiteral("0000.upload.json")));

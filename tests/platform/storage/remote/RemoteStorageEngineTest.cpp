@@ -175,8 +175,8 @@ TEST_F(RemoteStorageEngineTest, ANewEngineOnTheSameJournalContinuesTheServersUpl
     auto interrupted = engineFor(QStringLiteral("jana"), directUrl(), {}, chunk);
     auto halfway = std::make_shared<UploadOutcome>();
     reached = 0;
-    const auto third =
-        interrupted->startUpload(path, data, photoMetadata(), observerOf(halfway, [&](qint64 sent) { reached = sent; }));
+    const auto third = interrupted->startUpload(path, data, photoMetadata(),
+                                                observerOf(halfway, [&](qint64 sent) { reached = sent; }));
     ASSERT_TRUE(runUntil([&] { return reached >= chunk; }, 20000));
     interrupted.reset();
     drainEvents();
@@ -274,9 +274,10 @@ TEST_F(RemoteStorageEngineTest, ACanceledUploadEndsCanceledAndLeavesNothingBehin
     const QString path = QStringLiteral("users/jana/photos/never.jpg");
     auto outcome = std::make_shared<UploadOutcome>();
     std::shared_ptr<UploadControl> control;
-    control = engine->startUpload(path, patternBytes(10 * chunk), photoMetadata(), observerOf(outcome, [&](qint64 sent) {
-                                      if (sent >= 2 * chunk) control->cancel();
-                                  }));
+    control =
+        engine->startUpload(path, patternBytes(10 * chunk), photoMetadata(), observerOf(outcome, [&](qint64 sent) {
+                                if (sent >= 2 * chunk) control->cancel();
+                            }));
     ASSERT_TRUE(runUntil([&] { return outcome->ended(); }, 20000));
     EXPECT_EQ(outcome->failureCode, QString::fromLatin1(codes::kCanceled));
     EXPECT_FALSE(outcome->stored);
