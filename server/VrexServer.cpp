@@ -21,6 +21,7 @@
 #include "server/ServerLogging.h"
 #include "server/auth/ServerAccounts.h"
 #include "server/files/FileDownloads.h"
+#include "server/files/FileObjects.h"
 #include "server/files/FileUploads.h"
 #include "server/network/ServerFront.h"
 #include "server/session/SessionHub.h"
@@ -203,6 +204,7 @@ bool VrexServer::start(QString* error)
     uploads.bucket = settings_.storageBucket;
     uploads.store = services->files;
     uploads.verifyIdToken = verifyIdToken;
+    services->front->addHandler(std::make_shared<files::FileObjects>(uploads));
     services->front->addHandler(std::make_shared<files::FileUploads>(std::move(uploads)));
     services->front->addHandler(std::make_shared<files::FileDownloads>(settings_.storageBucket, services->files));
     services_ = std::move(services);

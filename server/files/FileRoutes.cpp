@@ -8,6 +8,7 @@ FileRoutes openFileRoutes(const QString& database, FileUploadOptions options, in
     routes.store = storage::PgStorePool::open(database, connections);
     options.store = routes.store;
     routes.downloads = std::make_shared<FileDownloads>(options.bucket, routes.store);
+    routes.objects = std::make_shared<FileObjects>(options);
     routes.uploads = std::make_shared<FileUploads>(std::move(options));
     return routes;
 }

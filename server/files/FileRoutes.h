@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/files/FileDownloads.h"
+#include "server/files/FileObjects.h"
 #include "server/files/FileUploads.h"
 
 #include <QString>
@@ -10,11 +11,12 @@
 namespace vrex::server::files {
 
 // The file store's part of a server: its own connections to the database, each on a thread of
-// its own, and the two route handlers the server's front answers with.
+// its own, and the route handlers the server's front answers with.
 struct FileRoutes {
     std::shared_ptr<storage::PgStorePool> store;
     std::shared_ptr<FileUploads> uploads;
     std::shared_ptr<FileDownloads> downloads;
+    std::shared_ptr<FileObjects> objects;
 };
 
 // Opens `connections` connections to the database (a libpq connection string) and makes the

@@ -163,6 +163,8 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
     const PendingUpload& begun = *recorded;
     QJsonObject answer = uploadProgressJson(begun);
     answer.insert(QStringLiteral("uploadId"), begun.id);
+    // The longest chunk this server takes, so a client never sends one it must refuse unread.
+    answer.insert(QStringLiteral("maxChunkBytes"), options_.maxChunkBytes);
     HttpResponse response = HttpResponse::json(201, answer);
     response.setHeader("Location", (kUploadsPath + QLatin1Char('/') + begun.id).toUtf8());
     co_return response;
@@ -204,6 +206,7 @@ QCoro::Task<HttpResponse> FileUploads::status(QString uid, QString id)
     if (!uploadIsTheirs(upload, uid)) co_return fileError(404, storage::codes::kObjectNotFound, "No such upload.");
     QJsonObject answer = uploadProgressJson(*upload);
     answer.insert(QStringLiteral("path"), upload->path);
+    answer.insert(QStringLiteral("maxChunkBytes"), options_.maxChunkBytes);
     co_return HttpResponse::json(200, answer);
 }
 

@@ -39,12 +39,12 @@ struct FileUploadOptions {
 // Resumable uploads into the PostgreSQL file store, every request with "Authorization: Bearer
 // <ID token>" of the uploader:
 //   POST   /v1/files/uploads            {"path", "size", "contentType", "cacheControl", "customMetadata"}
-//          → 201 {"uploadId", "received": 0, "size"}; the rules and the size limit are asked first
+//          → 201 {"uploadId", "received": 0, "size", "maxChunkBytes"}; the rules and the size limit are asked first
 //            (403 / 413), so a refused upload sends no bytes
 //   PUT    /v1/files/uploads/<id>       a chunk, "Content-Range: bytes <first>-<last>/<size>" starting
 //          where the upload got to → 200 {"received", "size"}; 409 with {"received"} for any other
 //          start, from which the client goes on ("bytes */<size>" with no body only asks)
-//   GET    /v1/files/uploads/<id>       → {"received", "size", "path"}: how far it got
+//   GET    /v1/files/uploads/<id>       → {"received", "size", "path", "maxChunkBytes"}: how far it got
 //   POST   /v1/files/uploads/<id>/finish → the rules again, then the object stored in one
 //          transaction → 200 with its metadata and download token; a refusal drops the upload
 //   DELETE /v1/files/uploads/<id>       → 204

@@ -307,7 +307,7 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
 QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedEngine> engine, QString path)
 {
     const DocumentSnapshot snapshot = co_await engine->getDocument(path, Source::Server);
-    co_return wireDocumentOf(snapshot);
+    co_return wireDocumentOf(snapshot, snapshot.storedVersion());
 }
 
 // The session's engine never holds a write of its own (commits go straight to the backend), so a
@@ -383,11 +383,13 @@ QCoro::Task<QCborValue> sessionCommitWrites(std::weak_ptr<SessionState> weak, st
     // answers the first one's time and applies nothing.
     auto job = [writes = std::move(writes), auth, writeId](EmbeddedBackend& b) {
         bool applied = true;
-        return b.commitOnce(writes, auth, writeId, &applied).commitTime;
+        const firestore::embedded::CommitResult result = b.commitOnce(writes, auth, writeId, &applied);
+        return std::make_pair(result.commitTime, result.version);
     };
-    const firestore::Timestamp committed = co_await backend->run(std::move(job));
+    const auto [committed, version] = co_await backend->run(std::move(job));
     co_await sessionSettle(weak, backend);
-    co_return QCborMap{{QStringLiteral("commitTime"), wire::encodeValue(committed)}};
+    // The version lets a client's cache tell the commit's own documents from later ones.
+    co_return QCborMap{{QStringLiteral("commitTime"), wire::encodeValue(committed)}, {QStringLiteral("version"), qint64(version)}};
 }
 
 QCoro::Task<QCborValue> sessionCommit(std::weak_ptr<SessionState> weak, std::shared_ptr<EmbeddedBackend> backend,

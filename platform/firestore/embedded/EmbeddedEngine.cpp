@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMetaObject>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <atomic>
@@ -30,6 +32,20 @@ FirestoreException shutDown()
     return FirestoreException(ErrorCode::Cancelled, QStringLiteral("The database has been shut down"));
 }
 
+Q_LOGGING_CATEGORY(lcPendingWrites, "vrex.firestore.pending")
+
+QString newWriteId()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+KeptBatch keptOf(const PendingBatch& batch)
+{
+    return KeptBatch{batch.writeId, batch.uid, batch.localTime, batch.writes};
+}
+
 }  // namespace
 
 struct WriteHold::State {
@@ -47,8 +63,15 @@ struct EmbeddedEngine::Listener {
     bool stale = true;
     QSet<QString> changed;
     bool closed = false;
+    // With an upstream: whether the cache holds the server's result for this listener; until it
+    // does, snapshots are from the cache, and an empty first one waits for the server.
+    bool synced = true;
+    std::uint64_t followId = 0;
 
     bool dirty() const { return stale || !changed.isEmpty(); }
+    bool fromCache(const Overlay& overlay) const { return !overlay.online || !synced; }
+    // A first result from the cache with nothing in it says nothing yet while the server may answer.
+    bool holdsBackFirst(const Overlay& overlay, bool empty) const { return empty && !synced && overlay.online; }
 
     virtual ~Listener() = default;
     virtual bool affectedBy(const QString& path) const = 0;
@@ -65,6 +88,7 @@ struct EmbeddedEngine::Listener {
 
 struct EmbeddedEngine::State {
     std::shared_ptr<EmbeddedBackend> backend;
+    std::shared_ptr<Upstream> upstream;
     std::size_t observerId = 0;
     UidSource uid;
     bool online = true;
@@ -180,7 +204,8 @@ struct EmbeddedEngine::DocumentListener final : Listener {
     {
         if (!answerKnows({path}, answer, overlay)) return false;
         LocalDocument local = LocalReader{overlay, answer}.document(path);
-        const SnapshotMetadata metadata{local.pending, !overlay.online};
+        if (!last && holdsBackFirst(overlay, !local.data)) return true;
+        const SnapshotMetadata metadata{local.pending, fromCache(overlay)};
         DocumentSnapshot snapshot(DocumentReference::fromNormalizedPath(engine.shared_from_this(), path),
                                   std::move(local.data), metadata, std::move(local.stamps), local.version);
         const bool raise = !last || !sameData(*last, snapshot) ||
@@ -249,7 +274,7 @@ struct EmbeddedEngine::QueryListener final : Listener {
             WindowChange change{path, std::nullopt};
             if (local.data)
                 change.now = DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data),
-                                              SnapshotMetadata{local.pending, !overlay.online}, std::move(local.stamps),
+                                              SnapshotMetadata{local.pending, fromCache(overlay)}, std::move(local.stamps),
                                               local.version);
             changes.push_back(std::move(change));
         }
@@ -258,7 +283,7 @@ struct EmbeddedEngine::QueryListener final : Listener {
         std::vector<DocumentSnapshot>& documents = window->documents;
         const bool pending = std::any_of(documents.begin(), documents.end(),
                                          [](const DocumentSnapshot& d) { return d.metadata().hasPendingWrites; });
-        const SnapshotMetadata metadata{pending, !overlay.online};
+        const SnapshotMetadata metadata{pending, fromCache(overlay)};
         SnapshotDiff diff = diffChangedResults(
             last->docs(), documents, paths + window->pushedOut, [this](const auto& a, const auto& b) { return compare(a, b); },
             includeMetadataChanges);
@@ -273,10 +298,11 @@ struct EmbeddedEngine::QueryListener final : Listener {
     {
         if (!overlayWasPlanned(request, overlay)) return false;
         const auto self = engine.shared_from_this();
-        auto [documents, pending] = selectedDocuments(self, query, LocalReader{overlay, answer}, !overlay.online);
-        const SnapshotMetadata metadata{pending, !overlay.online};
+        auto [documents, pending] = selectedDocuments(self, query, LocalReader{overlay, answer}, fromCache(overlay));
+        const SnapshotMetadata metadata{pending, fromCache(overlay)};
         const Query owner(self, query);
         if (!last) {
+            if (holdsBackFirst(overlay, documents.empty())) return true;
             auto changes = initialChanges(documents);
             last = QuerySnapshot(owner, std::move(documents), std::move(changes), metadata);
             sink->add(*last);
@@ -354,6 +380,31 @@ private:
     std::vector<ReadVersion> reads_;
 };
 
+// The server's transaction, its snapshots this engine's (so references taken from them write
+// through the local view).
+class UpstreamTransaction final : public TransactionContext {
+public:
+    UpstreamTransaction(std::weak_ptr<FirestoreEngine> engine, std::unique_ptr<TransactionContext> server)
+        : engine_(std::move(engine)), server_(std::move(server))
+    {
+    }
+
+    QCoro::Task<DocumentSnapshot> get(QString path) override
+    {
+        const DocumentSnapshot read = co_await server_->get(path);
+        const auto engine = engine_.lock();
+        if (!engine) throw shutDown();
+        co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(engine, path), read.rawData(), read.metadata(),
+                                   read.pendingServerTimestamps(), read.storedVersion());
+    }
+
+    QCoro::Task<void> commit(std::vector<Write> writes) override { return server_->commit(std::move(writes)); }
+
+private:
+    std::weak_ptr<FirestoreEngine> engine_;
+    std::unique_ptr<TransactionContext> server_;
+};
+
 // --- WriteHold ---
 
 void WriteHold::release()
@@ -377,9 +428,10 @@ bool WriteHold::isHolding() const
 
 // --- EmbeddedEngine ---
 
-std::shared_ptr<EmbeddedEngine> EmbeddedEngine::create(std::shared_ptr<EmbeddedBackend> backend, UidSource uid)
+std::shared_ptr<EmbeddedEngine> EmbeddedEngine::create(std::shared_ptr<EmbeddedBackend> backend, UidSource uid,
+                                                       std::shared_ptr<Upstream> upstream)
 {
-    std::shared_ptr<EmbeddedEngine> engine(new EmbeddedEngine(std::move(backend), std::move(uid)));
+    std::shared_ptr<EmbeddedEngine> engine(new EmbeddedEngine(std::move(backend), std::move(uid), std::move(upstream)));
     std::weak_ptr<FirestoreEngine> weak = engine;
     // Commits are observed on the database thread; the engine hears of them on its own.
     engine->state_->observerId =
@@ -389,14 +441,101 @@ std::shared_ptr<EmbeddedEngine> EmbeddedEngine::create(std::shared_ptr<EmbeddedB
             }
             postToEventLoop(weak, [result](EmbeddedEngine& self) { self.onCommitted(result); });
         });
+    if (engine->state_->upstream) {
+        engine->state_->upstream->setWake([weak] {
+            if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).schedulePump();
+        });
+        engine->restoreKeptBatches();
+    }
     return engine;
 }
 
-EmbeddedEngine::EmbeddedEngine(std::shared_ptr<EmbeddedBackend> backend, UidSource uid)
+EmbeddedEngine::EmbeddedEngine(std::shared_ptr<EmbeddedBackend> backend, UidSource uid, std::shared_ptr<Upstream> upstream)
     : state_(std::make_unique<State>())
 {
     state_->backend = std::move(backend);
     state_->uid = std::move(uid);
+    state_->upstream = std::move(upstream);
+}
+
+void EmbeddedEngine::restoreKeptBatches()
+{
+    for (KeptBatch& kept : state_->upstream->keptBatches()) {
+        auto batch = std::make_shared<PendingBatch>();
+        batch->id = state_->nextBatchId++;
+        batch->writes = std::move(kept.writes);
+        batch->localTime = kept.localTime;
+        batch->uid = std::move(kept.uid);
+        batch->writeId = std::move(kept.writeId);
+        batch->restored = true;
+        state_->pending.push_back(std::move(batch));
+    }
+    if (state_->pending.empty()) return;
+    scheduleRefresh();
+    schedulePump();
+}
+
+QCoro::Task<void> EmbeddedEngine::keepBatch(std::weak_ptr<FirestoreEngine> weak, std::shared_ptr<Upstream> upstream,
+                                            KeptBatch kept, std::uint64_t batchId)
+{
+    std::exception_ptr error;
+    try {
+        co_await upstream->keep(std::move(kept));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) co_return;
+    auto engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
+    if (!engine) co_return;
+    // A write that could not be kept is refused at once: it leaves the local view.
+    State& state = *engine->state_;
+    const auto found = std::find_if(state.pending.begin(), state.pending.end(), [batchId](const auto& b) { return b->id == batchId; });
+    if (found == state.pending.end()) co_return;
+    const std::shared_ptr<PendingBatch> batch = *found;
+    state.pending.erase(found);
+    for (const Write& write : batch->writes) engine->markAffected(write.path);
+    engine->scheduleRefresh();
+    batch->done.completeError(error);
+}
+
+void EmbeddedEngine::followUpstream(const std::shared_ptr<Listener>& listener, FollowTarget target)
+{
+    listener->synced = false;
+    const std::weak_ptr<FirestoreEngine> weak = weak_from_this();
+    const std::uint64_t id = listener->id;
+    Upstream::Follower follower;
+    follower.synced = [weak, id] {
+        if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).listenerSynced(id, true);
+    };
+    follower.unsynced = [weak, id] {
+        if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).listenerSynced(id, false);
+    };
+    follower.failed = [weak, id](std::exception_ptr error) {
+        if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).listenerRefused(id, error);
+    };
+    listener->followId = state_->upstream->follow(std::move(target), std::move(follower));
+}
+
+void EmbeddedEngine::listenerSynced(std::uint64_t id, bool synced)
+{
+    for (const auto& listener : state_->listeners) {
+        if (listener->id != id || listener->closed) continue;
+        // Read whole again: the cache now holds the server's answer (or may have fallen behind).
+        listener->synced = synced;
+        listener->stale = true;
+        listener->changed.clear();
+        scheduleRefresh();
+    }
+}
+
+void EmbeddedEngine::listenerRefused(std::uint64_t id, std::exception_ptr error)
+{
+    const auto found = std::find_if(state_->listeners.begin(), state_->listeners.end(),
+                                    [id](const auto& listener) { return listener->id == id; });
+    if (found == state_->listeners.end()) return;
+    const std::shared_ptr<Listener> listener = *found;
+    removeListener(id);
+    listener->fail(error);
 }
 
 EmbeddedEngine::~EmbeddedEngine()
@@ -567,9 +706,10 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
 
 void EmbeddedEngine::removeListener(std::uint64_t id)
 {
-    std::erase_if(state_->listeners, [id](const auto& listener) {
+    std::erase_if(state_->listeners, [this, id](const auto& listener) {
         if (listener->id != id) return false;
         listener->closed = true;
+        if (state_->upstream && listener->followId) state_->upstream->unfollow(std::exchange(listener->followId, 0));
         return true;
     });
 }
@@ -612,6 +752,23 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
         std::optional<Timestamp> committedAt;
         if (batch->hold && batch->hold->failure) {
             error = std::make_exception_ptr(FirestoreException(batch->hold->failure->first, batch->hold->failure->second));
+            if (state.upstream) state.upstream->discard(batch->writeId);
+        } else if (state.upstream) {
+            const std::shared_ptr<Upstream> upstream = state.upstream;
+            engine.reset();
+            bool sent = false;
+            try {
+                sent = co_await upstream->send(keptOf(*batch));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
+            if (!engine) co_return;
+            if (!sent && !error) {
+                // It stays pending; the upstream wakes the pump when it may go.
+                engine->state_->pumping = false;
+                co_return;
+            }
         } else {
             const Auth auth = state.backend->resolve(Auth::user(batch->uid));
             const std::shared_ptr<EmbeddedBackend> backend = state.backend;
@@ -629,10 +786,18 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
         // The batch leaves the local view in the same turn as its answer arrives, so reads answered
         // before the commit still show it and reads answered after show the committed state.
         State& now = *engine->state_;
-        std::erase(now.pending, batch);
+        // Refused meanwhile (it could not be kept): answered already.
+        if (std::erase(now.pending, batch) == 0) continue;
         for (const Write& write : batch->writes) engine->markAffected(write.path);
         engine->scheduleRefresh();
         if (error) {
+            if (batch->restored) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    qCWarning(lcPendingWrites) << "a write kept from an earlier run was refused:" << e.what();
+                }
+            }
             batch->done.completeError(error);
         } else {
             if (committedAt) reportCommitTime(*committedAt);
@@ -657,6 +822,16 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
 {
     if (source == Source::Server && !state_->online) throw offline(QStringLiteral("get the document from the server"));
     const auto self = shared_from_this();
+    bool fromServer = !state_->upstream;
+    if (state_->upstream && source != Source::Cache && state_->online) {
+        try {
+            co_await state_->upstream->fetchDocument(path);
+            fromServer = true;
+        } catch (const FirestoreException& e) {
+            // Without a connection a default read answers from the cache.
+            if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
+        }
+    }
     for (;;) {
         const std::optional<QString> reader = uid();
         ReadRequest request = documentsRequest({path}, state_->overlay(reader));
@@ -671,7 +846,7 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         const Overlay overlay = state_->overlay(reader);
         if (!answerKnows({path}, answers.front(), overlay)) continue;
         LocalDocument local = LocalReader{overlay, answers.front()}.document(path);
-        const SnapshotMetadata metadata{local.pending, source == Source::Cache || !state_->online};
+        const SnapshotMetadata metadata{local.pending, source == Source::Cache || !state_->online || !fromServer};
         co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data), metadata,
                                    std::move(local.stamps), local.version);
     }
@@ -681,6 +856,15 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
 {
     if (source == Source::Server && !state_->online) throw offline(QStringLiteral("get the documents from the server"));
     const auto self = shared_from_this();
+    bool fromServer = !state_->upstream;
+    if (state_->upstream && source != Source::Cache && state_->online) {
+        try {
+            co_await state_->upstream->fetchQuery(query);
+            fromServer = true;
+        } catch (const FirestoreException& e) {
+            if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
+        }
+    }
     for (;;) {
         const std::optional<QString> reader = uid();
         const std::vector<ReadRequest> requests{wholeQueryRequest(query, state_->overlay(reader))};
@@ -690,7 +874,7 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         const Overlay overlay = state_->overlay(reader);
         if (!overlayWasPlanned(requests.front(), overlay)) continue;
-        const bool fromCache = source == Source::Cache || !state_->online;
+        const bool fromCache = source == Source::Cache || !state_->online || !fromServer;
         auto [documents, pending] = selectedDocuments(self, query, LocalReader{overlay, answers.front()}, fromCache);
         auto changes = initialChanges(documents);
         co_return QuerySnapshot(Query(self, std::move(query)), std::move(documents), std::move(changes),
@@ -701,6 +885,7 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
 QCoro::Task<std::int64_t> EmbeddedEngine::count(QueryDefinition query)
 {
     if (!state_->online) throw offline(QStringLiteral("count the documents"));
+    if (state_->upstream) co_return co_await state_->upstream->count(std::move(query));
     const auto self = shared_from_this();
     const Auth auth = resolvedAuth();
     auto job = [query = std::move(query), auth](EmbeddedBackend& server) {
@@ -724,6 +909,10 @@ QCoro::Task<void> EmbeddedEngine::commit(std::vector<Write> writes)
     batch->localTime = Timestamp::fromDateTime(clock::Clock::current().now());
     batch->uid = uid();
     batch->hold = std::exchange(state_->armedHold, nullptr);
+    if (state_->upstream) {
+        batch->writeId = newWriteId();
+        keepBatch(weak_from_this(), state_->upstream, keptOf(*batch), batch->id);
+    }
     for (const Write& write : batch->writes) markAffected(write.path);
     state_->pending.push_back(std::move(batch));
     scheduleRefresh();
@@ -747,6 +936,7 @@ Stream<DocumentSnapshot> EmbeddedEngine::listenDocument(QString path, bool inclu
             listener->path = path;
             listener->sink = std::move(sink);
             engine->state_->listeners.push_back(listener);
+            if (engine->state_->upstream) engine->followUpstream(listener, FollowTarget{path, std::nullopt});
             engine->scheduleRefresh();
             return [weak, id = listener->id] {
                 if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).removeListener(id);
@@ -771,6 +961,7 @@ Stream<QuerySnapshot> EmbeddedEngine::listenQuery(QueryDefinition query, bool in
             listener->query = query;
             listener->sink = std::move(sink);
             engine->state_->listeners.push_back(listener);
+            if (engine->state_->upstream) engine->followUpstream(listener, FollowTarget{QString(), query});
             engine->scheduleRefresh();
             return [weak, id = listener->id] {
                 if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).removeListener(id);
@@ -780,11 +971,13 @@ Stream<QuerySnapshot> EmbeddedEngine::listenQuery(QueryDefinition query, bool in
 
 std::unique_ptr<TransactionContext> EmbeddedEngine::beginTransaction()
 {
+    if (state_->upstream) return std::make_unique<UpstreamTransaction>(weak_from_this(), state_->upstream->beginTransaction());
     return std::make_unique<Transaction>(weak_from_this());
 }
 
 QCoro::Task<void> EmbeddedEngine::enableNetwork()
 {
+    if (state_->upstream) state_->upstream->setNetworkEnabled(true);
     if (!state_->online) {
         state_->online = true;
         state_->staleOverrides.clear();
@@ -797,6 +990,7 @@ QCoro::Task<void> EmbeddedEngine::enableNetwork()
 
 QCoro::Task<void> EmbeddedEngine::disableNetwork()
 {
+    if (state_->upstream) state_->upstream->setNetworkEnabled(false);
     if (state_->online) {
         state_->online = false;
         state_->offlineAfter = state_->lastCommitted->load();

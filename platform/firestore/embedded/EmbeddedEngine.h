@@ -3,6 +3,7 @@
 #include "platform/firestore/FirestoreEngine.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/embedded/Upstream.h"
 
 #include <QString>
 
@@ -44,13 +45,20 @@ private:
 // - each pending write belongs to the user who made it and is shown and sent only while that user
 //   is signed in (as the hosted client keeps one queue per user).
 // The cache is the whole local store: a cache read never misses a document the store holds.
+//
+// With an upstream (Upstream.h) the backend is instead this device's copy of a shared server's
+// documents: listeners follow the server through the upstream and read what it put in the copy
+// (from the cache until it has the server's answer, and again while the connection is gone),
+// reads ask the server first and fall back to the copy without a connection, counts and
+// transactions are the server's, and pending writes are kept across runs and sent through it.
 class EmbeddedEngine final : public FirestoreEngine {
 public:
     using UidSource = std::function<std::optional<QString>()>;
 
     // The engine starts with the network enabled; the uid source says who is signed in (signed out
     // when none is given).
-    static std::shared_ptr<EmbeddedEngine> create(std::shared_ptr<EmbeddedBackend> backend, UidSource uid = {});
+    static std::shared_ptr<EmbeddedEngine> create(std::shared_ptr<EmbeddedBackend> backend, UidSource uid = {},
+                                                  std::shared_ptr<Upstream> upstream = {});
 
     ~EmbeddedEngine() override;
 
@@ -87,7 +95,7 @@ private:
     class Transaction;
     friend class WriteHold;
 
-    explicit EmbeddedEngine(std::shared_ptr<EmbeddedBackend> backend, UidSource uid);
+    EmbeddedEngine(std::shared_ptr<EmbeddedBackend> backend, UidSource uid, std::shared_ptr<Upstream> upstream);
 
     Auth auth() const;
     // Who asks and when, settled here on the UI thread before the database thread sees it.
@@ -103,6 +111,13 @@ private:
     static QCoro::Task<void> pumpBatches(std::weak_ptr<FirestoreEngine> weak);
     void onCommitted(const CommitResult& result);
     void removeListener(std::uint64_t id);
+    // The upstream's word on a listener's target.
+    void followUpstream(const std::shared_ptr<Listener>& listener, FollowTarget target);
+    void listenerSynced(std::uint64_t id, bool synced);
+    void listenerRefused(std::uint64_t id, std::exception_ptr error);
+    void restoreKeptBatches();
+    static QCoro::Task<void> keepBatch(std::weak_ptr<FirestoreEngine> weak, std::shared_ptr<Upstream> upstream,
+                                       KeptBatch kept, std::uint64_t batchId);
 
     std::unique_ptr<State> state_;
 };

@@ -29,6 +29,8 @@ struct PendingBatch {
     std::vector<Write> writes;
     Timestamp localTime;  // server times in the local view are estimated as this
     std::optional<QString> uid;  // the user who made it; sent only while they are signed in
+    QString writeId;  // with an upstream: the id it is kept and sent under
+    bool restored = false;  // kept from an earlier run: nobody awaits it
     Completer<void> done;
     std::shared_ptr<WriteHold::State> hold;
 };

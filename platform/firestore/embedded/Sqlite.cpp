@@ -22,7 +22,8 @@ namespace {
     const int primary = code & 0xff;
     const ErrorCode errorCode = (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN)
                                     ? ErrorCode::Unavailable
-                                    : ErrorCode::Internal;
+                                : primary == SQLITE_FULL ? ErrorCode::ResourceExhausted
+                                                         : ErrorCode::Internal;
     throw FirestoreException(errorCode, message);
 }
 

@@ -370,4 +370,17 @@ void SqliteDocumentStore::SqliteCommit::finish()
     }
 }
 
+std::vector<QString> SqliteDocumentStore::removeAll()
+{
+    std::vector<QString> paths;
+    SqliteTransaction transaction(db_);
+    SqliteStatement listed = db_.prepare("SELECT path FROM documents");
+    while (listed.step()) paths.push_back(listed.text(0));
+    db_.execute("DELETE FROM documents");
+    db_.execute("DELETE FROM document_elements");
+    transaction.commit();
+    for (const QString& path : paths) decoded_.remove(path);
+    return paths;
+}
+
 }  // namespace vrex::firestore::embedded

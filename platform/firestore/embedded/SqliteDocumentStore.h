@@ -50,6 +50,9 @@ public:
 
     std::unique_ptr<Commit> beginCommit(const CommitStart& start) override;
 
+    // Removes every document at once (a local cache read for another user); the paths it held.
+    std::vector<QString> removeAll();
+
 private:
     class SqliteCommit;
 

@@ -33,6 +33,7 @@ struct RemotePending {
     QCborMap message;
     std::optional<Completer<RemoteAnswer>> reply;
     std::function<void(std::exception_ptr)> onError;  // listens: a refused listen ends its listener
+    std::function<void(const Value&)> onOk;  // an answer taken where it arrives (the token's)
     bool resend = false;  // commits: sent again after a reconnect, under their write id
     bool sent = false;
 };
@@ -51,6 +52,7 @@ struct RemoteListener {
     std::int64_t version = 0;
     bool hasSnapshot = false;
     bool emittedOnce = false;
+    std::function<void()> current;  // after every message taken
 };
 
 std::exception_ptr remoteUnavailable(const QString& why)
@@ -81,6 +83,10 @@ struct RemoteEngine::State {
     std::int64_t nextListen = 1;
     int generation = 0;  // counts connections
     int failedAttempts = 0;
+    std::optional<QString> sessionUid;
+    bool sessionUidKnown = false;
+    std::vector<std::pair<std::size_t, std::function<void()>>> stateObservers;
+    std::size_t nextObserver = 1;
     qint64 received = 0;
     std::map<std::int64_t, RemotePending> pending;
     std::map<std::int64_t, std::shared_ptr<RemoteListener>> listeners;
@@ -98,6 +104,20 @@ struct RemoteEngine::State {
     static constexpr qsizetype kMaxAnswerQueries = 256;
 
     std::shared_ptr<FirestoreEngine> engine() const { return self.lock(); }
+
+    void notifyState()
+    {
+        const auto observers = stateObservers;
+        for (const auto& [id, observer] : observers) observer();
+    }
+
+    void takeSessionUid(const Value& answer)
+    {
+        const ValueMap* m = answer.toMap();
+        const QString* uid = m ? m->value(QStringLiteral("uid")).getIf<QString>() : nullptr;
+        sessionUid = uid ? std::optional<QString>(*uid) : std::nullopt;
+        sessionUidKnown = true;
+    }
 
     void sendFrame(const QCborMap& message)
     {
@@ -152,12 +172,14 @@ struct RemoteEngine::State {
     {
         ready = true;
         failedAttempts = 0;
+        sessionUidKnown = true;
         for (auto& [id, p] : pending) {
             if (p.sent) continue;
             p.sent = true;
             sendFrame(p.message);
         }
         for (auto& [id, listener] : listeners) sendListen(*listener);
+        notifyState();
     }
 
     void failUnsent(std::exception_ptr error)
@@ -182,7 +204,8 @@ struct RemoteEngine::State {
                 ErrorCode::FailedPrecondition, QStringLiteral("the server speaks another protocol: update the app")));
         socket->disconnect();
         socket.release()->deleteLater();
-        ready = false;
+        const bool wasReady = std::exchange(ready, false);
+        sessionUidKnown = false;
         for (auto it = pending.begin(); it != pending.end();) {
             RemotePending& p = it->second;
             if (p.resend && networkEnabled && !destroyed) {
@@ -193,6 +216,7 @@ struct RemoteEngine::State {
             if (p.reply) p.reply->completeError(remoteUnavailable(QStringLiteral("the connection to the server was lost")));
             it = pending.erase(it);
         }
+        if (wasReady && !destroyed) notifyState();
         if (destroyed || !networkEnabled || incompatible) return;
         const int attempt = failedAttempts++;
         if (attempt == 0) {
@@ -240,6 +264,7 @@ struct RemoteEngine::State {
                 helloRefusal = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
                 failUnsent(helloRefusal);
             } else {
+                if (const Value* ok = m.find(key::ok)) takeSessionUid(*ok);
                 onReady();
             }
             return;
@@ -252,6 +277,9 @@ struct RemoteEngine::State {
             const auto error = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
             if (p.reply) p.reply->completeError(error);
             if (p.onError) p.onError(error);
+        } else if (p.onOk) {
+            const Value* ok = m.find(key::ok);
+            p.onOk(ok ? *ok : Value());
         } else if (p.reply) {
             Value* ok = m.find(key::ok);
             p.reply->complete(std::make_shared<Value>(ok ? std::move(*ok) : Value()));
@@ -259,11 +287,11 @@ struct RemoteEngine::State {
     }
 
     std::int64_t sendRequest(QCborMap message, std::optional<Completer<RemoteAnswer>> reply, bool resend,
-                             std::function<void(std::exception_ptr)> onError = {})
+                             std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {})
     {
         const std::int64_t id = nextId++;
         message.insert(key::id, qint64(id));
-        RemotePending p{std::move(message), std::move(reply), std::move(onError), resend, false};
+        RemotePending p{std::move(message), std::move(reply), std::move(onError), std::move(onOk), resend, false};
         if (ready) {
             p.sent = true;
             sendFrame(p.message);
@@ -320,7 +348,8 @@ struct RemoteEngine::State {
     DocumentSnapshot snapshotOf(const HeldDocument& held, bool fromCache) const
     {
         return DocumentSnapshot(DocumentReference::fromNormalizedPath(engine(), held.path), held.data,
-                                SnapshotMetadata{held.hasPendingWrites, fromCache}, held.pendingServerTimestamps);
+                                SnapshotMetadata{held.hasPendingWrites, fromCache}, held.pendingServerTimestamps,
+                                held.data ? held.version : 0);
     }
 
     void onSnapshot(Value&& raw)
@@ -349,7 +378,10 @@ struct RemoteEngine::State {
             listener->hasSnapshot = true;
             listener->version = message.version;
             // A resumed listen that finds nothing changed shows nothing new.
-            if (outcome == QueryAssembly::Outcome::Unchanged) return;
+            if (outcome == QueryAssembly::Outcome::Unchanged) {
+                if (listener->current) listener->current();
+                return;
+            }
             std::vector<DocumentSnapshot> docs;
             docs.reserve(listener->assembly.documents().size());
             for (const auto& d : listener->assembly.documents()) docs.push_back(snapshotOf(d, message.fromCache));
@@ -359,6 +391,7 @@ struct RemoteEngine::State {
             listener->emittedOnce = true;
             listener->querySink->add(QuerySnapshot(Query(engineRef, listener->query), std::move(docs), std::move(changes),
                                                    SnapshotMetadata{message.hasPendingWrites, message.fromCache}));
+            if (listener->current) listener->current();
             return;
         }
         if (message.documents.size() != 1) throw wire::DecodeError(QStringLiteral("a document snapshot holds one document"));
@@ -378,9 +411,11 @@ struct RemoteEngine::State {
         listener->heldMetadataFromCache = message.fromCache;
         listener->hasSnapshot = true;
         listener->version = message.version;
-        if (resumedWithoutChange) return;
-        listener->emittedOnce = true;
-        listener->documentSink->add(snapshotOf(*listener->held, message.fromCache));
+        if (!resumedWithoutChange) {
+            listener->emittedOnce = true;
+            listener->documentSink->add(snapshotOf(*listener->held, message.fromCache));
+        }
+        if (listener->current) listener->current();
     }
 };
 
@@ -588,10 +623,41 @@ QCoro::Task<void> RemoteEngine::commit(std::vector<Write> writes)
         if (const auto* time = m->value(QStringLiteral("commitTime")).getIf<Timestamp>()) reportCommitTime(*time);
 }
 
+namespace {
+
+Stream<DocumentSnapshot> remoteListenDocument(std::weak_ptr<RemoteEngine::State> weak, QString path, bool includeMetadataChanges,
+                                              std::function<void()> current);
+Stream<QuerySnapshot> remoteListenQuery(std::weak_ptr<RemoteEngine::State> weak, QueryDefinition query,
+                                        bool includeMetadataChanges, std::function<void()> current);
+
+}  // namespace
+
 Stream<DocumentSnapshot> RemoteEngine::listenDocument(QString path, bool includeMetadataChanges)
 {
-    std::weak_ptr<State> weak = state_;
-    return Stream<DocumentSnapshot>([weak, path, includeMetadataChanges](std::shared_ptr<StreamSink<DocumentSnapshot>> sink) {
+    return remoteListenDocument(state_, std::move(path), includeMetadataChanges, {});
+}
+
+Stream<QuerySnapshot> RemoteEngine::listenQuery(QueryDefinition query, bool includeMetadataChanges)
+{
+    return remoteListenQuery(state_, std::move(query), includeMetadataChanges, {});
+}
+
+Stream<DocumentSnapshot> RemoteEngine::followDocument(QString path, std::function<void()> current)
+{
+    return remoteListenDocument(state_, std::move(path), false, std::move(current));
+}
+
+Stream<QuerySnapshot> RemoteEngine::followQuery(QueryDefinition query, std::function<void()> current)
+{
+    return remoteListenQuery(state_, std::move(query), false, std::move(current));
+}
+
+namespace {
+
+Stream<DocumentSnapshot> remoteListenDocument(std::weak_ptr<RemoteEngine::State> weak, QString path, bool includeMetadataChanges,
+                                              std::function<void()> current)
+{
+    return Stream<DocumentSnapshot>([weak, path, includeMetadataChanges, current](std::shared_ptr<StreamSink<DocumentSnapshot>> sink) {
         const auto state = weak.lock();
         if (!state) {
             sink->addError(remoteUnavailable(QStringLiteral("the client ended")));
@@ -602,6 +668,7 @@ Stream<DocumentSnapshot> RemoteEngine::listenDocument(QString path, bool include
         listener->path = path;
         listener->includeMetadata = includeMetadataChanges;
         listener->documentSink = sink;
+        listener->current = current;
         state->listeners.emplace(listener->wireId, listener);
         if (state->ready) state->sendListen(*listener);
         std::weak_ptr<RemoteListener> weakListener = listener;
@@ -613,10 +680,10 @@ Stream<DocumentSnapshot> RemoteEngine::listenDocument(QString path, bool include
     });
 }
 
-Stream<QuerySnapshot> RemoteEngine::listenQuery(QueryDefinition query, bool includeMetadataChanges)
+Stream<QuerySnapshot> remoteListenQuery(std::weak_ptr<RemoteEngine::State> weak, QueryDefinition query,
+                                        bool includeMetadataChanges, std::function<void()> current)
 {
-    std::weak_ptr<State> weak = state_;
-    return Stream<QuerySnapshot>([weak, query, includeMetadataChanges](std::shared_ptr<StreamSink<QuerySnapshot>> sink) {
+    return Stream<QuerySnapshot>([weak, query, includeMetadataChanges, current](std::shared_ptr<StreamSink<QuerySnapshot>> sink) {
         const auto state = weak.lock();
         if (!state) {
             sink->addError(remoteUnavailable(QStringLiteral("the client ended")));
@@ -628,6 +695,7 @@ Stream<QuerySnapshot> RemoteEngine::listenQuery(QueryDefinition query, bool incl
         listener->query = query;
         listener->includeMetadata = includeMetadataChanges;
         listener->querySink = sink;
+        listener->current = current;
         state->listeners.emplace(listener->wireId, listener);
         if (state->ready) state->sendListen(*listener);
         std::weak_ptr<RemoteListener> weakListener = listener;
@@ -638,6 +706,8 @@ Stream<QuerySnapshot> RemoteEngine::listenQuery(QueryDefinition query, bool incl
         });
     });
 }
+
+}  // namespace
 
 std::unique_ptr<TransactionContext> RemoteEngine::beginTransaction()
 {
@@ -667,7 +737,25 @@ void RemoteEngine::setIdToken(std::optional<QString> token)
     if (state_->ready) {
         QCborMap m{{key::op, op::auth}};
         if (state_->options.idToken) m.insert(key::token, *state_->options.idToken);
-        state_->sendRequest(m, std::nullopt, false);
+        // Until the server answers, who the connection speaks for is not known.
+        state_->sessionUidKnown = false;
+        const std::weak_ptr<State> weak = state_;
+        const int connection = state_->generation;
+        state_->sendRequest(
+            m, std::nullopt, false,
+            [weak, connection](std::exception_ptr) {
+                const auto s = weak.lock();
+                if (!s || s->generation != connection) return;
+                s->takeSessionUid(Value());
+                s->notifyState();
+            },
+            [weak, connection](const Value& answer) {
+                const auto s = weak.lock();
+                if (!s || s->generation != connection) return;
+                s->takeSessionUid(answer);
+                s->notifyState();
+            });
+        state_->notifyState();
     } else if (state_->socket && state_->helloRefusal) {
         state_->helloRefusal = nullptr;
         state_->sendHello();
@@ -692,6 +780,43 @@ qint64 RemoteEngine::bytesReceived() const
 void RemoteEngine::dropConnection()
 {
     state_->drop();
+}
+
+std::optional<QString> RemoteEngine::sessionUid() const
+{
+    return state_->sessionUidKnown ? state_->sessionUid : std::nullopt;
+}
+
+bool RemoteEngine::sessionUidKnown() const
+{
+    return state_->ready && state_->sessionUidKnown;
+}
+
+std::size_t RemoteEngine::addStateObserver(std::function<void()> observer)
+{
+    const std::size_t id = state_->nextObserver++;
+    state_->stateObservers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void RemoteEngine::removeStateObserver(std::size_t id)
+{
+    std::erase_if(state_->stateObservers, [id](const auto& entry) { return entry.first == id; });
+}
+
+QCoro::Task<RemoteEngine::CommitAck> RemoteEngine::commitOnce(std::vector<Write> writes, QString writeId)
+{
+    QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, writeId}};
+    const Value answer = co_await remoteRequest(state_, std::move(message), true);
+    CommitAck ack;
+    if (const ValueMap* m = answer.toMap()) {
+        if (const auto* time = m->value(QStringLiteral("commitTime")).getIf<Timestamp>()) {
+            ack.commitTime = *time;
+            reportCommitTime(*time);
+        }
+        if (const auto* version = m->value(QStringLiteral("version")).getIf<std::int64_t>()) ack.version = *version;
+    }
+    co_return ack;
 }
 
 ConnectionState RemoteEngine::connectionState() const

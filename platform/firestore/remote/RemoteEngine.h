@@ -60,6 +60,26 @@ public:
     // Ends the connection as a network fault would; the engine reconnects by itself.
     void dropConnection();
 
+    // For a local cache of the server's documents:
+    // - who the server takes this connection for, once it has answered the token (none: signed
+    //   out, or not known yet);
+    std::optional<QString> sessionUid() const;
+    bool sessionUidKnown() const;
+    // - told of every change of readiness or of the session's user;
+    std::size_t addStateObserver(std::function<void()> observer);
+    void removeStateObserver(std::size_t id);
+    // - a commit under the caller's write id (the server applies a resend of it once): the
+    //   commit's time and version, none when the server answers a resend it remembers;
+    struct CommitAck {
+        std::optional<Timestamp> commitTime;
+        std::int64_t version = 0;
+    };
+    QCoro::Task<CommitAck> commitOnce(std::vector<Write> writes, QString writeId);
+    // - listeners that also say when a snapshot message arrived that changed nothing (a resumed
+    //   listen): `current` runs after every message the listener took.
+    Stream<DocumentSnapshot> followDocument(QString path, std::function<void()> current);
+    Stream<QuerySnapshot> followQuery(QueryDefinition query, std::function<void()> current);
+
     struct State;
 
 private:

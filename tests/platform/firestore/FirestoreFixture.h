@@ -7,7 +7,13 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
-#ifdef VREX_FIRESTORE_OVER_WIRE
+#ifdef VREX_FIRESTORE_OVER_CACHE
+// The same cases with the app's clients of a shared server: the local view over a cache on this
+// device, kept current through a server session.
+#include "platform/firestore/client/CachedDatabase.h"
+#include "tests/server/session/WireHarness.h"
+#define VREX_EMBEDDED_ONLY(why) static_cast<void>(0)
+#elif defined(VREX_FIRESTORE_OVER_WIRE)
 #include "tests/server/session/WireHarness.h"
 // The same cases with network clients through a server session; a case that needs what only the
 // embedded engine has skips.
@@ -48,10 +54,17 @@ struct Client {
 #ifdef VREX_FIRESTORE_OVER_WIRE
     std::shared_ptr<remote::RemoteEngine> remote;
 #endif
+#ifdef VREX_FIRESTORE_OVER_CACHE
+    std::shared_ptr<client::CachedDatabase> cached;
+#endif
 
     void signIn(std::optional<QString> who)
     {
         *uid = std::move(who);
+#ifdef VREX_FIRESTORE_OVER_CACHE
+        cached->userChanged(*uid, *uid ? std::optional<QString>(server::testing::testTokenFor(**uid)) : std::nullopt);
+        return;
+#endif
 #ifdef VREX_FIRESTORE_OVER_WIRE
         remote->setIdToken(*uid ? std::optional<QString>(server::testing::testTokenFor(**uid)) : std::nullopt);
         return;
@@ -115,6 +128,24 @@ protected:
     Client client(std::optional<QString> uid)
     {
         Client c;
+#ifdef VREX_FIRESTORE_OVER_CACHE
+        if (!wire_ || wireBackend_ != backend_) {
+            wire_ = std::make_unique<server::testing::WireServer>(backend_);
+            wireBackend_ = backend_;
+        }
+        *c.uid = uid;
+        client::CachedDatabaseOptions options;
+        options.remote.url = wire_->url();
+        if (uid) options.remote.idToken = server::testing::testTokenFor(*uid);
+        options.folder = dir_.filePath(QStringLiteral("cache-%1").arg(++cacheFolders_));
+        options.uid = [source = c.uid] { return *source; };
+        c.cached = awaitTask(client::CachedDatabase::open(std::move(options)));
+        const bool ready = runUntil([&] { return c.cached->remote()->isReady(); });
+        EXPECT_TRUE(ready) << "the client did not connect";
+        c.engine = c.cached->engine();
+        c.db = c.cached->firestore();
+        return c;
+#endif
 #ifdef VREX_FIRESTORE_OVER_WIRE
         if (!wire_ || wireBackend_ != backend_) {
             wire_ = std::make_unique<server::testing::WireServer>(backend_);
@@ -151,9 +182,12 @@ protected:
     clock::ScopedClock scopedClock_{clock_};
     backend::rules::RuleTable rules_;
     std::shared_ptr<EmbeddedBackend> backend_;
-#ifdef VREX_FIRESTORE_OVER_WIRE
+#if defined(VREX_FIRESTORE_OVER_WIRE) || defined(VREX_FIRESTORE_OVER_CACHE)
     std::unique_ptr<server::testing::WireServer> wire_;
     std::shared_ptr<EmbeddedBackend> wireBackend_;
+#endif
+#ifdef VREX_FIRESTORE_OVER_CACHE
+    int cacheFolders_ = 0;
 #endif
     Client main_;
 };

@@ -281,8 +281,9 @@ TEST_F(ListenerTest, snapshotsCarryTheStoredVersionTheyShowAndNoneUnderALocalWri
     awaitTask(doc.set({{"v", 1}}));
     Recorder<DocumentSnapshot> single(doc.snapshots(true));
     Recorder<QuerySnapshot> list(db().collection(QStringLiteral("items")).snapshots(true));
-    ASSERT_TRUE(single.waitFor(1));
-    ASSERT_TRUE(list.waitFor(1));
+    // The server's own snapshots (a client with a cache may show its cached copy first).
+    ASSERT_TRUE(runUntil([&] { return !single.events.empty() && !single.last().metadata().isFromCache; }));
+    ASSERT_TRUE(runUntil([&] { return !list.events.empty() && !list.last().metadata().isFromCache; }));
     const std::int64_t first = storedVersion();
     EXPECT_GT(first, 0);
     EXPECT_EQ(single.last().storedVersion(), first);
@@ -393,7 +394,12 @@ TEST_F(ListenerTest, listenersKeptByChangesAgreeWithAFreshReadAfterRandomWrites)
             SCOPED_TRACE(::testing::Message() << "round " << round << ", query " << i);
             const auto& events = recorders[i]->events;
             ASSERT_FALSE(events.empty());
-            EXPECT_EQ(ids(recorders[i]->last()), ids(awaitTask(queries[i].get())));
+            const QStringList fresh = ids(awaitTask(queries[i].get()));
+#ifdef VREX_FIRESTORE_OVER_CACHE
+            // The listener learns of the last change through the cache, a turn after the read.
+            runUntil([&] { return ids(recorders[i]->last()) == fresh; });
+#endif
+            EXPECT_EQ(ids(recorders[i]->last()), fresh);
             // Each snapshot's changes, replayed on the one before, give its documents.
             for (std::size_t e = checked[i]; e < events.size(); ++e) {
                 QStringList replayed = e == 0 ? QStringList{} : ids(events[e - 1]);

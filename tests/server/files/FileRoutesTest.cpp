@@ -5,6 +5,7 @@
 #include "tests/platform/storage/postgres/PgFileStoreDatabase.h"
 #include "tests/support/EventLoop.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -86,6 +87,7 @@ protected:
         server.http = std::make_unique<backend::LoopbackServer>();
         server.http->addHandler(routes.uploads);
         server.http->addHandler(routes.downloads);
+        server.http->addHandler(routes.objects);
         EXPECT_TRUE(server.http->listenOn(0));
         return server;
     }
@@ -491,4 +493,53 @@ TEST_F(FileRoutesTest, TwoFinishesOfOnePathAtOnceLeaveOneWholeObjectAndNoOtherBy
     EXPECT_EQ(stored->md5Hash, md5Of(expected));
     EXPECT_EQ(download(first, path, stored->token).body, expected);
     EXPECT_EQ(countOf("file_chunks"), (expected.size() + PgObjectStore::kChunkBytes - 1) / PgObjectStore::kChunkBytes);
+}
+
+TEST_F(FileRoutesTest, TheObjectRoutesAnswerByTheRulesAndRefuseWhatIsMalformed)
+{
+    const QString path = "users/jana/photos/one.jpg";
+    const QByteArray data = patternBytes(2000);
+    const QString id = begin(first, path, data.size()).json().value("uploadId").toString();
+    ASSERT_EQ(chunk(first, id, data, 0, data.size()).status, 200);
+    ASSERT_EQ(finish(first, id).status, 200);
+    const QString object = "/v1/files/objects/users%2Fjana%2Fphotos%2Fone.jpg";
+
+    struct Case {
+        const char* verb;
+        QString route;
+        QString uid;  // empty: no Authorization header
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"GET", object, "bob", 200},  // anyone signed in sees a person's files
+        {"GET", object + "?alt=media&maxSize=2000", "jana", 200},
+        {"GET", object + "?alt=media&maxSize=1999", "jana", 413},
+        {"GET", object + "?alt=media&maxSize=many", "jana", 400},
+        {"GET", object + "?alt=media&alt=media", "jana", 400},
+        {"GET", object, "", 403},  // signed out
+        {"GET", "/v1/files/objects/users%2Fjana%2Fphotos%2Fnone.jpg", "jana", 404},
+        {"GET", "/v1/files/objects/users/jana/photos/one.jpg", "jana", 404},  // not one segment
+        {"GET", "/v1/files/objects/users%2F..%2Fjana", "jana", 400},
+        {"GET", "/v1/files/objects?folder=users%2Fjana", "bob", 403},  // the folder is its owner's to list
+        {"PUT", object, "jana", 405},
+        {"DELETE", object, "bob", 403},
+    };
+    for (const Case& c : cases) {
+        const FileReply reply = send(first, c.verb, c.route, {}, {}, c.uid);
+        EXPECT_EQ(reply.status, c.status) << c.verb << ' ' << c.route.toStdString() << ' ' << reply.body.toStdString();
+    }
+    // A token that is not valid is refused as such, not judged as nobody's.
+    QNetworkRequest forged(QUrl(first.http->baseUrl().toString() + object, QUrl::StrictMode));
+    forged.setRawHeader("Authorization", "Bearer forged");
+    EXPECT_EQ(answerOf(network.get(forged)).status, 401);
+
+    const FileReply bytes = send(first, "GET", object + "?alt=media", {}, {}, "jana");
+    EXPECT_EQ(bytes.body, data);
+    EXPECT_EQ(bytes.header("Content-Type"), "application/octet-stream");
+    const FileReply listing = send(first, "GET", "/v1/files/objects?folder=users%2Fjana", {}, {}, "jana");
+    EXPECT_EQ(listing.json().value("prefixes").toArray(), QJsonArray{"users/jana/photos"});
+    EXPECT_EQ(send(second, "DELETE", object, {}, {}, "jana").status, 204);
+    EXPECT_EQ(countOf("file_objects"), 0);
+    EXPECT_EQ(countOf("file_chunks"), 0);
+    EXPECT_EQ(send(first, "DELETE", object, {}, {}, "jana").status, 404);
 }

@@ -139,6 +139,11 @@ TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
     answer = client.answer();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 401) << answer->body.toStdString();
+    // Its stored objects are the rules' to show: a signed-out reader gets nothing of a person's.
+    client.send("GET /v1/files/objects/users%2Fjana%2Favatar.jpg HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    answer = client.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 403) << answer->body.toStdString();
 
     // Its keys are in its data folder, for its owner only.
     const QFileInfo signingKey(data_.filePath(QStringLiteral("server/identity/signing.key")));

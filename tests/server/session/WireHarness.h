@@ -37,7 +37,9 @@ inline QString testTokenFor(const QString& uid)
 // real SQLite file.
 class WireServer {
 public:
-    explicit WireServer(std::shared_ptr<firestore::embedded::EmbeddedBackend> backend, SessionOptions options = {})
+    // On `port` when given (a server started again where its clients expect it), else any free one.
+    explicit WireServer(std::shared_ptr<firestore::embedded::EmbeddedBackend> backend, SessionOptions options = {},
+                        quint16 port = 0)
         : server_(QStringLiteral("vrex-test"), QWebSocketServer::NonSecureMode)
     {
         if (!options.verifyIdToken) options.verifyIdToken = verifyTestToken;
@@ -47,7 +49,7 @@ public:
         });
         QObject::connect(hub_.get(), &SessionHub::sessionEnded, hub_.get(),
                          [this](std::optional<firestore::wire::CloseCode> code) { ended_.push_back(code); });
-        const bool listening = server_.listen(QHostAddress::LocalHost, 0);
+        const bool listening = server_.listen(QHostAddress::LocalHost, port);
         EXPECT_TRUE(listening) << server_.errorString().toStdString();
     }
     ~WireServer()
@@ -56,6 +58,7 @@ public:
         hub_.reset();
     }
 
+    quint16 port() const { return server_.serverPort(); }
     QUrl url() const
     {
         return QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(firestore::wire::kChannelPath)));

@@ -1,0 +1,381 @@
+#include "platform/firestore/client/ServerUpstream.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/client/CacheUpdates.h"
+#include "platform/firestore/client/KeptWrites.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <map>
+
+Q_LOGGING_CATEGORY(lcUpstream, "vrex.firestore.client")
+
+namespace vrex::firestore::client {
+
+using embedded::EmbeddedBackend;
+using embedded::FollowTarget;
+using embedded::KeptBatch;
+
+namespace {
+
+struct UpstreamFollow {
+    std::uint64_t id = 0;
+    FollowTarget target;
+    embedded::Upstream::Follower follower;
+    StreamSubscription subscription;
+    // What the server sent since the last message was settled.
+    std::vector<ServerState> arrived;
+    std::vector<QString> leftSinceSettled;
+    QSet<QString> serverPaths;
+    // A query's last result as the server sent it: path → version.
+    QHash<QString, std::int64_t> shown;
+    // After a (re)connect the cache's own answer is checked against the server's once.
+    bool reconcile = true;
+    bool synced = false;
+};
+
+ServerState serverStateOf(const DocumentSnapshot& snapshot)
+{
+    return ServerState{snapshot.reference().path(), snapshot.rawData(), snapshot.storedVersion()};
+}
+
+// Errors a later try may not meet: the write is kept and sent again.
+bool upstreamFaultPasses(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::Unavailable:
+    case ErrorCode::DeadlineExceeded:
+    case ErrorCode::ResourceExhausted:
+    case ErrorCode::Aborted:
+    case ErrorCode::Cancelled:
+    case ErrorCode::Unauthenticated:
+        return true;
+    default:
+        return false;
+    }
+}
+
+FirestoreException upstreamOffline()
+{
+    return FirestoreException(ErrorCode::Unavailable, QStringLiteral("The client is offline"));
+}
+
+}  // namespace
+
+struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::State> {
+    std::shared_ptr<remote::RemoteEngine> remote;
+    std::shared_ptr<EmbeddedBackend> cache;
+    std::shared_ptr<KeptWrites> kept;
+    std::vector<KeptBatch> keptAtStart;
+    std::size_t observerId = 0;
+    bool networkEnabled = true;
+    bool wasReady = false;
+    std::function<void()> wake;
+    std::map<std::uint64_t, std::shared_ptr<UpstreamFollow>> follows;
+    std::uint64_t nextFollow = 1;
+    clock::TimerHandle retryTimer;
+    std::chrono::milliseconds retryFirst{1'000};
+    std::chrono::milliseconds retryMost{30'000};
+    std::chrono::milliseconds retryNext{1'000};
+
+    bool connected() const { return networkEnabled && remote->isReady(); }
+
+    void onRemoteState()
+    {
+        const bool ready = remote->isReady();
+        if (wasReady && !ready) {
+            // The cache may fall behind from now on: listeners show it as from the cache.
+            for (auto& [id, follow] : follows) {
+                follow->reconcile = true;
+                if (std::exchange(follow->synced, false) && follow->follower.unsynced) follow->follower.unsynced();
+            }
+        }
+        wasReady = ready;
+        if (ready) retryNext = retryFirst;
+        if (ready && wake) wake();
+    }
+
+    void retryLater()
+    {
+        const std::weak_ptr<State> weak = weak_from_this();
+        retryTimer = clock::Clock::current().singleShot(retryNext, [weak] {
+            if (const auto s = weak.lock(); s && s->wake) s->wake();
+        });
+        retryNext = std::min(retryNext * 2, retryMost);
+    }
+};
+
+namespace {
+
+// The server's word on documents the cache should not go on showing: each read again, stored
+// as the server answers (missing when it is gone or no longer readable).
+QCoro::Task<void> upstreamResolve(std::shared_ptr<ServerUpstream::State> state, std::vector<QString> paths)
+{
+    if (paths.empty()) co_return;
+    std::vector<QCoro::Task<DocumentSnapshot>> reads;
+    reads.reserve(paths.size());
+    for (const QString& path : paths) reads.push_back(state->remote->getDocument(path, Source::Server));
+    std::vector<ServerState> states;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        try {
+            states.push_back(serverStateOf(co_await std::move(reads[i])));
+        } catch (const FirestoreException& e) {
+            if (e.code() == ErrorCode::PermissionDenied || e.code() == ErrorCode::NotFound)
+                states.push_back(ServerState{paths[i], nullptr, 0});
+            // Otherwise the connection went: the next sync asks again.
+        }
+    }
+    auto store = [states = std::move(states)](EmbeddedBackend& cache) { storeServerStates(cache, states); };
+    co_await state->cache->run(std::move(store));
+}
+
+// A listener's messages so far, into the cache; then it shows the server's result.
+QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std::uint64_t id)
+{
+    auto state = weak.lock();
+    if (!state) co_return;
+    const auto found = state->follows.find(id);
+    if (found == state->follows.end()) co_return;
+    const std::shared_ptr<UpstreamFollow> follow = found->second;
+    std::vector<ServerState> arrived = std::exchange(follow->arrived, {});
+    std::vector<QString> left = std::exchange(follow->leftSinceSettled, {});
+    std::optional<QueryDefinition> reconcileQuery;
+    if (std::exchange(follow->reconcile, false) && follow->target.query) reconcileQuery = follow->target.query;
+    QSet<QString> serverPaths = reconcileQuery ? follow->serverPaths : QSet<QString>();
+    auto job = [arrived = std::move(arrived), left = std::move(left), reconcileQuery,
+                serverPaths = std::move(serverPaths)](EmbeddedBackend& cache) {
+        storeServerStates(cache, arrived);
+        std::vector<QString> stale = left;
+        if (reconcileQuery) {
+            for (QString& path : pathsTheServerLeftOut(cache, *reconcileQuery, serverPaths)) stale.push_back(std::move(path));
+        }
+        return stale;
+    };
+    const std::shared_ptr<EmbeddedBackend> cache = state->cache;
+    std::vector<QString> stale = co_await cache->run(std::move(job));
+    if (!stale.empty()) co_await upstreamResolve(state, std::move(stale));
+    state.reset();
+    state = weak.lock();
+    if (!state || !state->follows.contains(id) || !state->remote->isReady()) co_return;
+    follow->synced = true;
+    if (follow->follower.synced) follow->follower.synced();
+}
+
+}  // namespace
+
+ServerUpstream::ServerUpstream(std::shared_ptr<remote::RemoteEngine> remote, std::shared_ptr<EmbeddedBackend> cache,
+                               std::shared_ptr<KeptWrites> kept, std::vector<KeptBatch> keptAtStart)
+    : state_(std::make_shared<State>())
+{
+    state_->remote = std::move(remote);
+    state_->cache = std::move(cache);
+    state_->kept = std::move(kept);
+    state_->keptAtStart = std::move(keptAtStart);
+    state_->wasReady = state_->remote->isReady();
+    const std::weak_ptr<State> weak = state_;
+    state_->observerId = state_->remote->addStateObserver([weak] {
+        if (const auto s = weak.lock()) s->onRemoteState();
+    });
+}
+
+ServerUpstream::~ServerUpstream()
+{
+    state_->remote->removeStateObserver(state_->observerId);
+    state_->retryTimer.cancel();
+    state_->follows.clear();
+}
+
+std::uint64_t ServerUpstream::follow(FollowTarget target, Follower follower)
+{
+    auto follow = std::make_shared<UpstreamFollow>();
+    follow->id = state_->nextFollow++;
+    follow->target = std::move(target);
+    follow->follower = std::move(follower);
+    const std::uint64_t id = follow->id;
+    const std::weak_ptr<State> weak = state_;
+    const std::weak_ptr<UpstreamFollow> weakFollow = follow;
+    auto current = [weak, id] { upstreamSettle(weak, id); };
+    auto onError = [weakFollow](std::exception_ptr error) {
+        if (const auto f = weakFollow.lock(); f && f->follower.failed) f->follower.failed(error);
+    };
+    if (follow->target.query) {
+        follow->subscription = state_->remote->followQuery(*follow->target.query, current).listen(
+            [weakFollow](const QuerySnapshot& snapshot) {
+                const auto f = weakFollow.lock();
+                if (!f) return;
+                QHash<QString, std::int64_t> now;
+                now.reserve(static_cast<qsizetype>(snapshot.docs().size()));
+                for (const DocumentSnapshot& document : snapshot.docs()) {
+                    const QString path = document.reference().path();
+                    const std::int64_t version = document.storedVersion();
+                    now.insert(path, version);
+                    const auto was = f->shown.constFind(path);
+                    if (was == f->shown.constEnd() || *was != version || version == 0) f->arrived.push_back(serverStateOf(document));
+                }
+                for (auto it = f->shown.constBegin(); it != f->shown.constEnd(); ++it) {
+                    if (!now.contains(it.key())) f->leftSinceSettled.push_back(it.key());
+                }
+                f->serverPaths = QSet<QString>(now.keyBegin(), now.keyEnd());
+                f->shown = std::move(now);
+            },
+            onError);
+    } else {
+        follow->subscription = state_->remote->followDocument(follow->target.path, current).listen(
+            [weakFollow](const DocumentSnapshot& snapshot) {
+                if (const auto f = weakFollow.lock()) f->arrived.push_back(serverStateOf(snapshot));
+            },
+            onError);
+    }
+    state_->follows.emplace(id, std::move(follow));
+    return id;
+}
+
+void ServerUpstream::unfollow(std::uint64_t id)
+{
+    state_->follows.erase(id);
+}
+
+QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
+{
+    const auto state = state_;
+    if (!state->connected()) throw upstreamOffline();
+    DocumentSnapshot snapshot;
+    try {
+        snapshot = co_await state->remote->getDocument(path, Source::Server);
+    } catch (const FirestoreException& e) {
+        // A server that does not answer is as good as none: the read falls back to the cache.
+        if (e.code() == ErrorCode::DeadlineExceeded) throw upstreamOffline();
+        throw;
+    }
+    auto store = [read = serverStateOf(snapshot)](EmbeddedBackend& cache) { storeServerStates(cache, {read}); };
+    co_await state->cache->run(std::move(store));
+}
+
+QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
+{
+    const auto state = state_;
+    if (!state->connected()) throw upstreamOffline();
+    QuerySnapshot snapshot;
+    try {
+        snapshot = co_await state->remote->getQuery(query, Source::Server);
+    } catch (const FirestoreException& e) {
+        if (e.code() == ErrorCode::DeadlineExceeded) throw upstreamOffline();
+        throw;
+    }
+    std::vector<ServerState> states;
+    QSet<QString> paths;
+    states.reserve(snapshot.docs().size());
+    for (const DocumentSnapshot& document : snapshot.docs()) {
+        states.push_back(serverStateOf(document));
+        paths.insert(states.back().path);
+    }
+    auto job = [states = std::move(states), paths = std::move(paths), query](EmbeddedBackend& cache) {
+        storeServerStates(cache, states);
+        return pathsTheServerLeftOut(cache, query, paths);
+    };
+    std::vector<QString> stale = co_await state->cache->run(std::move(job));
+    co_await upstreamResolve(state, std::move(stale));
+}
+
+QCoro::Task<std::int64_t> ServerUpstream::count(QueryDefinition query)
+{
+    if (!state_->connected()) throw upstreamOffline();
+    return state_->remote->count(std::move(query));
+}
+
+std::unique_ptr<TransactionContext> ServerUpstream::beginTransaction()
+{
+    return state_->remote->beginTransaction();
+}
+
+std::vector<KeptBatch> ServerUpstream::keptBatches()
+{
+    return std::exchange(state_->keptAtStart, {});
+}
+
+QCoro::Task<void> ServerUpstream::keep(KeptBatch batch)
+{
+    auto add = [kept = state_->kept, batch = std::move(batch)](EmbeddedBackend&) {
+        try {
+            kept->add(batch);
+        } catch (const FirestoreException& e) {
+            qCWarning(lcUpstream) << "a write could not be kept on this device:" << e.what();
+            if (e.code() == ErrorCode::ResourceExhausted)
+                throw FirestoreException(ErrorCode::ResourceExhausted,
+                                         QStringLiteral("The change could not be saved on this device: its disk is full"));
+            throw;
+        }
+    };
+    co_await state_->cache->run(std::move(add));
+}
+
+void ServerUpstream::discard(QString writeId)
+{
+    state_->cache->handOver([kept = state_->kept, writeId](EmbeddedBackend&) { kept->remove(writeId); });
+}
+
+QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
+{
+    auto state = state_;
+    // The keep of this batch ran before this (the database thread keeps the order).
+    auto isKept = [kept = state->kept, id = batch.writeId](EmbeddedBackend&) { return kept->contains(id); };
+    const bool kept = co_await state->cache->run(std::move(isKept));
+    // One that could not be kept was refused when that was found.
+    if (!kept) throw FirestoreException(ErrorCode::Cancelled, QStringLiteral("The change was not saved on this device"));
+    if (!state->connected() || !state->remote->sessionUidKnown() || state->remote->sessionUid() != batch.uid) co_return false;
+    remote::RemoteEngine::CommitAck ack;
+    std::exception_ptr refusal;
+    try {
+        ack = co_await state->remote->commitOnce(batch.writes, batch.writeId);
+    } catch (const FirestoreException& e) {
+        if (upstreamFaultPasses(e.code())) {
+            // Sent again under the same id: the server applies it once.
+            if (e.code() != ErrorCode::Unavailable) state->retryLater();
+            co_return false;
+        }
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        auto forget = [kept = state->kept, id = batch.writeId](EmbeddedBackend&) { kept->remove(id); };
+        co_await state->cache->run(std::move(forget));
+        std::rethrow_exception(refusal);
+    }
+    auto settle = [kept = state->kept, batch, ack](EmbeddedBackend& cache) {
+        if (ack.commitTime) applyCommittedBatch(cache, batch.writes, *ack.commitTime, ack.version);
+        kept->remove(batch.writeId);
+    };
+    co_await state->cache->run(std::move(settle));
+    if (!ack.commitTime) {
+        // A resend the server remembered answers without its time: ask for what it wrote.
+        std::vector<QString> paths;
+        for (const Write& write : batch.writes) {
+            if (std::find(paths.begin(), paths.end(), write.path) == paths.end()) paths.push_back(write.path);
+        }
+        co_await upstreamResolve(state, std::move(paths));
+    }
+    co_return true;
+}
+
+void ServerUpstream::setWake(std::function<void()> wake)
+{
+    state_->wake = std::move(wake);
+}
+
+void ServerUpstream::setNetworkEnabled(bool enabled)
+{
+    state_->networkEnabled = enabled;
+    if (enabled) state_->remote->enableNetwork();
+    else state_->remote->disableNetwork();
+}
+
+void ServerUpstream::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds most)
+{
+    state_->retryFirst = first;
+    state_->retryMost = most;
+    state_->retryNext = first;
+}
+
+}  // namespace vrex::firestore::client

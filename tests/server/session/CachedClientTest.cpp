@@ -1,0 +1,318 @@
+// The app's client of a shared server with its cache on the device: what it shows and keeps
+// while the server is gone, and what it sends when the server is back.
+#include "platform/backend/rules/AppRules.h"
+#include "platform/firestore/client/CachedDatabase.h"
+#include "platform/firestore/client/ServerUpstream.h"
+#include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/server/session/WireHarness.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace vrex::server::testing {
+namespace {
+
+using firestore::DocumentSnapshot;
+using firestore::ErrorCode;
+using firestore::FilterOperator;
+using firestore::GetOptions;
+using firestore::QuerySnapshot;
+using firestore::Source;
+using firestore::Value;
+using firestore::ValueList;
+using firestore::ValueMap;
+using firestore::client::CachedDatabase;
+using firestore::client::CachedDatabaseOptions;
+using firestore::testing::codeOf;
+using firestore::testing::Recorder;
+using vrex::testing::awaitTask;
+using vrex::testing::drainEvents;
+using vrex::testing::runUntil;
+
+QStringList idsIn(const QuerySnapshot& snapshot)
+{
+    QStringList ids;
+    for (const DocumentSnapshot& document : snapshot.docs()) ids << document.id();
+    return ids;
+}
+
+class CachedClientTest : public ::testing::Test {
+protected:
+    explicit CachedClientTest(backend::rules::RuleTable rules = backend::rules::RuleTable::allowAll())
+    {
+        backend_ = firestore::embedded::EmbeddedBackend::open(dir_.filePath(QStringLiteral("server.sqlite")), std::move(rules));
+        server_ = std::make_unique<WireServer>(backend_);
+        port_ = server_->port();
+        backend_->addObserver([this](const firestore::embedded::CommitResult& result) {
+            for (const auto& write : result.writes) ++serverWrites_[write.path];
+        });
+    }
+    ~CachedClientTest() override
+    {
+        server_.reset();
+        drainEvents();
+    }
+
+    // The app's database in the folder, signed in as `uid`.
+    std::shared_ptr<CachedDatabase> open(const QString& folder, std::optional<QString> uid, bool waitForServer = true)
+    {
+        CachedDatabaseOptions options;
+        options.remote.url = QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(firestore::wire::kChannelPath)));
+        if (uid) options.remote.idToken = testTokenFor(*uid);
+        options.folder = dir_.filePath(folder);
+        options.uid = [uid] { return uid; };
+        std::shared_ptr<CachedDatabase> database = awaitTask(CachedDatabase::open(std::move(options)));
+        if (waitForServer) {
+            const bool connected = runUntil([&] { return database->remote()->sessionUidKnown(); });
+            EXPECT_TRUE(connected) << "the client did not reach the server";
+        }
+        return database;
+    }
+
+    void stopServer()
+    {
+        server_.reset();
+        drainEvents();
+    }
+
+    // The server again where its clients expect it; their next try (on the app's clock) finds it.
+    void startServer(const std::shared_ptr<CachedDatabase>& client)
+    {
+        server_ = std::make_unique<WireServer>(backend_, SessionOptions{}, port_);
+        // Step by step: a request already sent must not time out on the way.
+        const bool back = runUntil([&] {
+            if (!client->remote()->sessionUidKnown()) clock_.advance(std::chrono::seconds(1));
+            return client->remote()->sessionUidKnown();
+        });
+        ASSERT_TRUE(back) << "the client did not reconnect";
+    }
+
+    std::optional<ValueMap> stored(const QString& path)
+    {
+        auto document = backend_->document(path);
+        if (!document) return std::nullopt;
+        return *document->data;
+    }
+
+    QTemporaryDir dir_;
+    clock::ManualClock clock_;
+    clock::ScopedClock scopedClock_{clock_};
+    std::shared_ptr<firestore::embedded::EmbeddedBackend> backend_;
+    std::unique_ptr<WireServer> server_;
+    quint16 port_ = 0;
+    // How often the server stored each document (observed on its database thread).
+    std::map<QString, int> serverWrites_;
+};
+
+TEST_F(CachedClientTest, aWriteMadeWithoutTheServerIsShownKeptAcrossARestartAndStoredOnce)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    auto notes = app->firestore().collection(QStringLiteral("notes"));
+    awaitTask(notes.doc(QStringLiteral("n0")).set({{"text", "first"}}));
+    {
+        Recorder<QuerySnapshot> list(notes.snapshots(true));
+        ASSERT_TRUE(runUntil([&] { return !list.events.empty() && !list.last().metadata().isFromCache; }));
+
+        stopServer();
+        ASSERT_TRUE(runUntil([&] { return list.last().metadata().isFromCache; }));
+        auto write = notes.doc(QStringLiteral("n1")).set({{"text", "sent later"}});
+        ASSERT_TRUE(runUntil([&] { return list.last().docs().size() == 2; }));
+        EXPECT_TRUE(list.last().metadata().hasPendingWrites);
+        EXPECT_EQ(idsIn(list.last()), (QStringList{"n0", "n1"}));
+        // The app ends with the write still pending.
+    }
+    app.reset();
+    drainEvents();
+
+    auto again = open(QStringLiteral("alice"), QStringLiteral("alice"), false);
+    Recorder<QuerySnapshot> list(again->firestore().collection(QStringLiteral("notes")).snapshots(true));
+    ASSERT_TRUE(runUntil([&] { return !list.events.empty() && list.last().docs().size() == 2; }));
+    EXPECT_TRUE(list.last().metadata().isFromCache);
+    EXPECT_TRUE(list.last().metadata().hasPendingWrites);
+    EXPECT_EQ(again->engine()->pendingWriteCount(), 1u);
+
+    startServer(again);
+    const bool sent = runUntil([&] {
+        return !list.last().metadata().hasPendingWrites && !list.last().metadata().isFromCache;
+    });
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(stored(QStringLiteral("notes/n1")), (ValueMap{{"text", "sent later"}}));
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/n1")], 1);
+    EXPECT_EQ(again->engine()->pendingWriteCount(), 0u);
+
+    // Nothing is left to send at the next start either.
+    list.subscription.cancel();
+    again.reset();
+    drainEvents();
+    auto third = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    EXPECT_EQ(third->engine()->pendingWriteCount(), 0u);
+    drainEvents();
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/n1")], 1);
+}
+
+TEST_F(CachedClientTest, writesMadeOfflineAreSentInTheOrderTheyWereMade)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    auto counter = app->firestore().doc(QStringLiteral("counters/c"));
+    awaitTask(app->firestore().disableNetwork());
+    std::vector<QCoro::Task<void>> writes;
+    writes.push_back(counter.set({{"n", 1}, {"log", ValueList{Value("a")}}}));
+    for (const char* step : {"b", "c", "d"}) {
+        ValueMap change;
+        change.insert("n", firestore::FieldValue::increment(std::int64_t{1}));
+        change.insert("log", firestore::FieldValue::arrayUnion({Value(step)}));
+        writes.push_back(counter.update(change));
+    }
+    EXPECT_EQ(awaitTask(counter.get()).get("n"), Value(4));
+    awaitTask(app->firestore().enableNetwork());
+    for (auto& write : writes) awaitTask(std::move(write));
+    EXPECT_EQ(stored(QStringLiteral("counters/c")), (ValueMap{{"n", 4}, {"log", ValueList{Value("a"), Value("b"), Value("c"), Value("d")}}}));
+    EXPECT_EQ(serverWrites_[QStringLiteral("counters/c")], 4);
+}
+
+TEST_F(CachedClientTest, theCacheAnswersReadsWhileTheServerIsGone)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    auto routes = app->firestore().collection(QStringLiteral("routes"));
+    for (int i = 0; i < 5; ++i) awaitTask(routes.doc(QStringLiteral("r%1").arg(i)).set({{"g", i}, {"wall", i % 2 ? "a" : "b"}}));
+    const auto byGrade = routes.where("wall", FilterOperator::Equal, "b").orderBy("g", true);
+    const QuerySnapshot online = awaitTask(byGrade.get());
+    EXPECT_EQ(idsIn(online), (QStringList{"r4", "r2", "r0"}));
+    EXPECT_FALSE(online.metadata().isFromCache);
+
+    stopServer();
+    const QuerySnapshot offline = awaitTask(byGrade.get());
+    EXPECT_EQ(idsIn(offline), (QStringList{"r4", "r2", "r0"}));
+    EXPECT_TRUE(offline.metadata().isFromCache);
+    EXPECT_EQ(idsIn(awaitTask(routes.where("g", FilterOperator::LessThan, 2).get(GetOptions{Source::Cache}))),
+              (QStringList{"r0", "r1"}));
+    const DocumentSnapshot one = awaitTask(routes.doc(QStringLiteral("r3")).get());
+    EXPECT_TRUE(one.metadata().isFromCache);
+    EXPECT_EQ(one.get("g"), Value(3));
+    // A listener started now shows the cache at once.
+    Recorder<QuerySnapshot> list(byGrade.snapshots());
+    ASSERT_TRUE(list.waitFor(1));
+    EXPECT_EQ(idsIn(list.last()), (QStringList{"r4", "r2", "r0"}));
+    EXPECT_TRUE(list.last().metadata().isFromCache);
+    // What only the server can answer says so.
+    EXPECT_EQ(codeOf([&] { awaitTask(routes.count().get()); }), ErrorCode::Unavailable);
+    EXPECT_EQ(codeOf([&] { awaitTask(routes.doc(QStringLiteral("r3")).get(GetOptions{Source::Server})); }),
+              ErrorCode::Unavailable);
+}
+
+TEST_F(CachedClientTest, documentsTheServerRemovedMeanwhileLeaveTheCachedList)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    auto other = open(QStringLiteral("bob"), QStringLiteral("bob"));
+    auto notes = app->firestore().collection(QStringLiteral("notes"));
+    for (const char* id : {"a", "b", "c"}) awaitTask(notes.doc(QString::fromLatin1(id)).set({{"n", 1}}));
+    EXPECT_EQ(idsIn(awaitTask(notes.get())), (QStringList{"a", "b", "c"}));
+
+    // Changed by someone else while nobody here listened: the cache still has the old list.
+    awaitTask(other->firestore().doc(QStringLiteral("notes/b")).remove());
+    awaitTask(other->firestore().doc(QStringLiteral("notes/c")).set({{"n", 2}}));
+    EXPECT_EQ(idsIn(awaitTask(notes.get(GetOptions{Source::Cache}))), (QStringList{"a", "b", "c"}));
+
+    const auto ones = notes.where("n", FilterOperator::Equal, 1);
+    Recorder<QuerySnapshot> list(ones.snapshots());
+    ASSERT_TRUE(runUntil([&] { return !list.events.empty() && !list.last().metadata().isFromCache; }));
+    EXPECT_EQ(idsIn(list.last()), (QStringList{"a"}));
+    // And the cache now knows: c changed, b is gone.
+    stopServer();
+    EXPECT_EQ(idsIn(awaitTask(notes.get(GetOptions{Source::Cache}))), (QStringList{"a", "c"}));
+}
+
+class CachedClientRulesTest : public CachedClientTest {
+protected:
+    CachedClientRulesTest() : CachedClientTest(backend::rules::appRules()) {}
+};
+
+TEST_F(CachedClientRulesTest, aWriteTheServerRefusesAfterTheReconnectLeavesTheLocalView)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    auto db = app->firestore();
+    awaitTask(db.doc(QStringLiteral("users/alice")).set({{"displayName", "Alice"}}));
+    const auto bob = db.doc(QStringLiteral("users/bob"));
+    Recorder<DocumentSnapshot> shown(bob.snapshots());
+    ASSERT_TRUE(runUntil([&] { return !shown.events.empty(); }));
+    EXPECT_FALSE(shown.last().exists());
+
+    awaitTask(db.disableNetwork());
+    auto write = bob.set({{"displayName", "Mallory"}});
+    ASSERT_TRUE(runUntil([&] { return shown.last().exists(); }));
+    EXPECT_TRUE(shown.last().metadata().hasPendingWrites);
+
+    awaitTask(db.enableNetwork());
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(write)); }), ErrorCode::PermissionDenied);
+    ASSERT_TRUE(runUntil([&] { return !shown.last().exists(); }));
+    EXPECT_FALSE(stored(bob.path()));
+
+    // Refused is not kept: the next start has nothing to send.
+    shown.subscription.cancel();
+    app.reset();
+    drainEvents();
+    EXPECT_EQ(open(QStringLiteral("alice"), QStringLiteral("alice"))->engine()->pendingWriteCount(), 0u);
+}
+
+TEST_F(CachedClientTest, anUnreadableCacheIsRebuiltAndTheKeptWritesSurviveIt)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->firestore().doc(QStringLiteral("walls/w1")).set({{"name", "Boulder bar"}}));
+    awaitTask(app->firestore().disableNetwork());
+    auto pending = app->firestore().doc(QStringLiteral("walls/w2")).set({{"name", "Kept"}});
+    drainEvents();
+    app.reset();
+    drainEvents();
+
+    const QString cacheFile = dir_.filePath(QStringLiteral("alice/documents.sqlite"));
+    QFile::remove(cacheFile + QStringLiteral("-wal"));
+    QFile::remove(cacheFile + QStringLiteral("-shm"));
+    QFile file(cacheFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+
+    auto again = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    EXPECT_EQ(again->engine()->pendingWriteCount(), 1u);
+    Recorder<QuerySnapshot> walls(again->firestore().collection(QStringLiteral("walls")).snapshots(true));
+    const bool shown = runUntil([&] {
+        return !walls.events.empty() && !walls.last().metadata().hasPendingWrites && walls.last().docs().size() == 2;
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(stored(QStringLiteral("walls/w2")), (ValueMap{{"name", "Kept"}}));
+    // The unreadable file is kept aside for a look, not deleted.
+    EXPECT_FALSE(QDir(dir_.filePath(QStringLiteral("alice"))).entryList({QStringLiteral("documents.sqlite.unreadable-*")}).isEmpty());
+}
+
+TEST_F(CachedClientTest, aFullDiskRefusesTheNewWriteAndLosesNoneAlreadyKept)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->firestore().disableNetwork());
+    auto first = app->firestore().doc(QStringLiteral("notes/kept")).set({{"text", "small"}});
+    drainEvents();
+    awaitTask(app->limitKeptWritesGrowth(0));
+    const auto big = app->firestore().doc(QStringLiteral("notes/big"));
+    Recorder<DocumentSnapshot> shown(big.snapshots());
+    auto refused = big.set({{"text", QString(200'000, QLatin1Char('x'))}});
+    const auto code = codeOf([&] { awaitTask(std::move(refused)); });
+    EXPECT_EQ(code, ErrorCode::ResourceExhausted);
+    ASSERT_TRUE(runUntil([&] { return !shown.events.empty() && !shown.last().exists(); }));
+
+    awaitTask(app->firestore().enableNetwork());
+    awaitTask(std::move(first));
+    EXPECT_EQ(stored(QStringLiteral("notes/kept")), (ValueMap{{"text", "small"}}));
+    EXPECT_FALSE(stored(QStringLiteral("notes/big")));
+}
+
+TEST_F(CachedClientTest, anotherPersonSigningInOnTheDeviceFindsNoneOfTheLastOnesDocuments)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->firestore().doc(QStringLiteral("drafts/d1")).set({{"owner", "alice"}}));
+    EXPECT_EQ(awaitTask(app->firestore().collection(QStringLiteral("drafts")).get(GetOptions{Source::Cache})).docs().size(), 1u);
+    app->userChanged(QStringLiteral("bob"), testTokenFor(QStringLiteral("bob")));
+    EXPECT_TRUE(awaitTask(app->firestore().collection(QStringLiteral("drafts")).get(GetOptions{Source::Cache})).docs().empty());
+}
+
+}  // namespace
+}  // namespace vrex::server::testing
