@@ -1,0 +1,511 @@
+// Two people on two computers with one vrex-server between them, each in the real window with the
+// real application library: this program runs one person's window, the same program started again
+// runs the other's (driven over its standard input and output). The server runs as its operators
+// run it, over TLS on the private PostgreSQL, its certificate trusted through VREX_BACKEND_CA; what
+// it stored is read back from its database.
+//
+// A climber follows another, who logs a send on their own computer: it shows in the first one's
+// latest sends as it happens. A comment written while the server is away is shown at once, survives
+// the app being killed, and is stored once when the server is back.
+#include "core/social/follows/FollowButton.h"
+#include "core/widgets/VrexCard.h"
+#include "features/home/presentation/feed/SendTile.h"
+#include "platform/backend/ServiceSettings.h"
+#include "platform/backend/rules/AppIndexes.h"
+#include "platform/backend/rules/AppRules.h"
+#include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/EmbeddedBackend.h"
+#include "platform/firestore/embedded/ValueCodec.h"
+#include "platform/firestore/postgres/SharedDocuments.h"
+#include "platform/firestore/remote/RemoteEngine.h"
+#include "platform/postgres/PgConnection.h"
+#include "platform/router/Router.h"
+#include "tests/host/SignedInWindowFixture.h"
+#include "tests/host/support/PeerProcess.h"
+#include "tests/server/network/TestCertificates.h"
+#include "tests/server/support/ServerProcesses.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/PrivatePostgres.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <any>
+#include <memory>
+#include <vector>
+
+namespace vrex::host {
+namespace {
+
+using firestore::Value;
+using firestore::ValueMap;
+using vrex::testing::PrivatePostgres;
+using vrex::testing::ServerProcesses;
+using vrex::testing::ServerProcessesOptions;
+using vrex::testing::TestCertificates;
+
+// Where a peer keeps its data folder and its settings: given by its parent, so a peer started
+// again after a kill finds the first one's.
+constexpr char kPeerDataVariable[] = "VREX_PEER_DATA_DIR";
+constexpr char kPeerSettingsVariable[] = "VREX_PEER_SETTINGS_DIR";
+const QString kPeerTestFilter = QStringLiteral("--gtest_filter=SharedBackendPeer.runsOnePersonsWindowAsItsParentSays");
+
+const QString kSharedWallId = QStringLiteral("wShared01");
+const QString kSharedRouteId = QStringLiteral("rShared01");
+const QString kSharedRouteName = QStringLiteral("Crimp line");
+
+// A peer's answer may take a whole sign-in or a start on a loaded machine.
+constexpr int kPeerAnswerWaitMs = 90000;
+// How long a peer waits for its next command before it gives up on its parent.
+constexpr int kPeerIdleWaitMs = 300000;
+// A server back on its port is found at the next retry of the app's link, which backs off.
+constexpr int kReconnectWaitMs = 120000;
+
+// What both sides do in a window: open a page by its address.
+class SharedWindowSide : public testing::SignedInWindowTest {
+protected:
+    void TearDown() override
+    {
+        pushed_.clear();
+        SignedInWindowTest::TearDown();
+    }
+    void open(const QString& path)
+    {
+        QWidget* home = shown(QStringLiteral("HomeScreen"));
+        router::Router* router = home ? router::Router::maybeOf(home) : nullptr;
+        ASSERT_NE(router, nullptr);
+        pushed_.push_back(router->push(path));
+    }
+    static QString routePath()
+    {
+        return QStringLiteral("/walls/") + kSharedWallId + QStringLiteral("/route/") + kSharedRouteId;
+    }
+    // The comment tiles of the route page that show `text`.
+    int commentTilesShowing(const QString& text) const
+    {
+        int count = 0;
+        for (QWidget* widget : shownAll(QStringLiteral("commentText"))) {
+            if (auto* label = qobject_cast<StyledText*>(widget); label && label->text() == text) ++count;
+        }
+        return count;
+    }
+
+    clock::ManualClock deviceClock_{QDateTime::currentDateTimeUtc()};
+
+private:
+    std::vector<QCoro::Task<std::any>> pushed_;
+};
+
+// ---- The peer: one person's window in a process of its own, doing what its parent says.
+
+class SharedBackendPeer : public SharedWindowSide {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(kPeerDataVariable)) {
+            GTEST_SKIP() << "started by the SharedBackendJourneyTest tests for the other person's window";
+        }
+        SharedWindowSide::SetUp();
+        if (HasFatalFailure()) return;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable(kPeerSettingsVariable));
+        qputenv("VREX_DATA_DIR", qgetenv(kPeerDataVariable));
+        useDeviceClock(deviceClock_);
+    }
+
+    // Does one command in the window; answers what became of it.
+    QStringList obey(const QStringList& command)
+    {
+        const QString& verb = command.first();
+        if (verb == QLatin1String("sign-in") && command.size() == 3) {
+            browser.name = command[1];
+            browser.email = command[2];
+            startWindow();
+            signInAsNewPerson();
+            return {QStringLiteral("signed-in"), uid};
+        }
+        if (verb == QLatin1String("start")) {
+            // The kept session: no sign-in, home at once.
+            startWindow();
+            EXPECT_TRUE(waitFor(QStringLiteral("HomeScreen")));
+            const std::optional<auth::User> user = auth::Auth::instance().currentUser();
+            return {QStringLiteral("home"), user ? user->uid() : QString()};
+        }
+        if (verb == QLatin1String("open-route")) {
+            open(routePath());
+            EXPECT_TRUE(waitFor(QStringLiteral("routeAttemptsPanel")));
+            return {QStringLiteral("route-open")};
+        }
+        if (verb == QLatin1String("log-send")) {
+            click(QStringLiteral("routeSendButton"));
+            EXPECT_TRUE(waitFor(QStringLiteral("SendRouteSheet")));
+            click(QStringLiteral("opinion-harder"));
+            click(QStringLiteral("sendConfirm"));
+            EXPECT_TRUE(waitFor(QStringLiteral("routeCancelClimb")));
+            return {QStringLiteral("sent")};
+        }
+        if (verb == QLatin1String("keeps-writes")) {
+            // The plain network client sends a write only while connected; the device's cache keeps
+            // it on disk until the server has it.
+            const bool plain = std::dynamic_pointer_cast<firestore::remote::RemoteEngine>(
+                                   firestore::Firestore::instance().engine()) != nullptr;
+            return {QStringLiteral("keeps-writes"), plain ? QStringLiteral("no") : QStringLiteral("yes")};
+        }
+        if (verb == QLatin1String("attempt")) {
+            click(QStringLiteral("routeAttemptsPlus"));
+            return {QStringLiteral("counted")};
+        }
+        if (verb == QLatin1String("comment") && command.size() == 2) {
+            EXPECT_TRUE(waitFor(QStringLiteral("commentField")));
+            auto* field = qobject_cast<QPlainTextEdit*>(shown(QStringLiteral("commentField")));
+            if (!field) {
+                ADD_FAILURE() << "no comment field";
+                return {};
+            }
+            field->setFocus();
+            QTest::keyClicks(field, command[1]);
+            click(QStringLiteral("commentSend"));
+            // Shown at once, whether or not the server has it.
+            EXPECT_TRUE(waitUntil([&] { return commentTilesShowing(command[1]) == 1; }));
+            return {QStringLiteral("commented")};
+        }
+        if (verb == QLatin1String("comment-shown") && command.size() == 2) {
+            waitUntil([&] { return commentTilesShowing(command[1]) > 0; });
+            return {QStringLiteral("comment-shown"), QString::number(commentTilesShowing(command[1]))};
+        }
+        ADD_FAILURE() << "an unknown command: " << command.join(QLatin1Char(' ')).toStdString();
+        return {};
+    }
+};
+
+TEST_F(SharedBackendPeer, runsOnePersonsWindowAsItsParentSays)
+{
+    testing::PeerCommandReader commands;
+    testing::PeerCommandReader::answer({QStringLiteral("ready")});
+    for (;;) {
+        waitUntil([&] { return commands.hasCommand() || commands.ended(); }, kPeerIdleWaitMs);
+        const std::optional<QStringList> command = commands.take();
+        if (!command) {
+            // The parent went away (or was silent for too long): nothing more to do.
+            if (!commands.ended()) ADD_FAILURE() << "no command came";
+            return;
+        }
+        if (command->first() == QLatin1String("quit")) {
+            testing::PeerCommandReader::answer({QStringLiteral("bye")});
+            return;
+        }
+        const QStringList answer = obey(*command);
+        if (HasFailure() || answer.isEmpty()) {
+            testing::PeerCommandReader::answer({QStringLiteral("failed"), command->first()});
+            return;
+        }
+        testing::PeerCommandReader::answer(answer);
+    }
+}
+
+// ---- The parent: the server, its database, and the other person's window.
+
+class SharedBackendJourneyTest : public SharedWindowSide {
+protected:
+    void SetUp() override
+    {
+        SharedWindowSide::SetUp();
+        if (HasFatalFailure()) return;
+        pg_ = PrivatePostgres::shared();
+        VREX_SKIP_WITHOUT_POSTGRES(pg_);
+        ASSERT_TRUE(certificates().ok()) << certificates().failure().toStdString();
+        database_ = pg_->createDatabase();
+        ServerProcessesOptions options;
+        options.database = database_;
+        options.certificateFile = certificates().certificateFile();
+        options.keyFile = certificates().keyFile();
+        options.clientTls = certificates().clientConfiguration();
+        // The app's own client of the server's identity provider.
+        options.oauthClientId = backend::ServiceSettings().oauthClientId;
+        servers_ = std::make_unique<ServerProcesses>(std::move(options));
+        QString error;
+        ASSERT_TRUE(servers_->initDatabase(&error)) << error.toStdString();
+        ASSERT_TRUE(servers_->start(1, &error)) << error.toStdString();
+        savedUrl_ = qgetenv("VREX_BACKEND_URL");
+        savedCa_ = qgetenv("VREX_BACKEND_CA");
+        // This process's window uses the server too.
+        qputenv("VREX_BACKEND_URL", backendUrl());
+        qputenv("VREX_BACKEND_CA", certificates().caFile().toUtf8());
+        useDeviceClock(deviceClock_);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& peer : peers_) {
+            if (peer->isRunning()) peer->kill();
+        }
+        SharedWindowSide::TearDown();
+        peers_.clear();
+        sql_.reset();
+        servers_.reset();
+        restoreVariable("VREX_BACKEND_URL", savedUrl_);
+        restoreVariable("VREX_BACKEND_CA", savedCa_);
+    }
+
+    static const TestCertificates& certificates() { return TestCertificates::shared(); }
+
+    // The server's channel address, as a person's preferences would name it.
+    QByteArray backendUrl()
+    {
+        QUrl channel = servers_->server(0).baseUrl();
+        channel.setScheme(QStringLiteral("wss"));
+        return channel.toEncoded();
+    }
+
+    // Another person's window in a process of its own, on the given folders; waited for until it
+    // reads commands.
+    testing::PeerProcess& startPeer(const QTemporaryDir& data, const QTemporaryDir& settings)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kPeerDataVariable), data.path());
+        environment.insert(QString::fromLatin1(kPeerSettingsVariable), settings.path());
+        environment.insert(QStringLiteral("VREX_BACKEND_URL"), QString::fromUtf8(backendUrl()));
+        environment.insert(QStringLiteral("VREX_BACKEND_CA"), certificates().caFile());
+        peers_.push_back(std::make_unique<testing::PeerProcess>(QCoreApplication::applicationFilePath(),
+                                                                QStringList{kPeerTestFilter}, environment));
+        testing::PeerProcess& peer = *peers_.back();
+        QString error;
+        EXPECT_TRUE(peer.start(&error)) << error.toStdString();
+        EXPECT_EQ(answerOf(peer), QStringList{QStringLiteral("ready")});
+        return peer;
+    }
+
+    // The peer's next answer (empty when it gave none in time or ended), while this window goes on.
+    QStringList answerOf(testing::PeerProcess& peer, int timeoutMs = kPeerAnswerWaitMs)
+    {
+        std::optional<QStringList> answer;
+        waitUntil([&] {
+            answer = peer.takeAnswer();
+            return answer || !peer.isRunning();
+        }, timeoutMs);
+        if (!answer) answer = peer.takeAnswer();
+        if (!answer) {
+            ADD_FAILURE() << "the peer gave no answer (" << (peer.isRunning() ? "still running" : "ended") << ")\n"
+                          << peer.transcript().toStdString();
+            return {};
+        }
+        if (answer->first() == QLatin1String("failed")) ADD_FAILURE() << peer.transcript().toStdString();
+        return *answer;
+    }
+    QStringList ask(testing::PeerProcess& peer, const QStringList& command, int timeoutMs = kPeerAnswerWaitMs)
+    {
+        peer.send(command);
+        return answerOf(peer, timeoutMs);
+    }
+    // Asks the peer to end, and waits until it did, cleanly.
+    void finish(testing::PeerProcess& peer)
+    {
+        EXPECT_EQ(ask(peer, {QStringLiteral("quit")}), QStringList{QStringLiteral("bye")});
+        EXPECT_TRUE(waitUntil([&] { return !peer.isRunning(); }));
+        EXPECT_TRUE(peer.endedCleanly()) << peer.transcript().toStdString();
+    }
+
+    // A wall with one route, published as the operators do (past every rule).
+    void seedWallAndRoute()
+    {
+        const auto documents =
+            firestore::postgres::openSharedBackend(database_, backend::rules::appRules(), backend::rules::appIndexes());
+        const Value created(QDateTime::currentDateTimeUtc());
+        const QString wall = QStringLiteral("walls/") + kSharedWallId;
+        vrex::testing::awaitTask(documents->run([=](firestore::embedded::EmbeddedBackend& b) {
+            b.commit({firestore::Write::set(wall, ValueMap{{"name", "Boulder Bar"},
+                                                           {"creatorId", "owner"},
+                                                           {"createdAt", created},
+                                                           {"routeCount", std::int64_t{1}},
+                                                           {"hidden", false}}),
+                      firestore::Write::set(wall + QStringLiteral("/routes/") + kSharedRouteId,
+                                            ValueMap{{"name", Value(kSharedRouteName)},
+                                                     {"grade", "6A"},
+                                                     {"wallId", Value(kSharedWallId)},
+                                                     {"creatorId", "owner"},
+                                                     {"creatorName", "Owen Setter"},
+                                                     {"createdAt", created},
+                                                     {"hidden", false}})},
+                     firestore::embedded::Auth::server());
+        }), 20000);
+    }
+
+    // What the server's database holds, read with a connection of the test's own.
+    postgres::PgConnection& sql()
+    {
+        if (!sql_) sql_ = postgres::PgConnection::open(database_);
+        return *sql_;
+    }
+    std::vector<ValueMap> storedIn(const QString& collection)
+    {
+        std::vector<ValueMap> documents;
+        const postgres::PgResult rows = sql().exec("SELECT data FROM documents WHERE collection = $1", {collection.toUtf8()});
+        for (int row = 0; row < rows.rows(); ++row) documents.push_back(firestore::embedded::decodeDocument(rows.bytes(row, 0)));
+        return documents;
+    }
+    std::optional<ValueMap> storedDocument(const QString& path)
+    {
+        const postgres::PgResult row = sql().exec("SELECT data FROM documents WHERE path = $1", {path.toUtf8()});
+        if (row.rows() == 0) return std::nullopt;
+        return firestore::embedded::decodeDocument(row.bytes(0, 0));
+    }
+    static QString textOf(const ValueMap& data, const QString& field)
+    {
+        const QString* text = data.value(field).getIf<QString>();
+        return text ? *text : QString();
+    }
+    // The route's comments on the server that say `text`.
+    int commentsStored(const QString& text)
+    {
+        int count = 0;
+        for (const ValueMap& comment : storedIn(QStringLiteral("walls/") + kSharedWallId + QStringLiteral("/routes/") +
+                                                kSharedRouteId + QStringLiteral("/comments"))) {
+            if (textOf(comment, QStringLiteral("text")) == text) ++count;
+        }
+        return count;
+    }
+    bool followStored(const QString& follower, const QString& followed)
+    {
+        for (const ValueMap& follow : storedIn(QStringLiteral("follows"))) {
+            if (textOf(follow, QStringLiteral("followerId")) == follower && textOf(follow, QStringLiteral("followedId")) == followed)
+                return true;
+        }
+        return false;
+    }
+
+    // The send tile of the latest sends that tells `sentence`.
+    SendTile* sendTileTelling(const QString& sentence) const
+    {
+        for (SendTile* tile : window().findChildren<SendTile*>()) {
+            if (tile->isVisible() && tile->card()->accessibleName() == sentence) return tile;
+        }
+        return nullptr;
+    }
+
+    static void restoreVariable(const char* name, const QByteArray& value)
+    {
+        if (value.isNull()) qunsetenv(name);
+        else qputenv(name, value);
+    }
+
+    std::shared_ptr<PrivatePostgres> pg_;
+    QString database_;
+    std::unique_ptr<ServerProcesses> servers_;
+    std::unique_ptr<postgres::PgConnection> sql_;
+    std::vector<std::unique_ptr<testing::PeerProcess>> peers_;
+    QByteArray savedUrl_;
+    QByteArray savedCa_;
+};
+
+TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLiveInTheLatestSends)
+{
+    seedWallAndRoute();
+    QTemporaryDir bobData;
+    QTemporaryDir bobSettings;
+    testing::PeerProcess& bob = startPeer(bobData, bobSettings);
+    ASSERT_FALSE(HasFailure());
+
+    // Both sign in through the browser at the server's identity provider, at the same time.
+    bob.send({QStringLiteral("sign-in"), QStringLiteral("Bob Kovac"), QStringLiteral("bob.shared@example.com")});
+    browser.name = QStringLiteral("Anna Novak");
+    browser.email = QStringLiteral("anna.shared@example.com");
+    startWindow();
+    signInAsNewPerson();
+    ASSERT_FALSE(uid.isEmpty());
+    const QStringList bobSignedIn = answerOf(bob);
+    ASSERT_EQ(bobSignedIn.value(0), QStringLiteral("signed-in"));
+    const QString bobUid = bobSignedIn.value(1);
+    ASSERT_FALSE(bobUid.isEmpty());
+    EXPECT_NE(bobUid, uid);
+
+    // Anna follows Bob from his profile.
+    open(QStringLiteral("/users/") + bobUid);
+    ASSERT_TRUE(waitFor(QStringLiteral("UserProfileScreen")));
+    auto followButton = [&] { return qobject_cast<FollowButton*>(shown(QStringLiteral("followButton"))); };
+    ASSERT_TRUE(waitUntil([&] { return followButton() && followButton()->label() == QStringLiteral("Follow"); }));
+    click(followButton());
+    ASSERT_TRUE(waitUntil([&] { return followStored(uid, bobUid); }, kPeerAnswerWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return followButton() && followButton()->label() == QStringLiteral("Unfollow"); }));
+
+    // Her latest sends are open while Bob, on his computer, sends the route.
+    open(QStringLiteral("/home-sends"));
+    ASSERT_TRUE(waitFor(QStringLiteral("homeLatestSendsScreen")));
+    const QString sentence = QStringLiteral("Bob flashed ") + kSharedRouteName + QLatin1Char('!');
+    EXPECT_EQ(sendTileTelling(sentence), nullptr);
+    ASSERT_EQ(ask(bob, {QStringLiteral("open-route")}), QStringList{QStringLiteral("route-open")});
+    ASSERT_EQ(ask(bob, {QStringLiteral("log-send")}), QStringList{QStringLiteral("sent")});
+
+    // It shows on her page without her doing anything, as the server stored it.
+    ASSERT_TRUE(waitUntil([&] { return sendTileTelling(sentence) != nullptr; }, kPeerAnswerWaitMs));
+    const std::optional<ValueMap> ascent = storedDocument(QStringLiteral("userRouteStats/") + bobUid + QLatin1Char('_') + kSharedRouteId);
+    ASSERT_TRUE(ascent.has_value());
+    EXPECT_EQ(ascent->value(QStringLiteral("sent")), Value(true));
+    EXPECT_EQ(textOf(*ascent, QStringLiteral("uid")), bobUid);
+    pictureInBothModes(QStringLiteral("host-shared-backend-latest-sends"));
+
+    finish(bob);
+}
+
+TEST_F(SharedBackendJourneyTest, aCommentWrittenOfflineSurvivesAKillAndIsStoredOnceWhenTheServerIsBack)
+{
+    seedWallAndRoute();
+    // Anna's window runs in a process of its own, so that it can be killed.
+    QTemporaryDir annaData;
+    QTemporaryDir annaSettings;
+    testing::PeerProcess& anna = startPeer(annaData, annaSettings);
+    ASSERT_FALSE(HasFailure());
+    const QStringList signedIn =
+        ask(anna, {QStringLiteral("sign-in"), QStringLiteral("Anna Novak"), QStringLiteral("anna.offline@example.com")});
+    ASSERT_EQ(signedIn.value(0), QStringLiteral("signed-in"));
+    const QString annaUid = signedIn.value(1);
+    if (ask(anna, {QStringLiteral("keeps-writes")}) == QStringList{QStringLiteral("keeps-writes"), QStringLiteral("no")}) {
+        finish(anna);
+        GTEST_SKIP() << "the app's client of a server keeps no writes on the device yet";
+    }
+    ASSERT_EQ(ask(anna, {QStringLiteral("open-route")}), QStringList{QStringLiteral("route-open")});
+
+    // The server goes away; she comments all the same, and sees her comment at once.
+    ASSERT_TRUE(servers_->stop(0));
+    const QString offline = QStringLiteral("Heel hook on the volume, written offline");
+    ASSERT_EQ(ask(anna, {QStringLiteral("comment"), offline}), QStringList{QStringLiteral("commented")});
+    EXPECT_EQ(commentsStored(offline), 0);
+
+    // Killed before anything could be sent.
+    anna.kill();
+    ASSERT_FALSE(anna.isRunning());
+
+    // Started again on the same folders, the server still away: still signed in, and the comment
+    // still shows, from the device.
+    testing::PeerProcess& again = startPeer(annaData, annaSettings);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(ask(again, {QStringLiteral("start")}), (QStringList{QStringLiteral("home"), annaUid}));
+    ASSERT_EQ(ask(again, {QStringLiteral("open-route")}), QStringList{QStringLiteral("route-open")});
+    ASSERT_EQ(ask(again, {QStringLiteral("comment-shown"), offline}),
+              (QStringList{QStringLiteral("comment-shown"), QStringLiteral("1")}));
+    EXPECT_EQ(commentsStored(offline), 0);
+
+    // The server is back on its port: the kept comment is sent, once.
+    QString error;
+    ASSERT_TRUE(servers_->restart(0, &error)) << error.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return commentsStored(offline) == 1; }, kReconnectWaitMs)) << again.transcript().toStdString();
+    // A write made after it arrives after it (the kept writes go in order, once each): by then any
+    // second copy of the comment would be there too.
+    ASSERT_EQ(ask(again, {QStringLiteral("attempt")}), QStringList{QStringLiteral("counted")});
+    const QString ascentPath = QStringLiteral("userRouteStats/") + annaUid + QLatin1Char('_') + kSharedRouteId;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ValueMap> ascent = storedDocument(ascentPath);
+        return ascent && ascent->value(QStringLiteral("attempts")) == Value(std::int64_t{1});
+    }, kPeerAnswerWaitMs));
+    EXPECT_EQ(commentsStored(offline), 1);
+    for (const ValueMap& comment : storedIn(QStringLiteral("walls/") + kSharedWallId + QStringLiteral("/routes/") +
+                                            kSharedRouteId + QStringLiteral("/comments"))) {
+        EXPECT_EQ(textOf(comment, QStringLiteral("uid")), annaUid);
+    }
+    EXPECT_EQ(ask(again, {QStringLiteral("comment-shown"), offline}),
+              (QStringList{QStringLiteral("comment-shown"), QStringLiteral("1")}));
+
+    finish(again);
+}
+
+}  // namespace
+}  // namespace vrex::host
