@@ -5,9 +5,11 @@
 // it stored is read back from its database.
 //
 // A climber follows another, who logs a send on their own computer: it shows in the first one's
-// latest sends as it happens. A comment written while the server is away is shown at once, survives
-// the app being killed, and is stored once when the server is back.
+// latest sends as it happens. A competitor's top shows in the organiser's ranking as it happens. A
+// comment written while the server is away is shown at once, survives the app being killed, and is
+// stored once when the server is back.
 #include "core/social/follows/FollowButton.h"
+#include "core/widgets/FormTextField.h"
 #include "core/widgets/VrexCard.h"
 #include "features/home/presentation/feed/SendTile.h"
 #include "platform/backend/ServiceSettings.h"
@@ -26,8 +28,10 @@
 #include "tests/server/support/ServerProcesses.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/PrivatePostgres.h"
+#include "tools/comp-seed/CompSeed.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -54,6 +58,9 @@ const QString kPeerTestFilter = QStringLiteral("--gtest_filter=SharedBackendPeer
 const QString kSharedWallId = QStringLiteral("wShared01");
 const QString kSharedRouteId = QStringLiteral("rShared01");
 const QString kSharedRouteName = QStringLiteral("Crimp line");
+const QString kSharedCompId = QStringLiteral("shared-cup");
+const QString kSharedCompName = QStringLiteral("Shared Cup");
+const QString kSharedCompPassword = QStringLiteral("chalk42");
 
 // A peer's answer may take a whole sign-in or a start on a loaded machine.
 constexpr int kPeerAnswerWaitMs = 90000;
@@ -151,6 +158,14 @@ protected:
                                    firestore::Firestore::instance().engine()) != nullptr;
             return {QStringLiteral("keeps-writes"), plain ? QStringLiteral("no") : QStringLiteral("yes")};
         }
+        if (verb == QLatin1String("join-comp") && command.size() == 2) {
+            joinTheCompetition(command[1]);
+            return {QStringLiteral("joined")};
+        }
+        if (verb == QLatin1String("score")) {
+            topTheFirstBoulder();
+            return {QStringLiteral("scored")};
+        }
         if (verb == QLatin1String("attempt")) {
             click(QStringLiteral("routeAttemptsPlus"));
             return {QStringLiteral("counted")};
@@ -175,6 +190,68 @@ protected:
         }
         ADD_FAILURE() << "an unknown command: " << command.join(QLatin1Char(' ')).toStdString();
         return {};
+    }
+
+
+    // Taps until what the tap does shows: taps right after another are held back a moment.
+    bool tapUntil(const std::function<QWidget*()>& target, const std::function<bool()>& done)
+    {
+        return waitUntil([&] {
+            if (done()) return true;
+            if (QWidget* widget = target()) click(widget);
+            return false;
+        });
+    }
+    QLineEdit* lineOf(const QString& field) const
+    {
+        auto* form = dynamic_cast<FormTextField*>(shown(field));
+        return form ? form->lineEdit() : nullptr;
+    }
+    QWidget* competitionCard() const
+    {
+        for (QWidget* card : shownAll(QStringLiteral("pinnedCompCard"))) {
+            if (card->accessibleName() == kSharedCompName) return card;
+        }
+        return nullptr;
+    }
+    QWidget* tileControl(const QString& boulderId, const QString& control) const
+    {
+        QWidget* tile = shown(QStringLiteral("compTile_") + boulderId);
+        if (!tile) return nullptr;
+        for (QWidget* candidate : tile->findChildren<QWidget*>(control)) {
+            if (candidate->isVisible()) return candidate;
+        }
+        return nullptr;
+    }
+    // From the walls tab through the join gate (the password, then the name and a category) to
+    // the live page.
+    void joinTheCompetition(const QString& name)
+    {
+        ASSERT_TRUE(tapUntilShown(QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")));
+        ASSERT_TRUE(tapUntil([&] { return competitionCard(); },
+                             [&] { return shown(QStringLiteral("comp-gate-password")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return lineOf(QStringLiteral("comp-password")) != nullptr; }));
+        QLineEdit* password = lineOf(QStringLiteral("comp-password"));
+        password->setFocus();
+        QTest::keyClicks(password, kSharedCompPassword);
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return lineOf(QStringLiteral("comp-entrant-name")) != nullptr; }));
+        QLineEdit* entrant = lineOf(QStringLiteral("comp-entrant-name"));
+        entrant->setFocus();
+        QTest::keyClicks(entrant, name);
+        click(QStringLiteral("comp-category-m"));
+        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("comp-name-continue")); },
+                             [&] { return shown(QStringLiteral("compLiveScreen")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("compTile_b01")) != nullptr; }));
+    }
+    // The first boulder topped at the first try (confirmed).
+    void topTheFirstBoulder()
+    {
+        ASSERT_TRUE(tapUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_top")); },
+                             [&] { return shown(QStringLiteral("compTopConfirmYes")) != nullptr; }));
+        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("compTopConfirmYes")); },
+                             [&] { return shown(QStringLiteral("compTopConfirm")) == nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_topped")) != nullptr; }));
     }
 };
 
@@ -305,29 +382,66 @@ protected:
         EXPECT_TRUE(peer.endedCleanly()) << peer.transcript().toStdString();
     }
 
-    // A wall with one route, published as the operators do (past every rule).
+    // A wall with one route, published as the operators do.
     void seedWallAndRoute()
+    {
+        const Value created(QDateTime::currentDateTimeUtc());
+        const QString wall = QStringLiteral("walls/") + kSharedWallId;
+        operatorWrites({firestore::Write::set(wall, ValueMap{{"name", "Boulder Bar"},
+                                                             {"creatorId", "owner"},
+                                                             {"createdAt", created},
+                                                             {"routeCount", std::int64_t{1}},
+                                                             {"hidden", false}}),
+                        firestore::Write::set(wall + QStringLiteral("/routes/") + kSharedRouteId,
+                                              ValueMap{{"name", Value(kSharedRouteName)},
+                                                       {"grade", "6A"},
+                                                       {"wallId", Value(kSharedWallId)},
+                                                       {"creatorId", "owner"},
+                                                       {"creatorName", "Owen Setter"},
+                                                       {"createdAt", created},
+                                                       {"hidden", false}})});
+    }
+
+    // Written as the operators do, past every rule.
+    void operatorWrites(std::vector<firestore::Write> writes)
     {
         const auto documents =
             firestore::postgres::openSharedBackend(database_, backend::rules::appRules(), backend::rules::appIndexes());
-        const Value created(QDateTime::currentDateTimeUtc());
-        const QString wall = QStringLiteral("walls/") + kSharedWallId;
-        vrex::testing::awaitTask(documents->run([=](firestore::embedded::EmbeddedBackend& b) {
-            b.commit({firestore::Write::set(wall, ValueMap{{"name", "Boulder Bar"},
-                                                           {"creatorId", "owner"},
-                                                           {"createdAt", created},
-                                                           {"routeCount", std::int64_t{1}},
-                                                           {"hidden", false}}),
-                      firestore::Write::set(wall + QStringLiteral("/routes/") + kSharedRouteId,
-                                            ValueMap{{"name", Value(kSharedRouteName)},
-                                                     {"grade", "6A"},
-                                                     {"wallId", Value(kSharedWallId)},
-                                                     {"creatorId", "owner"},
-                                                     {"creatorName", "Owen Setter"},
-                                                     {"createdAt", created},
-                                                     {"hidden", false}})},
-                     firestore::embedded::Auth::server());
+        vrex::testing::awaitTask(documents->run([writes = std::move(writes)](firestore::embedded::EmbeddedBackend& b) {
+            b.commit(writes, firestore::embedded::Auth::server());
         }), 20000);
+    }
+    // A running competition of the organiser's with its climbers' categories on.
+    void seedCompetitionOf(const QString& organiser, const QString& organiserName)
+    {
+        tools::CompSeedOptions options;
+        options.id = kSharedCompId;
+        options.name = kSharedCompName;
+        options.password = kSharedCompPassword;
+        options.organiserId = organiser;
+        options.organiserName = organiserName;
+        std::vector<firestore::Write> writes{
+            firestore::Write::set(QStringLiteral("roles/") + organiser, ValueMap{{"role", "organizer"}})};
+        for (firestore::Write& write : tools::runningCompetitionWrites(options)) writes.push_back(std::move(write));
+        operatorWrites(std::move(writes));
+        operatorWrites({firestore::Write::set(QStringLiteral("competitions/") + kSharedCompId, ValueMap{{"useCategories", true}},
+                                              firestore::SetOptions::merge())});
+    }
+    // The organiser's ranking cards top to bottom, each "<position> <name>".
+    QStringList rankingCards() const
+    {
+        QList<QWidget*> rows = shownAll(QStringLiteral("compRankCardRow"));
+        std::sort(rows.begin(), rows.end(), [this](QWidget* a, QWidget* b) {
+            return a->mapTo(&window(), QPoint()).y() < b->mapTo(&window(), QPoint()).y();
+        });
+        QStringList cards;
+        for (QWidget* row : rows) cards << row->accessibleName();
+        return cards;
+    }
+    QWidget* detailTab(int index) const
+    {
+        QWidget* tabs = shown(QStringLiteral("compDetailTabs"));
+        return tabs ? tabs->findChild<QWidget*>(QStringLiteral("profileTab%1").arg(index)) : nullptr;
     }
 
     // What the server's database holds, read with a connection of the test's own.
@@ -444,6 +558,40 @@ TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLive
     pictureInBothModes(QStringLiteral("host-shared-backend-latest-sends"));
 
     finish(bob);
+}
+
+TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheOrganisersRanking)
+{
+    QTemporaryDir cyrilData;
+    QTemporaryDir cyrilSettings;
+    testing::PeerProcess& cyril = startPeer(cyrilData, cyrilSettings);
+    ASSERT_FALSE(HasFailure());
+    cyril.send({QStringLiteral("sign-in"), QStringLiteral("Cyril Novak"), QStringLiteral("cyril.shared@example.com")});
+    browser.name = QStringLiteral("Olga Setter");
+    browser.email = QStringLiteral("olga.shared@example.com");
+    startWindow();
+    signInAsNewPerson();
+    ASSERT_EQ(answerOf(cyril).value(0), QStringLiteral("signed-in"));
+
+    // Olga's competition runs; she watches its ranking on her computer.
+    seedCompetitionOf(uid, QStringLiteral("Olga Setter"));
+    open(QStringLiteral("/comp-panel/") + kSharedCompId);
+    ASSERT_TRUE(waitFor(QStringLiteral("compDetailTabs")));
+    ASSERT_TRUE(waitUntil([&] {
+        if (shown(QStringLiteral("compDetailRanking"))) return true;
+        if (QWidget* tab = detailTab(1)) click(tab);
+        return false;
+    }));
+    ASSERT_TRUE(waitFor(QStringLiteral("compRankEmpty")));
+
+    // Cyril joins on his and tops the first boulder: he leads her ranking as it happens.
+    ASSERT_EQ(ask(cyril, {QStringLiteral("join-comp"), QStringLiteral("Cyril Novak")}), QStringList{QStringLiteral("joined")});
+    ASSERT_EQ(ask(cyril, {QStringLiteral("score")}), QStringList{QStringLiteral("scored")});
+    ASSERT_TRUE(waitUntil([&] { return rankingCards() == QStringList{QStringLiteral("🥇 Cyril Novak")}; }, kPeerAnswerWaitMs))
+        << rankingCards().join(QStringLiteral(" | ")).toStdString();
+    pictureInBothModes(QStringLiteral("host-shared-backend-ranking"));
+
+    finish(cyril);
 }
 
 TEST_F(SharedBackendJourneyTest, aCommentWrittenOfflineSurvivesAKillAndIsStoredOnceWhenTheServerIsBack)
