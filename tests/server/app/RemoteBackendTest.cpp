@@ -131,7 +131,7 @@ protected:
 
     firestore::ConnectionStateSource& link()
     {
-        return dynamic_cast<firestore::ConnectionStateSource&>(backend_->firestoreEngine());
+        return *backend_->connectionSource();
     }
 
     // The browser sign-in as the accounts feature runs it, with the browser scripted and the host's
@@ -291,6 +291,7 @@ TEST_F(RemoteBackendTest, TheConnectionStateFollowsTheServerAwayAndBack)
 {
     backend::RemoteBackend& app = startApp(true);
     FirestoreResilienceService resilience(app.firestore());
+    resilience.followConnection(app.connectionSource());
     LinkStates published;
     ListenerHandle listening = resilience.connectionState().addListener(
         [&] { published.seen.push_back(resilience.connectionState().value().link); });
