@@ -16,6 +16,9 @@
 #include "platform/firestore/Snapshots.h"
 #include "platform/functions/Functions.h"
 #include "platform/functions/FunctionsException.h"
+#include "platform/storage/Reference.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/UploadTask.h"
 #include "tests/server/network/TestCertificates.h"
 #include "tests/server/support/ServerProcesses.h"
 #include "tests/support/AwaitTask.h"
@@ -205,6 +208,14 @@ TEST_F(RemoteBackendTest, SignsInThroughTheServersIdentityProviderAndUsesItsDocu
     const firestore::DocumentReference stranger = db.doc(QStringLiteral("users/someone-else"));
     EXPECT_THROW(awaitTask(stranger.set(firestore::ValueMap{{"displayName", "Not Jana"}}), kServerWaitMs),
                  firestore::FirestoreException);
+
+    // Her files go to the server's file store and come back from it.
+    const QByteArray photo = QByteArray("\xff\xd8\xff\xe0 a small photo", 24).repeated(100);
+    const storage::Reference avatar = storage::Storage::instance().ref(QStringLiteral("users/%1/avatar_1.jpg").arg(uid));
+    awaitTask(avatar.putData(photo, storage::SettableMetadata{.contentType = QStringLiteral("image/jpeg")}).result(),
+              kServerWaitMs);
+    EXPECT_EQ(awaitTask(avatar.getData(), kServerWaitMs), photo);
+    EXPECT_EQ(QUrl(awaitTask(avatar.getDownloadURL(), kServerWaitMs)).port(), server.port());
 
     // A function of the server, called with her token, knows her.
     const QString idToken = awaitTask(auth::Auth::instance().currentUser()->getIdToken(), kServerWaitMs);
