@@ -68,6 +68,7 @@ IdTokenFeed::IdTokenFeed(auth::Auth& auth, std::function<void(std::optional<QStr
 {
     state_->deliver = std::move(deliver);
     state_->options = options;
+    state_->delivered = options.alreadyGiven;
     std::weak_ptr<State> weak = state_;
     state_->changes = auth.idTokenChanges().listen([weak](const std::optional<auth::User>& user) {
         if (const auto state = weak.lock()) state->userChanged(user);

@@ -22,6 +22,8 @@ public:
     struct Options {
         std::chrono::seconds refreshMargin{std::chrono::minutes(5)};
         std::chrono::milliseconds retryDelay{std::chrono::seconds(30)};
+        // The token the receiver holds already (the one its connection opened with): not told again.
+        std::optional<QString> alreadyGiven;
     };
 
     IdTokenFeed(auth::Auth& auth, std::function<void(std::optional<QString>)> deliver, Options options);

@@ -160,8 +160,10 @@ QCoro::Task<bool> RemoteBackend::start(QString* error)
             qCInfo(lcBackend).noquote() << "starting signed out on the channel until the sign-in service answers:" << e.what();
         }
     }
+    IdTokenFeed::Options tokenOptions;
+    tokenOptions.alreadyGiven = databaseOptions.idToken;
     services->database = co_await makeRemoteDatabase(std::move(databaseOptions));
-    services->tokens = std::make_unique<IdTokenFeed>(*services->auth, services->database.setIdToken, IdTokenFeed::Options{});
+    services->tokens = std::make_unique<IdTokenFeed>(*services->auth, services->database.setIdToken, tokenOptions);
 
     storage::RemoteStorageOptions storageOptions;
     storageOptions.baseUrl = serverUrl_;

@@ -14,6 +14,7 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/References.h"
 #include "platform/firestore/Snapshots.h"
+#include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/functions/Functions.h"
 #include "platform/functions/FunctionsException.h"
 #include "platform/storage/Reference.h"
@@ -241,6 +242,29 @@ TEST_F(RemoteBackendTest, SignsInThroughTheServersIdentityProviderAndUsesItsDocu
             return e.code() == firestore::ErrorCode::PermissionDenied;
         }
     }, kServerWaitMs));
+}
+
+TEST_F(RemoteBackendTest, AKeptSessionOpensTheChannelAlreadySignedIn)
+{
+    startApp(true);
+    const QString uid = signInThroughTheBrowser(QStringLiteral("Petra"), QStringLiteral("petra@example.com")).user.uid();
+    backend_.reset();
+
+    // The next start finds the session in the data folder; the channel's first answer already
+    // knows her, so nothing the first page asks for is judged signed out.
+    backend::RemoteBackend& again = startApp(true);
+    ASSERT_TRUE(auth::Auth::instance().currentUser());
+    EXPECT_EQ(auth::Auth::instance().currentUser()->uid(), uid);
+    auto* engine = dynamic_cast<firestore::remote::RemoteEngine*>(again.connectionSource().get());
+    ASSERT_NE(engine, nullptr);
+    std::optional<std::optional<QString>> whoAtFirstAnswer;
+    link().addConnectionObserver([&](ConnectionState state) {
+        if (state == ConnectionState::online && !whoAtFirstAnswer) whoAtFirstAnswer = engine->sessionUid();
+    });
+    ASSERT_TRUE(serverWaitFor([&] { return whoAtFirstAnswer.has_value(); }, kServerWaitMs));
+    EXPECT_EQ(*whoAtFirstAnswer, std::optional<QString>(uid));
+    const firestore::DocumentReference profile = firestore::Firestore::instance().doc(QStringLiteral("users/") + uid);
+    awaitTask(profile.set(firestore::ValueMap{{"displayName", "Petra"}}), kServerWaitMs);
 }
 
 TEST_F(RemoteBackendTest, EachClientTrustsTheNamedCertificateItselfNotThroughTheProcesssDefault)
