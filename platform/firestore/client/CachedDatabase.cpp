@@ -86,6 +86,7 @@ QCoro::Task<std::shared_ptr<CachedDatabase>> CachedDatabase::open(CachedDatabase
     database->remote_ = remote::RemoteEngine::create(std::move(options.remote));
     database->upstream_ =
         std::make_shared<ServerUpstream>(database->remote_, database->cache_, database->kept_, std::move(opened.batches));
+    if (options.tokenLapsed) database->upstream_->setTokenLapseHandler(std::move(options.tokenLapsed));
     database->engine_ = embedded::EmbeddedEngine::create(database->cache_, std::move(options.uid), database->upstream_);
     database->firestore_ = Firestore(database->engine_);
     co_return database;
