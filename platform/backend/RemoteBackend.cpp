@@ -41,18 +41,21 @@ QUrl remoteChannelUrlOf(const QUrl& server)
 }  // namespace
 
 // The document database of a server, made in this one place: the database, what its link to the
-// server is, and how it learns the signed-in user's ID token.
+// server is, and how it learns who is signed in and their ID token. `folder` (the device's own
+// copy of this server's documents) and `uid` (who is signed in now) are for a cache in front of the
+// network engine; the network engine alone keeps nothing.
 struct RemoteDatabase {
     std::optional<firestore::Firestore> firestore;
     std::shared_ptr<firestore::ConnectionStateSource> link;
-    std::function<void(std::optional<QString>)> setIdToken;
+    IdTokenFeed::Deliver userChanged;
 };
 
-QCoro::Task<RemoteDatabase> makeRemoteDatabase(firestore::remote::RemoteOptions options)
+QCoro::Task<RemoteDatabase> makeRemoteDatabase(firestore::remote::RemoteOptions options, [[maybe_unused]] QString folder,
+                                               [[maybe_unused]] std::function<std::optional<QString>()> uid)
 {
     std::shared_ptr<firestore::remote::RemoteEngine> engine = firestore::remote::RemoteEngine::create(std::move(options));
     std::weak_ptr<firestore::remote::RemoteEngine> weak = engine;
-    co_return RemoteDatabase{firestore::Firestore(engine), engine, [weak](std::optional<QString> token) {
+    co_return RemoteDatabase{firestore::Firestore(engine), engine, [weak](std::optional<QString>, std::optional<QString> token) {
                                  if (const auto e = weak.lock()) e->setIdToken(std::move(token));
                              }};
 }
@@ -152,18 +155,22 @@ QCoro::Task<bool> RemoteBackend::start(QString* error)
     firestore::remote::RemoteOptions databaseOptions;
     databaseOptions.url = remoteChannelUrlOf(serverUrl_);
     databaseOptions.tls = tls_;
+    IdTokenFeed::Options tokenOptions;
     if (const auto user = services->auth->currentUser()) {
         try {
             const LateErrorHandler dropLate = [](std::exception_ptr) {};
             databaseOptions.idToken = co_await withTimeout(user->getIdToken(), kFirstTokenWait, dropLate);
+            tokenOptions.alreadyGivenUid = user->uid();
+            tokenOptions.alreadyGiven = databaseOptions.idToken;
         } catch (const std::exception& e) {
             qCInfo(lcBackend).noquote() << "starting signed out on the channel until the sign-in service answers:" << e.what();
         }
     }
-    IdTokenFeed::Options tokenOptions;
-    tokenOptions.alreadyGiven = databaseOptions.idToken;
-    services->database = co_await makeRemoteDatabase(std::move(databaseOptions));
-    services->tokens = std::make_unique<IdTokenFeed>(*services->auth, services->database.setIdToken, tokenOptions);
+    // Each server's copy apart: another server's documents are never taken for this one's.
+    const QString cacheFolder = QDir(dataDir_).filePath(
+        QStringLiteral("database/server-%1-%2").arg(serverUrl_.host(), QString::number(serverUrl_.port(443))));
+    services->database = co_await makeRemoteDatabase(std::move(databaseOptions), cacheFolder, services->auth->uidSource());
+    services->tokens = std::make_unique<IdTokenFeed>(*services->auth, services->database.userChanged, tokenOptions);
 
     storage::RemoteStorageOptions storageOptions;
     storageOptions.baseUrl = serverUrl_;
