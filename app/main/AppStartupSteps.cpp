@@ -251,7 +251,9 @@ void AppStartupSteps::loadDateFormats()
 
 void AppStartupSteps::startConnectionService()
 {
-    FirestoreResilienceService::instance().start();
+    FirestoreResilienceService& service = FirestoreResilienceService::instance();
+    service.followConnection(backend_->connectionSource());
+    service.start();
 }
 
 void AppStartupSteps::publishBackendSeeds()

@@ -6,6 +6,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
+namespace vrex::firestore {
+class ConnectionStateSource;
+}
+
 namespace vrex::backend {
 
 // What start-up holds of the backend, whichever it is: the embedded one on this machine or a
@@ -24,6 +30,9 @@ public:
     // Makes this backend's clients the process's for as long as it lives.
     virtual void installAsDefault() = 0;
     virtual const ServiceEndpoints& endpoints() const = 0;
+    // The document database's link to its server, to follow; none where there is no server (the
+    // embedded backend is always online).
+    virtual std::shared_ptr<firestore::ConnectionStateSource> connectionSource() const { return nullptr; }
 };
 
 }  // namespace vrex::backend

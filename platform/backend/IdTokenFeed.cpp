@@ -8,9 +8,10 @@
 namespace vrex::backend {
 
 struct IdTokenFeed::State : std::enable_shared_from_this<State> {
-    std::function<void(std::optional<QString>)> deliver;
+    Deliver deliver;
     Options options;
     std::optional<QString> delivered;
+    std::optional<QString> deliveredUid;
     std::optional<QString> uid;  // whose token is wanted now
     int round = 0;               // counts the changes of user, so a late answer for another is dropped
     StreamSubscription changes;
@@ -18,9 +19,10 @@ struct IdTokenFeed::State : std::enable_shared_from_this<State> {
 
     void give(std::optional<QString> token)
     {
-        if (token == delivered) return;
+        if (token == delivered && uid == deliveredUid) return;
         delivered = token;
-        deliver(std::move(token));
+        deliveredUid = uid;
+        deliver(uid, std::move(token));
     }
 
     void userChanged(const std::optional<auth::User>& user)
@@ -63,11 +65,13 @@ struct IdTokenFeed::State : std::enable_shared_from_this<State> {
     }
 };
 
-IdTokenFeed::IdTokenFeed(auth::Auth& auth, std::function<void(std::optional<QString>)> deliver, Options options)
+IdTokenFeed::IdTokenFeed(auth::Auth& auth, Deliver deliver, Options options)
     : state_(std::make_shared<State>())
 {
     state_->deliver = std::move(deliver);
     state_->options = options;
+    state_->delivered = options.alreadyGiven;
+    state_->deliveredUid = options.alreadyGivenUid;
     std::weak_ptr<State> weak = state_;
     state_->changes = auth.idTokenChanges().listen([weak](const std::optional<auth::User>& user) {
         if (const auto state = weak.lock()) state->userChanged(user);

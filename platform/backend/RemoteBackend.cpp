@@ -11,6 +11,8 @@
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/functions/Functions.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/remote/RemoteStorageEngine.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -38,26 +40,32 @@ QUrl remoteChannelUrlOf(const QUrl& server)
 
 }  // namespace
 
-// The document database's engine of a server: the one place it is made.
+// The document database of a server, made in this one place: the database, what its link to the
+// server is, and how it learns who is signed in and their ID token. `folder` (the device's own
+// copy of this server's documents) and `uid` (who is signed in now) are for a cache in front of the
+// network engine; the network engine alone keeps nothing.
 struct RemoteDatabase {
-    std::shared_ptr<firestore::FirestoreEngine> engine;
-    std::function<void(std::optional<QString>)> setIdToken;
+    std::optional<firestore::Firestore> firestore;
+    std::shared_ptr<firestore::ConnectionStateSource> link;
+    IdTokenFeed::Deliver userChanged;
 };
 
-RemoteDatabase makeRemoteDatabase(firestore::remote::RemoteOptions options)
+QCoro::Task<RemoteDatabase> makeRemoteDatabase(firestore::remote::RemoteOptions options, [[maybe_unused]] QString folder,
+                                               [[maybe_unused]] std::function<std::optional<QString>()> uid)
 {
     std::shared_ptr<firestore::remote::RemoteEngine> engine = firestore::remote::RemoteEngine::create(std::move(options));
     std::weak_ptr<firestore::remote::RemoteEngine> weak = engine;
-    return RemoteDatabase{engine, [weak](std::optional<QString> token) {
-                              if (const auto e = weak.lock()) e->setIdToken(std::move(token));
-                          }};
+    co_return RemoteDatabase{firestore::Firestore(engine), engine, [weak](std::optional<QString>, std::optional<QString> token) {
+                                 if (const auto e = weak.lock()) e->setIdToken(std::move(token));
+                             }};
 }
 
 struct RemoteBackend::Services {
     std::shared_ptr<auth::RemoteAuthEngine> authEngine;
     std::unique_ptr<auth::Auth> auth;
     RemoteDatabase database;
-    std::optional<firestore::Firestore> firestore;
+    std::shared_ptr<storage::RemoteStorageEngine> storageEngine;
+    std::unique_ptr<storage::Storage> storage;
     std::unique_ptr<functions::Functions> functions;
     std::unique_ptr<IdTokenFeed> tokens;
     bool installed = false;
@@ -69,13 +77,15 @@ struct RemoteBackend::Services {
         if (installed) {
             firestore::Firestore::uninstall();
             auth::Auth::install(nullptr);
+            storage::Storage::install(nullptr);
             functions::Functions::install(nullptr);
             ServiceEndpoints::setCurrent(std::nullopt);
             if (previousDefaultTls) QSslConfiguration::setDefaultConfiguration(*previousDefaultTls);
         }
-        firestore.reset();
         database = {};
         functions.reset();
+        storage.reset();
+        storageEngine.reset();
         auth.reset();
     }
 };
@@ -145,17 +155,37 @@ QCoro::Task<bool> RemoteBackend::start(QString* error)
     firestore::remote::RemoteOptions databaseOptions;
     databaseOptions.url = remoteChannelUrlOf(serverUrl_);
     databaseOptions.tls = tls_;
+    IdTokenFeed::Options tokenOptions;
     if (const auto user = services->auth->currentUser()) {
         try {
             const LateErrorHandler dropLate = [](std::exception_ptr) {};
             databaseOptions.idToken = co_await withTimeout(user->getIdToken(), kFirstTokenWait, dropLate);
+            tokenOptions.alreadyGivenUid = user->uid();
+            tokenOptions.alreadyGiven = databaseOptions.idToken;
         } catch (const std::exception& e) {
             qCInfo(lcBackend).noquote() << "starting signed out on the channel until the sign-in service answers:" << e.what();
         }
     }
-    services->database = makeRemoteDatabase(std::move(databaseOptions));
-    services->firestore.emplace(services->database.engine);
-    services->tokens = std::make_unique<IdTokenFeed>(*services->auth, services->database.setIdToken, IdTokenFeed::Options{});
+    // Each server's copy apart: another server's documents are never taken for this one's.
+    const QString cacheFolder = QDir(dataDir_).filePath(
+        QStringLiteral("database/server-%1-%2").arg(serverUrl_.host(), QString::number(serverUrl_.port(443))));
+    services->database = co_await makeRemoteDatabase(std::move(databaseOptions), cacheFolder, services->auth->uidSource());
+    services->tokens = std::make_unique<IdTokenFeed>(*services->auth, services->database.userChanged, tokenOptions);
+
+    storage::RemoteStorageOptions storageOptions;
+    storageOptions.baseUrl = serverUrl_;
+    storageOptions.bucket = settings_.storageBucket;
+    storageOptions.folder = QDir(dataDir_).filePath(QStringLiteral("storage/uploads"));
+    storageOptions.tls = tls_;
+    storageOptions.idToken = [lifetime = services->auth->lifetime()]() -> QCoro::Task<std::optional<QString>> {
+        const auto auth = lifetime.lock();
+        const std::optional<auth::User> user = auth ? auth->currentUser() : std::nullopt;
+        if (!user) co_return std::nullopt;
+        co_return std::optional<QString>(co_await user->getIdToken());
+    };
+    services->storageEngine = storage::RemoteStorageEngine::open(std::move(storageOptions), &why);
+    if (!services->storageEngine) co_return fail(Failure::dataFolder, why, error);
+    services->storage = std::make_unique<storage::Storage>(services->storageEngine);
 
     services->functions = std::make_unique<functions::Functions>(endpoints_.functionsBaseUrl);
     services->functions->setTlsConfiguration(tls_);
@@ -174,9 +204,9 @@ void RemoteBackend::installAsDefault()
     if (!services_ || services_->installed) return;
     auth::Auth::install(services_->auth.get());
     functions::Functions::install(services_->functions.get());
-    firestore::Firestore::install(*services_->firestore);
+    storage::Storage::install(services_->storage.get());
+    firestore::Firestore::install(*services_->database.firestore);
     ServiceEndpoints::setCurrent(endpoints_);
-    // TODO(storage-remote): install the server's file store here once its client is in.
     services_->previousDefaultTls = QSslConfiguration::defaultConfiguration();
     QSslConfiguration::setDefaultConfiguration(tls_);
     services_->installed = true;
@@ -184,12 +214,17 @@ void RemoteBackend::installAsDefault()
 
 firestore::Firestore& RemoteBackend::firestore()
 {
-    return *services_->firestore;
+    return *services_->database.firestore;
 }
 
-firestore::FirestoreEngine& RemoteBackend::firestoreEngine()
+std::shared_ptr<firestore::ConnectionStateSource> RemoteBackend::connectionSource() const
 {
-    return *services_->database.engine;
+    return services_ ? services_->database.link : nullptr;
+}
+
+storage::Storage& RemoteBackend::storage()
+{
+    return *services_->storage;
 }
 
 auth::Auth& RemoteBackend::auth()

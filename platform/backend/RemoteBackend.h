@@ -18,9 +18,12 @@ class Auth;
 class RemoteAuthEngine;
 }  // namespace vrex::auth
 namespace vrex::firestore {
+class ConnectionStateSource;
 class Firestore;
-class FirestoreEngine;
 }  // namespace vrex::firestore
+namespace vrex::storage {
+class Storage;
+}
 namespace vrex::functions {
 class Functions;
 }
@@ -28,12 +31,14 @@ class Functions;
 namespace vrex::backend {
 
 // The app's clients of one vrex-server (settings.backendUrl): the sign-in service over its token
-// routes, the document database over the channel, the functions, and the identity provider's
-// endpoints for the browser sign-in, all on the server's one port. Over TLS (wss/https) it trusts
+// routes, the document database over the channel, the file store over its file routes, the
+// functions, and the identity provider's endpoints for the browser sign-in, all on the server's one
+// port. Over TLS (wss/https) it trusts
 // the system's certificates and settings.backendCertificate; ws/http only to this machine. Data
 // folder layout (owner-only, DataFolder.h):
 //
-//   auth/   the kept session (refresh token and the last user record)
+//   auth/              the kept session (refresh token and the last user record)
+//   storage/uploads/   the journal of uploads under way, so they go on after a restart
 //
 // An unreachable server does not stop a start: the clients connect, and keep trying, on their own.
 class RemoteBackend final : public BackendServices {
@@ -61,7 +66,7 @@ public:
     QCoro::Task<void> databaseOpened() override;
     // The server seeds its own downloads.
     void publishSeeds() override {}
-    // Makes this backend's clients the process's (Firestore, Auth, Functions, ServiceEndpoints) and
+    // Makes this backend's clients the process's (Firestore, Auth, Storage, Functions, ServiceEndpoints) and
     // its TLS settings Qt's default, so the browser sign-in's token request trusts the server too.
     void installAsDefault() override;
     const ServiceEndpoints& endpoints() const override { return endpoints_; }
@@ -73,10 +78,10 @@ public:
 
     // Valid once started.
     firestore::Firestore& firestore();
-    // The document database's engine (a ConnectionStateSource: its link can be followed).
-    firestore::FirestoreEngine& firestoreEngine();
+    std::shared_ptr<firestore::ConnectionStateSource> connectionSource() const override;
     auth::Auth& auth();
     auth::RemoteAuthEngine& authEngine();
+    storage::Storage& storage();
     functions::Functions& functions();
 
     static constexpr std::chrono::seconds kFirstTokenWait{5};

@@ -6,6 +6,7 @@
 #include "platform/firestore/client/KeptWrites.h"
 #include "platform/firestore/client/ServerUpstream.h"
 #include "platform/firestore/embedded/SqliteDocumentStore.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,7 +48,8 @@ std::unique_ptr<T> openOrRebuild(const QString& file, const char* what)
 
 QCoro::Task<std::shared_ptr<CachedDatabase>> CachedDatabase::open(CachedDatabaseOptions options)
 {
-    if (!QDir().mkpath(options.folder))
+    // What the cache holds is the signed-in person's: their eyes only.
+    if (!fs::makeOwnerOnlyPath(options.folder))
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("cannot create the cache folder ") + options.folder);
     const QString documents = QDir(options.folder).filePath(QStringLiteral("documents.sqlite"));
     const QString keptFile = QDir(options.folder).filePath(QStringLiteral("kept-writes.sqlite"));
@@ -86,6 +88,7 @@ QCoro::Task<std::shared_ptr<CachedDatabase>> CachedDatabase::open(CachedDatabase
     database->remote_ = remote::RemoteEngine::create(std::move(options.remote));
     database->upstream_ =
         std::make_shared<ServerUpstream>(database->remote_, database->cache_, database->kept_, std::move(opened.batches));
+    if (options.tokenLapsed) database->upstream_->setTokenLapseHandler(std::move(options.tokenLapsed));
     database->engine_ = embedded::EmbeddedEngine::create(database->cache_, std::move(options.uid), database->upstream_);
     database->firestore_ = Firestore(database->engine_);
     co_return database;

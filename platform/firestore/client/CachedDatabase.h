@@ -26,6 +26,9 @@ struct CachedDatabaseOptions {
     backend::rules::IndexList indexes;
     // Who is signed in now (the engine asks it as it does on the embedded backend).
     embedded::EmbeddedEngine::UidSource uid;
+    // Asked for a fresh ID token when the server refused what it allowed before (its token may have
+    // lapsed); the answer comes back through userChanged().
+    std::function<void()> tokenLapsed;
 };
 
 // The app's document database on a shared server: the engine of the local view (pending writes,

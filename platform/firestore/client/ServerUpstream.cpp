@@ -35,7 +35,15 @@ struct UpstreamFollow {
     // After a (re)connect the cache's own answer is checked against the server's once.
     bool reconcile = true;
     bool synced = false;
+    // Refused once: listened to again after a fresh token; a second refusal ends it.
+    bool refusedOnce = false;
+    bool awaitingToken = false;
 };
+
+bool upstreamMayBeLapsedToken(ErrorCode code)
+{
+    return code == ErrorCode::PermissionDenied || code == ErrorCode::Unauthenticated;
+}
 
 ServerState serverStateOf(const DocumentSnapshot& snapshot)
 {
@@ -74,6 +82,9 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
     bool networkEnabled = true;
     bool wasReady = false;
     std::function<void()> wake;
+    std::function<void()> tokenLapsed;
+    // Writes refused once, sent again after a fresh token.
+    QSet<QString> writesRefusedOnce;
     std::map<std::uint64_t, std::shared_ptr<UpstreamFollow>> follows;
     std::uint64_t nextFollow = 1;
     clock::TimerHandle retryTimer;
@@ -95,8 +106,42 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
         }
         wasReady = ready;
         if (ready) retryNext = retryFirst;
+        if (ready && remote->sessionUidKnown()) {
+            for (auto& [id, follow] : follows) {
+                if (std::exchange(follow->awaitingToken, false)) subscribe(follow);
+            }
+        }
         if (ready && wake) wake();
     }
+
+    // The server refused: once, the token may be what lapsed; twice, it is the rules.
+    void refused(const std::shared_ptr<UpstreamFollow>& follow, std::exception_ptr error)
+    {
+        ErrorCode code = ErrorCode::Unknown;
+        try {
+            std::rethrow_exception(error);
+        } catch (const FirestoreException& e) {
+            code = e.code();
+        } catch (...) {
+        }
+        if (!upstreamMayBeLapsedToken(code) || std::exchange(follow->refusedOnce, true)) {
+            follows.erase(follow->id);
+            if (follow->follower.failed) follow->follower.failed(error);
+            return;
+        }
+        follow->subscription.cancel();
+        follow->shown.clear();
+        follow->reconcile = true;
+        if (std::exchange(follow->synced, false) && follow->follower.unsynced) follow->follower.unsynced();
+        if (tokenLapsed) {
+            follow->awaitingToken = true;
+            tokenLapsed();
+        } else {
+            subscribe(follow);
+        }
+    }
+
+    void subscribe(const std::shared_ptr<UpstreamFollow>& follow);
 
     void retryLater()
     {
@@ -161,6 +206,7 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
     state = weak.lock();
     if (!state || !state->follows.contains(id) || !state->remote->isReady()) co_return;
     follow->synced = true;
+    follow->refusedOnce = false;
     if (follow->follower.synced) follow->follower.synced();
 }
 
@@ -194,15 +240,24 @@ std::uint64_t ServerUpstream::follow(FollowTarget target, Follower follower)
     follow->id = state_->nextFollow++;
     follow->target = std::move(target);
     follow->follower = std::move(follower);
+    state_->follows.emplace(follow->id, follow);
+    state_->subscribe(follow);
+    return follow->id;
+}
+
+void ServerUpstream::State::subscribe(const std::shared_ptr<UpstreamFollow>& follow)
+{
     const std::uint64_t id = follow->id;
-    const std::weak_ptr<State> weak = state_;
+    const std::weak_ptr<State> weak = weak_from_this();
     const std::weak_ptr<UpstreamFollow> weakFollow = follow;
     auto current = [weak, id] { upstreamSettle(weak, id); };
-    auto onError = [weakFollow](std::exception_ptr error) {
-        if (const auto f = weakFollow.lock(); f && f->follower.failed) f->follower.failed(error);
+    auto onError = [weak, weakFollow](std::exception_ptr error) {
+        const auto s = weak.lock();
+        const auto f = weakFollow.lock();
+        if (s && f && s->follows.contains(f->id)) s->refused(f, error);
     };
     if (follow->target.query) {
-        follow->subscription = state_->remote->followQuery(*follow->target.query, current).listen(
+        follow->subscription = remote->followQuery(*follow->target.query, current).listen(
             [weakFollow](const QuerySnapshot& snapshot) {
                 const auto f = weakFollow.lock();
                 if (!f) return;
@@ -223,14 +278,12 @@ std::uint64_t ServerUpstream::follow(FollowTarget target, Follower follower)
             },
             onError);
     } else {
-        follow->subscription = state_->remote->followDocument(follow->target.path, current).listen(
+        follow->subscription = remote->followDocument(follow->target.path, current).listen(
             [weakFollow](const DocumentSnapshot& snapshot) {
                 if (const auto f = weakFollow.lock()) f->arrived.push_back(serverStateOf(snapshot));
             },
             onError);
     }
-    state_->follows.emplace(id, std::move(follow));
-    return id;
 }
 
 void ServerUpstream::unfollow(std::uint64_t id)
@@ -336,8 +389,15 @@ QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
             if (e.code() != ErrorCode::Unavailable) state->retryLater();
             co_return false;
         }
+        if (state->tokenLapsed && upstreamMayBeLapsedToken(e.code()) && !state->writesRefusedOnce.contains(batch.writeId)) {
+            // Perhaps the token lapsed: once more with a fresh one before the write is dropped.
+            state->writesRefusedOnce.insert(batch.writeId);
+            state->tokenLapsed();
+            co_return false;
+        }
         refusal = std::current_exception();
     }
+    state->writesRefusedOnce.remove(batch.writeId);
     if (refusal) {
         auto forget = [kept = state->kept, id = batch.writeId](EmbeddedBackend&) { kept->remove(id); };
         co_await state->cache->run(std::move(forget));
@@ -376,6 +436,11 @@ void ServerUpstream::setRetryDelays(std::chrono::milliseconds first, std::chrono
     state_->retryFirst = first;
     state_->retryMost = most;
     state_->retryNext = first;
+}
+
+void ServerUpstream::setTokenLapseHandler(std::function<void()> handler)
+{
+    state_->tokenLapsed = std::move(handler);
 }
 
 }  // namespace vrex::firestore::client

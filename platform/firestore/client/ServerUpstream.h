@@ -41,6 +41,11 @@ public:
     // answer in time), the next try waits this long, doubling up to the most.
     void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds most);
 
+    // A refusal may be the server's word on a token that lapsed meanwhile (the server then treats
+    // the connection as signed out without telling): before a listener ends or a write is dropped
+    // for it, this is called for a fresh token, and it is tried once more with that.
+    void setTokenLapseHandler(std::function<void()> handler);
+
     struct State;
 
 private:

@@ -183,6 +183,12 @@ TEST_F(AppRunTest, AServerAddressThatWouldTravelInTheClearShowsWhyInsteadOfTheFi
             EXPECT_TRUE(reason->text().contains(QLatin1String(c.named))) << reason->text().toStdString();
             EXPECT_TRUE(reason->text().contains(QLatin1String("wss://"))) << reason->text().toStdString();
             EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("sessionRoot")), nullptr);
+            if (const QString dir = qEnvironmentVariable("VREX_PICTURES_DIR"); !dir.isEmpty()) {
+                view.resize(1240, 800);
+                testing::drainEvents();
+                view.grab().toImage().save(
+                    QDir(dir).filePath(QStringLiteral("app-startup-insecure-server-%1.png").arg(QLatin1String(c.named))));
+            }
         }
         qunsetenv("VREX_BACKEND_URL");
         // Nothing of the embedded backend was opened.

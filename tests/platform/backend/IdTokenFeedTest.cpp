@@ -18,8 +18,15 @@ protected:
     std::unique_ptr<backend::IdTokenFeed> follow()
     {
         return std::make_unique<backend::IdTokenFeed>(
-            backend->auth(), [this](std::optional<QString> token) { delivered.push_back(std::move(token)); },
-            backend::IdTokenFeed::Options{std::chrono::minutes(5), std::chrono::seconds(30)});
+            backend->auth(),
+            [this](std::optional<QString> uid, std::optional<QString> token) {
+                EXPECT_EQ(uid.has_value(), token.has_value());
+                if (uid) {
+                    EXPECT_EQ(*uid, backend->auth().currentUser()->uid());
+                }
+                delivered.push_back(std::move(token));
+            },
+            backend::IdTokenFeed::Options{std::chrono::minutes(5), std::chrono::seconds(30), std::nullopt, std::nullopt});
     }
 
     static QDateTime expiryOf(const QString& token)

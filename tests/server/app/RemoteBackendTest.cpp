@@ -14,8 +14,12 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/References.h"
 #include "platform/firestore/Snapshots.h"
+#include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/functions/Functions.h"
 #include "platform/functions/FunctionsException.h"
+#include "platform/storage/Reference.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/UploadTask.h"
 #include "tests/server/network/TestCertificates.h"
 #include "tests/server/support/ServerProcesses.h"
 #include "tests/support/AwaitTask.h"
@@ -131,7 +135,7 @@ protected:
 
     firestore::ConnectionStateSource& link()
     {
-        return dynamic_cast<firestore::ConnectionStateSource&>(backend_->firestoreEngine());
+        return *backend_->connectionSource();
     }
 
     // The browser sign-in as the accounts feature runs it, with the browser scripted and the host's
@@ -206,6 +210,14 @@ TEST_F(RemoteBackendTest, SignsInThroughTheServersIdentityProviderAndUsesItsDocu
     EXPECT_THROW(awaitTask(stranger.set(firestore::ValueMap{{"displayName", "Not Jana"}}), kServerWaitMs),
                  firestore::FirestoreException);
 
+    // Her files go to the server's file store and come back from it.
+    const QByteArray photo = QByteArray("\xff\xd8\xff\xe0 a small photo", 24).repeated(100);
+    const storage::Reference avatar = storage::Storage::instance().ref(QStringLiteral("users/%1/avatar_1.jpg").arg(uid));
+    awaitTask(avatar.putData(photo, storage::SettableMetadata{.contentType = QStringLiteral("image/jpeg")}).result(),
+              kServerWaitMs);
+    EXPECT_EQ(awaitTask(avatar.getData(), kServerWaitMs), photo);
+    EXPECT_EQ(QUrl(awaitTask(avatar.getDownloadURL(), kServerWaitMs)).port(), server.port());
+
     // A function of the server, called with her token, knows her.
     const QString idToken = awaitTask(auth::Auth::instance().currentUser()->getIdToken(), kServerWaitMs);
     const functions::FunctionResponse answer = awaitTask(
@@ -230,6 +242,29 @@ TEST_F(RemoteBackendTest, SignsInThroughTheServersIdentityProviderAndUsesItsDocu
             return e.code() == firestore::ErrorCode::PermissionDenied;
         }
     }, kServerWaitMs));
+}
+
+TEST_F(RemoteBackendTest, AKeptSessionOpensTheChannelAlreadySignedIn)
+{
+    startApp(true);
+    const QString uid = signInThroughTheBrowser(QStringLiteral("Petra"), QStringLiteral("petra@example.com")).user.uid();
+    backend_.reset();
+
+    // The next start finds the session in the data folder; the channel's first answer already
+    // knows her, so nothing the first page asks for is judged signed out.
+    backend::RemoteBackend& again = startApp(true);
+    ASSERT_TRUE(auth::Auth::instance().currentUser());
+    EXPECT_EQ(auth::Auth::instance().currentUser()->uid(), uid);
+    auto* engine = dynamic_cast<firestore::remote::RemoteEngine*>(again.connectionSource().get());
+    ASSERT_NE(engine, nullptr);
+    std::optional<std::optional<QString>> whoAtFirstAnswer;
+    link().addConnectionObserver([&](ConnectionState state) {
+        if (state == ConnectionState::online && !whoAtFirstAnswer) whoAtFirstAnswer = engine->sessionUid();
+    });
+    ASSERT_TRUE(serverWaitFor([&] { return whoAtFirstAnswer.has_value(); }, kServerWaitMs));
+    EXPECT_EQ(*whoAtFirstAnswer, std::optional<QString>(uid));
+    const firestore::DocumentReference profile = firestore::Firestore::instance().doc(QStringLiteral("users/") + uid);
+    awaitTask(profile.set(firestore::ValueMap{{"displayName", "Petra"}}), kServerWaitMs);
 }
 
 TEST_F(RemoteBackendTest, EachClientTrustsTheNamedCertificateItselfNotThroughTheProcesssDefault)
@@ -291,6 +326,7 @@ TEST_F(RemoteBackendTest, TheConnectionStateFollowsTheServerAwayAndBack)
 {
     backend::RemoteBackend& app = startApp(true);
     FirestoreResilienceService resilience(app.firestore());
+    resilience.followConnection(app.connectionSource());
     LinkStates published;
     ListenerHandle listening = resilience.connectionState().addListener(
         [&] { published.seen.push_back(resilience.connectionState().value().link); });

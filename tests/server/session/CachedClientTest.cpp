@@ -39,10 +39,12 @@ QStringList idsIn(const QuerySnapshot& snapshot)
 
 class CachedClientTest : public ::testing::Test {
 protected:
-    explicit CachedClientTest(backend::rules::RuleTable rules = backend::rules::RuleTable::allowAll())
+    explicit CachedClientTest(backend::rules::RuleTable rules = backend::rules::RuleTable::allowAll(),
+                              SessionOptions options = {})
+        : options_(options)
     {
         backend_ = firestore::embedded::EmbeddedBackend::open(dir_.filePath(QStringLiteral("server.sqlite")), std::move(rules));
-        server_ = std::make_unique<WireServer>(backend_);
+        server_ = std::make_unique<WireServer>(backend_, options_);
         port_ = server_->port();
         backend_->addObserver([this](const firestore::embedded::CommitResult& result) {
             for (const auto& write : result.writes) ++serverWrites_[write.path];
@@ -55,11 +57,13 @@ protected:
     }
 
     // The app's database in the folder, signed in as `uid`.
-    std::shared_ptr<CachedDatabase> open(const QString& folder, std::optional<QString> uid, bool waitForServer = true)
+    std::shared_ptr<CachedDatabase> open(const QString& folder, std::optional<QString> uid, bool waitForServer = true,
+                                         std::optional<QString> token = std::nullopt, std::function<void()> tokenLapsed = {})
     {
         CachedDatabaseOptions options;
         options.remote.url = QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(firestore::wire::kChannelPath)));
-        if (uid) options.remote.idToken = testTokenFor(*uid);
+        if (uid) options.remote.idToken = token ? *token : testTokenFor(*uid);
+        options.tokenLapsed = std::move(tokenLapsed);
         options.folder = dir_.filePath(folder);
         options.uid = [uid] { return uid; };
         std::shared_ptr<CachedDatabase> database = awaitTask(CachedDatabase::open(std::move(options)));
@@ -79,7 +83,7 @@ protected:
     // The server again where its clients expect it; their next try (on the app's clock) finds it.
     void startServer(const std::shared_ptr<CachedDatabase>& client)
     {
-        server_ = std::make_unique<WireServer>(backend_, SessionOptions{}, port_);
+        server_ = std::make_unique<WireServer>(backend_, options_, port_);
         // Step by step: a request already sent must not time out on the way.
         const bool back = runUntil([&] {
             if (!client->remote()->sessionUidKnown()) clock_.advance(std::chrono::seconds(1));
@@ -95,6 +99,7 @@ protected:
         return *document->data;
     }
 
+    SessionOptions options_;
     QTemporaryDir dir_;
     clock::ManualClock clock_;
     clock::ScopedClock scopedClock_{clock_};
@@ -281,6 +286,9 @@ TEST_F(CachedClientTest, anUnreadableCacheIsRebuiltAndTheKeptWritesSurviveIt)
     });
     ASSERT_TRUE(shown);
     EXPECT_EQ(stored(QStringLiteral("walls/w2")), (ValueMap{{"name", "Kept"}}));
+    // The cache is its owner's alone.
+    EXPECT_EQ(QFile::permissions(dir_.filePath(QStringLiteral("alice"))) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(cacheFile) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     // The unreadable file is kept aside for a look, not deleted.
     EXPECT_FALSE(QDir(dir_.filePath(QStringLiteral("alice"))).entryList({QStringLiteral("documents.sqlite.unreadable-*")}).isEmpty());
 }
@@ -312,6 +320,61 @@ TEST_F(CachedClientTest, anotherPersonSigningInOnTheDeviceFindsNoneOfTheLastOnes
     EXPECT_EQ(awaitTask(app->firestore().collection(QStringLiteral("drafts")).get(GetOptions{Source::Cache})).docs().size(), 1u);
     app->userChanged(QStringLiteral("bob"), testTokenFor(QStringLiteral("bob")));
     EXPECT_TRUE(awaitTask(app->firestore().collection(QStringLiteral("drafts")).get(GetOptions{Source::Cache})).docs().empty());
+}
+
+// Tokens "token:<uid>@<n>" prove uid until revoked.
+struct RevocableTokens {
+    std::shared_ptr<QSet<QString>> revoked = std::make_shared<QSet<QString>>();
+
+    SessionOptions sessionOptions() const
+    {
+        SessionOptions options;
+        options.verifyIdToken = [revoked = revoked](const QString& token) -> std::optional<QString> {
+            if (revoked->contains(token)) return std::nullopt;
+            const std::optional<QString> uid = verifyTestToken(token);
+            if (!uid) return std::nullopt;
+            return uid->section(QLatin1Char('@'), 0, 0);
+        };
+        return options;
+    }
+};
+
+// The tokens come first: the server is made with them.
+class CachedClientTokenTest : protected RevocableTokens, public CachedClientTest {
+protected:
+    CachedClientTokenTest() : CachedClientTest(backend::rules::appRules(), sessionOptions()) {}
+};
+
+TEST_F(CachedClientTokenTest, aListenerOutlivesTheTokenItStartedWithAndAWriteIsNotLostToIt)
+{
+    std::shared_ptr<CachedDatabase> app;
+    int lapses = 0;
+    app = open(QStringLiteral("alice"), QStringLiteral("alice"), true, QStringLiteral("token:alice@1"), [&] {
+        ++lapses;
+        app->userChanged(QStringLiteral("alice"), QStringLiteral("token:alice@%1").arg(lapses + 1));
+    });
+    backend_->commit({firestore::Write::set(QStringLiteral("users/bob"), ValueMap{{"displayName", "Bob"}})},
+                     firestore::embedded::Auth::server());
+    // Profiles are for signed-in readers only.
+    Recorder<DocumentSnapshot> bob(app->firestore().doc(QStringLiteral("users/bob")).snapshots());
+    ASSERT_TRUE(runUntil([&] { return !bob.events.empty() && bob.last().exists() && !bob.last().metadata().isFromCache; }));
+
+    // The token lapses; the server signs the connection out at its next look.
+    revoked->insert(QStringLiteral("token:alice@1"));
+    clock_.advance(std::chrono::seconds(31));
+    ASSERT_TRUE(runUntil([&] { return lapses == 1 && app->remote()->sessionUidKnown(); }));
+    backend_->commit({firestore::Write::set(QStringLiteral("users/bob"), ValueMap{{"displayName", "Bob B."}})},
+                     firestore::embedded::Auth::server());
+    ASSERT_TRUE(runUntil([&] { return bob.last().get("displayName") == Value("Bob B."); }));
+    EXPECT_TRUE(bob.errors.empty());
+
+    // A write refused for a lapsed token goes again with the fresh one.
+    revoked->insert(QStringLiteral("token:alice@2"));
+    clock_.advance(std::chrono::seconds(31));
+    drainEvents();
+    awaitTask(app->firestore().doc(QStringLiteral("users/alice")).set({{"displayName", "Alice"}}));
+    EXPECT_EQ(lapses, 2);
+    EXPECT_EQ(stored(QStringLiteral("users/alice")), (ValueMap{{"displayName", "Alice"}}));
 }
 
 }  // namespace

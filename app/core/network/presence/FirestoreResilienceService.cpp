@@ -16,22 +16,23 @@ FirestoreResilienceService& FirestoreResilienceService::instance()
 FirestoreResilienceService::FirestoreResilienceService(firestore::Firestore db) : db_(std::move(db)) {}
 
 namespace {
-firestore::ConnectionStateSource* resilienceLinkOf(const firestore::Firestore& db)
+firestore::ConnectionStateSource* resilienceLinkOf(const firestore::Firestore& db,
+                                                    const std::shared_ptr<firestore::ConnectionStateSource>& named)
 {
-    return dynamic_cast<firestore::ConnectionStateSource*>(db.engine().get());
+    return named ? named.get() : dynamic_cast<firestore::ConnectionStateSource*>(db.engine().get());
 }
 }  // namespace
 
 FirestoreResilienceService::~FirestoreResilienceService()
 {
-    if (auto* source = linkObserver_ ? resilienceLinkOf(db_) : nullptr) source->removeConnectionObserver(*linkObserver_);
+    if (auto* source = linkObserver_ ? resilienceLinkOf(db_, link_) : nullptr) source->removeConnectionObserver(*linkObserver_);
 }
 
 QCoro::Task<> FirestoreResilienceService::start()
 {
     if (started_) co_return;
     started_ = true;
-    firestore::ConnectionStateSource* link = resilienceLinkOf(db_);
+    firestore::ConnectionStateSource* link = resilienceLinkOf(db_, link_);
     state_.setValue(FirestoreConnectionState{true, link ? link->connectionState() : firestore::ConnectionState::online});
     if (link) {
         linkObserver_ = link->addConnectionObserver([this](firestore::ConnectionState now) {

@@ -7,6 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace vrex {
 
@@ -36,6 +38,10 @@ public:
     // the engine has one), ServerClock following the database, then the network switched on.
     QCoro::Task<> start();
 
+    // The link to follow from start() on, when the database's engine is not itself the one that
+    // talks to the server (a cache in front of it); without one the engine's own link, if it has one.
+    void followConnection(std::shared_ptr<firestore::ConnectionStateSource> link) { link_ = std::move(link); }
+
     // Listenable; only this service sets it.
     ValueNotifier<FirestoreConnectionState>& connectionState() { return state_; }
 
@@ -49,6 +55,7 @@ private:
     ValueNotifier<FirestoreConnectionState> state_{FirestoreConnectionState{}};
     std::function<bool()> injectorEnabled_;
     bool started_ = false;
+    std::shared_ptr<firestore::ConnectionStateSource> link_;
     std::optional<int> linkObserver_;
 };
 
