@@ -69,20 +69,26 @@ constexpr int kPeerIdleWaitMs = 300000;
 // A server back on its port is found at the next retry of the app's link, which backs off.
 constexpr int kReconnectWaitMs = 120000;
 
-// What both sides do in a window: open a page by its address.
+// What both sides do in a window: open a page by its address. Both windows run on the computer's own
+// clock, as the server does: their requests' deadlines and the link's retries are the server's
+// real seconds, never a test clock's that would race ahead while a busy window turns its loop.
 class SharedWindowSide : public testing::SignedInWindowTest {
 protected:
     void TearDown() override
     {
         pushed_.clear();
+        router_ = nullptr;
         SignedInWindowTest::TearDown();
     }
+    // The window's router, found from the home page the first time (pages pushed later cover it).
     void open(const QString& path)
     {
-        QWidget* home = shown(QStringLiteral("HomeScreen"));
-        router::Router* router = home ? router::Router::maybeOf(home) : nullptr;
-        ASSERT_NE(router, nullptr);
-        pushed_.push_back(router->push(path));
+        if (!router_) {
+            QWidget* home = shown(QStringLiteral("HomeScreen"));
+            router_ = home ? router::Router::maybeOf(home) : nullptr;
+        }
+        ASSERT_NE(router_, nullptr);
+        pushed_.push_back(router_->push(path));
     }
     static QString routePath()
     {
@@ -93,15 +99,14 @@ protected:
     {
         int count = 0;
         for (QWidget* widget : shownAll(QStringLiteral("commentText"))) {
-            if (auto* label = qobject_cast<StyledText*>(widget); label && label->text() == text) ++count;
+            if (auto* label = dynamic_cast<StyledText*>(widget); label && label->text() == text) ++count;
         }
         return count;
     }
 
-    clock::ManualClock deviceClock_{QDateTime::currentDateTimeUtc()};
-
 private:
     std::vector<QCoro::Task<std::any>> pushed_;
+    router::Router* router_ = nullptr;
 };
 
 // ---- The peer: one person's window in a process of its own, doing what its parent says.
@@ -117,7 +122,6 @@ protected:
         if (HasFatalFailure()) return;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable(kPeerSettingsVariable));
         qputenv("VREX_DATA_DIR", qgetenv(kPeerDataVariable));
-        useDeviceClock(deviceClock_);
     }
 
     // Does one command in the window; answers what became of it.
@@ -129,6 +133,7 @@ protected:
             browser.email = command[2];
             startWindow();
             signInAsNewPerson();
+            if (HasFatalFailure()) return {};
             return {QStringLiteral("signed-in"), uid};
         }
         if (verb == QLatin1String("start")) {
@@ -308,7 +313,6 @@ protected:
         // This process's window uses the server too.
         qputenv("VREX_BACKEND_URL", backendUrl());
         qputenv("VREX_BACKEND_CA", certificates().caFile().toUtf8());
-        useDeviceClock(deviceClock_);
     }
 
     void TearDown() override
@@ -438,6 +442,18 @@ protected:
         for (QWidget* row : rows) cards << row->accessibleName();
         return cards;
     }
+    // The numbers of the ranking card that tells `card` (tops, zones, tries to the top and to the
+    // zone); empty while no card tells it.
+    QStringList rankingNumbersOf(const QString& card) const
+    {
+        QStringList numbers;
+        for (QWidget* row : shownAll(QStringLiteral("compRankCardRow"))) {
+            if (row->accessibleName() != card) continue;
+            for (QWidget* value : row->findChildren<QWidget*>(QStringLiteral("compRankMetricValue")))
+                if (auto* text = dynamic_cast<StyledText*>(value)) numbers << text->text();
+        }
+        return numbers;
+    }
     QWidget* detailTab(int index) const
     {
         QWidget* tabs = shown(QStringLiteral("compDetailTabs"));
@@ -524,7 +540,7 @@ TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLive
     browser.name = QStringLiteral("Anna Novak");
     browser.email = QStringLiteral("anna.shared@example.com");
     startWindow();
-    signInAsNewPerson();
+    ASSERT_NO_FATAL_FAILURE(signInAsNewPerson());
     ASSERT_FALSE(uid.isEmpty());
     const QStringList bobSignedIn = answerOf(bob);
     ASSERT_EQ(bobSignedIn.value(0), QStringLiteral("signed-in"));
@@ -539,7 +555,7 @@ TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLive
     ASSERT_TRUE(waitUntil([&] { return followButton() && followButton()->label() == QStringLiteral("Follow"); }));
     click(followButton());
     ASSERT_TRUE(waitUntil([&] { return followStored(uid, bobUid); }, kPeerAnswerWaitMs));
-    ASSERT_TRUE(waitUntil([&] { return followButton() && followButton()->label() == QStringLiteral("Unfollow"); }));
+    ASSERT_TRUE(waitUntil([&] { return followButton() && followButton()->label() == QStringLiteral("Following"); }));
 
     // Her latest sends are open while Bob, on his computer, sends the route.
     open(QStringLiteral("/home-sends"));
@@ -570,7 +586,7 @@ TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheO
     browser.name = QStringLiteral("Olga Setter");
     browser.email = QStringLiteral("olga.shared@example.com");
     startWindow();
-    signInAsNewPerson();
+    ASSERT_NO_FATAL_FAILURE(signInAsNewPerson());
     ASSERT_EQ(answerOf(cyril).value(0), QStringLiteral("signed-in"));
 
     // Olga's competition runs; she watches its ranking on her computer.
@@ -584,11 +600,17 @@ TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheO
     }));
     ASSERT_TRUE(waitFor(QStringLiteral("compRankEmpty")));
 
-    // Cyril joins on his and tops the first boulder: he leads her ranking as it happens.
+    // Cyril joins on his computer: he is in her ranking at once, without a result yet.
+    const QString cyrilsCard = QStringLiteral("🥇 Cyril Novak");
     ASSERT_EQ(ask(cyril, {QStringLiteral("join-comp"), QStringLiteral("Cyril Novak")}), QStringList{QStringLiteral("joined")});
-    ASSERT_EQ(ask(cyril, {QStringLiteral("score")}), QStringList{QStringLiteral("scored")});
-    ASSERT_TRUE(waitUntil([&] { return rankingCards() == QStringList{QStringLiteral("🥇 Cyril Novak")}; }, kPeerAnswerWaitMs))
+    ASSERT_TRUE(waitUntil([&] { return rankingCards() == QStringList{cyrilsCard}; }, kPeerAnswerWaitMs))
         << rankingCards().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(rankingNumbersOf(cyrilsCard).value(0), QStringLiteral("0"));
+    // He tops the first boulder at his first try: her ranking counts it as it happens.
+    ASSERT_EQ(ask(cyril, {QStringLiteral("score")}), QStringList{QStringLiteral("scored")});
+    ASSERT_TRUE(waitUntil([&] { return rankingNumbersOf(cyrilsCard).value(0) == QStringLiteral("1"); }, kPeerAnswerWaitMs))
+        << rankingNumbersOf(cyrilsCard).join(QStringLiteral("/")).toStdString();
+    EXPECT_EQ(rankingNumbersOf(cyrilsCard).value(2), QStringLiteral("1"));
     pictureInBothModes(QStringLiteral("host-shared-backend-ranking"));
 
     finish(cyril);
