@@ -256,7 +256,8 @@ protected:
                              [&] { return shown(QStringLiteral("compTopConfirmYes")) != nullptr; }));
         ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("compTopConfirmYes")); },
                              [&] { return shown(QStringLiteral("compTopConfirm")) == nullptr; }));
-        ASSERT_TRUE(waitUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_topped")) != nullptr; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_topped")) != nullptr; }));
     }
 };
 
@@ -278,6 +279,11 @@ TEST_F(SharedBackendPeer, runsOnePersonsWindowAsItsParentSays)
         }
         const QStringList answer = obey(*command);
         if (HasFailure() || answer.isEmpty()) {
+            // What the person saw then, for the failure's reader.
+            if (QWidget* app = shown(QStringLiteral("vrexApp"))) {
+                vrex::testing::keepPicture(app->window()->grab().toImage(),
+                                           QStringLiteral("host-shared-backend-peer-failed-") + command->first());
+            }
             testing::PeerCommandReader::answer({QStringLiteral("failed"), command->first()});
             return;
         }
@@ -428,8 +434,8 @@ protected:
             firestore::Write::set(QStringLiteral("roles/") + organiser, ValueMap{{"role", "organizer"}})};
         for (firestore::Write& write : tools::runningCompetitionWrites(options)) writes.push_back(std::move(write));
         operatorWrites(std::move(writes));
-        operatorWrites({firestore::Write::set(QStringLiteral("competitions/") + kSharedCompId, ValueMap{{"useCategories", true}},
-                                              firestore::SetOptions::merge())});
+        operatorWrites({firestore::Write::set(QStringLiteral("competitions/") + kSharedCompId,
+                                              ValueMap{{"useCategories", true}}, firestore::SetOptions::merge())});
     }
     // The organiser's ranking cards top to bottom, each "<position> <name>".
     QStringList rankingCards() const
@@ -469,8 +475,10 @@ protected:
     std::vector<ValueMap> storedIn(const QString& collection)
     {
         std::vector<ValueMap> documents;
-        const postgres::PgResult rows = sql().exec("SELECT data FROM documents WHERE collection = $1", {collection.toUtf8()});
-        for (int row = 0; row < rows.rows(); ++row) documents.push_back(firestore::embedded::decodeDocument(rows.bytes(row, 0)));
+        const postgres::PgResult rows =
+            sql().exec("SELECT data FROM documents WHERE collection = $1", {collection.toUtf8()});
+        for (int row = 0; row < rows.rows(); ++row)
+            documents.push_back(firestore::embedded::decodeDocument(rows.bytes(row, 0)));
         return documents;
     }
     std::optional<ValueMap> storedDocument(const QString& path)
@@ -497,7 +505,8 @@ protected:
     bool followStored(const QString& follower, const QString& followed)
     {
         for (const ValueMap& follow : storedIn(QStringLiteral("follows"))) {
-            if (textOf(follow, QStringLiteral("followerId")) == follower && textOf(follow, QStringLiteral("followedId")) == followed)
+            if (textOf(follow, QStringLiteral("followerId")) == follower &&
+                textOf(follow, QStringLiteral("followedId")) == followed)
                 return true;
         }
         return false;
@@ -567,7 +576,8 @@ TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLive
 
     // It shows on her page without her doing anything, as the server stored it.
     ASSERT_TRUE(waitUntil([&] { return sendTileTelling(sentence) != nullptr; }, kPeerAnswerWaitMs));
-    const std::optional<ValueMap> ascent = storedDocument(QStringLiteral("userRouteStats/") + bobUid + QLatin1Char('_') + kSharedRouteId);
+    const std::optional<ValueMap> ascent =
+        storedDocument(QStringLiteral("userRouteStats/") + bobUid + QLatin1Char('_') + kSharedRouteId);
     ASSERT_TRUE(ascent.has_value());
     EXPECT_EQ(ascent->value(QStringLiteral("sent")), Value(true));
     EXPECT_EQ(textOf(*ascent, QStringLiteral("uid")), bobUid);
@@ -602,13 +612,15 @@ TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheO
 
     // Cyril joins on his computer: he is in her ranking at once, without a result yet.
     const QString cyrilsCard = QStringLiteral("🥇 Cyril Novak");
-    ASSERT_EQ(ask(cyril, {QStringLiteral("join-comp"), QStringLiteral("Cyril Novak")}), QStringList{QStringLiteral("joined")});
+    ASSERT_EQ(ask(cyril, {QStringLiteral("join-comp"), QStringLiteral("Cyril Novak")}),
+              QStringList{QStringLiteral("joined")});
     ASSERT_TRUE(waitUntil([&] { return rankingCards() == QStringList{cyrilsCard}; }, kPeerAnswerWaitMs))
         << rankingCards().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(rankingNumbersOf(cyrilsCard).value(0), QStringLiteral("0"));
     // He tops the first boulder at his first try: her ranking counts it as it happens.
     ASSERT_EQ(ask(cyril, {QStringLiteral("score")}), QStringList{QStringLiteral("scored")});
-    ASSERT_TRUE(waitUntil([&] { return rankingNumbersOf(cyrilsCard).value(0) == QStringLiteral("1"); }, kPeerAnswerWaitMs))
+    ASSERT_TRUE(
+        waitUntil([&] { return rankingNumbersOf(cyrilsCard).value(0) == QStringLiteral("1"); }, kPeerAnswerWaitMs))
         << rankingNumbersOf(cyrilsCard).join(QStringLiteral("/")).toStdString();
     EXPECT_EQ(rankingNumbersOf(cyrilsCard).value(2), QStringLiteral("1"));
     pictureInBothModes(QStringLiteral("host-shared-backend-ranking"));
@@ -625,10 +637,12 @@ TEST_F(SharedBackendJourneyTest, aCommentWrittenOfflineSurvivesAKillAndIsStoredO
     testing::PeerProcess& anna = startPeer(annaData, annaSettings);
     ASSERT_FALSE(HasFailure());
     const QStringList signedIn =
-        ask(anna, {QStringLiteral("sign-in"), QStringLiteral("Anna Novak"), QStringLiteral("anna.offline@example.com")});
+        ask(anna,
+            {QStringLiteral("sign-in"), QStringLiteral("Anna Novak"), QStringLiteral("anna.offline@example.com")});
     ASSERT_EQ(signedIn.value(0), QStringLiteral("signed-in"));
     const QString annaUid = signedIn.value(1);
-    if (ask(anna, {QStringLiteral("keeps-writes")}) == QStringList{QStringLiteral("keeps-writes"), QStringLiteral("no")}) {
+    const QStringList keeps = ask(anna, {QStringLiteral("keeps-writes")});
+    if (keeps == QStringList{QStringLiteral("keeps-writes"), QStringLiteral("no")}) {
         finish(anna);
         GTEST_SKIP() << "the app's client of a server keeps no writes on the device yet";
     }
@@ -657,7 +671,8 @@ TEST_F(SharedBackendJourneyTest, aCommentWrittenOfflineSurvivesAKillAndIsStoredO
     // The server is back on its port: the kept comment is sent, once.
     QString error;
     ASSERT_TRUE(servers_->restart(0, &error)) << error.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return commentsStored(offline) == 1; }, kReconnectWaitMs)) << again.transcript().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return commentsStored(offline) == 1; }, kReconnectWaitMs))
+        << again.transcript().toStdString();
     // A write made after it arrives after it (the kept writes go in order, once each): by then any
     // second copy of the comment would be there too.
     ASSERT_EQ(ask(again, {QStringLiteral("attempt")}), QStringList{QStringLiteral("counted")});

@@ -40,7 +40,8 @@ QByteArray PeerLines::line(const QStringList& fields)
     QStringList clean;
     for (const QString& field : fields) {
         // A field never splits a line or runs into the next one.
-        clean.append(QString(field).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        QString text = field;
+        clean.append(text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
     return clean.join(QLatin1Char('\t')).toUtf8() + '\n';
 }
