@@ -124,7 +124,9 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
             code = e.code();
         } catch (...) {
         }
-        if (!upstreamMayBeLapsedToken(code) || std::exchange(follow->refusedOnce, true)) {
+        // Signed out (as far as this side knows), a refusal is the rules' word.
+        const bool signedIn = remote->sessionUid().has_value();
+        if (!signedIn || !upstreamMayBeLapsedToken(code) || std::exchange(follow->refusedOnce, true)) {
             follows.erase(follow->id);
             if (follow->follower.failed) follow->follower.failed(error);
             return;
@@ -389,7 +391,8 @@ QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
             if (e.code() != ErrorCode::Unavailable) state->retryLater();
             co_return false;
         }
-        if (state->tokenLapsed && upstreamMayBeLapsedToken(e.code()) && !state->writesRefusedOnce.contains(batch.writeId)) {
+        if (state->tokenLapsed && batch.uid && upstreamMayBeLapsedToken(e.code())
+            && !state->writesRefusedOnce.contains(batch.writeId)) {
             // Perhaps the token lapsed: once more with a fresh one before the write is dropped.
             state->writesRefusedOnce.insert(batch.writeId);
             state->tokenLapsed();
