@@ -227,8 +227,15 @@ void cachedPointRead(benchmark::State& state)
     const DocumentReference doc = db.doc(world.readPath);
     const GetOptions options{form == ReadForm::cache ? Source::Cache : Source::ServerAndCache};
     bool found = true;
-    for (auto _ : state) found = runTask(doc.get(options)).exists() && found;
+    bool fromCache = true;
+    for (auto _ : state) {
+        const DocumentSnapshot snapshot = runTask(doc.get(options));
+        found = found && snapshot.exists();
+        fromCache = fromCache && snapshot.metadata().isFromCache;
+    }
     if (!found) state.SkipWithError("the route is not there");
+    // The closed server's port may have been taken by another server of this program.
+    else if (form != ReadForm::embedded && !fromCache) state.SkipWithError("the read did not come from the cache");
 }
 
 void cachedWallListRepeated(benchmark::State& state)
@@ -241,8 +248,14 @@ void cachedWallListRepeated(benchmark::State& state)
     const Query list = cachedBenchWallList(db);
     const GetOptions options{form == ReadForm::cache ? Source::Cache : Source::ServerAndCache};
     std::size_t size = 0;
-    for (auto _ : state) size = runTask(list.get(options)).size();
+    bool fromCache = true;
+    for (auto _ : state) {
+        const QuerySnapshot snapshot = runTask(list.get(options));
+        size = snapshot.size();
+        fromCache = fromCache && snapshot.metadata().isFromCache;
+    }
     if (size != kCachedBenchRoutes) state.SkipWithError("the list is not the whole wall");
+    else if (form != ReadForm::embedded && !fromCache) state.SkipWithError("the list did not come from the cache");
     state.counters["routes"] = static_cast<double>(size);
 }
 
@@ -396,21 +409,27 @@ private:
 
 }  // namespace
 
-BENCHMARK(cachedPointRead)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(cachedWallListFirst)->ArgName("form")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(cachedWallListRepeated)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(cachedListenerDelay)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// A point read is mostly two hops between threads, which the machine's load moves by tens of
+// percent from one run to the next: many short runs, shuffled among the other forms' (see main).
+BENCHMARK(cachedPointRead)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime()
+    ->Repetitions(15)->MinTime(0.2);
+BENCHMARK(cachedWallListFirst)->ArgName("form")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5);
+BENCHMARK(cachedWallListRepeated)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(9)->MinTime(0.4);
+BENCHMARK(cachedListenerDelay)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime()
+    ->Repetitions(9)->MinTime(0.3);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // On a shared machine one run of each form in turn follows the load: by default each figure
-    // is the median of five runs with the forms' runs shuffled. Flags given win (they come later).
+    // On a shared machine one run of each form in turn follows the load: each figure is the
+    // median of several runs (set per benchmark below), the forms' runs shuffled among each
+    // other's. Flags given win (they come later).
     std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {repetitions, interleaving, aggregatesOnly});
+    args.insert(args.end(), {interleaving, aggregatesOnly});
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
