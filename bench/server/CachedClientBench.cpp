@@ -4,7 +4,8 @@
 //     default get() while the server is gone (bound: within 1.5× of the embedded engine's read);
 //   - the wall page's list of a 5,000-route wall (its routes newest first, no limit) from the
 //     cache: the first answer of a client opened afresh over a filled cache, and the list asked
-//     again (bound: within 1.5× of the embedded engine's, first and repeated);
+//     again, also with a default get() while the server is gone (bound: within 1.5× of the
+//     embedded engine's, first and repeated);
 //   - the delay from a write on one cached client until another cached client's listener has it,
 //     on loopback: both through a server session in this process over SQLite, and through two
 //     servers over one PostgreSQL store (skipped when this machine has no PostgreSQL). No bound;
