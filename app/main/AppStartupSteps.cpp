@@ -1,6 +1,7 @@
 #include "main/AppStartupSteps.h"
 
 #include "app/VrexApp.h"
+#include "app/l10n/AppLocalizations.h"
 #include "core/analytics/Analytics.h"
 #include "core/diagnostics/CrashReporter.h"
 #include "core/holds/detect/HoldDetectNative.h"
@@ -25,6 +26,7 @@
 #include "features/walls/data/kept/KeptWallCreate.h"
 #include "main/FeatureScreens.h"
 #include "platform/backend/EmbeddedBackend.h"
+#include "platform/backend/RemoteBackend.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/preferences/PreferencesStore.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -47,6 +50,40 @@ public:
 };
 
 const QString kDataServiceFailed = QStringLiteral("The data service could not start: ");
+
+// The server named in the preferences file of the data folder, read before the store is opened for
+// good (the backend decides where that folder is used from).
+void applyStartupBackendPreferences(backend::ServiceSettings& settings)
+{
+    const QString folder = settings.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                                      : settings.dataDir;
+    const QString path = QDir(folder).filePath(QStringLiteral("preferences.json"));
+    if (!QFileInfo::exists(path)) return;
+    const auto store = preferences::PreferencesStore::open(path);
+    settings.applyBackendPreferences(
+        store->getString(QString::fromLatin1(backend::ServiceSettings::kBackendUrlPreference)),
+        store->getString(QString::fromLatin1(backend::ServiceSettings::kBackendCertificatePreference)));
+}
+
+// Why the server's clients could not start, in the desktop's language.
+QString remoteStartupFailure(const backend::RemoteBackend& remote, const QString& error)
+{
+    AppStrings::update(std::nullopt);
+    const auto strings = AppStrings::current();
+    const QString url = remote.settings().backendUrl.toString();
+    switch (remote.failure()) {
+    case backend::RemoteBackend::Failure::badUrl:
+        return strings->backendAddressInvalid(url);
+    case backend::RemoteBackend::Failure::insecureUrl:
+        return strings->backendAddressInsecure(url);
+    case backend::RemoteBackend::Failure::badCertificate:
+        return strings->backendCertificateUnreadable(remote.settings().backendCertificate, remote.failureDetail());
+    case backend::RemoteBackend::Failure::dataFolder:
+    case backend::RemoteBackend::Failure::none:
+        break;
+    }
+    return kDataServiceFailed + error;
+}
 
 constexpr auto kCoverHold = std::chrono::milliseconds(250);
 constexpr auto kCoverFade = std::chrono::milliseconds(350);
@@ -100,14 +137,23 @@ void AppStartupSteps::attachHostChannel()
 
 QCoro::Task<> AppStartupSteps::openBackend()
 {
-    auto backend = std::make_unique<backend::EmbeddedBackend>();
+    backend::ServiceSettings settings = backend::ServiceSettings::fromEnvironment();
+    applyStartupBackendPreferences(settings);
     QString error;
-    if (!backend->start(&error, backend::EmbeddedBackend::Start::firstPageFirst)) {
-        throw StartupError(kDataServiceFailed + error);
+    if (settings.backendUrl.isEmpty()) {
+        auto embedded = std::make_unique<backend::EmbeddedBackend>(std::move(settings));
+        if (!embedded->start(&error, backend::EmbeddedBackend::Start::firstPageFirst)) {
+            throw StartupError(kDataServiceFailed + error);
+        }
+        embedded->installAsDefault();
+        backend_ = std::move(embedded);
+        co_return;
     }
-    backend->installAsDefault();
-    backend_ = std::move(backend);
-    co_return;
+    // An unreachable server does not stop the start: its clients keep trying on their own.
+    auto remote = std::make_unique<backend::RemoteBackend>(std::move(settings));
+    if (!co_await remote->start(&error)) throw StartupError(remoteStartupFailure(*remote, error));
+    remote->installAsDefault();
+    backend_ = std::move(remote);
 }
 
 QCoro::Task<> AppStartupSteps::databaseOpened()
@@ -205,7 +251,9 @@ void AppStartupSteps::loadDateFormats()
 
 void AppStartupSteps::startConnectionService()
 {
-    FirestoreResilienceService::instance().start();
+    FirestoreResilienceService& service = FirestoreResilienceService::instance();
+    service.followConnection(backend_->connectionSource());
+    service.start();
 }
 
 void AppStartupSteps::publishBackendSeeds()

@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace vrex::backend {
-class EmbeddedBackend;
+class BackendServices;
 }
 namespace vrex::channels {
 class BinaryMessenger;
@@ -17,8 +17,9 @@ class BinaryMessenger;
 
 namespace vrex {
 
-// The application's own start-up steps, inside the view the engine gave it: the embedded backend
-// stands for the cloud backend, the preferences store lives in the backend's data folder.
+// The application's own start-up steps, inside the view the engine gave it: the backend is a
+// vrex-server's clients when one is named (VREX_BACKEND_URL, else the preferences), else the embedded
+// backend; the preferences store lives in the backend's data folder.
 class AppStartupSteps : public StartupSteps {
 public:
     AppStartupSteps(channels::BinaryMessenger& messenger, QWidget* root, engine::LaunchTimes launch = {});
@@ -52,7 +53,7 @@ private:
     QPointer<QWidget> root_;
     engine::LaunchTimes launch_;
     std::optional<std::int64_t> stopwatchStartMs_;  // on the app's clock
-    std::unique_ptr<backend::EmbeddedBackend> backend_;
+    std::unique_ptr<backend::BackendServices> backend_;
     QPointer<SessionRoot> sessionRoot_;
     bool hooksInstalled_ = false;
     bool viewWiring_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/backend/BackendServices.h"
 #include "platform/backend/ServiceSettings.h"
 
 #include <QString>
@@ -48,10 +49,10 @@ class SecurityEventRecorder;
 //
 // Everything the backend keeps there is its owner's only (files 0600, folders 0700) from the moment
 // it is created; a data folder that already exists keeps its mode (DataFolder.h).
-class EmbeddedBackend {
+class EmbeddedBackend final : public BackendServices {
 public:
     explicit EmbeddedBackend(ServiceSettings settings = ServiceSettings::fromEnvironment());
-    ~EmbeddedBackend();
+    ~EmbeddedBackend() override;
     EmbeddedBackend(const EmbeddedBackend&) = delete;
     EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
 
@@ -69,19 +70,19 @@ public:
     bool isRunning() const;
     // Resolves once the document database and the file store are open; fails with the reason
     // ("cannot open the document database: …", "cannot open the file store: …") when one could not be.
-    QCoro::Task<void> databaseOpened();
+    QCoro::Task<void> databaseOpened() override;
     // Publishes what the backend seeds for download (the hold-detection module); start() does it
     // itself unless it was asked for the first page first.
-    void publishSeeds();
+    void publishSeeds() override;
 
     // Makes this backend's clients the process's (Firestore::instance(), Auth::instance(),
     // Storage::instance(), Functions::instance()) for as long as it lives.
-    void installAsDefault();
+    void installAsDefault() override;
 
     const ServiceSettings& settings() const { return settings_; }
     // Valid once started.
-    const ServiceEndpoints& endpoints() const { return endpoints_; }
-    const QString& dataDir() const { return dataDir_; }
+    const ServiceEndpoints& endpoints() const override { return endpoints_; }
+    const QString& dataDir() const override { return dataDir_; }
     quint16 port() const;
     QUrl baseUrl() const;
 

@@ -1,6 +1,7 @@
 #include "platform/backend/ServiceSettings.h"
 
 #include "platform/auth/OwnerAccounts.h"
+#include "platform/backend/BackendLogging.h"
 #include "platform/backend/identity/IdentityProvider.h"
 
 namespace vrex::backend {
@@ -20,6 +21,15 @@ void readUrl(const char* name, QUrl& field)
         (value.scheme() == QLatin1String("https") || value.scheme() == QLatin1String("http"))) {
         field = value;
     }
+}
+
+// A server address from `origin` (an environment variable, a preference), or none with a warning.
+std::optional<QUrl> backendUrlFrom(const QString& text, const char* origin)
+{
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const auto url = ServiceSettings::parseBackendUrl(text);
+    if (!url) qCWarning(lcBackend).noquote() << origin << "is not a server address, ignored:" << text.trimmed();
+    return url;
 }
 
 QUrl withPath(const QUrl& host, const QString& path)
@@ -48,7 +58,26 @@ ServiceSettings ServiceSettings::fromEnvironment()
     const qint64 quota = qEnvironmentVariable("VREX_STORAGE_QUOTA_MB").toLongLong(&ok);
     if (ok && quota > 0) s.storageQuotaMegabytes = quota;
     s.ownerAccountEmails = auth::OwnerAccounts::emails();
+    if (const auto url = backendUrlFrom(qEnvironmentVariable("VREX_BACKEND_URL"), "VREX_BACKEND_URL")) s.backendUrl = *url;
+    readText("VREX_BACKEND_CA", s.backendCertificate);
     return s;
+}
+
+void ServiceSettings::applyBackendPreferences(const std::optional<QString>& url, const std::optional<QString>& certificate)
+{
+    if (backendUrl.isEmpty() && url) {
+        if (const auto parsed = backendUrlFrom(*url, kBackendUrlPreference)) backendUrl = *parsed;
+    }
+    if (backendCertificate.isEmpty() && certificate) backendCertificate = certificate->trimmed();
+}
+
+std::optional<QUrl> ServiceSettings::parseBackendUrl(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    static const QStringList schemes{QStringLiteral("wss"), QStringLiteral("ws"), QStringLiteral("https"),
+                                     QStringLiteral("http")};
+    if (!url.isValid() || url.host().isEmpty() || !schemes.contains(url.scheme())) return std::nullopt;
+    return url;
 }
 
 ServiceEndpoints ServiceEndpoints::resolve(const ServiceSettings& settings, const QUrl& loopbackBase)

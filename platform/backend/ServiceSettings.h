@@ -25,9 +25,27 @@ struct ServiceSettings {
     // The owner accounts' e-mail addresses (VREX_OWNER_ACCOUNT_EMAILS, as the app reads them): the
     // rules let them complete imported documents.
     QStringList ownerAccountEmails;
+    // The vrex-server the app uses instead of the embedded backend (VREX_BACKEND_URL, else the
+    // preference kBackendUrlPreference), e.g. wss://vrex.example.org:8443; empty: the embedded backend.
+    QUrl backendUrl;
+    // A PEM file of certificates the app trusts for that server besides the system's
+    // (VREX_BACKEND_CA, else the preference kBackendCertificatePreference); empty: the system's only.
+    QString backendCertificate;
+
+    static constexpr char kBackendUrlPreference[] = "backendUrl";
+    static constexpr char kBackendCertificatePreference[] = "backendCertificate";
 
     // The defaults with the environment's overrides; a value that does not parse is ignored.
     static ServiceSettings fromEnvironment();
+
+    // Takes the server from the preferences where the environment named none: the environment wins
+    // over the preferences, each of the two settings on its own. A value that does not parse is
+    // ignored (and logged).
+    void applyBackendPreferences(const std::optional<QString>& url, const std::optional<QString>& certificate);
+
+    // A server address as the settings take it: an absolute URL with a host (wss, ws, https, http);
+    // none for anything else. Whether the scheme is safe for the host is the backend's to check.
+    static std::optional<QUrl> parseBackendUrl(const QString& text);
 };
 
 // The addresses the clients use once the loopback server listens at `loopbackBase`.

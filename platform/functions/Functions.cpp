@@ -96,6 +96,7 @@ QCoro::Task<FunctionResponse> Functions::post(QString name, QJsonObject body, Ca
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     // Redirects are answers too; the caller sees them as they are.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (tls_) request.setSslConfiguration(*tls_);
     for (const auto& [key, value] : options.headers) request.setRawHeader(key, value);
 
     QNetworkReply* reply = network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));

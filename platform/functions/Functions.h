@@ -8,11 +8,13 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -53,6 +55,8 @@ public:
 
     const QUrl& baseUrl() const { return baseUrl_; }
     QUrl urlOf(const QString& name) const;
+    // What an https:// base URL's server must prove; none: Qt's default (the system's certificates).
+    void setTlsConfiguration(std::optional<QSslConfiguration> tls) { tls_ = std::move(tls); }
 
     // Sends the body and gives the answer with any status. Fails with "deadline-exceeded" after
     // the time-out and "unavailable" when no answer can be had (connection refused, reset …).
@@ -66,6 +70,7 @@ private:
     QUrl baseUrl_;
     QPointer<QNetworkAccessManager> network_;
     bool ownsNetwork_ = false;
+    std::optional<QSslConfiguration> tls_;
 };
 
 }  // namespace vrex::functions

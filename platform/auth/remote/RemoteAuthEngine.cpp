@@ -104,6 +104,7 @@ QCoro::Task<QJsonObject> RemoteAuthEngine::call(QByteArray verb, QString path, Q
 {
     QNetworkRequest request(options_.baseUrl.resolved(QUrl(path)));
     request.setTransferTimeout(static_cast<int>(options_.requestTimeout.count()));
+    if (options_.tls) request.setSslConfiguration(*options_.tls);
     const bool bodyless = verb == "GET" || verb == "DELETE";
     const QByteArray bytes = bodyless ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     if (!bodyless) request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

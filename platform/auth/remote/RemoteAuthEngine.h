@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -18,6 +19,8 @@ struct RemoteAuthOptions {
     QString folder;  // where the session (the refresh token and the last record) is kept, owner-only
     std::chrono::seconds idTokenRefreshMargin{std::chrono::minutes(5)};
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(20)};
+    // What an https:// server must prove; none: Qt's default configuration (the system's certificates).
+    std::optional<QSslConfiguration> tls;
 };
 
 // The sign-in service of vrex-server, reached over its token routes: what the embedded engine

@@ -6,6 +6,7 @@
 #include "platform/firestore/client/KeptWrites.h"
 #include "platform/firestore/client/ServerUpstream.h"
 #include "platform/firestore/embedded/SqliteDocumentStore.h"
+#include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,7 +48,8 @@ std::unique_ptr<T> openOrRebuild(const QString& file, const char* what)
 
 QCoro::Task<std::shared_ptr<CachedDatabase>> CachedDatabase::open(CachedDatabaseOptions options)
 {
-    if (!QDir().mkpath(options.folder))
+    // What the cache holds is the signed-in person's: their eyes only.
+    if (!fs::makeOwnerOnlyPath(options.folder))
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("cannot create the cache folder ") + options.folder);
     const QString documents = QDir(options.folder).filePath(QStringLiteral("documents.sqlite"));
     const QString keptFile = QDir(options.folder).filePath(QStringLiteral("kept-writes.sqlite"));

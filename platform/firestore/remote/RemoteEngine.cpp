@@ -133,13 +133,26 @@ struct RemoteEngine::State {
         socket = std::make_unique<QWebSocket>();
         socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(options.maxFrameBytes));
         socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(options.maxFrameBytes));
+        if (options.tls) socket->setSslConfiguration(*options.tls);
         QWebSocket* ws = socket.get();
         const int connection = generation;
+        // The link's state for its observers: told before the connection's own handling (which may
+        // disconnect the socket), and after a frame once that frame made the connection ready.
+        const auto publishLink = [this](ConnectionState link) {
+            if (const auto engine = self.lock()) engine->publishConnectionState(link);
+        };
+        publishLink(ConnectionState::connecting);
+        QObject::connect(ws, &QWebSocket::stateChanged, ws, [this, connection, publishLink](QAbstractSocket::SocketState s) {
+            if (connection == generation && s == QAbstractSocket::UnconnectedState) publishLink(ConnectionState::offline);
+        });
         QObject::connect(ws, &QWebSocket::connected, ws, [this, connection] {
             if (connection == generation) sendHello();
         });
         QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection](const QByteArray& frame) {
             if (connection == generation) onFrame(frame);
+        });
+        QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection, publishLink] {
+            if (connection == generation && ready) publishLink(ConnectionState::online);
         });
         QObject::connect(ws, &QWebSocket::stateChanged, ws, [this, connection](QAbstractSocket::SocketState s) {
             if (connection == generation && s == QAbstractSocket::UnconnectedState) lost();
@@ -804,6 +817,34 @@ QCoro::Task<RemoteEngine::CommitAck> RemoteEngine::commitOnce(std::vector<Write>
         if (const auto* version = m->value(QStringLiteral("version")).getIf<std::int64_t>()) ack.version = *version;
     }
     co_return ack;
+}
+
+ConnectionState RemoteEngine::connectionState() const
+{
+    return connectionWatch_.state;
+}
+
+int RemoteEngine::addConnectionObserver(std::function<void(ConnectionState)> observer)
+{
+    const int id = connectionWatch_.nextId++;
+    connectionWatch_.observers.emplace(id, std::move(observer));
+    return id;
+}
+
+void RemoteEngine::removeConnectionObserver(int id)
+{
+    connectionWatch_.observers.erase(id);
+}
+
+void RemoteEngine::publishConnectionState(ConnectionState state)
+{
+    if (connectionWatch_.state == state) return;
+    connectionWatch_.state = state;
+    // A copy: an observer may add or remove observers.
+    const auto observers = connectionWatch_.observers;
+    for (const auto& [id, observer] : observers) {
+        if (connectionWatch_.observers.contains(id)) observer(state);
+    }
 }
 
 }  // namespace vrex::firestore::remote

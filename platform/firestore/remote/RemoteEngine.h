@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/firestore/ConnectionState.h"
 #include "platform/firestore/FirestoreEngine.h"
 
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -21,6 +24,8 @@ struct RemoteOptions {
     std::chrono::milliseconds reconnectDelay{1'000};
     std::chrono::milliseconds maxReconnectDelay{30'000};
     qsizetype maxFrameBytes = 64 * 1024 * 1024;
+    // What a wss:// connection trusts; none: Qt's default configuration (the system's certificates).
+    std::optional<QSslConfiguration> tls;
 };
 
 // A FirestoreEngine over one WebSocket to vrex-server. Requests carry ids and time out on the
@@ -29,7 +34,7 @@ struct RemoteOptions {
 // server applies each once) and listens again from the last version each listener saw, so only
 // what changed travels. Online only: no cache and no queue of offline writes yet, so while there
 // is no connection requests answer "unavailable", and a cache read always does.
-class RemoteEngine final : public FirestoreEngine {
+class RemoteEngine final : public FirestoreEngine, public ConnectionStateSource {
 public:
     static std::shared_ptr<RemoteEngine> create(RemoteOptions options);
     ~RemoteEngine() override;
@@ -80,6 +85,22 @@ public:
 private:
     RemoteEngine();
     std::shared_ptr<State> state_;
+
+public:
+    // The link: connecting until the server answers the hello of a connection, online from then
+    // until the connection ends, offline between attempts and with the network switched off.
+    ConnectionState connectionState() const override;
+    int addConnectionObserver(std::function<void(ConnectionState)> observer) override;
+    void removeConnectionObserver(int id) override;
+
+private:
+    struct ConnectionWatch {
+        ConnectionState state = ConnectionState::connecting;
+        int nextId = 1;
+        std::map<int, std::function<void(ConnectionState)>> observers;
+    };
+    void publishConnectionState(ConnectionState state);
+    ConnectionWatch connectionWatch_;
 };
 
 }  // namespace vrex::firestore::remote

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QImage>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,67 @@ TEST_F(AppRunTest, ADatabaseFileThatCannotBeOpenedShowsWhyInsteadOfTheFirstPage)
     testing::drainEvents();
     EXPECT_EQ(visible(view, "OnboardingScreen"), nullptr);
     EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("sessionRoot")), nullptr);
+}
+
+// A server named in the environment or in the preferences is used instead of the embedded backend;
+// one that cannot be reached safely is refused with the reason, one that cannot be reached at all
+// does not stop the start.
+TEST_F(AppRunTest, AServerAddressThatWouldTravelInTheClearShowsWhyInsteadOfTheFirstPage)
+{
+    const struct {
+        const char* environment;
+        const char* preference;
+        const char* named;
+    } cases[] = {
+        {"http://vrex.example.org:8080", nullptr, "vrex.example.org"},
+        {nullptr, "ws://10.1.2.3:8443", "10.1.2.3"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        qputenv("VREX_DATA_DIR", folder.path().toUtf8());
+        if (c.environment) qputenv("VREX_BACKEND_URL", c.environment);
+        if (c.preference) {
+            auto store = preferences::PreferencesStore::open(QDir(folder.path()).filePath("preferences.json"));
+            testing::awaitTask(store->setString("backendUrl", QString::fromLatin1(c.preference)));
+        }
+        {
+            EngineViewController view(EngineOptions{QStringLiteral(VREX_TEST_APP_LIBRARY), {}});
+            view.show();
+            ASSERT_TRUE(runUntil([&] { return visible(view, "startupFailure") != nullptr; }, 10000)) << c.named;
+            auto* reason = view.findChild<StyledText*>(QStringLiteral("startupFailureReason"));
+            ASSERT_NE(reason, nullptr);
+            // The catalogue's text in the desktop's language names the address and the safe schemes.
+            EXPECT_TRUE(reason->text().contains(QLatin1String(c.named))) << reason->text().toStdString();
+            EXPECT_TRUE(reason->text().contains(QLatin1String("wss://"))) << reason->text().toStdString();
+            EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("sessionRoot")), nullptr);
+            if (const QString dir = qEnvironmentVariable("VREX_PICTURES_DIR"); !dir.isEmpty()) {
+                view.resize(1240, 800);
+                testing::drainEvents();
+                view.grab().toImage().save(
+                    QDir(dir).filePath(QStringLiteral("app-startup-insecure-server-%1.png").arg(QLatin1String(c.named))));
+            }
+        }
+        qunsetenv("VREX_BACKEND_URL");
+        // Nothing of the embedded backend was opened.
+        EXPECT_FALSE(QDir(folder.path()).exists(QStringLiteral("database/documents.sqlite")));
+    }
+    qputenv("VREX_DATA_DIR", data.path().toUtf8());
+}
+
+TEST_F(AppRunTest, AServerOutOfReachStillLetsTheAppStartSignedOut)
+{
+    // A loopback port nobody listens on.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    qputenv("VREX_BACKEND_URL", QByteArrayLiteral("ws://127.0.0.1:") + QByteArray::number(closedPort));
+    const QImage picture = runToOnboarding();
+    qunsetenv("VREX_BACKEND_URL");
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_FALSE(QDir(data.path()).exists(QStringLiteral("database/documents.sqlite")));
 }
 
 }  // namespace

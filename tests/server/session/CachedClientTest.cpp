@@ -286,6 +286,9 @@ TEST_F(CachedClientTest, anUnreadableCacheIsRebuiltAndTheKeptWritesSurviveIt)
     });
     ASSERT_TRUE(shown);
     EXPECT_EQ(stored(QStringLiteral("walls/w2")), (ValueMap{{"name", "Kept"}}));
+    // The cache is its owner's alone.
+    EXPECT_EQ(QFile::permissions(dir_.filePath(QStringLiteral("alice"))) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(cacheFile) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     // The unreadable file is kept aside for a look, not deleted.
     EXPECT_FALSE(QDir(dir_.filePath(QStringLiteral("alice"))).entryList({QStringLiteral("documents.sqlite.unreadable-*")}).isEmpty());
 }

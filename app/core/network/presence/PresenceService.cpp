@@ -82,7 +82,14 @@ std::optional<QString> uidOf(const std::optional<auth::User>& user)
 
 PresenceService& PresenceService::instance()
 {
-    static PresenceService* service = new PresenceService(firestore::Firestore::instance(), auth::Auth::instance());
+    // A process that starts the app again installs new clients: the service made over the old ones
+    // would reach a sign-in client that is gone, so a new one is made (the old one stays, unused).
+    static PresenceService* service = nullptr;
+    firestore::Firestore db = firestore::Firestore::instance();
+    auth::Auth& auth = auth::Auth::instance();
+    if (!service || service->state_->auth != &auth || service->state_->db.engine() != db.engine()) {
+        service = new PresenceService(std::move(db), auth);
+    }
     return *service;
 }
 

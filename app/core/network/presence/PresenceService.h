@@ -31,7 +31,7 @@ public:
     static constexpr std::chrono::seconds kWriteWait{3};
 
     // The process's service, over Firestore::instance() and Auth::instance(); made on first use
-    // (after start-up has installed both) and never destroyed.
+    // (after start-up has installed both), and again once other clients are installed; never destroyed.
     static PresenceService& instance();
 
     PresenceService(firestore::Firestore db, auth::Auth& auth);
