@@ -24,7 +24,6 @@
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/firestore/postgres/PgDocumentStore.h"
-#include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/firestore/wire/WireMessages.h"
 #include "platform/postgres/PgConnection.h"
 #include "platform/postgres/PgSchema.h"
@@ -32,7 +31,6 @@
 #include "tests/support/PrivatePostgres.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QWebSocketServer>
