@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -357,6 +358,7 @@ public:
         for (const Run& run : runs) {
             // With repetitions, the median stands for the figure.
             const bool figure = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (run.error_occurred) skipped_[run.run_name.function_name].insert(run.run_name.args);
             if (!figure || run.error_occurred) continue;
             times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
             unit_[run.run_name.function_name] = benchmark::GetTimeUnitString(run.time_unit);
@@ -387,7 +389,10 @@ public:
                 if (!figure.forms[form]) continue;
                 const auto found = family->second.find("form:" + std::to_string(form));
                 if (found == family->second.end()) {
-                    std::printf("%-24s %-9s %12s\n", figure.label, figure.forms[form], "skipped");
+                    // Left out by a filter: nothing to say.
+                    const auto skipped = skipped_.find(figure.family);
+                    if (skipped != skipped_.end() && skipped->second.contains("form:" + std::to_string(form)))
+                        std::printf("%-24s %-9s %12s\n", figure.label, figure.forms[form], "skipped");
                     continue;
                 }
                 const double ratio = found->second / embedded->second;
@@ -404,6 +409,7 @@ public:
 private:
     std::map<std::string, std::map<std::string, double>> times_;
     std::map<std::string, std::string> unit_;
+    std::map<std::string, std::set<std::string>> skipped_;
 };
 
 }  // namespace
