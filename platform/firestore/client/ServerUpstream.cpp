@@ -66,9 +66,11 @@ bool upstreamFaultPasses(ErrorCode code)
     }
 }
 
+// Made once: a read while offline meets it every time, and a copy costs less than the text's making.
 FirestoreException upstreamOffline()
 {
-    return FirestoreException(ErrorCode::Unavailable, QStringLiteral("The client is offline"));
+    static const FirestoreException offline(ErrorCode::Unavailable, QStringLiteral("The client is offline"));
+    return offline;
 }
 
 }  // namespace
@@ -293,10 +295,10 @@ void ServerUpstream::unfollow(std::uint64_t id)
     state_->follows.erase(id);
 }
 
-QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
+namespace {
+
+QCoro::Task<void> upstreamFetchDocument(std::shared_ptr<ServerUpstream::State> state, QString path)
 {
-    const auto state = state_;
-    if (!state->connected()) throw upstreamOffline();
     DocumentSnapshot snapshot;
     try {
         snapshot = co_await state->remote->getDocument(path, Source::Server);
@@ -309,10 +311,8 @@ QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
     co_await state->cache->run(std::move(store));
 }
 
-QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
+QCoro::Task<void> upstreamFetchQuery(std::shared_ptr<ServerUpstream::State> state, QueryDefinition query)
 {
-    const auto state = state_;
-    if (!state->connected()) throw upstreamOffline();
     QuerySnapshot snapshot;
     try {
         snapshot = co_await state->remote->getQuery(query, Source::Server);
@@ -333,6 +333,22 @@ QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
     };
     std::vector<QString> stale = co_await state->cache->run(std::move(job));
     co_await upstreamResolve(state, std::move(stale));
+}
+
+}  // namespace
+
+// Without a connection these fail before any coroutine starts (as count does): a read while
+// offline then costs one exception, not a coroutine's frame and the exception thrown twice.
+QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
+{
+    if (!state_->connected()) throw upstreamOffline();
+    return upstreamFetchDocument(state_, std::move(path));
+}
+
+QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
+{
+    if (!state_->connected()) throw upstreamOffline();
+    return upstreamFetchQuery(state_, std::move(query));
 }
 
 QCoro::Task<std::int64_t> ServerUpstream::count(QueryDefinition query)
