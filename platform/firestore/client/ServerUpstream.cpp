@@ -462,4 +462,19 @@ void ServerUpstream::setTokenLapseHandler(std::function<void()> handler)
     state_->tokenLapsed = std::move(handler);
 }
 
+void ServerUpstream::followAllAgain()
+{
+    const auto follows = state_->follows;
+    for (const auto& [id, follow] : follows) {
+        follow->subscription.cancel();
+        follow->shown.clear();
+        follow->arrived.clear();
+        follow->leftSinceSettled.clear();
+        follow->reconcile = true;
+        follow->awaitingToken = false;
+        if (std::exchange(follow->synced, false) && follow->follower.unsynced) follow->follower.unsynced();
+        state_->subscribe(follow);
+    }
+}
+
 }  // namespace vrex::firestore::client
