@@ -8,7 +8,10 @@
 #include "platform/backend/BackendTls.h"
 #include "platform/backend/DataFolder.h"
 #include "platform/backend/IdTokenFeed.h"
+#include "platform/backend/rules/AppIndexes.h"
 #include "platform/firestore/Firestore.h"
+#include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/client/CachedDatabase.h"
 #include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/functions/Functions.h"
 #include "platform/storage/Storage.h"
@@ -45,19 +48,49 @@ QUrl remoteChannelUrlOf(const QUrl& server)
 // copy of this server's documents) and `uid` (who is signed in now) are for a cache in front of the
 // network engine; the network engine alone keeps nothing.
 struct RemoteDatabase {
+    std::shared_ptr<firestore::client::CachedDatabase> cached;
     std::optional<firestore::Firestore> firestore;
     std::shared_ptr<firestore::ConnectionStateSource> link;
     IdTokenFeed::Deliver userChanged;
 };
 
-QCoro::Task<RemoteDatabase> makeRemoteDatabase(firestore::remote::RemoteOptions options, [[maybe_unused]] QString folder,
-                                               [[maybe_unused]] std::function<std::optional<QString>()> uid)
+// The server refused what it allowed before: the signed-in user's token, renewed now, goes to the
+// database (a refresh that fails leaves the refused work waiting for the next token).
+QCoro::Task<void> renewLapsedToken(std::weak_ptr<auth::Auth> lifetime, std::weak_ptr<firestore::client::CachedDatabase> weak)
 {
-    std::shared_ptr<firestore::remote::RemoteEngine> engine = firestore::remote::RemoteEngine::create(std::move(options));
-    std::weak_ptr<firestore::remote::RemoteEngine> weak = engine;
-    co_return RemoteDatabase{firestore::Firestore(engine), engine, [weak](std::optional<QString>, std::optional<QString> token) {
-                                 if (const auto e = weak.lock()) e->setIdToken(std::move(token));
-                             }};
+    const auto auth = lifetime.lock();
+    const std::optional<auth::User> user = auth ? auth->currentUser() : std::nullopt;
+    if (!user) co_return;
+    std::optional<QString> token;
+    try {
+        token = co_await user->getIdToken(true);
+    } catch (const std::exception& e) {
+        qCInfo(lcBackend).noquote() << "the ID token could not be renewed:" << e.what();
+        co_return;
+    }
+    if (const auto database = weak.lock()) database->userChanged(user->uid(), token);
+}
+
+// The document database of the server: the app's engine over a cache of the server's documents
+// in `folder`, with the writes not yet sent kept there.
+QCoro::Task<RemoteDatabase> makeRemoteDatabase(firestore::remote::RemoteOptions options, QString folder,
+                                               std::function<std::optional<QString>()> uid, std::weak_ptr<auth::Auth> lifetime)
+{
+    firestore::client::CachedDatabaseOptions cacheOptions;
+    cacheOptions.remote = std::move(options);
+    cacheOptions.folder = std::move(folder);
+    cacheOptions.indexes = rules::appIndexes();
+    cacheOptions.uid = std::move(uid);
+    const auto holder = std::make_shared<std::weak_ptr<firestore::client::CachedDatabase>>();
+    cacheOptions.tokenLapsed = [lifetime, holder] { renewLapsedToken(lifetime, *holder); };
+    std::shared_ptr<firestore::client::CachedDatabase> cached = co_await firestore::client::CachedDatabase::open(std::move(cacheOptions));
+    *holder = cached;
+    std::weak_ptr<firestore::client::CachedDatabase> weak = cached;
+    RemoteDatabase database{cached, cached->firestore(), cached->remote(),
+                            [weak](std::optional<QString> uid, std::optional<QString> token) {
+                                if (const auto c = weak.lock()) c->userChanged(std::move(uid), std::move(token));
+                            }};
+    co_return database;
 }
 
 struct RemoteBackend::Services {
@@ -169,7 +202,12 @@ QCoro::Task<bool> RemoteBackend::start(QString* error)
     // Each server's copy apart: another server's documents are never taken for this one's.
     const QString cacheFolder = QDir(dataDir_).filePath(
         QStringLiteral("database/server-%1-%2").arg(serverUrl_.host(), QString::number(serverUrl_.port(443))));
-    services->database = co_await makeRemoteDatabase(std::move(databaseOptions), cacheFolder, services->auth->uidSource());
+    try {
+        services->database = co_await makeRemoteDatabase(std::move(databaseOptions), cacheFolder, services->auth->uidSource(),
+                                                         services->auth->lifetime());
+    } catch (const firestore::FirestoreException& e) {
+        co_return fail(Failure::dataFolder, e.message(), error);
+    }
     services->tokens = std::make_unique<IdTokenFeed>(*services->auth, services->database.userChanged, tokenOptions);
 
     storage::RemoteStorageOptions storageOptions;

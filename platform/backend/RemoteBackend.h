@@ -38,6 +38,9 @@ namespace vrex::backend {
 // folder layout (owner-only, DataFolder.h):
 //
 //   auth/              the kept session (refresh token and the last user record)
+//   database/server-<host>-<port>/
+//                      the server's documents this device has seen and the writes not yet sent
+//                      (firestore/client: CachedDatabase)
 //   storage/uploads/   the journal of uploads under way, so they go on after a restart
 //
 // An unreachable server does not stop a start: the clients connect, and keep trying, on their own.

@@ -105,6 +105,8 @@ void CachedDatabase::userChanged(std::optional<QString> uid, std::optional<QStri
             clearCache(cache);
             kept->setCacheOwner(uid);
         });
+        // What the listeners showed left with the cache: the server sends it again, whole.
+        upstream_->followAllAgain();
     }
     engine_->authChanged();
 }

@@ -66,9 +66,11 @@ bool upstreamFaultPasses(ErrorCode code)
     }
 }
 
+// Made once: a read while offline meets it every time, and a copy costs less than the text's making.
 FirestoreException upstreamOffline()
 {
-    return FirestoreException(ErrorCode::Unavailable, QStringLiteral("The client is offline"));
+    static const FirestoreException offline(ErrorCode::Unavailable, QStringLiteral("The client is offline"));
+    return offline;
 }
 
 }  // namespace
@@ -124,7 +126,9 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
             code = e.code();
         } catch (...) {
         }
-        if (!upstreamMayBeLapsedToken(code) || std::exchange(follow->refusedOnce, true)) {
+        // Signed out (as far as this side knows), a refusal is the rules' word.
+        const bool signedIn = remote->sessionUid().has_value();
+        if (!signedIn || !upstreamMayBeLapsedToken(code) || std::exchange(follow->refusedOnce, true)) {
             follows.erase(follow->id);
             if (follow->follower.failed) follow->follower.failed(error);
             return;
@@ -291,10 +295,10 @@ void ServerUpstream::unfollow(std::uint64_t id)
     state_->follows.erase(id);
 }
 
-QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
+namespace {
+
+QCoro::Task<void> upstreamFetchDocument(std::shared_ptr<ServerUpstream::State> state, QString path)
 {
-    const auto state = state_;
-    if (!state->connected()) throw upstreamOffline();
     DocumentSnapshot snapshot;
     try {
         snapshot = co_await state->remote->getDocument(path, Source::Server);
@@ -307,10 +311,8 @@ QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
     co_await state->cache->run(std::move(store));
 }
 
-QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
+QCoro::Task<void> upstreamFetchQuery(std::shared_ptr<ServerUpstream::State> state, QueryDefinition query)
 {
-    const auto state = state_;
-    if (!state->connected()) throw upstreamOffline();
     QuerySnapshot snapshot;
     try {
         snapshot = co_await state->remote->getQuery(query, Source::Server);
@@ -331,6 +333,22 @@ QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
     };
     std::vector<QString> stale = co_await state->cache->run(std::move(job));
     co_await upstreamResolve(state, std::move(stale));
+}
+
+}  // namespace
+
+// Without a connection these fail before any coroutine starts (as count does): a read while
+// offline then costs one exception, not a coroutine's frame and the exception thrown twice.
+QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
+{
+    if (!state_->connected()) throw upstreamOffline();
+    return upstreamFetchDocument(state_, std::move(path));
+}
+
+QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
+{
+    if (!state_->connected()) throw upstreamOffline();
+    return upstreamFetchQuery(state_, std::move(query));
 }
 
 QCoro::Task<std::int64_t> ServerUpstream::count(QueryDefinition query)
@@ -389,7 +407,8 @@ QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
             if (e.code() != ErrorCode::Unavailable) state->retryLater();
             co_return false;
         }
-        if (state->tokenLapsed && upstreamMayBeLapsedToken(e.code()) && !state->writesRefusedOnce.contains(batch.writeId)) {
+        if (state->tokenLapsed && batch.uid && upstreamMayBeLapsedToken(e.code())
+            && !state->writesRefusedOnce.contains(batch.writeId)) {
             // Perhaps the token lapsed: once more with a fresh one before the write is dropped.
             state->writesRefusedOnce.insert(batch.writeId);
             state->tokenLapsed();
@@ -441,6 +460,21 @@ void ServerUpstream::setRetryDelays(std::chrono::milliseconds first, std::chrono
 void ServerUpstream::setTokenLapseHandler(std::function<void()> handler)
 {
     state_->tokenLapsed = std::move(handler);
+}
+
+void ServerUpstream::followAllAgain()
+{
+    const auto follows = state_->follows;
+    for (const auto& [id, follow] : follows) {
+        follow->subscription.cancel();
+        follow->shown.clear();
+        follow->arrived.clear();
+        follow->leftSinceSettled.clear();
+        follow->reconcile = true;
+        follow->awaitingToken = false;
+        if (std::exchange(follow->synced, false) && follow->follower.unsynced) follow->follower.unsynced();
+        state_->subscribe(follow);
+    }
 }
 
 }  // namespace vrex::firestore::client

@@ -46,6 +46,9 @@ public:
     // for it, this is called for a fresh token, and it is tried once more with that.
     void setTokenLapseHandler(std::function<void()> handler);
 
+    // Every listener listens again from scratch, its documents stored whole (the cache was emptied).
+    void followAllAgain();
+
     struct State;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/firestore/CommitTimes.h"
+#include "platform/firestore/WriteIds.h"
 #include "platform/firestore/embedded/LocalView.h"
 #include "platform/firestore/embedded/QueryMatcher.h"
 #include "platform/firestore/embedded/QueryWindow.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMetaObject>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <atomic>
@@ -33,13 +33,6 @@ FirestoreException shutDown()
 }
 
 Q_LOGGING_CATEGORY(lcPendingWrites, "vrex.firestore.pending")
-
-QString newWriteId()
-{
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
-    return QString::fromLatin1(bytes.toHex());
-}
 
 KeptBatch keptOf(const PendingBatch& batch)
 {

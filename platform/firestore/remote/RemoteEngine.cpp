@@ -5,13 +5,13 @@
 #include "platform/clock/Clock.h"
 #include "platform/firestore/CommitTimes.h"
 #include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/WriteIds.h"
 #include "platform/firestore/remote/SnapshotAssembly.h"
 #include "platform/firestore/wire/WireCodec.h"
 #include "platform/firestore/wire/WireMessages.h"
 #include "platform/firestore/wire/WireReader.h"
 
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 #include <QWebSocket>
 
 #include <map>
@@ -58,13 +58,6 @@ struct RemoteListener {
 std::exception_ptr remoteUnavailable(const QString& why)
 {
     return std::make_exception_ptr(FirestoreException(ErrorCode::Unavailable, why));
-}
-
-QString remoteWriteId()
-{
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
-    return QString::fromLatin1(bytes.toHex());
 }
 
 }  // namespace
@@ -617,7 +610,7 @@ QCoro::Task<std::int64_t> RemoteEngine::count(QueryDefinition query)
 
 QCoro::Task<void> RemoteEngine::commit(std::vector<Write> writes)
 {
-    QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, remoteWriteId()}};
+    QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, newWriteId()}};
     const Value answer = co_await remoteRequest(state_, std::move(message), true);
     if (const ValueMap* m = answer.toMap())
         if (const auto* time = m->value(QStringLiteral("commitTime")).getIf<Timestamp>()) reportCommitTime(*time);

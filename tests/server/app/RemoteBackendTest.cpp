@@ -295,6 +295,8 @@ TEST_F(RemoteBackendTest, AServerCertificateNobodyVouchedForIsRefusedEverywhere)
     // (a server out of reach does not stop the app), but nothing is sent to that server.
     startApp(false);
     LinkStates states;
+    // The first attempt may have failed already while the app started.
+    states.seen.push_back(link().connectionState());
     link().addConnectionObserver([&](ConnectionState state) { states.seen.push_back(state); });
     ASSERT_TRUE(serverWaitFor([&] { return states.last(ConnectionState::offline); }, kServerWaitMs));
     // Again at each retry.

@@ -318,8 +318,16 @@ TEST_F(CachedClientTest, anotherPersonSigningInOnTheDeviceFindsNoneOfTheLastOnes
     auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
     awaitTask(app->firestore().doc(QStringLiteral("drafts/d1")).set({{"owner", "alice"}}));
     EXPECT_EQ(awaitTask(app->firestore().collection(QStringLiteral("drafts")).get(GetOptions{Source::Cache})).docs().size(), 1u);
+    Recorder<QuerySnapshot> walls(app->firestore().collection(QStringLiteral("walls")).snapshots());
+    awaitTask(app->firestore().doc(QStringLiteral("walls/w1")).set({{"name", "Public"}}));
+    ASSERT_TRUE(runUntil([&] { return !walls.events.empty() && walls.last().docs().size() == 1; }));
+
     app->userChanged(QStringLiteral("bob"), testTokenFor(QStringLiteral("bob")));
     EXPECT_TRUE(awaitTask(app->firestore().collection(QStringLiteral("drafts")).get(GetOptions{Source::Cache})).docs().empty());
+    // What a listener shows comes back from the server for the new person.
+    ASSERT_TRUE(runUntil([&] { return !walls.last().metadata().isFromCache && walls.last().docs().size() == 1; }));
+    stopServer();
+    EXPECT_EQ(awaitTask(app->firestore().collection(QStringLiteral("walls")).get(GetOptions{Source::Cache})).docs().size(), 1u);
 }
 
 // Tokens "token:<uid>@<n>" prove uid until revoked.
