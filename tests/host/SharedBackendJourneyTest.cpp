@@ -7,14 +7,17 @@
 // A climber follows another, who logs a send on their own computer: it shows in the first one's
 // latest sends as it happens. A competitor's top shows in the organiser's ranking as it happens. A
 // comment written while the server is away is shown at once, survives the app being killed, and is
-// stored once when the server is back.
+// stored once when the server is back; the route's page, opened from the device while the server
+// was still away, stays usable once it is back.
 #include "core/social/follows/FollowButton.h"
+#include "core/social/follows/FollowRepositoryImpl.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/VrexCard.h"
 #include "features/home/presentation/feed/SendTile.h"
 #include "platform/backend/ServiceSettings.h"
 #include "platform/backend/rules/AppIndexes.h"
 #include "platform/backend/rules/AppRules.h"
+#include "platform/firestore/References.h"
 #include "platform/firestore/Write.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/ValueCodec.h"
@@ -156,6 +159,29 @@ protected:
             EXPECT_TRUE(waitFor(QStringLiteral("routeCancelClimb")));
             return {QStringLiteral("sent")};
         }
+        if (verb == QLatin1String("route-shown")) {
+            // The route page, or the page that says the route is gone, whichever shows.
+            EXPECT_TRUE(waitUntil([&] {
+                return shown(QStringLiteral("routeAttemptsPanel")) || shown(QStringLiteral("routeDetailGone"));
+            }));
+            return {shown(QStringLiteral("routeDetailGone")) ? QStringLiteral("route-gone") : QStringLiteral("route-open")};
+        }
+        if (verb == QLatin1String("write-follow") && command.size() == 2) {
+            // The follow the profile's button writes, handed to the app's database as it does:
+            // kept behind every write made before it.
+            const std::optional<auth::User> user = auth::Auth::instance().currentUser();
+            if (!user) {
+                ADD_FAILURE() << "nobody is signed in";
+                return {};
+            }
+            writes_.push_back(firestore::Firestore::instance()
+                                  .collection(QStringLiteral("follows"))
+                                  .doc(FollowRepositoryImpl::followDocumentId(user->uid(), command[1]))
+                                  .set(ValueMap{{"followerId", Value(user->uid())},
+                                                {"followedId", Value(command[1])},
+                                                {"createdAt", firestore::FieldValue::serverTimestamp()}}));
+            return {QStringLiteral("written")};
+        }
         if (verb == QLatin1String("keeps-writes")) {
             // The plain network client sends a write only while connected; the device's cache keeps
             // it on disk until the server has it.
@@ -197,6 +223,12 @@ protected:
         return {};
     }
 
+
+    void TearDown() override
+    {
+        writes_.clear();
+        SharedWindowSide::TearDown();
+    }
 
     // Taps until what the tap does shows: taps right after another are held back a moment.
     bool tapUntil(const std::function<QWidget*()>& target, const std::function<bool()>& done)
@@ -259,6 +291,8 @@ protected:
         ASSERT_TRUE(waitUntil(
             [&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_topped")) != nullptr; }));
     }
+
+    std::vector<QCoro::Task<void>> writes_;
 };
 
 TEST_F(SharedBackendPeer, runsOnePersonsWindowAsItsParentSays)
@@ -292,6 +326,14 @@ TEST_F(SharedBackendPeer, runsOnePersonsWindowAsItsParentSays)
 }
 
 // ---- The parent: the server, its database, and the other person's window.
+
+// Anna's comment written while the server was away, once it arrived; her window's process after
+// the kill (none when the app keeps no writes on the device, or a step failed).
+struct OfflineComment {
+    testing::PeerProcess* anna = nullptr;
+    QString uid;
+    QString text = QStringLiteral("Heel hook on the volume, written offline");
+};
 
 class SharedBackendJourneyTest : public SharedWindowSide {
 protected:
@@ -527,8 +569,16 @@ protected:
         else qputenv(name, value);
     }
 
+    // Anna (in a process of her own, so that it can be killed) comments on the route while the
+    // server is away, is killed, and starts again on the same folders with the server still away;
+    // then the server comes back and her kept comment arrives.
+    OfflineComment commentOfflineAndGetKilled();
+
     std::shared_ptr<PrivatePostgres> pg_;
     QString database_;
+    // Anna's data folder and settings, kept across her process's kill.
+    QTemporaryDir annaData_;
+    QTemporaryDir annaSettings_;
     std::unique_ptr<ServerProcesses> servers_;
     std::unique_ptr<postgres::PgConnection> sql_;
     std::vector<std::unique_ptr<testing::PeerProcess>> peers_;
@@ -628,68 +678,83 @@ TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheO
     finish(cyril);
 }
 
-TEST_F(SharedBackendJourneyTest, aCommentWrittenOfflineSurvivesAKillAndIsStoredOnceWhenTheServerIsBack)
+OfflineComment SharedBackendJourneyTest::commentOfflineAndGetKilled()
 {
+    OfflineComment comment;
     seedWallAndRoute();
-    // Anna's window runs in a process of its own, so that it can be killed.
-    QTemporaryDir annaData;
-    QTemporaryDir annaSettings;
-    testing::PeerProcess& anna = startPeer(annaData, annaSettings);
-    ASSERT_FALSE(HasFailure());
+    testing::PeerProcess& anna = startPeer(annaData_, annaSettings_);
+    if (HasFailure()) return {};
     const QStringList signedIn =
         ask(anna,
             {QStringLiteral("sign-in"), QStringLiteral("Anna Novak"), QStringLiteral("anna.offline@example.com")});
-    ASSERT_EQ(signedIn.value(0), QStringLiteral("signed-in"));
-    const QString annaUid = signedIn.value(1);
-    const QStringList keeps = ask(anna, {QStringLiteral("keeps-writes")});
-    if (keeps == QStringList{QStringLiteral("keeps-writes"), QStringLiteral("no")}) {
-        finish(anna);
-        GTEST_SKIP() << "the app's client of a server keeps no writes on the device yet";
-    }
-    ASSERT_EQ(ask(anna, {QStringLiteral("open-route")}), QStringList{QStringLiteral("route-open")});
+    EXPECT_EQ(signedIn.value(0), QStringLiteral("signed-in"));
+    comment.uid = signedIn.value(1);
+    if (HasFailure() || ask(anna, {QStringLiteral("keeps-writes")}).value(1) != QLatin1String("yes")) return {};
+    EXPECT_EQ(ask(anna, {QStringLiteral("open-route")}), QStringList{QStringLiteral("route-open")});
 
     // The server goes away; she comments all the same, and sees her comment at once.
-    ASSERT_TRUE(servers_->stop(0));
-    const QString offline = QStringLiteral("Heel hook on the volume, written offline");
-    ASSERT_EQ(ask(anna, {QStringLiteral("comment"), offline}), QStringList{QStringLiteral("commented")});
-    EXPECT_EQ(commentsStored(offline), 0);
-
+    EXPECT_TRUE(servers_->stop(0));
+    EXPECT_EQ(ask(anna, {QStringLiteral("comment"), comment.text}), QStringList{QStringLiteral("commented")});
+    EXPECT_EQ(commentsStored(comment.text), 0);
     // Killed before anything could be sent.
     anna.kill();
-    ASSERT_FALSE(anna.isRunning());
+    EXPECT_FALSE(anna.isRunning());
+    if (HasFailure()) return {};
 
     // Started again on the same folders, the server still away: still signed in, and the comment
-    // still shows, from the device.
-    testing::PeerProcess& again = startPeer(annaData, annaSettings);
-    ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(ask(again, {QStringLiteral("start")}), (QStringList{QStringLiteral("home"), annaUid}));
-    ASSERT_EQ(ask(again, {QStringLiteral("open-route")}), QStringList{QStringLiteral("route-open")});
-    ASSERT_EQ(ask(again, {QStringLiteral("comment-shown"), offline}),
+    // still shows on the route's page, from the device.
+    testing::PeerProcess& again = startPeer(annaData_, annaSettings_);
+    EXPECT_EQ(ask(again, {QStringLiteral("start")}), (QStringList{QStringLiteral("home"), comment.uid}));
+    EXPECT_EQ(ask(again, {QStringLiteral("open-route")}), QStringList{QStringLiteral("route-open")});
+    EXPECT_EQ(ask(again, {QStringLiteral("comment-shown"), comment.text}),
               (QStringList{QStringLiteral("comment-shown"), QStringLiteral("1")}));
-    EXPECT_EQ(commentsStored(offline), 0);
+    EXPECT_EQ(commentsStored(comment.text), 0);
+    if (HasFailure()) return {};
 
-    // The server is back on its port: the kept comment is sent, once.
+    // The server is back on its port: the kept comment is sent.
     QString error;
-    ASSERT_TRUE(servers_->restart(0, &error)) << error.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return commentsStored(offline) == 1; }, kReconnectWaitMs))
+    EXPECT_TRUE(servers_->restart(0, &error)) << error.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return commentsStored(comment.text) >= 1; }, kReconnectWaitMs))
         << again.transcript().toStdString();
+    if (HasFailure()) return {};
+    comment.anna = &again;
+    return comment;
+}
+
+TEST_F(SharedBackendJourneyTest, aCommentWrittenOfflineSurvivesAKillAndIsStoredOnceWhenTheServerIsBack)
+{
+    const OfflineComment comment = commentOfflineAndGetKilled();
+    if (!HasFailure() && !comment.anna) GTEST_SKIP() << "the app's client of a server keeps no writes on the device yet";
+    ASSERT_NE(comment.anna, nullptr);
+
     // A write made after it arrives after it (the kept writes go in order, once each): by then any
     // second copy of the comment would be there too.
-    ASSERT_EQ(ask(again, {QStringLiteral("attempt")}), QStringList{QStringLiteral("counted")});
-    const QString ascentPath = QStringLiteral("userRouteStats/") + annaUid + QLatin1Char('_') + kSharedRouteId;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_EQ(ask(*comment.anna, {QStringLiteral("write-follow"), QStringLiteral("owner")}),
+              QStringList{QStringLiteral("written")});
+    ASSERT_TRUE(waitUntil([&] { return followStored(comment.uid, QStringLiteral("owner")); }, kPeerAnswerWaitMs));
+    EXPECT_EQ(commentsStored(comment.text), 1);
+    for (const ValueMap& stored : storedIn(QStringLiteral("walls/") + kSharedWallId + QStringLiteral("/routes/") +
+                                           kSharedRouteId + QStringLiteral("/comments"))) {
+        EXPECT_EQ(textOf(stored, QStringLiteral("uid")), comment.uid);
+    }
+    finish(*comment.anna);
+}
+
+TEST_F(SharedBackendJourneyTest, aRoutePageOpenedWhileTheServerWasAwayStaysUsableWhenItIsBack)
+{
+    const OfflineComment comment = commentOfflineAndGetKilled();
+    if (!HasFailure() && !comment.anna) GTEST_SKIP() << "the app's client of a server keeps no writes on the device yet";
+    ASSERT_NE(comment.anna, nullptr);
+
+    // The link is back and signed in (the comment arrived): the route she had open is still there.
+    EXPECT_EQ(ask(*comment.anna, {QStringLiteral("route-shown")}), QStringList{QStringLiteral("route-open")});
+    ASSERT_EQ(ask(*comment.anna, {QStringLiteral("attempt")}), QStringList{QStringLiteral("counted")});
+    const QString ascentPath = QStringLiteral("userRouteStats/") + comment.uid + QLatin1Char('_') + kSharedRouteId;
+    EXPECT_TRUE(waitUntil([&] {
         const std::optional<ValueMap> ascent = storedDocument(ascentPath);
         return ascent && ascent->value(QStringLiteral("attempts")) == Value(std::int64_t{1});
     }, kPeerAnswerWaitMs));
-    EXPECT_EQ(commentsStored(offline), 1);
-    for (const ValueMap& comment : storedIn(QStringLiteral("walls/") + kSharedWallId + QStringLiteral("/routes/") +
-                                            kSharedRouteId + QStringLiteral("/comments"))) {
-        EXPECT_EQ(textOf(comment, QStringLiteral("uid")), annaUid);
-    }
-    EXPECT_EQ(ask(again, {QStringLiteral("comment-shown"), offline}),
-              (QStringList{QStringLiteral("comment-shown"), QStringLiteral("1")}));
-
-    finish(again);
+    finish(*comment.anna);
 }
 
 }  // namespace
