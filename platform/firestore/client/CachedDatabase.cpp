@@ -89,6 +89,13 @@ QCoro::Task<std::shared_ptr<CachedDatabase>> CachedDatabase::open(CachedDatabase
     database->upstream_ =
         std::make_shared<ServerUpstream>(database->remote_, database->cache_, database->kept_, std::move(opened.batches));
     if (options.tokenLapsed) database->upstream_->setTokenLapseHandler(std::move(options.tokenLapsed));
+    if (options.uid) {
+        database->upstream_->setExpectedUser([uid = options.uid]() -> std::optional<QString> {
+            std::optional<QString> who = uid();
+            if (who && who->isEmpty()) return std::nullopt;
+            return who;
+        });
+    }
     database->engine_ = embedded::EmbeddedEngine::create(database->cache_, std::move(options.uid), database->upstream_);
     database->firestore_ = Firestore(database->engine_);
     co_return database;

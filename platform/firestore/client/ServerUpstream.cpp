@@ -1,5 +1,7 @@
 #include "platform/firestore/client/ServerUpstream.h"
 
+#include "platform/async/Completer.h"
+#include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/client/CacheUpdates.h"
@@ -85,6 +87,9 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
     bool wasReady = false;
     std::function<void()> wake;
     std::function<void()> tokenLapsed;
+    std::function<std::optional<QString>()> expectedUid;
+    // Reads waiting for the connection to speak for the user (a token just sent).
+    std::vector<Completer<void>> userWaiters;
     // Writes refused once, sent again after a fresh token.
     QSet<QString> writesRefusedOnce;
     std::map<std::uint64_t, std::shared_ptr<UpstreamFollow>> follows;
@@ -94,7 +99,37 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
     std::chrono::milliseconds retryMost{30'000};
     std::chrono::milliseconds retryNext{1'000};
 
-    bool connected() const { return networkEnabled && remote->isReady(); }
+    // The connection speaks for the user the engine shows the documents for.
+    bool speaksForTheUser() const
+    {
+        return remote->sessionUidKnown() && (!expectedUid || remote->sessionUid() == expectedUid());
+    }
+    bool connected() const { return networkEnabled && remote->isReady() && speaksForTheUser(); }
+    bool awaitsUser() const { return networkEnabled && remote->isReady() && !speaksForTheUser(); }
+
+    // Connected, but the token of a new sign-in (or a renewed one) may still be on its way: a read
+    // waits a moment for the server's answer to it rather than asking as someone else.
+    QCoro::Task<void> settleUser()
+    {
+        const std::weak_ptr<State> weak = weak_from_this();
+        // At most this long in all: a token that does not come leaves the read to the cache.
+        const std::int64_t until = clock::Clock::current().monotonicMs() + 5'000;
+        for (;;) {
+            Completer<void> changed;
+            {
+                const auto self = weak.lock();
+                if (!self || !self->awaitsUser()) co_return;
+                self->userWaiters.push_back(changed);
+            }
+            const std::int64_t left = until - clock::Clock::current().monotonicMs();
+            if (left <= 0) co_return;
+            try {
+                co_await withTimeout(changed.future(), std::chrono::milliseconds(left));
+            } catch (const TimeoutError&) {
+                co_return;
+            }
+        }
+    }
 
     void onRemoteState()
     {
@@ -107,8 +142,9 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
             }
         }
         wasReady = ready;
+        for (const Completer<void>& waiter : std::exchange(userWaiters, {})) waiter.complete();
         if (ready) retryNext = retryFirst;
-        if (ready && remote->sessionUidKnown()) {
+        if (ready && speaksForTheUser()) {
             for (auto& [id, follow] : follows) {
                 if (std::exchange(follow->awaitingToken, false)) subscribe(follow);
             }
@@ -125,6 +161,16 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
         } catch (const FirestoreException& e) {
             code = e.code();
         } catch (...) {
+        }
+        // A connection that does not speak for the user yet (its token is on the way) is not
+        // the rules' word for them: listened to again once it does.
+        if (upstreamMayBeLapsedToken(code) && !speaksForTheUser()) {
+            follow->subscription.cancel();
+            follow->shown.clear();
+            follow->reconcile = true;
+            follow->awaitingToken = true;
+            if (std::exchange(follow->synced, false) && follow->follower.unsynced) follow->follower.unsynced();
+            return;
         }
         // Signed out (as far as this side knows), a refusal is the rules' word.
         const bool signedIn = remote->sessionUid().has_value();
@@ -339,20 +385,49 @@ QCoro::Task<void> upstreamFetchQuery(std::shared_ptr<ServerUpstream::State> stat
 
 // Without a connection these fail before any coroutine starts (as count does): a read while
 // offline then costs one exception, not a coroutine's frame and the exception thrown twice.
+namespace {
+
+QCoro::Task<void> upstreamFetchDocumentForUser(std::shared_ptr<ServerUpstream::State> state, QString path)
+{
+    co_await state->settleUser();
+    if (!state->connected()) throw upstreamOffline();
+    co_await upstreamFetchDocument(state, std::move(path));
+}
+
+QCoro::Task<void> upstreamFetchQueryForUser(std::shared_ptr<ServerUpstream::State> state, QueryDefinition query)
+{
+    co_await state->settleUser();
+    if (!state->connected()) throw upstreamOffline();
+    co_await upstreamFetchQuery(state, std::move(query));
+}
+
+QCoro::Task<std::int64_t> upstreamCountForUser(std::shared_ptr<ServerUpstream::State> state, QueryDefinition query)
+{
+    co_await state->settleUser();
+    if (!state->connected()) throw upstreamOffline();
+    const std::int64_t counted = co_await state->remote->count(std::move(query));
+    co_return counted;
+}
+
+}  // namespace
+
 QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
 {
+    if (state_->awaitsUser()) return upstreamFetchDocumentForUser(state_, std::move(path));
     if (!state_->connected()) throw upstreamOffline();
     return upstreamFetchDocument(state_, std::move(path));
 }
 
 QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
 {
+    if (state_->awaitsUser()) return upstreamFetchQueryForUser(state_, std::move(query));
     if (!state_->connected()) throw upstreamOffline();
     return upstreamFetchQuery(state_, std::move(query));
 }
 
 QCoro::Task<std::int64_t> ServerUpstream::count(QueryDefinition query)
 {
+    if (state_->awaitsUser()) return upstreamCountForUser(state_, std::move(query));
     if (!state_->connected()) throw upstreamOffline();
     return state_->remote->count(std::move(query));
 }
@@ -460,6 +535,11 @@ void ServerUpstream::setRetryDelays(std::chrono::milliseconds first, std::chrono
 void ServerUpstream::setTokenLapseHandler(std::function<void()> handler)
 {
     state_->tokenLapsed = std::move(handler);
+}
+
+void ServerUpstream::setExpectedUser(std::function<std::optional<QString>()> uid)
+{
+    state_->expectedUid = std::move(uid);
 }
 
 void ServerUpstream::followAllAgain()

@@ -49,6 +49,11 @@ public:
     // Every listener listens again from scratch, its documents stored whole (the cache was emptied).
     void followAllAgain();
 
+    // Who the engine shows the documents for: until the connection speaks for that user (a token
+    // on its way after a start without the server), the server's refusals do not count and reads
+    // answer from the cache.
+    void setExpectedUser(std::function<std::optional<QString>()> uid);
+
     struct State;
 
 private:

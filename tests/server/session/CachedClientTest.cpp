@@ -260,6 +260,30 @@ TEST_F(CachedClientRulesTest, aWriteTheServerRefusesAfterTheReconnectLeavesTheLo
     EXPECT_EQ(open(QStringLiteral("alice"), QStringLiteral("alice"))->engine()->pendingWriteCount(), 0u);
 }
 
+TEST_F(CachedClientRulesTest, aListenerOpenedBeforeTheTokenArrivesWaitsForItInsteadOfEnding)
+{
+    // A start with a kept sign-in while the sign-in service had no token yet: the connection opens
+    // signed out, and the token follows.
+    backend_->commit({firestore::Write::set(QStringLiteral("users/bob"), ValueMap{{"displayName", "Bob"}})},
+                     firestore::embedded::Auth::server());
+    CachedDatabaseOptions options;
+    options.remote.url = QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(firestore::wire::kChannelPath)));
+    options.folder = dir_.filePath(QStringLiteral("alice"));
+    options.uid = [] { return std::optional<QString>(QStringLiteral("alice")); };
+    std::shared_ptr<CachedDatabase> app = awaitTask(CachedDatabase::open(std::move(options)));
+    ASSERT_TRUE(runUntil([&] { return app->remote()->sessionUidKnown(); }));
+    EXPECT_FALSE(app->remote()->sessionUid());
+
+    // Profiles are for signed-in readers only: the signed-out connection is refused.
+    Recorder<DocumentSnapshot> bob(app->firestore().doc(QStringLiteral("users/bob")).snapshots());
+    drainEvents();
+    EXPECT_TRUE(bob.errors.empty());
+    app->userChanged(QStringLiteral("alice"), testTokenFor(QStringLiteral("alice")));
+    ASSERT_TRUE(runUntil([&] { return !bob.events.empty() && bob.last().exists(); }));
+    EXPECT_TRUE(bob.errors.empty());
+    EXPECT_EQ(awaitTask(app->firestore().doc(QStringLiteral("users/bob")).get()).get("displayName"), Value("Bob"));
+}
+
 TEST_F(CachedClientTest, anUnreadableCacheIsRebuiltAndTheKeptWritesSurviveIt)
 {
     auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
