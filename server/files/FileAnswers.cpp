@@ -1,5 +1,7 @@
 #include "server/files/FileAnswers.h"
 
+#include "platform/clock/Clock.h"
+
 #include <QJsonValue>
 
 namespace vrex::server::files {
@@ -42,6 +44,18 @@ QJsonObject storedObjectJson(const storage::ObjectRecord& record, const QString&
                        {QStringLiteral("downloadTokens"), record.token}};
     if (metadata.cacheControl) answer.insert(QStringLiteral("cacheControl"), *metadata.cacheControl);
     return answer;
+}
+
+QCoro::Task<bool> fileRulesAllow(storage::StorageRequest request, storage::StorageDocumentLookup documents)
+{
+    request.time = clock::Clock::current().now();
+    if (documents) {
+        const QStringList paths = storage::storageRuleDocumentPaths(request);
+        storage::StorageDocuments read;
+        if (!paths.isEmpty()) read = co_await documents(paths);
+        request.documents = std::move(read);
+    }
+    co_return storage::storageAllows(request);
 }
 
 }  // namespace vrex::server::files

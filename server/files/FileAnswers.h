@@ -2,8 +2,11 @@
 
 #include "platform/backend/http/HttpMessage.h"
 #include "platform/storage/ObjectStore.h"
+#include "platform/storage/StorageRules.h"
 
 #include <QJsonObject>
+
+#include <qcoro/qcorotask.h>
 
 namespace vrex::server::files {
 
@@ -15,5 +18,8 @@ backend::HttpResponse fileError(int status, const char* code, const char* messag
 backend::HttpResponse fileStoreUnavailable();
 // A stored object as a client sees it: its metadata and its download token.
 QJsonObject storedObjectJson(const storage::ObjectRecord& record, const QString& bucket);
+// Whether the storage rules allow the request now, with the documents they read fetched first
+// (without a lookup, rules that read documents refuse).
+QCoro::Task<bool> fileRulesAllow(storage::StorageRequest request, storage::StorageDocumentLookup documents);
 
 }  // namespace vrex::server::files

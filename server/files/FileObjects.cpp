@@ -95,14 +95,7 @@ QCoro::Task<HttpResponse> FileObjects::respond(HttpRequest request)
 
 QCoro::Task<bool> FileObjects::allowed(storage::StorageRequest request) const
 {
-    request.time = clock::Clock::current().now();
-    if (options_.documents) {
-        const QStringList paths = storage::storageRuleDocumentPaths(request);
-        storage::StorageDocuments documents;
-        if (!paths.isEmpty()) documents = co_await options_.documents(paths);
-        request.documents = std::move(documents);
-    }
-    co_return storage::storageAllows(request);
+    return fileRulesAllow(std::move(request), options_.documents);
 }
 
 QCoro::Task<HttpResponse> FileObjects::metadata(storage::StoragePath path, std::optional<QString> uid)

@@ -95,14 +95,7 @@ QCoro::Task<bool> FileUploads::allowed(storage::StoragePath path, QString uid, q
     request.contentType = std::move(contentType);
     request.objectExists = existing.has_value();
     if (existing) request.existingUploader = existing->uploader;
-    request.time = clock::Clock::current().now();
-    if (options_.documents) {
-        const QStringList paths = storage::storageRuleDocumentPaths(request);
-        storage::StorageDocuments documents;
-        if (!paths.isEmpty()) documents = co_await options_.documents(paths);
-        request.documents = std::move(documents);
-    }
-    co_return storage::storageAllows(request);
+    return fileRulesAllow(std::move(request), options_.documents);
 }
 
 QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
