@@ -35,11 +35,27 @@ add_library(vrex_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(vrex_pch PUBLIC vrex_base)
 target_precompile_headers(vrex_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 
-# The tests' own: the shared one with the test framework, which every test source includes.
+# The tests' own code (everything under tests/: test programs, their support and fixtures) is
+# compiled without optimisation and with line tables only: it is more than half of all the code
+# compiled, and at -O2 -g it took twice as long, while what a test runs is mostly the product's
+# code, which keeps the build type's flags. A Debug build keeps its own.
+set(VREX_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING "Compile options of the tests' own code (after the build type's)")
+set(_vrex_test_compile_options ${VREX_TEST_COMPILE_OPTIONS})
+list(TRANSFORM _vrex_test_compile_options PREPEND "$<$<NOT:$<CONFIG:Debug>>:")
+list(TRANSFORM _vrex_test_compile_options APPEND ">")
+
+# The tests' own: the shared one with the test framework, which every test source includes, and
+# the plain one again with the tests' flags, for test code without the framework (the stand-in app
+# library, programs that tests start).
 if(VREX_BUILD_TESTS)
   add_library(vrex_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
   target_link_libraries(vrex_test_pch PUBLIC vrex_base GTest::gtest)
+  target_compile_options(vrex_test_pch PRIVATE ${_vrex_test_compile_options})
   target_precompile_headers(vrex_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_pch.h)
+  add_library(vrex_test_code_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(vrex_test_code_pch PUBLIC vrex_base)
+  target_compile_options(vrex_test_code_pch PRIVATE ${_vrex_test_compile_options})
+  target_precompile_headers(vrex_test_code_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 endif()
 
 # moc runs for the headers (and sources) of a target that declare a Qt meta-object: a header listed
@@ -75,6 +91,14 @@ endfunction()
 # _vrex_compile_settings(<target> [PCH <precompiled header target>])
 function(_vrex_compile_settings target)
   cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
+  get_target_property(dir ${target} SOURCE_DIR)
+  if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+    # Test code: the tests' flags, and so a precompiled header built with them.
+    target_compile_options(${target} PRIVATE ${_vrex_test_compile_options})
+    if(NOT ARG_PCH)
+      set(ARG_PCH vrex_test_code_pch)
+    endif()
+  endif()
   if(NOT ARG_PCH)
     set(ARG_PCH vrex_pch)
   endif()
