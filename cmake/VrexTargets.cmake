@@ -10,7 +10,22 @@ include(GoogleTest)
 # file (anonymous namespaces, static functions) must therefore be unique within their target:
 # scripts/check-unity-names finds those that are not.
 option(VREX_UNITY_BUILD "Compile the sources of each target together in batches" ON)
-set(VREX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch (0: the whole target)")
+# A cold build (CI's: a clean clone, built once, never edited) spends the least CPU in big batches,
+# since what every file of a batch instantiates is compiled once: 96 sources of a feature took
+# 330 s in batches of 8 and 220 s in batches of 48. An edit recompiles its whole batch, so a
+# working copy keeps small ones.
+option(VREX_COLD_BUILD "Shape the build for one cold build (CI): big unity batches, line tables only" OFF)
+if(VREX_COLD_BUILD)
+  set(_vrex_default_batch 48)
+else()
+  set(_vrex_default_batch 8)
+endif()
+set(VREX_UNITY_BATCH_SIZE ${_vrex_default_batch} CACHE STRING "Sources compiled together in one unity batch (0: the whole target)")
+if(VREX_COLD_BUILD)
+  # Nobody steps through CI's binaries in a debugger: line tables keep their backtraces readable
+  # at three quarters of the compile time of full debug information.
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
 
 set(VREX_WARNINGS -Winvalid-pch -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
     -Wno-missing-field-initializers)
@@ -198,6 +213,11 @@ function(vrex_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
   else()
     add_library(${name} SHARED ${ARG_SOURCES})
+    # A library's calls to its own functions (its inline and template code included) bind inside
+    # it when it is linked, instead of being looked up across every loaded library when first
+    # made: a test program loads a hundred of ours, and those look-ups were 40% of its start.
+    # Data (singletons, function-local statics) is still shared across the libraries.
+    target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions)
   endif()
   target_link_libraries(${name} PUBLIC vrex_base ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   if(ARG_OUTPUT_NAME)

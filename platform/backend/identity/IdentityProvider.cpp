@@ -1,6 +1,7 @@
 #include "platform/backend/identity/IdentityProvider.h"
 
 #include "platform/auth/AuthException.h"
+#include "platform/backend/BackendTls.h"
 #include "platform/backend/http/FormData.h"
 #include "platform/backend/identity/AuthorizationPage.h"
 #include "platform/backend/identity/JsonLocalAccounts.h"
@@ -12,7 +13,6 @@
 #include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QDir>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -120,13 +120,6 @@ HttpResponse oauthError(int status, const char* error, const QString& descriptio
                             {QStringLiteral("error_description"), description}});
     response.setHeader("Pragma", "no-cache");
     return response;
-}
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host == QLatin1String("localhost")) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 bool hasControlCharacters(const QString& text)
