@@ -18,6 +18,7 @@
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/router/Router.h"
 #include "tests/host/SignedInWindowFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -551,7 +551,7 @@ protected:
     clock::ManualClock serverClock{kJourneyStart};
 
 private:
-    QTemporaryDir documents_;
+    vrex::testing::TemporaryDir documents_;
     DeviceFolders folders_;
 };
 

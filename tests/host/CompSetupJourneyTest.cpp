@@ -23,6 +23,7 @@
 #include "tests/host/PreparedImagePicker.h"
 #include "tests/host/SignedInWindowFixture.h"
 #include "tests/support/GymPlanPicture.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/organizer-role/OrganizerRole.h"
 
 #include <QAbstractButton>
@@ -33,7 +34,6 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -520,7 +520,7 @@ protected:
     std::shared_ptr<testing::PreparedImagePicker> picker;
 
 private:
-    QTemporaryDir files_;
+    vrex::testing::TemporaryDir files_;
 };
 
 TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThreeBoulders)

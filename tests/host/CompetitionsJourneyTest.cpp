@@ -10,6 +10,7 @@
 #include "features/competitions/presentation/live/CompSyncChip.h"
 #include "tests/host/SignedInWindowFixture.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/comp-seed/CompSeed.h"
 
 #include <QCoreApplication>
@@ -145,8 +146,8 @@ protected:
         });
     }
     // A data folder and settings a child run shares with this test; they outlive the window.
-    QTemporaryDir sharedData;
-    QTemporaryDir sharedSettings;
+    vrex::testing::TemporaryDir sharedData;
+    vrex::testing::TemporaryDir sharedSettings;
 
     CompSyncChip* syncChip() const { return dynamic_cast<CompSyncChip*>(shown(QStringLiteral("compSyncChip"))); }
     std::optional<firestore::ValueMap> myScorecard() const

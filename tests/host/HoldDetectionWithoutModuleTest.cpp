@@ -8,10 +8,10 @@
 #include "core/holds/tools/HoldToolTile.h"
 #include "platform/router/Router.h"
 #include "tests/host/SignedInWindowFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 namespace vrex::host {
 namespace {
@@ -59,10 +59,10 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir photos_;
+    vrex::testing::TemporaryDir photos_;
 
 private:
-    QTemporaryDir home_;
+    vrex::testing::TemporaryDir home_;
     QByteArray oldHome_;
 };
 

@@ -5,9 +5,9 @@
 #include "platform/channels/MethodChannel.h"
 #include "platform/engine/EngineViewController.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ protected:
     int terminations = 0;
 
 private:
-    QTemporaryDir settingsDir_;
+    vrex::testing::TemporaryDir settingsDir_;
     std::unique_ptr<MainAppWindow> window_;
     std::unique_ptr<channels::MethodChannel> app_;
 };

@@ -8,13 +8,13 @@
 #include "platform/engine/EngineViewController.h"
 #include "platform/providers/WidgetRef.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QAction>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -107,8 +107,8 @@ protected:
         return action ? action->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(key));
     }
 
-    QTemporaryDir settings_;
-    QTemporaryDir data_;
+    vrex::testing::TemporaryDir settings_;
+    vrex::testing::TemporaryDir data_;
     std::unique_ptr<MainAppWindow> window_;
 };
 

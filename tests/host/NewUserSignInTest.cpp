@@ -10,10 +10,10 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ScriptedSignInBrowser.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QAbstractButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,8 +82,8 @@ protected:
         }
     }
 
-    QTemporaryDir settings_;
-    QTemporaryDir data_;
+    vrex::testing::TemporaryDir settings_;
+    vrex::testing::TemporaryDir data_;
     std::unique_ptr<MainAppWindow> window_;
     testing::ScriptedBrowser browser;
     QList<QUrl> opened;

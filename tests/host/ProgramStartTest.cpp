@@ -1,5 +1,6 @@
 // The real program with its real app library, started as a person starts it.
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ QStringList imageFormatPlugins(qint64 pid)
 // the process's start, in parts that add up to the total.
 TEST(ProgramStartTest, theFirstFrameComesWithOneLibraryOfOursAndItsTimeInPartsThatAddUp)
 {
-    QTemporaryDir home;
+    vrex::testing::TemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("VREX_APP_LIBRARY"));

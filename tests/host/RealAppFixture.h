@@ -13,10 +13,10 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ScriptedSignInBrowser.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QAbstractButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -176,9 +176,9 @@ protected:
     QString uid;
 
 private:
-    QTemporaryDir settings_;
-    QTemporaryDir data_;
-    QTemporaryDir cache_;
+    vrex::testing::TemporaryDir settings_;
+    vrex::testing::TemporaryDir data_;
+    vrex::testing::TemporaryDir cache_;
     std::unique_ptr<MainAppWindow> window_;
     clock::ManualClock* deviceClock_ = nullptr;
     std::vector<clock::ManualClock*> movingWith_;

@@ -5,11 +5,11 @@
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/router/Router.h"
 #include "tests/host/RealAppFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <any>
 
@@ -144,7 +144,7 @@ TEST_F(RouteDetailJourneyTest, aNewClimberCountsAttemptsSendsWithAnOpinionAndCom
     ASSERT_TRUE(waitUntil([&] { return commentsOfRoute() == 1; }));
 
     // The share picture of the send, saved as a PNG into the downloads folder of the person's home.
-    QTemporaryDir home;
+    vrex::testing::TemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QDir folder(QDir(home.path()).filePath(QStringLiteral("Downloads")));
     const ScopedEnvironment inHome("HOME", home.path().toUtf8());

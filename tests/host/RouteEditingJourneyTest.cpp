@@ -9,11 +9,11 @@
 #include "platform/router/Router.h"
 #include "tests/host/PreparedImagePicker.h"
 #include "tests/host/RealAppFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <any>
 #include <map>
@@ -166,7 +166,7 @@ protected:
     std::shared_ptr<testing::PreparedImagePicker> picker;
 
 private:
-    QTemporaryDir files_;
+    vrex::testing::TemporaryDir files_;
     std::optional<QCoro::Task<std::any>> pushed_;
 };
 

@@ -31,6 +31,7 @@
 #include "tests/server/support/ServerProcesses.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/PrivatePostgres.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/comp-seed/CompSeed.h"
 
 #include <QCoreApplication>
@@ -222,7 +223,6 @@ protected:
         ADD_FAILURE() << "an unknown command: " << command.join(QLatin1Char(' ')).toStdString();
         return {};
     }
-
 
     void TearDown() override
     {
@@ -577,8 +577,8 @@ protected:
     std::shared_ptr<PrivatePostgres> pg_;
     QString database_;
     // Anna's data folder and settings, kept across her process's kill.
-    QTemporaryDir annaData_;
-    QTemporaryDir annaSettings_;
+    vrex::testing::TemporaryDir annaData_;
+    vrex::testing::TemporaryDir annaSettings_;
     std::unique_ptr<ServerProcesses> servers_;
     std::unique_ptr<postgres::PgConnection> sql_;
     std::vector<std::unique_ptr<testing::PeerProcess>> peers_;
@@ -589,8 +589,8 @@ protected:
 TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLiveInTheLatestSends)
 {
     seedWallAndRoute();
-    QTemporaryDir bobData;
-    QTemporaryDir bobSettings;
+    vrex::testing::TemporaryDir bobData;
+    vrex::testing::TemporaryDir bobSettings;
     testing::PeerProcess& bob = startPeer(bobData, bobSettings);
     ASSERT_FALSE(HasFailure());
 
@@ -638,8 +638,8 @@ TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLive
 
 TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheOrganisersRanking)
 {
-    QTemporaryDir cyrilData;
-    QTemporaryDir cyrilSettings;
+    vrex::testing::TemporaryDir cyrilData;
+    vrex::testing::TemporaryDir cyrilSettings;
     testing::PeerProcess& cyril = startPeer(cyrilData, cyrilSettings);
     ASSERT_FALSE(HasFailure());
     cyril.send({QStringLiteral("sign-in"), QStringLiteral("Cyril Novak"), QStringLiteral("cyril.shared@example.com")});

@@ -1,12 +1,12 @@
 #include "host/SingleInstance.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
         return process;
     }
 
-    QTemporaryDir tmp;
+    vrex::testing::TemporaryDir tmp;
     QByteArray formerTmp;
 };
 

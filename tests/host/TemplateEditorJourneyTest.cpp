@@ -16,13 +16,13 @@
 #include "tests/app/features/generator/photo/MadeJpegs.h"
 #include "tests/host/PreparedImagePicker.h"
 #include "tests/host/SignedInWindowFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <any>
 
@@ -156,7 +156,7 @@ protected:
     std::shared_ptr<testing::PreparedImagePicker> picker;
 
 private:
-    QTemporaryDir files_;
+    vrex::testing::TemporaryDir files_;
     std::optional<QCoro::Task<std::any>> pushed_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/router/Router.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ScriptedSignInBrowser.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/zaruvev-fake/ZaruvEvFakeServer.h"
 
 #include <QAbstractButton>
@@ -28,7 +29,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -392,10 +392,10 @@ protected:
             firestore::embedded::Auth::server());
     }
 
-    QTemporaryDir settings_;
-    QTemporaryDir data_;
-    QTemporaryDir cache_;
-    QTemporaryDir files_;
+    vrex::testing::TemporaryDir settings_;
+    vrex::testing::TemporaryDir data_;
+    vrex::testing::TemporaryDir cache_;
+    vrex::testing::TemporaryDir files_;
     std::unique_ptr<tools::ZaruvEvFakeServer> logbook_;
     std::unique_ptr<MainAppWindow> window_;
     std::optional<QCoro::Task<std::any>> pushed_;

@@ -164,7 +164,7 @@ bool ensurePrivatePgTemplate(const QString& bin, const PrivatePgAccount& account
 
     // initdb writes where its user may reach (the build folder's parents may be closed to it);
     // the result is copied into the build folder after.
-    QTemporaryDir staging(QStringLiteral("/tmp/vrex-pg-initdb-XXXXXX"));
+    OwnedTemporaryFolder staging(QStringLiteral("/tmp"), QStringLiteral("vrex-pg-initdb-"));
     if (!staging.isValid()) {
         *whyNot = QStringLiteral("cannot make a temporary folder for initdb");
         return false;

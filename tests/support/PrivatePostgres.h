@@ -2,8 +2,9 @@
 // on a Unix socket in a temporary folder, stopped and removed at the end.
 #pragma once
 
+#include "tests/support/TemporaryFolders.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,9 @@ private:
     // At the application's end: ends the shared server while QProcess still works.
     static void releaseShared();
 
-    // In /tmp whatever TMPDIR says: the socket's path must stay short (107 bytes at most).
-    QTemporaryDir folder_{QStringLiteral("/tmp/vrex-pg-XXXXXX")};
+    // In /tmp whatever TMPDIR says: the socket's path must stay short (107 bytes at most). Owned,
+    // so that it goes also when the test process is killed.
+    OwnedTemporaryFolder folder_{QStringLiteral("/tmp"), QStringLiteral("vrex-pg-")};
     QString binFolder_;
     QString dataFolder_;
     QString socketFolder_;

@@ -1,31 +1,43 @@
-// Runs every test executable inside one QApplication on the offscreen platform.
+// Runs every test executable inside one QApplication on the offscreen platform, in a temporary
+// folder of its own that must be empty again when the tests end.
 #include "tests/support/DatabaseWaits.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 #include <QVariant>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // First: everything after it, the tests' children included, writes into the process's folder.
+    vrex::testing::ProcessTemporaryFolder::enter();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // Qt wants a private runtime folder; give tests their own instead of warning in every test.
-        const QString runtime = QDir::temp().filePath(QStringLiteral("vrex-test-runtime-%1").arg(::getuid()));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    }
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    // The test's own statements may wait on the database; what the event loop delivers may not.
-    app.setProperty("vrexUiMayWaitOnDatabase",
-                    QVariant::fromValue(reinterpret_cast<quintptr>(&vrex::testing::testStatementsRun)));
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        // The test's own statements may wait on the database; what the event loop delivers may not.
+        app.setProperty("vrexUiMayWaitOnDatabase",
+                        QVariant::fromValue(reinterpret_cast<quintptr>(&vrex::testing::testStatementsRun)));
+        ::testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    // The application is gone, and with it the private PostgreSQL and what the tests started: what
+    // is still in the folder was left behind by a test (a process-wide store belongs in
+    // processWideFolder()).
+    const QStringList left = vrex::testing::ProcessTemporaryFolder::leftovers();
+    if (!left.isEmpty()) {
+        std::fprintf(stderr,
+                     "[  FAILED  ] the tests left these in their temporary folder %s (a test removes what it "
+                     "makes there; VREX_TEST_KEEP_TEMPORARY=1 keeps the folder for a look):\n",
+                     qPrintable(vrex::testing::ProcessTemporaryFolder::path()));
+        for (const QString& entry : left) std::fprintf(stderr, "    %s\n", qPrintable(entry));
+        std::fflush(stderr);
+        status = 1;
+    }
+    return status;
 }

@@ -8,6 +8,7 @@
 #include "platform/auth/embedded/JsonAccountStore.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/platform/backend/BackendFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QProcess>
@@ -140,7 +141,7 @@ TEST_F(OrganizerRoleTest, nothingIsWrittenForAnAccountThatIsNotThereOrAUidThatIs
 
 TEST_F(OrganizerRoleTest, aDataFolderWhereNobodySignedInHasNoAccountToFind)
 {
-    QTemporaryDir empty;
+    vrex::testing::TemporaryDir empty;
     const AccountMatch match = findRoleAccount(empty.path(), RoleAccount{QStringLiteral("jana@example.com"), {}});
     EXPECT_FALSE(match.uid.has_value());
     EXPECT_FALSE(match.error.isEmpty());

@@ -9,7 +9,7 @@ namespace vrex {
 struct DeviceFolders {
     QString documents;
     QString downloads;  // empty when the platform has none
-    QString temporary;
+    QString temporary;  // the system's: a folder of this run, removed when the app ends
 
     // The user's folders from QStandardPaths.
     static DeviceFolders system();

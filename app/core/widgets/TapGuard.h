@@ -2,6 +2,7 @@
 
 #include "platform/router/NavigatorObserver.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace vrex {

@@ -8,6 +8,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QPalette>
 #include <QImage>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ protected:
         return (colour.red() + colour.green() + colour.blue()) / 3;
     }
 
-    QTemporaryDir data;
+    vrex::testing::TemporaryDir data;
     // The window colour of the application's palette while the picture was taken.
     QColor paletteWindow;
 };
@@ -166,7 +166,7 @@ TEST_F(AppRunTest, AServerAddressThatWouldTravelInTheClearShowsWhyInsteadOfTheFi
         {nullptr, "ws://10.1.2.3:8443", "10.1.2.3"},
     };
     for (const auto& c : cases) {
-        QTemporaryDir folder;
+        vrex::testing::TemporaryDir folder;
         qputenv("VREX_DATA_DIR", folder.path().toUtf8());
         if (c.environment) qputenv("VREX_BACKEND_URL", c.environment);
         if (c.preference) {

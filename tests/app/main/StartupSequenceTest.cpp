@@ -5,9 +5,9 @@
 #include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ private:
 class StartupSequenceTest : public ::testing::Test {
 protected:
     std::shared_ptr<PreferencesStore> store() { return PreferencesStore::open(dir.filePath("preferences.json")); }
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 TEST_F(StartupSequenceTest, RunsEveryStepInItsOrderAndReportsTheTimeAfterTheFirstFrame)

@@ -1,6 +1,7 @@
 #include "tests/platform/auth/AuthTestSupport.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 
@@ -37,7 +38,7 @@ protected:
         return awaitTask(auth->signInWithCredential(google.credential(subject, email, name))).user;
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     QByteArray tokenKey = crypto::randomBytes(32);

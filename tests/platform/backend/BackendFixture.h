@@ -12,13 +12,13 @@
 #include "platform/crypto/SecureRandom.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ protected:
             .user;
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     std::unique_ptr<backend::EmbeddedBackend> backend;

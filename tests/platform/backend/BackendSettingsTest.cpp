@@ -3,10 +3,10 @@
 #include "platform/backend/BackendTls.h"
 #include "platform/backend/ServiceSettings.h"
 #include "tests/server/network/TestCertificates.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QSslCertificate>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -164,7 +164,7 @@ TEST_F(BackendSettingsTest, TheNamedCertificateIsTrustedBesideTheSystemsOnes)
     EXPECT_EQ(withCa->peerVerifyMode(), QSslSocket::VerifyPeer);
 
     // A file that is missing, or holds no certificate, is an error, never "trust nothing more".
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     const QString garbage = folder.filePath(QStringLiteral("not-a-certificate.pem"));
     {
         QFile file(garbage);

@@ -6,6 +6,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/storage/Storage.h"
 #include "tests/platform/backend/BackendFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDirIterator>
 #include <QLoggingCategory>
@@ -132,7 +133,7 @@ protected:
         awaitTask(preferences->setString("vrex_theme_mode", "dark"));
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     HttpClient http;

@@ -8,6 +8,7 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/platform/backend/BackendFixture.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -225,7 +226,7 @@ TEST_F(EmbeddedBackendTest, StartedForTheFirstPageTheStoresOpenMeanwhileAndFailA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.broken ? c.broken : "nothing broken");
-        QTemporaryDir data;
+        vrex::testing::TemporaryDir data;
         if (c.broken) ASSERT_TRUE(QDir(data.path()).mkpath(QString::fromLatin1(c.broken)));
         backend::ServiceSettings settings;
         settings.dataDir = data.path();

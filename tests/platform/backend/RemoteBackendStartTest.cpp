@@ -4,11 +4,11 @@
 #include "platform/firestore/ConnectionState.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
         return settings;
     }
 
-    QTemporaryDir data_;
+    vrex::testing::TemporaryDir data_;
     clock::ManualClock clock_;
     clock::ScopedClock scopedClock_{clock_};
 };

@@ -3,10 +3,10 @@
 #include "platform/crypto/SecretKeyFile.h"
 #include "platform/crypto/SecureRandom.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST(Jwt, RefusesEveryTokenThatFailsACheck)
 
 TEST(SecretKeyFile, CreatesAnOwnerOnlyKeyOnceAndLoadsItAfterwards)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString path = dir.filePath("keys/signing.key");
     QString error;
     const auto created = SecretKeyFile::loadOrCreate(path, 32, &error);
@@ -100,7 +100,7 @@ TEST(SecretKeyFile, CreatesAnOwnerOnlyKeyOnceAndLoadsItAfterwards)
 
 TEST(SecretKeyFile, TightensWidenedPermissionsAndRefusesDamagedKeys)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString path = dir.filePath("signing.key");
     const auto key = SecretKeyFile::loadOrCreate(path, 32);
     ASSERT_TRUE(key);

@@ -3,6 +3,7 @@
 #include "platform/firestore/embedded/AppDatabase.h"
 #include "platform/links/RouteLinks.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <atomic>
 
@@ -185,7 +186,7 @@ TEST_F(AccessTest, pendingWritesBelongToTheUserWhoMadeThem)
 
 TEST(AppDatabase, opensItsFileInTheDataFolderWithTheAppRules)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("data/vrex"));
     auto database = embedded::openAppDatabase(folder, [] { return std::optional<QString>(QStringLiteral("alice")); });
     awaitTask(database.firestore.doc(QStringLiteral("users/alice")).set({{"displayName", "Alice"}}));

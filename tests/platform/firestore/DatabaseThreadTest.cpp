@@ -5,10 +5,10 @@
 #include "platform/firestore/embedded/SqliteDocumentStore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST(DatabaseThread, aFailureReachesTheAwaiterAsItselfAndCallRunsDirectlyOnTheTh
 
 TEST(DatabaseThread, theStoreWorksOnItsThread)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     DatabaseThread thread;
     const QString file = dir.filePath(QStringLiteral("store.sqlite"));
     const std::int64_t version = thread.call([&file] {
@@ -110,7 +110,7 @@ TEST(DatabaseThread, theUiThreadWaitsOnlyInTheSetUpAllowanceOrInATestsOwnStateme
 TEST(DatabaseThreadDeathTest, theUiThreadWaitingOnTheDatabaseThreadStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("store.sqlite"));
     // The thread's own call, and a synchronous entry of the backend, as the app's work.
     EXPECT_DEATH(
@@ -130,7 +130,7 @@ TEST(DatabaseThreadDeathTest, theUiThreadWaitingOnTheDatabaseThreadStopsTheProgr
 TEST(DatabaseThreadDeathTest, sqliteOnTheUiThreadStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("store.sqlite"));
     EXPECT_DEATH({ SqliteDocumentStore store(file); }, "SQLite work on the UI thread");
 }

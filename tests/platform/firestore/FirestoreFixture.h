@@ -7,6 +7,7 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 #ifdef VREX_FIRESTORE_OVER_CACHE
 // The same cases with the app's clients of a shared server: the local view over a cache on this
 // device, kept current through a server session.
@@ -27,8 +28,6 @@
 #include "platform/postgres/PgSchema.h"
 #include "tests/support/PrivatePostgres.h"
 #endif
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -177,7 +176,7 @@ protected:
 
     Timestamp now() const { return Timestamp::fromDateTime(clock_.now()); }
 
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     clock::ManualClock clock_;
     clock::ScopedClock scopedClock_{clock_};
     backend::rules::RuleTable rules_;

@@ -6,6 +6,7 @@
 #include "platform/firestore/embedded/IndexSelection.h"
 #include "platform/firestore/embedded/SqlQuery.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <sqlite3.h>
 
@@ -60,7 +61,7 @@ protected:
         backend.commit(writes, Auth::server());
     }
 
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     vrex::clock::ManualClock clock_;
     vrex::clock::ScopedClock scopedClock_{clock_};
 };

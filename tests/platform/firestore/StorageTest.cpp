@@ -1,6 +1,7 @@
 // Values survive storage exactly; commits survive a killed process; unfinished ones leave nothing.
 #include "platform/firestore/embedded/ValueCodec.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <cmath>
 #include <csignal>
@@ -115,7 +116,7 @@ public:
 private:
     static constexpr const char* kVariable = "VREX_TEST_CRASH_DATABASE";
     bool inChild_;
-    std::optional<QTemporaryDir> dir_;
+    std::optional<vrex::testing::TemporaryDir> dir_;
     QString file_;
 };
 

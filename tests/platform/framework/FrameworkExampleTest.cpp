@@ -12,9 +12,9 @@
 #include "platform/router/RouterView.h"
 #include "platform/scopes/Scope.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -162,7 +162,7 @@ struct Session {
 TEST(FrameworkExample, containerRouterShellPreferencesAndScopesWorkTogether)
 {
     motion::ScopedDurationScale instant{0};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     awaitTask(store->setBool("dark_theme", true));
     Session session(store);

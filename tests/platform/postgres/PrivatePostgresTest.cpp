@@ -1,10 +1,12 @@
 #include "platform/postgres/PgConnection.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PrivatePostgres.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -109,9 +111,10 @@ TEST_F(PrivatePostgresTest, AServerEndsWithAKilledTestProcess)
     const QString folder = QString::fromLocal8Bit(words[2]);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(runUntil([&] { return !privatePgProcessRuns(pid); }, 20'000)) << "postgres " << pid << " outlived its test";
-    // The killed process could not remove its folder.
+    // The killed process could not remove its folder: it is owned, so the next sweep does.
     ASSERT_TRUE(folder.startsWith(QStringLiteral("/tmp/vrex-pg-")));
-    QDir(folder).removeRecursively();
+    EXPECT_GE(removeAbandonedTemporaryFolders(QStringLiteral("/tmp")), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 TEST(PrivatePostgresMissingTest, TestsSkipSayingWhyWithoutPostgresPrograms)

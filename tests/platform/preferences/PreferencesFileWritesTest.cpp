@@ -3,13 +3,13 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ protected:
         return copies;
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 TEST_F(PreferencesFileWrites, eachCorruptFileIsKeptAsideAndOnlyTheOldestCopiesGo)

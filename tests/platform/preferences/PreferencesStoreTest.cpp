@@ -2,10 +2,10 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
         f.write(bytes);
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 TEST_F(Preferences, everyKindOfValueSurvivesARestart)

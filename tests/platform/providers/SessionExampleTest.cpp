@@ -8,8 +8,8 @@
 #include "platform/scopes/PostFrame.h"
 #include "platform/scopes/Scope.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ struct Session {
 
 TEST(SessionExample, containerPreferencesScopesAndFramesWorkTogether)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     awaitTask(store->setString("vrex_theme_mode", "dark"));
 

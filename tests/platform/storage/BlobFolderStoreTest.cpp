@@ -1,14 +1,13 @@
 #include "platform/storage/embedded/BlobFolderStore.h"
 #include "tests/platform/storage/ObjectStoreContract.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 namespace vrex::storage::testing {
 namespace {
 
 // The embedded store's folder; a second handle opens the same index and blobs.
 struct BlobFolderStoreMaker {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 
     QString prepare() { return dir.isValid() ? QString() : QStringLiteral("no temporary folder"); }
     std::unique_ptr<ObjectStore> open()

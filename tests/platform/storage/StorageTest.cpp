@@ -1,11 +1,11 @@
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ protected:
         return QDir(dir.filePath("storage/blobs")).entryList(QDir::Files | QDir::Hidden).size();
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     std::optional<QString> uid = QString("jana");
     std::shared_ptr<EmbeddedStorageEngine> engine;
     std::unique_ptr<Storage> storage;

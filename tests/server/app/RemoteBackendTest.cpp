@@ -25,6 +25,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/PrivatePostgres.h"
 #include "tests/support/ScriptedSignInBrowser.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -32,7 +33,6 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -170,7 +170,7 @@ protected:
     clock::ScopedClock scopedClock_{clock_};
     std::shared_ptr<PrivatePostgres> pg_;
     std::unique_ptr<ServerProcesses> servers_;
-    QTemporaryDir appData_;
+    vrex::testing::TemporaryDir appData_;
     std::unique_ptr<backend::RemoteBackend> backend_;
     QByteArray savedUrl_;
     QByteArray savedCa_;

@@ -9,6 +9,7 @@
 #include "tests/platform/auth/AuthTestSupport.h"
 #include "tests/platform/auth/postgres/AccountsDatabase.h"
 #include "tests/platform/backend/BackendFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -78,7 +79,7 @@ protected:
     QJsonObject userOf(const JsonReply& reply) const { return reply.body.value("user").toObject(); }
 
     TestProvider google{QStringLiteral("google.com"), QStringLiteral("https://accounts.test"), QStringLiteral("client-1")};
-    QTemporaryDir folder_;
+    vrex::testing::TemporaryDir folder_;
     std::shared_ptr<server::ServerAccounts> accounts_[2];
     backend::LoopbackServer servers_[2];
     QNetworkAccessManager network_;

@@ -3,6 +3,7 @@
 #include "tests/server/network/RawTlsClient.h"
 #include "tests/server/network/TestCertificates.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QWebSocket>
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, ServerFrontListenTest, ::testing::ValuesIn(k
 
 TEST_F(ServerFrontTest, UnreadableOrWrongTlsFilesStopTheStartWithTheirName)
 {
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     const QString garbage = folder.filePath(QStringLiteral("garbage.pem"));
     QFile file(garbage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

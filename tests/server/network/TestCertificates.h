@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TemporaryFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,8 +14,8 @@
 namespace vrex::testing {
 
 // A certificate authority and a server certificate it signed for 127.0.0.1, ::1 and localhost,
-// made with the openssl command in a temporary folder once per test program (EC P-256 keys,
-// valid for two days).
+// made with the openssl command once per test program (EC P-256 keys, valid for two days), in the
+// process-wide folder: they are kept until the program ends.
 class TestCertificates {
 public:
     static const TestCertificates& shared()
@@ -71,7 +73,7 @@ private:
         return true;
     }
 
-    QTemporaryDir folder_;
+    QTemporaryDir folder_{QDir(processWideFolder()).filePath(QStringLiteral("certificates-XXXXXX"))};
     bool ok_ = false;
     QString failure_;
 };

@@ -8,10 +8,10 @@
 #include "tests/server/support/ServerProcesses.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PrivatePostgres.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
         return env;
     }
 
-    QTemporaryDir data_;
+    vrex::testing::TemporaryDir data_;
 };
 
 TEST_F(ServerProgramTest, HelpNamesTheCommandsAndEverySetting)

@@ -5,6 +5,7 @@
 #include "platform/firestore/client/ServerUpstream.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 #include "tests/server/session/WireHarness.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 
@@ -100,7 +101,7 @@ protected:
     }
 
     SessionOptions options_;
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     clock::ManualClock clock_;
     clock::ScopedClock scopedClock_{clock_};
     std::shared_ptr<firestore::embedded::EmbeddedBackend> backend_;

@@ -8,8 +8,8 @@
 #include "platform/firestore/wire/WireMessages.h"
 #include "server/session/SessionHub.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
-#include <QTemporaryDir>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -116,7 +116,7 @@ protected:
         return *document->data;
     }
 
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     clock::ManualClock clock_;
     clock::ScopedClock scopedClock_{clock_};
     std::shared_ptr<firestore::embedded::EmbeddedBackend> backend_;

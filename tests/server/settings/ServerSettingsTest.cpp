@@ -1,8 +1,8 @@
 #include "server/settings/ServerSettings.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ private:
         QFile::setPermissions(path(name), mode);
     }
 
-    QTemporaryDir folder_;
+    vrex::testing::TemporaryDir folder_;
 };
 
 struct SettingsCase {

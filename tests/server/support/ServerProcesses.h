@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/firestore/remote/RemoteEngine.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -137,7 +137,7 @@ private:
     bool secure() const { return !options_.certificateFile.isEmpty() && !options_.keyFile.isEmpty(); }
 
     ServerProcessesOptions options_;
-    QTemporaryDir root_;
+    vrex::testing::TemporaryDir root_;
     QByteArray identityKey_;
     std::vector<std::unique_ptr<ServerProcess>> servers_;
 };

@@ -270,6 +270,8 @@ void LandscapeHoldEditor::chooseLoupe()
     rebuild();
 }
 
+PhotoRouteEditor* LandscapeHoldEditor::editor() const { return editor_; }
+
 void LandscapeHoldEditor::back(bool addPhoto)
 {
     if (closing_ || !isMounted(this)) return;

@@ -88,7 +88,8 @@ public:
     void back(bool addPhoto = false);
 
     PhotoRouteEditorController* controller() const { return controller_.get(); }
-    PhotoRouteEditor* editor() const { return editor_; }
+    // Out of line: the guard converts to the editor, whose class only the source knows.
+    PhotoRouteEditor* editor() const;
     HoldTypeSelector* typeSelector() const { return typeSelector_; }
     HoldToolBar* toolBar() const { return toolBar_; }
     HoldEditorStatus* status() const { return status_; }

@@ -2,6 +2,8 @@
 
 #include "core/widgets/KeyTapDetector.h"
 
+#include <qcoro/qcorotask.h>
+
 namespace vrex {
 
 namespace photoLookButtonMetrics {

@@ -9,6 +9,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/platform/backend/BackendFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,7 +116,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<PreferencesStore> prefs;
     StreamController<AppLifecycleState> lifecycle;
     QString language = QStringLiteral("sk");

@@ -12,9 +12,9 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/platform/backend/BackendFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -125,7 +125,7 @@ protected:
         return ids;
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<PreferencesStore> store;
     scopes::AppLifecycle lifecycle;
     std::unique_ptr<CrashReporter> reporter;

@@ -12,9 +12,9 @@
 #include "core/utils/StateError.h"
 #include "platform/firestore/FirestoreException.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
 
@@ -253,7 +253,7 @@ TEST(CrashQueue, dayCountsAndTheLastSixKept)
     for (const Case& c : cases) EXPECT_EQ(uploadsOnDay(c.stored, "20260101"), c.count) << c.stored.value_or("none").toStdString();
     EXPECT_EQ(dayCountText("20260101", 25), "20260101:25");
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = preferences::PreferencesStore::open(dir.filePath("preferences.json"));
     QList<QJsonObject> reports;
     for (int i = 0; i < 8; ++i) reports << QJsonObject{{"n", i}};

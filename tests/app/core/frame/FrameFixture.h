@@ -29,12 +29,12 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -178,8 +178,8 @@ public:
 private:
     clock::ScopedClock scopedClock_{clock};
     motion::ScopedDurationScale instant_{0};
-    QTemporaryDir settings_;
-    QTemporaryDir data_;
+    vrex::testing::TemporaryDir settings_;
+    vrex::testing::TemporaryDir data_;
     std::unique_ptr<host::MainAppWindow> window_;
     std::shared_ptr<preferences::PreferencesStore> store_;
     std::shared_ptr<router::Router> router_;

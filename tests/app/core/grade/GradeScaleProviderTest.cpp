@@ -2,8 +2,8 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
         return ProviderContainer::create({preferencesProvider.overrideWithValue(std::move(store))});
     }
     QString path() const { return dir.filePath("preferences.json"); }
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 TEST_P(GradeScaleProviderTest, StartsFromTheStoredId)

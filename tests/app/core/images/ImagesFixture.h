@@ -9,11 +9,11 @@
 #include "tests/app/core/io/ImageFixtures.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ protected:
     }
     bool inCache(const QString& url) const { return QFile::exists(imageDiskCache::fileFor(cacheSettings_, url)); }
 
-    QTemporaryDir cacheDir_;
+    vrex::testing::TemporaryDir cacheDir_;
     ImageCacheSettings cacheSettings_;
     ScopedImageCacheSettings installedCache_{cacheSettings_};
     clock::ManualClock clock_;

@@ -9,6 +9,7 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/images/ImagesFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -210,7 +211,7 @@ TEST_F(LoaderTest, theDiskCacheDropsItsOldestFilesBeyondItsLimit)
 TEST_F(LoaderTest, aDownloadUrlOfTheFileStoreLoadsThroughItsServer)
 {
     // The real file store and its download route on a loopback server of this test.
-    QTemporaryDir storeDir;
+    vrex::testing::TemporaryDir storeDir;
     storage::EmbeddedStorageOptions options;
     options.folder = storeDir.filePath("storage");
     options.bucket = "vrex-test";

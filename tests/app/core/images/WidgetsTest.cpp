@@ -8,6 +8,7 @@
 #include "core/widgets/images/VrexCachedImage.h"
 #include "core/widgets/images/VrexNetworkImage.h"
 #include "tests/app/core/images/ImagesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLabel>
 
@@ -261,7 +262,7 @@ TEST_F(ImageWidgetsTest, aStickyPhotoGoneBeforeItsRetryDoesNothingMore)
 
 TEST_F(ImageWidgetsTest, theAdaptiveImageTakesTheRatioOfItsPictureWithinItsBounds)
 {
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
     const QString tall = files.filePath("tall.png");
     ASSERT_TRUE(QImage(fixtures::halves(100, 1000)).save(tall));
     server_.script("wide.jpg", {{200, jpegOf(4000, 1000)}});

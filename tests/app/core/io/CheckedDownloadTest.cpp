@@ -4,11 +4,11 @@
 #include "core/io/CheckedDownload.h"
 #include "tests/app/core/update/UpdateTestServer.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
         return file.readAll();
     }
 
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     QNetworkAccessManager network;
     UpdateTestServer server;
     const QByteArray payload = checkedDownloadBytes(300 * 1024 + 5);

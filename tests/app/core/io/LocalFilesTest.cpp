@@ -7,13 +7,13 @@
 #include "tests/app/core/io/ImageFixtures.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/Printers.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 using namespace vrex;
 
@@ -27,7 +27,7 @@ QByteArray readAll(const QString& path)
 
 class LocalFiles : public ::testing::Test {
 protected:
-    QTemporaryDir root_;
+    vrex::testing::TemporaryDir root_;
     DeviceFolders folders_{root_.filePath("Documents"), root_.filePath("Downloads"), root_.filePath("tmp")};
     ScopedDeviceFolders scoped_{folders_};
     clock::ManualClock clock_;
@@ -123,6 +123,23 @@ TEST_F(LocalFiles, bytesBecomeNewTemporaryFilesNeverReplacingOthers)
     EXPECT_NE(first, second);
     EXPECT_EQ(readAll(first), "one");
     EXPECT_EQ(readAll(second), "two");
+}
+
+// The system's folders keep the copies of photos in a folder of this run, below the temporary
+// folder, never loose in it: the folder goes when the process ends (the test main fails a test
+// program that leaves anything in its temporary folder, so this one shows it too).
+TEST(DeviceFoldersSystem, photoCopiesGoIntoAFolderOfThisRunBelowTheTemporaryFolder)
+{
+    const DeviceFolders system = DeviceFolders::system();
+    const QFileInfo scratch(system.temporary);
+    ASSERT_TRUE(scratch.isDir());
+    EXPECT_EQ(scratch.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(scratch.fileName().startsWith("vrex-photos-")) << scratch.fileName().toStdString();
+    EXPECT_EQ(DeviceFolders::system().temporary, system.temporary);  // one folder for the whole run
+
+    const QString copy = fileFromBytes("picked");  // no folders installed: the system's
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), scratch.absoluteFilePath());
+    EXPECT_EQ(readAll(copy), "picked");
 }
 
 TEST_F(LocalFiles, writeFailuresReachTheCaller)

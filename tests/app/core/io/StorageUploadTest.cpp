@@ -4,12 +4,12 @@
 #include "tests/app/core/io/ImageFixtures.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/Printers.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -62,7 +62,7 @@ private:
 
 class PutPicked : public ::testing::Test {
 protected:
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     RecordingObject object_;
     std::vector<double> progress_;
 

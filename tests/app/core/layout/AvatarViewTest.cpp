@@ -9,10 +9,10 @@
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QHBoxLayout>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST_P(AvatarPicturesTest, tintedCirclesWithTheInitialOrTheIconInTheAccent)
 
 TEST_P(AvatarPicturesTest, anAccentTintKeepsTheInitialWhileThePhotoIsOnItsWay)
 {
-    QTemporaryDir cache;
+    vrex::testing::TemporaryDir cache;
     ImageCacheSettings settings;
     settings.folder = cache.filePath(QStringLiteral("images"));
     ScopedImageCacheSettings installed(settings);

@@ -17,10 +17,10 @@
 #include "platform/motion/MotionSettings.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QAccessible>
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,7 +243,7 @@ TEST_F(DisplayWidgetsTest, anAvatarFollowsTheUsersRecordWithItsBadgeAndOpensTheP
 
 TEST_F(DisplayWidgetsTest, anAvatarShowsThePhotoAndAFailedPhotoLeavesTheTintedCircle)
 {
-    QTemporaryDir cache;
+    vrex::testing::TemporaryDir cache;
     ImageCacheSettings settings;
     settings.folder = cache.filePath(QStringLiteral("images"));
     ScopedImageCacheSettings installed(settings);

@@ -11,10 +11,10 @@
 #include "platform/providers/ProviderScope.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPushButton>
 
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ protected:
     {
         return providers::ProviderContainer::create({preferencesProvider.overrideWithValue(store)});
     }
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     std::shared_ptr<PreferencesStore> store;
 };
 

@@ -2,8 +2,8 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using providers::ProviderContainer;
 
 TEST(ProfanityFilterProviderTest, IsOnUnlessTheStoreSaysOff)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     auto containerOver = [&] { return ProviderContainer::create({preferencesProvider.overrideWithValue(store)}); };
 
@@ -30,7 +30,7 @@ TEST(ProfanityFilterProviderTest, IsOnUnlessTheStoreSaysOff)
 
 TEST(ProfanityFilterProviderTest, SetStoresTheSwitch)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     auto container = ProviderContainer::create({preferencesProvider.overrideWithValue(store)});
     container->read(profanityFilterProvider.notifier())->set(false);

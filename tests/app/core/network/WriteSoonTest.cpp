@@ -4,6 +4,7 @@
 #include "core/network/WriteSoon.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 using namespace std::chrono_literals;
 using namespace vrex;
@@ -36,7 +37,7 @@ protected:
 
     QCoro::Task<> setNote(const QString& text) { return db().doc(QStringLiteral("notes/n1")).set(ValueMap{{"text", text}}); }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     scopes::AppLifecycle lifecycle;
     std::unique_ptr<CrashReporter> reporter;

@@ -4,9 +4,9 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct LookChangeCase {
 
 class PhotoLookChangeTest : public ::testing::TestWithParam<LookChangeCase> {
 protected:
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     QString path() const { return dir.filePath("preferences.json"); }
 };
 
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PhotoLookNotifierTest, anUnreadableStoredValueGivesTheDefaults)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     testing::awaitTask(store->setString("photo_look_v2", "{not json"));
     EXPECT_EQ(sessionOver(store)->read(photoLookProvider), PhotoLook{});
@@ -167,7 +167,7 @@ TEST(PhotoLookNotifierTest, withoutAStoreOrWithAFailingDiskTheLookStillChangesFo
     EXPECT_EQ(bare->read(photoLookProvider).saturation, 60);
 
     // A disk that refuses every write: the change holds, nothing fails.
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto failing = PreferencesStore::open(dir.filePath("preferences.json"), [](const QString&, const QByteArray&) {
         throw preferences::PreferencesWriteError(QStringLiteral("disk full"));
     });

@@ -16,10 +16,10 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -133,7 +133,7 @@ private:
         return nullptr;
     }
 
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     std::shared_ptr<preferences::PreferencesStore> store_;
     std::shared_ptr<providers::ProviderContainer> container_;
     router::Router router_;

@@ -12,10 +12,10 @@
 #include "core/widgets/layout/AvatarView.h"
 #include "tests/app/core/profile/ProfileCoreFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 namespace vrex::testing {
 namespace {
@@ -186,7 +186,7 @@ TEST_F(ProfileCoreTest, theHeroShowsTheNameTheMonthJoinedTheBioAndTheCounts)
 
 TEST_F(ProfileCoreTest, theAvatarShowsTheInitialInTheAccentWhileThePhotoIsNotThere)
 {
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     const ImageCacheSettings cache{cacheDir.filePath(QStringLiteral("images"))};
     ScopedImageCacheSettings installedCache{cache};
     AppUser user = heroUser();

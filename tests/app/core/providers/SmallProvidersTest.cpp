@@ -3,8 +3,7 @@
 #include "core/providers/DismissedRoutesProvider.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "tests/support/AwaitTask.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +58,7 @@ protected:
     {
         return ProviderContainer::create({preferencesProvider.overrideWithValue(std::move(store))});
     }
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 TEST_F(DismissedRoutesTest, dismissedIdsAreKeptOnceInOrderAndSurviveARestart)

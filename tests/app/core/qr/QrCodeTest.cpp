@@ -7,9 +7,9 @@
 #include "core/theme/AppColors.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QrCodeTest, aCodeSavedAsPngAndLoadedAgainReadsTheSame)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("friend.png"));
     for (const bool dark : {false, true}) {
         const QImage image = renderQrCode(friendLink, 300, dark ? brand::white : brand::blue,

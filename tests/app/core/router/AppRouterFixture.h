@@ -12,8 +12,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +106,7 @@ protected:
     std::shared_ptr<router::Router> routerPtr;
 
 private:
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     providers::ProviderScope* scope_ = nullptr;
     router::RouterView* view_ = nullptr;
 };

@@ -11,8 +11,8 @@
 #include "platform/providers/Providers.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ protected:
         return root->container().shared_from_this();
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock clockScope;
     std::shared_ptr<PreferencesStore> store;
@@ -177,7 +177,7 @@ class CoverColourTest : public ::testing::TestWithParam<CoverColourCase> {};
 
 TEST_P(CoverColourTest, IsDarkExactlyForTheStoredWordDark)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     if (GetParam().stored) testing::awaitTask(store->setString("vrex_theme_mode", *GetParam().stored));
     EXPECT_EQ(SessionRoot::coverColourFor(store.get()), GetParam().expected);
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, CoverColourTest,
 
 TEST(SessionRescueTest, ADesktopNeverRescuesEvenWithALastSignedInUser)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     testing::awaitTask(store->setString("cr_last_uid", "anna"));
     bool becameActive = false;

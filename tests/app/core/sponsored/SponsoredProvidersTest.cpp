@@ -9,8 +9,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +85,7 @@ protected:
         return ids;
     }
 
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     QString me;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> container;

@@ -7,8 +7,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Printers.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +155,7 @@ protected:
 
     clock::ManualClock clock{QDateTime(QDate(2026, 4, 2), QTime(12, 0))};
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     std::shared_ptr<preferences::PreferencesStore> store;
 };
 

@@ -16,10 +16,10 @@
 #include "platform/scopes/ReducedMotion.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ struct Session {
 class ThemeModeTest : public ::testing::Test {
 protected:
     std::shared_ptr<PreferencesStore> openStore() { return PreferencesStore::open(dir.filePath("preferences.json")); }
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 }  // namespace
@@ -242,7 +242,7 @@ TEST(ThemeScope, theHostPlacesTheFirstModeAtOnceAndAnimatesLaterChanges)
 TEST(ThemeScope, theHostFollowsTheSessionsModeInstantlyUnderTestMotion)
 {
     motion::ScopedDurationScale instant{0};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto store = PreferencesStore::open(dir.filePath("preferences.json"));
     awaitTask(store->setString(themeModeKey, "dark"));
     auto container = ProviderContainer::create({preferencesProvider.overrideWithValue(store)});

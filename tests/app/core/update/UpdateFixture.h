@@ -9,11 +9,11 @@
 #include "tests/app/core/update/UpdateTestServer.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QNetworkAccessManager>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,8 +102,8 @@ protected:
     clock::ScopedClock scopedClock;
     UpdateTestServer server;
     std::shared_ptr<QNetworkAccessManager> network = std::make_shared<QNetworkAccessManager>();
-    QTemporaryDir temporaryRoot;
-    QTemporaryDir applications;
+    vrex::testing::TemporaryDir temporaryRoot;
+    vrex::testing::TemporaryDir applications;
     QString bundle = applications.path() + "/Vrex.app";
     std::optional<QString> reportedBundle = bundle;
     std::shared_ptr<RecordingToolRunner> runner = std::make_shared<RecordingToolRunner>();

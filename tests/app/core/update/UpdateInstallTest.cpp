@@ -2,6 +2,7 @@
 // would run (recorded), each verification that refuses a bundle, the real unpacking on Linux,
 // and the install script itself.
 #include "tests/app/core/update/UpdateFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "core/platform/mac/update/MacUpdater.h"
 
@@ -66,7 +67,7 @@ ToolResult runTool(const QString& program, const QStringList& arguments)
 // A gzip tar archive of `folder`'s entries, made with the system's tar.
 QByteArray tarOf(const QString& folder, const QStringList& entries, const QStringList& options = {})
 {
-    QTemporaryDir out;
+    vrex::testing::TemporaryDir out;
     const QString path = out.path() + "/release.tar.gz";
     const ToolResult made = runTool("/bin/tar", options + QStringList{"-c", "-z", "-f", path, "-C", folder} + entries);
     EXPECT_EQ(made.exitCode, 0) << made.standardError.toStdString();
@@ -78,7 +79,7 @@ QByteArray tarOf(const QString& folder, const QStringList& entries, const QStrin
 
 TEST_F(UpdateInstallTest, theChecksBeforeTheDownloadStopItWithoutFetchingAnything)
 {
-    QTemporaryDir elsewhere;
+    vrex::testing::TemporaryDir elsewhere;
     writeText(elsewhere.path() + "/not-a-folder", "x");
 
     struct Case {
@@ -208,7 +209,7 @@ TEST_F(UpdateInstallTest, eachVerificationThatFailsRefusesTheBundleAndRemovesThe
 
 TEST_F(UpdateInstallTest, onLinuxARealArchiveIsUnpackedAndCheckedButNeverInstalled)
 {
-    QTemporaryDir staging;
+    vrex::testing::TemporaryDir staging;
     QDir().mkpath(staging.path() + "/Vrex.app/Contents/MacOS");
     writeText(staging.path() + "/Vrex.app/Contents/MacOS/Vrex", "binary");
     writeText(staging.path() + "/Vrex.app/Contents/Info.plist", infoPlist("com.vrex.sk", "1.13.0", "140"));
@@ -242,7 +243,7 @@ TEST_F(UpdateInstallTest, onLinuxARealArchiveIsUnpackedAndCheckedButNeverInstall
 
 TEST_F(UpdateInstallTest, anArchiveReachingOutsideItsFolderIsNotUnpacked)
 {
-    QTemporaryDir staging;
+    vrex::testing::TemporaryDir staging;
     QDir().mkpath(staging.path() + "/a/b/Vrex.app/Contents");
     writeText(staging.path() + "/escaped", "outside");
     // -P keeps the "../" in the member's name: unpacked into <update folder>/app, it would land in
@@ -259,7 +260,7 @@ TEST_F(UpdateInstallTest, anArchiveReachingOutsideItsFolderIsNotUnpacked)
 
 TEST(UpdateBundleReading, plistValuesAndSigningTeamsAreReadAsTheToolsPrintThem)
 {
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     const QString plist = folder.path() + "/Info.plist";
     writeText(plist, infoPlist("com.vrex.sk", "1.13.0", "140"));
     const std::pair<const char*, const char*> values[] = {
@@ -295,7 +296,7 @@ TEST(UpdateInstallScript, itSwapsTheBundlesOnceTheAppHasEndedAndCleansUp)
 
     for (const bool newAppPresent : {true, false}) {
         SCOPED_TRACE(newAppPresent ? "new app present" : "new app missing");
-        QTemporaryDir root;
+        vrex::testing::TemporaryDir root;
         const QString work = root.path() + "/vrex-update-abc";
         const QString newApp = work + "/app/Vrex.app";
         const QString target = root.path() + "/Applications/Vrex.app";

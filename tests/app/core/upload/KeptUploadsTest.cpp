@@ -4,6 +4,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/app/core/upload/UploadFixture.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 
@@ -259,7 +260,7 @@ TEST_F(KeptUploadsTest, aKindHearsOfItsJobsClosedBeforeTheyFinishedAndOfWhatIsKe
 
 TEST(KeptUploadJobsStore, malformedRecordsAreSkipped)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     auto prefs = preferences::PreferencesStore::open(dir.filePath("preferences.json"));
     const QString key = keptUploadJobs::preferencesKey("u1");
     const std::pair<QString, int> cases[] = {

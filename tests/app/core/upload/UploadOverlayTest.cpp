@@ -16,12 +16,12 @@
 #include "platform/providers/ProviderScope.h"
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ protected:
     motion::ScopedDurationScale instant{0};
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     scopes::AppLifecycle lifecycle;
     std::shared_ptr<providers::ProviderContainer> session;
     std::shared_ptr<UploadJobs> jobs;

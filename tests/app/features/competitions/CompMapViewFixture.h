@@ -24,6 +24,7 @@
 #include "tests/app/features/competitions/ScorecardSyncFixture.h"
 #include "tests/support/GymPlanPicture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -151,7 +152,7 @@ protected:
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
     QString mapUrl;

@@ -1,12 +1,15 @@
 // The analytics events of the competition repository: the creation and an admitted join are
 // recorded with nothing but their names; a refused join records nothing.
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "core/analytics/Analytics.h"
 #include "core/analytics/EventQueue.h"
 #include "features/competitions/data/CompParticipation.h"
 #include "features/competitions/domain/PasswordHash.h"
 #include "platform/preferences/PreferencesStore.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +19,9 @@ namespace {
 TEST_F(CompetitionsRepoTest, creationAndAnAdmittedJoinAreRecordedWithoutDetails)
 {
     // The process's analytics, as start-up makes it, with the user's consent; each test runs in a
-    // process of its own, so this one follows this test's sign-in service.
-    QTemporaryDir folder;
-    const auto prefs = preferences::PreferencesStore::open(folder.filePath(QStringLiteral("preferences.json")));
+    // process of its own, so this one follows this test's sign-in service. It keeps the store for
+    // the rest of the process: the file lives in the process-wide folder.
+    const auto prefs = preferences::PreferencesStore::open(QDir(processWideFolder()).filePath(QStringLiteral("preferences.json")));
     awaitTask(prefs->setBool(Analytics::kConsentKey, true));
     Analytics::instance().init(prefs);
     settle();

@@ -12,11 +12,11 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -235,7 +235,7 @@ protected:
         for (int i = 0; i < 10; ++i) drainEvents();
     }
 
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
     QString organizer;
     QString climber;
     QString stranger;

@@ -6,8 +6,7 @@
 #include "tests/app/features/competitions/OneTopScorecard.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ protected:
 
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     std::shared_ptr<preferences::PreferencesStore> store;
 };
 

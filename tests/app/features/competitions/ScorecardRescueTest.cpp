@@ -13,8 +13,7 @@
 #include "tests/app/features/competitions/ScriptedScorecardRepository.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +83,7 @@ protected:
 
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<ScriptedScorecardRepository> repository = std::make_shared<ScriptedScorecardRepository>();
     std::shared_ptr<providers::ProviderContainer> container;

@@ -6,6 +6,7 @@
 #include "features/competitions/data/ScorecardBackups.h"
 #include "features/competitions/presentation/providers/ScorecardSyncEngine.h"
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 
@@ -85,7 +86,7 @@ protected:
     }
     ScorecardSyncStatus status() const { return engine->state().status; }
 
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<const CompetitionRepository> repo;
     std::shared_ptr<ScorecardSyncEngine> engine;

@@ -8,8 +8,7 @@
 #include "features/competitions/data/ScorecardBackups.h"
 #include "tests/app/features/competitions/ScriptedScorecardRepository.h"
 #include "tests/support/EventLoop.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +94,7 @@ protected:
 
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<ScriptedScorecardRepository> repository = std::make_shared<ScriptedScorecardRepository>();
     std::shared_ptr<ScorecardSyncEngine> engine;

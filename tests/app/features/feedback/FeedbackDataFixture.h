@@ -7,10 +7,10 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -77,7 +77,7 @@ protected:
         for (int i = 0; i < 10; ++i) drainEvents();
     }
 
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
     QString me;
     std::unique_ptr<FeedbackRepository> repository;
 };

@@ -30,6 +30,7 @@
 #include "tests/app/features/feedback/FeedbackDataFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -180,13 +181,13 @@ protected:
     UploadJobList jobs() const { return container->read(uploadJobsProvider); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
     std::shared_ptr<FeedbackPicker> picker;
     motion::ScopedDurationScale instant{0};
     std::optional<AppUser> user;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
     std::unique_ptr<router::Router> router;

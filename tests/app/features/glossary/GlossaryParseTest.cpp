@@ -5,6 +5,7 @@
 #include "features/glossary/domain/Glossary.h"
 #include "tests/app/features/glossary/GlossaryFixture.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -192,7 +193,7 @@ QString writeGlossaryFile(const QTemporaryDir& dir, const QByteArray& bytes)
 
 TEST(GlossaryLoad, readsARealFileOnAWorker)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString path = writeGlossaryFile(dir, glossaryFixtureJson().toUtf8());
     const Glossary g = awaitTask(loadGlossary(path));
     EXPECT_EQ(g.categories().size(), 3u);
@@ -201,7 +202,7 @@ TEST(GlossaryLoad, readsARealFileOnAWorker)
 
 TEST(GlossaryLoad, aMissingFileIsAnEmptyGlossaryAndABrokenOneFails)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     EXPECT_TRUE(awaitTask(loadGlossary(dir.filePath(QStringLiteral("none.json")))).isEmpty());
     const QString broken = writeGlossaryFile(dir, "{\"categories\": [");
     EXPECT_THROW(awaitTask(loadGlossary(broken)), std::runtime_error);

@@ -33,12 +33,12 @@
 #include "tests/app/features/glossary/GlossaryFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -199,7 +199,7 @@ protected:
     clock::ScopedClock useClock{clock};
     // The page's route, when not the plain one.
     std::optional<router::Route> glossaryRoute;
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     QString glossaryFile;
     GlossaryTestLauncher launcher;
     motion::ScopedDurationScale instant{0};

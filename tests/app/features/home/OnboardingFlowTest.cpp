@@ -6,6 +6,7 @@
 #include "core/widgets/GradientButton.h"
 #include "features/home/presentation/OnboardingScreen.h"
 #include "tests/app/core/router/AppRouterFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QTest>
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OnboardingFlowTest, theFlagIsOnDiskBeforeTheScreenLeaves)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     bool flagWritten = false;
     store = PreferencesStore::open(dir.filePath(QStringLiteral("preferences.json")),
                                    [&](const QString& path, const QByteArray& bytes) {
@@ -114,7 +115,7 @@ TEST_F(OnboardingFlowTest, theFlagIsOnDiskBeforeTheScreenLeaves)
 
 TEST_F(OnboardingFlowTest, aFlagThatCannotBeWrittenStillLetsTheUserOn)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     store = PreferencesStore::open(dir.filePath(QStringLiteral("preferences.json")),
                                    [](const QString&, const QByteArray&) {
                                        throw preferences::PreferencesWriteError(QStringLiteral("disk full"));

@@ -18,9 +18,9 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -105,7 +105,7 @@ public:
     QWidget& root() const { return *root_; }
 
 private:
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     std::shared_ptr<preferences::PreferencesStore> store_;
     std::shared_ptr<providers::ProviderContainer> container_;
     std::unique_ptr<router::Router> router_;

@@ -12,10 +12,10 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -178,7 +178,7 @@ protected:
         for (int i = 0; i < 10; ++i) drainEvents();
     }
 
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
     QString me;
     std::unique_ptr<InvitesRepositoryImpl> repository;
 };

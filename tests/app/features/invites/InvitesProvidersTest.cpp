@@ -2,6 +2,7 @@
 // file and the manual clock: the merged upcoming list and its failures, a user's meetups, the own
 // active count, the last look at the tab and the unseen count, signed in and out.
 #include "tests/app/features/invites/InvitesDataFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "core/account/AccountProviders.h"
 #include "core/invites/InvitesProviders.h"
@@ -91,7 +92,7 @@ protected:
     }
     int unseen() { return container->read(unseenInvitesCountProvider); }
 
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> container;
     std::vector<providers::ProviderSubscription> subscriptions;

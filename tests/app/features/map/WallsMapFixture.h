@@ -23,9 +23,9 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ public:
         return -1;
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     motion::ScopedDurationScale instant{0};

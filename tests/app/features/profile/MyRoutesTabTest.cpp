@@ -21,8 +21,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/app/core/routes/providers/FakeRouteRepository.h"
 #include "tests/app/features/profile/ProfileFixture.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <stdexcept>
 
@@ -119,7 +118,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
 };
 

@@ -24,8 +24,8 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -210,7 +210,7 @@ protected:
     std::vector<providers::Override> extraOverrides;
     std::shared_ptr<SignOutRecordingActions> actions;
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::unique_ptr<RoutedWindow> window;
     motion::ScopedDurationScale instant{0};

@@ -29,11 +29,11 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -135,7 +135,7 @@ protected:
     QString ringTime() const { return screen->ring()->content().time; }
 
     motion::ScopedDurationScale instant{0};
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     QString me;
     std::shared_ptr<const l10n::AppLocalizations> catalogue;

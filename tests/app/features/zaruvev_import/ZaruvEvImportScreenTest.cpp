@@ -26,9 +26,9 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -155,7 +155,7 @@ protected:
 
     static bool shown(const QWidget* widget) { return widget && widget->isVisible(); }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     std::shared_ptr<firestore::embedded::EmbeddedBackend> database;

@@ -5,10 +5,9 @@
 #include "platform/auth/postgres/PgRefreshTokens.h"
 #include "tests/platform/auth/AuthTestSupport.h"
 #include "tests/platform/auth/postgres/AccountsDatabase.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <QTemporaryDir>
 
 using namespace vrex;
 using namespace vrex::testing;
@@ -55,7 +54,7 @@ protected:
         }
     }
 
-    QTemporaryDir folder_;
+    vrex::testing::TemporaryDir folder_;
     std::shared_ptr<AccountStore> store_;
 };
 

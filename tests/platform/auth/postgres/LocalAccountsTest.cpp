@@ -4,8 +4,7 @@
 #include "platform/backend/identity/postgres/PgSignInFlows.h"
 #include "tests/platform/auth/postgres/AccountsDatabase.h"
 #include "tests/support/AwaitTask.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 using namespace vrex;
 using namespace vrex::testing;
@@ -33,7 +32,7 @@ protected:
         return json;
     }
 
-    QTemporaryDir folder_;
+    vrex::testing::TemporaryDir folder_;
     std::shared_ptr<LocalAccounts> people_;
 };
 

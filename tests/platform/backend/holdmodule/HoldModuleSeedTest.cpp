@@ -8,6 +8,7 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ protected:
         return awaitTask(engine.getData(path, qint64(64) * 1024 * 1024));
     }
 
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
 };
 
 TEST_F(HoldModuleSeedTest, WritesTheModelAndAManifestThatDescribesIt)
@@ -263,7 +263,7 @@ TEST_F(HoldModuleSeedTest, TheSeededModelFindsTheHoldsOfAMadeWall)
     const QImage wall = drawWall(drawn);
     testing::keepPicture(wall, QStringLiteral("seeded-hold-model-wall"));
 
-    QTemporaryDir modelFolder;
+    vrex::testing::TemporaryDir modelFolder;
     const QString modelPath = modelFolder.filePath("model.onnx");
     {
         QFile file(modelPath);
@@ -361,7 +361,7 @@ TEST_F(HoldModuleSeedTest, TheSeededModelFindsNothingOnABareWall)
     QList<DrawnHold> none;
     const QImage wall = drawWall(none, false);
     ASSERT_TRUE(none.isEmpty());
-    QTemporaryDir modelFolder;
+    vrex::testing::TemporaryDir modelFolder;
     const QString modelPath = modelFolder.filePath("model.onnx");
     {
         QFile file(modelPath);
@@ -381,7 +381,7 @@ TEST_F(HoldModuleSeedTest, TheSeededModelFindsNothingOnABareWall)
 
 TEST_F(HoldModuleSeedTest, TheSeededModelRunsOnEveryInputShapeTheAppSends)
 {
-    QTemporaryDir modelFolder;
+    vrex::testing::TemporaryDir modelFolder;
     const QString modelPath = modelFolder.filePath("model.onnx");
     {
         QFile file(modelPath);

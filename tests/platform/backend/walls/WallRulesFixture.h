@@ -5,8 +5,7 @@
 #include "platform/firestore/Value.h"
 #include "platform/firestore/Write.h"
 #include "platform/firestore/embedded/AppDatabase.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +106,7 @@ protected:
                 Write::set("rateLimits/" + creator, {{"wall", FieldValue::serverTimestamp()}}, SetOptions::merge())};
     }
 
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     clock::ManualClock clock_;
     clock::ScopedClock scopedClock_{clock_};
     std::optional<QString> signedIn_;

@@ -9,11 +9,11 @@
 #include "server/network/ServerFront.h"
 #include "tests/platform/storage/postgres/PgFileStoreDatabase.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -193,7 +193,7 @@ protected:
 
     clock::ManualClock manualClock;
     clock::ScopedClock scopedClock{manualClock};
-    QTemporaryDir journalRoot;
+    vrex::testing::TemporaryDir journalRoot;
     CuttingProxy proxy;
     server::files::FileRoutes routes;
     std::unique_ptr<server::ServerFront> front;

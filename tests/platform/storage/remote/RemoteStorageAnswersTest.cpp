@@ -7,12 +7,12 @@
 #include "platform/storage/remote/UploadJournal.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ protected:
 
     clock::ManualClock manualClock;
     clock::ScopedClock scopedClock{manualClock};
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     std::shared_ptr<ScriptedRoutes> routes;
     backend::LoopbackServer server;
     std::shared_ptr<RemoteStorageEngine> engine;
@@ -238,7 +238,7 @@ TEST_F(RemoteStorageAnswersTest, ARequestWithoutAnAnswerEndsWhenItsTimeIsUpOnThe
 
 TEST(RemoteStorageUrlsTest, TheEngineOwnsItsServersDownloadUrlsAndItsBucket)
 {
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     RemoteStorageOptions options;
     options.baseUrl = QUrl(QStringLiteral("https://files.gym.example:8443"));
     options.bucket = kAnswersBucket;
@@ -274,7 +274,7 @@ TEST(RemoteStorageJournalTest, OpeningDropsEntriesTheServerHasLongForgottenAndKe
 {
     clock::ManualClock manualClock;
     clock::ScopedClock scopedClock{manualClock};
-    QTemporaryDir root;
+    vrex::testing::TemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("journal"));
     const UploadJournal journal(folder);
     const qint64 now = manualClock.now().toMSecsSinceEpoch();

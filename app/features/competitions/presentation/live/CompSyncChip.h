@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QIcon>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 namespace vrex {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 #include <vector>
 

@@ -11,10 +11,10 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ TEST_F(ControllerTest, setPhotosPutsTheUrlsFirstThenTheFilesAndTellsNobody)
 
 TEST_F(ControllerTest, aFileSourceLoadsTheDecodedPhotoAndAMissingFileFails)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString path = dir.filePath("wall.png");
     QImage photo(40, 30, QImage::Format_RGB32);
     photo.fill(Qt::red);

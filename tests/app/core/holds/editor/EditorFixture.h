@@ -17,13 +17,13 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -202,7 +202,7 @@ public:
     clock::ScopedClock installedClock{clock};
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     QString photoPath;
     bool photoGiven = true;
     std::shared_ptr<providers::ProviderContainer> container;

@@ -1,6 +1,7 @@
 // The photo section's editor slot: one editor per photo key, the one it replaces going later, and
 // the editor laid out at the slot's full width as high as its photo asks.
 #include "tests/app/core/holds/editor/EditorFixture.h"
+#include "tests/support/TemporaryFolders.h"
 #include "core/holds/editor/PhotoEditorSlot.h"
 
 namespace vrex::testing {
@@ -57,7 +58,7 @@ protected:
         });
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     QString widePath;
     QString squarePath;
     std::shared_ptr<const l10n::AppLocalizations> english;

@@ -7,6 +7,7 @@
 #include "platform/storage/UploadTask.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -136,7 +137,7 @@ protected:
 
     void signInUser() { signInAs("100000000000000000077"); }
 
-    QTemporaryDir appData;
+    vrex::testing::TemporaryDir appData;
     QString folder;
     std::shared_ptr<ModelServer> models;
     std::shared_ptr<providers::ProviderContainer> container;

@@ -27,9 +27,9 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -168,7 +168,7 @@ public:
     clock::ManualClock clock;
     clock::ScopedClock installedClock{clock};
     motion::ScopedDurationScale instant{0};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> container;

@@ -7,6 +7,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/host/PreparedImagePicker.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ protected:
         return path;
     }
 
-    QTemporaryDir sources;
-    QTemporaryDir temporary;
+    vrex::testing::TemporaryDir sources;
+    vrex::testing::TemporaryDir temporary;
     DeviceFolders folders;
 };
 

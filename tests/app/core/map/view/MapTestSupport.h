@@ -9,6 +9,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -19,7 +20,6 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -165,7 +165,7 @@ public:
         });
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     motion::ScopedDurationScale instant{0};

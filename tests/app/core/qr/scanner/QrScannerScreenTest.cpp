@@ -1,5 +1,6 @@
 #include "tests/app/core/qr/scanner/QrScannerFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/StyledText.h"
@@ -200,7 +201,7 @@ TEST_F(QrScannerTest, WithoutACameraAPictureIsReadInstead)
     EXPECT_TRUE(cameraLog.isEmpty());
 
     // A picture without a code: a message, and the scanner stays.
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     const QString blankPath = folder.filePath(QStringLiteral("blank.png"));
     QImage blank(400, 300, QImage::Format_RGB32);
     blank.fill(Qt::white);

@@ -3,10 +3,10 @@
 #include "platform/providers/ProviderContainer.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(RouteNameLists, theShippedListsKeepEveryWordAndEveryGenderIsDrawn)
 
 TEST(RouteNameLists, aListThatCannotBeReadFailsTheLoad)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString adjectives = dir.filePath(QStringLiteral("pridavne_mena.txt"));
     QFile file(adjectives);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

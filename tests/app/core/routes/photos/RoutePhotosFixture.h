@@ -25,6 +25,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/images/ImagesFixture.h"
 #include "tests/support/BackgroundPage.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -204,7 +205,7 @@ public:
     void pressEscape() { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Escape); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> container;
     providers::ProviderScope* root = nullptr;

@@ -12,12 +12,12 @@
 #include "platform/providers/ProviderScope.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -117,7 +117,7 @@ TEST_F(RandomNameButtonTest, ItIsDisabledWhileTheListsLoadAndEnabledByItselfOnce
 
 TEST_F(RandomNameButtonTest, ListsThatFailedToLoadLeaveItDisabledAndTheFieldEditable)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const RouteNameListFiles missing{dir.filePath(QStringLiteral("a.txt")), dir.filePath(QStringLiteral("b.txt"))};
     open(routeNamesProvider.overrideWith([missing](Ref&) { return loadRouteNames(missing); }));
     ASSERT_TRUE(testing::runUntil([&] { return container->read(routeNamesProvider).hasError(); }));

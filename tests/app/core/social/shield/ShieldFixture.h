@@ -13,8 +13,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <memory>
 
@@ -118,7 +117,7 @@ protected:
         for (int i = 0; i < 10; ++i) drainEvents();
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     StreamController<std::optional<AppUser>> users;
     std::shared_ptr<providers::ProviderContainer> container;

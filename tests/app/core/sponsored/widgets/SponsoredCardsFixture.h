@@ -30,12 +30,12 @@
 #include "platform/router/RouterView.h"
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -235,10 +235,10 @@ public:
     clock::ManualClock clock{QDateTime(QDate(2026, 5, 12), QTime(10, 0), Qt::UTC)};
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     SponsoredCardsLauncher launcher;
     std::vector<SponsoredCardsEvent> events;

@@ -37,6 +37,7 @@
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/GymPlanPicture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -220,7 +221,7 @@ protected:
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
     std::shared_ptr<RouteRepositoryImpl> routes;

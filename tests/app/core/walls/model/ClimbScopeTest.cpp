@@ -7,8 +7,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <algorithm>
 
@@ -38,7 +37,7 @@ protected:
         return ProviderContainer::create({preferencesProvider.overrideWithValue(std::move(store))});
     }
     QString path() const { return dir.filePath("preferences.json"); }
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 TEST_P(StoredChoiceTest, StartsFromTheStoredText)

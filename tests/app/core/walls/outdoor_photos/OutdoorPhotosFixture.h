@@ -17,10 +17,10 @@
 #include "platform/storage/Reference.h"
 #include "platform/storage/Storage.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -100,8 +100,8 @@ protected:
     }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir prefsDir;
+    vrex::testing::TemporaryDir files;
     std::shared_ptr<preferences::PreferencesStore> store;
     scopes::AppLifecycle lifecycle;
     QString uid;

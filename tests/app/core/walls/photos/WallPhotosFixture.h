@@ -10,6 +10,7 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ protected:
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<ScriptedWallPhotoPicker> picker;
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
 };
 
 class WallPhotosViewTest : public ::testing::Test, protected WallPhotosViewSupport {

@@ -12,10 +12,10 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -72,7 +72,7 @@ protected:
     }
 
     motion::ScopedDurationScale instant{0};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<ProviderContainer> container;
     providers::ProviderScope* scope = nullptr;

@@ -35,6 +35,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,9 +70,8 @@ public:
 // first given, so every test uses this one, emptied before it starts.
 inline std::shared_ptr<preferences::PreferencesStore> guidesPreferences()
 {
-    static QTemporaryDir* folder = new QTemporaryDir;
     static std::shared_ptr<preferences::PreferencesStore> store = [] {
-        auto opened = preferences::PreferencesStore::open(QDir(folder->path()).filePath(QStringLiteral("preferences.json")));
+        auto opened = preferences::PreferencesStore::open(QDir(processWideFolder()).filePath(QStringLiteral("preferences.json")));
         // Started before any sign-in client exists: analytics records nothing, it only keeps consent.
         Analytics::instance().init(opened);
         return opened;

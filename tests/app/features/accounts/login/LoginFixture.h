@@ -28,10 +28,10 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -195,7 +195,7 @@ public:
     std::optional<bool> flag(const char* key) const { return store->getBool(QString::fromLatin1(key)); }
     void setFlag(const char* key, bool value) { awaitTask(store->setBool(QString::fromLatin1(key), value)); }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     motion::ScopedDurationScale instant{0};

@@ -8,6 +8,7 @@
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/backend/functions/SecurityEventRecorder.h"
 #include "tests/app/features/accounts/login/LoginFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPointer>
 
@@ -362,7 +363,7 @@ protected:
         ASSERT_TRUE(runIdle());
     }
 
-    QTemporaryDir backendDir;
+    vrex::testing::TemporaryDir backendDir;
     std::unique_ptr<backend::EmbeddedBackend> backend;
 };
 

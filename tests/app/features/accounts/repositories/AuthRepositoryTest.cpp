@@ -1,12 +1,12 @@
 // Sign-in and the account operations on the embedded backend: the documents a sign-in brings up to
 // date, cancellation, failures, linking, re-authentication and sign-out.
 #include "tests/app/features/accounts/repositories/RepositoriesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "features/accounts/data/AuthErrorMapping.h"
 #include "platform/auth/embedded/EmbeddedAuthEngine.h"
 
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 #include <QPromise>
 #include <QFuture>
 
@@ -490,7 +490,7 @@ TEST_F(AuthRepositoryTest, anOperationOutlivesItsRepository)
 TEST_F(AuthRepositoryTest, aSignInThatOutlivesTheSignInServiceFailsWithoutReachingIt)
 {
     // The window closes while the browser is still out: the app's sign-in service goes first.
-    QTemporaryDir folder;
+    vrex::testing::TemporaryDir folder;
     auth::EmbeddedAuthOptions options;
     options.folder = folder.path();
     options.tokenKey = QByteArray(32, 'k');

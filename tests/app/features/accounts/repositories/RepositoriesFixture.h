@@ -12,9 +12,9 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -102,7 +102,7 @@ protected:
     }
 
     GoogleFlow google;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     scopes::AppLifecycle lifecycle;
     std::unique_ptr<CrashReporter> reporter;

@@ -18,6 +18,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/ScriptedSignInBrowser.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDialogButtonBox>
 #include <QLoggingCategory>
@@ -25,7 +26,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <memory>
@@ -143,7 +143,7 @@ protected:
         return opened.isEmpty() ? QString() : QUrlQuery(opened.first()).queryItemValue(name, QUrl::FullyDecoded);
     }
 
-    QTemporaryDir dataDir;
+    vrex::testing::TemporaryDir dataDir;
     std::unique_ptr<backend::EmbeddedBackend> embedded;
     std::shared_ptr<preferences::PreferencesStore> store;
     scopes::AppLifecycle lifecycle;

@@ -8,6 +8,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"
 #include "tests/app/features/competitions/exports/ExportsFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ namespace {
 
 class RankingExportFlow : public CompetitionsRepoTest {
 protected:
-    QTemporaryDir root_;
+    vrex::testing::TemporaryDir root_;
     DeviceFolders folders_{root_.filePath("Documents"), root_.filePath("Downloads"), root_.filePath("tmp")};
     ScopedDeviceFolders scoped_{folders_};
 

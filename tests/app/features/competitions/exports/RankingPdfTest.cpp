@@ -2,6 +2,7 @@
 
 #include "tests/app/features/competitions/exports/ExportsFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QImage>
@@ -18,7 +19,7 @@ const QDateTime kGeneratedAt(QDate(2026, 5, 14), QTime(18, 7));
 
 class RankingPdf : public ::testing::Test {
 protected:
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
 
     void SetUp() override { VREX_SKIP_WITHOUT_PDF_READERS(); }
 

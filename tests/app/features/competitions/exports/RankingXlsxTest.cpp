@@ -1,6 +1,7 @@
 #include "features/competitions/presentation/exports/RankingXlsx.h"
 
 #include "tests/app/features/competitions/exports/ExportsFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QJsonArray>
 
@@ -14,7 +15,7 @@ namespace {
 // The workbook as openpyxl reads it.
 QJsonObject readWorkbook(const QByteArray& bytes)
 {
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString path = writeTemp(dir, "book.xlsx", bytes);
     const QByteArray json = runReader(QStringLiteral(VREX_TEST_PYTHON), {QStringLiteral(VREX_XLSX_READER), path});
     return QJsonDocument::fromJson(json).object();

@@ -29,9 +29,9 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/competitions/EntrantsDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -146,7 +146,7 @@ protected:
 
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::unique_ptr<RoutedWindow> window;
 };

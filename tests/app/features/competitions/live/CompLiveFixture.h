@@ -9,6 +9,7 @@
 #include "features/competitions/presentation/live/CompLiveBody.h"
 #include "features/competitions/presentation/live/CompLiveScreen.h"
 #include "tests/app/features/competitions/board/CompBoardFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
@@ -18,7 +19,6 @@
 #include "platform/providers/WidgetRef.h"
 
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 
@@ -171,7 +171,7 @@ protected:
     }
 
     std::shared_ptr<RecordingKeepAwake> keepAwake;
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> prefs;
 };
 

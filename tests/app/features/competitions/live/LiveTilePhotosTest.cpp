@@ -8,9 +8,9 @@
 #include "tests/app/features/competitions/live/LiveTileFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPainter>
-#include <QTemporaryDir>
 
 namespace vrex::testing {
 namespace {
@@ -48,7 +48,7 @@ protected:
         deadUrls::clear();
     }
 
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings settings;
     std::unique_ptr<ScopedImageCacheSettings> installedCache;
     PictureServer server;

@@ -30,6 +30,7 @@
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -183,7 +184,7 @@ protected:
     }
     QString mode(bool dark) const { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::vector<CompetitionBoulder> boulders;
     std::shared_ptr<const l10n::AppLocalizations> english;

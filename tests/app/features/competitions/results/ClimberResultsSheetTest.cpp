@@ -24,9 +24,9 @@
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -167,7 +167,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<CommitLogEngine> log;
     std::optional<StartedTask<void>> shown;

@@ -12,9 +12,9 @@
 #include "platform/providers/WidgetRef.h"
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace vrex::testing {
 namespace {
@@ -67,7 +67,7 @@ protected:
         return awaitTask(firstOf(repository.watchScorecards(compId)));
     }
 
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<HostWriteBackups> writes;
     QWidget* page = nullptr;

@@ -6,6 +6,7 @@
 #include "features/competitions/data/EntrantNames.h"
 #include "features/competitions/presentation/results/HostWriteBackups.h"
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -85,7 +86,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count("comp_host_")) : 0;
     }
 
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<EntrantNames> entrants;
     std::shared_ptr<CompetitionRepositoryImpl> repo;

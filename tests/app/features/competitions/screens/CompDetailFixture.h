@@ -18,11 +18,11 @@
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QLabel>
 #include <QImage>
-#include <QTemporaryDir>
 
 namespace vrex::testing {
 
@@ -239,7 +239,7 @@ protected:
         return awaitTask(backend->storage().ref(path).getDownloadURL());
     }
 
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;

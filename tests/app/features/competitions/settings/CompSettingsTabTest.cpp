@@ -19,10 +19,10 @@
 #include "features/competitions/presentation/settings/CompSettingsTab.h"
 #include "features/walls/data/WallsProviders.h"
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <deque>
 
@@ -119,7 +119,7 @@ protected:
     }
 
     std::shared_ptr<SettingsImagePicker> picker;
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
 };
 
 TEST_F(CompSettingsTabTest, theNameIsWrittenOnce800MillisecondsAfterTheLastKeystroke)

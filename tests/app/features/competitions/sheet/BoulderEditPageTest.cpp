@@ -39,6 +39,7 @@
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPainter>
 #include <QTest>
@@ -213,7 +214,7 @@ protected:
     std::shared_ptr<HeldCommitEngine> engine;
     std::shared_ptr<CompetitionRepositoryImpl> heldRepository;
     std::shared_ptr<SheetImagePicker> picker;
-    QTemporaryDir prefsFolder;
+    vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<providers::ProviderContainer> container;

@@ -31,13 +31,13 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -181,7 +181,7 @@ public:
         settle();
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     std::shared_ptr<PreferencesStore> prefs;
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<providers::ProviderContainer> container;

@@ -25,6 +25,7 @@
 #include "platform/providers/ProviderScope.h"
 #include "tests/app/core/images/ImagesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/template-seed/SampleTemplate.h"
 
 #include <QCoreApplication>
@@ -178,7 +179,7 @@ public:
     }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     motion::ScopedDurationScale instant{0};
 
 private:

@@ -31,10 +31,10 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/template-seed/TemplateSeed.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -227,7 +227,7 @@ protected:
     QString uid;
     std::optional<AppUser> user;
     std::optional<WallTemplate> wallTemplate;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
     std::shared_ptr<router::Router> router;

@@ -2,8 +2,7 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +44,7 @@ protected:
         return ProviderContainer::create({preferencesProvider.overrideWithValue(std::move(store))});
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
 };
 
 TEST_F(GeneratorSettingsNotifierTest, AnEmptyStoreGivesTheRecommendedSettings)
@@ -132,7 +131,7 @@ TEST_F(GeneratorSettingsNotifierTest, AFailedWriteKeepsTheSettingsForTheSession)
 
 TEST_F(GeneratorSettingsNotifierTest, EachSessionReadsTheStoreItIsGiven)
 {
-    QTemporaryDir other;
+    vrex::testing::TemporaryDir other;
     auto first = PreferencesStore::open(path());
     auto second = PreferencesStore::open(other.filePath("preferences.json"));
     testing::awaitTask(second->setString(kGeneratorSettingsKey, R"({"useV": true, "level": 9, "span": 1})"));
@@ -142,7 +141,7 @@ TEST_F(GeneratorSettingsNotifierTest, EachSessionReadsTheStoreItIsGiven)
 
 TEST_F(GeneratorSettingsNotifierTest, ANewStoreIsReadAgain)
 {
-    QTemporaryDir other;
+    vrex::testing::TemporaryDir other;
     std::shared_ptr<PreferencesStore> current = PreferencesStore::open(path());
     auto next = PreferencesStore::open(other.filePath("preferences.json"));
     testing::awaitTask(next->setString(kGeneratorSettingsKey, R"({"font": "7A", "span": 2})"));

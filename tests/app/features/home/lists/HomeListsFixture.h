@@ -25,12 +25,12 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/home/feed/FeedBackendFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -191,7 +191,7 @@ protected:
     const providers::StateProvider<ContentShield> shieldSource{"homeListsTestShield",
                                                                [](providers::Ref&) { return ContentShield(); }};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir imageDir;
+    vrex::testing::TemporaryDir imageDir;
     ImageCacheSettings imageSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
     std::shared_ptr<AscentRepository> repository;

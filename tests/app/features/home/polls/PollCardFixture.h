@@ -22,8 +22,7 @@
 #include "platform/scopes/ReducedMotion.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/home/polls/PollsFixture.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <memory>
 #include <vector>
@@ -121,7 +120,7 @@ protected:
     }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::unique_ptr<RoutedWindow> window;
     HomePollSection* section = nullptr;

@@ -11,8 +11,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <functional>
 #include <memory>
@@ -174,7 +173,7 @@ protected:
         PollsTest::TearDown();
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> container;
     providers::ProviderSubscription keep;

@@ -25,9 +25,9 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -179,8 +179,8 @@ protected:
     QString sessionName = QStringLiteral("Ada");
     std::vector<providers::Override> extraOverrides;
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
-    QTemporaryDir moduleDir;
+    vrex::testing::TemporaryDir prefsDir;
+    vrex::testing::TemporaryDir moduleDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::unique_ptr<RoutedWindow> window;
     motion::ScopedDurationScale instant{0};

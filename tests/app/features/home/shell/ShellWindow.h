@@ -24,9 +24,9 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ protected:
     int closes = 0;
 
 private:
-    QTemporaryDir dir_;
+    vrex::testing::TemporaryDir dir_;
     providers::ProviderScope* scope_ = nullptr;
     QWidget* root_ = nullptr;
 };

@@ -14,13 +14,13 @@
 #include "core/widgets/layout/AvatarView.h"
 #include "features/profile/presentation/edit/ProfilePhotoSheet.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -322,7 +322,7 @@ TEST_F(EditProfileScreenTest, aCancelledPickerLeavesNothingBusyAndAPickedPhotoIs
     EXPECT_TRUE(actions->uploads.isEmpty());
 
     // A large photo: stored as a JPEG of at most 800 px, its address in the record.
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     const QString large = dir.filePath(QStringLiteral("wide.png"));
     QImage image(2000, 1200, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));

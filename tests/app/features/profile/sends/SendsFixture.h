@@ -22,8 +22,8 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -142,7 +142,7 @@ protected:
 
     QString me;
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::unique_ptr<RoutedWindow> window;
     motion::ScopedDurationScale instant{0};

@@ -54,11 +54,11 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -299,11 +299,11 @@ public:
     CreateRouteScreen* screen() const { return root ? root->findChild<CreateRouteScreen*>() : nullptr; }
 
     std::shared_ptr<CreateRoutePicker> picker = std::make_shared<CreateRoutePicker>();
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
     std::shared_ptr<const l10n::AppLocalizations> english;
     QString uid;
     std::optional<AppUser> user;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     bool dark = false;
     std::shared_ptr<providers::ProviderContainer> container;

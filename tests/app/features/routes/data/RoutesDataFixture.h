@@ -10,10 +10,10 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -104,7 +104,7 @@ protected:
         for (int i = 0; i < 10; ++i) drainEvents();
     }
 
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
 };
 
 }  // namespace vrex::testing

@@ -5,6 +5,7 @@
 // deleting, a co-author giving the co-authorship up, a stranger's not-available page, and pictures
 // of the author's and a co-author's page in both modes (VREX_PICTURES_DIR=<folder> keeps them).
 #include "tests/app/features/routes/edit/EditRouteFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "core/router/EditLoaders.h"
 #include "core/router/RouteErrorScreen.h"
@@ -117,7 +118,7 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
 
     static LeaveGuard* guardOf(QWidget* page)

@@ -19,6 +19,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -26,7 +27,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace vrex::testing {
@@ -163,7 +163,7 @@ protected:
     }
     std::int64_t nowMs() const { return clock.now().toMSecsSinceEpoch(); }
 
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
     std::unique_ptr<PickerWindow> window;
     QString uid;
     const QByteArray uncropped = cropFlowPhoto(1200, 800);

@@ -23,6 +23,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -170,7 +171,7 @@ protected:
         return found;
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     QString uid;
     std::shared_ptr<preferences::PreferencesStore> store;
     scopes::AppLifecycle lifecycle;

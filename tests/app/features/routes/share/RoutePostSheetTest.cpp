@@ -29,12 +29,12 @@
 #include "tests/app/features/routes/share/RoutePostFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -149,9 +149,9 @@ protected:
     QString downloaded(const QString& name) const { return QDir(folders.downloads).filePath(name); }
 
     QString uid;
-    QTemporaryDir foldersDir;
+    vrex::testing::TemporaryDir foldersDir;
     DeviceFolders folders;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     StreamController<scopes::AppLifecycleState> lifecycle;
     std::unique_ptr<Analytics> analytics;

@@ -13,10 +13,10 @@
 #include "features/social/presentation/UsersScreen.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/app/core/social/people/PeopleScreenFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 
@@ -77,7 +77,7 @@ protected:
         return count;
     }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     StreamController<scopes::AppLifecycleState> lifecycle;
     std::unique_ptr<Analytics> analytics;

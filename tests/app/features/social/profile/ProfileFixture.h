@@ -27,9 +27,9 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -197,7 +197,7 @@ protected:
 
     const providers::StateProvider<bool> testOutdoor{"testOutdoor", [](providers::Ref&) { return false; }};
     bool recordNeverArrives = false;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<preferences::PreferencesStore> store;

@@ -28,6 +28,7 @@
 #include "platform/storage/UploadTask.h"
 #include "tests/app/features/social/profile/ProfileFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ protected:
         return awaitTask(object.getDownloadURL());
     }
 
-    QTemporaryDir imageCacheDir;
+    vrex::testing::TemporaryDir imageCacheDir;
     ImageCacheSettings imageCache{imageCacheDir.filePath(QStringLiteral("images"))};
     ScopedImageCacheSettings installedImageCache{imageCache};
 };

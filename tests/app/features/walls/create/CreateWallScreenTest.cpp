@@ -56,6 +56,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -63,7 +64,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -361,10 +361,10 @@ public:  // the case tables reach the helpers
     }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
     std::shared_ptr<CreateWallPicker> picker;
     motion::ScopedDurationScale instant{0};
 
@@ -373,7 +373,7 @@ public:  // the case tables reach the helpers
     bool expectOutdoor = false;
     bool dark = false;
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
     std::unique_ptr<router::Router> router;

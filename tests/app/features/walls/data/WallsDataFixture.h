@@ -10,10 +10,10 @@
 #include "features/walls/data/WallRepositoryImpl.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -143,7 +143,7 @@ protected:
         for (int i = 0; i < 10; ++i) drainEvents();
     }
 
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
 };
 
 }  // namespace vrex::testing

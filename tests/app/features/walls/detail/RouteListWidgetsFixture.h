@@ -14,9 +14,9 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -120,7 +120,7 @@ protected:
     clock::ManualClock clock;
     clock::ScopedClock installedClock{clock};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::unique_ptr<RoutedWindow> window;
     ThemeMode mode_ = ThemeMode::light;

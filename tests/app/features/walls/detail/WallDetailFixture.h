@@ -31,9 +31,9 @@
 #include "platform/scopes/Haptics.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -215,7 +215,7 @@ protected:
     std::size_t stackSize() const { return router->rootNavigator().entries().size(); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     QString climber;
     bool signedIn = true;

@@ -54,13 +54,13 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QTimeZone>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -363,11 +363,11 @@ protected:
     QString msText() const { return QString::number(clock.now().toMSecsSinceEpoch()); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
-    QTemporaryDir prefsDir;
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir prefsDir;
+    vrex::testing::TemporaryDir files;
     std::shared_ptr<preferences::PreferencesStore> store;
     scopes::AppLifecycle lifecycle;
     std::unique_ptr<CrashReporter> reporter;

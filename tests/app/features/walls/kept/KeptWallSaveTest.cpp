@@ -21,6 +21,7 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/StartedTask.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -156,8 +157,8 @@ protected:
 
     Value wallsCount() { return stored(QStringLiteral("userCounters/") + uid).value_or(ValueMap{}).value(QStringLiteral("wallsCount")); }
 
-    QTemporaryDir files;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir files;
+    vrex::testing::TemporaryDir prefsDir;
     QString uid;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> session;

@@ -30,13 +30,13 @@
 #include "tests/app/features/walls/kept/WallSaveProbe.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,12 @@ namespace vrex::testing {
 namespace {
 
 // Data folders in memory where the system has it: the test is about a killed process, not a lost
-// disk, and the disk's flushes would only slow each run.
-QString dataFolderTemplate()
+// disk, and the disk's flushes would only slow each run. Owned, so that they go also when this
+// process is killed.
+QString wallSaveFolderBase()
 {
     const QString memory = QStringLiteral("/dev/shm");
-    const QString base = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
-    return base + QStringLiteral("/vrex-wall-save-XXXXXX");
+    return QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
 }
 
 // A camera-sized photo of noise: several megabytes that take the real decode, downscale and upload.
@@ -94,7 +94,7 @@ protected:
     clock::ManualClock clock;  // the probe's clock stands at the same moment
     clock::ScopedClock scopedClock{clock};
     motion::ScopedDurationScale instant{0};
-    QTemporaryDir photosDir{dataFolderTemplate()};
+    OwnedTemporaryFolder photosDir{wallSaveFolderBase(), QStringLiteral("vrex-wall-save-")};
 
     // What the app's start-up finds on the data folder, once the person's session has opened.
     struct Restart {
@@ -213,7 +213,7 @@ TEST_F(WallSaveKillTest, aSaveKilledAtAnyStepIsWholeOrGoneAfterTheNextStartWithN
         QRandomGenerator seeds(quint32(1000 + iteration));
         const int killAfter = 1 + int(seeds.bounded(9));
         SCOPED_TRACE("iteration " + std::to_string(iteration) + ", killed after line " + std::to_string(killAfter));
-        QTemporaryDir data{dataFolderTemplate()};
+        OwnedTemporaryFolder data{wallSaveFolderBase(), QStringLiteral("vrex-wall-save-")};
         const QStringList said = runProbeUntilKilled(data.path(), photos, killAfter);
         ASSERT_FALSE(said.isEmpty()) << "the probe started";
         ASSERT_TRUE(said.first().startsWith(QStringLiteral("ready"))) << said.join(' ').toStdString();
@@ -278,7 +278,7 @@ TEST_F(WallSaveKillTest, anEditKilledAtAnyStepIsWholeOrGoneAfterTheNextStartWith
         QRandomGenerator seeds(quint32(2000 + iteration));
         const int killAfter = 1 + int(seeds.bounded(9));
         SCOPED_TRACE("iteration " + std::to_string(iteration) + ", killed after line " + std::to_string(killAfter));
-        QTemporaryDir data{dataFolderTemplate()};
+        OwnedTemporaryFolder data{wallSaveFolderBase(), QStringLiteral("vrex-wall-save-")};
         storeWallToEdit(data.path());
         const QStringList said = runProbeUntilKilled(data.path(), photos, killAfter, true);
         ASSERT_FALSE(said.isEmpty()) << "the probe started";

@@ -33,11 +33,11 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -225,7 +225,7 @@ protected:
                         firestore::embedded::Auth::server());
     }
 
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
     motion::ScopedDurationScale instant{0};

@@ -11,8 +11,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
-
-#include <QTemporaryDir>
+#include "tests/support/TemporaryFolders.h"
 
 #include <memory>
 #include <vector>
@@ -153,7 +152,7 @@ protected:
     }
     bool doneMarker(const QString& uid) const { return store->getBool(outdoorRepairDoneKey(uid)).value_or(false); }
 
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<RepairProbeEngine> engine;
     std::vector<std::shared_ptr<providers::ProviderContainer>> containers;

@@ -12,11 +12,11 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -72,7 +72,7 @@ protected:
 
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<ProviderContainer> container;
     providers::ProviderScope* scope = nullptr;

@@ -30,6 +30,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -216,10 +217,10 @@ protected:
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<RouteRepositoryImpl> routes;
     std::shared_ptr<AscentRepositoryImpl> ascents;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings{cacheDir.filePath(QStringLiteral("images"))};
     ScopedImageCacheSettings installedCache{cacheSettings};
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     scopes::AppLifecycle lifecycle;
     channels::ChannelHub hub;

@@ -15,10 +15,10 @@
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,7 +125,7 @@ public:
 
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> installedCache;
     std::shared_ptr<providers::ProviderContainer> container;

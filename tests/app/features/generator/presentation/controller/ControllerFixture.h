@@ -14,9 +14,9 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "tests/app/features/generator/presentation/controller/ScriptedGenerator.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/template-seed/SampleTemplate.h"
 
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -126,7 +126,7 @@ protected:
 
     clock::ManualClock clock;
     clock::ScopedClock scopedClock{clock};
-    QTemporaryDir dir;
+    vrex::testing::TemporaryDir dir;
     Completer<RouteNameGenerator> names;
     std::shared_ptr<providers::ProviderContainer> session;
     ScriptedGenerator generator;

@@ -12,6 +12,7 @@
 #include "tests/app/features/generator/presentation/controller/ScriptedGenerator.h"
 #include "tests/app/features/generator/presentation/library/GeneratorLibraryFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPainter>
 #include <QThreadPool>
@@ -108,7 +109,7 @@ protected:
 
     ScriptedGenerator generator;
     bool insights = false;
-    QTemporaryDir imagesDir;
+    vrex::testing::TemporaryDir imagesDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> installedCache;
 };

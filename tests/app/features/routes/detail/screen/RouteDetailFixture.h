@@ -42,6 +42,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
 #include <QLinearGradient>
@@ -424,10 +425,10 @@ protected:
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
-    QTemporaryDir prefsDir;
+    vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<RouteRepositoryImpl> routes;
     std::shared_ptr<CountedAscents> ascents;

@@ -31,6 +31,7 @@
 #include "tests/app/core/social/shield/ShieldFixture.h"
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -229,7 +230,7 @@ protected:
     QString mode(bool dark) const { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     QString me;
-    QTemporaryDir cacheDir;
+    vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> installedCache;
     PictureServer pictures;

@@ -16,6 +16,7 @@
 #include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 #include "tests/app/features/generator/presentation/editor/canvas/CanvasFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 #include "tools/template-seed/SampleTemplate.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ protected:
     double pixel() const { return 1.5 / state->photoRect().height() / state->mapping().scale(); }
 
     bool dark = false;
-    QTemporaryDir imagesDir;
+    vrex::testing::TemporaryDir imagesDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> installedCache;
     QWidget* root = nullptr;

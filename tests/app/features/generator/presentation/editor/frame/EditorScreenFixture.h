@@ -16,13 +16,13 @@
 #include "features/generator/presentation/editor/frame/TemplateStepSheet.h"
 #include "tests/app/features/generator/presentation/library/GeneratorLibraryFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include "core/widgets/ClimberLoader.h"
 
 #include <QBuffer>
 #include <QStackedWidget>
 #include <QPainter>
-#include <QTemporaryDir>
 
 namespace vrex::testing {
 
@@ -144,7 +144,7 @@ protected:
 
     const QString planUrl = QStringLiteral("http://127.0.0.1:9/w1-plan.png");
     bool withPlan = true;
-    QTemporaryDir imagesDir;
+    vrex::testing::TemporaryDir imagesDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> installedCache;
 };

@@ -32,6 +32,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/images/ImagesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,7 +244,7 @@ protected:
     motion::ScopedDurationScale instant{0};
     channels::ChannelHub hub;
     std::unique_ptr<host::HoldDetectChannel> host;
-    QTemporaryDir moduleDir;
+    vrex::testing::TemporaryDir moduleDir;
     QString moduleFolder;
     QString photoUrl;
     std::shared_ptr<const l10n::AppLocalizations> english;

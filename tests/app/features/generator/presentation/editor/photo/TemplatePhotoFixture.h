@@ -18,9 +18,9 @@
 #include "tests/app/features/generator/presentation/library/GeneratorLibraryFixture.h"
 #include "tests/host/PreparedImagePicker.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TemporaryFolders.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <functional>
@@ -161,7 +161,7 @@ protected:
     }
 
     std::shared_ptr<host::testing::PreparedImagePicker> picker;
-    QTemporaryDir files;
+    vrex::testing::TemporaryDir files;
 };
 
 }  // namespace vrex::testing
