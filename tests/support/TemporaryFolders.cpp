@@ -52,6 +52,24 @@ bool ownedFolderAbandoned(const QString& folder)
     return abandoned;
 }
 
+// Removes an abandoned folder with its owner file last: a process that outlived its test (a server
+// the test started, still shutting down) may write into it meanwhile, and a removal that fails
+// half-way leaves the owner file for the next sweep to try again.
+bool removeAbandonedFolder(const QString& folder)
+{
+    const QDir root(folder);
+    bool removedAll = true;
+    for (const QFileInfo& entry :
+         root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == OwnedTemporaryFolder::ownerFileName()) continue;
+        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                 : QFile::remove(entry.filePath());
+        removedAll = removedAll && removed;
+    }
+    if (!removedAll) return false;
+    return QDir(folder).removeRecursively();
+}
+
 OwnedTemporaryFolder* g_processFolder = nullptr;
 bool g_keepProcessFolder = false;
 
@@ -126,7 +144,7 @@ int removeAbandonedTemporaryFolders(const QString& base)
     const QFileInfoList entries =
         QDir(base).entryInfoList({QStringLiteral("vrex-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
-        if (ownedFolderAbandoned(entry.filePath()) && QDir(entry.filePath()).removeRecursively()) ++removed;
+        if (ownedFolderAbandoned(entry.filePath()) && removeAbandonedFolder(entry.filePath())) ++removed;
     }
     return removed;
 }

@@ -113,8 +113,12 @@ TEST_F(PrivatePostgresTest, AServerEndsWithAKilledTestProcess)
     EXPECT_TRUE(runUntil([&] { return !privatePgProcessRuns(pid); }, 20'000)) << "postgres " << pid << " outlived its test";
     // The killed process could not remove its folder: it is owned, so the next sweep does.
     ASSERT_TRUE(folder.startsWith(QStringLiteral("/tmp/vrex-pg-")));
-    EXPECT_GE(removeAbandonedTemporaryFolders(QStringLiteral("/tmp")), 1);
-    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    // Another test process starting meanwhile may be sweeping it already, and the server's last
+    // processes may still write into it for a moment: it goes either way.
+    EXPECT_TRUE(runUntil([&] {
+        removeAbandonedTemporaryFolders(QStringLiteral("/tmp"));
+        return !QFileInfo::exists(folder);
+    }, 30'000)) << folder.toStdString();
 }
 
 TEST(PrivatePostgresMissingTest, TestsSkipSayingWhyWithoutPostgresPrograms)
