@@ -296,28 +296,30 @@ protected:
     // ---- the hold editor ----
 
     PhotoRouteEditor* shownEditor() const { return shownOfType<PhotoRouteEditor>(shown(QStringLiteral("boulderEditSheet"))); }
-    // A click on the shown photo at a point given in fractions of it.
+    // The shown photo's place in the window once the editor is laid out (its stage where its photo
+    // goes); empty while there is none.
+    QRect photoPlace() const
+    {
+        PhotoRouteEditor* editor = shownEditor();
+        if (!editor || !editor->stage()->isVisible() || editor->stage()->geometry() != editor->photoRect()) return {};
+        return QRect(editor->stage()->mapTo(&window(), QPoint()), editor->stage()->size());
+    }
+    // A click on the shown photo at a point given in fractions of it, once the photo stopped moving.
     void clickPhoto(QPointF at)
     {
-        PhotoRouteEditor* editor = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (editor = shownEditor()) && !editor->photoRect().isEmpty(); }));
-        const QRect photo = editor->photoRect();
-        QWidget* stage = editor->stage();
-        const QPoint point = stage->mapFrom(editor, QPoint(photo.left() + int(at.x() * photo.width()),
-                                                           photo.top() + int(at.y() * photo.height())));
+        ASSERT_TRUE(waitUntil([&] { return settled([&] { return photoPlace(); }); }));
+        QWidget* stage = shownEditor()->stage();
+        const QPoint point(int(at.x() * stage->width()), int(at.y() * stage->height()));
         QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, point);
     }
-    // A hold placed by a click, clicked again when a busy machine held the click back, until the
-    // editor shows `holds` of them.
+    // A hold placed by one click: the editor takes a tap at once, and a second one on the same spot
+    // would take the hold away again.
     void placeHold(QPointF at, int holds)
     {
         const auto placed = [&] { return shownEditor() && shownEditor()->displayPoints().size() == holds; };
-        for (int attempt = 0; attempt < 3 && !placed(); ++attempt) {
-            clickPhoto(at);
-            waitUntil(placed, 8000);
-        }
-        ASSERT_TRUE(placed()) << holds << " holds wanted, the editor shows "
-                              << (shownEditor() ? shownEditor()->displayPoints().size() : -1);
+        clickPhoto(at);
+        ASSERT_TRUE(waitUntil(placed)) << holds << " holds wanted, the editor shows "
+                                       << (shownEditor() ? shownEditor()->displayPoints().size() : -1);
     }
     // Hold detection on the shown photo: the first time its module is downloaded from the backend,
     // through the page the detection tile opens; then the scan runs on the photo.

@@ -15,6 +15,7 @@
 #include "tests/support/ScriptedSignInBrowser.h"
 
 #include <QAbstractButton>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,17 @@ protected:
         return all.isEmpty() ? nullptr : all.first();
     }
     bool waitFor(const QString& name) { return waitUntil([&] { return shown(name) != nullptr; }); }
+    // Whether the place `place` reads (a control's rectangle in the window, empty while there is
+    // none) has settled: not empty, and the same once everything already queued is delivered (the
+    // layout passes a change posts, a photo's size arriving). A person clicks what stopped moving;
+    // a click computed from a layout still under way lands elsewhere.
+    static bool settled(const std::function<QRect()>& place)
+    {
+        const QRect before = place();
+        if (before.isEmpty()) return false;
+        vrex::testing::drainEvents();
+        return place() == before;
+    }
     // A click where the person would click: the middle of the widget.
     static void click(QWidget* widget)
     {
