@@ -30,7 +30,7 @@
 namespace vrex::host::testing {
 
 // How long a test waits for the running app before it gives up.
-inline constexpr int kRealAppWaitMs = 30000;
+inline constexpr int kRealAppWaitMs = vrex::testing::kConditionWaitMs;
 
 class RealAppFixture : public ::testing::Test {
 protected:
