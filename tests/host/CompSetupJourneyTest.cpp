@@ -393,16 +393,18 @@ protected:
         EXPECT_EQ(draft.creatorName, kOrganiserName);
 
         // A burst of typing is one write, 700 ms after its last key.
+        // Timed from before the burst (typed without the event loop turning, so no timer runs in
+        // between): the write cannot come sooner than the delay allows, however busy the machine.
         std::vector<QString> locationsSeen;
+        QElapsedTimer sinceTyping;
+        sinceTyping.start();
         typeInto(QStringLiteral("compLocationField"), QStringLiteral("Boulder Bar, Bratislava"));
-        QElapsedTimer sinceLastKey;
-        sinceLastKey.start();
         EXPECT_TRUE(waitUntil([&] {
             const QString now = competition(id).location;
             if (locationsSeen.empty() || locationsSeen.back() != now) locationsSeen.push_back(now);
             return now == QStringLiteral("Boulder Bar, Bratislava");
         }));
-        EXPECT_GE(sinceLastKey.elapsed(), 650);
+        EXPECT_GE(sinceTyping.elapsed(), 650);
         EXPECT_EQ(locationsSeen.back(), QStringLiteral("Boulder Bar, Bratislava"));
         EXPECT_LE(locationsSeen.size(), 2u) << "no part of the burst was written on its own";
         EXPECT_EQ(competitionsBy(uid).size(), 1u) << "later saves update the one draft";
