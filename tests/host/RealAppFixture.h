@@ -152,7 +152,9 @@ protected:
         ASSERT_TRUE(waitFor(QStringLiteral("OnboardingScreen")));
         click(QStringLiteral("onboarding-skip"));
         click(QStringLiteral("googleButton"));
-        ASSERT_TRUE(waitUntil([&] { return browser.finished; }));
+        ASSERT_TRUE(waitUntil([&] { return browser.finished; }))
+            << "pages opened " << opened.size() << ", the page answered " << browser.pageStatus << ", the form "
+            << browser.formStatus << ", the landing " << browser.landingStatus;
         click(QStringLiteral("trustAgree"));
         click(QStringLiteral("trustContinue"));
         click(QStringLiteral("welcomeContinue"));
