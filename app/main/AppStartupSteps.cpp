@@ -5,6 +5,8 @@
 #include "core/analytics/Analytics.h"
 #include "core/diagnostics/CrashReporter.h"
 #include "core/holds/detect/HoldDetectNative.h"
+#include "core/holds/module/HoldModuleFiles.h"
+#include "core/holds/module/HoldModuleNotifier.h"
 #include "core/training/KeepAwake.h"
 #include "core/training/TrainingNative.h"
 #include "core/localization/AppStrings.h"
@@ -224,7 +226,14 @@ QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::Prefere
     SessionRootOptions options;
     options.store = store;
     options.makeApp = [] { return new VrexApp; };
-    options.sessionOverrides = featureSessionOverrides;
+    // The hold-detection module is kept with the rest of what the app keeps on this computer, in the
+    // data folder the backend was given.
+    const QString moduleFolder = holdModuleFiles::folderIn(backend_->dataDir());
+    options.sessionOverrides = [moduleFolder] {
+        std::vector<providers::Override> overrides = featureSessionOverrides();
+        overrides.push_back(holdModuleFolderProvider.overrideWithValue(moduleFolder));
+        return overrides;
+    };
     options.coverHold = kCoverHold;
     options.coverFade = kCoverFade;
     options.presence = &PresenceService::instance();

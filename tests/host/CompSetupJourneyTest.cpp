@@ -28,11 +28,13 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <map>
@@ -296,28 +298,30 @@ protected:
     // ---- the hold editor ----
 
     PhotoRouteEditor* shownEditor() const { return shownOfType<PhotoRouteEditor>(shown(QStringLiteral("boulderEditSheet"))); }
-    // A click on the shown photo at a point given in fractions of it.
+    // The shown photo's place in the window once the editor is laid out (its stage where its photo
+    // goes); empty while there is none.
+    QRect photoPlace() const
+    {
+        PhotoRouteEditor* editor = shownEditor();
+        if (!editor || !editor->stage()->isVisible() || editor->stage()->geometry() != editor->photoRect()) return {};
+        return QRect(editor->stage()->mapTo(&window(), QPoint()), editor->stage()->size());
+    }
+    // A click on the shown photo at a point given in fractions of it, once the photo stopped moving.
     void clickPhoto(QPointF at)
     {
-        PhotoRouteEditor* editor = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (editor = shownEditor()) && !editor->photoRect().isEmpty(); }));
-        const QRect photo = editor->photoRect();
-        QWidget* stage = editor->stage();
-        const QPoint point = stage->mapFrom(editor, QPoint(photo.left() + int(at.x() * photo.width()),
-                                                           photo.top() + int(at.y() * photo.height())));
+        ASSERT_TRUE(waitUntil([&] { return settled([&] { return photoPlace(); }); }));
+        QWidget* stage = shownEditor()->stage();
+        const QPoint point(int(at.x() * stage->width()), int(at.y() * stage->height()));
         QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, point);
     }
-    // A hold placed by a click, clicked again when a busy machine held the click back, until the
-    // editor shows `holds` of them.
+    // A hold placed by one click: the editor takes a tap at once, and a second one on the same spot
+    // would take the hold away again.
     void placeHold(QPointF at, int holds)
     {
         const auto placed = [&] { return shownEditor() && shownEditor()->displayPoints().size() == holds; };
-        for (int attempt = 0; attempt < 3 && !placed(); ++attempt) {
-            clickPhoto(at);
-            waitUntil(placed, 8000);
-        }
-        ASSERT_TRUE(placed()) << holds << " holds wanted, the editor shows "
-                              << (shownEditor() ? shownEditor()->displayPoints().size() : -1);
+        clickPhoto(at);
+        ASSERT_TRUE(waitUntil(placed)) << holds << " holds wanted, the editor shows "
+                                       << (shownEditor() ? shownEditor()->displayPoints().size() : -1);
     }
     // Hold detection on the shown photo: the first time its module is downloaded from the backend,
     // through the page the detection tile opens; then the scan runs on the photo.
@@ -328,21 +332,41 @@ protected:
             PhotoRouteEditor* editor = shownEditor();
             return editor ? editor->params().controller : nullptr;
         };
-        ASSERT_TRUE(waitUntil([&] {
+        const auto scanStarted = [&] {
             PhotoRouteEditorController* scan = controller();
-            if (scan && (scan->scanning() || scan->allRecognised())) return true;
-            if (shown(QStringLiteral("HoldModuleInfoScreen"))) {
-                if (shown(QStringLiteral("holdModuleReady"))) {
-                    QTest::keyClick(shown(QStringLiteral("HoldModuleInfoScreen")), Qt::Key_Escape);
-                } else if (QWidget* download = shown(QStringLiteral("holdModuleDownloadButton")); download && download->isEnabled()) {
+            return scan && (scan->scanning() || scan->allRecognised());
+        };
+        // The tile, tapped again when the tap guard held a tap back, until the scan runs or (no
+        // module yet) the module's page opens.
+        const auto tapTheTile = [&](const std::function<bool()>& done) {
+            return waitUntil([&] {
+                if (done()) return true;
+                HoldDetectToolButton* detect = shownOfType<HoldDetectToolButton>(shown(QStringLiteral("boulderEditSheet")));
+                if (detect && detect->tile()->isEnabled()) click(detect->tile());
+                return false;
+            });
+        };
+        ASSERT_TRUE(tapTheTile([&] { return scanStarted() || shown(QStringLiteral("HoldModuleInfoScreen")) != nullptr; }));
+        if (!scanStarted()) {
+            // Its download button, tapped once each time the page offers it (first, and as "Try
+            // again" after a failure), until the page says the module is ready.
+            QPointer<QWidget> tapped;
+            ASSERT_TRUE(waitUntil([&] {
+                if (shown(QStringLiteral("holdModuleReady"))) return true;
+                QWidget* download = shown(QStringLiteral("holdModuleDownloadButton"));
+                if (download && download->isEnabled() && download != tapped) {
+                    tapped = download;
                     click(download);
                 }
                 return false;
-            }
-            HoldDetectToolButton* detect = shownOfType<HoldDetectToolButton>(shown(QStringLiteral("boulderEditSheet")));
-            if (detect && detect->tile()->isEnabled()) click(detect->tile());
-            return false;
-        }, 60000));
+            }, 60000));
+            // Escape leaves the page, once: another while it goes would leave the sheet under it too.
+            QTest::keyClick(shown(QStringLiteral("HoldModuleInfoScreen")), Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("HoldModuleInfoScreen")) && shownEditor(); }));
+            ASSERT_TRUE(tapTheTile(scanStarted));
+            // Installed with the rest of what the app keeps, in its data folder.
+            EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("VREX_DATA_DIR") + QStringLiteral("/modules/hold-detect/installed.json")));
+        }
         ASSERT_TRUE(waitUntil([&] { return controller() && controller()->allRecognised() && !controller()->scanning(); }, 60000));
         ASSERT_FALSE(controller()->scanFailed()) << controller()->scanResult().value_or(QString()).toStdString();
         ASSERT_GE(controller()->scans().begin()->size(), 4) << "the painted holds are found";
@@ -369,16 +393,18 @@ protected:
         EXPECT_EQ(draft.creatorName, kOrganiserName);
 
         // A burst of typing is one write, 700 ms after its last key.
+        // Timed from before the burst (typed without the event loop turning, so no timer runs in
+        // between): the write cannot come sooner than the delay allows, however busy the machine.
         std::vector<QString> locationsSeen;
+        QElapsedTimer sinceTyping;
+        sinceTyping.start();
         typeInto(QStringLiteral("compLocationField"), QStringLiteral("Boulder Bar, Bratislava"));
-        QElapsedTimer sinceLastKey;
-        sinceLastKey.start();
         EXPECT_TRUE(waitUntil([&] {
             const QString now = competition(id).location;
             if (locationsSeen.empty() || locationsSeen.back() != now) locationsSeen.push_back(now);
             return now == QStringLiteral("Boulder Bar, Bratislava");
         }));
-        EXPECT_GE(sinceLastKey.elapsed(), 650);
+        EXPECT_GE(sinceTyping.elapsed(), 650);
         EXPECT_EQ(locationsSeen.back(), QStringLiteral("Boulder Bar, Bratislava"));
         EXPECT_LE(locationsSeen.size(), 2u) << "no part of the burst was written on its own";
         EXPECT_EQ(competitionsBy(uid).size(), 1u) << "later saves update the one draft";
@@ -392,10 +418,12 @@ protected:
 
         // Cover and map through the picker, each into the file store.
         pickThrough(QStringLiteral("compCoverTile"), coverPhoto());
+        if (HasFatalFailure()) return QString();
         EXPECT_EQ(picker->asked.back().maxSize, QSize(1600, 1600));
         EXPECT_EQ(picker->asked.back().jpegQuality, 85);
         EXPECT_TRUE(waitUntil([&] { return competition(id).photoUrl.has_value() && !competition(id).photoUrl->isEmpty(); }));
         pickThrough(QStringLiteral("compMapTile"), mapPicture());
+        if (HasFatalFailure()) return QString();
         EXPECT_EQ(picker->asked.back().maxSize, QSize(2400, 2400));
         EXPECT_TRUE(waitUntil([&] { return competition(id).mapImageUrl.has_value() && !competition(id).mapImageUrl->isEmpty(); }));
         draft = competition(id);
@@ -445,21 +473,21 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return lineEditOf(QStringLiteral("boulderNameField")) &&
                                            lineEditOf(QStringLiteral("boulderNameField"))->text() == QStringLiteral("Boulder %1").arg(number); }));
         if (number == 1) pictureInBothModes(QStringLiteral("host-comp-setup-boulder-sheet-empty"));
-        pickThrough(QStringLiteral("boulderPhotoPanel"), boulderPhoto(number));
+        ASSERT_NO_FATAL_FAILURE(pickThrough(QStringLiteral("boulderPhotoPanel"), boulderPhoto(number)));
         EXPECT_EQ(picker->asked.back().maxSize, QSize(2400, 2400));
         EXPECT_EQ(picker->asked.back().jpegQuality, 88);
         ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
         int holds = 0;
         if (number == 1) {
-            detectHolds();
+            ASSERT_NO_FATAL_FAILURE(detectHolds());
             // A tap on a found hold takes its outline.
-            placeHold(kHoldSpots[0], ++holds);
+            ASSERT_NO_FATAL_FAILURE(placeHold(kHoldSpots[0], ++holds));
             ASSERT_TRUE(shownEditor()->displayPoints().back().outline.has_value()) << "the found outline was taken";
         } else {
-            placeHold(kHoldSpots[0], ++holds);
+            ASSERT_NO_FATAL_FAILURE(placeHold(kHoldSpots[0], ++holds));
         }
-        placeHold(kHoldSpots[1], ++holds);
-        placeHold(kHoldSpots[2], ++holds);
+        ASSERT_NO_FATAL_FAILURE(placeHold(kHoldSpots[1], ++holds));
+        ASSERT_NO_FATAL_FAILURE(placeHold(kHoldSpots[2], ++holds));
 
         // The grade chip of its text, then the start on the map.
         ASSERT_TRUE(waitUntil([&] { return shownWithText(QStringLiteral("compGradeChip"), grade) != nullptr; })) << grade.toStdString();
@@ -604,9 +632,9 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     ASSERT_TRUE(tapUntilShown(QStringLiteral("compWizardPrimary"), QStringLiteral("compBouldersEditor")));
     typeInto(QStringLiteral("compPlannedField"), QStringLiteral("3"));
     EXPECT_TRUE(waitUntil([&] { return competition(id).plannedBoulders == std::optional<std::int64_t>(3); }));
-    addBoulder(id, 1, QStringLiteral("Red slab"), QStringLiteral("6A+"));
-    addBoulder(id, 2, QStringLiteral("Green arete"), QStringLiteral("6B"));
-    addBoulder(id, 3, QStringLiteral("Blue roof"), QStringLiteral("6C"));
+    ASSERT_NO_FATAL_FAILURE(addBoulder(id, 1, QStringLiteral("Red slab"), QStringLiteral("6A+")));
+    ASSERT_NO_FATAL_FAILURE(addBoulder(id, 2, QStringLiteral("Green arete"), QStringLiteral("6B")));
+    ASSERT_NO_FATAL_FAILURE(addBoulder(id, 3, QStringLiteral("Blue roof"), QStringLiteral("6C")));
     EXPECT_EQ(shownAll(QStringLiteral("compBoulderRow")).size(), 3);
     // Ctrl+Up on the last row moves it up one place, through the stored order.
     const QString lastId = bouldersOf(id).back().id;

@@ -219,10 +219,12 @@ protected:
     // The paper card from the finish button, its 7-s wait, then the answer.
     void finishOnThePaperCard(bool pictures)
     {
-        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("compLiveFinish")); },
-                             [&] { return shown(QStringLiteral("paper-finish-confirm")) != nullptr; }));
+        // Timed from before the tap that starts the countdown: however long the machine takes to
+        // show the card, the answer cannot come sooner than the countdown allows.
         QElapsedTimer waited;
         waited.start();
+        ASSERT_TRUE(tapUntil([&] { return shown(QStringLiteral("compLiveFinish")); },
+                             [&] { return shown(QStringLiteral("paper-finish-confirm")) != nullptr; }));
         // Pressing during the countdown does nothing.
         click(shown(QStringLiteral("paper-finish-confirm")));
         vrex::testing::drainEvents();
@@ -345,10 +347,12 @@ TEST_F(CompetitionsJourneyTest, offlineTheSyncChipTakesThePhoneLookAfterSixSecon
     ASSERT_TRUE(waitUntil([&] { return syncChip() && syncChip()->look() == CompSyncLook::saved; }));
 
     vrex::testing::awaitTask(firestore::Firestore::instance().disableNetwork());
-    ASSERT_TRUE(tapUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_plus")); },
-                         [&] { return syncChip()->look() != CompSyncLook::saved; }));
+    // Timed from before the tap: however long the machine takes to notice the pending look, the
+    // phone look cannot come sooner than six seconds after the tap.
     QElapsedTimer since;
     since.start();
+    ASSERT_TRUE(tapUntil([&] { return tileControl(QStringLiteral("b01"), QStringLiteral("comp_tile_plus")); },
+                         [&] { return syncChip()->look() != CompSyncLook::saved; }));
     EXPECT_EQ(syncChip()->look(), CompSyncLook::pending);
     ASSERT_TRUE(waitUntil([&] { return syncChip()->look() == CompSyncLook::offline; }));
     EXPECT_GE(since.elapsed(), 5900);
@@ -400,17 +404,17 @@ TEST_F(CompetitionsJourneyTest, aSpectatorWatchingSeesAClimbersRowAtTheNextRanki
     top.attemptsToTop = 1;
     top.attemptsToZone = 1;
     card = card.withResult(top);
-    QElapsedTimer since;
-    since.start();
     serverWrites({firestore::Write::set(QStringLiteral("competitions/watched-cup/entrants/") + climber,
                                         ValueMap{{QStringLiteral("uid"), Value(climber)},
                                                  {QStringLiteral("fullName"), Value(card.climberName)}}),
                   firestore::Write::set(QStringLiteral("competitions/watched-cup/scorecards/") + climber,
                                         card.toFirestoreChanges(nullptr, true), firestore::SetOptions::merge())});
 
-    // Ranked at the end of the slot, then shown at the watch page's next refresh.
-    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Anna")) != nullptr; }));
-    EXPECT_LE(since.elapsed(), 2 * 15000 + 2000);
+    // Ranked at the end of the 15-s slot, then shown at the watch page's next refresh: waited for
+    // two slots beyond the usual wait (the slots' timing is checked on a manual clock in
+    // LiveLeaderboardJobTest; a wall-clock bound here would be the machine's speed).
+    constexpr int kSlotMs = 15000;
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Anna")) != nullptr; }, 2 * kSlotMs + kWaitMs));
     EXPECT_EQ(rowOf(QStringLiteral("Anna"))->rank(), 1);
     pictureInBothModes(QStringLiteral("host-comp-watch-with-row"));
 }

@@ -20,21 +20,6 @@ using vrex::testing::runUntil;
 
 class HoldDetectionWithoutModuleTest : public testing::SignedInWindowTest {
 protected:
-    // A fresh profile of its own: the app's data folder (where a downloaded module is installed)
-    // lies under the home folder, which other tests running at the same time share.
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid());
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", home_.path().toUtf8());
-        testing::SignedInWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        testing::SignedInWindowTest::TearDown();
-        qputenv("HOME", oldHome_);
-    }
-
     // A wall photo with a few coloured holds on it.
     QString wallPhoto()
     {
@@ -60,10 +45,6 @@ protected:
     }
 
     vrex::testing::TemporaryDir photos_;
-
-private:
-    vrex::testing::TemporaryDir home_;
-    QByteArray oldHome_;
 };
 
 TEST_F(HoldDetectionWithoutModuleTest, theDetectionTileOpensTheHoldModulePage)
@@ -89,7 +70,8 @@ TEST_F(HoldDetectionWithoutModuleTest, theDetectionTileOpensTheHoldModulePage)
     ASSERT_TRUE(runUntil([&] { return detect->isVisible(); }, testing::kSignedInWaitMs));
     EXPECT_EQ(shown(QStringLiteral("HoldModuleInfoScreen")), nullptr);
 
-    // No module is installed on a fresh profile: the tile opens the module's page, with its download.
+    // No module is installed on a fresh profile (the module is kept in the app's data folder, the
+    // fixture's own): the tile opens the module's page, with its download.
     click(detect->tile());
     ASSERT_TRUE(waitFor(QStringLiteral("HoldModuleInfoScreen")));
     ASSERT_TRUE(waitFor(QStringLiteral("holdModuleDownloadButton")));

@@ -16,6 +16,7 @@
 #include "tests/support/TemporaryFolders.h"
 
 #include <QAbstractButton>
+#include <QRect>
 #include <QSettings>
 #include <QTest>
 
@@ -29,7 +30,7 @@
 namespace vrex::host::testing {
 
 // How long a test waits for the running app before it gives up.
-inline constexpr int kRealAppWaitMs = 30000;
+inline constexpr int kRealAppWaitMs = vrex::testing::kConditionWaitMs;
 
 class RealAppFixture : public ::testing::Test {
 protected:
@@ -107,6 +108,17 @@ protected:
         return all.isEmpty() ? nullptr : all.first();
     }
     bool waitFor(const QString& name) { return waitUntil([&] { return shown(name) != nullptr; }); }
+    // Whether the place `place` reads (a control's rectangle in the window, empty while there is
+    // none) has settled: not empty, and the same once everything already queued is delivered (the
+    // layout passes a change posts, a photo's size arriving). A person clicks what stopped moving;
+    // a click computed from a layout still under way lands elsewhere.
+    static bool settled(const std::function<QRect()>& place)
+    {
+        const QRect before = place();
+        if (before.isEmpty()) return false;
+        vrex::testing::drainEvents();
+        return place() == before;
+    }
     // A click where the person would click: the middle of the widget.
     static void click(QWidget* widget)
     {
@@ -140,7 +152,9 @@ protected:
         ASSERT_TRUE(waitFor(QStringLiteral("OnboardingScreen")));
         click(QStringLiteral("onboarding-skip"));
         click(QStringLiteral("googleButton"));
-        ASSERT_TRUE(waitUntil([&] { return browser.finished; }));
+        ASSERT_TRUE(waitUntil([&] { return browser.finished; }))
+            << "pages opened " << opened.size() << ", the page answered " << browser.pageStatus << ", the form "
+            << browser.formStatus << ", the landing " << browser.landingStatus;
         click(QStringLiteral("trustAgree"));
         click(QStringLiteral("trustContinue"));
         click(QStringLiteral("welcomeContinue"));

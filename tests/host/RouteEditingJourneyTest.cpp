@@ -78,20 +78,24 @@ protected:
         }
         return nullptr;
     }
-    // A click on the shown photo at a point given in fractions of it; the editor takes a tap once
-    // no second one followed.
+    // The shown photo's place in the window once the editor is laid out (its stage where its photo
+    // goes); empty while there is none.
+    QRect photoPlace() const
+    {
+        PhotoRouteEditor* editor = shownEditor();
+        if (!editor || !editor->stage()->isVisible() || editor->stage()->geometry() != editor->photoRect()) return {};
+        return QRect(editor->stage()->mapTo(&window(), QPoint()), editor->stage()->size());
+    }
+    // A click on the shown photo at a point given in fractions of it, once the photo stopped moving.
     void clickPhoto(QPointF at)
     {
-        PhotoRouteEditor* editor = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (editor = shownEditor()) && !editor->photoRect().isEmpty(); }));
-        const QRect photo = editor->photoRect();
-        QWidget* stage = editor->stage();
-        const QPoint point = stage->mapFrom(editor, QPoint(photo.left() + int(at.x() * photo.width()),
-                                                           photo.top() + int(at.y() * photo.height())));
+        ASSERT_TRUE(waitUntil([&] { return settled([&] { return photoPlace(); }); }));
+        QWidget* stage = shownEditor()->stage();
+        const QPoint point(int(at.x() * stage->width()), int(at.y() * stage->height()));
         QTest::mouseClick(stage, Qt::LeftButton, Qt::NoModifier, point);
     }
-    // A hold placed by a click, clicked again when the click came too soon after the last one (a
-    // busy machine may hold a quick second tap back) until the route has `holds` of them.
+    // A hold placed by one click, until the route has `holds` of them: the editor takes a tap at
+    // once, and a second one on the same spot would take the hold away again.
     void placeHold(QPointF at, int holds)
     {
         const QString shows = QString::number(holds) + QLatin1Char(' ');
@@ -100,14 +104,11 @@ protected:
             QWidget* chip = shown(QStringLiteral("createRouteHoldCount"));
             return chip && chip->accessibleName().startsWith(shows);
         };
-        // A click is taken only once its double-click window has passed, which a loaded machine may
-        // stretch well past 2 s; clicking again sooner would make the two a double click.
-        for (int attempt = 0; attempt < 3 && !placed(); ++attempt) {
-            clickPhoto(at);
-            waitUntil(placed, 8000);
-        }
-        QWidget* chip = shown(QStringLiteral("createRouteHoldCount"));
-        ASSERT_TRUE(placed()) << holds << " wanted, the chip reads " << (chip ? chip->accessibleName() : QString()).toStdString();
+        clickPhoto(at);
+        ASSERT_TRUE(waitUntil(placed)) << holds << " wanted, the chip reads "
+                                       << (shown(QStringLiteral("createRouteHoldCount"))
+                                               ? shown(QStringLiteral("createRouteHoldCount"))->accessibleName()
+                                               : QString()).toStdString();
     }
     // Photos through the gallery entry of the sheet the add control opens.
     void addPhoto(const QString& addControl, const QString& file)

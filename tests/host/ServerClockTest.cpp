@@ -142,8 +142,11 @@ TEST_F(ServerClockTest, aClockDaysBehindIsNotBelievedAndTheBackendRefusesTheLate
     QWidget* home = shown(QStringLiteral("HomeScreen"));
     ASSERT_NE(home, nullptr);
     pushed_.emplace(router::Router::maybeOf(home)->push(QStringLiteral("/walls/o-zadiel/edit")));
+    // The sectors show once the area is read; the removed one stays away, while the clocks move on
+    // (a wait meant to run out).
     ASSERT_TRUE(waitFor(QStringLiteral("editWallSectors")));
-    EXPECT_FALSE(waitUntil([&] { return shown(QStringLiteral("sectorChip-gotika")) != nullptr; }, 2000));
+    constexpr int kStaysAwayMs = 2000;
+    EXPECT_FALSE(waitUntil([&] { return shown(QStringLiteral("sectorChip-gotika")) != nullptr; }, kStaysAwayMs));
     EXPECT_TRUE(sectorStored());
 }
 

@@ -9,6 +9,7 @@
 // comment written while the server is away is shown at once, survives the app being killed, and is
 // stored once when the server is back; the route's page, opened from the device while the server
 // was still away, stays usable once it is back.
+#include "core/account/AccountProviders.h"
 #include "core/social/follows/FollowButton.h"
 #include "core/social/follows/FollowRepositoryImpl.h"
 #include "core/widgets/FormTextField.h"
@@ -651,6 +652,12 @@ TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheO
 
     // Olga's competition runs; she watches its ranking on her computer.
     seedCompetitionOf(uid, QStringLiteral("Olga Setter"));
+    // Her session follows her role document over the server; until it has, the panel's pages lead a
+    // plain climber to her profile.
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* app = shown(QStringLiteral("vrexApp"));
+        return app && providers::read(app, isOrganizerProvider);
+    }));
     open(QStringLiteral("/comp-panel/") + kSharedCompId);
     ASSERT_TRUE(waitFor(QStringLiteral("compDetailTabs")));
     ASSERT_TRUE(waitUntil([&] {

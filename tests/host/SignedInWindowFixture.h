@@ -6,6 +6,7 @@
 // router, the database, the crash reporter) and open the app's own widgets in it.
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/theme/ThemeMode.h"
+#include "core/theme/ThemeScope.h"
 #include "core/widgets/StyledText.h"
 #include "platform/firestore/Write.h"
 #include "platform/providers/WidgetRef.h"
@@ -55,25 +56,32 @@ protected:
     }
 
     // Pictures of the window as it is now, in the light and then the dark mode, each once the
-    // window stopped changing (kept as <name>-light.png and <name>-dark.png in VREX_PICTURES_DIR).
-    void pictureInBothModes(const QString& name) const
+    // mode's colours are placed and the window stopped changing, as far as it does: a page with a
+    // running clock never does (kept as <name>-light.png and <name>-dark.png in VREX_PICTURES_DIR).
+    void pictureInBothModes(const QString& name)
     {
         QWidget* app = shown(QStringLiteral("vrexApp"));
         ASSERT_NE(app, nullptr);
+        auto* theme = app->findChild<ThemeHost*>();
+        ASSERT_NE(theme, nullptr);
         for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
             providers::read(app, themeModeProvider.notifier())->setMode(mode);
+            // The mode's colours placed, on the device's clock where the test runs one.
+            EXPECT_TRUE(waitUntil([&] { return !theme->changing() && isDarkAt(app) == (mode == ThemeMode::dark); }));
             QImage last;
             QElapsedTimer since;
             since.start();
-            vrex::testing::runUntil([&] {
-                // Compared a good part of the theme's fade apart.
+            // A wait meant to run out on a page that keeps changing.
+            constexpr int kStillWithinMs = 3000;
+            vrex::testing::cameTrueWithin([&] {
+                // Compared 120 ms apart.
                 if (since.elapsed() < 120) return false;
                 since.restart();
                 const QImage now = window().grab().toImage();
                 const bool settled = now == last;
                 last = now;
                 return settled;
-            }, kSignedInWaitMs);
+            }, kStillWithinMs);
             vrex::testing::keepPicture(last, name + (mode == ThemeMode::dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
         }
         providers::read(app, themeModeProvider.notifier())->setMode(ThemeMode::light);

@@ -129,11 +129,21 @@ protected:
         return router ? router->location() : QString();
     }
 
-    // A click on the photo at the photo point, delivered through the window as the pointer's.
-    void clickPhoto(QPointF photoPoint)
+    // The photo's place in the window as the canvas draws it; empty while it is not drawn.
+    QRect photoPlace() const
     {
         QWidget* canvas = shown(QStringLiteral("templateCanvas"));
-        ASSERT_NE(canvas, nullptr);
+        if (!canvas || !state()) return {};
+        const PhotoMapping mapping = state()->mapping();
+        const QRect onCanvas = QRectF(mapping.toScreen(0, 0), mapping.toScreen(1, 1)).toAlignedRect();
+        return onCanvas.isEmpty() ? QRect() : onCanvas.translated(canvas->mapTo(&window(), QPoint()));
+    }
+    // A click on the photo at the photo point, delivered through the window as the pointer's, once
+    // the photo stopped moving.
+    void clickPhoto(QPointF photoPoint)
+    {
+        ASSERT_TRUE(waitUntil([&] { return settled([&] { return photoPlace(); }); }));
+        QWidget* canvas = shown(QStringLiteral("templateCanvas"));
         const QPointF onCanvas = state()->mapping().toScreen(photoPoint);
         const QPoint inWindow = canvas->mapTo(&window(), onCanvas.toPoint());
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, inWindow);

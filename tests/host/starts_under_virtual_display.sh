@@ -27,9 +27,11 @@ fail() {
 }
 
 # Xvfb picks a free display itself, so two servers starting at once never share one, and writes
-# its number once it accepts connections.
+# its number once it accepts connections. It never resets: a server resets when its last client
+# leaves, and xprop below may be the first client to come and go while xev is still starting on a
+# busy machine; xev, or the program, would then find the display closed.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r -t "$(remaining)" display <"$work/display" || fail "the virtual display did not start"
 export DISPLAY=":$display"

@@ -19,7 +19,7 @@ public:
 // Runs the event loop until the task finishes; returns its value or rethrows its exception.
 // (QCoro's own waitFor never returns when the task throws.)
 template <typename T>
-T awaitTask(QCoro::Task<T> task, int timeoutMs = 5000)
+T awaitTask(QCoro::Task<T> task, int timeoutMs = kConditionWaitMs)
 {
     struct State {
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;

@@ -13,9 +13,14 @@
 
 namespace vrex::testing {
 
+// How long a wait by condition goes on before the test gives up: generous, since a loaded machine
+// (builds and other tests beside this one) may be many times slower than a quiet one. A wait that
+// is meant to come true never needs this long; one meant to run out says so with cameTrueWithin.
+inline constexpr int kConditionWaitMs = 30000;
+
 // Runs the event loop until the condition holds or the deadline passes; answers the condition.
 // This pumps events (channel deliveries, queued answers); it never sleeps to let time pass.
-inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = kConditionWaitMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -24,6 +29,13 @@ inline bool runUntil(const std::function<bool()>& condition, int timeoutMs = 500
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+// A wait meant to run out: runs the event loop for `forMs` (short: the time in which the condition
+// would have come true if it were going to) and answers whether it came true meanwhile.
+inline bool cameTrueWithin(const std::function<bool()>& condition, int forMs)
+{
+    return runUntil(condition, forMs);
 }
 
 // Waits until the database threads have finished the work handed to them (their answers are then

@@ -35,7 +35,7 @@ public:
 
     bool isDone() const { return state_->done; }
     // Pumps events until the task ends; false when it has not ended by then.
-    bool finish(int timeoutMs = 5000) const { return runUntil([s = state_] { return s->done; }, timeoutMs); }
+    bool finish(int timeoutMs = kConditionWaitMs) const { return runUntil([s = state_] { return s->done; }, timeoutMs); }
     bool failed() const { return state_->error != nullptr; }
     std::exception_ptr error() const { return state_->error; }
     template <typename U = T, typename = std::enable_if_t<!std::is_void_v<U>>>

@@ -45,6 +45,8 @@ public:
     ThemeMode mode() const { return mode_; }
     // What is placed now (part way between two themes while a change animates).
     const std::shared_ptr<const AppTheme>& theme() const { return shown_; }
+    // Whether a change of mode is still animating the colours.
+    bool changing() const { return change_.isAnimating(); }
 
 private:
     void place(std::shared_ptr<const AppTheme> theme);

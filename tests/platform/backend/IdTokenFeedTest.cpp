@@ -44,7 +44,7 @@ TEST_F(IdTokenFeedTest, TheTokenFollowsSignInsAndIsRenewedBeforeItExpires)
     EXPECT_TRUE(delivered.empty());  // signed out from the start: nothing to tell
 
     const auth::User jana = signInDirectly("100000000000000000001");
-    ASSERT_TRUE(runUntil([&] { return delivered.size() == 1; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return delivered.size() == 1; }));
     ASSERT_TRUE(delivered[0]);
     EXPECT_EQ(feed->current(), delivered[0]);
     const QDateTime expiry = expiryOf(*delivered[0]);
@@ -55,18 +55,18 @@ TEST_F(IdTokenFeedTest, TheTokenFollowsSignInsAndIsRenewedBeforeItExpires)
     drainEvents();
     EXPECT_EQ(delivered.size(), 1u);
     clock.advance(std::chrono::seconds(1));
-    ASSERT_TRUE(runUntil([&] { return delivered.size() == 2; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return delivered.size() == 2; }));
     ASSERT_TRUE(delivered[1]);
     EXPECT_NE(*delivered[1], *delivered[0]);
     EXPECT_GT(expiryOf(*delivered[1]), expiry);
 
     // Signed out: none; another person: theirs.
     awaitTask(backend->auth().signOut());
-    ASSERT_TRUE(runUntil([&] { return delivered.size() == 3; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return delivered.size() == 3; }));
     EXPECT_FALSE(delivered[2]);
     awaitTask(backend->auth().signInWithCredential(auth::GoogleAuthProvider::credential(
         providerToken({{"sub", "100000000000000000002"}, {"email", "petra@example.com"}}))));
-    ASSERT_TRUE(runUntil([&] { return delivered.size() == 4; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return delivered.size() == 4; }));
     ASSERT_TRUE(delivered[3]);
     EXPECT_NE(awaitTask(backend->auth().currentUser()->getIdToken()), *delivered[1]);
     EXPECT_EQ(awaitTask(backend->auth().currentUser()->getIdToken()), *delivered[3]);
@@ -78,7 +78,7 @@ TEST_F(IdTokenFeedTest, AFeedThatEndedTellsNothingMore)
 {
     auto feed = follow();
     signInDirectly();
-    ASSERT_TRUE(runUntil([&] { return delivered.size() == 1; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return delivered.size() == 1; }));
     feed.reset();
     clock.advance(std::chrono::hours(2));
     awaitTask(backend->auth().signOut());

@@ -57,8 +57,9 @@ public:
         qint64 sent = 0;
         while (sent < total && socket_.state() == QAbstractSocket::ConnectedState) {
             if (socket_.bytesToWrite() > 0) {
-                runUntil([&] { return socket_.bytesToWrite() == 0 || socket_.state() != QAbstractSocket::ConnectedState; },
-                         2000);
+                // Meant to run out once the server stops reading.
+                cameTrueWithin([&] { return socket_.bytesToWrite() == 0 || socket_.state() != QAbstractSocket::ConnectedState; },
+                               2000);
                 if (socket_.bytesToWrite() > 0) break;  // the server reads no more
                 continue;
             }
@@ -71,7 +72,7 @@ public:
     }
 
     // The next whole answer (head and Content-Length body, none for HEAD), or none within the wait.
-    std::optional<RawAnswer> answer(int timeoutMs = 5000, bool toHead = false)
+    std::optional<RawAnswer> answer(int timeoutMs = kConditionWaitMs, bool toHead = false)
     {
         std::optional<RawAnswer> result;
         runUntil(
@@ -85,7 +86,7 @@ public:
     }
 
     // Whether the server closed the connection (it is already closed or closes within the wait).
-    bool closedByServer(int timeoutMs = 5000)
+    bool closedByServer(int timeoutMs = kConditionWaitMs)
     {
         return runUntil(
             [&] {
@@ -251,7 +252,7 @@ TEST_F(LoopbackServerTest, ALyingLengthNeitherWedgesNorConfusesTheServer)
     const auto served = other.answer();
     ASSERT_TRUE(served);
     EXPECT_EQ(served->body, "GET /other ");
-    EXPECT_FALSE(waiting.answer(200));
+    EXPECT_FALSE(waiting.answer(200)) << "a wait meant to run out";
     ASSERT_EQ(handler->requests.size(), 1);
     EXPECT_LE(server.peakRequestBytes(), backend::kMaxRequestHeadBytes + backend::kSocketReadBufferBytes);
     waiting.close();
@@ -288,11 +289,11 @@ TEST_F(LoopbackServerTest, OneRequestAtATimeIsReadOnAConnectionThatStaysOpen)
     EXPECT_EQ(first->body, "POST /first one");
     EXPECT_EQ(second->body, "GET /second ");
     // HEAD: the length of the body it would have, and no body.
-    const auto third = client.answer(5000, true);
+    const auto third = client.answer(kConditionWaitMs, true);
     ASSERT_TRUE(third);
     EXPECT_EQ(third->header("Content-Length"), "12");
     EXPECT_TRUE(third->body.isEmpty());
-    EXPECT_FALSE(client.closedByServer(100));
+    EXPECT_FALSE(client.closedByServer(100)) << "a wait meant to run out";
 
     client.send(request("GET", "/last", "Connection: close\r\n"));
     const auto last = client.answer();

@@ -88,14 +88,13 @@ TEST_F(RemoteBackendStartTest, AServerOutOfReachStartsOfflineAndKeepsTrying)
               QFile::Permissions());
 
     firestore::ConnectionStateSource& link = *backend.connectionSource();
-    ASSERT_TRUE(vrex::testing::runUntil([&] { return link.connectionState() == firestore::ConnectionState::offline; }, 5000));
+    ASSERT_TRUE(vrex::testing::runUntil([&] { return link.connectionState() == firestore::ConnectionState::offline; }));
     int attempts = 0;
     link.addConnectionObserver([&](firestore::ConnectionState state) {
         if (state == firestore::ConnectionState::connecting) ++attempts;
     });
     clock_.advance(std::chrono::seconds(30));
-    ASSERT_TRUE(vrex::testing::runUntil([&] { return attempts >= 1 && link.connectionState() == firestore::ConnectionState::offline; },
-                                  5000));
+    ASSERT_TRUE(vrex::testing::runUntil([&] { return attempts >= 1 && link.connectionState() == firestore::ConnectionState::offline; }));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ public:
     }
 
     // The next whole answer (head and Content-Length body), or none within the wait.
-    std::optional<RawHttpAnswer> answer(int timeoutMs = 5000)
+    std::optional<RawHttpAnswer> answer(int timeoutMs = kConditionWaitMs)
     {
         std::optional<RawHttpAnswer> result;
         runUntil(
@@ -64,7 +64,7 @@ public:
         return result;
     }
 
-    bool closedByServer(int timeoutMs = 5000)
+    bool closedByServer(int timeoutMs = kConditionWaitMs)
     {
         return runUntil(
             [&] {

@@ -28,9 +28,14 @@ QString holdModuleRecordPath(const QString& folder)
 
 }  // namespace
 
+QString folderIn(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("/modules/hold-detect");
+}
+
 QString defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/modules/hold-detect");
+    return folderIn(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 bool ensureFolder(const QString& folder)

@@ -18,6 +18,9 @@ struct InstallRecord {
     qint64 size = 0;
 };
 
+// The folder "modules/hold-detect" in a data folder: the app's (VREX_DATA_DIR where it is set,
+// see AppStartupSteps) keeps it beside the rest of what it keeps on this computer.
+QString folderIn(const QString& dataFolder);
 // The folder "modules/hold-detect" under the application data folder.
 QString defaultFolder();
 

@@ -45,7 +45,8 @@ private:
 
 inline const providers::NotifierProvider<HoldModuleNotifier> holdModuleProvider("holdModuleProvider");
 
-// The module folder: "modules/hold-detect" in the application data folder. Tests give their own.
+// The module folder: "modules/hold-detect" in the application data folder; the app gives its sessions
+// the one in the data folder its backend uses. Tests give their own.
 extern const providers::Provider<QString> holdModuleFolderProvider;
 // Where the model at a storage path is downloaded from: the store's download address. Tests
 // point it at their own server.

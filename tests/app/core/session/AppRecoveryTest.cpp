@@ -75,7 +75,7 @@ TEST_F(AppRecoveryTest, WithoutAHookNothingHappensAndTheTimeIsNotSpent)
 TEST_F(AppRecoveryTest, TakesTheTextOfAnException)
 {
     AppRecovery::recoverFromNavigationError(std::make_exception_ptr(std::logic_error("Router: _history is empty")));
-    testing::runUntil([&] { return wentHome == 1; }, 2000);
+    testing::runUntil([&] { return wentHome == 1; });
     EXPECT_EQ(wentHome, 1);
     AppRecovery::recoverFromNavigationError(std::exception_ptr());
 }

@@ -35,7 +35,7 @@ TEST_F(VrexAppUploadsTest, theSessionOfTheSignedInUserBringsBackItsUploadsAboveE
     scope->setChild(app);
     scope->resize(1000, 700);
     scope->show();
-    ASSERT_TRUE(runUntil([&] { return !jobsOf(*session).empty(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return !jobsOf(*session).empty(); }));
     settle();
 
     const UploadJobList jobs = jobsOf(*session);

@@ -532,7 +532,7 @@ TEST_F(MeetupDetailTest, blockingTheOwnerTurnsTheMenuItemIntoUnblock)
     }
     ASSERT_NE(yes, nullptr);
     QTest::mouseClick(yes, Qt::LeftButton);
-    ASSERT_TRUE(runUntil([this] { return exists("users/" + me + "/blocks/bob"); }, 5000));
+    ASSERT_TRUE(runUntil([this] { return exists("users/" + me + "/blocks/bob"); }));
     settle();
     menu = screen->page()->openMenu();
     EXPECT_EQ(menu->texts(), (QStringList{"Report", "Unblock user"}));

@@ -192,8 +192,8 @@ TEST(EditorPlaceholder, aPhotoThatFailsToLoadLeavesThePlaceholder)
     file.close();
     fixture.photoPath = broken;
     fixture.pass();
-    drainEvents();
-    runUntil([] { return false; }, 300);
+    // The decode has failed and told the editor.
+    drainEventsAndWorkers();
     EXPECT_FALSE(fixture.editor->imageSize().has_value());
     EXPECT_FALSE(fixture.editor->stage()->isVisible());
 }

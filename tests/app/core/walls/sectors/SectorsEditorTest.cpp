@@ -96,7 +96,7 @@ TEST_F(SectorsEditorTest, anOlderSectorIsOnlyAskedForAndTheRequestIsStoredWhole)
     EXPECT_EQ(request->value(QStringLiteral("uid")), Value(uid));
     EXPECT_EQ(request->value(QStringLiteral("userName")), Value(QStringLiteral("Jana Horská")));
     EXPECT_EQ(request->value(QStringLiteral("createdAt")), Value(now()));
-    runUntil([&] { return noteText() == english->outdoorSectorRequestSent(); }, 2000);
+    runUntil([&] { return noteText() == english->outdoorSectorRequestSent(); });
     EXPECT_EQ(noteText(), english->outdoorSectorRequestSent());
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(editor->sectors().size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(SectorsEditorTest, aRequestThatCannotBeWrittenIsReportedAndChangesNothing
     open({sectorAged(QStringLiteral("zla/cesta"), QStringLiteral("Zlá"), 200)}, area());
     click(chip(QStringLiteral("zla/cesta")));
     pressDialogButton("confirm");
-    runUntil([&] { return !noteText().isEmpty(); }, 2000);
+    runUntil([&] { return !noteText().isEmpty(); });
 
     const ErrorTextsOf<l10n::AppLocalizations> texts(*english);
     EXPECT_EQ(noteText(), texts.errorGeneric());
@@ -138,7 +138,7 @@ TEST_F(SectorsEditorTest, theOwnerRemovesAnOlderSectorAndLeavesARecord)
     click(chip(QStringLiteral("stara"))->removeButton());
     EXPECT_EQ(dialogTitle(), QStringLiteral("Remove the sector “Stará”?"));
     pressDialogButton("confirm");
-    runUntil([&] { return changes.size() == 2; }, 2000);
+    runUntil([&] { return changes.size() == 2; });
 
     const std::optional<ValueMap> record = stored(SectorRequests::removalPath(QString::fromLatin1(areaId), QStringLiteral("stara")));
     ASSERT_TRUE(record.has_value()) << "the removal record was not stored (refused by the rules?)";
@@ -160,7 +160,7 @@ TEST_F(SectorsEditorTest, aRefusedRemovalRecordDoesNotStopTheRemoval)
     backend->firestoreEngine().backend()->setOwnerAccountCheck([](const QString&) { return false; });
     click(chip(QStringLiteral("stara"))->removeButton());
     pressDialogButton("confirm");
-    runUntil([&] { return !changes.empty(); }, 2000);
+    runUntil([&] { return !changes.empty(); });
 
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_TRUE(changedIds(0).isEmpty());
@@ -177,7 +177,7 @@ TEST_F(SectorsEditorTest, theRemovalQuestionCountsTheProblemsOfTheSector)
     open({sectorAged(QStringLiteral("stit"), QStringLiteral("Štít"), 5)}, area());
 
     click(chip(QStringLiteral("stit"))->removeButton());
-    runUntil([&] { return dialog() != nullptr; }, 2000);
+    runUntil([&] { return dialog() != nullptr; });
     EXPECT_TRUE(dialogTexts().contains(QStringLiteral("Routes in the sector: 2. They stay in the area, just without a sector.")))
         << dialogTexts().join('|').toStdString();
     pressDialogButton("cancel");
@@ -263,7 +263,7 @@ TEST_F(SectorsEditorTest, nothingHappensWhenTheEditorGoesWhileItAsks)
               sectorAged(QStringLiteral("stara"), QStringLiteral("Stará"), 90)},
              area());
         c.start();
-        runUntil([&] { return dialog() != nullptr; }, 2000);
+        runUntil([&] { return dialog() != nullptr; });
         ASSERT_NE(dialog(), nullptr) << c.what;
         delete editor.data();
         settle();

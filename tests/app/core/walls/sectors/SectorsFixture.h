@@ -226,7 +226,7 @@ protected:
     // Waits for a document the editor writes through the database client.
     std::optional<ValueMap> awaitStored(const QString& path)
     {
-        runUntil([&] { return exists(path); }, 3000);
+        runUntil([&] { return exists(path); });
         return stored(path);
     }
     // Whether the editor wrote any request or removal record.

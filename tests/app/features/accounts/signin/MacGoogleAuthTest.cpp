@@ -105,7 +105,7 @@ protected:
 
     void expectClientClosed()
     {
-        EXPECT_TRUE(runUntil([&] { return stub.openConnections() == 0; }, 3000))
+        EXPECT_TRUE(runUntil([&] { return stub.openConnections() == 0; }))
             << "the token request's connection is still open";
     }
 

@@ -41,7 +41,7 @@ protected:
     std::vector<std::pair<QString, ValueMap>> boulders() { return storedIn("competitions/c/boulders"); }
     bool finishSaves(const std::shared_ptr<BoulderSaveCycle>& cycle)
     {
-        return runUntil([&] { return !cycle->saving(); }, 5000);
+        return runUntil([&] { return !cycle->saving(); });
     }
 
     std::shared_ptr<HeldCommitEngine> engine;
@@ -294,7 +294,7 @@ TEST_F(BoulderSaveCycleTest, closingWithinTheDelaySavesWhatWasTyped)
     std::weak_ptr<BoulderSaveCycle> weak = cycle;
     cycle.reset();
     // The running save keeps its state until it ends.
-    ASSERT_TRUE(runUntil([&] { return weak.expired(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return weak.expired(); }));
     settle();
     ASSERT_EQ(boulders().size(), 1u);
     EXPECT_EQ(boulders().front().second.value("name"), Value("Late"));

@@ -189,7 +189,7 @@ protected:
     }
 
     // Runs the queue's work until the entry's save has ended (it is neither saving nor waiting).
-    bool saveEnds(const GeneratorEntryPtr& entry, int timeoutMs = 8000)
+    bool saveEnds(const GeneratorEntryPtr& entry, int timeoutMs = kConditionWaitMs)
     {
         return runUntil([&] { return !entry->saving; }, timeoutMs);
     }

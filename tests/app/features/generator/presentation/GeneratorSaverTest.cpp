@@ -34,7 +34,7 @@ protected:
     }
 
     // Waits for a condition while time goes on on the manual clock, 50 ms a step.
-    bool untilAsTimeGoes(const std::function<bool()>& condition, int timeoutMs = 8000)
+    bool untilAsTimeGoes(const std::function<bool()>& condition, int timeoutMs = kConditionWaitMs)
     {
         return runUntil([&] {
             clock.advance(50ms);

@@ -213,7 +213,7 @@ public:
     }
 
     // Waits for a condition while the page transitions run on the manual clock.
-    bool untilAsTimeGoes(const std::function<bool()>& condition, int timeoutMs = 5000)
+    bool untilAsTimeGoes(const std::function<bool()>& condition, int timeoutMs = kConditionWaitMs)
     {
         return runUntil([&] {
             clock.advance(std::chrono::milliseconds(20));
@@ -337,7 +337,7 @@ TEST_F(CreateRouteScreenTest, aHiddenWallShowsTheHideSwitchOnAndDisabledWhatever
     storeWall(QStringLiteral("w1"), true);
     CreateRouteScreen* page = open(QStringLiteral("/walls/w1/add-route"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }));
     EXPECT_TRUE(page->hideTile()->isOn());
     EXPECT_FALSE(page->hideTile()->toggle()->isInteractive());
     EXPECT_FALSE(page->hideChoice());
@@ -346,7 +346,7 @@ TEST_F(CreateRouteScreenTest, aHiddenWallShowsTheHideSwitchOnAndDisabledWhatever
     storeWall(QStringLiteral("w2"), false);
     page = open(QStringLiteral("/walls/w2/add-route"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }));
     EXPECT_FALSE(page->hideTile()->isOn());
     EXPECT_TRUE(page->hideTile()->toggle()->isInteractive());
 }
@@ -356,7 +356,7 @@ TEST_F(CreateRouteScreenTest, aNewRouteOpensOnTheFontScaleAtSixAWithTheStartType
     storeWall(QStringLiteral("w1"), false, {QStringLiteral("north")});
     CreateRouteScreen* page = open(QStringLiteral("/walls/w1/add-route"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }));
     const RouteFormValues& values = page->fields()->values();
     EXPECT_EQ(values.grade.grade(), QStringLiteral("6A"));
     EXPECT_FALSE(values.grade.inV());
@@ -378,7 +378,7 @@ TEST_F(CreateRouteScreenTest, theSectorOfThePathIsChosenOnceTheSectorsAreKnownAn
     storeWall(QStringLiteral("o-abcdefghij"), false, {QStringLiteral("north"), QStringLiteral("south")});
     CreateRouteScreen* page = open(QStringLiteral("/walls/o-abcdefghij/add-route?sector=south"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(runUntil([&] { return page->fields()->values().sector.has_value(); }, 3000));
+    ASSERT_TRUE(runUntil([&] { return page->fields()->values().sector.has_value(); }));
     EXPECT_EQ(page->fields()->values().sector->id, QStringLiteral("south"));
     // The page opened on it: choosing it is no change worth asking about.
     EXPECT_FALSE(page->isDirty());
@@ -386,7 +386,7 @@ TEST_F(CreateRouteScreenTest, theSectorOfThePathIsChosenOnceTheSectorsAreKnownAn
     closeWindow();
     page = open(QStringLiteral("/walls/o-abcdefghij/add-route?sector=east"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+    ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }));
     EXPECT_EQ(page->fields()->values().sector, std::nullopt);
 }
 
@@ -431,7 +431,7 @@ TEST_F(CreateRouteScreenTest, thePlanSectionNamesTheAreaMapOrTheWallAndIsAbsentW
         storeWall(wallId, false, {}, QStringLiteral("wally"), c.withPlan ? std::optional<QString>(plan) : std::nullopt);
         CreateRouteScreen* page = open(QStringLiteral("/walls/%1/add-route").arg(wallId));
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }));
         settle();
         if (c.title) {
             ASSERT_NE(page->fields()->mapSection(), nullptr);
@@ -615,7 +615,7 @@ TEST_F(CreateRouteScreenTest, aRouteOnAHiddenWallIsHiddenThoughTheChoiceIsOffAnd
         storeWall(wallId, c.hidden, {}, uid);
         CreateRouteScreen* page = open(QStringLiteral("/walls/%1/add-route").arg(wallId));
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }));
         fillSavable(page);
         addPhotoFile(page, photoFile(QStringLiteral("photo"), 0));
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
@@ -686,7 +686,7 @@ TEST_F(CreateRouteScreenTest, picturesOfTheEmptyPage)
         dark = darkMode;
         CreateRouteScreen* page = open(QStringLiteral("/walls/w1/add-route"), QSize(600, 1900));
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return page->wall().has_value(); }));
         settle();
         takePicture(*scope, darkMode ? QStringLiteral("create_route_empty_dark") : QStringLiteral("create_route_empty_light"));
         closeWindow();

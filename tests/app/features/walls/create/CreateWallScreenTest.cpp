@@ -195,7 +195,7 @@ public:  // the case tables reach the helpers
         router->push(QStringLiteral("/walls/create"));
         settle();
         // The outdoor gate answers from the database.
-        runUntil([this] { return screen() && container->read(outdoorAllowedProvider) == expectOutdoor; }, 3000);
+        runUntil([this] { return screen() && container->read(outdoorAllowedProvider) == expectOutdoor; });
         settle();
         return screen();
     }
@@ -572,7 +572,7 @@ TEST_F(CreateWallScreenTest, whileSavingTheButtonIsBusyAndARefusedWriteLeavesThe
     ASSERT_TRUE(runUntil([&] { return wallCreateDrafts::load(*prefs, uid).has_value(); }, 15000));
     ASSERT_TRUE(runUntil([&] { return objectsUnder(QStringLiteral("walls")).isEmpty(); }, 15000)) << "its cover removed";
     page = open();
-    ASSERT_TRUE(runUntil([&] { return page->nameField()->text() == QStringLiteral("Boulder Bar"); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return page->nameField()->text() == QStringLiteral("Boulder Bar"); }));
     EXPECT_EQ(page->photos().size(), 1u);
     EXPECT_TRUE(page->positionField()->value().has_value());
     EXPECT_TRUE(page->isDirty());

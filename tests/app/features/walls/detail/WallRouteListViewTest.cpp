@@ -150,7 +150,7 @@ TEST_F(WallRouteListViewTest, anIndoorWallPagesByTwentyAndPublishesTheShownOrder
     // Newest first; the route page pages through exactly the shown order, written once.
     QStringList expected;
     for (int i = 0; i < 20; ++i) expected << QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0'));
-    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds == expected; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds == expected; }));
     EXPECT_EQ(publishedOrder()->wallId, kGym);
     EXPECT_EQ(publishedOrder()->wallIds, std::nullopt);
     EXPECT_EQ(tileIds(list), expected.mid(0, tileIds(list).size()));
@@ -171,7 +171,7 @@ TEST_F(WallRouteListViewTest, anIndoorWallPagesByTwentyAndPublishesTheShownOrder
     EXPECT_FALSE(WallRouteList::shows(list->loadMoreRow()));
     EXPECT_EQ(list->choices().loadLimit(), 40);
     EXPECT_EQ(list->choices().revealFromRow(), 20) << "only the new rows fade in";
-    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 25; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 25; }));
     EXPECT_EQ(publishedOrder()->routeIds, idsOf(list->plan().shown));
     // Nothing more to load: a further request changes nothing.
     list->requestLoadMore();
@@ -219,7 +219,7 @@ TEST_F(WallRouteListViewTest, aTagChipNarrowsTheListAndItsThirdTapRestoresIt)
     EXPECT_EQ(crimpChip()->choice(), ChipChoice::selected);
     EXPECT_EQ(list->plan().shown.size(), 6u);
     for (const ClimbingRoute& route : list->plan().shown) EXPECT_TRUE(route.tags.contains(QStringLiteral("Crimp")));
-    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 6; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 6; }));
 
     clickOn(crimpChip());
     settle();
@@ -252,12 +252,12 @@ TEST_F(WallRouteListViewTest, theSortSheetChangesTheOrderAndHighlightsThePill)
     ASSERT_NE(oldest, nullptr);
     clickOn(oldest);
     settle();
-    ASSERT_TRUE(runUntil([list] { return list->choices().sortMode() == RouteListSort::oldest; }, 5000));
+    ASSERT_TRUE(runUntil([list] { return list->choices().sortMode() == RouteListSort::oldest; }));
     ASSERT_TRUE(runUntil([list] { return !list->plan().shown.empty() && list->plan().shown.front().id == "r015"; }, 20000));
     EXPECT_EQ(list->plan().firestoreLimit, 500);
     EXPECT_FALSE(list->controlsRow()->sortPill()->isDefault());
     EXPECT_FALSE(WallRouteList::shows(list->loadMoreRow()));
-    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.value(0) == "r015"; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.value(0) == "r015"; }));
 }
 
 TEST_F(WallRouteListViewTest, aPersonalFilterFromTheFilterSheetReadsTheClimbersOwnRecords)
@@ -335,7 +335,7 @@ TEST_F(WallRouteListViewTest, anAreaGroupedBySectorShowsFoldedHeadersThatOpenThe
     EXPECT_TRUE(list->tiles().empty()) << "groups start folded";
     EXPECT_FALSE(WallRouteList::shows(list->cardList()));
     // The published order holds the folded routes too, sector by sector.
-    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 5; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return publishedOrder() && publishedOrder()->routeIds.size() == 5; }));
     EXPECT_EQ(publishedOrder()->routeIds, (QStringList{"r001", "r003", "r000", "r002", "r004"}));
 
     // The last group unfolds through its fold button; its header stays and turns.
@@ -640,7 +640,7 @@ TEST_F(WallRouteListViewTest, sponsoredCardsFollowTheCampaignsWallTargetingLive)
     EXPECT_TRUE(list->findChildren<SponsoredListCard*>().isEmpty()) << "aimed at another wall";
 
     seed(QStringLiteral("sponsored/chalk"), campaignFor("w1"));
-    ASSERT_TRUE(runUntil([list] { return list->findChildren<SponsoredListCard*>().size() == 1; }, 5000));
+    ASSERT_TRUE(runUntil([list] { return list->findChildren<SponsoredListCard*>().size() == 1; }));
     const SponsoredListCard* card = list->findChildren<SponsoredListCard*>().front();
     ASSERT_TRUE(card->campaign());
     EXPECT_EQ(card->campaign()->title, QStringLiteral("Chalk bag"));

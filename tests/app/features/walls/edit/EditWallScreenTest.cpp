@@ -275,7 +275,7 @@ protected:
         pushed.push_back(std::make_unique<StartedTask<std::any>>(
             router->push(QStringLiteral("/walls/") + wall.id + QStringLiteral("/edit"), wall)));
         settle();
-        runUntil([this] { return screen() != nullptr; }, 3000);
+        runUntil([this] { return screen() != nullptr; });
         settle();
         return screen();
     }
@@ -850,7 +850,7 @@ TEST_F(EditWallScreenTest, picturesInBothThemes)
         open(mapped, QSize(760, 2300));
         auto* map = screen()->mapSection()->findChild<AdaptiveAspectRatioImage*>(QStringLiteral("editWallMapStored"));
         ASSERT_NE(map, nullptr);
-        EXPECT_TRUE(runUntil([map] { return map->imageView() && map->imageView()->phase() == ImageView::Phase::shown; }, 8000));
+        EXPECT_TRUE(runUntil([map] { return map->imageView() && map->imageView()->phase() == ImageView::Phase::shown; }));
         settle();
         takePicture(*scope, QStringLiteral("edit_wall_other_user_stored_map") + suffix);
         EXPECT_NE(screen()->mapSection()->findChild<StyledText*>(QStringLiteral("editWallMapOwnerOnly")), nullptr);

@@ -228,7 +228,7 @@ TEST_F(RouteAttemptsPanelTest, aHiddenRouteIsPublishedByItsFirstStoredPositiveCh
     RouteAttemptsPanel* card = openPanel();
     ASSERT_TRUE(runUntil([card] { return card->count()->text() == QLatin1String("1"); }, 20000));
     minus();
-    ASSERT_TRUE(runUntil([this] { return record(QStringLiteral("r1"), setterUid).value_or(ValueMap{}).value("attempts") == Value(std::int64_t(0)); }, 3000))
+    ASSERT_TRUE(runUntil([this] { return record(QStringLiteral("r1"), setterUid).value_or(ValueMap{}).value("attempts") == Value(std::int64_t(0)); }))
         << noteText().toStdString() << " writes " << ascents->writes.size() << " count " << card->count()->text().toStdString();
     settle();
     EXPECT_EQ(storedRoute(QStringLiteral("w1"), QStringLiteral("r1")).value("hidden"), Value(true));

@@ -136,7 +136,7 @@ protected:
     }
 
     // Until the state's photo work has ended and nothing is being saved.
-    bool photoSettles(int timeoutMs = 15000)
+    bool photoSettles(int timeoutMs = kConditionWaitMs)
     {
         return runUntil(
             [&] {
