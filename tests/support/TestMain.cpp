@@ -1,5 +1,6 @@
 // Runs every test executable inside one QApplication on the offscreen platform.
 #include "tests/support/DatabaseWaits.h"
+#include "tests/support/EventLoop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,5 +28,10 @@ int main(int argc, char** argv)
     app.setProperty("vrexUiMayWaitOnDatabase",
                     QVariant::fromValue(reinterpret_cast<quintptr>(&vrex::testing::testStatementsRun)));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // Answers still on their way when the last test ended (a database write's, a worker's) are
+    // delivered as the running app would deliver them, so the coroutines waiting for them end
+    // instead of staying suspended past the process (which the leak check would report).
+    vrex::testing::drainEventsAndWorkers();
+    return failed;
 }

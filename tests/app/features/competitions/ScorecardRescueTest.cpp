@@ -38,6 +38,7 @@ protected:
         subscriptions.clear();
         if (container) container->dispose();
         container.reset();
+        repository->endHeld();
         drainEventsAndWorkers();
     }
 

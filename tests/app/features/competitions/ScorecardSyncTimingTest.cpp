@@ -35,6 +35,7 @@ protected:
     {
         if (engine) engine->dispose();
         engine.reset();
+        repository->endHeld();
         drainEventsAndWorkers();
     }
 
