@@ -115,6 +115,14 @@ void ElementBase::dispose()
 {
     if (!mounted_) return;
     auto keep = shared_from_this();
+    // What was built from this provider goes first, also a provider made before it that watched it
+    // only in a later build (the container's newest-first order puts that one after it): none is
+    // left pointing at it once it is gone.
+    while (!dependents_.empty()) {
+        ElementBase* dependent = dependents_.begin()->first;
+        dependent->dispose();
+        if (dependents_.erase(dependent) > 0) std::erase(dependent->dependencies_, this);
+    }
     std::vector<ElementBase*> released;
     endBuild(&released);
     mounted_ = false;

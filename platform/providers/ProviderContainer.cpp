@@ -69,7 +69,7 @@ void ProviderContainer::dispose()
     jobs_.clear();
     pendingRefresh_.clear();
     disposeChecks_.clear();
-    // Newest first: a provider goes before the providers it was built from.
+    // Newest first, and a provider before the providers it was built from (ElementBase::dispose).
     while (!byCreation_.empty()) {
         auto last = std::prev(byCreation_.end());
         auto element = last->second.lock();

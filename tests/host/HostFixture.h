@@ -54,6 +54,13 @@ protected:
         return *window_;
     }
 
+    // The window goes, as when the program quits, with the calls it has not answered.
+    void closeWindow()
+    {
+        app_.reset();
+        window_.reset();
+    }
+
     // The app's side of vrex/mac, for tests that want to see "menu" calls.
     channels::MethodChannel& appChannel() { return *app_; }
 

@@ -83,6 +83,12 @@ protected:
         return *window_;
     }
     MainAppWindow& window() const { return *window_; }
+    // Closes the window as the program's end would, so that another may start in this process.
+    void closeWindow()
+    {
+        window_.reset();
+        vrex::testing::drainEvents();
+    }
 
     // Runs the event loop until the condition holds; the manual clocks move on meanwhile.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs)

@@ -1,6 +1,7 @@
 // Runs every test executable inside one QApplication on the offscreen platform, in a temporary
 // folder of its own that must be empty again when the tests end.
 #include "tests/support/DatabaseWaits.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
@@ -25,6 +26,10 @@ int main(int argc, char** argv)
                         QVariant::fromValue(reinterpret_cast<quintptr>(&vrex::testing::testStatementsRun)));
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
+        // Answers still on their way when the last test ended (a database write's, a worker's) are
+        // delivered as the running app would deliver them, so the coroutines waiting for them end
+        // instead of staying suspended past the process (which the leak check would report).
+        vrex::testing::drainEventsAndWorkers();
     }
     // The application is gone, and with it the private PostgreSQL and what the tests started: what
     // is still in the folder was left behind by a test (a process-wide store belongs in

@@ -46,6 +46,8 @@ QString cutKey(const QString& key)
 class Analytics::Impl : public std::enable_shared_from_this<Impl> {
 public:
     void init(std::shared_ptr<preferences::PreferencesStore> store, AnalyticsContext context);
+    bool isInitialised() const { return initialised_; }
+    const std::shared_ptr<preferences::PreferencesStore>& store() const { return prefs_; }
     void onUser(const std::optional<auth::User>& user);
     void record(const QString& name, EventDetails details);
     void screen(const QString& location);
@@ -410,6 +412,10 @@ Analytics::~Analytics() = default;
 
 void Analytics::init(std::shared_ptr<preferences::PreferencesStore> prefs, AnalyticsContext context)
 {
+    // Each start of the app brings its own store and sign-in client: a later start in the same
+    // process (a window after the first one closed) begins afresh, instead of keeping the first
+    // start's, which may be gone.
+    if (impl_->isInitialised() && impl_->store() != prefs) impl_ = std::make_shared<Impl>();
     impl_->init(std::move(prefs), std::move(context));
 }
 

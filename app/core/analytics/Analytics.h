@@ -71,8 +71,9 @@ public:
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
 
-    // Start-up calls this once with the preferences store: restores the queue, starts following
-    // the user and the lifecycle, and starts the upload timers. Later calls do nothing.
+    // Start-up calls this with the preferences store: restores the queue, starts following the
+    // user and the lifecycle, and starts the upload timers. Later calls with the same store do
+    // nothing; another store (a later start of the app in this process) begins afresh over it.
     void init(std::shared_ptr<preferences::PreferencesStore> prefs, AnalyticsContext context = {});
 
     // Records an event when recording is allowed; returns at once, never throws.

@@ -40,16 +40,24 @@ std::optional<QString> CrashReporter::State::signedInUid()
 
 // ---- the reporter's face: every public operation swallows its own failures ----
 
-CrashReporter::CrashReporter(Environment environment) : state_(std::make_shared<State>())
+namespace {
+
+std::shared_ptr<CrashReporter::State> freshCrashReporterState(CrashReporterEnvironment environment)
 {
-    state_->environment = std::move(environment);
-    if (!state_->environment.deviceFacts) state_->environment.deviceFacts = [] { return collectDeviceFacts(); };
+    auto state = std::make_shared<CrashReporter::State>();
+    state->environment = std::move(environment);
+    if (!state->environment.deviceFacts) state->environment.deviceFacts = [] { return collectDeviceFacts(); };
     clock::Clock& clock = clock::Clock::current();
-    state_->sessionId = randomId(5);
-    state_->startTime = clock.now();
-    state_->stopwatchStartMs = clock.monotonicMs();
-    state_->lastFreezeReport = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    state->sessionId = randomId(5);
+    state->startTime = clock.now();
+    state->stopwatchStartMs = clock.monotonicMs();
+    state->lastFreezeReport = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    return state;
 }
+
+}  // namespace
+
+CrashReporter::CrashReporter(Environment environment) : state_(freshCrashReporterState(std::move(environment))) {}
 
 CrashReporter::~CrashReporter()
 {
@@ -71,6 +79,13 @@ void CrashReporter::install(CrashReporter* reporter)
 
 QCoro::Task<> CrashReporter::init(std::shared_ptr<preferences::PreferencesStore> store)
 {
+    if (state_->initialised && !state_->closed && store && state_->store != store) {
+        // A later start of the app in this process (a window after the first one closed) brings its
+        // own store and sign-in client: a new session over them, not the first start's.
+        Environment environment = state_->environment;
+        state_->close();
+        state_ = freshCrashReporterState(std::move(environment));
+    }
     const std::shared_ptr<State> state = state_;
     if (state->initialised || state->closed || !store) co_return;
     state->initialised = true;

@@ -58,7 +58,8 @@ public:
     static void install(CrashReporter* reporter);
 
     // Starts reporting with the store: the install id, the lifecycle, the device facts, the
-    // heartbeat and the sign-in state. Once; start-up does not wait for it.
+    // heartbeat and the sign-in state. Once per store: another store (a later start of the app in
+    // this process) begins a new session over it. Start-up does not wait for it.
     QCoro::Task<> init(std::shared_ptr<preferences::PreferencesStore> store);
 
     // Records one error of `kind` ("uncaught_error", "upload_failed", …); `stack` none takes the

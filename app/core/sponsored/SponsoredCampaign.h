@@ -3,6 +3,7 @@
 // Sponsored campaigns as the operators publish them (one document of `sponsored` each, and the
 // switch `config/sponsored`): immutable records read tolerantly, the test whether one campaign may
 // show in a placement at a moment, and its outgoing link. The app never writes them.
+#include "core/constants/AppVersion.h"
 #include "platform/firestore/Value.h"
 
 #include <QDateTime>
@@ -17,8 +18,8 @@
 
 namespace vrex {
 
-// The kind of installation this build is, the key of the switches in `stores`.
-inline const QString kAppPlatform = QStringLiteral("macos");
+// The key of this build's switch in a campaign's `stores` is the build's platform, kAppPlatform
+// (core/constants): one variable of that name in the whole program, as libraries share names.
 
 enum class SponsoredPlacement { routes, walls, home };
 // "routes", "walls" or "home": analytics keys and the link's utm_content.

@@ -37,7 +37,7 @@ const providers::Provider<std::shared_ptr<preferences::PreferencesStore>> sponso
     });
 
 const providers::Provider<QString> sponsoredStoreProvider("sponsoredStoreProvider",
-                                                          [](Ref&) { return kAppPlatform; });
+                                                          [](Ref&) { return QString::fromLatin1(kAppPlatform); });
 
 const providers::StreamProvider<SponsoredConfig> sponsoredConfigProvider(
     "sponsoredConfigProvider", [](Ref& ref) -> Stream<SponsoredConfig> {

@@ -40,12 +40,13 @@ QScrollBar* ScrollNotifications::bar() const
 
 bool ScrollNotifications::eventFilter(QObject*, QEvent* event)
 {
-    if (!area_) return false;
+    // The area is looked at for input only: the events of its own destruction pass here too, when
+    // it is a scroll area no more.
     switch (event->type()) {
-    case QEvent::Wheel: return wheel(static_cast<QWheelEvent*>(event));
+    case QEvent::Wheel: return area_ && wheel(static_cast<QWheelEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: return mouse(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease: return area_ && mouse(static_cast<QMouseEvent*>(event));
     default: return false;
     }
 }

@@ -74,7 +74,14 @@ struct Heard {
 class AsyncProviders : public ::testing::Test {
 protected:
     void SetUp() override { loads().clear(); }
-    void TearDown() override { loads().clear(); }
+    void TearDown() override
+    {
+        // A load left pending ends here: its coroutine holds its own completer and would wait past
+        // the test otherwise.
+        for (const Completer<int>& load : loads()) load.completeError(std::make_exception_ptr(std::runtime_error("test over")));
+        vrex::testing::drainEvents();
+        loads().clear();
+    }
     ProviderContainer container;
 };
 

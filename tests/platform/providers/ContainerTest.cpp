@@ -104,6 +104,19 @@ inline const auto chainStartProvider = Provider<int>("chainStart", [](Ref& ref) 
     return ref.watch(chainMiddleProvider) + 1;
 });
 
+// Watches lateProvider only once the source is set, so lateProvider is made after it.
+inline const auto lateProvider = Provider<int>("late", [](Ref& ref) {
+    note("build late");
+    ref.onDispose([] { note("dispose late"); });
+    return 1;
+});
+inline const auto lateWatcherProvider = Provider<int>("lateWatcher", [](Ref& ref) {
+    note("build lateWatcher");
+    ref.onDispose([] { note("dispose lateWatcher"); });
+    const int source = ref.watch(sourceProvider);
+    return source == 0 ? 0 : source + ref.watch(lateProvider);
+});
+
 inline const auto greetingProvider = ProviderFamily<QString, QString>(
     "greeting", AutoDispose, [](Ref& ref, const QString& name) -> QString {
         note("build greeting " + name);
@@ -380,6 +393,16 @@ const Case cases[] = {
      },
      {"chainStart = 3", "build steady", "steady = 42", "dispose steady", "dispose chainStart", "dispose chainMiddle",
       "dispose chainEnd", "steady threw the provider container was disposed"}},
+
+    {"aProviderEndsBeforeOneItFirstWatchedInALaterBuild",
+     [](World& w) {
+         w.value("lateWatcher", lateWatcherProvider);
+         set(w, 1);
+         w.value("lateWatcher", lateWatcherProvider);
+         w.container->dispose();
+     },
+     {"build lateWatcher", "build source", "lateWatcher = 0", "set 1", "dispose lateWatcher", "build lateWatcher",
+      "build late", "lateWatcher = 2", "dispose lateWatcher", "dispose late"}},
 
     {"aFamilyKeepsOneMemberPerKey",
      [](World& w) {

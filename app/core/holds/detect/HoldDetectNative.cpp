@@ -31,7 +31,12 @@ void HoldDetectNative::detach() { holdDetectNativeMessenger() = nullptr; }
 
 bool HoldDetectNative::isInitialised() { return holdDetectNativeMessenger() != nullptr; }
 
-QCoro::Task<channels::EncodableValue> HoldDetectNative::detect(QByteArray encodedCall)
+namespace {
+
+// Sends the call; the task gives the host's reply. Only the reply handler keeps the completer, not
+// the coroutine that waits: a call the host drops unanswered fails with BrokenPromise instead of
+// waiting for good.
+QCoro::Task<channels::EncodableValue> holdDetectAsk(const QByteArray& encodedCall)
 {
     Completer<channels::EncodableValue> reply;
     if (channels::BinaryMessenger* messenger = holdDetectNativeMessenger()) {
@@ -55,9 +60,24 @@ QCoro::Task<channels::EncodableValue> HoldDetectNative::detect(QByteArray encode
     } else {
         reply.completeError(std::make_exception_ptr(HoldDetectChannelMissing()));
     }
+    return reply.future();
+}
+
+}  // namespace
+
+QCoro::Task<channels::EncodableValue> HoldDetectNative::detect(QByteArray encodedCall)
+{
+    auto answer = holdDetectAsk(encodedCall);
     encodedCall = QByteArray();
-    auto answer = reply.future();
-    channels::EncodableValue value = co_await answer;
+    bool dropped = false;
+    channels::EncodableValue value;
+    try {
+        value = co_await answer;
+    } catch (const BrokenPromise&) {
+        dropped = true;
+    }
+    // A host that went without answering has no channel any more.
+    if (dropped) throw HoldDetectChannelMissing();
     co_return value;
 }
 

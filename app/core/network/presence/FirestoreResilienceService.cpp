@@ -6,10 +6,14 @@ namespace vrex {
 
 FirestoreResilienceService& FirestoreResilienceService::instance()
 {
-    // A process that starts the app again installs another database: its link is the one to follow.
+    // A process that starts the app again installs another database: its link is the one to follow,
+    // and the service over the old one, which would keep that database, goes.
     static FirestoreResilienceService* service = nullptr;
     firestore::Firestore db = firestore::Firestore::instance();
-    if (!service || service->db_.engine() != db.engine()) service = new FirestoreResilienceService(std::move(db));
+    if (!service || service->db_.engine() != db.engine()) {
+        delete service;
+        service = new FirestoreResilienceService(std::move(db));
+    }
     return *service;
 }
 

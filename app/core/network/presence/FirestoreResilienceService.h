@@ -25,8 +25,8 @@ struct FirestoreConnectionState {
 // working from its local store).
 class FirestoreResilienceService {
 public:
-    // The process's service over Firestore::instance(), made on first use and again once another
-    // database is installed; never destroyed.
+    // The process's service over Firestore::instance(), made on first use and made anew, the old
+    // one destroyed, once another database is installed.
     static FirestoreResilienceService& instance();
 
     explicit FirestoreResilienceService(firestore::Firestore db);

@@ -15,7 +15,8 @@ using scopes::AppLifecycleState;
 // Shared with the coroutines and timers, so a write still under way cannot outlive what it uses.
 struct PresenceService::State {
     firestore::Firestore db;
-    auth::Auth* auth = nullptr;
+    // The sign-in client while it lives: a write or a heartbeat may come after it is gone.
+    std::weak_ptr<auth::Auth> auth;
     StreamSubscription authSubscription;
     clock::TimerHandle heartbeat;
     std::optional<QString> held;
@@ -31,10 +32,17 @@ namespace {
 
 using State = PresenceService::State;
 
+// Who is signed in now; nobody once the sign-in client is gone.
+std::optional<auth::User> presenceSignedInUser(const State& state)
+{
+    const std::shared_ptr<auth::Auth> client = state.auth.lock();
+    return client ? client->currentUser() : std::nullopt;
+}
+
 QCoro::Task<> setPresence(std::shared_ptr<State> state, QString uid, bool online)
 {
     // A user who is no longer signed in may not be written (the rules would refuse it anyway).
-    const std::optional<auth::User> current = state->auth->currentUser();
+    const std::optional<auth::User> current = presenceSignedInUser(*state);
     if (!current || current->uid() != uid) co_return;
     ++state->writing;
     try {
@@ -82,12 +90,15 @@ std::optional<QString> uidOf(const std::optional<auth::User>& user)
 
 PresenceService& PresenceService::instance()
 {
-    // A process that starts the app again installs new clients: the service made over the old ones
-    // would reach a sign-in client that is gone, so a new one is made (the old one stays, unused).
+    // A process that starts the app again installs new clients: the service over the old ones
+    // follows a sign-in client that is gone and keeps its database, so it makes way for one over
+    // the new clients (a write of it still under way ends on its own). The sign-in client is told
+    // by its lifetime, not its address: a new one may sit where the old one was.
     static PresenceService* service = nullptr;
     firestore::Firestore db = firestore::Firestore::instance();
     auth::Auth& auth = auth::Auth::instance();
-    if (!service || service->state_->auth != &auth || service->state_->db.engine() != db.engine()) {
+    if (!service || service->state_->auth.lock().get() != &auth || service->state_->db.engine() != db.engine()) {
+        delete service;
         service = new PresenceService(std::move(db), auth);
     }
     return *service;
@@ -96,7 +107,7 @@ PresenceService& PresenceService::instance()
 PresenceService::PresenceService(firestore::Firestore db, auth::Auth& auth) : state_(std::make_shared<State>())
 {
     state_->db = std::move(db);
-    state_->auth = &auth;
+    state_->auth = auth.lifetime();
 }
 
 PresenceService::~PresenceService()
@@ -109,16 +120,22 @@ QCoro::Task<> PresenceService::start()
 {
     auto state = state_;
     if (state->started) co_return;
-    state->started = true;
-    std::weak_ptr<State> weak = state;
-    state->skippingReplay = true;
-    state->authSubscription = state->auth->authStateChanges().listen([weak](const std::optional<auth::User>& user) {
-        auto s = weak.lock();
-        if (!s || s->skippingReplay) return;
-        handleAuthState(s, uidOf(user));
-    });
-    state->skippingReplay = false;
-    co_await handleAuthState(state, uidOf(state->auth->currentUser()));
+    std::optional<QString> uid;
+    {
+        const std::shared_ptr<auth::Auth> client = state->auth.lock();
+        if (!client) co_return;  // nobody can sign in any more
+        state->started = true;
+        std::weak_ptr<State> weak = state;
+        state->skippingReplay = true;
+        state->authSubscription = client->authStateChanges().listen([weak](const std::optional<auth::User>& user) {
+            auto s = weak.lock();
+            if (!s || s->skippingReplay) return;
+            handleAuthState(s, uidOf(user));
+        });
+        state->skippingReplay = false;
+        uid = uidOf(client->currentUser());
+    }
+    co_await handleAuthState(state, uid);
 }
 
 QCoro::Task<> PresenceService::stop()

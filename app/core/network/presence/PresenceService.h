@@ -31,7 +31,8 @@ public:
     static constexpr std::chrono::seconds kWriteWait{3};
 
     // The process's service, over Firestore::instance() and Auth::instance(); made on first use
-    // (after start-up has installed both), and again once other clients are installed; never destroyed.
+    // (after start-up has installed both), and made anew, the old one destroyed, once other clients
+    // are installed (a session root's bridge goes with the clients it was started over).
     static PresenceService& instance();
 
     PresenceService(firestore::Firestore db, auth::Auth& auth);

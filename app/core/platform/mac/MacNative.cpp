@@ -84,7 +84,12 @@ bool MacNative::isInitialised() { return binding().channel != nullptr; }
 
 Stream<QString> MacNative::menuActions() { return binding().menu.stream(); }
 
-QCoro::Task<EncodableValue> MacNative::invoke(QString method, EncodableValue argument)
+namespace {
+
+// Sends the call; the task gives the host's reply. Only the reply handler keeps the completer, not
+// the coroutine that waits: a call the host drops unanswered (the window went) fails with
+// BrokenPromise instead of waiting for good.
+QCoro::Task<EncodableValue> macNativeAsk(const QString& method, const EncodableValue& argument)
 {
     Completer<EncodableValue> reply;
     if (const auto& channel = binding().channel) {
@@ -99,8 +104,23 @@ QCoro::Task<EncodableValue> MacNative::invoke(QString method, EncodableValue arg
     } else {
         reply.completeError(std::make_exception_ptr(MacChannelMissing(method)));
     }
-    auto answer = reply.future();
-    EncodableValue value = co_await answer;
+    return reply.future();
+}
+
+}  // namespace
+
+QCoro::Task<EncodableValue> MacNative::invoke(QString method, EncodableValue argument)
+{
+    auto answer = macNativeAsk(method, argument);
+    bool dropped = false;
+    EncodableValue value;
+    try {
+        value = co_await answer;
+    } catch (const BrokenPromise&) {
+        dropped = true;
+    }
+    // A host that went without answering has no handler any more.
+    if (dropped) throw MacChannelMissing(method);
     co_return value;
 }
 

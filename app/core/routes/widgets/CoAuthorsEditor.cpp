@@ -114,7 +114,7 @@ void CoAuthorsEditor::setTexts()
     next->setObjectName(QStringLiteral("coAuthorsTitle"));
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (title_) {
-        column->replaceWidget(title_, next);
+        delete column->replaceWidget(title_, next);
         delete title_;
     } else {
         column->insertWidget(0, next);

@@ -52,7 +52,7 @@ void MapPositionSection::setTexts()
     next->setObjectName(QStringLiteral("mapPositionTitle"));
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (title_) {
-        column->replaceWidget(title_, next);
+        delete column->replaceWidget(title_, next);
         delete title_;
     } else {
         column->insertWidget(0, next);

@@ -88,15 +88,17 @@ void OpenLinkView::submit()
 
 QCoro::Task<> showOpenLinkDialog(QWidget* context)
 {
-    // The router of the calling view, held by its root navigator: it still navigates when the view
-    // has gone, and tells when the router itself has gone.
+    // The router of the calling view, found again through its root navigator after the wait: it
+    // still navigates when the view has gone, and tells when the router itself has gone. The
+    // navigator is not held across the wait: it holds the dialog this coroutine waits for, and the
+    // two would keep each other for good once the window went.
     router::Router* router = router::Router::maybeOf(context);
     if (!router) {
         router::Navigator* root = router::rootNavigator();
         router = root ? root->router() : nullptr;
     }
     if (!router) co_return;
-    const std::shared_ptr<router::Navigator> root = router->rootNavigatorPtr();
+    const std::weak_ptr<router::Navigator> root = router->rootNavigatorPtr();
 
     const QString clipboard = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     // Only an own link is shown back; anything else on the clipboard stays private.
@@ -109,10 +111,10 @@ QCoro::Task<> showOpenLinkDialog(QWidget* context)
     auto shown = router::showDialog<QString>(std::move(build), options);
     const std::optional<QString> path = co_await shown;
     if (!path) co_return;
-    router::Router* target = root->router();
+    const std::shared_ptr<router::Navigator> navigator = root.lock();
+    router::Router* target = navigator ? navigator->router() : nullptr;
     if (!target) co_return;
-    auto opened = target->push(*path);
-    co_await opened;
+    target->push(*path);
 }
 
 }  // namespace vrex

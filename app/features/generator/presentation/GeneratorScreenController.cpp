@@ -29,7 +29,23 @@ GeneratorScreenController::~GeneratorScreenController()
 {
     *alive_ = false;
     shown_ = false;
+    gone_.complete();
 }
+
+namespace {
+
+// A pause on the app's clock that is over as soon as `gone` completes: the coroutine that pauses
+// does not outlive its controller by the pause.
+QCoro::Task<> generatorPause(QCoro::Task<> gone, std::chrono::milliseconds duration)
+{
+    try {
+        co_await withTimeout(std::move(gone), duration);
+    } catch (const TimeoutError&) {
+        // The pause is over.
+    }
+}
+
+}  // namespace
 
 void GeneratorScreenController::start()
 {
@@ -176,7 +192,7 @@ void GeneratorScreenController::onNames(const RouteNameGenerator& names)
 QCoro::Task<> GeneratorScreenController::waitIdle()
 {
     const auto alive = alive_;
-    for (int i = 0; i < kIdleChecks && *alive && shown_ && pageMoves_ > 0; ++i) co_await delayFor(kIdleStep);
+    for (int i = 0; i < kIdleChecks && *alive && shown_ && pageMoves_ > 0; ++i) co_await generatorPause(gone_.future(), kIdleStep);
 }
 
 QCoro::Task<> GeneratorScreenController::generate(GeneratorEntryPtr entry, PreparedWall prepared)
@@ -213,7 +229,7 @@ QCoro::Task<> GeneratorScreenController::generate(GeneratorEntryPtr entry, Prepa
         entry->options = std::move(pick.options);
         update();
         if (series >= kPausedFromSeries) {
-            co_await delayFor(kSeriesPause);
+            co_await generatorPause(gone_.future(), kSeriesPause);
             if (!*alive) co_return;
         }
         if (series >= kLastSeries) break;

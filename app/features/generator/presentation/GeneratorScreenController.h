@@ -8,6 +8,7 @@
 #include "features/generator/presentation/GeneratorEntry.h"
 #include "features/generator/presentation/GeneratorRun.h"
 #include "features/generator/presentation/ScreenRandom.h"
+#include "platform/async/Completer.h"
 #include "platform/clock/Clock.h"
 #include "platform/providers/Providers.h"
 
@@ -193,6 +194,8 @@ private:
     int runsInFlight_ = 0;
     // Lets waits and worker results tell that the controller is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Completed when the controller goes: a pause under way ends then, not a second later.
+    Completer<void> gone_;
 };
 
 }  // namespace vrex

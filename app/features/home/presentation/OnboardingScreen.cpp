@@ -53,7 +53,7 @@ void replaceOnboardingWidget(QBoxLayout* layout, QWidget* old, QWidget* replacem
 {
     const bool focused = old && old->hasFocus();
     if (old) {
-        layout->replaceWidget(old, replacement);
+        delete layout->replaceWidget(old, replacement);  // the old widget's layout item is ours
         old->hide();
         // Later: a button may be replaced while one of its own handlers runs.
         old->deleteLater();

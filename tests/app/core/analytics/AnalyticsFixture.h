@@ -39,14 +39,18 @@ protected:
 
     void openPreferences() { prefs = PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json"))); }
 
+    AnalyticsContext context()
+    {
+        AnalyticsContext made;
+        made.lifecycle = lifecycle.stream();
+        made.displayLanguage = [this] { return language; };
+        made.excludedEmailDigests = excludedDigests;
+        return made;
+    }
     Analytics& startAnalytics()
     {
         analytics = std::make_unique<Analytics>();
-        AnalyticsContext context;
-        context.lifecycle = lifecycle.stream();
-        context.displayLanguage = [this] { return language; };
-        context.excludedEmailDigests = excludedDigests;
-        analytics->init(prefs, std::move(context));
+        analytics->init(prefs, context());
         return *analytics;
     }
 

@@ -36,6 +36,30 @@ TEST_F(AnalyticsTest, RecordsOnlyWithConsentAndASignedInUser)
     EXPECT_TRUE(analytics->queue().isEmpty());
 }
 
+TEST_F(AnalyticsTest, ALaterStartInTheProcessRecordsWithItsOwnStoreAndSignIn)
+{
+    signIn("1");
+    startAnalytics();
+    awaitTask(analytics->grantConsent());
+    ASSERT_TRUE(analytics->isActive());
+    const std::shared_ptr<PreferencesStore> first = prefs;
+
+    // The app starts again in this process (another window after the first closed): a backend with
+    // its own sign-in client, another preferences store, both handed to the same analytics.
+    QTemporaryDir secondFolder;
+    start();
+    backend->installAsDefault();
+    prefs = PreferencesStore::open(secondFolder.filePath(QStringLiteral("preferences.json")));
+    analytics->init(prefs, context());
+    awaitTask(analytics->grantConsent());
+    EXPECT_EQ(prefs->getBool(Analytics::kConsentKey), true) << "the consent is the second start's";
+    const QString uid = signIn("2", QStringLiteral("petr@example.com"));
+    EXPECT_TRUE(analytics->isActive());
+    analytics->track("follow");
+    EXPECT_EQ(analytics->queue().owner(), uid);
+    EXPECT_EQ(queuedNames(), names({"session_start", "follow"}));
+}
+
 TEST_F(AnalyticsTest, WithoutConsentNothingIsUploadedAndTheQueueIsKept)
 {
     giveConsent();

@@ -227,6 +227,44 @@ TEST_F(PresenceTest, settledWaitsForTheOfflineWriteOfAQuittingApp)
     EXPECT_EQ(online(uid), Value(false)) << "settled once the write was committed";
 }
 
+TEST_F(PresenceTest, aHeartbeatOrAStepAfterTheSignInClientIsGoneTouchesNothing)
+{
+    const QString uid = signInAs("1");
+    createProfile(uid);
+    awaitTask(presence->start());
+    ASSERT_TRUE(writtenNow(uid, true));
+
+    // The session's clients go while the service still runs (nobody stopped it): its heartbeat and
+    // every later step find nobody signed in, and write nothing.
+    backend.reset();
+    clock.advance(PresenceService::kHeartbeat);
+    drainEvents();
+    awaitTask(presence->onLifecycleStateChanged(AppLifecycleState::resumed));
+    awaitTask(presence->beforeSignOut());
+    awaitTask(presence->stop());
+    EXPECT_FALSE(presence->heldUid());
+    EXPECT_FALSE(presence->isHeartbeatRunning());
+}
+
+TEST_F(PresenceTest, theProcessServiceFollowsTheClientsInstalledLast)
+{
+    backend->installAsDefault();
+    awaitTask(PresenceService::instance().start());
+    awaitTask(PresenceService::instance().stop());
+
+    // The app starts again in this process: another backend with its own sign-in client and database.
+    start();
+    backend->installAsDefault();
+    PresenceService& service = PresenceService::instance();
+    awaitTask(service.start());
+    const QString uid = signInAs("1");
+    createProfile(uid);
+    ASSERT_TRUE(runUntil([&] { return service.heldUid() == uid && service.isHeartbeatRunning(); }));
+    clock.advance(PresenceService::kHeartbeat);
+    EXPECT_TRUE(writtenNow(uid, true));
+    awaitTask(service.stop());
+}
+
 TEST_F(PresenceTest, theConnectionServiceKeepsTheServerClockFromTheServersCommitTimes)
 {
     // The server's clock runs 5 hours ahead of this computer's.

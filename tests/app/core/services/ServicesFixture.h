@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vrex::testing {
 
@@ -73,6 +74,13 @@ public:
     QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
     QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
+    // Reads scripted to hang fail now, as with a connection that closed: their coroutines end.
+    void endHangs() const
+    {
+        never_.completeError(std::make_exception_ptr(
+            firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("the test is over"))));
+    }
+
 private:
     // The snapshot with references to this engine, as a real engine's snapshots have.
     firestore::DocumentSnapshot own(const firestore::DocumentSnapshot& snapshot, bool fromCache)
@@ -101,6 +109,15 @@ private:
 // the server stores.
 class ServicesTest : public BackendTest {
 protected:
+    // Scripted reads still hanging end while the backend is still there, and what they end runs.
+    ~ServicesTest() override
+    {
+        for (const std::weak_ptr<ScriptedEngine>& made : scriptedEngines_) {
+            if (const std::shared_ptr<ScriptedEngine> engine = made.lock()) engine->endHangs();
+        }
+        drainEvents();
+    }
+
     firestore::Firestore& db() { return backend->firestore(); }
     auth::Auth& signIn() { return backend->auth(); }
 
@@ -133,12 +150,17 @@ protected:
     // A client of the same database whose reads the test scripts.
     std::shared_ptr<ScriptedEngine> scripted()
     {
-        return std::make_shared<ScriptedEngine>(backend->firestoreEngine().shared_from_this());
+        auto engine = std::make_shared<ScriptedEngine>(backend->firestoreEngine().shared_from_this());
+        scriptedEngines_.push_back(engine);
+        return engine;
     }
     void setNetwork(bool enabled)
     {
         awaitTask(enabled ? db().enableNetwork() : db().disableNetwork());
     }
+
+private:
+    std::vector<std::weak_ptr<ScriptedEngine>> scriptedEngines_;
 };
 
 }  // namespace vrex::testing

@@ -37,6 +37,7 @@ protected:
         subscriptions.clear();
         if (container) container->dispose();
         container.reset();
+        repository->endHeld();
         drainEventsAndWorkers();
     }
 

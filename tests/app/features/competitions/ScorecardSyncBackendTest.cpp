@@ -142,7 +142,8 @@ TEST_F(ScorecardSyncTest, aMissingScorecardIsCreatedEmptyOnlyOnceTheScreenAllows
     engine->allowCreate(true);
     pump(milliseconds(1500));
     ASSERT_TRUE(exists(scorecardPath()));
-    const ValueMap* results = stored(scorecardPath())->value(QStringLiteral("results")).toMap();
+    const std::optional<ValueMap> scorecard = stored(scorecardPath());
+    const ValueMap* results = scorecard->value(QStringLiteral("results")).toMap();
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->isEmpty());
     EXPECT_EQ(status(), ScorecardSyncStatus::synced);

@@ -34,6 +34,7 @@ protected:
     {
         if (engine) engine->dispose();
         engine.reset();
+        repository->endHeld();
         drainEventsAndWorkers();
     }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace vrex::testing {
@@ -29,6 +30,7 @@ public:
         QDateTime startedAt;
     };
     enum class Answer { succeed, fail, deny, hold };
+
 
     // How the next writes end: at once, failing as offline, refused by the rules, or when released.
     Answer answer = Answer::succeed;
@@ -50,6 +52,16 @@ public:
         std::vector<qint64> times;
         for (const SavedScorecard& save : saves) times.push_back(start.msecsTo(save.startedAt));
         return times;
+    }
+    // Writes still held fail, and later ones at once, as with a server that went away, so their
+    // coroutines (which hold the engine that holds this repository) end with the test.
+    void endHeld()
+    {
+        answer = Answer::fail;
+        for (const Completer<void>& write : std::exchange(held, {})) {
+            write.completeError(std::make_exception_ptr(
+                firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("the test is over"))));
+        }
     }
     // Ends the oldest held write.
     void release(bool succeed = true)

@@ -110,7 +110,8 @@ QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source
         router::Navigator* root = router::rootNavigator();
         router = root ? root->router() : nullptr;
     }
-    const std::shared_ptr<router::Navigator> root = router ? router->rootNavigatorPtr() : nullptr;
+    // Not held across the waits: the navigator holds the dialogs this coroutine waits for.
+    const std::weak_ptr<router::Navigator> root = router ? router->rootNavigatorPtr() : nullptr;
     const auto l = l10nOf(context);
 
     const QString suggestion = compCopySuggestion(source.name, l->compDefaultCopyName());
@@ -134,11 +135,13 @@ QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source
 
     QString newId;
     std::exception_ptr failure;
+    // Named before the wait: GCC 12 destroys a lambda written inside a co_await operand twice.
+    DuplicationProgress onProgress = [progress](int done, int total) {
+        if (*progress) (*progress)->setProgress(done, total);
+    };
     try {
         newId = co_await repository->duplicateCompetition(source.id, user->uid, user->displayName, *name,
-                                                          [progress](int done, int total) {
-                                                              if (*progress) (*progress)->setProgress(done, total);
-                                                          });
+                                                          std::move(onProgress));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -150,7 +153,8 @@ QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source
         router::showNote(vrexNote(text, {.error = true}));
         co_return;
     }
-    if (root && root->router()) root->router()->push(compOrganizerLocation(newId));
+    const std::shared_ptr<router::Navigator> navigator = root.lock();
+    if (navigator && navigator->router()) navigator->router()->push(compOrganizerLocation(newId));
     router::showNote(vrexNote(l->compDuplicated()));
 }
 

@@ -116,7 +116,8 @@ QCoro::Task<> CompSyncChip::explain()
             frame->addAction(QStringLiteral("OK"), [frame] { frame->finish(); }, dialogTextButtonStyle()));
         return frame;
     };
-    co_await router::showDialog<bool>(std::move(build), router::DialogOptions{.maxWidth = compSyncChipMetrics::dialogWidth});
+    const router::DialogOptions options{.maxWidth = compSyncChipMetrics::dialogWidth};
+    co_await router::showDialog<bool>(std::move(build), options);
 }
 
 QSize CompSyncChip::sizeHint() const

@@ -264,17 +264,20 @@ QCoro::Task<> BoulderPhotosSection::cropCurrent()
         QByteArray bytes;
         if (!source->file.isEmpty()) {
             const QString path = source->file;
-            bytes = co_await whileAlive(this, runOnWorker([path] { return boulderPhotoFileBytes(path); }));
+            auto readFile = [path] { return boulderPhotoFileBytes(path); };
+            bytes = co_await whileAlive(this, runOnWorker(std::move(readFile)));
         } else {
             bytes = co_await whileAlive(this, downloadBytes(source->url));
         }
         if (!isMounted(this)) co_return;
-        const std::optional<CropRect> chosen = co_await whileAlive(this, openPhotoCrop(this, PhotoCropInput{bytes, holds, k}));
+        PhotoCropInput cropInput{bytes, holds, k};
+        const std::optional<CropRect> chosen = co_await whileAlive(this, openPhotoCrop(this, std::move(cropInput)));
         if (!chosen || !isMounted(this)) co_return;
         if (isWholePhotoCrop(*chosen)) co_return;
         rect = *chosen;
         const QByteArray jpeg = co_await whileAlive(this, cropPhotoJpeg(bytes, rect));
-        cropped = co_await whileAlive(this, runOnWorker([jpeg] { return fileFromBytes(jpeg); }));
+        auto storeFile = [jpeg] { return fileFromBytes(jpeg); };
+        cropped = co_await whileAlive(this, runOnWorker(std::move(storeFile)));
     } catch (const OwnerGone&) {
         throw;
     } catch (...) {

@@ -63,8 +63,9 @@ ProjectRemovals::~ProjectRemovals()
     impl_->offerTimer.cancel();
 }
 
-void ProjectRemovals::remove(const QString& routeId)
+void ProjectRemovals::remove(QString routeId)
 {
+    // A copy: the tile that asked goes while the listeners below rebuild the list.
     if (impl_->uid.isEmpty() || routeId.isEmpty()) return;
     impl_->removed.insert(routeId);
     impl_->offer = routeId;  // a new note replaces the one shown

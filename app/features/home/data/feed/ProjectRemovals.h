@@ -35,7 +35,7 @@ public:
     ~ProjectRemovals() override;
 
     // Takes the project off the list and marks its record hidden; offers the undo.
-    void remove(const QString& routeId);
+    void remove(QString routeId);
     // Brings back the project the note offers (while it does), marking its record visible again.
     void undo();
 

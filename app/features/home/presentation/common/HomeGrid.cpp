@@ -45,7 +45,13 @@ void HomeGrid::setCards(std::vector<QWidget*> cards)
     next.reserve(cards.size());
     for (QWidget* card : cards) next.emplace_back(card);
     for (const auto& old : cards_) {
-        if (old && std::find(cards.begin(), cards.end(), old.data()) == cards.end()) old->deleteLater();
+        if (old && std::find(cards.begin(), cards.end(), old.data()) == cards.end()) {
+            // Out of its row first, or the rows rebuilt below would delete it at once: the card may
+            // be the one whose own click asked for this, and goes once its handler has returned.
+            old->setParent(this);
+            old->hide();
+            old->deleteLater();
+        }
     }
     cards_ = std::move(next);
     relayout();

@@ -149,8 +149,9 @@ void HomeProjectsSection::refresh()
     body_->show();
 }
 
-void HomeProjectsSection::remove(const RouteStat& record)
+void HomeProjectsSection::remove(RouteStat record)
 {
+    // The record is a copy: the tile it came from goes when the removal rebuilds the list.
     if (!removals_) return;
     removals_->remove(record.routeId);
     const auto l = l10nOf(this);

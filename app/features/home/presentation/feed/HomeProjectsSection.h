@@ -45,7 +45,7 @@ private:
     QWidget* buildHeading(QWidget* body);
     void signedIn(const QString& uid);
     void refresh();
-    void remove(const RouteStat& record);
+    void remove(RouteStat record);
     void reportFailure();
 
     int limit_;

@@ -56,9 +56,32 @@ bool RouteSwipeInput::firstSight(QWidget* receiver, const Seen& seen)
     return true;
 }
 
+namespace {
+// The events a swipe reads; only for these is the pager looked at (it may be halfway destroyed
+// while the events of its own destruction pass this filter).
+bool routeSwipeReads(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 bool RouteSwipeInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!pager_ || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
+    if (!routeSwipeReads(event->type()) || !pager_ || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
     auto* receiver = static_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

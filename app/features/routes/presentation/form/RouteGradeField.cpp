@@ -171,7 +171,7 @@ void RouteGradeField::display()
         replacement->setOnChoose([this](int index) { chooseGrade(RouteFormGrade::chips(chipsInV_).at(index + 1)); });
         auto* row = static_cast<QHBoxLayout*>(strip_->widget()->layout());
         if (gradeChips_) {
-            row->replaceWidget(gradeChips_, replacement);
+            delete row->replaceWidget(gradeChips_, replacement);
             gradeChips_->deleteLater();
         } else {
             row->insertWidget(1, replacement);

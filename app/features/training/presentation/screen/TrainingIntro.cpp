@@ -90,7 +90,8 @@ QCoro::Task<bool> maybeShowTrainingIntro(QPointer<QWidget> context, std::shared_
     }
     if (!context || !context->isVisible()) co_return false;
     router::ModalBuilder builder = []() -> QWidget* { return new TrainingIntroDialog; };
-    co_await router::showDialog<bool>(std::move(builder), router::DialogOptions{.barrierDismissible = true});
+    const router::DialogOptions options{.barrierDismissible = true};
+    co_await router::showDialog<bool>(std::move(builder), options);
     co_return true;
 }
 

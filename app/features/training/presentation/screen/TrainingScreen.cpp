@@ -364,7 +364,9 @@ QCoro::Task<> TrainingScreen::showIntro()
     try {
         std::shared_ptr<preferences::PreferencesStore> store =
             co_await whileAlive(this, preferences::PreferencesStore::getInstance());
-        introShown_ = co_await whileAlive(this, maybeShowTrainingIntro(QPointer<QWidget>(this), std::move(store)));
+        // Into a local first: the screen is touched only once the guard has let the coroutine on.
+        const bool shown = co_await whileAlive(this, maybeShowTrainingIntro(QPointer<QWidget>(this), std::move(store)));
+        introShown_ = shown;
     } catch (const OwnerGone&) {
         throw;
     } catch (...) {

@@ -212,6 +212,23 @@ TEST_F(GoogleSignInHostTest, cancellingOnTheProvidersPageEndsQuietlyAndWritesNot
     expectNoSecretsKept({openedParameter("state"), browser.redirect.toString()}, openedParameter("code_challenge"));
 }
 
+TEST_F(GoogleSignInHostTest, aSignInWhoseWindowGoesWhileTheBrowserIsOutEndsAndWritesNothing)
+{
+    browser.choice = ScriptedBrowser::Choice::stayIdle;
+    AuthRepositoryImpl repository(embedded->auth(), embedded->firestore());
+    const testing::StartedTask<std::optional<AppUser>> signingIn(repository.signIn(AuthProviderKind::google, std::nullopt));
+    ASSERT_TRUE(runUntil([&] { return window().webAuth() && window().webAuth()->panel(); }));
+
+    // The app lets go of the channel and the window closes, as when the program quits, while the
+    // browser is still out: the sign-in ends, instead of waiting for an answer nobody will give.
+    MacNative::detach();
+    closeWindow();
+    ASSERT_TRUE(signingIn.finish());
+    EXPECT_TRUE(signingIn.failed() || !signingIn.value().has_value());
+    EXPECT_FALSE(embedded->auth().currentUser().has_value());
+    EXPECT_EQ(documentsIn(QStringLiteral("users")), 0u);
+}
+
 TEST_F(GoogleSignInHostTest, cancellingTheHostsPanelEndsQuietlyAndWritesNothing)
 {
     browser.choice = ScriptedBrowser::Choice::stayIdle;

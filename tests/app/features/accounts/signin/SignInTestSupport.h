@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace vrex::testing {
 
@@ -29,6 +30,9 @@ public:
     QList<backend::HttpRequest> requests;
 
     bool accepts(const backend::HttpRequest& request) const override { return request.encodedPath == QLatin1String("/token"); }
+
+    // A request kept waiting fails, as it would with the connection gone: its coroutine ends.
+    void endWaits() const { never_.completeError(std::make_exception_ptr(std::runtime_error("the test is over"))); }
 
     QCoro::Task<backend::HttpResponse> respond(backend::HttpRequest request) override
     {
@@ -55,6 +59,9 @@ struct StubTokenServer {
         server.addHandler(endpoint);
         listening = server.listenOn(0);
     }
+    ~StubTokenServer() { endpoint->endWaits(); }
+    StubTokenServer(const StubTokenServer&) = delete;
+    StubTokenServer& operator=(const StubTokenServer&) = delete;
 
     QUrl tokenUrl() const { return QUrl(server.baseUrl().toString() + QStringLiteral("/token")); }
 
