@@ -55,6 +55,12 @@ MainAppWindow::MainAppWindow(HostOptions options, QWidget* parent)
 
 MainAppWindow::~MainAppWindow()
 {
+    // A browser sign-in still out ends as cancelled while the window is whole: left to the window's
+    // children, its runner would answer from its own destructor into a window half torn down.
+    if (QPointer<WebAuthRunner> running = std::exchange(webAuth_, nullptr)) {
+        running->cancel();
+        delete running.data();
+    }
     if (channel_) channel_->setMethodCallHandler({});
     menus_->setChannel(nullptr);
 }

@@ -30,9 +30,9 @@ TEST_F(SecondWindowTest, aSecondWindowInTheSameProcessTakesANewPersonToHome)
     closeWindow();
 
     // The second start's own profile: settings, data and cache folders.
-    QTemporaryDir settings;
-    QTemporaryDir data;
-    QTemporaryDir cache;
+    vrex::testing::TemporaryDir settings;
+    vrex::testing::TemporaryDir data;
+    vrex::testing::TemporaryDir cache;
     ASSERT_TRUE(settings.isValid() && data.isValid() && cache.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     qputenv("VREX_DATA_DIR", data.path().toUtf8());

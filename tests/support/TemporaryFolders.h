@@ -2,6 +2,8 @@
 // ended, and, where a test process may be killed, removed also then (an owned folder).
 #pragma once
 
+#include "tests/support/EventLoop.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -12,10 +14,11 @@
 
 namespace vrex::testing {
 
-// A QTemporaryDir for tests: before it removes itself it lets the work on Qt's global thread pool
-// end. What the app does there after a test's last step (a preferences file written, a picture
-// stored in the image cache) would otherwise write into the folder while it is being removed, or
-// make it again after.
+// A QTemporaryDir for tests: before it removes itself it lets the work still under way end: the
+// jobs on Qt's global thread pool, and what their answers start in turn (a preferences store's
+// next queued write begins only once the one before it has answered on this thread). What the app
+// does after a test's last step (a preferences file written, a picture stored in the image cache)
+// would otherwise write into the folder while it is being removed, or make it again after.
 class TemporaryDir : public QTemporaryDir {
 public:
     using QTemporaryDir::QTemporaryDir;
@@ -26,7 +29,16 @@ public:
         // A generous limit: a test that leaves a job stuck on purpose does not hang here. Once a
         // wait ran out the process has such a job, and later folders do not wait for it again.
         static std::atomic<bool> poolStuck{false};
-        if (!poolStuck && !QThreadPool::globalInstance()->waitForDone(30'000)) poolStuck = true;
+        if (poolStuck) return;
+        const DeliveringEvents delivering;
+        for (int round = 0; round < 20; ++round) {
+            if (!QThreadPool::globalInstance()->waitForDone(30'000)) {
+                poolStuck = true;
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (waitForDatabaseWork() == 0 && QThreadPool::globalInstance()->activeThreadCount() == 0 && round >= 2) break;
+        }
     }
     TemporaryDir(const TemporaryDir&) = delete;
     TemporaryDir& operator=(const TemporaryDir&) = delete;

@@ -111,10 +111,14 @@ QCoro::Task<> showOpenLinkDialog(QWidget* context)
     auto shown = router::showDialog<QString>(std::move(build), options);
     const std::optional<QString> path = co_await shown;
     if (!path) co_return;
-    const std::shared_ptr<router::Navigator> navigator = root.lock();
+    std::shared_ptr<router::Navigator> navigator = root.lock();
     router::Router* target = navigator ? navigator->router() : nullptr;
     if (!target) co_return;
-    target->push(*path);
+    // The task ends when the opened page is left, as a pushed page's does; the navigator is let go
+    // before that wait for the same reason as above.
+    auto opened = target->push(*path);
+    navigator.reset();
+    co_await opened;
 }
 
 }  // namespace vrex

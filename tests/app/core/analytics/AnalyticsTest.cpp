@@ -46,10 +46,9 @@ TEST_F(AnalyticsTest, ALaterStartInTheProcessRecordsWithItsOwnStoreAndSignIn)
 
     // The app starts again in this process (another window after the first closed): a backend with
     // its own sign-in client, another preferences store, both handed to the same analytics.
-    QTemporaryDir secondFolder;
     start();
     backend->installAsDefault();
-    prefs = PreferencesStore::open(secondFolder.filePath(QStringLiteral("preferences.json")));
+    prefs = PreferencesStore::open(prefsDir.filePath(QStringLiteral("second-preferences.json")));
     analytics->init(prefs, context());
     awaitTask(analytics->grantConsent());
     EXPECT_EQ(prefs->getBool(Analytics::kConsentKey), true) << "the consent is the second start's";
