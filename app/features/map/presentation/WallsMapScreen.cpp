@@ -105,6 +105,8 @@ VrexCard* WallsMapScreen::noWallsCard() const
     return noWalls_->isVisibleTo(const_cast<WallsMapScreen*>(this)) ? noWalls_ : nullptr;
 }
 
+WallPeekCard* WallsMapScreen::peekCard() const { return peek_; }
+
 void WallsMapScreen::select(std::optional<QString> wallId)
 {
     if (wallId == selected_) return;

@@ -50,7 +50,7 @@ public:
     const std::vector<WallEntity>& walls() const { return walls_; }
     // The no-walls card, when shown; the peek card, when shown.
     VrexCard* noWallsCard() const;
-    WallPeekCard* peekCard() const { return peek_; }
+    WallPeekCard* peekCard() const;
 
     void select(std::optional<QString> wallId);
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
 namespace vrex {
