@@ -56,6 +56,15 @@ QHash<QString, int>& evictionsOf()
 }
 
 int g_downloadsStarted = 0;
+int g_readsAndDownloadsUnderWay = 0;
+
+// Counts a read or download from its start to the end of its coroutine, whatever way it ends.
+struct ImageWorkUnderWay {
+    ImageWorkUnderWay() { ++g_readsAndDownloadsUnderWay; }
+    ~ImageWorkUnderWay() { --g_readsAndDownloadsUnderWay; }
+    ImageWorkUnderWay(const ImageWorkUnderWay&) = delete;
+    ImageWorkUnderWay& operator=(const ImageWorkUnderWay&) = delete;
+};
 
 void rememberDecoded(const QString& key, const QImage& image)
 {
@@ -94,6 +103,7 @@ QCoro::Task<QByteArray> downloadImageBytes(QUrl target)
 
 QCoro::Task<QImage> loadFromDiskOrNetwork(QString url, int decodeWidth)
 {
+    const ImageWorkUnderWay underWay;
     const ImageCacheSettings settings = ImageCacheSettings::current();
     struct CachedDecode {
         bool stored = false;
@@ -201,5 +211,7 @@ QCoro::Task<bool> evictNetworkImage(QString url)
 void clearDecodedImageMemory() { decodedImages().clear(); }
 
 int imageDownloadsStarted() { return g_downloadsStarted; }
+
+int imageLoadsUnderWay() { return g_readsAndDownloadsUnderWay; }
 
 }  // namespace vrex

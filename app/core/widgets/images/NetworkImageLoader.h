@@ -61,4 +61,8 @@ void clearDecodedImageMemory();
 // How many downloads the loader has started in this process (for tests and diagnostics).
 int imageDownloadsStarted();
 
+// How many reads from the disk cache and downloads (with their write to the cache) are under way
+// (for tests, which wait for them to end before their cache folder goes).
+int imageLoadsUnderWay();
+
 }  // namespace vrex

@@ -107,8 +107,10 @@ protected:
     }
     ~ImagesTest() override
     {
-        // Decodes and cache writes still running on workers finish before the clock, the cache
-        // folder and the server they use go.
+        // Downloads still on their way, decodes and cache writes on workers finish before the
+        // clock, the cache folder and the server they use go (a neighbouring photo fetched ahead
+        // may still be arriving when a test ends).
+        runUntil([] { return imageLoadsUnderWay() == 0; });
         drainEventsAndWorkers();
         clearDecodedImageMemory();
         deadUrls::clear();
