@@ -48,6 +48,15 @@ inline int waitForDatabaseWork()
     return reinterpret_cast<int (*)(int)>(waiter.value<quintptr>())(5000);
 }
 
+// How many picture reads and downloads the app's image loader has under way (0 in programs
+// without it, or before its first load).
+inline int pictureLoadsUnderWay()
+{
+    const QVariant count = QCoreApplication::instance()->property("vrexImageLoadsUnderWay");
+    if (!count.isValid()) return 0;
+    return reinterpret_cast<int (*)()>(count.value<quintptr>())();
+}
+
 // Delivers everything already queued, and what the database's answers start in turn.
 inline void drainEvents()
 {

@@ -15,7 +15,7 @@
 namespace vrex::testing {
 
 // A QTemporaryDir for tests: before it removes itself it lets the work still under way end: the
-// jobs on Qt's global thread pool, and what their answers start in turn (a preferences store's
+// picture downloads, the jobs on Qt's global thread pool, and what their answers start in turn (a preferences store's
 // next queued write begins only once the one before it has answered on this thread). What the app
 // does after a test's last step (a preferences file written, a picture stored in the image cache)
 // would otherwise write into the folder while it is being removed, or make it again after.
@@ -30,6 +30,9 @@ public:
         // wait ran out the process has such a job, and later folders do not wait for it again.
         static std::atomic<bool> poolStuck{false};
         if (poolStuck) return;
+        // A picture still arriving is stored in the image cache, which a test keeps in such a folder.
+        static std::atomic<bool> picturesStuck{false};
+        if (!picturesStuck && !runUntil([] { return pictureLoadsUnderWay() == 0; })) picturesStuck = true;
         const DeliveringEvents delivering;
         for (int round = 0; round < 20; ++round) {
             if (!QThreadPool::globalInstance()->waitForDone(30'000)) {

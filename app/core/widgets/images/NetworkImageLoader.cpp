@@ -58,9 +58,20 @@ QHash<QString, int>& evictionsOf()
 int g_downloadsStarted = 0;
 int g_readsAndDownloadsUnderWay = 0;
 
-// Counts a read or download from its start to the end of its coroutine, whatever way it ends.
+int readsAndDownloadsUnderWay() { return g_readsAndDownloadsUnderWay; }
+
+// Counts a read or download from its start to the end of its coroutine, whatever way it ends. The
+// count is offered on the application object, as the database offers its wait, so that a folder
+// going at the end of a test can wait for work that still writes into it without knowing this
+// library.
 struct ImageWorkUnderWay {
-    ImageWorkUnderWay() { ++g_readsAndDownloadsUnderWay; }
+    ImageWorkUnderWay()
+    {
+        ++g_readsAndDownloadsUnderWay;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && !app->property("vrexImageLoadsUnderWay").isValid())
+            app->setProperty("vrexImageLoadsUnderWay", QVariant::fromValue(reinterpret_cast<quintptr>(&readsAndDownloadsUnderWay)));
+    }
     ~ImageWorkUnderWay() { --g_readsAndDownloadsUnderWay; }
     ImageWorkUnderWay(const ImageWorkUnderWay&) = delete;
     ImageWorkUnderWay& operator=(const ImageWorkUnderWay&) = delete;
