@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace vrex::host {
 
 namespace {
@@ -55,12 +57,9 @@ MainAppWindow::MainAppWindow(HostOptions options, QWidget* parent)
 
 MainAppWindow::~MainAppWindow()
 {
-    // A browser sign-in still out ends as cancelled while the window is whole: left to the window's
-    // children, its runner would answer from its own destructor into a window half torn down.
-    if (QPointer<WebAuthRunner> running = std::exchange(webAuth_, nullptr)) {
-        running->cancel();
-        delete running.data();
-    }
+    // A sign-in under way ends, as cancelled, while the window is still whole: its completion looks
+    // at the window, which by the time its children go is a plain widget.
+    delete std::exchange(webAuth_, nullptr).data();
     if (channel_) channel_->setMethodCallHandler({});
     menus_->setChannel(nullptr);
 }

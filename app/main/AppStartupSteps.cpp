@@ -111,6 +111,7 @@ AppStartupSteps::~AppStartupSteps()
     TrainingNative::detach();
     KeepAwake::disable();
     if (hooksInstalled_) removeErrorHooks();
+    if (analyticsStarted_) Analytics::instance().end();
     if (backend_) preferences::PreferencesStore::setInstance(nullptr);
 }
 
@@ -197,6 +198,7 @@ void AppStartupSteps::startAnalytics(const std::shared_ptr<preferences::Preferen
     AnalyticsContext context;
     context.displayLanguage = [] { return AppStrings::locale().languageCode(); };
     Analytics::instance().init(store, std::move(context));
+    analyticsStarted_ = true;
 }
 
 void AppStartupSteps::setSystemUiStyle(bool dark)

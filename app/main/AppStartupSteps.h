@@ -57,6 +57,7 @@ private:
     QPointer<SessionRoot> sessionRoot_;
     bool hooksInstalled_ = false;
     bool viewWiring_ = false;
+    bool analyticsStarted_ = false;
     std::optional<int> screenReporter_;
 };
 

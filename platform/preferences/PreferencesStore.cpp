@@ -15,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace vrex::preferences {
 
 Q_LOGGING_CATEGORY(lcPreferences, "vrex.preferences", QtWarningMsg)
@@ -76,7 +78,10 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> PreferencesStore::getInstance()
 void PreferencesStore::setInstance(std::shared_ptr<PreferencesStore> store)
 {
     if (store) store->flushWhenQuitting();
-    processInstance() = std::move(store);
+    const std::shared_ptr<PreferencesStore> former = std::exchange(processInstance(), std::move(store));
+    // Its owner is done with it (the app's end): what it still holds goes to disk now, not in a
+    // later turn of an event loop that may never come, or come once its folder is gone.
+    if (former && former != processInstance()) former->flush();
 }
 
 void PreferencesStore::flushWhenQuitting()

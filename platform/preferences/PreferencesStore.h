@@ -56,7 +56,8 @@ public:
     static std::shared_ptr<PreferencesStore> open(const QString& path, Writer writer = atomicWrite);
     // The process's store ("preferences.json" in the application data folder), opened on first use.
     static QCoro::Task<std::shared_ptr<PreferencesStore>> getInstance();
-    // Makes this the process's store (start-up, tests); nullptr forgets it.
+    // Makes this the process's store (start-up, tests); nullptr forgets it. The store it replaces
+    // writes what it still holds before this returns.
     static void setInstance(std::shared_ptr<PreferencesStore> store);
     static QString defaultPath();
     static void atomicWrite(const QString& path, const QByteArray& bytes);

@@ -72,17 +72,26 @@ TEST_F(SingleInstanceTest, secondProgramHandsItsArgumentsToTheFirstAndExitsZero)
 
 TEST_F(SingleInstanceTest, twoRealProgramsTheSecondEndsTheFirstRuns)
 {
+    // What each program wrote, kept whole so that a failure shows it (a sanitizer's report included).
+    QByteArray firstErrors;
     auto first = startVrex({});
-    ASSERT_TRUE(runUntil([&] { return first->readAllStandardError().contains("listening for later copies")
-                                      || first->state() == QProcess::NotRunning; }, 20000));
-    ASSERT_EQ(first->state(), QProcess::Running);
+    ASSERT_TRUE(runUntil([&] {
+        firstErrors += first->readAllStandardError();
+        return firstErrors.contains("listening for later copies") || first->state() == QProcess::NotRunning;
+    })) << firstErrors.constData();
+    ASSERT_EQ(first->state(), QProcess::Running) << firstErrors.constData();
 
     auto second = startVrex({QStringLiteral("https://vrex.sk/r/abc")});
-    ASSERT_TRUE(second->waitForFinished(20000));
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_TRUE(second->readAllStandardError().contains("handed it 2 arguments"));
-    ASSERT_TRUE(runUntil([&] { return first->readAllStandardError().contains("handed over 2 arguments"); }, 20000));
-    EXPECT_EQ(first->state(), QProcess::Running);
+    ASSERT_TRUE(runUntil([&] { return second->state() == QProcess::NotRunning; }));
+    const QByteArray secondErrors = second->readAllStandardError();
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit) << secondErrors.constData();
+    EXPECT_EQ(second->exitCode(), 0) << secondErrors.constData();
+    EXPECT_TRUE(secondErrors.contains("handed it 2 arguments")) << secondErrors.constData();
+    ASSERT_TRUE(runUntil([&] {
+        firstErrors += first->readAllStandardError();
+        return firstErrors.contains("handed over 2 arguments");
+    })) << firstErrors.constData();
+    EXPECT_EQ(first->state(), QProcess::Running) << firstErrors.constData();
     first->kill();
     first->waitForFinished();
 }

@@ -58,6 +58,11 @@ public:
 
     static QCoro::Task<> flush(std::weak_ptr<Impl> weak);
     static QCoro::Task<> grantConsent(std::weak_ptr<Impl> weak);
+    // The waiting events into the store at once (the app ends).
+    void saveNow()
+    {
+        if (initialised_) persistNow();
+    }
 
     EventQueue queue;
     const QString sessionId = newAnalyticsSessionId();
@@ -417,6 +422,12 @@ void Analytics::init(std::shared_ptr<preferences::PreferencesStore> prefs, Analy
     // start's, which may be gone.
     if (impl_->isInitialised() && impl_->store() != prefs) impl_ = std::make_shared<Impl>();
     impl_->init(std::move(prefs), std::move(context));
+}
+
+void Analytics::end()
+{
+    impl_->saveNow();
+    impl_ = std::make_shared<Impl>();
 }
 
 void Analytics::track(const QString& name, EventDetails details)

@@ -76,6 +76,11 @@ public:
     // nothing; another store (a later start of the app in this process) begins afresh over it.
     void init(std::shared_ptr<preferences::PreferencesStore> prefs, AnalyticsContext context = {});
 
+    // The app's end: the waiting events are saved to its store now, the timers and subscriptions
+    // stop, and the store is let go; nothing is recorded until the next init(). So no save of this
+    // start's lands later in a store the app no longer uses (a data folder that may be gone).
+    void end();
+
     // Records an event when recording is allowed; returns at once, never throws.
     void track(const QString& name, EventDetails details = {});
     // The router's visible location after every change: records "screen" with its key when the

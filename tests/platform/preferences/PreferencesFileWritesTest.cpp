@@ -193,6 +193,22 @@ TEST_F(PreferencesFileWrites, aStoreClosedDuringAWriteLosesNothing)
     EXPECT_EQ(PreferencesStore::open(path())->getString("k"), "2");
 }
 
+TEST_F(PreferencesFileWrites, aStoreTheProcessLetsGoHasWrittenWhatItHeldBeforeItIsLetGo)
+{
+    HeldWriter held;
+    auto store = PreferencesStore::open(path(), held.writer());
+    PreferencesStore::setInstance(store);
+    store->setString("k", "1");
+    held.release();
+    // The app ends without another turn of the event loop, which would have started the write.
+    PreferencesStore::setInstance(nullptr);
+    EXPECT_EQ(held.writes(), QStringList{"1"});
+    // The turn that was to write it finds nothing left to write.
+    drainEvents();
+    EXPECT_EQ(held.writes(), QStringList{"1"});
+    EXPECT_EQ(store->getString("k"), "1");
+}
+
 // The file is written without a JSON tree in memory; it must stay what QJsonDocument would write.
 TEST_F(PreferencesFileWrites, theEncodedFileIsWhatQtsJsonWriterMakes)
 {

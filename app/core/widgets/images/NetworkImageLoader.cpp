@@ -136,10 +136,13 @@ QCoro::Task<QImage> loadFromDiskOrNetwork(QString url, int decodeWidth)
     }
 
     const QByteArray bytes = co_await downloadImageBytes(QUrl(url, QUrl::StrictMode));
-    auto storeJob = [settings, url, bytes, decodeWidth] {
+    // Stored only while the cache the load began with is still the installed one: a folder
+    // replaced while the bytes were on their way (a test's, gone with it) is not made again.
+    const bool keep = ImageCacheSettings::current().folder == settings.folder;
+    auto storeJob = [settings, url, bytes, decodeWidth, keep] {
         QImage image = decodeImageAtWidth(bytes, decodeWidth);
         // Only pictures are kept: bytes that do not decode would fail every later load too.
-        if (!image.isNull()) imageDiskCache::store(settings, url, bytes);
+        if (keep && !image.isNull()) imageDiskCache::store(settings, url, bytes);
         return image;
     };
     const QImage image = co_await runOnWorker(std::move(storeJob));

@@ -57,6 +57,9 @@ TEST_F(AnalyticsTest, ALaterStartInTheProcessRecordsWithItsOwnStoreAndSignIn)
     analytics->track("follow");
     EXPECT_EQ(analytics->queue().owner(), uid);
     EXPECT_EQ(queuedNames(), names({"session_start", "follow"}));
+    // The second store writes what it still holds as it goes, while its folder is there.
+    analytics.reset();
+    prefs.reset();
 }
 
 TEST_F(AnalyticsTest, WithoutConsentNothingIsUploadedAndTheQueueIsKept)
@@ -136,6 +139,34 @@ TEST_F(AnalyticsTest, WaitingEventsAreBoundedAndSavedWithin5Seconds)
     EXPECT_EQ(stored.value("u").toString(), uid);
     EXPECT_EQ(stored.value("e").toArray().size(), 400);
     EXPECT_FALSE(stored.contains("f"));
+}
+
+TEST_F(AnalyticsTest, TheAppsEndSavesTheWaitingEventsAtOnceAndThenLeavesItsStoreAlone)
+{
+    giveConsent();
+    const QString uid = signIn("1");
+    startAnalytics();
+    analytics->track("follow");
+    ASSERT_FALSE(prefs->containsKey(Analytics::kQueueKey));
+    const long holdersWhileRunning = prefs.use_count();
+
+    analytics->end();
+    const QJsonObject stored = storedQueue();
+    EXPECT_EQ(stored.value("u").toString(), uid);
+    EXPECT_EQ(stored.value("e").toArray().size(), 2);
+    EXPECT_EQ(prefs.use_count(), holdersWhileRunning - 1) << "the store is let go";
+    // Nothing of that start reaches the store any more: no event, no timed save, no upload.
+    analytics->track("unfollow");
+    EXPECT_FALSE(analytics->isActive());
+    advance(Analytics::kSaveDelay);
+    advance(Analytics::kFirstFlushDelay);
+    advance(Analytics::kFlushInterval);
+    EXPECT_EQ(storedQueue(), stored);
+    EXPECT_TRUE(uploadedBatches().empty());
+
+    // The next start with the store finds the saved events and goes on from them, in a new session.
+    analytics->init(prefs, context());
+    EXPECT_EQ(queuedNames(), names({"session_start", "follow", "session_start"}));
 }
 
 TEST_F(AnalyticsTest, UploadsFirstAt45SecondsThenEvery180)

@@ -172,6 +172,31 @@ TEST_F(LoaderTest, loadsOfOnePictureAtTheSameTimeShareOneDownload)
     EXPECT_EQ(server_.requests("a.jpg"), 1);
 }
 
+TEST_F(LoaderTest, aPictureArrivingAfterTheCacheMovedIsShownButNotStoredInTheFormerFolder)
+{
+    server_.script("a.jpg", {{200, vrex::testing::jpegOf(320, 240)}});
+    const QString url = server_.urlOf("a.jpg");
+    vrex::testing::StartedTask<QImage> underWay(loadNetworkImage(url, 160));
+    // Another cache takes over before the download's answer has been delivered.
+    vrex::testing::TemporaryDir otherDir;
+    ImageCacheSettings other;
+    other.folder = otherDir.filePath(QStringLiteral("images"));
+    ImageCacheSettings::install(&other);
+    const bool done = vrex::testing::runUntil([&] { return underWay.isDone(); });
+    vrex::testing::drainEventsAndWorkers();
+    ImageCacheSettings::install(&cacheSettings_);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(underWay.value().size(), QSize(160, 120));
+    EXPECT_EQ(server_.requests("a.jpg"), 1);
+    EXPECT_FALSE(inCache(url));
+    EXPECT_FALSE(QFileInfo::exists(cacheSettings_.folder));
+    EXPECT_FALSE(QFileInfo::exists(imageDiskCache::fileFor(other, url)));
+    // A load begun under the cache now installed stores there as before.
+    clearDecodedImageMemory();
+    load(url, 100);
+    EXPECT_TRUE(inCache(url));
+}
+
 TEST_F(LoaderTest, aDamagedCachedFileFailsUntilEvicted)
 {
     const QString url = server_.urlOf("a.jpg");
