@@ -50,3 +50,11 @@ target_link_libraries(vrex_xlsxwriter INTERFACE PkgConfig::VREX_XLSXWRITER)
 pkg_check_modules(VREX_LIBPQ REQUIRED IMPORTED_TARGET libpq)
 add_library(vrex_libpq INTERFACE)
 target_link_libraries(vrex_libpq INTERFACE PkgConfig::VREX_LIBPQ)
+
+# OpenSSL's libcrypto, for the test main only (it keeps OpenSSL's state to the process's end; the
+# product reaches OpenSSL through Qt's TLS plugin, which loads it itself).
+if(VREX_BUILD_TESTS)
+  pkg_check_modules(VREX_LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+  add_library(vrex_libcrypto INTERFACE)
+  target_link_libraries(vrex_libcrypto INTERFACE PkgConfig::VREX_LIBCRYPTO)
+endif()

@@ -112,6 +112,7 @@ AppStartupSteps::~AppStartupSteps()
     KeepAwake::disable();
     if (hooksInstalled_) removeErrorHooks();
     if (analyticsStarted_) Analytics::instance().end();
+    if (crashReporterStarted_) CrashReporter::instance().end();
     if (backend_) preferences::PreferencesStore::setInstance(nullptr);
 }
 
@@ -191,6 +192,7 @@ void AppStartupSteps::startSessionRescue(const std::shared_ptr<preferences::Pref
 void AppStartupSteps::startCrashReporter(const std::shared_ptr<preferences::PreferencesStore>& store)
 {
     CrashReporter::instance().init(store);
+    crashReporterStarted_ = true;
 }
 
 void AppStartupSteps::startAnalytics(const std::shared_ptr<preferences::PreferencesStore>& store)

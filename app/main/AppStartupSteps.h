@@ -58,6 +58,7 @@ private:
     bool hooksInstalled_ = false;
     bool viewWiring_ = false;
     bool analyticsStarted_ = false;
+    bool crashReporterStarted_ = false;
     std::optional<int> screenReporter_;
 };
 

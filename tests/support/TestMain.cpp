@@ -12,8 +12,16 @@
 
 #include <cstdio>
 
+#include <openssl/crypto.h>
+
 int main(int argc, char** argv)
 {
+    // OpenSSL keeps its state to the process's end instead of freeing it at exit: its clean-up at
+    // exit may run while threads that Qt's network code ran TLS on are still ending (a QThread's
+    // wait returns before its thread has run its exit handlers), and such a thread's own OpenSSL
+    // state, kept under a key the clean-up removed, is then never freed: the leak check saw it as
+    // a leak of the test. Before Qt's TLS plugin or libpq starts it.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     // First: everything after it, the tests' children included, writes into the process's folder.
     vrex::testing::ProcessTemporaryFolder::enter();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -137,6 +137,15 @@ QCoro::Task<> CrashReporter::init(std::shared_ptr<preferences::PreferencesStore>
     }
 }
 
+void CrashReporter::end()
+{
+    if (!state_->initialised || state_->closed) return;
+    state_->saveSnapshot();
+    Environment environment = state_->environment;
+    state_->close();
+    state_ = freshCrashReporterState(std::move(environment));
+}
+
 void CrashReporter::recordError(std::exception_ptr error, std::optional<QString> stack, const QString& kind,
                                 ErrorOptions options)
 {

@@ -61,6 +61,11 @@ public:
     // heartbeat and the sign-in state. Once per store: another store (a later start of the app in
     // this process) begins a new session over it. Start-up does not wait for it.
     QCoro::Task<> init(std::shared_ptr<preferences::PreferencesStore> store);
+    // The app's end: the session's snapshot is saved now, the timers and subscriptions stop, and
+    // the store is let go (an upload under way still finishes its bookkeeping in it); what comes
+    // later gathers in memory as before init(). So no timed save of this start lands later in a
+    // store the app no longer uses.
+    void end();
 
     // Records one error of `kind` ("uncaught_error", "upload_failed", …); `stack` none takes the
     // current one. Returns at once.

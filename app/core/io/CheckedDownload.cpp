@@ -66,7 +66,7 @@ qint64 checkedDownloadRangeStart(const QByteArray& header)
 class CheckedTransfer : public std::enable_shared_from_this<CheckedTransfer> {
 public:
     CheckedTransfer(CheckedDownloadRequest request, qint64 have)
-        : request_(std::move(request)), received(have)
+        : received(have), request_(std::move(request))
     {
     }
 

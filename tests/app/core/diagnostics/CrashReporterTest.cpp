@@ -440,6 +440,32 @@ TEST_F(CrashReporterTest, theSessionSnapshotIsSavedSixSecondsAfterAChangeAndAtOn
     EXPECT_TRUE(inactive.value("crumbs").toArray().last().toString().endsWith("lifecycle: inactive"));
 }
 
+TEST_F(CrashReporterTest, theAppsEndSavesTheSnapshotAtOnceAndThenLeavesItsStoreAlone)
+{
+    startRun();
+    const QString uid = signIn();
+    reporter->setRoute("/home");
+    ASSERT_FALSE(store->containsKey(crash_keys::kSession));
+    const long holdersWhileRunning = store.use_count();
+
+    reporter->end();
+    const std::optional<QString> saved = store->getString(crash_keys::kSession);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(jsonText(QJsonDocument::fromJson(saved->toUtf8()).object(), "route"), "/home");
+    EXPECT_EQ(store.use_count(), holdersWhileRunning - 1) << "the store is let go";
+    // Nothing of that start reaches the store any more: no timed save, no heartbeat, no sign-in
+    // change, no report.
+    reporter->setRoute("/walls");
+    clock.advance(10min);
+    signOut();
+    recordDistinct(1);
+    settle();
+    EXPECT_EQ(store->getString(crash_keys::kSession), saved);
+    EXPECT_EQ(store->getString(crash_keys::kLastUid), uid);
+    EXPECT_TRUE(queue().isEmpty());
+    EXPECT_TRUE(reporter->breadcrumbs().last().contains("failure 1")) << "later crumbs gather in memory";
+}
+
 TEST_F(CrashReporterTest, toolkitErrorsAreSortedByLibraryAndTransientImageFailuresLeaveOnlyABreadcrumb)
 {
     startRun();
