@@ -223,10 +223,21 @@ bool routeWindowOver(const Request& request, const ValueMap* stored)
     return request.time && routeMicrosBetween(*start, *request.time) / 1'000'000 >= routeLimits::kWindowSeconds;
 }
 
+// A counter made anew, after the old one went with the user's profile, starts counting only once
+// the user's last route is a whole window ago: the route stamp, which no client removes, outlives
+// the counter, so deleting and re-making it never restarts a running day.
+bool routeCounterStartsClean(const Request& request)
+{
+    const Timestamp* last = routeTime(storedUserDocument(request, QStringLiteral("rateLimits")), QStringLiteral("route"));
+    if (!last) return true;
+    return request.time && routeMicrosBetween(*last, *request.time) / 1'000'000 >= routeLimits::kWindowSeconds;
+}
+
 // routesCount goes up by exactly one, to at most 30, with the user's new route in the batch;
 // a new window may begin with that route (count 1, start now) once the old one is over.
 bool routeCountRisesWithRoute(const Request& request, const ValueMap* before, const ValueMap* after)
 {
+    if (!before && !routeCounterStartsClean(request)) return false;
     const auto was = routeInteger(before, QStringLiteral("routesCount"), 0);
     const auto now = routeInteger(after, QStringLiteral("routesCount"), 0);
     if (!was || !now) return false;
@@ -656,7 +667,8 @@ bool routeCounterCreateAccepted(const Request& request)
 {
     const Value* start = routeField(request.incoming, QStringLiteral("routesDayStart"));
     if (start && !start->is<Timestamp>()) return false;
-    if (routeInteger(request.incoming, QStringLiteral("routesCount"), 0) == std::optional<std::int64_t>(0)) return true;
+    if (routeInteger(request.incoming, QStringLiteral("routesCount"), 0) == std::optional<std::int64_t>(0))
+        return routeCounterStartsClean(request);
     return request.signedIn() && routeCountRisesWithRoute(request, nullptr, request.incoming);
 }
 

@@ -186,6 +186,33 @@ TEST_F(RouteCreationRules, routeCountsMoveOnlyWithNewRoutes)
     EXPECT_EQ(integerAt("userCounters/bob", "routesCount"), 1);
 }
 
+TEST_F(RouteCreationRules, aCounterDeletedWithTheProfileDoesNotRestartTheDay)
+{
+    seed("users/alice", {{"uid", "alice"}});
+    ASSERT_TRUE(commitAs("alice", {Write::set("userCounters/alice", {{"routesCount", 0},
+                                                                     {"routesDayStart", FieldValue::serverTimestamp()}})}));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(commitAs("alice", createBatch(QStringLiteral("walls/w1/routes/r%1").arg(i), "alice"))) << i;
+        advance(1min);
+    }
+    // Deleting the account's profile takes the counter with it ...
+    ASSERT_TRUE(commitAs("alice", {Write::remove("users/alice"), Write::remove("userCounters/alice")}));
+    // ... but neither a fresh counter nor a route making one starts a new day inside the old one.
+    const Write fresh = Write::set("userCounters/alice", {{"wallsCount", 0},
+                                                          {"wallsWeekStart", FieldValue::serverTimestamp()},
+                                                          {"routesCount", 0},
+                                                          {"routesDayStart", FieldValue::serverTimestamp()}});
+    EXPECT_FALSE(commitAs("alice", {fresh}));
+    EXPECT_FALSE(commitAs("alice", createBatch("walls/w1/routes/r30", "alice")));
+    advance(23h);
+    EXPECT_FALSE(commitAs("alice", {fresh}));
+    // A whole day after the last route the counter may begin again.
+    advance(1h);
+    EXPECT_TRUE(commitAs("alice", {fresh}));
+    EXPECT_TRUE(commitAs("alice", createBatch("walls/w1/routes/r30", "alice")));
+    EXPECT_EQ(integerAt("userCounters/alice", "routesCount"), 1);
+}
+
 TEST_F(RouteCreationRules, aCreateRetriedAfterALostAnswerCountsNothingTwice)
 {
     const std::vector<Write> batch = createBatch(kRoute, "alice");
