@@ -106,8 +106,9 @@ QCoro::Task<ZaruvEvDiaryPage> ZaruvEvReader::diaryPage(qint64 profileId, int pag
 
 QCoro::Task<ZaruvEvRoute> ZaruvEvReader::route(QString routeId) const
 {
-    // The id came from the diary and was checked to be digits; checked again, since it forms a path.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}\\z"));
+    // The id came from the diary in its plain form (digits, no leading zero); checked again, since
+    // it forms a path.
+    static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,11}\\z"));
     if (!digits.match(routeId).hasMatch()) throw ZaruvEvReadError(ReadKind::BadResponse, "bad route id");
     const QByteArray body = co_await get(address(QStringLiteral("/api/routes/") + routeId));
     auto parsed = parseZaruvEvRoute(body, routeId);

@@ -60,6 +60,8 @@ std::optional<QString> zaruvEvRouteIdOf(const QJsonValue& value)
         const QString text = value.toString();
         qsizetype zeros = 0;
         while (zeros + 1 < text.size() && text.at(zeros) == QLatin1Char('0')) ++zeros;
+        // Zeros alone are the number 0, below every id.
+        if (text.mid(zeros) == QLatin1String("0")) return std::nullopt;
         return text.mid(zeros);
     }
     return std::nullopt;

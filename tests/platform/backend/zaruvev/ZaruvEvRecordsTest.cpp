@@ -37,7 +37,7 @@ QByteArray routePage(const QString& routeId, const QString& areaId, const QStrin
                         {"sector", QJsonObject{{"id", sectorId}, {"name", "Hlavná stena"}}}});
 }
 
-TEST(ZaruvEvRecords, anIdWithALineBreakAtEitherEndIsNoId)
+TEST(ZaruvEvRecords, anIdWithALineBreakAtEitherEndOrOfZerosAloneIsNoId)
 {
     struct Case {
         QString id;
@@ -51,6 +51,9 @@ TEST(ZaruvEvRecords, anIdWithALineBreakAtEitherEndIsNoId)
         {"9001\n\n", false, false},
         {"\n9001", false, false},
         {"sulov-301", false, true},
+        // Ids begin at 1: zeros alone are no route's id, whatever their number.
+        {"0", false, true},
+        {"000", false, true},
         {"sulov-301\n", false, false},
         {"sulov_301\r", false, false},
     };
