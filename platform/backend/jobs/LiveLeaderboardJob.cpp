@@ -143,6 +143,16 @@ QStringList liveCompetitionsToRankAtOpen(EmbeddedBackend& backend)
     return ids;
 }
 
+// The competition went, or its results were reset (a new reset stamp).
+bool liveRankingVoided(const TriggerEvent& event)
+{
+    if (!event.after) return true;
+    const QString stamp = QStringLiteral("resultsResetAt");
+    const Value* before = event.before ? event.before->find(stamp) : nullptr;
+    const Value* after = event.after->find(stamp);
+    return after && (!before || *before != *after);
+}
+
 }  // namespace
 
 std::int64_t liveLeaderboardSlotEndMs(std::int64_t serverMs)
@@ -206,10 +216,20 @@ void registerLiveLeaderboardJobs(EmbeddedBackend& backend)
         const QString compId = event.params.value(QStringLiteral("compId"));
         if (liveIdSound(compId)) LiveLeaderboardSlots::post(weak, compId);
     };
-    for (const char* pattern : {"competitions/{compId}", "competitions/{compId}/scorecards/{uid}",
-                                "competitions/{compId}/boulders/{boulderId}", "competitions/{compId}/entrants/{uid}"}) {
+    for (const char* pattern : {"competitions/{compId}/scorecards/{uid}", "competitions/{compId}/boulders/{boulderId}",
+                                "competitions/{compId}/entrants/{uid}"}) {
         backend.onDocumentWritten(QString::fromLatin1(pattern), onWrite);
     }
+    backend.onDocumentWritten(QStringLiteral("competitions/{compId}"), [onWrite](EmbeddedBackend& server, const TriggerEvent& event) {
+        const QString compId = event.params.value(QStringLiteral("compId"));
+        // A deleted competition's ranking, and a reset one's, must not stay readable until the
+        // slot's end: it goes at once, and the slot ranks what is left.
+        if (liveIdSound(compId) && event.before && liveRankingVoided(event)) {
+            const QString livePath = liveCompetitions() + QLatin1Char('/') + compId + QStringLiteral("/leaderboard/live");
+            if (server.document(livePath)) server.commit({firestore::Write::remove(livePath)}, firestore::embedded::Auth::server());
+        }
+        onWrite(server, event);
+    });
     backend.handOver([weak](EmbeddedBackend& server) {
         for (const QString& id : liveCompetitionsToRankAtOpen(server)) LiveLeaderboardSlots::post(weak, id);
     });

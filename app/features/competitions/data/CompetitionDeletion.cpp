@@ -35,6 +35,23 @@ QCoro::Task<> deleteOwnFile(CoreRef core, QString competitionId, QString url)
     }
 }
 
+// A reset deletes the competitors added without the app, with their categories; the climbers who
+// joined keep theirs.
+QCoro::Task<> deleteGuestEntrants(CoreRef core, QString competitionId)
+{
+    const firestore::QuerySnapshot stored = co_await entrants(core, competitionId).get();
+    std::vector<firestore::DocumentReference> guests;
+    for (const firestore::DocumentSnapshot& document : stored.docs()) {
+        if (isCompGuestId(document.id())) guests.push_back(document.reference());
+    }
+    for (std::size_t from = 0; from < guests.size(); from += CompetitionRepository::kDeletePageSize) {
+        firestore::WriteBatch batch(entrants(core, competitionId).engine());
+        const std::size_t end = std::min(guests.size(), from + CompetitionRepository::kDeletePageSize);
+        for (std::size_t i = from; i < end; ++i) batch.remove(guests[i]);
+        co_await batch.commit();
+    }
+}
+
 QCoro::Task<> resetResults(CoreRef core, QString competitionId)
 {
     const ValueMap fields{{QStringLiteral("status"), QStringLiteral("scheduled")},
@@ -46,6 +63,7 @@ QCoro::Task<> resetResults(CoreRef core, QString competitionId)
     co_await competition(core, competitionId).update(fields);
     co_await deleteInPages(scorecards(core, competitionId));
     co_await deleteInPages(legacyAttempts(core, competitionId));
+    co_await deleteGuestEntrants(core, competitionId);
 }
 
 QCoro::Task<> deleteCompetition(CoreRef core, QString competitionId)

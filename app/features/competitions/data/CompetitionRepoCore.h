@@ -65,6 +65,9 @@ QCoro::Task<> deleteInPages(firestore::Query query);
 // (also a URL of no file of this store) is ignored.
 QCoro::Task<> deleteOwnFile(CoreRef core, QString competitionId, QString url);
 QCoro::Task<> resetResults(CoreRef core, QString competitionId);
+QCoro::Task<> deleteGuestEntrants(CoreRef core, QString competitionId);
+// A competitor added without the app: "guest_" and a short id, as addGuest makes them.
+bool isCompGuestId(const QString& id);
 QCoro::Task<> deleteCompetition(CoreRef core, QString competitionId);
 
 // --- boulders ---

@@ -19,6 +19,12 @@ namespace {
 constexpr int kCompNameLimit = 80;
 constexpr int kCompGuestIdLength = 8;
 
+const QString& compGuestIdPrefix()
+{
+    static const QString prefix = QStringLiteral("guest_");
+    return prefix;
+}
+
 QString compCardCut(const QString& text, int limit)
 {
     if (text.size() <= limit) return text;
@@ -139,9 +145,14 @@ QCoro::Task<> setClimberResult(CoreRef core, Scorecard scorecard, QString boulde
     co_await scorecards(core, scorecard.competitionId).doc(segment(scorecard.uid)).update(std::move(fields));
 }
 
+bool isCompGuestId(const QString& id)
+{
+    return id.startsWith(compGuestIdPrefix());
+}
+
 QCoro::Task<QString> addGuest(CoreRef core, QString competitionId, QString name, QString editorUid)
 {
-    const QString guestId = QStringLiteral("guest_") + newDocId().left(kCompGuestIdLength).toLower();
+    const QString guestId = compGuestIdPrefix() + newDocId().left(kCompGuestIdLength).toLower();
     const QString trimmed = name.trimmed();
     const QString climberName = trimmed.isEmpty() ? QStringLiteral("Hosť") : compCardCut(trimmed, kCompNameLimit);
     const ValueMap data{{QStringLiteral("uid"), guestId},

@@ -147,7 +147,7 @@ TEST_F(CompetitionsRepoTest, finishAndMigrationWriteTheirStatus)
     EXPECT_EQ(errorCodeOf(repository->start("missing")), ErrorCode::NotFound);
 }
 
-TEST_F(CompetitionsRepoTest, aResetIsStampedAndDeletesResultsInPagesOf400)
+TEST_F(CompetitionsRepoTest, aResetIsStampedAndDeletesResultsAndGuestsInPagesOf400)
 {
     struct Case {
         int scorecards;
@@ -163,6 +163,8 @@ TEST_F(CompetitionsRepoTest, aResetIsStampedAndDeletesResultsInPagesOf400)
         seed("competitionAttempts/other", ValueMap{{"competitionId", "other"}});
         seedBoulder("c", "b1", 0);
         seedParticipant("c", climber);
+        seed("competitions/c/entrants/" + climber, ValueMap{{"uid", climber}, {"fullName", "Cyril Climber"}});
+        seed("competitions/c/entrants/guest_ab12cd34", ValueMap{{"uid", "guest_ab12cd34"}, {"category", "f"}});
         clock.advance(1min);
 
         std::shared_ptr<CommitLogEngine> log;
@@ -172,6 +174,7 @@ TEST_F(CompetitionsRepoTest, aResetIsStampedAndDeletesResultsInPagesOf400)
         std::vector<std::size_t> expected{1};
         expected.insert(expected.end(), c.deletionBatches.begin(), c.deletionBatches.end());
         expected.push_back(3);
+        expected.push_back(1);  // the guest's category
         EXPECT_EQ(log->commits, expected);
         EXPECT_EQ(log->queries.count("competitions/c/scorecards"), c.scorecardReads);
         const ValueMap data = stored("competitions/c").value_or(ValueMap{});
@@ -184,6 +187,9 @@ TEST_F(CompetitionsRepoTest, aResetIsStampedAndDeletesResultsInPagesOf400)
         EXPECT_EQ(storedIn("competitionAttempts").size(), 1U);
         EXPECT_TRUE(exists("competitions/c/boulders/b1"));
         EXPECT_TRUE(exists("competitions/c/participants/" + climber));
+        // Competitors added without the app go with the results; climbers who joined stay.
+        EXPECT_FALSE(exists("competitions/c/entrants/guest_ab12cd34"));
+        EXPECT_TRUE(exists("competitions/c/entrants/" + climber));
     }
 }
 

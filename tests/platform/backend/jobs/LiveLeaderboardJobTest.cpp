@@ -17,6 +17,7 @@ using firestore::Timestamp;
 using firestore::Value;
 using firestore::ValueList;
 using firestore::ValueMap;
+using firestore::FieldValue;
 using firestore::Write;
 
 const QString kComp = QStringLiteral("competitions/c1");
@@ -341,6 +342,8 @@ TEST_F(LiveLeaderboardJobTest, theRankingGoesWithItsCompetitionAndOlderCompetiti
     nextSlot();
     ASSERT_TRUE(stored(kLive));
     server().commit({Write::remove(kComp)}, firestore::embedded::Auth::server());
+    drainEvents();
+    EXPECT_FALSE(stored(kLive)) << "gone with the competition, not at the slot's end";
     nextSlot();
     EXPECT_FALSE(stored(kLive));
 
@@ -351,6 +354,28 @@ TEST_F(LiveLeaderboardJobTest, theRankingGoesWithItsCompetitionAndOlderCompetiti
     seed("competitions/c0/scorecards/ann", {{"results", ValueMap{{"b1", compact(0, true, true)}}}});
     nextSlot();
     EXPECT_FALSE(stored("competitions/c0/leaderboard/live"));
+}
+
+TEST_F(LiveLeaderboardJobTest, aResetTakesTheRankingAwayAtOnceAndTheSlotRanksWhatIsLeft)
+{
+    card("ann", {{"b1", compact(0, true, true)}});
+    nextSlot();
+    ASSERT_EQ(entries().size(), 1u);
+    const int before = commitsOf(kLive);
+    // A change that is no reset leaves the ranking to its slot.
+    server().commit({Write::update(kComp, {{"name", "Spring Jam II"}})}, firestore::embedded::Auth::server());
+    drainEvents();
+    EXPECT_EQ(commitsOf(kLive), before);
+    EXPECT_TRUE(stored(kLive));
+
+    server().commit({Write::update(kComp, {{"status", "scheduled"}, {"resultsResetAt", FieldValue::serverTimestamp()}})},
+                    firestore::embedded::Auth::server());
+    drainEvents();
+    EXPECT_FALSE(stored(kLive)) << "the reset's ranking is gone at once";
+    server().commit({Write::remove(kComp + "/scorecards/ann")}, firestore::embedded::Auth::server());
+    nextSlot();
+    EXPECT_TRUE(stored(kLive));
+    EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(LiveLeaderboardJobTest, aRankingStillWaitingWhenTheBackendStopsIsMadeAfterItStartsAgain)
