@@ -1,6 +1,7 @@
 #include "platform/backend/jobs/LiveLeaderboard.h"
 
 #include "platform/competitions/ResultScoring.h"
+#include "platform/text/DirectionControls.h"
 
 #include <QDateTime>
 
@@ -181,7 +182,8 @@ ValueMap liveEntryOf(const LiveRow& row, int rank, std::optional<int> categoryRa
 {
     ValueMap entry;
     entry.insert(QStringLiteral("u"), row.uid);
-    const QString name = liveText(*row.scorecard, "climberName").trimmed().left(liveLimits::kNameUnits);
+    const QString name =
+        text::withoutDirectionControls(liveText(*row.scorecard, "climberName")).trimmed().left(liveLimits::kNameUnits);
     if (!name.isEmpty()) entry.insert(QStringLiteral("n"), name);
     const QString photo = liveText(*row.scorecard, "climberPhotoUrl").trimmed();
     if (!photo.isEmpty()) entry.insert(QStringLiteral("p"), photo);

@@ -12,6 +12,7 @@
 #include "features/accounts/data/BestDisplayName.h"
 #include "features/accounts/data/MacGoogleAuth.h"
 #include "platform/clock/Clock.h"
+#include "platform/text/DirectionControls.h"
 
 #include <QLoggingCategory>
 
@@ -114,7 +115,8 @@ QCoro::Task<> authRepoEnsureUserDocument(firestore::Firestore db, auth::User use
     }
     if (!snapshot) snapshot = co_await profile.get();
 
-    const QString best = bestDisplayName(user);
+    // The provider's name is outside input: no direction control turns it around.
+    const QString best = text::withoutDirectionControls(bestDisplayName(user));
     const QString email = user.email().value_or(QString());
     const ValueMap stored = snapshot->exists() ? snapshot->data() : ValueMap();
     ValueMap write;

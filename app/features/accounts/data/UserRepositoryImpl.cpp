@@ -6,6 +6,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/storage/StorageException.h"
+#include "platform/text/DirectionControls.h"
 
 #include <QUrl>
 
@@ -152,7 +153,7 @@ QString UserRepositoryImpl::avatarPath(const QString& uid, qint64 msSinceEpoch)
 
 ValueMap UserRepositoryImpl::profileWrite(const ProfileChanges& changes)
 {
-    ValueMap write{{QStringLiteral("displayName"), changes.displayName.trimmed()}};
+    ValueMap write{{QStringLiteral("displayName"), text::withoutDirectionControls(changes.displayName).trimmed()}};
     if (changes.bio) {
         const QString bio = changes.bio->trimmed();
         write.insert(QStringLiteral("bio"), bio.isEmpty() ? Value(FieldValue::deleteField())

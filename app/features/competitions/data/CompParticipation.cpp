@@ -4,6 +4,7 @@
 #include "features/competitions/domain/PasswordHash.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/Snapshots.h"
+#include "platform/text/DirectionControls.h"
 
 namespace vrex {
 
@@ -18,7 +19,7 @@ firestore::ValueMap CompParticipation::participantFields(const QString& uid, con
 firestore::ValueMap CompParticipation::participantFieldsWithProof(const QString& uid, const QString& displayName,
                                                                   const QString& joinProof)
 {
-    QString shown = displayName.trimmed();
+    QString shown = text::withoutDirectionControls(displayName).trimmed();
     if (shown.size() > kDisplayNameMaxLength) {
         // A cut through a surrogate pair would store half a character; drop the whole one.
         shown.truncate(shown.at(kDisplayNameMaxLength - 1).isHighSurrogate() ? kDisplayNameMaxLength - 1

@@ -6,6 +6,7 @@
 #include "features/competitions/data/CompParticipation.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/Snapshots.h"
+#include "platform/text/DirectionControls.h"
 
 namespace vrex::comprepo {
 
@@ -153,7 +154,7 @@ bool isCompGuestId(const QString& id)
 QCoro::Task<QString> addGuest(CoreRef core, QString competitionId, QString name, QString editorUid)
 {
     const QString guestId = compGuestIdPrefix() + newDocId().left(kCompGuestIdLength).toLower();
-    const QString trimmed = name.trimmed();
+    const QString trimmed = text::withoutDirectionControls(name).trimmed();
     const QString climberName = trimmed.isEmpty() ? QStringLiteral("Hosť") : compCardCut(trimmed, kCompNameLimit);
     const ValueMap data{{QStringLiteral("uid"), guestId},
                         {QStringLiteral("competitionId"), competitionId},

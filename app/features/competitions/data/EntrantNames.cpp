@@ -3,6 +3,7 @@
 #include "core/utils/FsParse.h"
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/Snapshots.h"
+#include "platform/text/DirectionControls.h"
 
 namespace vrex {
 
@@ -28,7 +29,7 @@ QCoro::Task<> EntrantNames::save(QString compId, QString uid, QString fullName,
                                  std::optional<CompCategory> category) const
 {
     const firestore::DocumentReference document = documentOf(compId, uid);
-    ValueMap fields{{QStringLiteral("uid"), uid}, {QStringLiteral("fullName"), fullName}};
+    ValueMap fields{{QStringLiteral("uid"), uid}, {QStringLiteral("fullName"), text::withoutDirectionControls(fullName)}};
     if (category) fields.insert(QStringLiteral("category"), compCategoryCode(*category));
     fields.insert(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
     co_await document.set(fields, firestore::SetOptions::merge());

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/AppStrings.h"
 #include "core/utils/FsParse.h"
+#include "platform/text/DirectionControls.h"
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ LeaderboardEntry LeaderboardEntry::fromMap(const firestore::ValueMap& data)
 {
     LeaderboardEntry entry;
     entry.uid = FsParse::string(data.value(QStringLiteral("u")));
-    const std::optional<QString> name = FsParse::nonEmpty(data.value(QStringLiteral("n")));
+    // A ranking written before names lost their direction controls is drawn the right way round too.
+    const std::optional<QString> name = FsParse::nonEmpty(text::withoutDirectionControls(FsParse::string(data.value(QStringLiteral("n")))));
     entry.name = name ? *name : AppStrings::current()->roleClimber();
     entry.photoUrl = FsParse::nonEmpty(data.value(QStringLiteral("p")));
     entry.rank = FsParse::integer(data.value(QStringLiteral("r")));

@@ -4,6 +4,7 @@
 #include "core/constants/AppVersion.h"
 #include "core/localization/AppStrings.h"
 #include "core/utils/FsParse.h"
+#include "platform/text/DirectionControls.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -67,8 +68,9 @@ bool localResultWins(const BoulderAttempt& local, const Scorecard& remote)
 QString climberFallbackName() { return AppStrings::current()->roleClimber(); }
 
 // The first code units of a name within the stored limit, never splitting a surrogate pair.
-QString clipName(const QString& name)
+QString clipName(const QString& typed)
 {
+    const QString name = text::withoutDirectionControls(typed);
     if (name.size() <= kScorecardNameLimit) return name;
     qsizetype length = kScorecardNameLimit;
     if (name.at(length - 1).isHighSurrogate()) --length;

@@ -13,6 +13,7 @@
 #include "platform/firestore/Transaction.h"
 #include "platform/firestore/WriteBatch.h"
 #include "platform/storage/Storage.h"
+#include "platform/text/DirectionControls.h"
 
 namespace vrex {
 
@@ -239,7 +240,7 @@ QCoro::Task<> InvitesRepositoryImpl::setBan(QString adminUid, QString ownerName,
     const QString owner = firestore::resource_path::requireSegment(ownerUid);
     firestore::WriteBatch batch = self->db_.batch();
     ValueMap ban{{QStringLiteral("bannedBy"), adminUid}, {QStringLiteral("createdAt"), FieldValue::serverTimestamp()}};
-    if (!ownerName.isEmpty()) ban.insert(QStringLiteral("displayName"), clipInviteText(ownerName, inviteLimits::kName));
+    if (!ownerName.isEmpty()) ban.insert(QStringLiteral("displayName"), clipInviteText(text::withoutDirectionControls(ownerName), inviteLimits::kName));
     batch.set(self->db_.collection(QStringLiteral("inviteBans")).doc(owner), ban);
     const firestore::QuerySnapshot owned =
         co_await self->invites().where(QStringLiteral("ownerId"), FilterOperator::Equal, owner).get();

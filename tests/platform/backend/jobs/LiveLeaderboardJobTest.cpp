@@ -110,7 +110,8 @@ TEST_F(LiveLeaderboardJobTest, climbersAreRankedBestFirstSharingPlacesOverallAnd
     // eva a zone only; a guest has no category.
     card("ann", {{"b1", compact(0, true, true)}, {"b2", compact(1, true, true)}}, "Ann");
     card("bea", {{"b1", compact(1, true, true)}, {"b2", compact(0, true, true)}}, "  Bea  ", true);
-    card("cid", {{"b1", compact(3, true, true)}, {"b2", compact(2, true, true)}}, "Cid");
+    // A client that let a right-to-left override into the name: the ranking draws it the right way round.
+    card("cid", {{"b1", compact(3, true, true)}, {"b2", compact(2, true, true)}}, QStringLiteral("\u202ECid"));
     card("dan", {{"b1", compact(0, true, true)}}, "Dan");
     card("eva", {{"b3", compact(4, true, false)}}, "Eva");
     card("guest_ab12cd34", {{"b3", compact(1, true, false)}}, "Guest");
@@ -159,6 +160,7 @@ TEST_F(LiveLeaderboardJobTest, climbersAreRankedBestFirstSharingPlacesOverallAnd
     // The name is the scorecard's, never the entrant's full name; the photo and the finished flag.
     EXPECT_EQ(rows[0].value("n"), Value("Ann"));
     EXPECT_EQ(rows[1].value("n"), Value("Bea"));
+    EXPECT_EQ(rows[2].value("n"), Value("Cid"));
     EXPECT_EQ(rows[0].value("p"), Value("https://photos.example/ann.jpg"));
     EXPECT_FALSE(rows[1].contains("p"));
     EXPECT_EQ(rows[1].value("f"), Value(true));

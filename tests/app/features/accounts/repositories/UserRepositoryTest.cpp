@@ -113,6 +113,7 @@ TEST_F(UserRepositoryTest, theProfileWriteTrimsDeletesBlanksAndCutsTheBio)
     ProfileChanges blankBio{.displayName = "Jana", .bio = QString("   ")};
     ProfileChanges smileAtTheCut{.displayName = "Jana", .bio = QString(199, 'b') + smile};
     ProfileChanges nameAndTelegram{.displayName = "Jana", .telegram = QString(" @jana ")};
+    ProfileChanges turnedName{.displayName = QStringLiteral(" \u202Eana\u202CJ ")};
     ProfileChanges contacts{.displayName = "Jana",
                             .phoneNumber = QString(""),
                             .instagram = QString(" ig "),
@@ -128,6 +129,7 @@ TEST_F(UserRepositoryTest, theProfileWriteTrimsDeletesBlanksAndCutsTheBio)
         {"a blank bio is removed", blankBio, ValueMap{{"displayName", "Jana"}, {"bio", removed}}},
         {"a character is never cut in half", smileAtTheCut,
          ValueMap{{"displayName", "Jana"}, {"bio", QString(199, 'b')}}},
+        {"a name loses the controls that would turn it around", turnedName, ValueMap{{"displayName", "anaJ"}}},
         {"only the given fields", nameAndTelegram, ValueMap{{"displayName", "Jana"}, {"telegram", "@jana"}}},
         {"contacts and profiles", contacts,
          ValueMap{{"displayName", "Jana"}, {"phoneNumber", removed}, {"instagram", "ig"},
