@@ -93,7 +93,9 @@ bool ZaruvEvFakeServer::handleRequest(const QHttpServerRequest& request, QTcpSoc
         if (!name) {
             zaruvEvAnswer(request, socket, zaruvEvError("no such profile"), Status::NotFound);
         } else {
-            zaruvEvAnswer(request, socket, QJsonDocument(QJsonObject{{"id", id}, {"name", *name}}).toJson(), Status::Ok);
+            QJsonObject profile{{"id", id}, {"name", *name}};
+            if (id == kProfileId && !profileAbout_.isEmpty()) profile.insert(QStringLiteral("about"), profileAbout_);
+            zaruvEvAnswer(request, socket, QJsonDocument(profile).toJson(), Status::Ok);
         }
         return true;
     }

@@ -35,6 +35,8 @@ public:
     void setOffline(bool offline) { offline_ = offline; }
     // The name the profile shows.
     void setProfileName(const QString& name) { profileName_ = name; }
+    // The text its owner wrote on the profile (none: the profile carries no text).
+    void setProfileAbout(const QString& about) { profileAbout_ = about; }
     // Serves the same logbook under another profile id too, with its own name.
     void addProfile(qint64 id, const QString& name) { extraProfiles_.insert(id, name); }
 
@@ -54,6 +56,7 @@ private:
     bool profileMissing_ = false;
     bool offline_ = false;
     QString profileName_;
+    QString profileAbout_;
     QHash<qint64, QString> extraProfiles_;
     QJsonObject routes_;
     QStringList failingRoutes_;

@@ -30,6 +30,8 @@
 #include "platform/zaruvev/ZaruvEvSite.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -188,7 +190,23 @@ void ZaruvEvImportScreen::build()
     errorText_->setObjectName(QStringLiteral("zaruvEvErrorText"));
     auto* errorIcon = new IconView(glyphIcon(Glyph::errorOutline), m::cardIconSize,
                                    [](const AppTheme&) { return QColor(brand::errorRed); });
-    errorCard_ = zaruvEvCard(zaruvEvIconRow(errorIcon, errorText_, nullptr), column_);
+    auto* errorColumn = new QWidget;
+    auto* errorLayout = new QVBoxLayout(errorColumn);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorLayout->setSpacing(m::barGap);
+    errorLayout->addWidget(zaruvEvIconRow(errorIcon, errorText_, errorColumn));
+    // The ownership code is typed into another site: one click puts it on the clipboard.
+    VrexSoftButtonOptions copyOptions;
+    copyOptions.fullWidth = false;
+    copyOptions.minHeight = m::copyCodeHeight;
+    copyCodeButton_ = new VrexSoftButton(QString(), [this]() -> QCoro::Task<> {
+        copyOwnershipCode();
+        co_return;
+    }, glyphIcon(Glyph::contentCopy), copyOptions, errorColumn);
+    copyCodeButton_->setObjectName(QStringLiteral("zaruvEvCopyCodeButton"));
+    copyCodeButton_->setVisible(false);
+    errorLayout->addWidget(copyCodeButton_, 0, Qt::AlignLeft);
+    errorCard_ = zaruvEvCard(errorColumn, column_);
     errorCard_->setObjectName(QStringLiteral("zaruvEvErrorCard"));
     columnLayout_->addWidget(errorCard_);
 
@@ -309,6 +327,7 @@ void ZaruvEvImportScreen::applyTexts()
     fieldLabel_->setText(l->csImportUrlLabel());
     field_->setAccessibleName(l->csImportUrlLabel());
     previewButton_->setLabel(l->csImportPreviewButton());
+    copyCodeButton_->setLabel(l->commonCopyShort());
     textsApplied_ = true;
 
     const std::vector<QString> labels{l->csImportSummaryBoulders(), l->csImportSummaryMatched(),
@@ -365,6 +384,7 @@ void ZaruvEvImportScreen::refresh()
     const bool failed = job_ && job_->status == QLatin1String("error");
     errorCard_->setVisible(failed);
     if (failed) errorText_->setText(zaruvEvErrorText(*l, *job_));
+    copyCodeButton_->setVisible(failed && zaruvEvOwnershipCode(*job_).has_value());
 
     const bool done = job_ && job_->status == QLatin1String("done");
     doneCard_->setVisible(done);
@@ -522,6 +542,15 @@ QWidget* zaruvEvImportScreen()
 QWidget* makeZaruvEvImportScreen(const router::RouteState&)
 {
     return new ZaruvEvImportScreen;
+}
+
+void ZaruvEvImportScreen::copyOwnershipCode()
+{
+    const std::optional<QString> code = job_ ? zaruvEvOwnershipCode(*job_) : std::nullopt;
+    if (!code) return;
+    QGuiApplication::clipboard()->setText(*code, QClipboard::Clipboard);
+    router::hideCurrentNote();
+    router::showNote(vrexNote(l10nOf(this)->commonCopiedShort()));
 }
 
 }  // namespace vrex

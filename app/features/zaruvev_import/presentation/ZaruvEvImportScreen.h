@@ -48,6 +48,7 @@ inline constexpr int cardIconGap = 12;
 inline constexpr double cardTextSize = 14;
 inline constexpr double phaseSize = 13;
 inline constexpr int barGap = 10;
+inline constexpr int copyCodeHeight = 40;
 inline constexpr int tileWidth = 150;
 inline constexpr double tileNumberSize = 22;
 inline constexpr double tileLabelSize = 13;
@@ -75,6 +76,8 @@ public:
     StyledText* phaseLine() const { return phaseLine_; }
     QWidget* errorCard() const { return errorCard_; }
     StyledText* errorText() const { return errorText_; }
+    // Copies the ownership code; shown only while the error names one.
+    VrexSoftButton* copyCodeButton() const { return copyCodeButton_; }
     QWidget* doneCard() const { return doneCard_; }
     StyledText* doneLine() const { return doneLine_; }
     StyledText* photosLine() const { return photosLine_; }
@@ -110,6 +113,7 @@ private:
     void rebuildSkippedLines();
     void setSending(bool sending);
     void toggleSkipped();
+    void copyOwnershipCode();
 
     QLineEdit* field_ = nullptr;
     QWidget* column_ = nullptr;
@@ -123,6 +127,7 @@ private:
     StyledText* phaseLine_ = nullptr;
     QWidget* errorCard_ = nullptr;
     StyledText* errorText_ = nullptr;
+    VrexSoftButton* copyCodeButton_ = nullptr;
     QWidget* doneCard_ = nullptr;
     StyledText* doneLine_ = nullptr;
     StyledText* photosLine_ = nullptr;

@@ -91,13 +91,24 @@ QString zaruvEvWorkingText(const l10n::AppLocalizations& l, const ZaruvEvImportJ
 QString zaruvEvErrorText(const l10n::AppLocalizations& l, const ZaruvEvImportJob& job)
 {
     if (job.error == QLatin1String("badUrl")) return l.csImportErrBadUrl();
-    if (job.error == QLatin1String("profileTaken")) return l.csImportErrTaken();
+    if (job.error == QLatin1String("profileTaken")) {
+        const std::optional<QString> code = zaruvEvOwnershipCode(job);
+        return code ? l.csImportErrTakenProof(*code) : l.csImportErrTaken();
+    }
     if (job.error == QLatin1String("profileMissing")) return l.csImportErrMissing();
     if (job.error == QLatin1String("nameMismatch")) {
         return l.csImportErrName(zaruvEvNameOrUnknown(job.errorInfo, QStringLiteral("zaruvEvName")),
                                  zaruvEvNameOrUnknown(job.errorInfo, QStringLiteral("vrexName")));
     }
     return l.csImportErrGeneric();
+}
+
+std::optional<QString> zaruvEvOwnershipCode(const ZaruvEvImportJob& job)
+{
+    if (job.error != QLatin1String("profileTaken")) return std::nullopt;
+    const QString code = job.errorInfo.value(QStringLiteral("ownershipCode")).trimmed();
+    if (code.isEmpty()) return std::nullopt;
+    return code;
 }
 
 }  // namespace vrex

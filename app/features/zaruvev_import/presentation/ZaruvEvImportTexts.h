@@ -45,5 +45,7 @@ std::optional<QString> zaruvEvPhaseText(const l10n::AppLocalizations& l, const Z
 QString zaruvEvWorkingText(const l10n::AppLocalizations& l, const ZaruvEvImportJob& job);
 // The sentence for the job's error code ("?" for a name the backend did not give).
 QString zaruvEvErrorText(const l10n::AppLocalizations& l, const ZaruvEvImportJob& job);
+// For a profile another account claimed: the code that proves the profile is the user's, or none.
+std::optional<QString> zaruvEvOwnershipCode(const ZaruvEvImportJob& job);
 
 }  // namespace vrex

@@ -77,6 +77,13 @@ ZaruvEvFields zaruvEvFailure(const QString& code, ValueMap info = {})
             {FieldPath("finishedAt"), FieldValue::serverTimestamp()}};
 }
 
+// Another account claimed the profile: the answer names the code that proves it is this one's.
+ZaruvEvFields zaruvEvTakenFailure(const QString& uid, qint64 profileId)
+{
+    return zaruvEvFailure(QStringLiteral("profileTaken"),
+                          ValueMap{{"ownershipCode", zaruvev::zaruvEvOwnershipCode(uid, profileId)}});
+}
+
 // Whether another account already claimed the logbook profile.
 bool zaruvEvTakenByOther(EmbeddedBackend& backend, qint64 profileId, const QString& uid)
 {
@@ -126,6 +133,7 @@ struct ZaruvEvFinish {
     zaruvev::ZaruvEvImportInput input;
     qint64 profileId = 0;
     bool commit = false;
+    bool proven = false;  // the profile's text shows the account's ownership code
 };
 
 // On the database thread, in one job: the plan and its writes see one state of the database.
@@ -147,14 +155,21 @@ void zaruvEvFinishRun(EmbeddedBackend& backend, ZaruvEvFinish finish)
         return;
     }
     const QString& uid = finish.input.uid;
-    if (zaruvEvTakenByOther(backend, finish.profileId, uid)) {
-        zaruvEvWriteJob(backend, job, zaruvEvFailure(QStringLiteral("profileTaken")));
+    if (!finish.proven && zaruvEvTakenByOther(backend, finish.profileId, uid)) {
+        zaruvEvWriteJob(backend, job, zaruvEvTakenFailure(uid, finish.profileId));
         return;
     }
     std::vector<Write> writes;
     const QString registry = QStringLiteral("%1/%2").arg(QLatin1String(kZaruvEvProfilesCollection)).arg(finish.profileId);
-    if (!backend.document(registry)) {
-        writes.push_back(Write::set(registry, ValueMap{{"uid", uid}, {"claimedAt", FieldValue::serverTimestamp()}}));
+    const auto claim = backend.document(registry);
+    const bool claimedByProof =
+        claim && claim->data && zaruvEvJobText(*claim->data, "uid") == uid && claim->data->value("proven") == Value(true);
+    // The first account to import claims the profile; proof of ownership takes it over from
+    // whoever claimed it by name alone.
+    if (!claim || (finish.proven && !claimedByProof)) {
+        if (claim) qCInfo(lcZaruvEvImport) << "logbook profile" << finish.profileId << "passes to its proven owner";
+        writes.push_back(Write::set(
+            registry, ValueMap{{"uid", uid}, {"claimedAt", FieldValue::serverTimestamp()}, {"proven", finish.proven}}));
     }
     zaruvev::ZaruvEvImportCounts counts;
     for (auto& write : plan.commitWrites(backend, &counts)) writes.push_back(std::move(write));
@@ -318,13 +333,6 @@ private:
             co_await job.fail(QStringLiteral("unavailable"));
             co_return;
         }
-        const bool takenAtStart = co_await takenByOther(*profileId, uid);
-        if (!*alive) co_return;
-        if (takenAtStart) {
-            co_await job.fail(QStringLiteral("profileTaken"));
-            co_return;
-        }
-
         zaruvev::ZaruvEvProfile profile;
         bool profileMissing = false;
         try {
@@ -344,6 +352,15 @@ private:
         if (vrexName.isEmpty() || zaruvev::foldZaruvEvName(vrexName) != zaruvev::foldZaruvEvName(profile.name)) {
             ValueMap names{{"zaruvEvName", profile.name}, {"vrexName", vrexName}};
             co_await job.fail(QStringLiteral("nameMismatch"), std::move(names));
+            co_return;
+        }
+
+        // A profile another account claimed is this one's only with the proof in its text.
+        const bool proven = zaruvev::zaruvEvProfileShowsCode(profile, zaruvev::zaruvEvOwnershipCode(uid, *profileId));
+        const bool taken = co_await takenByOther(*profileId, uid);
+        if (!*alive) co_return;
+        if (taken && !proven) {
+            co_await job.write(zaruvEvTakenFailure(uid, *profileId));
             co_return;
         }
 
@@ -388,7 +405,7 @@ private:
         }
 
         // From here on nothing waits: the plan and its writes are one job of the database thread.
-        ZaruvEvFinish finish{job.version(), std::move(input), *profileId, commit};
+        ZaruvEvFinish finish{job.version(), std::move(input), *profileId, commit, proven};
         auto end = [finish = std::move(finish)](EmbeddedBackend& backend) { zaruvEvFinishRun(backend, finish); };
         co_await backend_.run(std::move(end));
     }

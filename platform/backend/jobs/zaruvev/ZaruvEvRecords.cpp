@@ -1,5 +1,6 @@
 #include "platform/backend/jobs/zaruvev/ZaruvEvRecords.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -156,8 +157,10 @@ std::optional<ZaruvEvProfile> parseZaruvEvProfile(const QByteArray& body)
     if (!ok) return std::nullopt;
     const auto id = zaruvEvRouteIdOf(object.value(QLatin1String("id")));
     const auto name = zaruvEvTextField(object, "name", zaruvEvLimits::nameLength);
+    // A profile without a text, or with one of another kind, simply shows no code.
+    const auto about = zaruvEvTextField(object, "about", zaruvEvLimits::aboutLength, true);
     if (!id || !name) return std::nullopt;
-    return ZaruvEvProfile{id->toLongLong(), *name};
+    return ZaruvEvProfile{id->toLongLong(), *name, about.value_or(QString())};
 }
 
 std::optional<ZaruvEvDiaryPage> parseZaruvEvDiaryPage(const QByteArray& body)
@@ -243,6 +246,18 @@ QString zaruvEvSlug(const QString& text)
         }
     }
     return slug;
+}
+
+QString zaruvEvOwnershipCode(const QString& uid, qint64 profileId)
+{
+    const QByteArray seed = QStringLiteral("vrex-logbook-owner\n%1\n%2").arg(uid).arg(profileId).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("vrex-") + QString::fromLatin1(digest.left(10));
+}
+
+bool zaruvEvProfileShowsCode(const ZaruvEvProfile& profile, const QString& code)
+{
+    return !code.isEmpty() && profile.about.contains(code, Qt::CaseInsensitive);
 }
 
 }  // namespace vrex::backend::jobs::zaruvev

@@ -15,6 +15,7 @@ namespace vrex::backend::jobs::zaruvev {
 struct ZaruvEvProfile {
     qint64 id = 0;
     QString name;
+    QString about;  // the text its owner wrote about themselves; only the owner can change it
 };
 
 struct ZaruvEvAscent {
@@ -57,6 +58,7 @@ struct ZaruvEvRoute {
 
 namespace zaruvEvLimits {
 inline constexpr int nameLength = 120;
+inline constexpr int aboutLength = 2000;
 inline constexpr int gradeLength = 16;
 inline constexpr int styleLength = 32;
 inline constexpr int rockLength = 40;
@@ -79,6 +81,12 @@ std::optional<ZaruvEvRoute> parseZaruvEvRoute(const QByteArray& body, const QStr
 // A person's or a place's name folded for comparison: letters without their marks, case folded,
 // runs of white space as one blank, no blanks at the ends.
 QString foldZaruvEvName(const QString& name);
+
+// The code that proves an account owns a logbook profile: the owner puts it into the profile's
+// text, which nobody else can change. It is the account's own for that profile, so a code seen in
+// someone's profile proves nothing for another account.
+QString zaruvEvOwnershipCode(const QString& uid, qint64 profileId);
+bool zaruvEvProfileShowsCode(const ZaruvEvProfile& profile, const QString& code);
 
 // Letters without their marks, lower case, every run of other characters one "-", none at the
 // ends, at most 60 characters; empty when nothing is left.

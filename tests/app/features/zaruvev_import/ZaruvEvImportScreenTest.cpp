@@ -28,6 +28,8 @@
 #include "tests/support/Pictures.h"
 #include "tests/support/TemporaryFolders.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -234,6 +236,9 @@ TEST_F(ZaruvEvImportScreenTest, ErrorCardSaysWhatWentWrong)
     const std::vector<ErrorCase> cases{
         {"badUrl", {}, "We do not know this link. Paste the link of your logbook profile (it ends with \u2026/user/show/12345)."},
         {"profileTaken", {}, "Another Vrex account already imported this profile. If it is yours, write to us."},
+        {"profileTaken", ValueMap{{"ownershipCode", "vrex-0a1b2c3d4e"}},
+         "Another Vrex account already imported this profile. If it is yours, add the code vrex-0a1b2c3d4e to the text "
+         "about you on your ZaruvEv profile and load the preview again."},
         {"profileMissing", {}, "The profile was not found."},
         {"nameMismatch", ValueMap{{"zaruvEvName", "Jana N."}, {"vrexName", "Jana"}},
          "The name in the logbook (Jana N.) does not match your Vrex name (Jana). Only your own logbook can be "
@@ -252,7 +257,21 @@ TEST_F(ZaruvEvImportScreenTest, ErrorCardSaysWhatWentWrong)
         EXPECT_EQ(screen->errorText()->text(), row.text);
         EXPECT_FALSE(shown(screen->progressCard()));
         EXPECT_TRUE(screen->previewButton()->isEnabled());
+        EXPECT_EQ(shown(screen->copyCodeButton()), row.info.contains("ownershipCode"));
     }
+}
+
+TEST_F(ZaruvEvImportScreenTest, TheOwnershipCodeIsCopiedWithOneClick)
+{
+    ASSERT_NE(show(), nullptr);
+    writeJob({{"status", "error"}, {"error", "profileTaken"}, {"errorInfo", ValueMap{{"ownershipCode", "vrex-0a1b2c3d4e"}}}});
+    ASSERT_TRUE(shown(screen->copyCodeButton()));
+    QGuiApplication::clipboard()->clear();
+    click(screen->copyCodeButton());
+    EXPECT_TRUE(runUntil([] { return QGuiApplication::clipboard()->text() == "vrex-0a1b2c3d4e"; }));
+    // A new answer without a code takes the button away.
+    writeJob({{"status", "error"}, {"error", "profileMissing"}});
+    EXPECT_FALSE(shown(screen->copyCodeButton()));
 }
 
 TEST_F(ZaruvEvImportScreenTest, DoneCardCountsAndPhotosOnlyWhenThereAreSome)
@@ -452,6 +471,7 @@ TEST_F(ZaruvEvImportScreenTest, Pictures)
                                                                        importItem("Lano", "Višňové", "skip", {{"reason", "missing"}})})}}}};
     const ValueMap done{{"status", "done"}, {"result", ValueMap{{"sends", 12}, {"routesCreated", 3}, {"notes", 2}, {"photos", 5}}}};
     const ValueMap error{{"status", "error"}, {"error", "nameMismatch"}, {"errorInfo", ValueMap{{"zaruvEvName", "Jana N."}, {"vrexName", "Jana"}}}};
+    const ValueMap taken{{"status", "error"}, {"error", "profileTaken"}, {"errorInfo", ValueMap{{"ownershipCode", "vrex-0a1b2c3d4e"}}}};
     struct PictureCase {
         const char* name;
         ValueMap job;
@@ -460,7 +480,8 @@ TEST_F(ZaruvEvImportScreenTest, Pictures)
     const std::vector<PictureCase> cases{{"zaruvev_import_progress", progress, QColor()},
                                          {"zaruvev_import_preview", preview, QColor(OutdoorColors::green)},
                                          {"zaruvev_import_done", done, QColor(OutdoorColors::green)},
-                                         {"zaruvev_import_error", error, QColor::fromRgba(0xFFEF4444)}};
+                                         {"zaruvev_import_error", error, QColor::fromRgba(0xFFEF4444)},
+                                         {"zaruvev_import_taken", taken, QColor::fromRgba(0xFFEF4444)}};
     for (const bool dark : {false, true}) {
         for (const PictureCase& row : cases) {
             SCOPED_TRACE(row.name);

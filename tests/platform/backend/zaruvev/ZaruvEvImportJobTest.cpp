@@ -1,6 +1,7 @@
 // The logbook import: the signed-in user asks through zaruvEvImports/{uid}, the backend reads the
 // stand-in logbook on 127.0.0.1 and answers in the same document.
 #include "platform/backend/jobs/zaruvev/ZaruvEvImportJob.h"
+#include "platform/backend/jobs/zaruvev/ZaruvEvRecords.h"
 #include "tests/platform/backend/jobs/JobsFixture.h"
 #include "tools/zaruvev-fake/ZaruvEvFakeServer.h"
 
@@ -241,7 +242,7 @@ TEST_F(ZaruvEvImportTest, eachRefusalIsAnsweredWithItsCode)
          ValueMap{{"zaruvEvName", "Peter Horák"}, {"vrexName", "jan Novák"}}},
         {"the logbook is down", [this] { logbook.setOffline(true); }, kLink, "unavailable", {}},
         {"another account owns the profile", [this] { seed("zaruvEvProfiles/12345", {{"uid", "someone-else"}}); }, kLink,
-         "profileTaken", {}},
+         "profileTaken", ValueMap{{"ownershipCode", backend::jobs::zaruvev::zaruvEvOwnershipCode(jan, 12345)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +279,47 @@ TEST_F(ZaruvEvImportTest, anotherAccountCannotImportAProfileAlreadyImported)
     const ValueMap job = ask("preview");
 
     EXPECT_EQ(job.value("error"), Value("profileTaken"));
+    EXPECT_EQ(stored("zaruvEvProfiles/12345").value_or(ValueMap{}).value("uid"), Value(jan));
+}
+
+TEST_F(ZaruvEvImportTest, theOwnerWhoseNameSomeoneCopiedTakesTheProfileOverWithTheCodeInItsText)
+{
+    // Eva gives herself the logbook's name and imports it first.
+    const QString eva = signInAs(QStringLiteral("eva"));
+    seed("users/" + eva, {{"displayName", "Ján Novák"}});
+    jobPath = "zaruvEvImports/" + eva;
+    ask("preview");
+    ASSERT_EQ(ask("commit").value("status"), Value("done"));
+    ASSERT_EQ(stored("zaruvEvProfiles/12345").value_or(ValueMap{}).value("uid"), Value(eva));
+
+    // Ján, the owner, is told the code that proves the profile is his.
+    signInAs(QStringLiteral("jan"));
+    jobPath = "zaruvEvImports/" + jan;
+    const ValueMap refused = ask("preview");
+    ASSERT_EQ(refused.value("error"), Value("profileTaken"));
+    const auto* info = refused.value("errorInfo").getIf<ValueMap>();
+    ASSERT_TRUE(info);
+    const QString* shown = info->value("ownershipCode").getIf<QString>();
+    ASSERT_TRUE(shown);
+    const QString code = *shown;
+    EXPECT_EQ(code, backend::jobs::zaruvev::zaruvEvOwnershipCode(jan, 12345));
+    EXPECT_NE(code, backend::jobs::zaruvev::zaruvEvOwnershipCode(eva, 12345));
+
+    // Eva's code in the profile proves nothing for Ján; his own does.
+    logbook.setProfileAbout("Bouldering since 2009. " + backend::jobs::zaruvev::zaruvEvOwnershipCode(eva, 12345));
+    EXPECT_EQ(ask("preview").value("error"), Value("profileTaken"));
+    logbook.setProfileAbout("Bouldering since 2009.\n" + code.toUpper());
+    ASSERT_EQ(ask("preview").value("status"), Value("preview"));
+    ASSERT_EQ(ask("commit").value("status"), Value("done"));
+    const ValueMap claim = stored("zaruvEvProfiles/12345").value_or(ValueMap{});
+    EXPECT_EQ(claim.value("uid"), Value(jan));
+    EXPECT_EQ(claim.value("proven"), Value(true));
+
+    // Now Eva, without proof, is the one refused, even once the code is gone from the text.
+    logbook.setProfileAbout(QString());
+    signInAs(QStringLiteral("eva"));
+    jobPath = "zaruvEvImports/" + eva;
+    EXPECT_EQ(ask("preview").value("error"), Value("profileTaken"));
     EXPECT_EQ(stored("zaruvEvProfiles/12345").value_or(ValueMap{}).value("uid"), Value(jan));
 }
 
