@@ -144,6 +144,25 @@ TEST_F(WallCreationRules, countersAreTheirOwnersAndMoveOnlyWithWalls)
     EXPECT_TRUE(commitAs("carol", createBatch("walls/w9", "carol")));
 }
 
+TEST_F(WallCreationRules, aCounterDeletedWithTheProfileDoesNotRestartTheWeek)
+{
+    seed("users/alice", {{"uid", "alice"}});
+    seed("userCounters/alice", {{"wallsCount", 0}, {"wallsWeekStart", now()}});
+    for (int i = 1; i <= 30; ++i) {
+        advance(61s);
+        ASSERT_TRUE(commitAs("alice", createBatch(QStringLiteral("walls/w%1").arg(i), "alice"))) << "wall " << i;
+    }
+    ASSERT_TRUE(commitAs("alice", {Write::remove("users/alice"), Write::remove("userCounters/alice")}));
+    const Write fresh = Write::set("userCounters/alice", {{"wallsCount", 0}, {"wallsWeekStart", FieldValue::serverTimestamp()}});
+    advance(61s);
+    EXPECT_FALSE(commitAs("alice", {fresh}));
+    EXPECT_FALSE(commitAs("alice", createBatch("walls/w31", "alice"))) << "a wall making the counter anew";
+    // A whole week after the last wall the counter may begin again.
+    advance(std::chrono::hours(7 * 24));
+    EXPECT_TRUE(commitAs("alice", {fresh}));
+    EXPECT_TRUE(commitAs("alice", createBatch("walls/w31", "alice")));
+}
+
 TEST_F(WallCreationRules, outdoorAreasNeedOutdoorAccessOrTheAdministratorRole)
 {
     EXPECT_FALSE(commitAs("alice", createBatch("outdoorAreas/o-abc", "alice")));
