@@ -105,15 +105,18 @@ bool EmbeddedBackend::listen(QString* error)
 {
     LoopbackServer& server = *services_->server;
     const QString portFile = QDir(dataDir_).filePath(QLatin1String(kPortFile));
+    const auto remembered = rememberedPort(portFile);
     if (settings_.port != 0) {
         if (!server.listenOn(settings_.port)) {
             if (error) *error = QStringLiteral("the configured port %1 is taken").arg(settings_.port);
             return false;
         }
+        // Remembered too: a later run without the setting (a seeding tool, the app started
+        // plainly) serves this folder where this one did.
+        if (remembered != server.port()) rememberPort(portFile, server.port());
         return true;
     }
-    // The port of the last run keeps the download URLs stored in documents working.
-    const auto remembered = rememberedPort(portFile);
+    // The port of the last run, so that every program on this folder serves where the last one did.
     if (!(remembered && server.listenOn(*remembered)) && !server.listenOn(0)) {
         if (error) *error = QStringLiteral("no loopback port is free");
         return false;

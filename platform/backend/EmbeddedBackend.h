@@ -40,7 +40,7 @@ class SecurityEventRecorder;
 // serves them on one loopback HTTP server, and makes the clients of the app (Firestore, Auth,
 // Storage, Functions) talk to them. Data folder layout:
 //
-//   backend.json   the port of the last run
+//   backend.json   the port of the last run (configured or not), which the next one takes when free
 //   identity/      the identity provider's accounts and signing key
 //   auth/          the sign-in service's accounts, session and token key
 //   database/      the document database (documents.sqlite)

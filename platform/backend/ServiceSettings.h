@@ -13,7 +13,9 @@ namespace vrex::backend {
 // so the same flows can later be pointed at the hosted services.
 struct ServiceSettings {
     QString dataDir;  // VREX_DATA_DIR; empty: the app's data folder (QStandardPaths::AppDataLocation)
-    quint16 port = 0;  // VREX_BACKEND_PORT; 0: the port of the last run when it is free, else any free one
+    // VREX_BACKEND_PORT; 0: the port of the data folder's last run (the app's or a seeding tool's,
+    // configured or not) when it is free, else any free one.
+    quint16 port = 0;
     QString projectId = QStringLiteral("vrex-local");               // VREX_PROJECT_ID
     QString storageBucket = QStringLiteral("vrex-local.appspot.com");  // VREX_STORAGE_BUCKET
     QString functionsRegion = QStringLiteral("europe-west1");       // VREX_FUNCTIONS_REGION

@@ -61,4 +61,14 @@ Reference Storage::refFromURL(const QString& url) const
     return Reference(engine_, *path);
 }
 
+QUrl Storage::currentDownloadUrl(const QUrl& url) const
+{
+    return engine_->currentDownloadUrl(url);
+}
+
+QUrl Storage::currentDownloadUrlOf(const QUrl& url)
+{
+    return installedStorage ? installedStorage->currentDownloadUrl(url) : url;
+}
+
 }  // namespace vrex::storage

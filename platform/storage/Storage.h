@@ -31,6 +31,13 @@ public:
     // The place a download URL or gs:// URL of this store names; other URLs throw "invalid-url".
     Reference refFromURL(const QString& url) const;
 
+    // Where a download URL is fetched now: this store's own URLs at the address its server has
+    // today (the embedded store's port can change between runs, while documents keep the URL they
+    // were given), every other URL unchanged. Every download of a stored URL goes through here.
+    QUrl currentDownloadUrl(const QUrl& url) const;
+    // The same through the installed client; unchanged when none is installed.
+    static QUrl currentDownloadUrlOf(const QUrl& url);
+
     // Expires when this client is gone: work that keeps the client across a wait looks at it
     // before using the client again.
     std::weak_ptr<Storage> lifetime() const { return lifetime_; }

@@ -56,6 +56,11 @@ public:
 
     // Whether a URL is one of this store's (its download URLs, or gs://<bucket>/…).
     virtual bool ownsUrl(const QUrl& url) const = 0;
+
+    // Where a download URL of this store is fetched now. A store whose server can move (the
+    // embedded one's loopback port changes between runs) points its own URLs at where it serves
+    // today; every other URL, and every URL of a store that does not move, comes back as it is.
+    virtual QUrl currentDownloadUrl(const QUrl& url) const { return url; }
 };
 
 }  // namespace vrex::storage

@@ -4,8 +4,11 @@
 // and the program itself on a closed app's folder.
 #include "tools/template-seed/TemplateSeed.h"
 
+#include "core/widgets/images/ImageDiskCache.h"
+#include "core/widgets/images/NetworkImageLoader.h"
 #include "features/generator/data/WallTemplateRepository.h"
 #include "features/generator/data/WallTemplateWrites.h"
+#include "platform/backend/http/LoopbackServer.h"
 #include "platform/firestore/Write.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
@@ -16,6 +19,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -86,8 +90,30 @@ protected:
         return ids.value_or(QStringList{QStringLiteral("(no answer)")});
     }
 
+    // The program as a person runs it, on this test's folder, with the environment's port setting
+    // taken away; its exit code.
+    int runProgram(const QStringList& arguments, QByteArray* said = nullptr)
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("VREX_DATA_DIR"));
+        environment.remove(QStringLiteral("VREX_BACKEND_PORT"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VREX_TEMPLATE_SEED_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(30000));
+        if (said) *said = program.readAllStandardOutput() + program.readAllStandardError();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
     QString alice, bob;
 };
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost));
+    return probe.serverPort();
+}
 
 TEST_F(TemplateSeedTest, theSampleGoesOntoTheWallInItsCreatorsNameAndTheAppReadsItBack)
 {
@@ -209,16 +235,7 @@ TEST_F(TemplateSeedTest, aRefusedRequestLeavesNoTemplateAndNoPhoto)
 TEST_F(TemplateSeedTest, theProgramSeedsTheSampleIntoAClosedAppsDataFolder)
 {
     backend.reset();
-    const auto run = [&](const QStringList& arguments, QByteArray* said = nullptr) {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("VREX_DATA_DIR"));
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VREX_TEMPLATE_SEED_PROGRAM), arguments);
-        EXPECT_TRUE(program.waitForFinished(30000));
-        if (said) *said = program.readAllStandardOutput() + program.readAllStandardError();
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    };
+    const auto run = [&](const QStringList& arguments, QByteArray* said = nullptr) { return runProgram(arguments, said); };
     QByteArray said;
     EXPECT_EQ(run({QStringLiteral("--data"), dir.path(), QStringLiteral("--wall"), QStringLiteral("w1"), QStringLiteral("--id"),
                    QStringLiteral("try-template"), QStringLiteral("--author"), QStringLiteral("bob@example.com")},
@@ -241,6 +258,51 @@ TEST_F(TemplateSeedTest, theProgramSeedsTheSampleIntoAClosedAppsDataFolder)
     EXPECT_EQ(back->holds().size(), kSampleWallHolds);
     // Its address names the photo though the server listens anew.
     EXPECT_EQ(awaitTask(backend->storage().refFromURL(back->photoUrl()).getData(qint64(8) << 20)), sampleWallJpeg());
+}
+
+// The generator walk-through on a folder whose app was last told its port: the program, run
+// without that setting, serves the folder on the app's port and names it in the photo's URL; the
+// app started plainly takes it again; and when another program has taken it before a later run,
+// the photo still shows through the picture loader of the app.
+TEST_F(TemplateSeedTest, theProgramAndTheAppShareTheFoldersPortAndThePhotoShowsOnAnyOther)
+{
+    const quint16 appPort = freeLoopbackPort();
+    ASSERT_NE(appPort, backend->port());
+    backend::ServiceSettings told;
+    told.port = appPort;
+    start(told);
+    ASSERT_EQ(backend->port(), appPort);
+    backend.reset();
+
+    QByteArray said;
+    ASSERT_EQ(runProgram({QStringLiteral("--data"), dir.path(), QStringLiteral("--wall"), QStringLiteral("w1"), QStringLiteral("--id"),
+                          QStringLiteral("walk-through")},
+                         &said),
+              0)
+        << said.toStdString();
+
+    start();
+    EXPECT_EQ(backend->port(), appPort);
+    signInAs(QStringLiteral("100000000000000000022"), QStringLiteral("Bob"));
+    const QString photoUrl = readBack(QStringLiteral("walk-through")).value_or(WallTemplate()).photoUrl();
+    EXPECT_TRUE(photoUrl.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(appPort))) << photoUrl.toStdString();
+
+    // Another program answers on the port at the next start, so the app serves elsewhere.
+    backend.reset();
+    backend::LoopbackServer squatter;
+    ASSERT_TRUE(squatter.listenOn(appPort));
+    start();
+    ASSERT_NE(backend->port(), appPort);
+    backend->installAsDefault();
+    vrex::testing::TemporaryDir cacheDir;
+    ImageCacheSettings cache;
+    cache.folder = cacheDir.filePath(QStringLiteral("images"));
+    const ScopedImageCacheSettings installedCache(cache);
+    clearDecodedImageMemory();
+    const QImage shown = awaitTask(loadNetworkImage(photoUrl, 0));
+    EXPECT_EQ(shown.size(), QSize(kSampleWallWidth, kSampleWallHeight));
+    vrex::testing::runUntil([] { return imageLoadsUnderWay() == 0; });
+    clearDecodedImageMemory();
 }
 
 }  // namespace

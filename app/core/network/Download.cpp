@@ -3,6 +3,7 @@
 #include "core/utils/StateError.h"
 #include "platform/async/ReplyFinished.h"
 #include "platform/async/Timeout.h"
+#include "platform/storage/Storage.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -34,7 +35,9 @@ QCoro::Task<QByteArray> downloadBytes(QString url, std::chrono::milliseconds tim
     if (!target.isValid() || target.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw std::invalid_argument("not an http or https URL");
 
-    QNetworkReply* reply = network().get(QNetworkRequest(target));
+    // A file of the app's own store is fetched where its server is now.
+    const QNetworkRequest request(storage::Storage::currentDownloadUrlOf(target));
+    QNetworkReply* reply = network().get(request);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     try {
         co_await withTimeout(async::replyFinished(reply), timeout);

@@ -362,6 +362,23 @@ bool EmbeddedStorageEngine::ownsUrl(const QUrl& url) const
     return downloadHost_.isValid() && url.host() == downloadHost_.host() && url.port() == downloadHost_.port();
 }
 
+QUrl EmbeddedStorageEngine::currentDownloadUrl(const QUrl& url) const
+{
+    if (!downloadHost_.isValid() || downloadHost_.host().isEmpty()) return url;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return url;
+    // Only this store's own URLs move: the loopback host, the download route and this bucket. A
+    // loopback URL of anything else (another program's server, another bucket) is left alone.
+    if (!isLoopback(url.host())) return url;
+    const auto location = objectLocationOf(url.path(QUrl::FullyEncoded));
+    if (!location || location->bucket != options_.bucket) return url;
+    QUrl current = url;
+    current.setScheme(downloadHost_.scheme());
+    current.setHost(downloadHost_.host());
+    current.setPort(downloadHost_.port());
+    return current;
+}
+
 EmbeddedStorageEngine::Download EmbeddedStorageEngine::download(const QString& path, const QString& token) const
 {
     Download result;

@@ -65,6 +65,9 @@ public:
     QCoro::Task<Listing> list(QString folder) override;
     QCoro::Task<> deleteObject(QString path) override;
     bool ownsUrl(const QUrl& url) const override;
+    // A loopback download URL of this bucket, whatever port it names, at the server's current
+    // scheme, host and port (the stored text keeps the port it was made on).
+    QUrl currentDownloadUrl(const QUrl& url) const override;
 
     // Whether the path names an object and the token is its download token, with its metadata.
     struct Download {

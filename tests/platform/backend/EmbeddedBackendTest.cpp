@@ -83,6 +83,27 @@ TEST_F(EmbeddedBackendTest, ATakenPortIsReplacedUnlessItWasConfigured)
     EXPECT_FALSE(configured.isRunning());
 }
 
+// Every program on a data folder (the app, a seeding tool) serves where its last run did, also when
+// that run was told its port: the URLs it wrote name that port.
+TEST_F(EmbeddedBackendTest, AConfiguredPortIsTheFoldersPortForTheRunsAfterIt)
+{
+    quint16 configured = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        configured = probe.serverPort();
+    }
+    ASSERT_NE(configured, backend->port());
+    backend::ServiceSettings fixed;
+    fixed.port = configured;
+    start(fixed);
+    ASSERT_EQ(backend->port(), configured);
+
+    start();
+    EXPECT_EQ(backend->port(), configured);
+    EXPECT_TRUE(onlyOwnerMayAccess(dir.filePath("backend.json")));
+}
+
 TEST_F(EmbeddedBackendTest, SettingsComeFromTheEnvironment)
 {
     qputenv("VREX_PROJECT_ID", "vrex-prod");

@@ -160,6 +160,53 @@ TEST_F(StorageTest, DownloadUrlsHaveTheHostedShapeAndLeadBackToTheirObject)
     EXPECT_EQ(engine->download(path, newUrl.mid(prefix.size())).status, EmbeddedStorageEngine::Download::Status::Found);
 }
 
+// Documents keep the download URL they were given while the loopback server may listen on another
+// port at the next run: the store's own URLs are fetched where it serves now, nothing else moves.
+TEST_F(StorageTest, OwnDownloadUrlsAreFetchedWhereTheServerIsNowAndOthersStayAsTheyAre)
+{
+    put("users/jana/a.jpg", bytes(10));
+    const QString made = awaitTask(storage->ref("users/jana/a.jpg").getDownloadURL());
+    const QString token = made.mid(made.indexOf("token=") + 6);
+    // The next run's server.
+    engine->setDownloadHost(QUrl("http://127.0.0.1:50123"));
+    const QString now = "http://127.0.0.1:50123/v0/b/vrex-test.appspot.com/o/users%2Fjana%2Fa.jpg?alt=media&token=" + token;
+
+    const struct {
+        const char* what;
+        QString url;
+        QString fetched;
+    } cases[] = {
+        {"made on the last run's port", made, now},
+        {"a port nothing listens on", "http://127.0.0.1:9/v0/b/vrex-test.appspot.com/o/users%2Fjana%2Fa.jpg?alt=media&token=" + token, now},
+        {"named by localhost", "http://localhost:45678/v0/b/vrex-test.appspot.com/o/users%2Fjana%2Fa.jpg?alt=media&token=" + token, now},
+        {"already current", now, now},
+        {"another host", "https://files.example.com/v0/b/vrex-test.appspot.com/o/users%2Fjana%2Fa.jpg?alt=media&token=t",
+         "https://files.example.com/v0/b/vrex-test.appspot.com/o/users%2Fjana%2Fa.jpg?alt=media&token=t"},
+        {"another bucket on loopback", "http://127.0.0.1:45678/v0/b/another-bucket/o/a.jpg?alt=media&token=t",
+         "http://127.0.0.1:45678/v0/b/another-bucket/o/a.jpg?alt=media&token=t"},
+        {"another loopback page", "http://127.0.0.1:45678/pictures/a.jpg", "http://127.0.0.1:45678/pictures/a.jpg"},
+        {"a path in several segments", "http://127.0.0.1:45678/v0/b/vrex-test.appspot.com/o/users/jana/a.jpg",
+         "http://127.0.0.1:45678/v0/b/vrex-test.appspot.com/o/users/jana/a.jpg"},
+        {"a bucket URL", "gs://vrex-test.appspot.com/users/jana/a.jpg", "gs://vrex-test.appspot.com/users/jana/a.jpg"},
+        {"a file", "file:///v0/b/vrex-test.appspot.com/o/a.jpg", "file:///v0/b/vrex-test.appspot.com/o/a.jpg"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const QUrl fetched = storage->currentDownloadUrl(QUrl(each.url, QUrl::StrictMode));
+        EXPECT_EQ(fetched.toString(QUrl::FullyEncoded), each.fetched);
+    }
+    // The moved URL still names its object, with its token.
+    const QUrl moved = storage->currentDownloadUrl(QUrl(made, QUrl::StrictMode));
+    EXPECT_EQ(storage->refFromURL(moved.toString(QUrl::FullyEncoded)).fullPath(), "users/jana/a.jpg");
+    EXPECT_EQ(engine->download("users/jana/a.jpg", token).status, EmbeddedStorageEngine::Download::Status::Found);
+
+    // Through the installed client, and unchanged while none is installed.
+    EXPECT_EQ(Storage::currentDownloadUrlOf(QUrl(made)), QUrl(made));
+    Storage::install(storage.get());
+    EXPECT_EQ(Storage::currentDownloadUrlOf(QUrl(made)).toString(QUrl::FullyEncoded), now);
+    Storage::install(nullptr);
+}
+
 TEST_F(StorageTest, ListingGivesTheDirectObjectsAndSubFolders)
 {
     // The rules let a user list only their own folder; neighbours whose names begin alike stay out.

@@ -6,6 +6,7 @@
 #include "platform/async/ReplyFinished.h"
 #include "platform/async/Timeout.h"
 #include "platform/async/Worker.h"
+#include "platform/storage/Storage.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -85,7 +86,9 @@ void rememberDecoded(const QString& key, const QImage& image)
 
 QCoro::Task<QByteArray> downloadImageBytes(QUrl target)
 {
-    QNetworkRequest request(target);
+    // A photo of the app's own store is fetched where its server is now; the caches keep the
+    // address the caller gave.
+    QNetworkRequest request(storage::Storage::currentDownloadUrlOf(target));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     ++g_downloadsStarted;
     QNetworkReply* reply = imageNetwork().get(request);

@@ -100,6 +100,40 @@ TEST_F(DownloadTest, aStoredFileComesWholeFromTheLoopbackServerWithoutARange)
     EXPECT_EQ(awaitTask(downloadBytes(url)), data);
 }
 
+// A document keeps the URL its file was given; at a later run the loopback server may listen on
+// another port, and the file is fetched there. Another server's URL is fetched as it is.
+TEST_F(DownloadTest, aStoredFileIsFetchedWhereTheServerListensNowAndOtherUrlsAsTheyAre)
+{
+    const QString uid = signInDirectly().uid();
+    const QByteArray data("the photo's bytes");
+    const storage::Reference ref = backend->storage().ref("users/" + uid + "/photo.jpg");
+    awaitTask(ref.putData(data).result());
+    const QString url = awaitTask(ref.getDownloadURL());
+    const quint16 firstPort = backend->port();
+
+    quint16 nextPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        nextPort = probe.serverPort();
+    }
+    ASSERT_NE(nextPort, firstPort);
+    backend::ServiceSettings next;
+    next.port = nextPort;
+    start(next);
+    backend->installAsDefault();
+    ASSERT_EQ(backend->port(), nextPort);
+
+    // Nothing listens on the port the URL names any more.
+    EXPECT_EQ(awaitTask(downloadBytes(url)), data);
+
+    // A loopback server of another program, in the store's URL shape but of another bucket.
+    const QByteArray foreignPath = "/v0/b/another-bucket/o/users%2Fx%2Fphoto.jpg?alt=media&token=t";
+    server.script(foreignPath, ScriptedServer::response("200 OK", "foreign bytes"));
+    EXPECT_EQ(awaitTask(downloadBytes(server.url(QString::fromLatin1(foreignPath)))), "foreign bytes");
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
 TEST_F(DownloadTest, onlyStatus200Succeeds)
 {
     server.script("/ok", ScriptedServer::response("200 OK", "whole body"));

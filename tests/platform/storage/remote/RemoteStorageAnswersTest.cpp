@@ -256,7 +256,12 @@ TEST(RemoteStorageUrlsTest, TheEngineOwnsItsServersDownloadUrlsAndItsBucket)
         {"https://files.gym.example:8443/v1/files/objects/users%2Fa", false},
         {"http://127.0.0.1:8443/v0/b/vrex-server.appspot.com/o/users%2Fa%2Fb.jpg?alt=media&token=t", false},
     };
-    for (const auto& [url, owned] : cases) EXPECT_EQ(engine->ownsUrl(QUrl(QString::fromLatin1(url))), owned) << url;
+    for (const auto& [url, owned] : cases) {
+        const QUrl parsed(QString::fromLatin1(url));
+        EXPECT_EQ(engine->ownsUrl(parsed), owned) << url;
+        // A server's URLs carry its public address: every one is fetched as it is, loopback ones too.
+        EXPECT_EQ(engine->currentDownloadUrl(parsed), parsed) << url;
+    }
     EXPECT_EQ(engine->bucket(), kAnswersBucket);
 
     // Without a server's address, a bucket or a journal folder there is no engine.
