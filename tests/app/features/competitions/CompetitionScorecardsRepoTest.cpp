@@ -74,7 +74,7 @@ TEST_F(CompetitionScorecardsRepoTest, theScorecardComesAgainWhenOnlyItsPendingWr
     local.uid = climber;
     local.climberName = "Cyril";
     local = local.withResult(attempt("b1", 1, 1, 2));
-    StartedTask<void> save(repository->saveScorecard(local, std::nullopt, true));
+    StartedTask<void> save(repository->saveScorecard(local, std::nullopt, true, {}));
     ASSERT_TRUE(save.finish());
     EXPECT_FALSE(save.failed());
     settle();
@@ -99,11 +99,11 @@ TEST_F(CompetitionScorecardsRepoTest, onlyAJoinedClimberWritesTheirOwnScorecard)
     local.uid = stranger;
     local.climberName = "Sam";
     actAs(QStringLiteral("stranger"));
-    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true)), ErrorCode::PermissionDenied);
+    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true, {})), ErrorCode::PermissionDenied);
     seedParticipant("c", climber);
     actAs(QStringLiteral("climber"));
     local.uid = stranger;
-    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true)), ErrorCode::PermissionDenied);
+    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true, {})), ErrorCode::PermissionDenied);
     EXPECT_FALSE(exists("competitions/c/scorecards/" + stranger));
 }
 
