@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <random>
 
 namespace vrex::testing {
@@ -52,6 +53,11 @@ struct HeldResult {
     bool operator==(const HeldResult&) const = default;
 };
 using HeldResults = std::map<QString, HeldResult>;
+
+void PrintTo(const HeldResult& result, std::ostream* out)
+{
+    *out << "failed " << result.failed << " zone " << result.zone << " top " << result.top;
+}
 
 HeldResult unsentHeldOf(const BoulderAttempt& attempt)
 {
@@ -128,10 +134,10 @@ protected:
     void expectBothEverywhere()
     {
         for (const char* boulder : {"b1", "b2"}) {
+            EXPECT_TRUE(engine->state().scorecard.results.contains(QString::fromLatin1(boulder))) << boulder << " left the device";
             const std::optional<ValueMap> result = storedResult(QString::fromLatin1(boulder));
             ASSERT_TRUE(result.has_value()) << boulder << " is not on the server";
             EXPECT_EQ(result->value(QStringLiteral("t")), Value(1)) << boulder;
-            EXPECT_TRUE(engine->state().scorecard.results.contains(QString::fromLatin1(boulder))) << boulder << " left the device";
         }
         EXPECT_EQ(stored(scorecardPath())->value(QStringLiteral("tops")), Value(2));
         EXPECT_EQ(status(), ScorecardSyncStatus::synced);
@@ -469,6 +475,28 @@ TEST_F(ScorecardUnsentModelTest, randomInterleavingsKeepEveryTapOnTheDeviceAndDe
         ASSERT_EQ(engine->state().status, ScorecardSyncStatus::synced) << "run " << run << " after: " << trail;
         ASSERT_FALSE(store->containsKey(scorecardBackupKey(kModelCompetition, kModelUid))) << "run " << run;
     }
+}
+
+TEST_F(ScorecardUnsentModelTest, snapshotsDuringTheBackoffDoNotPushTheRetryBack)
+{
+    begin(0, 0);
+    const QDateTime start = clock.now();
+    tapAt(QStringLiteral("b1"), 1, true, true);
+    clock.advance(milliseconds(600));
+    turn();
+    ASSERT_TRUE(writeHeld());
+    answer(false, false, false);
+    // The server's copy keeps coming (another device, the organiser) every 250 ms.
+    for (int i = 0; i < 40; ++i) {
+        clock.advance(milliseconds(250));
+        turn();
+        deliver();
+    }
+    ASSERT_GE(repository->saves.size(), 2u) << "the retry never came";
+    // At most 2.5 s after the failure, as any change waits.
+    EXPECT_LE(start.msecsTo(repository->saves[1].startedAt), 600 + 2500);
+    EXPECT_GE(start.msecsTo(repository->saves[1].startedAt), 600 + 2000) << "sooner than the backoff";
+    EXPECT_TRUE(repository->saves[1].unsent.contains(QStringLiteral("b1")));
 }
 
 }  // namespace
