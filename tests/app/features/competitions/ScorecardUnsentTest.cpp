@@ -296,7 +296,8 @@ protected:
                 throw preferences::PreferencesWriteError(QStringLiteral("cannot write ") + path);
         });
     }
-    void startEngine()
+    // The first thing the new engine hears is the server's copy, unless the test delivers it.
+    void startEngine(bool serverCopyFirst = true)
     {
         engine = std::make_shared<ScorecardSyncEngine>(repository, store, ClimberAttemptsArgs{kModelCompetition, kModelUid},
                                                        QStringLiteral("Eva"), std::nullopt);
@@ -305,7 +306,7 @@ protected:
         competition.id = kModelCompetition;
         repository->competitions.add(competition);
         turn();
-        deliver();
+        if (serverCopyFirst) deliver();
     }
 
     std::optional<Scorecard> serverCard(bool pending = false) const
@@ -475,6 +476,40 @@ TEST_F(ScorecardUnsentModelTest, randomInterleavingsKeepEveryTapOnTheDeviceAndDe
         ASSERT_EQ(engine->state().status, ScorecardSyncStatus::synced) << "run " << run << " after: " << trail;
         ASSERT_FALSE(store->containsKey(scorecardBackupKey(kModelCompetition, kModelUid))) << "run " << run;
     }
+}
+
+TEST_F(ScorecardUnsentModelTest, aViewWithWritesStillPendingIsNotTheServerHoldingATap)
+{
+    begin(0, 2500);
+    tapAt(QStringLiteral("b1"), 1, true, true);
+    clock.advance(milliseconds(600));
+    turn();
+    answer(true, true, true);
+    // b2 is stamped before the server's time of b1's write (its clock is ahead).
+    tapAt(QStringLiteral("b2"), 2, true, false);
+    clock.advance(milliseconds(1300));
+    turn();
+    ASSERT_TRUE(writeHeld());
+    // The screen closes and opens again while b2's write is still out: the new engine first sees the
+    // device's view with that write pending, which holds b2; then the write fails and the server's
+    // copy lacks b2.
+    engine->dispose();
+    engine.reset();
+    startEngine(false);
+    deliverPendingView();
+    answer(false, false, false);
+    deliver();
+    EXPECT_TRUE(engine->state().scorecard.results.contains(QStringLiteral("b2"))) << "the tap left the device";
+    for (int i = 0; i < 40 && (writeHeld() || engine->state().status != ScorecardSyncStatus::synced); ++i) {
+        if (writeHeld()) {
+            answer(true, true, false);
+        } else {
+            clock.advance(milliseconds(1000));
+            turn();
+        }
+    }
+    EXPECT_EQ(onServer(), taps) << describeHeld(onServer());
+    EXPECT_EQ(engine->state().status, ScorecardSyncStatus::synced);
 }
 
 TEST_F(ScorecardUnsentModelTest, snapshotsDuringTheBackoffDoNotPushTheRetryBack)

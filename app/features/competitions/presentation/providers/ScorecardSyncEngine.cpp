@@ -296,7 +296,9 @@ void ScorecardSyncEngine::onRemote(const std::optional<Scorecard>& remote)
     local = keepUnsent(std::move(local), server);
     if (server) local = Scorecard::merge(local, *server, allUnsent());
     local = withoutStale(std::move(local));
-    if (server) forgetDelivered(local, *server);
+    // Only the server's own copy tells what it holds: a view with writes still pending may yet be
+    // taken back.
+    if (server && !server->pendingWrites) forgetDelivered(local, *server);
 
     const bool unsynced = Scorecard::hasUnsyncedChanges(local, server, allUnsent());
     if (unsynced) {
