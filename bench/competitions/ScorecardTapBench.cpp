@@ -32,7 +32,10 @@ public:
         competition.id = id;
         return vrex::Stream<std::optional<vrex::CompetitionEntity>>::value(competition);
     }
-    QCoro::Task<> saveScorecard(vrex::Scorecard, std::optional<vrex::Scorecard>, bool) const override { co_return; }
+    QCoro::Task<> saveScorecard(vrex::Scorecard, std::optional<vrex::Scorecard>, bool, QSet<QString>) const override
+    {
+        co_return;
+    }
 
     QCoro::Task<std::optional<vrex::CompetitionEntity>> getById(QString) const override { throw unused(); }
     vrex::Stream<std::vector<vrex::CompetitionEntity>> watchAll() const override { throw unused(); }

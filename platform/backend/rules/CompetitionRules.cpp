@@ -256,9 +256,13 @@ bool compClimberJoined(const Request& request)
 }
 
 // A climber's own scorecard: the device's fields only, the organiser's left as they are, and a
-// finished scorecard stays finished.
+// finished scorecard stays finished. Once finished (by the climber's hand-in or an organiser's
+// lock) its results, totals and finish change only by an organiser's hand: the climber's device may
+// send them again as they stand, nothing else.
 bool compClimberScorecardWrite(const Request& request)
 {
+    static const Condition scoreKept =
+        fieldsUnchanged({"results", "tops", "zones", "attemptsToTop", "attemptsToZone", "rankKey", "finished"});
     static const Condition own = isUser(QStringLiteral("uid"));
     static const Condition keys =
         incomingKeysAmong({"uid", "competitionId", "climberName", "climberPhotoUrl", "results", "tops", "zones",
@@ -278,7 +282,8 @@ bool compClimberScorecardWrite(const Request& request)
     const Value* finished = compField(request.incoming, "finished");
     if (finished && !finished->is<bool>()) return false;
     const Value* wasFinished = compField(request.existing, "finished");
-    if (wasFinished && *wasFinished == Value(true) && !(finished && *finished == Value(true))) return false;
+    if (wasFinished && *wasFinished == Value(true) && !(finished && *finished == Value(true) && scoreKept(request)))
+        return false;
     return compTextIfPresent(request.incoming, "climberName", compRuleLimits::kClimberName) &&
            compTextIfPresent(request.incoming, "climberPhotoUrl", compRuleLimits::kPhotoUrl) &&
            compTextIfPresent(request.incoming, "clientVersion", compRuleLimits::kClientVersion) &&

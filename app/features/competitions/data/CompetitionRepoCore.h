@@ -79,7 +79,8 @@ QCoro::Task<> deleteBoulder(CoreRef core, QString competitionId, QString boulder
 // --- scorecards, participants ---
 Stream<std::optional<Scorecard>> watchScorecard(const CoreRef& core, const QString& competitionId, const QString& uid);
 Stream<std::vector<Scorecard>> watchScorecards(const CoreRef& core, const QString& competitionId);
-QCoro::Task<> saveScorecard(CoreRef core, Scorecard local, std::optional<Scorecard> remote, bool creating);
+QCoro::Task<> saveScorecard(CoreRef core, Scorecard local, std::optional<Scorecard> remote, bool creating,
+                            QSet<QString> unsent);
 QCoro::Task<> setScorecardLocked(CoreRef core, QString competitionId, QString uid, bool finished);
 QCoro::Task<> setClimberResult(CoreRef core, Scorecard scorecard, QString boulderId,
                                std::optional<BoulderAttempt> attempt, QString editorUid);

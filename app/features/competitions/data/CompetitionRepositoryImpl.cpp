@@ -241,9 +241,9 @@ Stream<std::vector<Scorecard>> CompetitionRepositoryImpl::watchScorecards(const 
 }
 
 QCoro::Task<> CompetitionRepositoryImpl::saveScorecard(Scorecard local, std::optional<Scorecard> remote,
-                                                       bool creating) const
+                                                       bool creating, QSet<QString> unsent) const
 {
-    return comprepo::saveScorecard(core_, local, remote, creating);
+    return comprepo::saveScorecard(core_, local, remote, creating, std::move(unsent));
 }
 
 QCoro::Task<> CompetitionRepositoryImpl::setScorecardLocked(QString competitionId, QString uid, bool finished) const

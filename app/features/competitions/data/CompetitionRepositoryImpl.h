@@ -52,7 +52,8 @@ public:
     QCoro::Task<> deleteBoulder(QString competitionId, QString boulderId) const override;
     Stream<std::optional<Scorecard>> watchScorecard(const QString& competitionId, const QString& uid) const override;
     Stream<std::vector<Scorecard>> watchScorecards(const QString& competitionId) const override;
-    QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating) const override;
+    QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating,
+                                QSet<QString> unsent) const override;
     QCoro::Task<> setScorecardLocked(QString competitionId, QString uid, bool finished) const override;
     QCoro::Task<> setClimberResult(Scorecard scorecard, QString boulderId, std::optional<BoulderAttempt> attempt,
                                    QString editorUid) const override;

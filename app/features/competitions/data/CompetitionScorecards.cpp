@@ -83,9 +83,10 @@ Stream<std::vector<Scorecard>> watchScorecards(const CoreRef& core, const QStrin
     });
 }
 
-QCoro::Task<> saveScorecard(CoreRef core, Scorecard local, std::optional<Scorecard> remote, bool creating)
+QCoro::Task<> saveScorecard(CoreRef core, Scorecard local, std::optional<Scorecard> remote, bool creating,
+                            QSet<QString> unsent)
 {
-    const ValueMap changes = local.toFirestoreChanges(remote ? &*remote : nullptr, creating);
+    const ValueMap changes = local.toFirestoreChanges(remote ? &*remote : nullptr, creating, unsent);
     co_await scorecards(core, local.competitionId).doc(segment(local.uid)).set(changes, firestore::SetOptions::merge());
 }
 

@@ -119,9 +119,11 @@ public:
     // One scorecard with its pending-writes state; none only once the server says it is missing.
     virtual Stream<std::optional<Scorecard>> watchScorecard(const QString& competitionId, const QString& uid) const = 0;
     virtual Stream<std::vector<Scorecard>> watchScorecards(const QString& competitionId) const = 0;
-    // Merges the local scorecard's changes against the remote one (none: never read); completes when
-    // the backend has acknowledged the write.
-    virtual QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating) const = 0;
+    // Merges the local scorecard's changes against the remote one (none: never read), the `unsent`
+    // boulders among them unless the remote holds them already; completes when the backend has
+    // acknowledged the write.
+    virtual QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating,
+                                        QSet<QString> unsent) const = 0;
     // Organisers lock (finished) or unlock a climber's scorecard.
     virtual QCoro::Task<> setScorecardLocked(QString competitionId, QString uid, bool finished) const = 0;
     // An organiser's correction of one result (none clears it), the totals recomputed.

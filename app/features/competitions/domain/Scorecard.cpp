@@ -65,6 +65,26 @@ bool localResultWins(const BoulderAttempt& local, const Scorecard& remote)
     return localMissingOnRemoteIsNewer(local, remote);
 }
 
+// The remote holds exactly this result: the same stored values and the same stamp to the millisecond.
+bool scorecardSameStored(const BoulderAttempt& a, const BoulderAttempt& b);
+
+// An unsent local result wins unless the remote holds it as it is or has a later result of its own
+// for the boulder. A boulder the remote lacks takes it whatever the stamps, unless it is empty (then
+// there is nothing to keep).
+bool scorecardUnsentWins(const BoulderAttempt& local, const Scorecard& remote)
+{
+    const BoulderAttempt* stored = remote.results.find(local.boulderId);
+    if (!stored) return !isEmptyAttempt(local);
+    if (laterThan(stored->updatedAt, local.updatedAt)) return false;
+    return !scorecardSameStored(local, *stored);
+}
+
+bool scorecardResultWins(const BoulderAttempt& local, const Scorecard& remote, const QSet<QString>& unsent)
+{
+    if (unsent.contains(local.boulderId)) return scorecardUnsentWins(local, remote);
+    return localResultWins(local, remote);
+}
+
 QString climberFallbackName() { return AppStrings::current()->roleClimber(); }
 
 // The first code units of a name within the stored limit, never splitting a surrogate pair.
@@ -101,6 +121,11 @@ ValueMap encodeResult(const BoulderAttempt& attempt, bool forWrite)
     }
     map.insert(QStringLiteral("u"), attempt.updatedAt.toMSecsSinceEpoch());
     return map;
+}
+
+bool scorecardSameStored(const BoulderAttempt& a, const BoulderAttempt& b)
+{
+    return encodeResult(a, false) == encodeResult(b, false);
 }
 
 // Clamps but does not normalize; the time falls back to the document's, then to the epoch.
@@ -243,20 +268,20 @@ Scorecard Scorecard::withResult(const BoulderAttempt& attempt) const
 
 ClimberTotals Scorecard::totals() const { return ClimberTotals::fromAttempts(results); }
 
-std::vector<QString> Scorecard::changedBoulders(const Scorecard* remote) const
+std::vector<QString> Scorecard::changedBoulders(const Scorecard* remote, const QSet<QString>& unsent) const
 {
     std::vector<QString> changed;
     changed.reserve(static_cast<std::size_t>(results.size()));
     for (const BoulderAttempt& attempt : results) {
-        if (remote == nullptr || localResultWins(attempt, *remote)) changed.push_back(attempt.boulderId);
+        if (remote == nullptr || scorecardResultWins(attempt, *remote, unsent)) changed.push_back(attempt.boulderId);
     }
     return changed;
 }
 
-ValueMap Scorecard::toFirestoreChanges(const Scorecard* remote, bool creating) const
+ValueMap Scorecard::toFirestoreChanges(const Scorecard* remote, bool creating, const QSet<QString>& unsent) const
 {
     const ClimberTotals sums = totals();
-    const std::vector<QString> changed = changedBoulders(remote);
+    const std::vector<QString> changed = changedBoulders(remote, unsent);
     ValueMap map{{QStringLiteral("uid"), uid},
                  {QStringLiteral("competitionId"), competitionId},
                  {QStringLiteral("climberName"), clipName(climberName.trimmed().isEmpty() ? climberFallbackName() : climberName)}};
@@ -277,11 +302,11 @@ ValueMap Scorecard::toFirestoreChanges(const Scorecard* remote, bool creating) c
     return map;
 }
 
-Scorecard Scorecard::merge(const Scorecard& local, const Scorecard& remote)
+Scorecard Scorecard::merge(const Scorecard& local, const Scorecard& remote, const QSet<QString>& unsent)
 {
     Scorecard merged = remote;
     for (const BoulderAttempt& attempt : local.results) {
-        if (localResultWins(attempt, remote)) merged.results.put(attempt);
+        if (scorecardResultWins(attempt, remote, unsent)) merged.results.put(attempt);
     }
     merged.finished = localFinishIsNewer(local, remote) ? local.finished : remote.finished;
     merged.finishedChangedAt = local.finishedChangedAt;
@@ -293,12 +318,18 @@ Scorecard Scorecard::merge(const Scorecard& local, const Scorecard& remote)
     return merged;
 }
 
-bool Scorecard::hasUnsyncedChanges(const Scorecard& local, const Scorecard* remote)
+bool Scorecard::hasUnsyncedChanges(const Scorecard& local, const Scorecard* remote, const QSet<QString>& unsent)
 {
     if (remote == nullptr) return !local.results.isEmpty() || local.finished;
     if (local.finished != remote->finished && localFinishIsNewer(local, *remote)) return true;
-    return std::any_of(local.results.begin(), local.results.end(),
-                       [remote](const BoulderAttempt& attempt) { return localResultWins(attempt, *remote); });
+    return std::any_of(local.results.begin(), local.results.end(), [remote, &unsent](const BoulderAttempt& attempt) {
+        return scorecardResultWins(attempt, *remote, unsent);
+    });
+}
+
+bool Scorecard::remoteHoldsOrSupersedes(const BoulderAttempt& local, const Scorecard& remote)
+{
+    return !scorecardUnsentWins(local, remote);
 }
 
 Scorecard Scorecard::sinceReset(const std::optional<QDateTime>& resultsResetAt) const

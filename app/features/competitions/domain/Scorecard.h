@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -103,17 +104,24 @@ struct Scorecard {
     ClimberTotals totals() const;
 
     // The boulder ids to send against the remote scorecard (null: none read yet, so every one).
-    std::vector<QString> changedBoulders(const Scorecard* remote) const;
+    // `unsent` names the boulders changed on this device that no acknowledged write has carried:
+    // each goes unless the remote holds exactly that result or a later one of its own; a stamp
+    // equal to the remote's never holds one back.
+    std::vector<QString> changedBoulders(const Scorecard* remote, const QSet<QString>& unsent = {}) const;
     // The map to merge-set: names, the changed results (a missing zone or top attempt as a field
     // delete, so the stored one goes), the totals, the rank key, "finished", the server time and the
     // app's version. A creation always writes "results", if need be empty.
-    firestore::ValueMap toFirestoreChanges(const Scorecard* remote, bool creating) const;
+    firestore::ValueMap toFirestoreChanges(const Scorecard* remote, bool creating, const QSet<QString>& unsent = {}) const;
 
     // The local state folded over a server snapshot: newer local results and finish win, results
-    // only the server has stay.
-    static Scorecard merge(const Scorecard& local, const Scorecard& remote);
-    // Whether the local scorecard holds anything the remote one (null: none) lacks.
-    static bool hasUnsyncedChanges(const Scorecard& local, const Scorecard* remote);
+    // only the server has stay, and an unsent result stays unless the remote has a later one.
+    static Scorecard merge(const Scorecard& local, const Scorecard& remote, const QSet<QString>& unsent = {});
+    // Whether the local scorecard holds anything the remote one (null: none) lacks; an unsent result
+    // counts until the remote holds it or a later one.
+    static bool hasUnsyncedChanges(const Scorecard& local, const Scorecard* remote, const QSet<QString>& unsent = {});
+    // Whether the remote holds this device's result of the boulder as it is, or a later one: then
+    // the boulder is no longer unsent.
+    static bool remoteHoldsOrSupersedes(const BoulderAttempt& local, const Scorecard& remote);
 
     // What is left after the results were reset at `resultsResetAt` (none: no reset): results and a
     // finish not made after it (in whole ms) are stale and go, so they are never written back. A

@@ -74,7 +74,7 @@ TEST_F(CompetitionScorecardsRepoTest, theScorecardComesAgainWhenOnlyItsPendingWr
     local.uid = climber;
     local.climberName = "Cyril";
     local = local.withResult(attempt("b1", 1, 1, 2));
-    StartedTask<void> save(repository->saveScorecard(local, std::nullopt, true));
+    StartedTask<void> save(repository->saveScorecard(local, std::nullopt, true, {}));
     ASSERT_TRUE(save.finish());
     EXPECT_FALSE(save.failed());
     settle();
@@ -99,11 +99,11 @@ TEST_F(CompetitionScorecardsRepoTest, onlyAJoinedClimberWritesTheirOwnScorecard)
     local.uid = stranger;
     local.climberName = "Sam";
     actAs(QStringLiteral("stranger"));
-    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true)), ErrorCode::PermissionDenied);
+    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true, {})), ErrorCode::PermissionDenied);
     seedParticipant("c", climber);
     actAs(QStringLiteral("climber"));
     local.uid = stranger;
-    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true)), ErrorCode::PermissionDenied);
+    EXPECT_EQ(errorCodeOf(repository->saveScorecard(local, std::nullopt, true, {})), ErrorCode::PermissionDenied);
     EXPECT_FALSE(exists("competitions/c/scorecards/" + stranger));
 }
 
@@ -158,6 +158,48 @@ TEST_F(CompetitionScorecardsRepoTest, organisersLockScorecardsAndOthersMayNot)
     EXPECT_EQ(errorCodeOf(repository->addGuest("c", "Gus", stranger)), ErrorCode::PermissionDenied);
     std::vector<StreamSubscription> keep;
     EXPECT_TRUE(watch(repository->watchScorecards("c"), keep)->failed);
+}
+
+TEST_F(CompetitionScorecardsRepoTest, aLockedScorecardTakesOnlyTheOrganisersChangesUntilItIsUnlocked)
+{
+    const QString path = "competitions/c/scorecards/" + climber;
+    seedParticipant("c", climber);
+    actAs(QStringLiteral("climber"));
+    Scorecard local;
+    local.competitionId = "c";
+    local.uid = climber;
+    local.climberName = "Cyril";
+    local = local.withResult(attempt("b1", 0, 1, 1));
+    awaitTask(repository->saveScorecard(local, std::nullopt, true, {}));
+    actAs(QStringLiteral("organizer"));
+    awaitTask(repository->setScorecardLocked("c", climber, true));
+
+    // A device that still sends after the lock: a new result, with the finish as stored or without.
+    actAs(QStringLiteral("climber"));
+    Scorecard remote = Scorecard::fromFirestore("c", climber, stored(path).value());
+    Scorecard later = local.withResult(attempt("b2", 1, 1, 2));
+    for (const bool finished : {true, false}) {
+        later.finished = finished;
+        EXPECT_EQ(errorCodeOf(repository->saveScorecard(later, remote, false, {QStringLiteral("b2")})), ErrorCode::PermissionDenied)
+            << "finished " << finished;
+    }
+    EXPECT_FALSE(stored(path).value().value("results").getIf<ValueMap>()->contains("b2"));
+    EXPECT_EQ(stored(path).value().value("tops"), Value(1));
+    // The card sent again as it stands (its answer was lost) changes nothing and is no refusal.
+    EXPECT_EQ(errorCodeOf(repository->saveScorecard(remote, remote, false, {})), std::nullopt);
+
+    // The organiser corrects the locked card, and unlocks it.
+    actAs(QStringLiteral("organizer"));
+    awaitTask(repository->setClimberResult(remote, "b1", attempt("b1", 3, 0, std::nullopt), organizer));
+    EXPECT_EQ(stored(path).value().value("tops"), Value(0));
+    awaitTask(repository->setScorecardLocked("c", climber, false));
+
+    actAs(QStringLiteral("climber"));
+    remote = Scorecard::fromFirestore("c", climber, stored(path).value());
+    later.finished = false;
+    EXPECT_EQ(errorCodeOf(repository->saveScorecard(later, remote, false, {QStringLiteral("b2")})), std::nullopt);
+    EXPECT_TRUE(stored(path).value().value("results").getIf<ValueMap>()->contains("b2"));
+    EXPECT_EQ(stored(path).value().value("finished"), Value(false));
 }
 
 TEST_F(CompetitionScorecardsRepoTest, aGuestGetsAnEmptyScorecardUnderAGuestId)

@@ -193,6 +193,49 @@ TEST_F(ScorecardTest, ResultsTheRemoteLacksGoOnlyWhenTheyHoldSomethingNewer)
     EXPECT_EQ(ids(local.changedBoulders(&undatedRemote)), QStringList({"b2"}));
 }
 
+TEST_F(ScorecardTest, AnUnsentResultGoesWhateverTheStampsUnlessTheRemoteHoldsItOrALaterOne)
+{
+    // The remote's last write was at 100 ms; it holds b1 as the device sent it at 40 ms.
+    Scorecard remote = card(at(100));
+    remote.results.put(topped("b1", 2, at(40)));
+    struct Case {
+        const char* name;
+        BoulderAttempt local;
+        // Sent, kept by the merge and unsynced, as one.
+        bool goes;
+    };
+    const std::vector<Case> cases{
+        {"a boulder the remote lacks, stamped in the millisecond of its write", topped("b2", 1, at(100)), true},
+        {"a boulder the remote lacks, stamped before its write", topped("b2", 1, at(60)), true},
+        {"a boulder the remote lacks, stamped long before", topped("b2", 1, at(-50000)), true},
+        {"a cleared boulder the remote lacks: nothing to keep", result("b2", 0, 0, 0, std::nullopt, std::nullopt, at(60)), false},
+        {"a changed result in the millisecond of the remote one", topped("b1", 4, at(40)), true},
+        {"exactly what the remote holds", topped("b1", 2, at(40)), false},
+        {"older than a later result of the remote's", topped("b1", 4, at(39)), false},
+    };
+    for (const Case& test : cases) {
+        const Scorecard local = card().withResult(test.local);
+        const QSet<QString> unsent{test.local.boulderId};
+        EXPECT_EQ(!local.changedBoulders(&remote, unsent).empty(), test.goes) << test.name;
+        EXPECT_EQ(Scorecard::hasUnsyncedChanges(local, &remote, unsent), test.goes) << test.name;
+        EXPECT_EQ(Scorecard::remoteHoldsOrSupersedes(test.local, remote), !test.goes) << test.name;
+        const Scorecard merged = Scorecard::merge(local, remote, unsent);
+        const BoulderAttempt* kept = merged.results.find(test.local.boulderId);
+        if (test.goes) {
+            ASSERT_NE(kept, nullptr) << test.name;
+            EXPECT_EQ(*kept, test.local) << test.name;
+        }
+        const ValueMap changes = local.toFirestoreChanges(&remote, false, unsent);
+        const ValueMap* sent = changes.value("results").getIf<ValueMap>();
+        EXPECT_EQ(sent != nullptr && sent->contains(test.local.boulderId), test.goes) << test.name;
+    }
+    // The same results, not unsent, follow the stamps: a tie or an older stamp leaves the remote.
+    const Scorecard tied = card().withResult(topped("b2", 1, at(100))).withResult(topped("b1", 4, at(40)));
+    EXPECT_TRUE(tied.changedBoulders(&remote).empty());
+    EXPECT_FALSE(Scorecard::hasUnsyncedChanges(tied, &remote));
+    EXPECT_FALSE(Scorecard::merge(tied, remote).results.contains("b2"));
+}
+
 TEST_F(ScorecardTest, WithoutARemoteEveryBoulderIsSent)
 {
     const Scorecard local = card()

@@ -28,6 +28,7 @@ public:
         std::optional<Scorecard> remote;
         bool creating = false;
         QDateTime startedAt;
+        QSet<QString> unsent;
     };
     enum class Answer { succeed, fail, deny, hold };
 
@@ -93,9 +94,10 @@ public:
         }
         return competitions.stream();
     }
-    QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating) const override
+    QCoro::Task<> saveScorecard(Scorecard local, std::optional<Scorecard> remote, bool creating,
+                                QSet<QString> unsent) const override
     {
-        saves.push_back({std::move(local), std::move(remote), creating, clock::Clock::current().now()});
+        saves.push_back({std::move(local), std::move(remote), creating, clock::Clock::current().now(), std::move(unsent)});
         const Answer now = answer;
         if (now == Answer::fail)
             throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"));

@@ -169,14 +169,55 @@ TEST_F(CompetitionRules, aClimberWritesOnlyTheirOwnScorecardInTheClimbersShape)
         {"the climber finishes", "kim", {withKey("finished", true)}, true},
         {"the climber clears finished", "kim", {withKey("finished", false)}, false},
         {"the climber drops finished", "kim", {Write::set(kComp + "/scorecards/kim", scorecard("kim"))}, false},
-        {"the climber sends a result once finished", "kim", {withKey("results", ValueMap{{"b4", result(0, true, true)}})}, true},
+        {"the climber sends a result once finished", "kim", {withKey("results", ValueMap{{"b4", result(0, true, true)}})}, false},
+        {"the climber sends the finished card again as it stands", "kim",
+         {withKey("results", ValueMap{{"b2", result(2, true, false)}})}, true},
     };
     expectCases(*this, cases, commit);
     const auto card = stored(kComp + "/scorecards/kim");
     ASSERT_TRUE(card);
     EXPECT_EQ(card->value("finished"), Value(true));
     EXPECT_FALSE(card->contains("manual"));
-    EXPECT_EQ(card->value("results").toMap()->size(), 3u);
+    EXPECT_EQ(card->value("results").toMap()->size(), 2u);
+}
+
+TEST_F(CompetitionRules, aLockedScorecardChangesOnlyByAnOrganisersHandUntilItIsUnlocked)
+{
+    const Write lock = Write::update(kComp + "/scorecards/kim", {{"finished", true}, {"updatedAt", FieldValue::serverTimestamp()}});
+    const Write unlock = Write::update(kComp + "/scorecards/kim", {{"finished", false}, {"updatedAt", FieldValue::serverTimestamp()}});
+    const Write newResult = scorecardMerge({{"results", ValueMap{{"b2", result(1, true, true)}}}, {"tops", 2}, {"finished", true}});
+    const Write correction = Write::update(kComp + "/scorecards/kim",
+                                           {{firestore::FieldPath::of({QStringLiteral("results"), QStringLiteral("b1")}), result(3, true, false)},
+                                            {"tops", 0},
+                                            {"manual", true},
+                                            {"editedBy", "olga"},
+                                            {"updatedAt", FieldValue::serverTimestamp()}});
+    ASSERT_TRUE(commitAs("olga", {lock}));
+    const std::vector<WriteCase> locked{
+        {"the climber's new result", "kim", {newResult}, false},
+        {"the climber's new result without the finish", "kim", {scorecardMerge({{"results", ValueMap{{"b2", result(1, true, true)}}}})}, false},
+        {"the climber's changed totals", "kim", {scorecardMerge({{"tops", 5}, {"rankKey", std::int64_t(5000)}})}, false},
+        {"the climber's changed result of a boulder already scored", "kim",
+         {scorecardMerge({{"results", ValueMap{{"b1", result(4, true, true)}}}})}, false},
+        {"the climber unlocks it", "kim", {scorecardMerge({{"finished", false}})}, false},
+        {"the climber's name and version alone", "kim", {scorecardMerge({{"climberName", "Kim K"}, {"clientVersion", "1.12.34"}})}, true},
+        {"another user's result", "bob", {newResult}, false},
+        {"the organiser's correction", "olga", {correction}, true},
+        {"the co-organiser's correction", "cora", {correction}, true},
+    };
+    expectCases(*this, locked, [this](const QString& uid, const std::vector<Write>& batch) { return commitAs(uid, batch); });
+    auto card = stored(kComp + "/scorecards/kim");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->value("finished"), Value(true));
+    EXPECT_FALSE(card->value("results").toMap()->contains("b2"));
+    EXPECT_EQ(card->value("tops"), Value(0));
+
+    // Unlocked, the climber scores again.
+    ASSERT_TRUE(commitAs("olga", {unlock}));
+    EXPECT_TRUE(commitAs("kim", {scorecardMerge({{"results", ValueMap{{"b2", result(1, true, true)}}}, {"tops", 1}})}));
+    card = stored(kComp + "/scorecards/kim");
+    EXPECT_TRUE(card->value("results").toMap()->contains("b2"));
+    EXPECT_EQ(card->value("finished"), Value(false));
 }
 
 TEST_F(CompetitionRules, organisersCorrectLockAndAddGuestsAndTheClimberKeepsTheirMarks)

@@ -109,6 +109,11 @@ void ScorecardSyncEngine::updateResult(const BoulderAttempt& attempt)
     if (disposed_ || state_.scorecard.finished) return;
     BoulderAttempt stamped = attempt;
     stamped.updatedAt = ServerClock::now();
+    // Later than this boulder's result as the device holds it, whatever the clock learnt since: a
+    // server behind the device must not make a new tap older than the one before it.
+    if (const BoulderAttempt* before = state_.scorecard.results.find(attempt.boulderId)) {
+        if (msOf(stamped.updatedAt) <= msOf(before->updatedAt)) stamped.updatedAt = before->updatedAt.addMSecs(1);
+    }
     unsent_.insert(stamped.boulderId);
     applyLocal(state_.scorecard.withResult(stamped));
 }
@@ -148,7 +153,9 @@ void ScorecardSyncEngine::scheduleFlush(bool immediate)
     if (sinceWrite + delay < kSpacing) delay = kSpacing - sinceWrite;
     if (failures_ >= 1) {
         const milliseconds backoff = failures_ >= 5 ? kMaxBackoff : milliseconds(1000LL << failures_);
-        delay = std::max(delay, std::min(backoff, kMaxBackoff));
+        // Counted from the failure: snapshots that arm the timer again must not push the retry back.
+        const milliseconds sinceFailure = between(lastFailureAt_, now);
+        delay = std::max(delay, std::min(backoff, kMaxBackoff) - sinceFailure);
     }
     const std::weak_ptr<ScorecardSyncEngine> weak = weak_from_this();
     timer_ = clock::Clock::current().singleShot(delay, [weak] {
@@ -178,9 +185,12 @@ QCoro::Task<> ScorecardSyncEngine::flush()
     const bool create = createNow();
     const std::optional<Scorecard> base = remote_;
 
+    // Every boulder changed here goes with the write, whatever the stamps say, unless the server
+    // holds it already.
+    const QSet<QString> carried = inFlight_;
     std::exception_ptr failure;
     try {
-        co_await repository_->saveScorecard(scorecard, base, create);
+        co_await repository_->saveScorecard(scorecard, base, create, carried);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -194,6 +204,9 @@ QCoro::Task<> ScorecardSyncEngine::flush()
         if (!disposed_ && !dirty_) {
             removeBackup();
             setState(state_.copyWith(ScorecardSyncStatus::synced, std::nullopt, std::nullopt, true));
+        } else if (dirty_) {
+            // The backup names only what is still unsent.
+            saveBackup();
         }
     } else {
         unsent_.unite(inFlight_);
@@ -201,6 +214,7 @@ QCoro::Task<> ScorecardSyncEngine::flush()
         dirty_ = true;
         if (!dirtySince_) dirtySince_ = localNow();
         ++failures_;
+        lastFailureAt_ = localNow();
         refused_ = isPermissionDenied(failure) && failures_ > kQuietDenials;
         setState(state_.copyWith(refused_ ? ScorecardSyncStatus::error : ScorecardSyncStatus::pending));
     }
@@ -222,7 +236,8 @@ void ScorecardSyncEngine::flushOnDispose()
     const milliseconds delay = sinceWrite >= kSpacing ? milliseconds(0) : kSpacing - sinceWrite;
     auto self = shared_from_this();
     const auto write = [self] {
-        (void)self->writeAfterDispose(self->withoutStale(self->latest_), self->remote_, self->createNow());
+        const Scorecard latest = self->withoutStale(self->latest_);
+        (void)self->writeAfterDispose(latest, self->remote_, self->createNow(), self->allUnsent());
     };
     if (delay < milliseconds(1)) {
         write();
@@ -232,16 +247,17 @@ void ScorecardSyncEngine::flushOnDispose()
     }
 }
 
-QCoro::Task<> ScorecardSyncEngine::writeAfterDispose(Scorecard latest, std::optional<Scorecard> remote, bool create)
+QCoro::Task<> ScorecardSyncEngine::writeAfterDispose(Scorecard latest, std::optional<Scorecard> remote, bool create,
+                                                     QSet<QString> unsent)
 {
     auto self = shared_from_this();
     // A reset left nothing to send: the stale backup goes instead.
-    if (!Scorecard::hasUnsyncedChanges(latest, remote ? &*remote : nullptr) && !create) {
+    if (!Scorecard::hasUnsyncedChanges(latest, remote ? &*remote : nullptr, unsent) && !create) {
         removeBackup();
         co_return;
     }
     try {
-        co_await repository_->saveScorecard(std::move(latest), std::move(remote), create);
+        co_await repository_->saveScorecard(std::move(latest), std::move(remote), create, std::move(unsent));
     } catch (...) {
         // The backup stays for the rescue at the next start.
         co_return;
@@ -278,10 +294,13 @@ void ScorecardSyncEngine::onRemote(const std::optional<Scorecard>& remote)
         local = local.copyWith(changes);
     }
     local = keepUnsent(std::move(local), server);
-    if (server) local = Scorecard::merge(local, *server);
+    if (server) local = Scorecard::merge(local, *server, allUnsent());
     local = withoutStale(std::move(local));
+    // Only the server's own copy tells what it holds: a view with writes still pending may yet be
+    // taken back.
+    if (server && !server->pendingWrites) forgetDelivered(local, *server);
 
-    const bool unsynced = Scorecard::hasUnsyncedChanges(local, server);
+    const bool unsynced = Scorecard::hasUnsyncedChanges(local, server, allUnsent());
     if (unsynced) {
         dirty_ = true;
         if (!dirtySince_) dirtySince_ = localNow();
@@ -335,6 +354,27 @@ Scorecard ScorecardSyncEngine::keepUnsent(Scorecard local, const Scorecard* remo
     return local.copyWith(changes);
 }
 
+QSet<QString> ScorecardSyncEngine::allUnsent() const
+{
+    QSet<QString> all = unsent_;
+    all.unite(inFlight_);
+    return all;
+}
+
+void ScorecardSyncEngine::forgetDelivered(const Scorecard& local, const Scorecard& remote)
+{
+    // A write in flight keeps its boulders until it is answered; the others are no longer unsent
+    // once the server holds them as they are (or holds a later result of someone else's).
+    for (auto it = unsent_.begin(); it != unsent_.end();) {
+        const BoulderAttempt* result = local.results.find(*it);
+        if (!inFlight_.contains(*it) && (!result || Scorecard::remoteHoldsOrSupersedes(*result, remote))) {
+            it = unsent_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void ScorecardSyncEngine::learnServerClock(const Scorecard* remote, bool wasSeen)
 {
     if (!remote || !remote->updatedAt) return;
@@ -366,7 +406,7 @@ void ScorecardSyncEngine::onCompetition(const std::optional<CompetitionEntity>& 
         const Scorecard kept = withoutStale(state_.scorecard);
         latest_ = kept;
         const Scorecard* server = remote_ ? &*remote_ : nullptr;
-        if (!Scorecard::hasUnsyncedChanges(kept, server) && !flushing_) {
+        if (!Scorecard::hasUnsyncedChanges(kept, server, allUnsent()) && !flushing_) {
             dirty_ = false;
             dirtySince_.reset();
             timer_.cancel();

@@ -80,12 +80,17 @@ private:
     void startFlush();
     QCoro::Task<> flush();
     void flushOnDispose();
-    QCoro::Task<> writeAfterDispose(Scorecard latest, std::optional<Scorecard> remote, bool create);
+    QCoro::Task<> writeAfterDispose(Scorecard latest, std::optional<Scorecard> remote, bool create,
+                                    QSet<QString> unsent);
     void onRemote(const std::optional<Scorecard>& remote);
     void onRemoteError(std::exception_ptr error);
     void onCompetition(const std::optional<CompetitionEntity>& competition);
     void learnServerClock(const Scorecard* remote, bool wasSeen);
     Scorecard keepUnsent(Scorecard local, const Scorecard* remote) const;
+    // The boulders changed here that no acknowledged write has carried: waiting and in flight.
+    QSet<QString> allUnsent() const;
+    // Drops from the waiting boulders those the server now holds as they are, or has a later result of.
+    void forgetDelivered(const Scorecard& local, const Scorecard& remote);
     // Drops what is older than the last reset of the results from the local scorecard.
     Scorecard withoutStale(Scorecard scorecard);
     void createIfMissing();
@@ -119,9 +124,15 @@ private:
     std::optional<QDateTime> dirtySince_;
     std::optional<QDateTime> flushStartedAt_;
     int failures_ = 0;
+    // When the last write failed: the backoff runs from there.
+    QDateTime lastFailureAt_;
     // The last write was refused by the rules often enough to show an error.
     bool refused_ = false;
+    // Boulders changed here and not yet taken by a write: each is sent and kept through snapshots,
+    // whatever the stamps, until an acknowledged write carried it or the server holds it. Mirrored in
+    // the backup, so a restart keeps them.
     QSet<QString> unsent_;
+    // The boulders of the write in flight.
     QSet<QString> inFlight_;
     bool finishUnsent_ = false;
 };
