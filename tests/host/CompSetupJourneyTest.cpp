@@ -5,7 +5,9 @@
 // and a co-organiser added. The co-organiser then finds the draft in their panel; the organiser comes
 // back to it, adds three boulders, each saved by its sheet (a photo through the picker, holds marked
 // in the hold editor, one of them found by hold detection, a grade and a map pin), and finishes on
-// the competition's page. A plain climber gets the organiser access sheet from the side bar.
+// the competition's page. A co-organiser whose writes are refused leaves a boulder's sheet while its
+// save repeats a failed one, and loses nothing. A plain climber gets the organiser access sheet from
+// the side bar.
 #include "core/account/AccountProviders.h"
 #include "core/competitions/CompetitionEntity.h"
 #include "core/config/AppConfig.h"
