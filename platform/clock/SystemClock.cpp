@@ -1,4 +1,5 @@
 #include "platform/clock/Clock.h"
+#include "platform/clock/ClockInstalls.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -14,6 +15,7 @@ namespace vrex::clock {
 namespace {
 
 std::atomic<Clock*> installedClock{nullptr};
+std::atomic<std::uint64_t> installs{0};
 
 class QtTimerControl final : public TimerHandle::Control {
 public:
@@ -52,6 +54,12 @@ Clock& Clock::current()
 void Clock::install(Clock* clock)
 {
     installedClock.store(clock);
+    installs.fetch_add(1);
+}
+
+std::uint64_t clockInstalls()
+{
+    return installs.load();
 }
 
 SystemClock& SystemClock::instance()

@@ -5,7 +5,9 @@
 // and a co-organiser added. The co-organiser then finds the draft in their panel; the organiser comes
 // back to it, adds three boulders, each saved by its sheet (a photo through the picker, holds marked
 // in the hold editor, one of them found by hold detection, a grade and a map pin), and finishes on
-// the competition's page. A plain climber gets the organiser access sheet from the side bar.
+// the competition's page. A co-organiser whose writes are refused leaves a boulder's sheet while its
+// save repeats a failed one, and loses nothing. A plain climber gets the organiser access sheet from
+// the side bar.
 #include "core/account/AccountProviders.h"
 #include "core/competitions/CompetitionEntity.h"
 #include "core/config/AppConfig.h"
@@ -18,10 +20,14 @@
 #include "core/routes/widgets/RouteMapPositionImage.h"
 #include "core/utils/OpenLink.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
+#include "features/competitions/presentation/sheet/BoulderEditPage.h"
+#include "features/competitions/presentation/sheet/BoulderSaveCycle.h"
+#include "features/competitions/presentation/sheet/BoulderSheetParts.h"
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/router/Router.h"
 #include "tests/host/PreparedImagePicker.h"
 #include "tests/host/SignedInWindowFixture.h"
+#include "tests/support/AwaitTask.h"
 #include "tests/support/GymPlanPicture.h"
 #include "tests/support/TemporaryFolders.h"
 #include "tools/organizer-role/OrganizerRole.h"
@@ -678,6 +684,125 @@ TEST_F(CompSetupJourneyTest, anOrganiserSetsUpACompetitionWithACoOrganiserAndThr
     EXPECT_FALSE(finished->contains(QStringLiteral("draft"))) << "finishing removes the draft mark";
     EXPECT_EQ(competitionsBy(organiser).size(), 1u);
     pictureInBothModes(QStringLiteral("host-comp-setup-finished"));
+}
+
+// A co-organiser sets a boulder while the competition refuses their writes (they were taken off it,
+// and are put back later): the autosave fails, Done repeats the save, and Escape while that save
+// runs asks instead of closing the page; once writes are allowed Done keeps the boulder with its
+// photo. A change left at once, whose save fails after the page closed, comes back with the
+// boulder's next opening instead of being lost.
+TEST_F(CompSetupJourneyTest, aBoulderSheetLeftWhileItsSaveRepeatsAFailedOneLosesNothing)
+{
+    signInAsNewClimber();
+    const QString helper = uid;
+    const QString id = QStringLiteral("winterDraft01");
+    CompetitionEntity draft = CompetitionEntity::freshDraft(QStringLiteral("olgaSetter01"), kOrganiserName,
+                                                            QDateTime::currentDateTimeUtc());
+    draft.name = QStringLiteral("Winter Bouldering Cup");
+    // A draft as the wizard's first save stores it; its co-organisers are written on their own, as
+    // the wizard's person picker does.
+    ValueMap allowed = draft.toMap();
+    allowed.insert(QStringLiteral("draft"), true);
+    allowed.insert(QStringLiteral("coAuthorIds"), firestore::ValueList{Value(helper)});
+    allowed.insert(QStringLiteral("coAuthorNames"), firestore::ValueList{Value(kHelperName)});
+    ValueMap refused = allowed;
+    refused.insert(QStringLiteral("coAuthorIds"), firestore::ValueList{});
+    seed(QStringLiteral("competitions/") + id, allowed);
+
+    // Her home page lists it among the competitions she co-organises; the panel then opens for her.
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("coOrganizedCompRow")) != nullptr; }));
+    ASSERT_TRUE(openFromSidebar(QStringLiteral("compPanelScreen")));
+    ASSERT_TRUE(waitUntil([&] {
+        if (shown(QStringLiteral("createCompWizard"))) return true;
+        if (QWidget* tile = tileOf(id)) click(tile);
+        return false;
+    }));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("compWizardPrimary"), QStringLiteral("compBouldersEditor")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("compAddBoulder"), QStringLiteral("boulderEditSheet")));
+    // The page's save state: "Not saved" stays up while a save that repeats a failed one runs.
+    const auto saving = [&] {
+        auto* page = dynamic_cast<BoulderEditPage*>(shown(QStringLiteral("boulderEditSheet")));
+        return page && page->cycle()->saving();
+    };
+    const auto status = [&]() -> std::optional<BoulderSaveState> {
+        auto* line = dynamic_cast<BoulderSaveStatusLine*>(shown(QStringLiteral("boulderSaveStatus")));
+        return line ? std::optional<BoulderSaveState>(line->state()) : std::nullopt;
+    };
+
+    // Writes refused: the photo's and the name's autosave fails.
+    seed(QStringLiteral("competitions/") + id, refused);
+    ASSERT_NO_FATAL_FAILURE(pickThrough(QStringLiteral("boulderPhotoPanel"), boulderPhoto(1)));
+    typeInto(QStringLiteral("boulderNameField"), QStringLiteral("Red slab"));
+    ASSERT_TRUE(waitUntil([&] { return status() == BoulderSaveState::failed; }));
+
+    // Offline, and her rights back meanwhile: Done saves again, its photo goes up and its write waits
+    // for the network; Escape while that save runs asks, and the page stays.
+    vrex::testing::awaitTask(firestore::Firestore::instance().disableNetwork());
+    seed(QStringLiteral("competitions/") + id, allowed);
+    ASSERT_TRUE(waitUntil([&] {
+        if (QWidget* done = shown(QStringLiteral("boulderDoneButton")); done && done->isEnabled()) click(done);
+        if (!saving()) return false;
+        QTest::keyClick(shown(QStringLiteral("boulderEditSheet")), Qt::Key_Escape);
+        return true;
+    }));
+    ASSERT_TRUE(waitFor(QStringLiteral("UnsavedChanges")));
+    EXPECT_NE(shown(QStringLiteral("boulderEditSheet")), nullptr);
+    // Refused again as the network comes back: the repeated save fails, the page keeps its work.
+    seed(QStringLiteral("competitions/") + id, refused);
+    vrex::testing::awaitTask(firestore::Firestore::instance().enableNetwork());
+    ASSERT_TRUE(waitUntil([&] { return !saving(); }));
+    EXPECT_EQ(status(), BoulderSaveState::failed);
+    click(QStringLiteral("stay"));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("UnsavedChanges")) == nullptr; }));
+    EXPECT_NE(shown(QStringLiteral("boulderEditSheet")), nullptr);
+    EXPECT_TRUE(bouldersOf(id).empty());
+
+    // Writes allowed again: Done keeps the boulder with its photo and closes the page.
+    seed(QStringLiteral("competitions/") + id, allowed);
+    click(QStringLiteral("boulderDoneButton"));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("boulderEditSheet")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return bouldersOf(id).size() == 1; }));
+    const CompetitionBoulder stored = bouldersOf(id).front();
+    EXPECT_EQ(stored.name, QStringLiteral("Red slab"));
+    ASSERT_EQ(stored.photoUrls.size(), 1);
+    EXPECT_FALSE(downloaded(stored.photoUrls.front()).isNull());
+
+    // A rename left at once while writes are refused: the page closes, its save fails, and the
+    // boulder's next opening carries on with the rename.
+    const auto openStored = [&] {
+        return waitUntil([&] {
+            if (shown(QStringLiteral("boulderEditSheet"))) return true;
+            for (QWidget* row : shownAll(QStringLiteral("compBoulderRow"))) {
+                if (row->property("boulderId").toString() == stored.id) click(row);
+            }
+            return false;
+        });
+    };
+    ASSERT_TRUE(openStored());
+    seed(QStringLiteral("competitions/") + id, refused);
+    typeInto(QStringLiteral("boulderNameField"), QStringLiteral("Red slab sit start"));
+    QTest::keyClick(shown(QStringLiteral("boulderEditSheet")), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("boulderEditSheet")) == nullptr; }));
+    // The window's note tells of the failed save.
+    ASSERT_TRUE(waitUntil([&] {
+        for (StyledText* label : window().findChildren<StyledText*>()) {
+            if (label->isVisible() && label->text().startsWith(QStringLiteral("Not saved"))) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(bouldersOf(id).front().name, QStringLiteral("Red slab"));
+    // The closed page goes as the app's event loop deletes it (the test's waits do not run that
+    // step; a person's next click comes long after it).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    seed(QStringLiteral("competitions/") + id, allowed);
+    ASSERT_TRUE(openStored());
+    EXPECT_TRUE(waitUntil([&] { return lineEditOf(QStringLiteral("boulderNameField")) &&
+                                       lineEditOf(QStringLiteral("boulderNameField"))->text() == QStringLiteral("Red slab sit start"); }));
+    EXPECT_EQ(status(), BoulderSaveState::failed);
+    click(QStringLiteral("boulderDoneButton"));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("boulderEditSheet")) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return bouldersOf(id).front().name == QStringLiteral("Red slab sit start"); }));
+    EXPECT_EQ(bouldersOf(id).front().photoUrls, stored.photoUrls);
 }
 
 TEST_F(CompSetupJourneyTest, aPlainClimberGetsTheOrganiserAccessSheetFromTheSideBar)

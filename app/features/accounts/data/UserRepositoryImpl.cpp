@@ -1,6 +1,7 @@
 #include "features/accounts/data/UserRepositoryImpl.h"
 
 #include "core/io/PickedPhotoUpload.h"
+#include "core/io/UploadStamps.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/network/WriteSoon.h"
 #include "platform/clock/Clock.h"
@@ -90,7 +91,7 @@ QCoro::Task<> userRepoUpdateProfile(UserRepositoryCore core, QString uid, Profil
 QCoro::Task<QString> userRepoUploadAvatar(UserRepositoryCore core, QString uid, QString pickedFilePath)
 {
     const firestore::DocumentReference profile = userRepoDocument(core, uid);
-    const QString path = UserRepositoryImpl::avatarPath(uid, clock::Clock::current().now().toMSecsSinceEpoch());
+    const QString path = UserRepositoryImpl::avatarPath(uid, UploadStamps::next());
     const storage::Reference object = core->files().ref(path);
     const QString url = co_await uploadPickedPhoto(object, pickedFilePath);
 

@@ -2,9 +2,12 @@
 #include "features/competitions/data/CompetitionRepoCore.h"
 
 #include "core/io/PickedPhotoUpload.h"
+#include "core/io/UploadStamps.h"
 #include "core/utils/FsParse.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/WriteBatch.h"
+
+#include <QSet>
 
 namespace vrex::comprepo {
 
@@ -29,7 +32,7 @@ QCoro::Task<QStringList> compBoulderUploads(CoreRef core, QString competitionId,
 {
     QStringList urls;
     if (files.isEmpty()) co_return urls;
-    const qint64 ms = nowMs();
+    const qint64 ms = UploadStamps::next();
     std::vector<QCoro::Task<QString>> uploads;
     uploads.reserve(static_cast<std::size_t>(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -47,6 +50,20 @@ QCoro::Task<QStringList> compBoulderUploads(CoreRef core, QString competitionId,
     }
     if (failure) std::rethrow_exception(failure);
     co_return urls;
+}
+
+// The store's object paths of the URLs that name one of its files.
+QSet<QString> compBoulderObjectPaths(const CoreRef& core, const QStringList& urls)
+{
+    QSet<QString> paths;
+    for (const QString& url : urls) {
+        try {
+            paths.insert(core->storage->refFromURL(url).fullPath());
+        } catch (...) {
+            // Not a file of this store: it names nothing a save could delete.
+        }
+    }
+    return paths;
 }
 
 }  // namespace
@@ -82,8 +99,14 @@ QCoro::Task<CompetitionBoulder> saveBoulder(CoreRef core, CompetitionBoulder bou
     }
     co_await document.set(merged, firestore::SetOptions::merge());
 
+    // A dropped photo goes, unless the written list still names its object (under another URL, as
+    // a new upload to the same name gets).
+    const QSet<QString> keptObjects = compBoulderObjectPaths(core, written.photoUrls);
     for (const QString& url : storedPhotos) {
-        if (!written.photoUrls.contains(url)) co_await deleteOwnFile(core, competitionId, url);
+        if (written.photoUrls.contains(url)) continue;
+        const QSet<QString> object = compBoulderObjectPaths(core, {url});
+        if (!object.isEmpty() && keptObjects.contains(*object.begin())) continue;
+        co_await deleteOwnFile(core, competitionId, url);
     }
     co_return CompetitionBoulder::fromMap(document.id(), map);
 }

@@ -4,6 +4,7 @@
 
 #include "core/analytics/Analytics.h"
 #include "core/io/PickedPhotoUpload.h"
+#include "core/io/UploadStamps.h"
 #include "core/utils/FsParse.h"
 #include "core/utils/ServerClock.h"
 #include "features/competitions/domain/CompetitionListings.h"
@@ -248,7 +249,7 @@ QCoro::Task<> setPeople(CoreRef core, QString competitionId, QString idsField, Q
 QCoro::Task<QString> uploadImage(CoreRef core, QString competitionId, QString localFile, CompetitionImageKind kind)
 {
     const QString path = QStringLiteral("competitions/%1/%2_%3.jpg")
-                             .arg(segment(competitionId), competitionImageKindName(kind), QString::number(nowMs()));
+                             .arg(segment(competitionId), competitionImageKindName(kind), UploadStamps::nextText());
     const QString url = co_await uploadPickedPhoto(core->storage->ref(path), localFile);
     co_return url;
 }

@@ -3,6 +3,7 @@
 #include "features/competitions/data/CompetitionRepoCore.h"
 
 #include "core/io/ImageType.h"
+#include "core/io/UploadStamps.h"
 #include "core/utils/StateError.h"
 #include "features/competitions/domain/CompetitionCopy.h"
 #include "platform/async/Timeout.h"
@@ -109,7 +110,7 @@ QCoro::Task<bool> copyBoulder(CoreRef core, QString sourceId, ValueMap sourceDat
 {
     const CompetitionBoulder source = CompetitionBoulder::fromMap(sourceId, sourceData);
     const firestore::DocumentReference document = boulders(core, copyId).doc();
-    const qint64 ms = nowMs();
+    const qint64 ms = UploadStamps::next();
     std::vector<QCoro::Task<std::optional<QString>>> copies;
     for (qsizetype i = 0; i < source.photoUrls.size(); ++i) {
         const QString path = QStringLiteral("competitions/%1/boulders/%2/%3_%4.jpg")

@@ -1,5 +1,6 @@
 #include "features/generator/data/WallTemplateRepository.h"
 
+#include "core/io/UploadStamps.h"
 #include "features/generator/data/WallTemplateWrites.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/ResourcePath.h"
@@ -84,8 +85,8 @@ QCoro::Task<void> WallTemplateRepository::remove(WallTemplate wallTemplate) cons
 QCoro::Task<QString> WallTemplateRepository::uploadPhoto(QString wallId, QByteArray jpeg) const
 {
     const QString wall = firestore::resource_path::requireSegment(wallId);
-    const std::int64_t now = clock::Clock::current().now().toMSecsSinceEpoch();
-    const storage::Reference target = files_->ref(wallTemplatePhotoPath(wall, now));
+    const std::int64_t stamp = UploadStamps::next();
+    const storage::Reference target = files_->ref(wallTemplatePhotoPath(wall, stamp));
     storage::SettableMetadata metadata;
     metadata.contentType = QStringLiteral("image/jpeg");
     metadata.cacheControl = QString::fromLatin1(kTemplatePhotoCacheControl);

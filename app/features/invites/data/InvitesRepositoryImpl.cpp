@@ -3,6 +3,7 @@
 #include "core/analytics/Analytics.h"
 #include "core/invites/InviteLists.h"
 #include "core/io/PickedPhotoUpload.h"
+#include "core/io/UploadStamps.h"
 #include "core/services/RateLimits.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/invites/data/InviteDocument.h"
@@ -152,7 +153,7 @@ QCoro::Task<> InvitesRepositoryImpl::save(InviteSaveRequest request) const
     std::optional<storage::Reference> uploaded;
     if (request.photoFile) {
         const QString path = QStringLiteral("invites/") + owner + QLatin1Char('/') +
-                             QString::number(invitesRepositoryNow().toMSecsSinceEpoch()) + QStringLiteral(".jpg");
+                             UploadStamps::nextText() + QStringLiteral(".jpg");
         const storage::Reference object = self->storage_->ref(path);
         std::vector<storage::Reference> written;
         PickedPhotoUploadOptions options;

@@ -1,6 +1,7 @@
 // The merged update of RouteRepositoryImpl: the edit is merged field by field with what others
 // saved since the editor began, and written as a field update with the write stamps.
 #include "app/l10n/AppLocalizations.h"
+#include "core/io/UploadStamps.h"
 #include "core/localization/AppStrings.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/network/WriteSoon.h"
@@ -82,7 +83,7 @@ QCoro::Task<> routeRepoUpdate(CorePtr core, ClimbingRoute edited, ClimbingRoute 
     auto uploaded = std::make_shared<std::vector<storage::Reference>>();
     QStringList uploadedUrls;
     try {
-        const std::int64_t uniqueMs = uploadsMs.value_or(routeRepo::nowMs());
+        const std::int64_t uniqueMs = uploadsMs ? *uploadsMs : UploadStamps::next();
         uploadedUrls = co_await routeRepo::uploadPhotos(core, edited.wallId, edited.id, newPhotos, onPart, offset,
                                                         uniqueMs, uploaded, uploadsMs.has_value());
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "core/data/WallSpace.h"
 #include "core/data/WallSpaceRefs.h"
 #include "core/io/PickedPhotoUpload.h"
+#include "core/io/UploadStamps.h"
 #include "core/localization/AppStrings.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/network/WriteSoon.h"
@@ -258,7 +259,7 @@ QCoro::Task<QString> wallRepoCreate(WallRepoCore core, WallEntity wall, std::opt
                                     QStringList photoFiles, std::optional<QString> mapImageFile, bool isOutdoor)
 {
     WallCreation creation{.id = newWallId(isOutdoor),
-                          .photosMs = clock::Clock::current().now().toMSecsSinceEpoch(),
+                          .photosMs = UploadStamps::next(),
                           .wall = std::move(wall),
                           .coverPhotoFile = std::move(coverPhotoFile),
                           .photoFiles = std::move(photoFiles),
@@ -463,7 +464,7 @@ QCoro::Task<> wallRepoAddPhotos(WallRepoCore core, QString wallId, QStringList p
         throw UserFacingException(AppStrings::current()->wallPhotosPersonLimit(WallRepositoryImpl::kPhotosPerPerson));
     const QStringList files = photoFiles.mid(0, room);
 
-    const qint64 ms = clock::Clock::current().now().toMSecsSinceEpoch();
+    const qint64 ms = UploadStamps::next();
     std::vector<storage::Reference> uploaded;
     QStringList added;
     try {

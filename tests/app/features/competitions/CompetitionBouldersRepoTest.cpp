@@ -85,6 +85,81 @@ TEST_F(CompetitionBouldersRepoTest, aSaveWithoutPicturesUploadsNothingAndRemoves
     EXPECT_TRUE(objectsUnder("competitions/c").isEmpty());
 }
 
+// The sheet's follow-up save within the millisecond of the first: the first photo was cropped, so
+// the follow-up uploads the cropped file and leaves the first URL out.
+TEST_F(CompetitionBouldersRepoTest, aFollowUpSaveInTheSameMillisecondKeepsItsPhoto)
+{
+    const CompetitionBoulder first = awaitTask(repository->saveBoulder(newBoulder(), {photoFile("a")}));
+    ASSERT_EQ(first.photoUrls.size(), 1);
+    CompetitionBoulder followUp = first;
+    followUp.photoUrls.clear();
+    const CompetitionBoulder second = awaitTask(repository->saveBoulder(followUp, {photoFile("b")}));
+
+    ASSERT_EQ(second.photoUrls.size(), 1);
+    const QString firstPath = backend->storage().refFromURL(first.photoUrls.at(0)).fullPath();
+    const QString secondPath = backend->storage().refFromURL(second.photoUrls.at(0)).fullPath();
+    EXPECT_NE(secondPath, firstPath);
+    EXPECT_TRUE(holds(secondPath));
+    EXPECT_FALSE(holds(firstPath));
+    const ValueMap data = stored("competitions/c/boulders/" + first.id).value_or(ValueMap{});
+    EXPECT_EQ(data.value("photoUrls"), Value(ValueList{second.photoUrls.at(0)}));
+    EXPECT_EQ(objectsUnder("competitions/c/boulders/" + first.id), (QStringList{secondPath}));
+}
+
+// A dropped URL whose object the written list still names (under another URL) keeps the object.
+TEST_F(CompetitionBouldersRepoTest, aDroppedUrlOfAnObjectTheListStillNamesLeavesTheObject)
+{
+    const QString path = "competitions/c/boulders/b1/1_0.jpg";
+    const QString before = serverFile(path);
+    seedBoulder("c", "b1", 0, {{"photoUrls", ValueList{before}}});
+    const QString after = serverFile(path);
+    ASSERT_NE(after, before);
+    CompetitionBoulder boulder = CompetitionBoulder::fromMap("b1", stored("competitions/c/boulders/b1").value());
+    boulder.photoUrls = {after};
+    awaitTask(repository->saveBoulder(boulder, {}));
+    EXPECT_TRUE(holds(path));
+}
+
+// Every upload of a competition in one millisecond of the app's clock gets a name of its own: both
+// files stay, and what the documents name exists.
+TEST_F(CompetitionBouldersRepoTest, twoUploadsInOneMillisecondKeepBothFiles)
+{
+    struct Case {
+        const char* what;
+        std::function<QString()> upload;  // answers a stored download URL
+    };
+    const auto boulderPhoto = [this] {
+        const CompetitionBoulder saved = awaitTask(repository->saveBoulder(newBoulder(), {photoFile("p")}));
+        return saved.photoUrls.value(0);
+    };
+    CompetitionBoulder growing = newBoulder();
+    const auto addedPhoto = [this, &growing] {
+        growing = awaitTask(repository->saveBoulder(growing, {photoFile("q")}));
+        return growing.photoUrls.value(growing.photoUrls.size() - 1);
+    };
+    const auto image = [this](CompetitionImageKind kind) {
+        return [this, kind] { return awaitTask(repository->uploadImage("c", photoFile("i"), kind)); };
+    };
+    const std::vector<Case> cases{{"new boulders", boulderPhoto},
+                                  {"photos added to one boulder", addedPhoto},
+                                  {"covers", image(CompetitionImageKind::cover)},
+                                  {"maps", image(CompetitionImageKind::map)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString one = c.upload();
+        const QString two = c.upload();
+        const QString pathOne = backend->storage().refFromURL(one).fullPath();
+        const QString pathTwo = backend->storage().refFromURL(two).fullPath();
+        EXPECT_NE(pathOne, pathTwo);
+        EXPECT_TRUE(holds(pathOne));
+        EXPECT_TRUE(holds(pathTwo));
+    }
+    ASSERT_EQ(growing.photoUrls.size(), 2);
+    const Value named = stored("competitions/c/boulders/" + growing.id).value_or(ValueMap{}).value("photoUrls");
+    EXPECT_EQ(named, Value(ValueList{growing.photoUrls.at(0), growing.photoUrls.at(1)}));
+    for (const QString& url : growing.photoUrls) EXPECT_TRUE(holds(backend->storage().refFromURL(url).fullPath()));
+}
+
 TEST_F(CompetitionBouldersRepoTest, reorderingWritesEveryPlaceInOneCommit)
 {
     for (const char* id : {"a", "b", "c"}) seedBoulder("c", id, 9);

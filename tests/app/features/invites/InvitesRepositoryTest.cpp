@@ -147,6 +147,28 @@ TEST_F(InvitesDataTest, anUpdateDeletesWhatTheEditDroppedAndKeepsItsCreation)
     EXPECT_EQ(storedInvite(id).photoPath, photographed.photoPath);
 }
 
+// Two meetups with photos saved within one millisecond of the app's clock: each photo is a file of
+// its own, and each meetup names one that exists.
+TEST_F(InvitesDataTest, twoMeetupPhotosInOneMillisecondAreTwoFilesThatBothStay)
+{
+    InviteSaveRequest one = request();
+    one.photoFile = photoFile("one");
+    save(one);
+    InviteSaveRequest two = request();
+    two.photoFile = photoFile("two");
+    save(two);
+    const Invite first = storedInvite(Invite::idFor(me, 0));
+    const Invite second = storedInvite(Invite::idFor(me, 1));
+    ASSERT_TRUE(first.photoPath && second.photoPath);
+    EXPECT_NE(*first.photoPath, *second.photoPath);
+    QStringList both{*first.photoPath, *second.photoPath};
+    both.sort();
+    EXPECT_EQ(objectsUnder("invites/" + me), both);
+    ASSERT_TRUE(first.photoUrl && second.photoUrl);
+    EXPECT_EQ(backend->storage().refFromURL(*first.photoUrl).fullPath(), *first.photoPath);
+    EXPECT_EQ(backend->storage().refFromURL(*second.photoUrl).fullPath(), *second.photoPath);
+}
+
 TEST_F(InvitesDataTest, theAudienceIsTheFirstThousandFriendsOfAFriendsOnlyMeetup)
 {
     InviteSaveRequest friendsOnly = request();

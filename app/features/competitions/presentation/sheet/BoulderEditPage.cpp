@@ -52,16 +52,20 @@ QWidget* boulderLabelled(QWidget* label, QWidget* body)
 
 }  // namespace
 
-QWidget* BoulderEditPage::guarded(BoulderSheetInputs inputs)
+QWidget* BoulderEditPage::guarded(BoulderSheetInputs inputs, std::shared_ptr<BoulderSheetDrafts> drafts)
 {
-    auto* page = new BoulderEditPage(std::move(inputs));
+    // A draft whose save failed after its page closed comes back with its work.
+    std::shared_ptr<BoulderSaveCycle> kept = drafts ? drafts->take(inputs) : nullptr;
+    auto* page = kept ? new BoulderEditPage(std::move(kept)) : new BoulderEditPage(std::move(inputs));
+    page->cycle()->setDrafts(drafts);
     const QPointer<BoulderEditPage> shown(page);
     const std::weak_ptr<BoulderSaveCycle> cycle = page->cycle();
     LeaveGuardOptions options;
-    // Leaving after a failed save would drop work the page still holds: ask first.
+    // Leaving after a failed save, or while a save runs (one that repeats a failed one, or any that
+    // may yet fail), would put work the page holds at risk: ask first.
     options.isDirty = [cycle] {
         const auto state = cycle.lock();
-        return state && state->unsavedAfterFailure() && !state->saving();
+        return state && state->unsavedWork();
     };
     options.onSave = [cycle]() -> QCoro::Task<bool> {
         const auto state = cycle.lock();
@@ -75,7 +79,12 @@ QWidget* BoulderEditPage::guarded(BoulderSheetInputs inputs)
 }
 
 BoulderEditPage::BoulderEditPage(BoulderSheetInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), cycle_(std::make_shared<BoulderSaveCycle>(inputs_))
+    : BoulderEditPage(std::make_shared<BoulderSaveCycle>(std::move(inputs)), parent)
+{
+}
+
+BoulderEditPage::BoulderEditPage(std::shared_ptr<BoulderSaveCycle> cycle, QWidget* parent)
+    : QWidget(parent), inputs_(cycle->inputs()), cycle_(std::move(cycle))
 {
     namespace m = boulderEditPageMetrics;
     setObjectName(QStringLiteral("boulderEditSheet"));

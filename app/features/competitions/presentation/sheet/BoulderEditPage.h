@@ -22,6 +22,7 @@ namespace vrex {
 class BoulderMapPinPicker;
 class BoulderPhotosSection;
 class BoulderSaveCycle;
+class BoulderSheetDrafts;
 class BoulderSaveStatusLine;
 class CampusSwitchCard;
 class CoAuthorsEditor;
@@ -50,15 +51,18 @@ inline constexpr int doneHeight = 52;
 // The boulder edit page (object name boulderEditSheet): photos with their holds, name, grade,
 // description, co-authors, tags, rules, the start pin on the map, the save state and Done, saved on
 // its own 900 ms after the last change. Done saves and closes, but stays on a failed save; leaving
-// with unsaved work after a failure asks first (save again, discard, stay).
+// with unsaved work after a failure, or while a save runs, asks first (save again, discard, stay).
 class BoulderEditPage : public QWidget {
     Q_OBJECT
 public:
     explicit BoulderEditPage(BoulderSheetInputs inputs, QWidget* parent = nullptr);
+    // The page over a state it carries on with (a kept draft).
+    explicit BoulderEditPage(std::shared_ptr<BoulderSaveCycle> cycle, QWidget* parent = nullptr);
     ~BoulderEditPage() override;
 
-    // The page inside its leave guard, as the navigator shows it.
-    static QWidget* guarded(BoulderSheetInputs inputs);
+    // The page inside its leave guard, as the navigator shows it; over the session's draft of the
+    // boulder when there is one, and keeping its work there when a save fails after it closed.
+    static QWidget* guarded(BoulderSheetInputs inputs, std::shared_ptr<BoulderSheetDrafts> drafts = nullptr);
 
     const std::shared_ptr<BoulderSaveCycle>& cycle() const { return cycle_; }
     BoulderPhotosSection* photos() const { return photos_; }

@@ -4,6 +4,7 @@
 // description, co-authors, tags, rules and the start pin on the map, saved on its own as it changes.
 #include "features/competitions/domain/CompetitionBoulder.h"
 #include "features/competitions/domain/CompetitionRepository.h"
+#include "platform/providers/Providers.h"
 
 #include <QString>
 #include <QWidget>
@@ -28,6 +29,11 @@ struct BoulderSheetInputs {
     int order = 0;
     std::shared_ptr<CompetitionRepository> repository;
 };
+
+class BoulderSheetDrafts;
+
+// The session's kept boulder drafts (pages whose save failed after they closed).
+extern const providers::Provider<std::shared_ptr<BoulderSheetDrafts>> boulderSheetDraftsProvider;
 
 // Pushes the page as a full page on the root navigator; completes when it closes (its last save may
 // still be running then).

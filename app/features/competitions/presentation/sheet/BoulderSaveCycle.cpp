@@ -8,14 +8,56 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 namespace vrex {
 
 namespace {
 Q_LOGGING_CATEGORY(lcBoulderSheet, "vrex.competitions.boulderSheet")
+
+// A few drafts at most, oldest first: only failures after a page closed add one.
+constexpr std::size_t kKeptBoulderDrafts = 16;
+
+// The same session (its repository), competition and boulder.
+bool sameBoulderDraft(const BoulderSaveCycle& kept, const BoulderSheetInputs& inputs, const QString& boulderId)
+{
+    return kept.inputs().repository == inputs.repository && kept.inputs().competitionId == inputs.competitionId &&
+           kept.boulderId() == boulderId;
+}
 }  // namespace
+
+QString BoulderSaveCycle::boulderId() const
+{
+    if (saved_ && !saved_->id.isEmpty()) return saved_->id;
+    return inputs_.boulder ? inputs_.boulder->id : QString();
+}
+
+void BoulderSheetDrafts::keep(std::shared_ptr<BoulderSaveCycle> cycle)
+{
+    const QString id = cycle->boulderId();
+    std::erase_if(kept_, [&](const auto& kept) { return kept == cycle || sameBoulderDraft(*kept, cycle->inputs(), id); });
+    kept_.push_back(std::move(cycle));
+    if (kept_.size() > kKeptBoulderDrafts) kept_.erase(kept_.begin());
+}
+
+std::shared_ptr<BoulderSaveCycle> BoulderSheetDrafts::take(const BoulderSheetInputs& inputs)
+{
+    const QString id = inputs.boulder ? inputs.boulder->id : QString();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        // One whose page is still on its way out stays kept: that page's closing still comes.
+        if (!sameBoulderDraft(**it, inputs, id) || !(*it)->pageGone()) continue;
+        std::shared_ptr<BoulderSaveCycle> kept = *it;
+        kept_.erase(it);
+        // Saved meanwhile (a follow-up save went through): the stored boulder is the work.
+        if (!kept->changed() && !kept->saving()) return nullptr;
+        kept->pageOpened();
+        return kept;
+    }
+    return nullptr;
+}
 
 BoulderSaveCycle::BoulderSaveCycle(BoulderSheetInputs inputs)
     : inputs_(std::move(inputs)),
@@ -117,6 +159,11 @@ QCoro::Task<> BoulderSaveCycle::runSave(std::shared_ptr<BoulderSaveCycle> self, 
         failed_ = true;
         qCWarning(lcBoulderSheet) << "boulder save failed";
         const bool shown = !pageGone_ && (!pageShown_ || pageShown_());
+        // No page holds the work any more (closed, or on its way out): it waits for the boulder's
+        // next opening.
+        if (!shown) {
+            if (const auto drafts = drafts_.lock()) drafts->keep(self);
+        }
         if (!shown && closedCatalogue_) {
             const ErrorTextsOf<l10n::AppLocalizations> strings(*closedCatalogue_);
             router::showNote(vrexNote(closedCatalogue_->compDraftSaveFailed() + QStringLiteral(" · ")

@@ -14,12 +14,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vrex::l10n {
 class AppLocalizations;
 }
 
 namespace vrex {
+
+class BoulderSheetDrafts;
 
 // What the page's status line says.
 enum class BoulderSaveState { saved, unfinished, saving, failed };
@@ -51,6 +54,13 @@ public:
     QCoro::Task<> saveNow();
     // The page closes: a pending autosave runs at once; later failures go to the window's notes.
     void pageClosed(std::shared_ptr<const l10n::AppLocalizations> catalogue);
+    // A page shows this state again (a kept draft reopened).
+    void pageOpened() { pageGone_ = false; }
+    // The last page over this state is gone (its closing ran).
+    bool pageGone() const { return pageGone_; }
+
+    // Where this state goes when a save fails after its page closed (the session's drafts).
+    void setDrafts(std::weak_ptr<BoulderSheetDrafts> drafts) { drafts_ = std::move(drafts); }
 
     QString sig() const;
     const QString& savedSig() const { return savedSig_; }
@@ -62,6 +72,12 @@ public:
     BoulderSaveState state() const;
     // Unsaved content after a failed save: leaving asks first.
     bool unsavedAfterFailure() const { return failed_ && changed(); }
+    // Work a leave would put at risk: unsaved content after a failed save, or a save still running
+    // (it may fail once the page is gone).
+    bool unsavedWork() const { return changed() && (failed_ || saving()); }
+    // The stored boulder this state writes to: the last save's, else the edited one's; empty for a
+    // boulder not stored yet.
+    QString boulderId() const;
 
     // Whether the page is still shown (its route not left); a failure once it is not goes to the
     // window's notes in this catalogue's words.
@@ -94,6 +110,21 @@ private:
     std::shared_ptr<const l10n::AppLocalizations> closedCatalogue_;
     std::function<void(const QString&, const QString&)> rename_;
     std::function<bool()> pageShown_;
+    std::weak_ptr<BoulderSheetDrafts> drafts_;
+};
+
+// The session's boulder pages whose save failed after they closed, kept so that the next opening of
+// that boulder (or, for one never stored, of a new boulder of that competition) carries on with the
+// work instead of losing it. Taking one hands it over once; one whose work got saved meanwhile is
+// dropped.
+class BoulderSheetDrafts {
+public:
+    void keep(std::shared_ptr<BoulderSaveCycle> cycle);
+    std::shared_ptr<BoulderSaveCycle> take(const BoulderSheetInputs& inputs);
+    std::size_t size() const { return kept_.size(); }
+
+private:
+    std::vector<std::shared_ptr<BoulderSaveCycle>> kept_;
 };
 
 }  // namespace vrex

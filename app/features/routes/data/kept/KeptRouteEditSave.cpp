@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/diagnostics/CrashReporter.h"
+#include "core/io/UploadStamps.h"
 #include "core/localization/AppStrings.h"
 #include "core/routes/RouteProviders.h"
 #include "core/routes/RouteRepository.h"
@@ -85,13 +86,14 @@ QCoro::Task<> startKeptRouteEdit(std::shared_ptr<providers::ProviderContainer> s
                                  std::vector<PhotoBackupDraft> backups)
 {
     const std::int64_t handedOverMs = clock::Clock::current().now().toMSecsSinceEpoch();
+    const std::int64_t uploadsMs = UploadStamps::next();
     const QStringList picked = newPhotoPaths;
     std::function<keptRouteHandOver::Job(const keptRouteHandOver::Copies&)> makeJob =
-        [updated, base, editorUid, picked, backups, handedOverMs](const keptRouteHandOver::Copies& copies) {
+        [updated, base, editorUid, picked, backups, handedOverMs, uploadsMs](const keptRouteHandOver::Copies& copies) {
             const KeptRouteEdit kept{
                 .folderKey = copies.folderKey,
                 .editorUid = editorUid,
-                .uploadsMs = handedOverMs,
+                .uploadsMs = uploadsMs,
                 .updated = updated,
                 .base = base,
                 .newPhotos = copies.files,

@@ -1,5 +1,6 @@
 #include "features/walls/data/kept/KeptWallCreate.h"
 
+#include "core/io/UploadStamps.h"
 #include "core/upload/UploadJobs.h"
 #include "core/utils/NewId.h"
 #include "core/utils/UncaughtErrors.h"
@@ -147,7 +148,7 @@ QCoro::Task<> startKeptWallCreation(std::shared_ptr<providers::ProviderContainer
 
     creation.folderKey = newDocId();
     creation.wallId = newWallId(creation.form.outdoor);
-    creation.photosMs = clock::Clock::current().now().toMSecsSinceEpoch();
+    creation.photosMs = UploadStamps::next();
     const std::optional<KeptWallCreation> earlier = wallCreateDrafts::load(*store, uid);
 
     // 1. The form as the person left it, before anything else: a kill from here on gives it back.

@@ -1,5 +1,6 @@
 #include "features/walls/data/kept/KeptWallEditSave.h"
 
+#include "core/io/UploadStamps.h"
 #include "core/upload/UploadJobs.h"
 #include "core/utils/NewId.h"
 #include "core/utils/UncaughtErrors.h"
@@ -147,7 +148,7 @@ QCoro::Task<> startKeptWallEdit(std::shared_ptr<providers::ProviderContainer> se
 
     edit.editorId = editorId;
     edit.folderKey = newDocId();
-    edit.uploadsMs = clock::Clock::current().now().toMSecsSinceEpoch();
+    edit.uploadsMs = UploadStamps::next();
     const std::optional<KeptWallEdit> earlier = wallEditDrafts::load(*store, editorId, edit.wallId);
 
     // 1. The edit as the person left it, before anything else: a kill from here on gives it back.

@@ -243,7 +243,8 @@ TEST_F(UserRepositoryTest, aNewAvatarReplacesOnlyThisUsersOwnEarlierFile)
     const QString first = awaitTask(repository->uploadAvatar(uid, pickedPhoto()));
     settle();
     const storage::Reference firstObject = backend->storage().refFromURL(first);
-    EXPECT_EQ(firstObject.fullPath(), UserRepositoryImpl::avatarPath(uid, clock.now().toMSecsSinceEpoch()));
+    // Eva's upload took this millisecond: the next one is this upload's.
+    EXPECT_EQ(firstObject.fullPath(), UserRepositoryImpl::avatarPath(uid, clock.now().toMSecsSinceEpoch() + 1));
     EXPECT_TRUE(first.contains("/users%2F" + uid + "%2Favatar_")) << first.toStdString();
     EXPECT_EQ(stored("users/" + uid)->value("photoUrl"), Value(first));
     EXPECT_EQ(accountPhoto(), first);
@@ -260,10 +261,13 @@ TEST_F(UserRepositoryTest, aNewAvatarReplacesOnlyThisUsersOwnEarlierFile)
     EXPECT_TRUE(objectExists(second));
     EXPECT_EQ(stored("users/" + uid)->value("photoUrl"), Value(second));
 
-    // Another upload within the same millisecond writes the same file: it must not be deleted as "the old one".
+    // Another upload within the same millisecond is a file of its own, and the one it replaces goes.
     const QString third = awaitTask(repository->uploadAvatar(uid, pickedPhoto()));
     settle();
+    EXPECT_NE(backend->storage().refFromURL(third).fullPath(), backend->storage().refFromURL(second).fullPath());
     EXPECT_TRUE(objectExists(third));
+    EXPECT_FALSE(objectExists(second));
+    EXPECT_EQ(stored("users/" + uid)->value("photoUrl"), Value(third));
 
     // A photo that is not in this user's folder is never deleted.
     seed("users/" + uid, ValueMap{{"uid", uid}, {"photoUrl", evasUrl}});

@@ -179,6 +179,16 @@ protected:
             settle();
         }
     }
+    // Moves the clock on in steps until the condition holds (an upload's answer comes from the file
+    // store's own thread), for a generous while at most.
+    bool pumpUntil(const std::function<bool()>& condition)
+    {
+        for (int step = 0; step < 600; ++step) {
+            if (condition()) return true;
+            pump(100ms);
+        }
+        return condition();
+    }
     // A tall wall photo with a few holds painted on, as the picker hands it over.
     QString wallPhoto(int i)
     {
@@ -271,7 +281,7 @@ TEST_F(BoulderEditPageTest, aFailedSaveKeepsThePageOpenAndLeavingAsksFirst)
     router::rootNavigator()->pop();
     pump(300ms);
     click(shown->doneButton());
-    pump(1000ms);
+    ASSERT_TRUE(pumpUntil([&] { return opening->isDone(); }));
     ASSERT_TRUE(opening->finish());
     ASSERT_EQ(boulders().size(), 1u);
     EXPECT_EQ(boulders().front().second.value("name"), Value("Crimp line"));
@@ -296,6 +306,92 @@ TEST_F(BoulderEditPageTest, aSaveFailingAfterThePageClosedIsReportedOnTheWindow)
     const router::Note* note = router::noteMessenger()->current();
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->message.startsWith("Not saved")) << note->message.toStdString();
+}
+
+// Writes refused: the autosave fails, Done starts another save, and the way back while that one runs
+// asks first instead of closing the page and losing its work.
+TEST_F(BoulderEditPageTest, leavingWhileASaveRepeatsAFailedOneAsksFirst)
+{
+    BoulderEditPage* shown = open(inputs());
+    ASSERT_NE(shown, nullptr);
+    engine->failing = true;
+    pickThroughSheet(shown, wallPhoto(0));
+    shown->nameField()->setText("Crimp line");
+    ASSERT_TRUE(pumpUntil([&] { return shown->statusLine()->state() == BoulderSaveState::failed; }));
+
+    engine->hold();
+    const int commitsBefore = engine->commits;
+    click(shown->doneButton());
+    ASSERT_TRUE(shown->cycle()->saving());
+    // Escape while the repeated save runs: the unsaved-changes question, and the page stays.
+    QTest::keyClick(shown, Qt::Key_Escape);
+    pump(500ms);
+    ASSERT_EQ(page(), shown);
+    EXPECT_FALSE(opening->isDone());
+    auto* question = root->window()->findChild<QWidget*>(QStringLiteral("UnsavedChanges"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isVisible());
+    // The repeated save reaches its write, and the write fails.
+    ASSERT_TRUE(pumpUntil([&] { return engine->commits > commitsBefore; }));
+    engine->release();
+    ASSERT_TRUE(pumpUntil([&] { return !shown->cycle()->saving(); }));
+    EXPECT_EQ(page(), shown);
+    EXPECT_EQ(shown->statusLine()->state(), BoulderSaveState::failed);
+    EXPECT_TRUE(boulders().empty());
+
+    // Staying, then saving once the backend answers keeps the boulder and its photo.
+    auto* stay = root->window()->findChild<QWidget*>(QStringLiteral("stay"));
+    ASSERT_NE(stay, nullptr);
+    click(stay);
+    pump(300ms);
+    engine->failing = false;
+    click(shown->doneButton());
+    pump(1000ms);
+    ASSERT_TRUE(opening->finish());
+    ASSERT_EQ(boulders().size(), 1u);
+    EXPECT_EQ(boulders().front().second.value("name"), Value("Crimp line"));
+    EXPECT_EQ(objectsUnder("competitions/c/boulders/" + boulders().front().first).size(), 1);
+}
+
+// A save that fails once its page has closed keeps the page's work: the next opening of the boulder
+// carries on with it, and saving it then stores it.
+TEST_F(BoulderEditPageTest, aSaveFailingAfterThePageClosedKeepsItsWorkForTheNextOpening)
+{
+    BoulderEditPage* shown = open(inputs());
+    ASSERT_NE(shown, nullptr);
+    pickThroughSheet(shown, wallPhoto(1));
+    engine->failing = true;
+    shown->nameField()->setText("Kept one");
+    // Closed within the autosave's delay: the save runs as the page goes, and fails.
+    ASSERT_TRUE(maybePopOwnRoute(shown));
+    ASSERT_TRUE(opening->finish());
+    const std::shared_ptr<BoulderSheetDrafts> drafts = container->read(boulderSheetDraftsProvider);
+    ASSERT_TRUE(pumpUntil([&] { return drafts->size() == 1; }));
+    EXPECT_TRUE(boulders().empty());
+    // The closed page goes as the window's event loop deletes it.
+    const QPointer<BoulderEditPage> closed(shown);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
+
+    engine->failing = false;
+    BoulderEditPage* again = open(inputs());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->nameField()->text(), "Kept one");
+    EXPECT_EQ(again->cycle()->photos().total(), 1);
+    EXPECT_EQ(again->statusLine()->state(), BoulderSaveState::failed);
+    EXPECT_EQ(drafts->size(), 0u);
+    click(again->doneButton());
+    ASSERT_TRUE(pumpUntil([&] { return opening->isDone(); }));
+    ASSERT_TRUE(opening->finish());
+    ASSERT_EQ(boulders().size(), 1u);
+    EXPECT_EQ(boulders().front().second.value("name"), Value("Kept one"));
+    EXPECT_EQ(objectsUnder("competitions/c/boulders/" + boulders().front().first).size(), 1);
+
+    // Taken once: a further new boulder opens empty.
+    BoulderEditPage* fresh = open(inputs());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->nameField()->text(), "B1");
+    EXPECT_EQ(fresh->cycle()->photos().total(), 0);
 }
 
 TEST_F(BoulderEditPageTest, allFeetAndCampusExcludeEachOtherAndTheMapPinIsStored)

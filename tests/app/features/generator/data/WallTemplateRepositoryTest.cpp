@@ -253,5 +253,31 @@ TEST_F(WallTemplateRepositoryTest, eachUploadIsANewObjectOfItsOwnMillisecondAndB
     EXPECT_THROW(awaitTask(repository->uploadPhoto("w1/routes/r1", QByteArray("x"))), firestore::FirestoreException);
 }
 
+// Two setters' photos (or one setter's two saves) within one millisecond of the app's clock: each is
+// an object of its own in the "<ms>.jpg" form, and each template names its own photo.
+TEST_F(WallTemplateRepositoryTest, twoUploadsInOneMillisecondAreTwoObjectsThatBothStay)
+{
+    const std::int64_t ms = clock.now().toMSecsSinceEpoch();
+    const QString first = awaitTask(repository->uploadPhoto("w1", QByteArray("first-jpeg")));
+    const QString second = awaitTask(repository->uploadPhoto("w1", QByteArray("second-jpeg")));
+    const QString firstPath = backend->storage().refFromURL(first).fullPath();
+    const QString secondPath = backend->storage().refFromURL(second).fullPath();
+    EXPECT_EQ(firstPath, wallTemplatePhotoPath("w1", ms));
+    EXPECT_EQ(secondPath, wallTemplatePhotoPath("w1", ms + 1));
+    EXPECT_EQ(awaitTask(backend->storage().refFromURL(first).getData(1024)), QByteArray("first-jpeg"));
+    EXPECT_EQ(awaitTask(backend->storage().refFromURL(second).getData(1024)), QByteArray("second-jpeg"));
+
+    const WallTemplate one = sample(alice).copyWith({.photoUrl = first});
+    const WallTemplate two = sample(alice).copyWith({.photoUrl = second});
+    awaitTask(repository->save(one, true));
+    awaitTask(repository->save(two, true));
+    for (const WallTemplate& saved : {one, two}) {
+        const Value named = stored(saved.id()).value_or(ValueMap{}).value("photoUrl");
+        const QString* url = named.getIf<QString>();
+        ASSERT_NE(url, nullptr);
+        EXPECT_TRUE(backend->storageEngine().holdsObject(backend->storage().refFromURL(*url).fullPath()));
+    }
+}
+
 }  // namespace
 }  // namespace vrex::testing

@@ -105,6 +105,28 @@ TEST_F(RouteUpdateTest, NewPhotosAndCropBackupsOnlyForUploadedCrops)
     EXPECT_GE(progress.front(), 0.0);
 }
 
+// Two saves of the edit form within one millisecond of the app's clock, each adding a photo: each
+// upload is an object of its own and the route names both.
+TEST_F(RouteUpdateTest, TwoSavesInOneMillisecondEachAddTheirOwnPhoto)
+{
+    auto routes = repository();
+    const ClimbingRoute base = authorsRoute(*routes, {photoFile("original")});
+    clock.advance(1s);
+    awaitTask(routes->update(base, base, uid, {}, {photoFile("first", Qt::green)}));
+    const ClimbingRoute afterFirst = *awaitTask(routes->getById(QStringLiteral("w1"), QStringLiteral("r1")));
+    ASSERT_EQ(afterFirst.imageUrls.size(), 2);
+    awaitTask(routes->update(afterFirst, afterFirst, uid, {}, {photoFile("second", Qt::blue)}));
+
+    const QStringList urls = FsParse::stringList(stored().value("imageUrls"));
+    ASSERT_EQ(urls.size(), 3);
+    EXPECT_EQ(urls.mid(0, 2), afterFirst.imageUrls);
+    QStringList named;
+    for (const QString& url : urls) named.append(pathOf(url));
+    EXPECT_NE(named.at(1), named.at(2));
+    named.sort();
+    EXPECT_EQ(objectsUnder(QStringLiteral("walls/w1/routes/r1")), named);
+}
+
 TEST_F(RouteUpdateTest, TheAuthorStaysAndNoCounterMoves)
 {
     auto routes = repository();

@@ -53,6 +53,24 @@ TEST_F(WallPhotosTest, FivePerPersonCountedInTheRealDownloadUrls)
     EXPECT_EQ(photoUrlsOf(QStringLiteral("walls/w1")), afterFive);
 }
 
+// One climber's photos added twice within one millisecond of the app's clock: each is a file of its
+// own, and the wall names both.
+TEST_F(WallPhotosTest, TwoAdditionsInOneMillisecondKeepBothPhotos)
+{
+    const QString uid = signInAs(QStringLiteral("402"));
+    seedWall(QStringLiteral("walls/w5"), uid);
+    auto walls = repository();
+    awaitTask(walls->addPhotos(QStringLiteral("w5"), files(1)));
+    awaitTask(walls->addPhotos(QStringLiteral("w5"), files(1)));
+    const QStringList urls = photoUrlsOf(QStringLiteral("walls/w5"));
+    ASSERT_EQ(urls.size(), 2);
+    QStringList named;
+    for (const QString& url : urls) named.append(backend->storage().refFromURL(url).fullPath());
+    EXPECT_NE(named.at(0), named.at(1));
+    named.sort();
+    EXPECT_EQ(objectsUnder(QStringLiteral("walls/w5/gallery")), named);
+}
+
 TEST_F(WallPhotosTest, KeepsTheStoredCoverAndTheFirst250)
 {
     const QString uid = signInAs(QStringLiteral("402"));

@@ -693,13 +693,15 @@ TEST_F(EditWallScreenTest, theAuthorRemovesTheStoredMapAndItsFileStays)
     EXPECT_TRUE(save());
     EXPECT_EQ(stored(QStringLiteral("walls/w1"))->value(QStringLiteral("mapImageUrl")), Value());
 
-    // A new map goes to map_{ms}.jpg.
+    // A new map goes to map_{ms}.jpg; the removal's save took this millisecond, so this save's
+    // uploads are named by the next one.
     page = open(readBack());
     picker->answers = {{photoFile(QStringLiteral("plan"))}};
     awaitTask(page->pickMapImage());
-    const QString ms = msText();
+    const QString ms = QString::number(clock.now().toMSecsSinceEpoch() + 1);
     EXPECT_TRUE(save());
-    EXPECT_TRUE(readBack().mapImageUrl.value_or(QString()).contains(QStringLiteral("map_") + ms + QStringLiteral(".jpg")));
+    EXPECT_TRUE(readBack().mapImageUrl.value_or(QString()).contains(QStringLiteral("map_") + ms + QStringLiteral(".jpg")))
+        << readBack().mapImageUrl.value_or(QString()).toStdString();
 }
 
 TEST_F(EditWallScreenTest, theDirtyTest)

@@ -311,6 +311,42 @@ TEST_F(KeptWallSaveTest, aHandedOverEditWaitsInItsEditorsFolderAndOnDiskThenIsSa
     EXPECT_EQ(objectsUnder(QStringLiteral("walls/") + wall.id).size(), 2);
 }
 
+// Two edits of one wall handed over within one millisecond of the app's clock, each adding a photo:
+// each upload is an object of its own and the wall names both.
+TEST_F(KeptWallSaveTest, twoEditsInOneMillisecondEachKeepTheirOwnPhoto)
+{
+    const WallEntity wall = storedWallOfAnother();
+    const auto allDone = [&](std::size_t count) {
+        const UploadJobList list = jobs();
+        if (list.size() != count) return false;
+        for (const UploadJob& job : list) {
+            if (job.phase != UploadPhase::done) return false;
+        }
+        return true;
+    };
+    handOverEdit(editOf(wall, 1));
+    ASSERT_TRUE(runUntil([&] { return allDone(1); }, 15000));
+    const WallEntity afterFirst = wallNow(wall);
+    ASSERT_EQ(afterFirst.photoUrls.size(), 2);
+
+    EditWallDraft draft;
+    draft.form.name = QStringLiteral("New Bar");
+    draft.form.country = afterFirst.country;
+    for (const QString& url : afterFirst.photoUrls) draft.photos.push_back(WallPhotoDraft::ofUrl(url));
+    draft.photos.push_back(WallPhotoDraft::ofFile(photo(QStringLiteral("second.jpg"))));
+    handOverEdit(keptWallEditOf(afterFirst, draft, std::nullopt, std::nullopt));
+    ASSERT_TRUE(runUntil([&] { return allDone(2); }, 15000));
+
+    const WallEntity saved = wallNow(wall);
+    ASSERT_EQ(saved.photoUrls.size(), 3);
+    EXPECT_EQ(saved.photoUrls.mid(0, 2), afterFirst.photoUrls);
+    QStringList named;
+    for (const QString& url : saved.photoUrls.mid(1)) named.append(backend->storage().refFromURL(url).fullPath());
+    EXPECT_NE(named.at(0), named.at(1));
+    named.sort();
+    EXPECT_EQ(objectsUnder(QStringLiteral("walls/") + wall.id), named);
+}
+
 TEST_F(KeptWallSaveTest, anEditClosedAfterItFailedForGoodGivesTheEditBackAndRemovesItsUploads)
 {
     const WallEntity wall = storedWallOfAnother();
