@@ -1,6 +1,7 @@
 #include "platform/router/SafeNavigation.h"
 
 #include "platform/router/Navigator.h"
+#include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 
 namespace vrex::router {
@@ -13,6 +14,32 @@ void popOrGo(const QWidget* context, const QString& location)
         return;
     }
     if (Navigator* navigator = Navigator::maybeOf(context); navigator && navigator->canPop()) navigator->pop();
+}
+
+QObject* pageOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const auto* host = qobject_cast<const PageHost*>(w)) {
+            const std::shared_ptr<PageLife>& life = host->entry()->life;
+            if (!life) return nullptr;
+            life->navigator = host->sharedNavigator();
+            return life.get();
+        }
+    }
+    return nullptr;
+}
+
+void popOrGoFrom(const QPointer<QObject>& page, const QString& location)
+{
+    const auto* life = dynamic_cast<const PageLife*>(page.data());
+    const std::shared_ptr<Navigator> navigator = life ? life->navigator.lock() : nullptr;
+    if (!navigator) return;
+    if (Router* router = navigator->router()) {
+        if (router->canPop()) router->pop();
+        else router->go(location);
+        return;
+    }
+    if (navigator->canPop()) navigator->pop();
 }
 
 }  // namespace vrex::router
