@@ -29,14 +29,34 @@ QObject* pageOf(const QWidget* widget)
     return nullptr;
 }
 
-void popOrGoFrom(const QPointer<QObject>& page, const QString& location)
+namespace {
+
+std::shared_ptr<Navigator> navigatorOfPage(const QPointer<QObject>& page)
 {
     const auto* life = dynamic_cast<const PageLife*>(page.data());
-    const std::shared_ptr<Navigator> navigator = life ? life->navigator.lock() : nullptr;
+    return life ? life->navigator.lock() : nullptr;
+}
+
+}  // namespace
+
+void popOrGoFrom(const QPointer<QObject>& page, const QString& location)
+{
+    const std::shared_ptr<Navigator> navigator = navigatorOfPage(page);
     if (!navigator) return;
     if (Router* router = navigator->router()) {
         if (router->canPop()) router->pop();
         else router->go(location);
+        return;
+    }
+    if (navigator->canPop()) navigator->pop();
+}
+
+void popFrom(const QPointer<QObject>& page)
+{
+    const std::shared_ptr<Navigator> navigator = navigatorOfPage(page);
+    if (!navigator) return;
+    if (Router* router = navigator->router()) {
+        if (router->canPop()) router->pop();
         return;
     }
     if (navigator->canPop()) navigator->pop();

@@ -27,5 +27,7 @@ QObject* pageOf(const QWidget* widget);
 // popOrGo for the page that pageOf answered, once its widgets may be gone: nothing when the page
 // has left; otherwise its router pops when it can, else goes to the location.
 void popOrGoFrom(const QPointer<QObject>& page, const QString& location = QStringLiteral("/home"));
+// Only the pop: nothing when the page has left or its router cannot pop.
+void popFrom(const QPointer<QObject>& page);
 
 }  // namespace vrex::router

@@ -68,10 +68,9 @@ RouteDetailBar::RouteDetailBar(QString wallId, ClimbingRoute route, QWidget* par
     ContentMenuButtonOptions menu;
     menu.size = m::actionSize;
     menu.iconSize = m::iconSize;
-    menu.onDone = [this](ContentMenuResult) {
-        // A reported or blocked route is no longer the viewer's to look at.
-        if (router::Router* router = router::Router::maybeOf(this); router && router->canPop()) router->pop();
-    };
+    // A reported or blocked route is no longer the viewer's to look at. The page's step: the report
+    // or block turns the page into its stand-in, and this bar goes with the old body.
+    menu.onDoneForPage = [](ContentMenuResult, const QPointer<QObject>& page) { router::popFrom(page); };
     report_ = new ContentMenuButton(ReportTarget::route, ContentShield::routePath(wallId_, route_.id), route_.creatorId,
                                     std::move(menu));
     report_->setObjectName(QStringLiteral("routeDetailReport"));

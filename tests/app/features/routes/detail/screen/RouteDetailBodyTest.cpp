@@ -294,6 +294,38 @@ TEST_F(RouteDetailBodyTest, theEditorGetsTheRouteAndARouteDeletedThereLeavesTheP
     EXPECT_NE(screen(), nullptr);
 }
 
+TEST_F(RouteDetailBodyTest, blockingTheRoutesAuthorFromTheBarClosesThePageThoughTheRouteTurnedIntoItsStandIn)
+{
+    plainRoute(QStringLiteral("r1"));
+    openWindow();
+    window->router().go(QStringLiteral("/"));
+    settle();
+    openRoute(QStringLiteral("r1"));
+    ASSERT_NE(body(), nullptr);
+    const QPointer<RouteDetailPage> routePage = page();
+    const QPointer<RouteDetailBar> bar = body()->bar();
+    ASSERT_TRUE(bar->reportMenu()->isOffered());
+    click(bar->reportMenu()->hitArea());
+    settle();
+    ASSERT_NE(onTop<ContentMenuSheet>(), nullptr);
+    click(onTop<ContentMenuSheet>()->blockRow());
+    settle();
+    QWidget* question = onTop<QWidget>();
+    ASSERT_NE(question, nullptr);
+    auto* confirm = question->findChild<ActionButton*>(QStringLiteral("confirm"));
+    ASSERT_NE(confirm, nullptr);
+    // The block is under way when the shield already hides the author: the page shows its
+    // stand-in, and the bar whose menu asked is gone, before the menu answers.
+    firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
+    click(confirm);
+    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }, 20000));
+    setShield(ContentShield({setterUid}, {}));
+    ASSERT_TRUE(runUntil([&] { return routePage && routePage->shownCase() == RoutePageCase::authorBlocked && !bar; }, 20000));
+    hold.release();
+    ASSERT_TRUE(runUntil([&] { return topLocation() == QStringLiteral("/"); }, 20000)) << topLocation().toStdString();
+    EXPECT_EQ(screen(), nullptr);
+}
+
 TEST_F(RouteDetailBodyTest, thePhotosShowAsTheirNumberAsksAndTheViewersPhotoComesBack)
 {
     struct Case {
