@@ -8,6 +8,7 @@
 #include "platform/backend/functions/SecurityEventRecorder.h"
 #include "platform/backend/functions/StandardFunctions.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/backend/jobs/PhotoBackupJob.h"
 #include "platform/backend/rules/AppIndexes.h"
 #include "platform/backend/rules/AppRules.h"
 #include "platform/backend/storage/StorageRuleLookup.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 
 #include <exception>
+#include <memory>
 
 namespace vrex::server {
 
@@ -42,6 +44,24 @@ constexpr int kServerKeyBytes = 32;
 constexpr int kFileStoreConnections = 4;
 // How long a stop waits for the requests under way to let go of the documents.
 constexpr int kStopDrainMilliseconds = 10000;
+
+// A deleted route's photos leave the file store as the backend's removals, whoever uploaded them
+// (its author, a co-author): on this thread, one at a time; one already gone is no failure.
+QCoro::Task<void> removeDeletedRoutePhotos(std::weak_ptr<storage::PgStorePool> files, QString bucket,
+                                           QList<storage::ObjectLocation> objects)
+{
+    for (const storage::ObjectLocation& object : objects) {
+        if (object.bucket != bucket) continue;
+        const std::shared_ptr<storage::PgStorePool> pool = files.lock();
+        if (!pool) co_return;
+        auto drop = [path = object.path](storage::PgObjectStore& store) { return store.remove(path); };
+        try {
+            co_await pool->run(std::move(drop));
+        } catch (const std::exception&) {
+            qCWarning(lcServer) << "a deleted route's photo could not be removed:" << object.path;
+        }
+    }
+}
 
 bool runSchemaStep(const std::function<void(const QString&)>& step, const QString& database, QString* error)
 {
@@ -171,6 +191,19 @@ bool VrexServer::start(QString* error)
         if (error) *error = QStringLiteral("cannot open the file store: ") + e.message();
         return false;
     }
+
+    // The jobs run on the database's thread; the removals go to this one, where the pool is awaited.
+    backend::jobs::registerDeletedRoutePhotoJobs(
+        *services->documents, [files = std::weak_ptr<storage::PgStorePool>(services->files),
+                               bucket = settings_.storageBucket](QList<storage::ObjectLocation> objects) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                // Runs on its own; QCoro frees the coroutine when it ends.
+                [files, bucket, objects = std::move(objects)] {
+                    static_cast<void>(removeDeletedRoutePhotos(files, bucket, objects));
+                },
+                Qt::QueuedConnection);
+        });
 
     std::weak_ptr<ServerAccounts> accounts = services->accounts;
     // The channel tells a token that cannot be checked now from a refused one.

@@ -203,6 +203,7 @@ bool EmbeddedBackend::start(QString* error, Start how)
     s.storageEngine->setDownloadHost(base);
     // Crop backups past their end leave their routes, and the uncropped photos nothing names any
     // more leave the file store: after each route write, and once at open for what expired meanwhile.
+    // A deleted route's photos leave with it, also those its author did not upload.
     jobs::registerPhotoBackupJobs(*s.database->backend, s.storageEngine);
     s.storage = std::make_unique<storage::Storage>(s.storageEngine);
     if (how == Start::complete) publishSeeds();

@@ -45,6 +45,8 @@ Navigator::~Navigator()
 void Navigator::finish(const EntryPtr& entry, std::any result)
 {
     entry->result.complete(std::move(result));
+    // What the page's widgets left to the page ends with it (its waiters resume only later).
+    entry->life.reset();
 }
 
 void Navigator::changed(bool pagesChanged)

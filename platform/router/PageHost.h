@@ -26,6 +26,7 @@ public:
     ~PageHost() override;
 
     Navigator* navigator() const { return navigator_.get(); }
+    const std::shared_ptr<Navigator>& sharedNavigator() const { return navigator_; }
     const Navigator::EntryPtr& entry() const { return entry_; }
     // The page's own widget (for a dialog or sheet, what its builder returned).
     QWidget* content() const { return content_; }

@@ -6,6 +6,8 @@
 #include "platform/router/RouteState.h"
 #include "platform/router/RouteTable.h"
 
+#include <QObject>
+
 #include <any>
 #include <functional>
 #include <memory>
@@ -33,6 +35,16 @@ struct ShellState {
 
 enum class EntryKind { Page, Shell, Modal };
 
+// Lives while its route is on a navigator's stack and ends the moment the route leaves it (popped,
+// removed, replaced, or its navigator gone). The owner of what a page's widgets start on the page's
+// behalf (pageOf in SafeNavigation.h): a page rebuilds its widgets when its content changes, but
+// the page itself stays.
+class PageLife : public QObject {
+public:
+    // The navigator the route is shown on, once a view showed it.
+    std::weak_ptr<Navigator> navigator;
+};
+
 // One route on a navigator's stack: a page of the route table, a tab shell, or a dialog or sheet.
 struct RouteEntry {
     quint64 id = 0;
@@ -54,6 +66,8 @@ struct RouteEntry {
     bool animateIn = true;
     // What the route was popped with; awaited by whoever pushed it.
     Completer<std::any> result;
+    // Until the route leaves its navigator; nullptr after.
+    std::shared_ptr<PageLife> life = std::make_shared<PageLife>();
 
     bool isModal() const { return kind == EntryKind::Modal; }
     bool isError() const { return kind == EntryKind::Page && route == nullptr; }

@@ -165,10 +165,11 @@ protected:
     }
 
     std::shared_ptr<testing::PreparedImagePicker> picker;
+    // The last page pushed, awaited by nobody.
+    std::optional<QCoro::Task<std::any>> pushed_;
 
 private:
     vrex::testing::TemporaryDir files_;
-    std::optional<QCoro::Task<std::any>> pushed_;
 };
 
 TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsAndDeletesIt)
@@ -239,6 +240,50 @@ TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsA
     click(QStringLiteral("confirm"));
     ASSERT_TRUE(waitUntil([&] { return routesOfWall().empty(); }));
     EXPECT_TRUE(waitUntil([&] { return number(stored(QStringLiteral("walls/") + kWallId), QStringLiteral("routeCount")) == 0; }));
+}
+
+TEST_F(RouteEditingJourneyTest, aClimberWhoDeletesTheirRouteFromItsEditPageEndsOnTheWall)
+{
+    startWindow();
+    signInAsNewPerson();
+    router::Router* router = appRouter();
+    ASSERT_NE(router, nullptr);
+    seed(QStringLiteral("walls/") + kWallId, {{"name", "Boulder Bar"},
+                                              {"creatorId", "owner"},
+                                              {"createdAt", Value(QDateTime::currentDateTimeUtc())},
+                                              {"routeCount", std::int64_t{0}},
+                                              {"hidden", false}});
+
+    // A route with one photo, one hold and a tag, set on the add-route page.
+    open(QStringLiteral("/walls/") + kWallId + QStringLiteral("/add-route"));
+    ASSERT_TRUE(waitFor(QStringLiteral("createRouteScreen")));
+    addPhoto(QStringLiteral("routePhotoPanel"), photoFile(QStringLiteral("only"), QColor(40, 120, 70)));
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
+    placeHold({0.4, 0.6}, 1);
+    typeInto(QStringLiteral("routeName"), QStringLiteral("Short lived"));
+    click(QStringLiteral("tag:Crimp"));
+    click(QStringLiteral("createRouteSave"));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("createRouteScreen")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return routesOfWall().size() == 1; }));
+    const QString routeId = routesOfWall().begin()->first;
+
+    // The wall's page, the route's page over it (as a tap on its card opens it), and its editor.
+    router->go(QStringLiteral("/walls/") + kWallId);
+    ASSERT_TRUE(waitFor(QStringLiteral("wallDetailScreen")));
+    pushed_.emplace(router->push(QStringLiteral("/walls/") + kWallId + QStringLiteral("/route/") + routeId));
+    ASSERT_TRUE(waitFor(QStringLiteral("routeDetailEdit")));
+    ASSERT_TRUE(tapUntilShown(QStringLiteral("routeDetailEdit"), QStringLiteral("EditRouteScreen")));
+    click(QStringLiteral("editRouteDelete"));
+    click(QStringLiteral("confirm"));
+
+    // Gone, and the climber is back on the wall, not on the route's stand-in.
+    ASSERT_TRUE(waitUntil([&] { return routesOfWall().empty(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return shown(QStringLiteral("wallDetailScreen")) && !shown(QStringLiteral("routeDetailPage")) &&
+               !shown(QStringLiteral("EditRouteScreen"));
+    })) << "the route's page shows " << (shown(QStringLiteral("routeDetailGone")) ? "its stand-in" : "something else");
+    EXPECT_EQ(router->location().toStdString(), QString(QStringLiteral("/walls/") + kWallId).toStdString());
+    EXPECT_EQ(shown(QStringLiteral("routeDetailGone")), nullptr);
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ public:
     virtual QCoro::Task<void> update(ClimbingRoute edited, ClimbingRoute base, std::optional<QString> editorUid,
                                      std::vector<PhotoBackupDraft> cropBackups = {}, QStringList newPhotos = {},
                                      Progress onProgress = {}, std::optional<std::int64_t> uploadsMs = {}) = 0;
+    // A kept save closed after it failed never runs again, so the photos it may have stored go:
+    // a creation's `photoCount` photos while no route has its id; an edit's new photos (named by
+    // its `uploadsMs`) that the stored route does not name. What is not there, or may not be
+    // removed, stays; a failure is the caller's to swallow.
+    virtual QCoro::Task<void> abandonCreation(QString /*wallId*/, QString /*routeId*/, int /*photoCount*/) { co_return; }
+    virtual QCoro::Task<void> abandonEdit(QString /*wallId*/, QString /*routeId*/, std::int64_t /*uploadsMs*/,
+                                          int /*photoCount*/)
+    {
+        co_return;
+    }
     virtual QCoro::Task<void> setHidden(QString wallId, QString routeId, bool hidden) = 0;
     virtual QCoro::Task<void> publishIfHidden(QString wallId, QString routeId) = 0;
     virtual QCoro::Task<void> setGrade(QString wallId, QString routeId, QString grade, bool stamp) = 0;

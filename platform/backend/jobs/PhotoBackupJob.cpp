@@ -124,6 +124,23 @@ bool photoBackupNamesObject(const Value& value, const QString& objectPath)
     return false;
 }
 
+// Every text of the value (a document, a list, a map) that is an address of an object.
+void photoBackupObjectsNamed(const Value& value, QList<storage::ObjectLocation>& found)
+{
+    if (const auto* text = value.getIf<QString>()) {
+        if (!text->contains(QLatin1Char(':'))) return;
+        if (const auto location = storage::objectLocationOfUrl(QUrl(*text, QUrl::StrictMode))) found.append(*location);
+        return;
+    }
+    if (const ValueList* list = value.toList()) {
+        for (const Value& item : *list) photoBackupObjectsNamed(item, found);
+        return;
+    }
+    if (const ValueMap* map = value.toMap()) {
+        for (const auto& [key, item] : *map) photoBackupObjectsNamed(item, found);
+    }
+}
+
 // The file store's folder of the route's own photos: walls/{wallId}/routes/{routeId}/, where an
 // outdoor problem's go as well (its area in the wall's place).
 QString photoBackupRouteFolder(const QString& routePath)
@@ -151,7 +168,7 @@ QCoro::Task<void> removePhotoBackupObjects(std::weak_ptr<storage::EmbeddedStorag
     try {
         co_await store->opened();
     } catch (const storage::StorageException&) {
-        qCWarning(lcPhotoBackups) << "expired photo backups kept: the file store is not open";
+        qCWarning(lcPhotoBackups) << "route photos kept: the file store is not open";
         co_return;
     }
     for (const storage::ObjectLocation& object : objects) {
@@ -160,7 +177,7 @@ QCoro::Task<void> removePhotoBackupObjects(std::weak_ptr<storage::EmbeddedStorag
         try {
             store->removeAsServer(object.path);
         } catch (const storage::StorageException& e) {
-            qCWarning(lcPhotoBackups) << "an expired photo backup could not be removed:" << object.path << e.code();
+            qCWarning(lcPhotoBackups) << "a route's photo could not be removed:" << object.path << e.code();
         }
     }
 }
@@ -222,6 +239,23 @@ QList<storage::ObjectLocation> dropExpiredPhotoBackups(EmbeddedBackend& database
     return objects;
 }
 
+QList<storage::ObjectLocation> deletedRoutePhotos(const QString& routePath, const ValueMap& route)
+{
+    const QString folder = photoBackupRouteFolder(routePath);
+    if (folder.isEmpty()) return {};
+    QList<storage::ObjectLocation> named;
+    photoBackupObjectsNamed(Value(route), named);
+    QList<storage::ObjectLocation> objects;
+    QSet<QString> seen;
+    for (const storage::ObjectLocation& location : named) {
+        // Only the route's own files: a name elsewhere (a wall's plan, a template's photo) is shared.
+        if (!location.path.startsWith(folder) || isSharedWallFile(location.path) || seen.contains(location.path)) continue;
+        seen.insert(location.path);
+        objects.append(location);
+    }
+    return objects;
+}
+
 QList<storage::ObjectLocation> sweepExpiredPhotoBackups(EmbeddedBackend& database)
 {
     const Timestamp now = database.serverNow();
@@ -250,17 +284,33 @@ QList<storage::ObjectLocation> sweepExpiredPhotoBackups(EmbeddedBackend& databas
     return objects;
 }
 
+void registerDeletedRoutePhotoJobs(EmbeddedBackend& database, RoutePhotoRemoval remove)
+{
+    const auto onRouteWritten = [remove](EmbeddedBackend&, const firestore::embedded::TriggerEvent& event) {
+        // Deleted: nothing names its photos any more, also those its author may not remove.
+        if (event.after || !event.before) return;
+        QList<storage::ObjectLocation> objects = deletedRoutePhotos(event.path, *event.before);
+        if (!objects.isEmpty()) remove(std::move(objects));
+    };
+    for (const char* pattern : {kRoutePattern, kProblemPattern})
+        database.onDocumentWritten(QString::fromLatin1(pattern), onRouteWritten);
+}
+
 void registerPhotoBackupJobs(EmbeddedBackend& database, std::weak_ptr<storage::EmbeddedStorageEngine> files)
 {
     const auto onRouteWritten = [files](EmbeddedBackend& server, const firestore::embedded::TriggerEvent& event) {
+        // A deletion is the deleted-photo job's.
+        if (!event.after) return;
         // Most writes hold nothing to drop, and then nothing is read.
         const Timestamp now = server.serverNow();
-        if (!event.after || !photoBackupDropChanges(*event.after, photoBackupDropAt(*event.after, photoBackupMillis(now))))
-            return;
+        if (!photoBackupDropChanges(*event.after, photoBackupDropAt(*event.after, photoBackupMillis(now)))) return;
         handPhotoBackupObjectsOver(files, dropExpiredPhotoBackups(server, event.path, now));
     };
     for (const char* pattern : {kRoutePattern, kProblemPattern})
         database.onDocumentWritten(QString::fromLatin1(pattern), onRouteWritten);
+    registerDeletedRoutePhotoJobs(database, [files](QList<storage::ObjectLocation> objects) {
+        handPhotoBackupObjectsOver(files, std::move(objects));
+    });
     // What expired while the backend was not running, once the database is open.
     database.handOver([files](EmbeddedBackend& server) { handPhotoBackupObjectsOver(files, sweepExpiredPhotoBackups(server)); });
 }

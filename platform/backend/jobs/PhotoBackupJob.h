@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 namespace vrex::storage {
@@ -35,9 +36,25 @@ QList<storage::ObjectLocation> dropExpiredPhotoBackups(firestore::embedded::Embe
 // page by page. Answers the photos to remove, as dropExpiredPhotoBackups does.
 QList<storage::ObjectLocation> sweepExpiredPhotoBackups(firestore::embedded::EmbeddedBackend& database);
 
+// The photos of a deleted route (the document as it stood before its deletion, at the path) to
+// remove from the file store: every file of the route's own folder it named, its photos and its
+// crops' uncropped photos, whoever uploaded them (its author, a co-author, an administrator), since
+// no document of the app names a file of a route's folder but the route. Shared photos (a wall's,
+// a template's) live outside route folders and are never answered.
+QList<storage::ObjectLocation> deletedRoutePhotos(const QString& routePath, const firestore::ValueMap& route);
+
+// Removes files past the rules, as the backend; called on the database's thread.
+using RoutePhotoRemoval = std::function<void(QList<storage::ObjectLocation> objects)>;
+
+// After each deletion of a route or problem, hands its photos (deletedRoutePhotos) to `remove`.
+// The embedded backend registers it with its file store (registerPhotoBackupJobs), vrex-server with
+// its own.
+void registerDeletedRoutePhotoJobs(firestore::embedded::EmbeddedBackend& database, RoutePhotoRemoval remove);
+
 // Drops a route's expired backups after each write of it, and every route's once the database has
-// opened (handed to its thread, as the server's upkeep at open); the photos found go on the UI
-// thread, where the file store lives, once its index is open.
+// opened (handed to its thread, as the server's upkeep at open), and removes a deleted route's
+// photos (registerDeletedRoutePhotoJobs). The photos found go on the UI thread, where the file
+// store lives, once its index is open.
 void registerPhotoBackupJobs(firestore::embedded::EmbeddedBackend& database,
                              std::weak_ptr<storage::EmbeddedStorageEngine> files);
 

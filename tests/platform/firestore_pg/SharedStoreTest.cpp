@@ -122,7 +122,8 @@ TEST_F(SharedStoreTest, aBurstOfCommitsOnAnotherServerReachesAListenerWholeWitho
         first = true;
         seen.clear();
         for (const auto& document : snapshot.docs()) {
-            const auto* n = document.get("n").getIf<std::int64_t>();
+            const vrex::firestore::Value held = document.get("n");
+            const auto* n = held.getIf<std::int64_t>();
             seen.insert(QStringLiteral("%1=%2").arg(document.id()).arg(n ? *n : -1));
         }
     });

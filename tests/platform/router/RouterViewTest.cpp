@@ -430,6 +430,34 @@ TEST_F(RouterViewTest, popOrGoPopsWhenItCanElseGoesHome)
     EXPECT_EQ(screen.router.location(), "/profile");
 }
 
+TEST_F(RouterViewTest, aPagesOwnerOutlivesTheWidgetsItRebuildsAndEndsWhenThePageLeaves)
+{
+    Screen screen(appConfig("/walls/w1?tag=crimp"));
+    QPointer<QWidget> asked = screen.shown("WallDetailScreen");
+    ASSERT_TRUE(asked);
+    const QPointer<QObject> page = pageOf(asked);
+    ASSERT_TRUE(page);
+    // The page builds its content again: the widget that asked goes, the page stays.
+    screen.router.go("/walls/w1?tag=sloper");
+    flushDeletes();
+    EXPECT_TRUE(asked.isNull());
+    EXPECT_FALSE(page.isNull());
+    EXPECT_EQ(pageOf(screen.shown("WallDetailScreen")), page.data());
+    // Its step back still leaves from it, once.
+    popOrGoFrom(page, "/home");
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(screen.router.location(), "/walls");
+    popOrGoFrom(page, "/home");
+    EXPECT_EQ(screen.router.location(), "/walls");
+    // Alone on its navigator it goes to the location; outside any page there is no owner.
+    const QPointer<QObject> walls = pageOf(screen.shown("WallsScreen"));
+    ASSERT_TRUE(walls);
+    popOrGoFrom(walls, "/home");
+    EXPECT_EQ(screen.router.location(), "/home");
+    QWidget outside;
+    EXPECT_EQ(pageOf(&outside), nullptr);
+}
+
 TEST_F(RouterViewTest, aPopScopeRefusesGuardedPopsButHearsEveryAttempt)
 {
     Screen screen;

@@ -38,7 +38,8 @@ QCoro::Task<> incrementInTransactions(firestore::Firestore db, QString path, int
     const std::function<QCoro::Task<void>(firestore::Transaction&)> raise =
         [ref](firestore::Transaction& tx) -> QCoro::Task<void> {
         const DocumentSnapshot current = co_await tx.get(ref);
-        const auto* count = current.get("count").getIf<std::int64_t>();
+        const firestore::Value stored = current.get("count");
+        const auto* count = stored.getIf<std::int64_t>();
         tx.set(ref, multiServerCount((count ? *count : 0) + 1), firestore::SetOptions::merge());
     };
     firestore::TransactionOptions options;

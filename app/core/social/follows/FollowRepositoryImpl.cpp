@@ -52,7 +52,9 @@ QCoro::Task<> unfollowWrite(FollowRepositoryCore core, QString followerId, QStri
 // The id a follow document names in that field; empty when it holds no text.
 QString followIdIn(const firestore::DocumentSnapshot& document, const QString& field)
 {
-    const QString* id = document.get(field).getIf<QString>();
+    // Held while its text is read: get answers a copy.
+    const firestore::Value value = document.get(field);
+    const QString* id = value.getIf<QString>();
     return id ? *id : QString();
 }
 

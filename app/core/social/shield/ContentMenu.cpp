@@ -15,6 +15,7 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Navigator.h"
+#include "platform/router/SafeNavigation.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -225,7 +226,18 @@ QCoro::Task<> ContentMenuButton::openMenu()
 {
     if (open_ || !offered_) co_return;
     const std::function<void(ContentMenuResult)> onDone = options_.onDone;
+    const auto onDoneForPage = options_.onDoneForPage;
     open_ = true;
+    if (onDoneForPage) {
+        // The page's step outlives this button, which a report or block may take with its content.
+        const QPointer<QObject> page = router::pageOf(this);
+        const QPointer<ContentMenuButton> self(this);
+        auto menu = showContentMenu(this, ownerUid_, target_, contentPath_);
+        const ContentMenuResult result = co_await whileAlive(page, std::move(menu));
+        if (self) self->open_ = false;
+        if (result != ContentMenuResult::none) onDoneForPage(result, page);
+        co_return;
+    }
     const ContentMenuResult result = co_await whileAlive(this, showContentMenu(this, ownerUid_, target_, contentPath_));
     open_ = false;
     if (result != ContentMenuResult::none && onDone) onDone(result);

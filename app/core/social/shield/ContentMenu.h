@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -87,8 +88,12 @@ struct ContentMenuButtonOptions {
     // The tap target's width when it differs from the size (route cards: 34).
     std::optional<int> width;
     int iconSize = 22;
-    // Called after the menu ended in a report or a block.
+    // Called after the menu ended in a report or a block, while the button lives.
     std::function<void(ContentMenuResult)> onDone;
+    // Instead, what the page the button is on does then (a step back from it): called while that
+    // page stays, also when the report or block took the button away with the content it sat on
+    // (the page showing a stand-in), with the page (router::pageOf) and nothing of the button's.
+    std::function<void(ContentMenuResult, const QPointer<QObject>& page)> onDoneForPage;
 };
 
 // The small "more" button beside someone else's content that opens showContentMenu. Takes no room

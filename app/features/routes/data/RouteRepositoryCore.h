@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vrex {
@@ -71,6 +72,10 @@ QString signedInUid(const CorePtr& core);
 
 // The texts as a stored list.
 firestore::ValueList textList(const QStringList& texts);
+
+// The name uploadPhotos gives photo i of a call: photo_{offset + i}.jpg, or with `uniqueMs`
+// photo_{ms}_{i}.jpg (so a closed job's uploads can be found again).
+QString photoName(int offset, qsizetype i, std::optional<std::int64_t> uniqueMs);
 
 // Reports (index of the photo among all the route's photos, upload fraction).
 using PartProgress = std::function<void(int index, double fraction)>;

@@ -79,14 +79,19 @@ QCoro::Task<std::optional<QString>> routeRepoStoredUrl(storage::Reference object
 }
 }  // namespace
 
+QString photoName(int offset, qsizetype i, std::optional<std::int64_t> uniqueMs)
+{
+    return uniqueMs ? QStringLiteral("photo_%1_%2.jpg").arg(QString::number(*uniqueMs), QString::number(i))
+                    : QStringLiteral("photo_%1.jpg").arg(offset + i);
+}
+
 QCoro::Task<QStringList> uploadPhotos(CorePtr core, QString wallId, QString routeId, QStringList files,
                                       PartProgress onPart, int offset, std::optional<std::int64_t> uniqueMs,
                                       std::shared_ptr<std::vector<storage::Reference>> uploaded, bool takeStored)
 {
     QStringList urls;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString name = uniqueMs ? QStringLiteral("photo_%1_%2.jpg").arg(QString::number(*uniqueMs), QString::number(i))
-                                      : QStringLiteral("photo_%1.jpg").arg(offset + i);
+        const QString name = photoName(offset, i, uniqueMs);
         const storage::Reference object = core->files().ref(RouteRepositoryImpl::photoPath(wallId, routeId, name));
         const int index = offset + static_cast<int>(i);
         if (takeStored) {

@@ -40,6 +40,8 @@ public:
     QCoro::Task<void> update(ClimbingRoute edited, ClimbingRoute base, std::optional<QString> editorUid,
                              std::vector<PhotoBackupDraft> cropBackups = {}, QStringList newPhotos = {},
                              Progress onProgress = {}, std::optional<std::int64_t> uploadsMs = {}) override;
+    QCoro::Task<void> abandonCreation(QString wallId, QString routeId, int photoCount) override;
+    QCoro::Task<void> abandonEdit(QString wallId, QString routeId, std::int64_t uploadsMs, int photoCount) override;
     QCoro::Task<void> setHidden(QString wallId, QString routeId, bool hidden) override;
     QCoro::Task<void> publishIfHidden(QString wallId, QString routeId) override;
     QCoro::Task<void> setGrade(QString wallId, QString routeId, QString grade, bool stamp) override;

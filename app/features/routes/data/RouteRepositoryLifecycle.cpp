@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/analytics/Analytics.h"
 #include "core/data/WallSpaceRefs.h"
+#include "core/io/PickedPhotoUpload.h"
 #include "core/localization/AppStrings.h"
 #include "core/network/ChaosMonkey.h"
 #include "core/network/WriteSoon.h"
@@ -13,6 +14,8 @@
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/Transaction.h"
 #include "platform/firestore/WriteBatch.h"
+
+#include <QSet>
 
 namespace vrex {
 
@@ -90,16 +93,74 @@ QCoro::Task<> routeRepoDeleteOwnPhoto(CorePtr core, QString folder, QString url)
     }
 }
 
+// Every address the route document keeps of a file: its photos and its crops' photos (both the
+// cropped and the uncropped one of each backup).
+QStringList routeLifecyclePhotoUrls(const DocumentSnapshot& snapshot)
+{
+    QStringList urls = FsParse::stringList(snapshot.get(lifecycleKey::imageUrls));
+    const Value stored = snapshot.get(lifecycleKey::photoBackups);
+    if (const firestore::ValueList* backups = stored.toList()) {
+        for (const Value& backup : *backups) {
+            const firestore::ValueMap* entry = backup.toMap();
+            if (!entry) continue;
+            for (const char* key : {"url", "cropped"}) {
+                if (const auto* url = entry->value(QString::fromLatin1(key)).getIf<QString>()) urls.append(*url);
+            }
+        }
+    }
+    urls.removeDuplicates();
+    return urls;
+}
+
+// The file-store paths of the route's own files that the document names.
+QSet<QString> routeLifecycleNamedPaths(const CorePtr& core, const DocumentSnapshot& snapshot)
+{
+    QSet<QString> paths;
+    for (const QString& url : routeLifecyclePhotoUrls(snapshot)) {
+        try {
+            paths.insert(core->files().refFromURL(url).fullPath());
+        } catch (...) {
+            // Not a file of this store: it names none of the route's.
+        }
+    }
+    return paths;
+}
+
+QCoro::Task<> routeRepoAbandonCreation(CorePtr core, QString wallId, QString routeId, int photoCount)
+{
+    const DocumentSnapshot existing = co_await routeRepo::routeDocument(core, wallId, routeId).get();
+    // Created after all (an earlier run's commit went through): the photos are the route's.
+    if (existing.exists()) co_return;
+    std::vector<storage::Reference> objects;
+    for (int i = 0; i < photoCount; ++i) {
+        objects.push_back(core->files().ref(RouteRepositoryImpl::photoPath(wallId, routeId, routeRepo::photoName(0, i, std::nullopt))));
+    }
+    co_await removeUploadedObjects(std::move(objects));
+}
+
+QCoro::Task<> routeRepoAbandonEdit(CorePtr core, QString wallId, QString routeId, std::int64_t uploadsMs, int photoCount)
+{
+    const DocumentSnapshot stored = co_await routeRepo::routeDocument(core, wallId, routeId).get();
+    const QSet<QString> named = stored.exists() ? routeLifecycleNamedPaths(core, stored) : QSet<QString>{};
+    std::vector<storage::Reference> objects;
+    for (int i = 0; i < photoCount; ++i) {
+        const QString path = RouteRepositoryImpl::photoPath(wallId, routeId, routeRepo::photoName(0, i, uploadsMs));
+        if (!named.contains(path)) objects.push_back(core->files().ref(path));
+    }
+    co_await removeUploadedObjects(std::move(objects));
+}
+
 // The route document goes first, with the wall's count in the same batch, so a failure later on
 // can never leave a counted route without its document or a document without its count; its own
-// photos and its comments follow as best effort (the backend also removes the comments).
+// files (photos and crop backups) and its comments follow as best effort, each as far as the
+// deleting user may (the backend removes the rest, the co-authors' photos too).
 QCoro::Task<> routeRepoDelete(CorePtr core, QString wallId, QString routeId)
 {
     const DocumentReference document = routeRepo::routeDocument(core, wallId, routeId);
     const DocumentSnapshot snapshot = co_await document.get();
     // Already gone: it was counted off when it went.
     if (!snapshot.exists()) co_return;
-    const QStringList photos = FsParse::stringList(snapshot.get(lifecycleKey::imageUrls));
+    const QStringList photos = routeLifecyclePhotoUrls(snapshot);
 
     const DocumentReference wall = routeRepo::wallDocument(core, wallId);
     const DocumentSnapshot wallSnapshot = co_await wall.get();
@@ -182,6 +243,18 @@ bool routeLifecycleClimbed(const firestore::QuerySnapshot& snapshot)
 }
 
 }  // namespace
+
+QCoro::Task<void> RouteRepositoryImpl::abandonCreation(QString wallId, QString routeId, int photoCount)
+{
+    return routeRepoAbandonCreation(core_, firestore::resource_path::requireSegment(wallId),
+                                    firestore::resource_path::requireSegment(routeId), photoCount);
+}
+
+QCoro::Task<void> RouteRepositoryImpl::abandonEdit(QString wallId, QString routeId, std::int64_t uploadsMs, int photoCount)
+{
+    return routeRepoAbandonEdit(core_, firestore::resource_path::requireSegment(wallId),
+                                firestore::resource_path::requireSegment(routeId), uploadsMs, photoCount);
+}
 
 QCoro::Task<void> RouteRepositoryImpl::setHidden(QString wallId, QString routeId, bool hidden)
 {

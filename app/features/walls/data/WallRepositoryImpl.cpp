@@ -560,9 +560,12 @@ QCoro::Task<> wallRepoDelete(WallRepoCore core, QString wallId, bool force)
     const DocumentSnapshot wall = co_await wallDocument.get();
     if (wall.exists()) {
         QStringList files;
-        if (const QString* image = wall.get(QStringLiteral("imageUrl")).getIf<QString>()) files.append(*image);
+        // Each value held while its text is read: get answers a copy.
+        const Value image = wall.get(QStringLiteral("imageUrl"));
+        if (const QString* url = image.getIf<QString>()) files.append(*url);
         files.append(wallRepoTexts(wall.get(QStringLiteral("photoUrls"))));
-        if (const QString* plan = wall.get(QStringLiteral("mapImageUrl")).getIf<QString>()) files.append(*plan);
+        const Value plan = wall.get(QStringLiteral("mapImageUrl"));
+        if (const QString* url = plan.getIf<QString>()) files.append(*url);
         for (const QString& url : files) co_await wallRepoDeleteWallFile(core, wallId, url);
     }
     co_await wallDocument.remove();

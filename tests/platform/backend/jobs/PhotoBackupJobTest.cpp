@@ -196,6 +196,43 @@ TEST_F(PhotoBackupJobTest, whatTheRouteStillNamesKeepsItsFileAndOnlyTheRoutesOwn
     EXPECT_EQ(field(kRoute, "updatedBy"), Value("alice"));
 }
 
+TEST_F(PhotoBackupJobTest, aDeletedRoutesPhotosAndBackupsGoWhoeverUploadedThemAndSharedFilesStay)
+{
+    struct Case {
+        const char* name;
+        QString route;   // the document
+        QString folder;  // its photos' folder
+    };
+    const Case cases[] = {{"a wall's route", kRoute, kRouteFolder},
+                          {"an outdoor problem", QStringLiteral("outdoorAreas/sk-a1/problems/p1"),
+                           QStringLiteral("walls/sk-a1/routes/p1/")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString own = photo(c.folder + "photo_0.jpg");
+        // A co-author's addition: stored in someone else's name, which the author may not remove.
+        const QString coAuthors = photo(c.folder + "photo_1700000000000_0.jpg");
+        const QString uncropped = photo(c.folder + "photo_1.jpg");
+        const QString cropped = photo(c.folder + "photo_1700000000001_0.jpg");
+        const QString wallPhoto = photo(QStringLiteral("walls/w1/photo_0.jpg"));
+        const QString templatePhoto = photo(QStringLiteral("walls/w1/generator/1700000000000.jpg"));
+        const QString neighbours = photo(QStringLiteral("walls/w1/routes/r2/photo_0.jpg"));
+        const QString notOurs = photo(c.folder + "photo_2.jpg");  // in the folder, named by nothing
+        seedRoute(c.route, {own, coAuthors, cropped, wallPhoto, templatePhoto, neighbours},
+                  {backup(uncropped, cropped, madeAt + 3600'000)});
+        settle();
+
+        server().commit({Write::remove(c.route)}, firestore::embedded::Auth::server());
+        EXPECT_TRUE(runUntil([&] { return !holds(c.folder + "photo_0.jpg"); }, 15000));
+        settle();
+        for (const char* name : {"photo_0.jpg", "photo_1700000000000_0.jpg", "photo_1.jpg", "photo_1700000000001_0.jpg"})
+            EXPECT_FALSE(holds(c.folder + QString::fromLatin1(name))) << name;
+        const QStringList staying{QStringLiteral("walls/w1/photo_0.jpg"), QStringLiteral("walls/w1/generator/1700000000000.jpg"),
+                                  QStringLiteral("walls/w1/routes/r2/photo_0.jpg"), c.folder + "photo_2.jpg"};
+        for (const QString& path : staying)
+            EXPECT_TRUE(holds(path)) << path.toStdString();
+    }
+}
+
 TEST_F(PhotoBackupJobTest, anotherRoutesBackupsWaitForTheirOwnWrite)
 {
     const QString neighbour = QStringLiteral("walls/w1/routes/r2");

@@ -6,6 +6,7 @@
 #include "core/routes/RouteRepository.h"
 #include "core/upload/KeptUploadFiles.h"
 #include "core/upload/UploadJobs.h"
+#include "core/utils/UncaughtErrors.h"
 #include "features/routes/data/kept/KeptRouteEditSave.h"
 #include "features/routes/data/kept/KeptRouteHandOver.h"
 #include "features/routes/domain/KeptRouteCreation.h"
@@ -50,13 +51,26 @@ UploadJobTask keptRouteCreateTask(const providers::Ref& ref, const QJsonObject& 
     };
 }
 
-// Closed after it failed: it never runs again, so its copies go now.
+// The photos a closed creation stored go (by their uploader, while no route has the id).
+QCoro::Task<> abandonKeptRouteCreation(std::shared_ptr<RouteRepository> repository, KeptRouteCreation kept)
+{
+    try {
+        co_await repository->abandonCreation(kept.route.wallId, kept.routeId, static_cast<int>(kept.photos.size()));
+    } catch (...) {
+        // Offline or refused: the objects stay where nothing refers to them.
+    }
+}
+
+// Closed after it failed: it never runs again, so its copies go now, and what it uploaded.
 void keptRouteCreateAbandoned(const providers::Ref& ref, const QString& uid, const QJsonObject& inputs)
 {
     const std::optional<KeptRouteCreation> kept = keptRouteCreationFromJson(inputs);
     if (!kept || kept->route.creatorId != uid) return;
     if (const KeptRouteStore store = ref.read(preferences::preferencesProvider)) {
         keptUploadFiles::removeSaveFolder(*store, uid, kept->folderKey);
+    }
+    if (std::shared_ptr<RouteRepository> repository = ref.read(routeRepositoryProvider)) {
+        runUnawaited(abandonKeptRouteCreation(std::move(repository), *kept));
     }
 }
 

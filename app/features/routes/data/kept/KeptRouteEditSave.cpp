@@ -8,6 +8,7 @@
 #include "core/routes/RouteRepository.h"
 #include "core/upload/KeptUploadFiles.h"
 #include "core/upload/UploadJobs.h"
+#include "core/utils/UncaughtErrors.h"
 #include "features/routes/data/kept/KeptRouteHandOver.h"
 #include "features/routes/domain/KeptRouteEdit.h"
 #include "features/routes/domain/PhotoBackupEntries.h"
@@ -62,13 +63,27 @@ UploadJobTask keptRouteEditTask(const providers::Ref& ref, const QJsonObject& in
     };
 }
 
-// Closed after it failed: it never runs again, so its copies go now.
+// The new photos a closed edit stored go (by their uploader) unless the route names them.
+QCoro::Task<> abandonKeptRouteEdit(std::shared_ptr<RouteRepository> repository, KeptRouteEdit kept)
+{
+    try {
+        co_await repository->abandonEdit(kept.updated.wallId, kept.updated.id, kept.uploadsMs,
+                                         static_cast<int>(kept.newPhotos.size()));
+    } catch (...) {
+        // Offline or refused: the objects stay where nothing refers to them.
+    }
+}
+
+// Closed after it failed: it never runs again, so its copies go now, and what it uploaded.
 void keptRouteEditAbandoned(const providers::Ref& ref, const QString& uid, const QJsonObject& inputs)
 {
     const std::optional<KeptRouteEdit> kept = keptRouteEditFromJson(inputs);
     if (!kept || kept->editorUid != uid) return;
     if (const KeptRouteEditStore store = ref.read(preferences::preferencesProvider)) {
         keptUploadFiles::removeSaveFolder(*store, uid, kept->folderKey);
+    }
+    if (std::shared_ptr<RouteRepository> repository = ref.read(routeRepositoryProvider)) {
+        runUnawaited(abandonKeptRouteEdit(std::move(repository), *kept));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/router/SafeNavigation.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -67,10 +68,9 @@ RouteDetailBar::RouteDetailBar(QString wallId, ClimbingRoute route, QWidget* par
     ContentMenuButtonOptions menu;
     menu.size = m::actionSize;
     menu.iconSize = m::iconSize;
-    menu.onDone = [this](ContentMenuResult) {
-        // A reported or blocked route is no longer the viewer's to look at.
-        if (router::Router* router = router::Router::maybeOf(this); router && router->canPop()) router->pop();
-    };
+    // A reported or blocked route is no longer the viewer's to look at. The page's step: the report
+    // or block turns the page into its stand-in, and this bar goes with the old body.
+    menu.onDoneForPage = [](ContentMenuResult, const QPointer<QObject>& page) { router::popFrom(page); };
     report_ = new ContentMenuButton(ReportTarget::route, ContentShield::routePath(wallId_, route_.id), route_.creatorId,
                                     std::move(menu));
     report_->setObjectName(QStringLiteral("routeDetailReport"));
@@ -143,10 +143,15 @@ QCoro::Task<> RouteDetailBar::openEditor()
     editing_ = true;
     const QString path = routeWallPath(wallId_) + QStringLiteral("/route/") + router::encodePathSegment(route_.id) +
                          QStringLiteral("/edit");
+    const QString wallPath = routeWallPath(wallId_);
+    // The answer is the route page's, not this bar's: a route deleted in the editor turns the page
+    // into its stand-in, and this bar goes with the old body before the editor closes.
+    const QPointer<QObject> page = router::pageOf(this);
+    const QPointer<RouteDetailBar> self(this);
     QCoro::Task<std::optional<EditRouteResult>> editing = router->push<EditRouteResult>(path, route_);
-    const std::optional<EditRouteResult> result = co_await whileAlive(this, std::move(editing));
-    editing_ = false;
-    if (result == EditRouteResult::deleted) router::popOrGo(this, routeWallPath(wallId_));
+    const std::optional<EditRouteResult> result = co_await whileAlive(page, std::move(editing));
+    if (self) self->editing_ = false;
+    if (result == EditRouteResult::deleted) router::popOrGoFrom(page, wallPath);
 }
 
 }  // namespace vrex

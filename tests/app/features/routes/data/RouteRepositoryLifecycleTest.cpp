@@ -124,6 +124,50 @@ TEST_F(RouteLifecycleTest, DeletionTakesTheCountOwnPhotosAndCommentsButKeepsShar
     EXPECT_EQ(routeCountOf(QStringLiteral("w1")), 1);
 }
 
+// The author deletes a route that a co-author added a photo to and whose first photo the author
+// cropped (the uncropped one kept as a backup): neither file stays, though the author never
+// uploaded the one and the route no longer showed the other.
+TEST_F(RouteLifecycleTest, DeletionTakesACoAuthorsPhotosAndTheCropBackupsToo)
+{
+    const QString helper = signInAs(QStringLiteral("508"));
+    signOut();
+    const QString author = signInAs(QStringLiteral("507"));
+    seedWall(QStringLiteral("w1"), QStringLiteral("owner"));
+    auto routes = repository();
+    ClimbingRoute shared = newRoute(QStringLiteral("w1"), author);
+    shared.coAuthorIds = {helper};
+    shared.coAuthorNames = {QStringLiteral("Ana")};
+    created(*routes, shared, QStringLiteral("r1"), {photoFile("original")});
+    const QString folder = QStringLiteral("walls/w1/routes/r1");
+
+    // The author's crop: the uncropped photo leaves the route's photos and stays as its backup.
+    const ClimbingRoute opened = *awaitTask(routes->getById(QStringLiteral("w1"), QStringLiteral("r1")));
+    const QString original = opened.imageUrls.first();
+    const QString cropped = photoFile("cropped", Qt::green);
+    ClimbingRoute::Changes crop;
+    crop.imageUrls = QStringList{};
+    clock.advance(1s);
+    awaitTask(routes->update(opened.copyWith(crop), opened, author,
+                             {PhotoBackupDraft{original, CropRect{0.1, 0.1, 0.9, 0.9}, cropped, std::nullopt}}, {cropped}));
+    // The co-author's photo.
+    signOut();
+    signInAs(QStringLiteral("508"));
+    const ClimbingRoute afterCrop = *awaitTask(routes->getById(QStringLiteral("w1"), QStringLiteral("r1")));
+    clock.advance(1s);
+    awaitTask(routes->update(afterCrop, afterCrop, helper, {}, {photoFile("helpers", Qt::blue)}));
+    const ClimbingRoute shown = *awaitTask(routes->getById(QStringLiteral("w1"), QStringLiteral("r1")));
+    ASSERT_EQ(shown.imageUrls.size(), 2);
+    ASSERT_EQ(shown.photoBackups.size(), 1);
+    ASSERT_EQ(objectsUnder(folder).size(), 3) << "the uncropped, the cropped and the co-author's photo";
+
+    signOut();
+    signInAs(QStringLiteral("507"));
+    awaitTask(routes->deleteRoute(QStringLiteral("w1"), QStringLiteral("r1")));
+    EXPECT_TRUE(runUntil([&] { return objectsUnder(folder).isEmpty(); }, 15000))
+        << "left: " << objectsUnder(folder).join(' ').toStdString();
+    EXPECT_FALSE(exists(routePath("w1", "r1")));
+}
+
 // The window closes while a deletion waits for the database: the route still goes, and its photos,
 // the closed file store's to remove, are left for the backend instead of reached through it.
 TEST_F(RouteLifecycleTest, ADeletionThatOutlivesTheSignInAndFileClientsEndsWithoutThem)
@@ -144,6 +188,8 @@ TEST_F(RouteLifecycleTest, ADeletionThatOutlivesTheSignInAndFileClientsEndsWitho
     settle();
     EXPECT_FALSE(exists(routePath("w1", "r1")));
     EXPECT_EQ(routeCountOf(QStringLiteral("w1")), 0);
+    EXPECT_TRUE(runUntil([&] { return objectsUnder(QStringLiteral("walls/w1/routes/r1")).isEmpty(); }, 15000))
+        << "the backend took them";
 }
 
 TEST_F(RouteLifecycleTest, DeletionByAnotherUserIsRefusedAndKeepsEverything)

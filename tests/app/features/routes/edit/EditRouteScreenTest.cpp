@@ -311,7 +311,8 @@ TEST_F(EditRouteScreenTest, aCroppedStoredPhotoIsSavedWithItsBackupAndACropAgain
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(closed->finish());
     ASSERT_TRUE(runUntil([&] {
-        const firestore::ValueList* backups = storedRoute(QStringLiteral("w1"), QStringLiteral("r1")).value("photoBackups").getIf<firestore::ValueList>();
+        const firestore::Value stored = storedRoute(QStringLiteral("w1"), QStringLiteral("r1")).value("photoBackups");
+        const firestore::ValueList* backups = stored.getIf<firestore::ValueList>();
         return backups && !backups->empty();
     }, 15000));
     const auto saved = storedRoute(QStringLiteral("w1"), QStringLiteral("r1"));

@@ -346,6 +346,44 @@ TEST_F(KeptRouteSaveTest, aFailingEditIsReportedWithItsRouteAndClosingItRemovesI
     EXPECT_TRUE(keptUploadJobs::load(*store, uid).empty());
 }
 
+TEST_F(KeptRouteSaveTest, closingASaveRefusedAfterItsUploadsTakesItsPhotosFromTheFileStore)
+{
+    struct Case {
+        const char* name;
+        bool edit;  // else a creation
+    };
+    const Case cases[] = {{"a creation", false}, {"an edit of a stored route", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString routeId = c.edit ? QStringLiteral("rEdit01") : QStringLiteral("rNew01");
+        const QString folder = QStringLiteral("walls/w1/routes/") + routeId;
+        session = newSession(store);
+        QStringList before;
+        firestore::embedded::WriteHold hold;
+        if (c.edit) {
+            const ClimbingRoute opened = storedRouteWithPhoto(routeId);
+            before = objectsUnder(folder);
+            ASSERT_EQ(before.size(), 1);
+            hold = backend->firestoreEngine().holdNextWrite();
+            handOverCropEdit(opened, photoFile(QStringLiteral("cropped"), QColor(10, 200, 10)));
+        } else {
+            hold = backend->firestoreEngine().holdNextWrite();
+            handOverCreation(routeId, {photoFile(QStringLiteral("a")), photoFile(QStringLiteral("b"), QColor(0, 0, 200))});
+        }
+        // Its photos are up when its write is refused for good.
+        ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }, 15000));
+        hold.fail(firestore::ErrorCode::PermissionDenied, QStringLiteral("refused"));
+        ASSERT_TRUE(runUntil([&] { return !jobsOf(*session).empty() && jobsOf(*session).back().phase == UploadPhase::failed; }, 15000));
+        EXPECT_EQ(objectsUnder(folder).size(), before.size() + (c.edit ? 1 : 2)) << "kept for a retry";
+
+        session->read(uploadJobsProvider.notifier())->dismiss(jobsOf(*session).back().id);
+        EXPECT_TRUE(runUntil([&] { return objectsUnder(folder) == before; }, 15000))
+            << "left: " << objectsUnder(folder).join(' ').toStdString();
+        EXPECT_TRUE(keptUploadFiles::keys(*store, uid).isEmpty());
+        if (c.edit) EXPECT_EQ(awaitTask(repository()->getById(wallId, routeId))->imageUrls.size(), 1);
+    }
+}
+
 TEST_F(KeptRouteSaveTest, theUsersQueueOpeningRemovesOnlyTheUsersFoldersNoKeptSaveOwns)
 {
     const auto keptIn = [&](const QString& owner, const QString& key) {

@@ -247,12 +247,18 @@ TEST_F(RouteDetailBodyTest, theEditorGetsTheRouteAndARouteDeletedThereLeavesTheP
     struct Case {
         const char* name;
         bool pushed;  // opened over another page, else the only one
+        // The route's document goes before the editor answers, as a deletion there does: the page
+        // below turns into its stand-in, and the bar that opened the editor goes with the body.
+        bool goneMeanwhile;
         QString after;
     };
-    const Case cases[] = {{"opened over a list: back to it", true, QStringLiteral("/")},
-                          {"opened alone: to its wall", false, QStringLiteral("/walls/w1")}};
+    const Case cases[] = {{"opened over a list: back to it", true, false, QStringLiteral("/")},
+                          {"opened alone: to its wall", false, false, QStringLiteral("/walls/w1")},
+                          {"deleted, opened over a list: back to it", true, true, QStringLiteral("/")},
+                          {"deleted, opened alone: to its wall", false, true, QStringLiteral("/walls/w1")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        plainRoute(QStringLiteral("r1"));
         window->router().go(QStringLiteral("/"));
         settle();
         if (c.pushed) {
@@ -261,24 +267,63 @@ TEST_F(RouteDetailBodyTest, theEditorGetsTheRouteAndARouteDeletedThereLeavesTheP
             window->router().go(QStringLiteral("/walls/w1/route/r1"));
             ASSERT_TRUE(runUntil([this] { return body() != nullptr; }, 20000));
         }
-        click(body()->bar()->editButton());
+        const QPointer<RouteDetailPage> routePage = page();
+        const QPointer<RouteDetailBar> bar = body()->bar();
+        click(bar->editButton());
         settle();
         EXPECT_EQ(topLocation(), QStringLiteral("/walls/w1/route/r1/edit"));
         ASSERT_TRUE(editedRoute.has_value());
         EXPECT_EQ(editedRoute->id, QStringLiteral("r1"));
         EXPECT_EQ(editedRoute->name, QStringLiteral("Crimp line"));
+        if (c.goneMeanwhile) {
+            deleteElsewhere(routePath(QStringLiteral("w1"), QStringLiteral("r1")));
+            ASSERT_TRUE(runUntil([&] { return routePage && routePage->shownCase() == RoutePageCase::gone && !bar; }, 20000));
+        }
         window->router().pop(EditRouteResult::deleted);
         settle();
         EXPECT_EQ(topLocation(), c.after);
         EXPECT_EQ(screen(), nullptr);
     }
     // Saved: the page stays.
+    plainRoute(QStringLiteral("r1"));
     openRoute(QStringLiteral("r1"));
     click(body()->bar()->editButton());
     settle();
     window->router().pop(EditRouteResult::saved);
     settle();
     EXPECT_NE(screen(), nullptr);
+}
+
+TEST_F(RouteDetailBodyTest, blockingTheRoutesAuthorFromTheBarClosesThePageThoughTheRouteTurnedIntoItsStandIn)
+{
+    plainRoute(QStringLiteral("r1"));
+    openWindow();
+    window->router().go(QStringLiteral("/"));
+    settle();
+    openRoute(QStringLiteral("r1"));
+    ASSERT_NE(body(), nullptr);
+    const QPointer<RouteDetailPage> routePage = page();
+    const QPointer<RouteDetailBar> bar = body()->bar();
+    ASSERT_TRUE(bar->reportMenu()->isOffered());
+    click(bar->reportMenu()->hitArea());
+    settle();
+    ASSERT_NE(onTop<ContentMenuSheet>(), nullptr);
+    click(onTop<ContentMenuSheet>()->blockRow());
+    settle();
+    QWidget* question = onTop<QWidget>();
+    ASSERT_NE(question, nullptr);
+    auto* confirm = question->findChild<ActionButton*>(QStringLiteral("confirm"));
+    ASSERT_NE(confirm, nullptr);
+    // The block is under way when the shield already hides the author: the page shows its
+    // stand-in, and the bar whose menu asked is gone, before the menu answers.
+    firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
+    click(confirm);
+    ASSERT_TRUE(runUntil([&] { return hold.isHolding(); }, 20000));
+    setShield(ContentShield({setterUid}, {}));
+    ASSERT_TRUE(runUntil([&] { return routePage && routePage->shownCase() == RoutePageCase::authorBlocked && !bar; }, 20000));
+    hold.release();
+    ASSERT_TRUE(runUntil([&] { return topLocation() == QStringLiteral("/"); }, 20000)) << topLocation().toStdString();
+    EXPECT_EQ(screen(), nullptr);
 }
 
 TEST_F(RouteDetailBodyTest, thePhotosShowAsTheirNumberAsksAndTheViewersPhotoComesBack)
