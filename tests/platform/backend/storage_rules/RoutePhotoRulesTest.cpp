@@ -18,6 +18,7 @@ enum class Act {
     Name,          // the route document is written naming the photos (the route's author, one co-author)
     NameAsBackup,  // the route names the photos only as the uncropped originals of a crop
     DropRoute,     // the route document is deleted
+    Held,          // the file is in the store (allowed) or gone (not allowed)
 };
 
 struct Step {
@@ -87,6 +88,10 @@ protected:
             case Act::DropRoute:
                 backend->firestoreEngine().backend()->commit({firestore::Write::remove(routeDocumentOf(paths.first()))},
                                                              firestore::embedded::Auth::server());
+                drainEvents();
+                break;
+            case Act::Held:
+                EXPECT_EQ(stored(paths.first()), step.allowed) << step.what;
                 break;
             }
         }
@@ -134,10 +139,13 @@ TEST_F(RoutePhotoRulesTest, aRoutesPhotosAreAddedByItsMakersAndGoOnlyOnceNoRoute
         {"the problem is stored with its photo", "author", Act::Name, "walls/o-area1/routes/p1/photo_0.jpg"},
         {"a stranger adds a photo to the problem", "stranger", Act::Upload, "walls/o-area1/routes/p1/photo_1_0.jpg", false},
         {"the author removes the problem's named photo", "author", Act::Remove, "walls/o-area1/routes/p1/photo_0.jpg", false},
+        {"the author adds an edit's photo to the problem", "author", Act::Upload, "walls/o-area1/routes/p1/photo_1_0.jpg"},
         {"the problem is deleted", "author", Act::DropRoute, "walls/o-area1/routes/p1/photo_0.jpg"},
-        {"a stranger removes the deleted problem's photo", "stranger", Act::Remove, "walls/o-area1/routes/p1/photo_0.jpg",
-         false},
-        {"its uploader removes it", "author", Act::Remove, "walls/o-area1/routes/p1/photo_0.jpg"},
+        // The backend takes the photos the deleted problem named; one it never named is its uploader's.
+        {"the named photo went with the problem", "author", Act::Held, "walls/o-area1/routes/p1/photo_0.jpg", false},
+        {"a stranger removes the deleted problem's other photo", "stranger", Act::Remove,
+         "walls/o-area1/routes/p1/photo_1_0.jpg", false},
+        {"its uploader removes it", "author", Act::Remove, "walls/o-area1/routes/p1/photo_1_0.jpg"},
     });
 }
 
