@@ -168,6 +168,16 @@ protected:
     // The last page pushed, awaited by nobody.
     std::optional<QCoro::Task<std::any>> pushed_;
 
+    // The wall the journeys set their routes on, made by someone else.
+    void seedWall()
+    {
+        seed(QStringLiteral("walls/") + kWallId, {{"name", "Boulder Bar"},
+                                                  {"creatorId", "owner"},
+                                                  {"createdAt", Value(QDateTime::currentDateTimeUtc())},
+                                                  {"routeCount", std::int64_t{0}},
+                                                  {"hidden", false}});
+    }
+
 private:
     vrex::testing::TemporaryDir files_;
 };
@@ -176,11 +186,7 @@ TEST_F(RouteEditingJourneyTest, aNewClimberSetsARouteWithPhotosThenRenamesCropsA
 {
     startWindow();
     signInAsNewPerson();
-    seed(QStringLiteral("walls/") + kWallId, {{"name", "Boulder Bar"},
-                                              {"creatorId", "owner"},
-                                              {"createdAt", Value(QDateTime::currentDateTimeUtc())},
-                                              {"routeCount", std::int64_t{0}},
-                                              {"hidden", false}});
+    seedWall();
 
     // The add-route page: two photos, holds on both, a name and a tag.
     open(QStringLiteral("/walls/") + kWallId + QStringLiteral("/add-route"));
@@ -248,11 +254,7 @@ TEST_F(RouteEditingJourneyTest, aClimberWhoDeletesTheirRouteFromItsEditPageEndsO
     signInAsNewPerson();
     router::Router* router = appRouter();
     ASSERT_NE(router, nullptr);
-    seed(QStringLiteral("walls/") + kWallId, {{"name", "Boulder Bar"},
-                                              {"creatorId", "owner"},
-                                              {"createdAt", Value(QDateTime::currentDateTimeUtc())},
-                                              {"routeCount", std::int64_t{0}},
-                                              {"hidden", false}});
+    seedWall();
 
     // A route with one photo, one hold and a tag, set on the add-route page.
     open(QStringLiteral("/walls/") + kWallId + QStringLiteral("/add-route"));
