@@ -380,7 +380,9 @@ TEST_F(KeptRouteSaveTest, closingASaveRefusedAfterItsUploadsTakesItsPhotosFromTh
         EXPECT_TRUE(runUntil([&] { return objectsUnder(folder) == before; }, 15000))
             << "left: " << objectsUnder(folder).join(' ').toStdString();
         EXPECT_TRUE(keptUploadFiles::keys(*store, uid).isEmpty());
-        if (c.edit) EXPECT_EQ(awaitTask(repository()->getById(wallId, routeId))->imageUrls.size(), 1);
+        if (c.edit) {
+            EXPECT_EQ(awaitTask(repository()->getById(wallId, routeId))->imageUrls.size(), 1);
+        }
     }
 }
 
