@@ -248,6 +248,13 @@ TEST_F(OperationsTest, theLogTellsOfConnectionsSignInsAndRefusalsAndHoldsNoSecre
                   0);
         QString error;
         EXPECT_FALSE(servers_->signIn(0, QStringLiteral("kim"), QStringLiteral("kim@example.com"), &error));
+        // The database away: the write fails, and the log says so.
+        pg_->stop();
+        EXPECT_EQ(writeFailure(climber.db.doc(QStringLiteral("users/%1/blocks/b1").arg(olga.uid))
+                                   .set(ValueMap{{"createdAt", firestore::FieldValue::serverTimestamp()}})),
+                  firestore::ErrorCode::Unavailable);
+        pg_->start();
+        reconnectSql();
         // A forged token opens no session.
         EXPECT_FALSE(servers_->connect(0, QStringLiteral("forged.token.value"), &error,
                                        firestore::remote::RemoteOptions{}));
@@ -266,6 +273,7 @@ TEST_F(OperationsTest, theLogTellsOfConnectionsSignInsAndRefusalsAndHoldsNoSecre
         QStringLiteral(": an ID token was refused"),
         QStringLiteral("(%1): refused create competitions/spring (rule competitions/{compId})").arg(olga.uid),
         QStringLiteral("closed (%1)").arg(olga.uid),
+        QStringLiteral("vrex.server.database: session"),
         QStringLiteral("vrex-server is stopping"),
         QStringLiteral("vrex.server.counts: in the last minute:"),
         QStringLiteral("vrex-server stopped"),
