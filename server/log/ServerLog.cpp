@@ -59,7 +59,7 @@ void ServerLog::note(ServerEvent event, const QLoggingCategory& category, QtMsgT
     if (write) writeLogLine(category, type, line);
 }
 
-void ServerLog::served(const QString& what)
+void ServerLog::served(std::uint64_t session)
 {
     {
         const std::lock_guard lock(mutex_);
@@ -67,7 +67,7 @@ void ServerLog::served(const QString& what)
         minute_.any = true;
         ++minute_.counts[static_cast<int>(ServerEvent::requestServed)];
     }
-    if (lcServerSessions().isDebugEnabled()) qCDebug(lcServerSessions).noquote() << "served" << what;
+    qCDebug(lcServerSessions).noquote() << "session" << session << "was served a request";
 }
 
 void ServerLog::flush()

@@ -46,8 +46,9 @@ public:
     // Logs `line` in `category` at `type` unless this minute's lines of the kind are used up;
     // counts the event either way. Safe from any thread; the time is the clock's.
     void note(ServerEvent event, const QLoggingCategory& category, QtMsgType type, const QString& line);
-    // A request answered: counted, logged at debug level only.
-    void served(const QString& what);
+    // A request of the session answered: counted, logged at debug level only (nothing is
+    // formatted otherwise, so a busy server pays a count per request).
+    void served(std::uint64_t session);
     // Writes the counts line of the minute under way, if anything happened in it (at stop).
     void flush();
 

@@ -347,7 +347,7 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
         }
         state->replyError(id, sessionErrorOf(failure));
     } else {
-        ServerLog::instance().served(QStringLiteral("a request of session %1").arg(state->number));
+        ServerLog::instance().served(state->number);
         state->reply(id, *ok);
     }
 }

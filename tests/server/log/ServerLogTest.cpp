@@ -46,7 +46,7 @@ TEST_F(ServerLogTest, underLoadEachKindHasItsShareOfLinesAndTheMinuteEndsWithIts
     for (int i = 0; i < 25; ++i)
         log.note(ServerEvent::requestRefused, lcServerAccess(), QtInfoMsg, QStringLiteral("refused %1").arg(i));
     for (int i = 0; i < 3; ++i) log.note(ServerEvent::signedIn, lcServerSignIn(), QtInfoMsg, QStringLiteral("signed in: u%1").arg(i));
-    for (int i = 0; i < 500; ++i) log.served(QStringLiteral("a read"));
+    for (int i = 0; i < 500; ++i) log.served(1);
     EXPECT_EQ(linesStartingWith(QStringLiteral("vrex.server.access: refused")), ServerLog::kLinesPerKindAndMinute);
     EXPECT_EQ(linesStartingWith(QStringLiteral("vrex.server.auth: signed in")), 3);
     EXPECT_EQ(lines.size(), ServerLog::kLinesPerKindAndMinute + 3) << "requests served are only counted";
@@ -68,7 +68,7 @@ TEST_F(ServerLogTest, quietMinutesWriteNothingAndAStopWritesTheLastCountsOnce)
     log.note(ServerEvent::databaseFailed, lcServerDatabase(), QtWarningMsg, QStringLiteral("a request failed"));
     manual.advance(std::chrono::minutes(5));
     EXPECT_EQ(lines.size(), 1);
-    for (int i = 0; i < 4; ++i) log.served(QStringLiteral("a write"));
+    for (int i = 0; i < 4; ++i) log.served(2);
     ASSERT_EQ(lines.size(), 2) << "five quiet minutes, one counts line for the minute that had the failure";
     EXPECT_TRUE(lines[1].contains(QStringLiteral("1 database failures"))) << lines[1].toStdString();
     log.flush();
