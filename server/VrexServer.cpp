@@ -20,6 +20,7 @@
 #include "platform/storage/postgres/PgObjectStore.h"
 #include "platform/storage/postgres/PgStorePool.h"
 #include "server/ServerLogging.h"
+#include "server/log/ServerLog.h"
 #include "server/auth/ServerAccounts.h"
 #include "server/files/FileDownloads.h"
 #include "server/files/FileObjects.h"
@@ -61,6 +62,21 @@ QCoro::Task<void> removeDeletedRoutePhotos(std::weak_ptr<storage::PgStorePool> f
             qCWarning(lcServer) << "a deleted route's photo could not be removed:" << object.path;
         }
     }
+}
+
+// The first pattern that matches, as the table judges (a list by its collection's documents).
+std::optional<QString> serverRuleFor(const backend::rules::RuleTable& rules, const QString& path, bool list)
+{
+    for (const backend::rules::Rule& rule : rules.rules()) {
+        QString pattern = rule.pattern;
+        if (list) {
+            const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
+            if (slash < 0 || !pattern.mid(slash + 1).startsWith(QLatin1Char('{'))) continue;
+            pattern = pattern.left(slash);
+        }
+        if (backend::rules::matchPattern(pattern, path, nullptr)) return rule.pattern;
+    }
+    return std::nullopt;
 }
 
 bool runSchemaStep(const std::function<void(const QString&)>& step, const QString& database, QString* error)
@@ -119,6 +135,7 @@ bool VrexServer::start(QString* error)
     if (services_) return true;
     if (!runSchemaStep(schema_.check, settings_.database, error)) return false;
     if (!backend::prepareDataFolder(settings_.dataDir, error)) return false;
+    backend::markServerDataFolder(settings_.dataDir);
     const QDir data(settings_.dataDir);
     const auto identityKey = crypto::SecretKeyFile::loadOrCreate(data.filePath(QStringLiteral("identity/signing.key")),
                                                                  kServerKeyBytes, error);
@@ -223,6 +240,10 @@ bool VrexServer::start(QString* error)
     // Each channel is a session with an engine of its own over the shared documents.
     SessionOptions sessionOptions;
     sessionOptions.verifyIdToken = verifyOrCannotTell;
+    sessionOptions.ruleFor = [rules = std::make_shared<const backend::rules::RuleTable>(backend::rules::appRules())](
+                                 const QString& path, bool list) -> std::optional<QString> {
+        return serverRuleFor(*rules, path, list);
+    };
     services->sessions = std::make_unique<SessionHub>(services->documents, sessionOptions);
     services->front->setChannelHandler(
         [hub = services->sessions.get()](std::unique_ptr<QWebSocket> channel) { hub->accept(std::move(channel)); });
@@ -246,10 +267,11 @@ bool VrexServer::start(QString* error)
 
 void VrexServer::stop()
 {
+    if (!services_) return;
+    qCInfo(lcServer) << "vrex-server is stopping";
     // The sessions hear "going down" before their connections end.
-    if (services_ && services_->sessions) services_->sessions->shutdown();
-    std::weak_ptr<firestore::embedded::EmbeddedBackend> documents;
-    if (services_) documents = services_->documents;
+    if (services_->sessions) services_->sessions->shutdown();
+    const std::weak_ptr<firestore::embedded::EmbeddedBackend> documents = services_->documents;
     services_.reset();
     // Requests still under way hold the documents until their answers are delivered on this
     // thread. Delivered, they let go, and the database thread ends after its last job; a program
@@ -257,6 +279,8 @@ void VrexServer::stop()
     const QDeadlineTimer deadline(kStopDrainMilliseconds);
     while (!documents.expired() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ServerLog::instance().flush();
+    qCInfo(lcServer) << "vrex-server stopped";
 }
 
 quint16 VrexServer::port() const

@@ -3,6 +3,7 @@
 #include "server/ServerLogging.h"
 #include "server/StopSignals.h"
 #include "server/VrexServer.h"
+#include "server/commands/ServerCommands.h"
 #include "server/network/ServerFront.h"
 #include "server/settings/ServerSettings.h"
 
@@ -16,8 +17,8 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitBadSettings = 2;
 
-const char* const kUsage =
-    "Usage: vrex-server [--config <file>] [--init]\n"
+const char* const kUsageText =
+    "Usage: vrex-server [--config <file>] [--init | <command>]\n"
     "\n"
     "Serves the document database, sign-in, files and functions to many Vrex apps over one TLS\n"
     "port, with documents, accounts and files in PostgreSQL.\n"
@@ -25,6 +26,8 @@ const char* const kUsage =
     "  --config <file>  a JSON object of settings (keys below); the environment wins over it\n"
     "  --init           creates the database's schema where it is missing, then exits\n"
     "  --help           shows this text\n"
+    "\n"
+    "%COMMANDS%"
     "\n"
     "Settings (config key, environment):\n"
     "  database               VREX_SERVER_DATABASE             PostgreSQL connection string (required)\n"
@@ -43,6 +46,15 @@ const char* const kUsage =
     "\n"
     "Without a certificate the server listens on a loopback address only.\n";
 
+void printUsage(FILE* to)
+{
+    std::fputs(QString::fromLatin1(kUsageText)
+                   .replace(QLatin1String("%COMMANDS%"), QLatin1String(vrex::server::kServerCommandsUsage))
+                   .toLocal8Bit()
+                   .constData(),
+               to);
+}
+
 void printLine(FILE* to, const QString& text)
 {
     std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
@@ -59,15 +71,19 @@ int main(int argc, char** argv)
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("file"));
     const QCommandLineOption init(QStringLiteral("init"));
     const QCommandLineOption help(QStringLiteral("help"));
-    parser.addOptions({config, init, help});
-    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+    const QCommandLineOption email(QStringLiteral("email"), QString(), QStringLiteral("address"));
+    parser.addOptions({config, init, help, email});
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    const QStringList words = parser.positionalArguments();
+    const bool command = vrex::server::isServerCommand(words);
+    if (!parsed || (!words.isEmpty() && !command) || (command && parser.isSet(init)) || (!command && parser.isSet(email))) {
         printLine(stderr, parser.errorText().isEmpty() ? QStringLiteral("vrex-server takes no other arguments")
                                                        : parser.errorText());
-        std::fputs(kUsage, stderr);
+        printUsage(stderr);
         return kExitBadSettings;
     }
     if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
+        printUsage(stdout);
         return 0;
     }
 
@@ -77,6 +93,11 @@ int main(int argc, char** argv)
     if (!load.settings) {
         for (const QString& error : load.errors) printLine(stderr, QStringLiteral("vrex-server: ") + error);
         return kExitBadSettings;
+    }
+
+    if (command) {
+        return vrex::server::runServerCommand(vrex::server::ServerCommand{words, parser.value(email)}, *load.settings,
+                                              vrex::server::serverSchema(), stdout, stderr);
     }
 
     vrex::server::VrexServer server(*load.settings, vrex::server::serverSchema());

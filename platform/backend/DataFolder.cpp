@@ -4,6 +4,7 @@
 #include "platform/fs/OwnerOnlyFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -17,6 +18,9 @@ namespace {
 // The backend's own folders in the data folder (EmbeddedBackend.h describes what each holds).
 constexpr const char* kBackendFolders[] = {"identity", "auth", "database", "storage", "functions"};
 const char* const kBackendPortFile = "backend.json";
+const char* const kServerFolderMark = "vrex-server-data";
+const char* const kServerSigningKey = "identity/signing.key";
+const char* const kEmbeddedDocuments = "database/documents.sqlite";
 
 // The folder and the handful of files directly in it; folders below it belong to whoever made them.
 // True when the folder itself is owner-only afterwards.
@@ -56,6 +60,30 @@ bool prepareDataFolder(const QString& folder, QString* error)
     }
     fs::restrictToOwner(data.filePath(QLatin1String(kBackendPortFile)));
     return true;
+}
+
+void markServerDataFolder(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QLatin1String(kServerFolderMark));
+    if (QFileInfo::exists(path)) return;
+    QFile mark(path);
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        qCWarning(lcBackend) << "cannot mark the data folder as a server's:" << mark.errorString();
+        return;
+    }
+    mark.write("This is the data folder of a vrex-server: its keys are here, its accounts, documents and files are in\n"
+               "its PostgreSQL database. The app and its seeding tools do not open it.\n");
+    mark.close();
+    fs::restrictToOwner(path);
+}
+
+bool isServerDataFolder(const QString& folder)
+{
+    const QDir data(folder);
+    if (QFileInfo::exists(data.filePath(QLatin1String(kServerFolderMark)))) return true;
+    return QFileInfo::exists(data.filePath(QLatin1String(kServerSigningKey))) &&
+           !QFileInfo::exists(data.filePath(QLatin1String(kBackendPortFile))) &&
+           !QFileInfo::exists(data.filePath(QLatin1String(kEmbeddedDocuments)));
 }
 
 }  // namespace vrex::backend

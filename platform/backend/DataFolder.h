@@ -15,4 +15,12 @@ namespace vrex::backend {
 // everyone may write to, such as /tmp).
 bool prepareDataFolder(const QString& folder, QString* error);
 
+// vrex-server's data folder holds the same keys as an app's, but its accounts, documents and
+// files live in PostgreSQL: a program made for an app's folder (the seeding tools) must not open
+// it, or it would start a database of its own there that no server reads. The server marks its
+// folder on every start; a folder an older server used is known by its signing key without the
+// port file and the database every run of the embedded backend leaves.
+void markServerDataFolder(const QString& folder);
+bool isServerDataFolder(const QString& folder);
+
 }  // namespace vrex::backend

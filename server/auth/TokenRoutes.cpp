@@ -3,9 +3,11 @@
 #include "platform/async/Worker.h"
 #include "platform/auth/AuthException.h"
 #include "platform/auth/UserRecordJson.h"
+#include "server/log/ServerLog.h"
 
 #include <QJsonDocument>
 
+#include <cstring>
 #include <functional>
 
 namespace vrex::server {
@@ -145,6 +147,20 @@ std::optional<UserPath> userPathOf(const QString& encodedPath)
     return UserPath{parts[0], parts.size() == 2 ? parts[1] : QString()};
 }
 
+// A refusal by its code (its message may hold what the caller sent); the accounts out of reach
+// are the database's failure.
+void tokenRoutesLogFailure(const QString& call, const auth::AuthException& failure)
+{
+    const QString code = failure.code();
+    if (code == QLatin1String(auth::codes::kInternalError) || code == QLatin1String(auth::codes::kNetworkRequestFailed)) {
+        ServerLog::instance().note(ServerEvent::databaseFailed, lcServerDatabase(), QtWarningMsg,
+                                   QStringLiteral("%1 failed: %2").arg(logText(call), logText(code)));
+        return;
+    }
+    ServerLog::instance().note(ServerEvent::signInRefused, lcServerSignIn(), QtInfoMsg,
+                               QStringLiteral("%1 refused: %2").arg(logText(call), logText(code)));
+}
+
 // The work of one request, run on a worker: it only reads what it was handed.
 using TokenWork = std::function<HttpResponse(TokenService&)>;
 
@@ -155,7 +171,14 @@ TokenWork workFor(const HttpRequest& request)
     const QByteArray& method = request.method;
     if (path == prefix + QStringLiteral("signIn") && method == "POST") {
         const auth::AuthCredential credential = credentialOf(jsonBodyOf(request));
-        return [credential](TokenService& s) { return tokensResponse(s.signIn(credential)); };
+        return [credential](TokenService& s) {
+            const TokenService::Tokens tokens = s.signIn(credential);
+            ServerLog::instance().note(ServerEvent::signedIn, lcServerSignIn(), QtInfoMsg,
+                                       QStringLiteral("signed in: %1 (%2%3)")
+                                           .arg(logText(tokens.signIn.user.uid), logText(tokens.signIn.providerId),
+                                                tokens.signIn.isNewUser ? QStringLiteral(", a new account") : QString()));
+            return tokensResponse(tokens);
+        };
     }
     if (path == prefix + QStringLiteral("refresh") && method == "POST") {
         const QString token = textField(jsonBodyOf(request), "refreshToken");
@@ -226,10 +249,13 @@ QCoro::Task<HttpResponse> TokenRoutes::respond(HttpRequest request)
                                                               QJsonObject{{QStringLiteral("code"), QStringLiteral("not-found")},
                                                                           {QStringLiteral("message"),
                                                                            QStringLiteral("No such call.")}}}});
-    auto job = [service = service_, work = std::move(work)]() -> HttpResponse {
+    // The call by its name alone: a user's path names a uid, nothing else of a request is logged.
+    const QString call = request.encodedPath.mid(qsizetype(std::strlen(kPrefix))).section(QLatin1Char('/'), 0, 0);
+    auto job = [service = service_, work = std::move(work), call]() -> HttpResponse {
         try {
             return work(*service);
         } catch (const auth::AuthException& failure) {
+            tokenRoutesLogFailure(call, failure);
             return authErrorResponse(failure);
         }
     };

@@ -4,6 +4,7 @@
 #include "platform/storage/StorageException.h"
 #include "server/files/ContentRange.h"
 #include "server/files/FileAnswers.h"
+#include "server/log/ServerLog.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,14 @@ using storage::PgObjectStore;
 using storage::PendingUpload;
 
 namespace {
+
+// A write the storage rules refused, as the document database's refusals are logged.
+void logRefusedUpload(const QString& uid, const QString& path)
+{
+    ServerLog::instance().note(ServerEvent::requestRefused, lcServerAccess(), QtInfoMsg,
+                               QStringLiteral("upload by %1: refused write %2 (the storage rules)")
+                                   .arg(uid.isEmpty() ? QStringLiteral("signed out") : logText(uid), logText(path)));
+}
 
 const QLatin1String kUploadsPath("/v1/files/uploads");
 
@@ -143,7 +152,10 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
     }
     const bool mayWrite =
         co_await allowed(*path, uid, upload.totalSize, *upload.metadata.contentType, existing);
-    if (!mayWrite) co_return fileError(403, storage::codes::kUnauthorized, "The rules do not allow this upload.");
+    if (!mayWrite) {
+        logRefusedUpload(uid, objectPath);
+        co_return fileError(403, storage::codes::kUnauthorized, "The rules do not allow this upload.");
+    }
 
     const qint64 now = uploadsNowMs();
     const qint64 lifetime = options_.uploadLifetime.count();
@@ -251,6 +263,7 @@ QCoro::Task<HttpResponse> FileUploads::finish(QString uid, QString id)
             // Nothing is stored, and the bytes that came for it go too.
             auto drop = [id](PgObjectStore& store) { return store.cancelUpload(id); };
             co_await options_.store->run(std::move(drop));
+            logRefusedUpload(uid, upload.path);
             co_return fileError(403, storage::codes::kUnauthorized, "The rules do not allow this upload.");
         }
         const std::optional<storage::ObjectRecord> expected = found.second;

@@ -8,18 +8,18 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/firestore/wire/WireCodec.h"
 #include "platform/firestore/wire/WireWriter.h"
+#include "server/log/ServerLog.h"
 #include "server/session/SnapshotMessages.h"
 
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <variant>
-
-Q_LOGGING_CATEGORY(lcSession, "vrex.server.session")
 
 namespace vrex::server {
 
@@ -87,9 +87,11 @@ QCborValue sessionErrorOf(std::exception_ptr error)
     } catch (const TimeoutError&) {
         return wire::encodeError(ErrorCode::DeadlineExceeded, QStringLiteral("the request took too long"));
     } catch (const std::exception& e) {
-        qCWarning(lcSession) << "a request failed:" << e.what();
+        ServerLog::instance().note(ServerEvent::databaseFailed, lcServerDatabase(), QtWarningMsg,
+                                   QStringLiteral("a request failed: ") + logText(QString::fromUtf8(e.what())));
     } catch (...) {
-        qCWarning(lcSession) << "a request failed";
+        ServerLog::instance().note(ServerEvent::databaseFailed, lcServerDatabase(), QtWarningMsg,
+                                   QStringLiteral("a request failed"));
     }
     return wire::encodeError(ErrorCode::Internal, QStringLiteral("internal error"));
 }
@@ -169,6 +171,41 @@ struct ClientSession::State {
     std::vector<Completer<void>> settleWaiters;
     std::uint64_t delivered = 0;  // snapshots the engine handed to listeners
     int inFlight = 0;             // requests being served
+    std::uint64_t number = 0;     // names the session in the log
+    // Whom the log names: the uid, or "signed out" (never the token).
+    QString who() const { return uid->has_value() ? logText(**uid) : QStringLiteral("signed out"); }
+    void logClosed(const QString& how)
+    {
+        ServerLog::instance().note(ServerEvent::connectionClosed, lcServerSessions(), QtInfoMsg,
+                                   QStringLiteral("session %1 closed (%2): %3").arg(number).arg(who(), how));
+    }
+    // A request's failure: the rules' refusals and the database's failures are the log's.
+    void logFailure(const FirestoreException& e)
+    {
+        if (e.code() == ErrorCode::PermissionDenied) {
+            ServerLog::instance().note(ServerEvent::requestRefused, lcServerAccess(), QtInfoMsg,
+                                       QStringLiteral("session %1 (%2): refused %3")
+                                           .arg(number)
+                                           .arg(who(), logText(refusedAccessOf(e.message()))));
+        } else if (e.code() == ErrorCode::Unavailable || e.code() == ErrorCode::Internal ||
+                   e.code() == ErrorCode::DataLoss) {
+            ServerLog::instance().note(ServerEvent::databaseFailed, lcServerDatabase(), QtWarningMsg,
+                                       QStringLiteral("session %1 (%2): %3")
+                                           .arg(number)
+                                           .arg(who(), logText(e.message())));
+        }
+    }
+    // What was refused, with the rule that decided: the backend names the operation and path.
+    QString refusedAccessOf(const QString& message) const
+    {
+        const qsizetype open = message.lastIndexOf(QLatin1Char('('));
+        if (open < 0 || !message.endsWith(QLatin1Char(')'))) return message;
+        const QString access = message.mid(open + 1, message.size() - open - 2);
+        const QString path = access.section(QLatin1Char(' '), 1);
+        const bool list = access.startsWith(QLatin1String("list "));
+        const std::optional<QString> rule = options.ruleFor ? options.ruleFor(path, list) : std::nullopt;
+        return access + QStringLiteral(" (rule %1)").arg(rule ? *rule : QStringLiteral("none: refused by default"));
+    }
 
     bool listenersIdle() const
     {
@@ -253,7 +290,7 @@ struct ClientSession::State {
         if (closed) return;
         closed = true;
         closedWith = code;
-        qCInfo(lcSession) << "closing a session:" << static_cast<int>(code) << reason;
+        logClosed(QStringLiteral("code %1, %2").arg(static_cast<int>(code)).arg(logText(reason)));
         dropListeners();
         // A close frame's reason holds at most 123 bytes.
         socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason.left(60));
@@ -267,6 +304,7 @@ struct ClientSession::State {
     {
         if (closed) return;
         closed = true;
+        logClosed(QStringLiteral("the client went away"));
         dropListeners();
         notifyEnded();
     }
@@ -300,8 +338,18 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
     const auto state = weak.lock();
     if (!state) co_return;
     --state->inFlight;
-    if (failure) state->replyError(id, sessionErrorOf(failure));
-    else state->reply(id, *ok);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const FirestoreException& e) {
+            state->logFailure(e);
+        } catch (...) {
+        }
+        state->replyError(id, sessionErrorOf(failure));
+    } else {
+        ServerLog::instance().served(state->number);
+        state->reply(id, *ok);
+    }
 }
 
 QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedEngine> engine, QString path)
@@ -446,6 +494,12 @@ void sessionPumpListener(const std::weak_ptr<SessionState>& weak, const std::sha
         if (auto* error = std::get_if<std::exception_ptr>(&event)) {
             const auto state = weak.lock();
             if (!state) break;
+            try {
+                std::rethrow_exception(*error);
+            } catch (const FirestoreException& e) {
+                state->logFailure(e);
+            } catch (...) {
+            }
             QCborMap body;
             body.insert(QStringLiteral("listen"), qint64(listener->listenId));
             body.insert(key::error, sessionErrorOf(*error));
@@ -582,6 +636,20 @@ bool sessionTokenLapsed(const SessionState& state)
     }
 }
 
+// Whom a hello or an auth makes the session speak for; a refused token is a refused sign-in.
+void sessionLogWho(const SessionState& state, const std::optional<QString>& uid, bool refused)
+{
+    if (refused) {
+        ServerLog::instance().note(ServerEvent::signInRefused, lcServerSessions(), QtInfoMsg,
+                                   QStringLiteral("session %1: an ID token was refused").arg(state.number));
+    } else {
+        ServerLog::instance().note(ServerEvent::signedIn, lcServerSessions(), QtInfoMsg,
+                                   QStringLiteral("session %1 speaks for %2")
+                                       .arg(state.number)
+                                       .arg(uid ? logText(*uid) : QStringLiteral("nobody (signed out)")));
+    }
+}
+
 QCborValue sessionWho(const std::optional<QString>& uid)
 {
     if (!uid) return QCborValue(nullptr);
@@ -624,6 +692,7 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             }
             bool refused = false;
             const std::optional<QString> uid = sessionVerify(*state, m, refused);
+            sessionLogWho(*state, uid, refused);
             if (refused) throw FirestoreException(ErrorCode::Unauthenticated, QStringLiteral("the ID token did not verify"));
             state->helloDone = true;
             state->handshakeTimer.cancel();
@@ -639,6 +708,7 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
         if (name == op::auth) {
             bool refused = false;
             const std::optional<QString> uid = sessionVerify(*state, m, refused);
+            sessionLogWho(*state, uid, refused);
             // A token that does not verify signs the session out rather than keeping the old user.
             *state->uid = uid;
             state->engine->authChanged();
@@ -696,6 +766,7 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             throw FirestoreException(ErrorCode::Unimplemented, QStringLiteral("unknown operation"));
         }
     } catch (const FirestoreException& e) {
+        state->logFailure(e);
         state->replyError(id, wire::encodeError(e.code(), e.message()));
     }
 }
@@ -718,6 +789,10 @@ ClientSession::ClientSession(std::unique_ptr<QWebSocket> socket, std::shared_ptr
     state_->engine = EmbeddedEngine::create(std::move(backend), [uid] { return *uid; });
     state_->lastActivity = clock::Clock::current().monotonicMs();
     QWebSocket* ws = state_->socket.get();
+    static std::atomic<std::uint64_t> sessionsSoFar{0};
+    state_->number = ++sessionsSoFar;
+    ServerLog::instance().note(ServerEvent::connectionOpened, lcServerSessions(), QtInfoMsg,
+                               QStringLiteral("session %1 opened from %2").arg(state_->number).arg(ws->peerAddress().toString()));
     ws->setMaxAllowedIncomingMessageSize(static_cast<quint64>(state_->options.maxFrameBytes));
     ws->setMaxAllowedIncomingFrameSize(static_cast<quint64>(state_->options.maxFrameBytes));
 

@@ -13,6 +13,9 @@ struct SessionOptions {
     // the session never sees a key). Throws when it cannot tell now (its accounts cannot be
     // read): the session then keeps whom it had, and a hello or auth answers "unavailable".
     std::function<std::optional<QString>(const QString& idToken)> verifyIdToken;
+    // The rule pattern that decides an access to the path (for a list: to the collection), for the
+    // log to name with a refusal; none when no pattern matches or nobody said.
+    std::function<std::optional<QString>(const QString& path, bool list)> ruleFor;
     // Larger incoming messages close the connection.
     qsizetype maxFrameBytes = 16 * 1024 * 1024;
     // A client whose unsent bytes pass this is cut off (it does not read).

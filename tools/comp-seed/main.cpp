@@ -2,6 +2,7 @@
 // writes it, so a competition can be tried in the app started on that folder:
 //   vrex-comp-seed --data <folder> [--id try-cup] [--password chalk42] [--boulders 5] [--spectator <uid>]
 // Run it while the app is closed; it prints the competition's link.
+#include "platform/backend/DataFolder.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
@@ -44,6 +45,14 @@ int main(int argc, char** argv)
     if (!countOk || options.boulders < 1 || options.boulders > 60 || options.password.trimmed().size() < 3) {
         std::fputs("vrex-comp-seed: --boulders takes 1 to 60, --password at least 3 characters\n", stderr);
         return 2;
+    }
+
+    if (vrex::backend::isServerDataFolder(parser.value(data))) {
+        std::fputs("vrex-comp-seed: this is a vrex-server's data folder, whose documents and files are in its PostgreSQL "
+                   "database; nothing was written. This tool seeds an app's data folder only (VREX_DATA_DIR of the "
+                   "app); a server's roles are given with vrex-server role --email <address> organizer|admin|none.\n",
+                   stderr);
+        return 1;
     }
 
     vrex::backend::ServiceSettings settings = vrex::backend::ServiceSettings::fromEnvironment();

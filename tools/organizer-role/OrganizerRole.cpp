@@ -43,6 +43,13 @@ QString storedRoleName(GrantedRole role)
     return QString();
 }
 
+bool hasSignedInAccounts(const QString& dataDir)
+{
+    return QFileInfo(QDir(dataDir).filePath(QLatin1String(kRoleSignInFolder) + QLatin1Char('/') +
+                                            QLatin1String(kRoleAccountsFile)))
+        .isFile();
+}
+
 AccountMatch findRoleAccount(const QString& dataDir, const RoleAccount& account)
 {
     const QString email = account.email.trimmed();

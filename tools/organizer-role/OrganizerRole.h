@@ -36,6 +36,9 @@ struct AccountMatch {
     QString error;
 };
 AccountMatch findRoleAccount(const QString& dataDir, const RoleAccount& account);
+// Whether any account has signed in with the folder (its sign-in store exists), read without
+// making anything there.
+bool hasSignedInAccounts(const QString& dataDir);
 
 // The write that gives the uid the role (a `none` removes the document); throws FirestoreException
 // "invalid-argument" for a uid that is not a single document name.

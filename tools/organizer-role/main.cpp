@@ -2,6 +2,7 @@
 // the role away), as the backend itself writes it, so the competition panel can be tried by hand:
 //   vrex-organizer-role --data <folder> (--email <address> | --uid <uid>) [--role organizer|admin|none]
 // The account must have signed in once with the app on that folder. Run it while the app is closed.
+#include "platform/backend/DataFolder.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tools/organizer-role/OrganizerRole.h"
@@ -40,6 +41,19 @@ int main(int argc, char** argv)
     // Starting the backend would make a folder that is not there; a mistyped folder has nobody in it.
     if (!QFileInfo(parser.value(data)).isDir()) {
         std::fputs("vrex-organizer-role: the data folder does not exist\n", stderr);
+        return 1;
+    }
+    if (vrex::backend::isServerDataFolder(parser.value(data))) {
+        std::fputs("vrex-organizer-role: this is a vrex-server's data folder, whose accounts and documents are in its "
+                   "PostgreSQL database; nothing was written. Give a role on a server with\n"
+                   "  vrex-server role --email <address> organizer|admin|none\n"
+                   "(with the server's settings). This tool works on an app's data folder only.\n",
+                   stderr);
+        return 1;
+    }
+    // Nobody to find: the backend is not started, so nothing is made in the folder.
+    if (!vrex::tools::hasSignedInAccounts(parser.value(data))) {
+        std::fputs("vrex-organizer-role: no account has signed in with this data folder yet; nothing was written\n", stderr);
         return 1;
     }
     vrex::backend::ServiceSettings settings = vrex::backend::ServiceSettings::fromEnvironment();

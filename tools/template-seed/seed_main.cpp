@@ -4,6 +4,7 @@
 //   vrex-template-seed --data <folder> --wall <wallId> [--author <uid or e-mail>] [--id <templateId>] [--name <name>]
 // The author defaults to the wall's creator. Run it while the app is closed; it prints the
 // template's id.
+#include "platform/backend/DataFolder.h"
 #include "platform/backend/EmbeddedBackend.h"
 #include "tools/template-seed/TemplateSeed.h"
 
@@ -40,6 +41,13 @@ int main(int argc, char** argv)
     // Starting the backend would make a folder that is not there; a mistyped folder has no walls.
     if (!QFileInfo(parser.value(data)).isDir()) {
         std::fputs("vrex-template-seed: the data folder does not exist\n", stderr);
+        return 1;
+    }
+    if (vrex::backend::isServerDataFolder(parser.value(data))) {
+        std::fputs("vrex-template-seed: this is a vrex-server's data folder, whose documents and files are in its PostgreSQL "
+                   "database; nothing was written. This tool seeds an app's data folder only (VREX_DATA_DIR of the "
+                   "app); a server's roles are given with vrex-server role --email <address> organizer|admin|none.\n",
+                   stderr);
         return 1;
     }
 

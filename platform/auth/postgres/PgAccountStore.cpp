@@ -166,4 +166,41 @@ bool PgAccountStore::remove(const QString& uid)
     return true;
 }
 
+std::vector<PgAccountStore::Listing> PgAccountStore::list() const
+{
+    try {
+        return connection_->run([&](PgConnection& db) {
+            const PgResult rows =
+                db.exec("SELECT uid, display_name, disabled FROM auth_accounts ORDER BY created_at NULLS FIRST, uid");
+            std::vector<Listing> accounts;
+            accounts.reserve(static_cast<std::size_t>(rows.rows()));
+            for (int row = 0; row < rows.rows(); ++row) {
+                accounts.push_back(Listing{QString::fromUtf8(rows.text(row, 0)), pgAccountReadText(rows, row, 1),
+                                           rows.text(row, 2) == "t"});
+            }
+            return accounts;
+        });
+    } catch (const PgError& error) {
+        throwPgAccountFailure(error);
+    }
+}
+
+bool PgAccountStore::setDisabled(const QString& uid, bool disabled)
+{
+    try {
+        return connection_->run([&](PgConnection& db) {
+            PgConnection::Transaction transaction(db);
+            const PgResult changed = db.exec("UPDATE auth_accounts SET disabled = $2 WHERE uid = $1 RETURNING uid",
+                                             {pgAccountText(uid), pgAccountFlag(disabled)});
+            if (changed.rows() == 0) return false;
+            if (disabled) db.exec("DELETE FROM auth_refresh_tokens WHERE uid = $1", {pgAccountText(uid)});
+            transaction.commit();
+            return true;
+        });
+    } catch (const PgError& error) {
+        qCWarning(lcAuthPostgres) << "an account's flag could not be written:" << error.sqlState() << error.message();
+        throw AuthException(QString::fromLatin1(codes::kInternalError), QStringLiteral("The account could not be saved."));
+    }
+}
+
 }  // namespace vrex::auth

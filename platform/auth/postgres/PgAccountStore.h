@@ -4,6 +4,7 @@
 #include "platform/auth/postgres/GuardedPgConnection.h"
 
 #include <memory>
+#include <vector>
 
 namespace vrex::auth {
 
@@ -21,6 +22,20 @@ public:
     std::optional<Account> findByEmail(const QString& email) const override;
     PutResult put(const Account& account) override;
     bool remove(const QString& uid) override;
+
+    // What an operator's listing shows of an account: never its address or a token.
+    struct Listing {
+        QString uid;
+        std::optional<QString> displayName;
+        bool disabled = false;
+    };
+    // Every account, oldest first. Throws AuthException "internal-error" when it cannot be read.
+    std::vector<Listing> list() const;
+    // Sets the account's flag alone, so a sign-in writing the same row meanwhile cannot undo more
+    // than the flag; a disabled account's refresh tokens go in the same transaction, so none of its
+    // sessions is renewed. False when there is no such account; throws AuthException
+    // "internal-error" when it cannot be written.
+    bool setDisabled(const QString& uid, bool disabled);
 
 private:
     std::optional<Account> findWhere(const QByteArray& condition, const QString& value) const;

@@ -57,7 +57,7 @@ TEST_F(ServerProgramTest, HelpNamesTheCommandsAndEverySetting)
     ServerRun run(QProcessEnvironment(), {QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode(), 0);
     const QString help = run.output();
-    for (const char* part : {"--init", "--config", "VREX_SERVER_DATABASE", "VREX_SERVER_DATA_DIR", "VREX_SERVER_CERTIFICATE",
+    for (const char* part : {"--init", "--config", "role --email", "accounts list", "accounts disable", "VREX_SERVER_DATABASE", "VREX_SERVER_DATA_DIR", "VREX_SERVER_CERTIFICATE",
                              "VREX_SERVER_KEY", "VREX_SERVER_PUBLIC_HOSTS", "VREX_SERVER_OWNER_ACCOUNT_EMAILS"}) {
         EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
     }
