@@ -88,8 +88,12 @@ struct RemoteEngine::State {
     std::int64_t reconnectDue = 0;  // on the monotonic clock, while reconnectTimer waits
     // Writes wait for the next connection (told by the cache that holds them).
     bool writesQueued = false;
-    // The last attempt's TCP connection was taken: the port answers, so a probe would tell nothing.
+    // The current attempt's connection was taken, and whether the last failed attempt found
+    // nothing taking connections at the port (refused, no route): only then can a probe tell
+    // more than the next attempt. A port that takes the connection and then fails it (a TLS
+    // mismatch, something else listening) is left to the back-off.
     bool reachedServer = false;
+    bool portClosed = false;
     std::unique_ptr<QTcpSocket> probe;
     clock::TimerHandle probeTimer;
     int probeTicksInFlight = 0;
@@ -212,6 +216,16 @@ struct RemoteEngine::State {
         if (static_cast<int>(socket->closeCode()) == static_cast<int>(wire::CloseCode::UnsupportedProtocol))
             incompatible = std::make_exception_ptr(FirestoreException(
                 ErrorCode::FailedPrecondition, QStringLiteral("the server speaks another protocol: update the app")));
+        switch (socket->error()) {
+        case QAbstractSocket::ConnectionRefusedError:
+        case QAbstractSocket::HostNotFoundError:
+        case QAbstractSocket::SocketTimeoutError:
+        case QAbstractSocket::NetworkError:
+            portClosed = !reachedServer;
+            break;
+        default:
+            portClosed = false;
+        }
         socket->disconnect();
         socket.release()->deleteLater();
         const bool wasReady = std::exchange(ready, false);
@@ -274,7 +288,7 @@ struct RemoteEngine::State {
     // connect per period from here.
     void startProbing()
     {
-        if (probeTimer.isActive() || reachedServer || options.probePeriod.count() <= 0) return;
+        if (probeTimer.isActive() || !portClosed || options.probePeriod.count() <= 0) return;
         probeTicksInFlight = 0;
         probeTimer = clock::Clock::current().periodic(options.probePeriod, [weak = self] {
             if (const auto engine = weak.lock()) engine->state_->probeOnce();
@@ -297,7 +311,7 @@ struct RemoteEngine::State {
 
     void probeOnce()
     {
-        if (!waitingForNextAttempt() || !hasQueuedWrites()) {
+        if (!waitingForNextAttempt() || !hasQueuedWrites() || !portClosed) {
             stopProbing();
             return;
         }

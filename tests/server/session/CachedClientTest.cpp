@@ -8,6 +8,8 @@
 #include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -543,6 +545,35 @@ TEST_F(CatchingUpTest, aServerThatStaysDownIsContactedNoMoreThanOncePerProbePeri
     // The full attempts come at most two seconds apart while the write waits.
     ASSERT_GE(attempts.size(), 10u);
     for (std::size_t i = 1; i < attempts.size(); ++i) EXPECT_LE(attempts[i] - attempts[i - 1], 2'000) << "attempt " << i;
+    EXPECT_FALSE(stored(QStringLiteral("notes/n1")));
+}
+
+TEST_F(CatchingUpTest, aPortThatTakesConnectionsButIsNoServerIsLeftToTheBackOff)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    const auto remote = app->remote();
+    stopServer();
+    // Something else on the server's port: it takes each connection and closes it at once.
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, port_)) << squatter.errorString().toStdString();
+    int taken = 0;
+    QObject::connect(&squatter, &QTcpServer::newConnection, &squatter, [&] {
+        while (QTcpSocket* connection = squatter.nextPendingConnection()) {
+            ++taken;
+            connection->disconnectFromHost();
+            QObject::connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return !remote->attemptUnderWay() && !remote->isReady(); }));
+    const std::int64_t start = clock_.monotonicMs();
+    auto write = app->firestore().doc(QStringLiteral("notes/n1")).set({{"text", "waiting"}});
+    const int takenBefore = taken;
+    while (since(start) < 30'000) step(app);
+    // No probe answers for a server that is not there: the attempts come every two seconds at
+    // most, as the write waits, and nothing more often.
+    EXPECT_EQ(remote->probeCount(), 0);
+    EXPECT_LE(taken - takenBefore, 30'000 / 2'000 + 1);
+    EXPECT_GE(taken - takenBefore, 30'000 / 2'000 - 2);
     EXPECT_FALSE(stored(QStringLiteral("notes/n1")));
 }
 
