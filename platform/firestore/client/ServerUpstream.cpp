@@ -471,7 +471,11 @@ QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
     const bool kept = co_await state->cache->run(std::move(isKept));
     // One that could not be kept was refused when that was found.
     if (!kept) throw FirestoreException(ErrorCode::Cancelled, QStringLiteral("The change was not saved on this device"));
-    if (!state->connected() || !state->remote->sessionUidKnown() || state->remote->sessionUid() != batch.uid) co_return false;
+    if (!state->connected() || !state->remote->sessionUidKnown() || state->remote->sessionUid() != batch.uid) {
+        // Kept until a connection takes it: the engine looks for the server sooner meanwhile.
+        if (state->networkEnabled && !state->remote->isReady()) state->remote->noteQueuedWrites();
+        co_return false;
+    }
     remote::RemoteEngine::CommitAck ack;
     std::exception_ptr refusal;
     try {
@@ -480,6 +484,7 @@ QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
         if (upstreamFaultPasses(e.code())) {
             // Sent again under the same id: the server applies it once.
             if (e.code() != ErrorCode::Unavailable) state->retryLater();
+            else state->remote->noteQueuedWrites();
             co_return false;
         }
         if (state->tokenLapsed && batch.uid && upstreamMayBeLapsedToken(e.code())

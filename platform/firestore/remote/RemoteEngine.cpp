@@ -12,6 +12,7 @@
 #include "platform/firestore/wire/WireReader.h"
 
 #include <QLoggingCategory>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <map>
@@ -84,6 +85,19 @@ struct RemoteEngine::State {
     std::map<std::int64_t, RemotePending> pending;
     std::map<std::int64_t, std::shared_ptr<RemoteListener>> listeners;
     clock::TimerHandle reconnectTimer;
+    std::int64_t reconnectDue = 0;  // on the monotonic clock, while reconnectTimer waits
+    // Writes wait for the next connection (told by the cache that holds them).
+    bool writesQueued = false;
+    // The current attempt's connection was taken, and whether the last failed attempt found
+    // nothing taking connections at the port (refused, no route): only then can a probe tell
+    // more than the next attempt. A port that takes the connection and then fails it (a TLS
+    // mismatch, something else listening) is left to the back-off.
+    bool reachedServer = false;
+    bool portClosed = false;
+    std::unique_ptr<QTcpSocket> probe;
+    clock::TimerHandle probeTimer;
+    int probeTicksInFlight = 0;
+    int probes = 0;
     // The documents of the last query answers, by path at their stored versions, and for each query
     // (its encoded form) the newest version among them: asked again, the server leaves out the
     // data of every document not written since, and these copies stand in for them.
@@ -120,8 +134,11 @@ struct RemoteEngine::State {
     void connectNow()
     {
         if (destroyed || !networkEnabled || socket) return;
+        stopProbing();
+        reconnectTimer.cancel();
         ++generation;
         ready = false;
+        reachedServer = false;
         helloRefusal = nullptr;
         socket = std::make_unique<QWebSocket>();
         socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(options.maxFrameBytes));
@@ -139,7 +156,9 @@ struct RemoteEngine::State {
             if (connection == generation && s == QAbstractSocket::UnconnectedState) publishLink(ConnectionState::offline);
         });
         QObject::connect(ws, &QWebSocket::connected, ws, [this, connection] {
-            if (connection == generation) sendHello();
+            if (connection != generation) return;
+            reachedServer = true;
+            sendHello();
         });
         QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection](const QByteArray& frame) {
             if (connection == generation) onFrame(frame);
@@ -165,6 +184,8 @@ struct RemoteEngine::State {
     {
         ready = true;
         failedAttempts = 0;
+        // Whatever waited is sent now; what still cannot go is noted again.
+        writesQueued = false;
         sessionUidKnown = true;
         for (auto& [id, p] : pending) {
             if (p.sent) continue;
@@ -195,6 +216,16 @@ struct RemoteEngine::State {
         if (static_cast<int>(socket->closeCode()) == static_cast<int>(wire::CloseCode::UnsupportedProtocol))
             incompatible = std::make_exception_ptr(FirestoreException(
                 ErrorCode::FailedPrecondition, QStringLiteral("the server speaks another protocol: update the app")));
+        switch (socket->error()) {
+        case QAbstractSocket::ConnectionRefusedError:
+        case QAbstractSocket::HostNotFoundError:
+        case QAbstractSocket::SocketTimeoutError:
+        case QAbstractSocket::NetworkError:
+            portClosed = !reachedServer;
+            break;
+        default:
+            portClosed = false;
+        }
         socket->disconnect();
         socket.release()->deleteLater();
         const bool wasReady = std::exchange(ready, false);
@@ -220,9 +251,89 @@ struct RemoteEngine::State {
         }
         auto delay = options.reconnectDelay * (1 << std::min(attempt - 1, 10));
         delay = std::min(delay, options.maxReconnectDelay);
+        const bool queued = hasQueuedWrites();
+        if (queued) delay = std::min(delay, options.queuedReconnectDelay);
+        armReconnect(delay);
+        if (queued) startProbing();
+    }
+
+    // Commits sent and kept for a resend count as waiting writes, beside those a cache holds.
+    bool hasQueuedWrites() const
+    {
+        if (writesQueued) return true;
+        return std::any_of(pending.begin(), pending.end(), [](const auto& entry) { return entry.second.resend; });
+    }
+
+    bool waitingForNextAttempt() const { return !destroyed && networkEnabled && !incompatible && !socket; }
+
+    void armReconnect(std::chrono::milliseconds delay)
+    {
+        reconnectDue = clock::Clock::current().monotonicMs() + delay.count();
         reconnectTimer = clock::Clock::current().singleShot(delay, [weak = self] {
             if (const auto engine = weak.lock()) engine->state_->connectNow();
         });
+    }
+
+    void noteQueuedWrites()
+    {
+        writesQueued = true;
+        if (!waitingForNextAttempt() || !reconnectTimer.isActive()) return;
+        // A wait grown long while nothing was waiting is cut to the short one.
+        const std::int64_t left = reconnectDue - clock::Clock::current().monotonicMs();
+        if (left > options.queuedReconnectDelay.count()) armReconnect(options.queuedReconnectDelay);
+        startProbing();
+    }
+
+    // Spaced by the period, one probe at a time: a server that stays down meets at most one
+    // connect per period from here.
+    void startProbing()
+    {
+        if (probeTimer.isActive() || !portClosed || options.probePeriod.count() <= 0) return;
+        probeTicksInFlight = 0;
+        probeTimer = clock::Clock::current().periodic(options.probePeriod, [weak = self] {
+            if (const auto engine = weak.lock()) engine->state_->probeOnce();
+        });
+    }
+
+    void stopProbing()
+    {
+        probeTimer.cancel();
+        endProbe();
+    }
+
+    void endProbe()
+    {
+        if (!probe) return;
+        probe->disconnect();
+        probe->abort();
+        probe.release()->deleteLater();
+    }
+
+    void probeOnce()
+    {
+        if (!waitingForNextAttempt() || !hasQueuedWrites() || !portClosed) {
+            stopProbing();
+            return;
+        }
+        // The attempt due within the period tells as much: the port is not asked twice in one.
+        if (reconnectTimer.isActive() && reconnectDue - clock::Clock::current().monotonicMs() < options.probePeriod.count())
+            return;
+        // A connect that neither succeeds nor fails (packets dropped on the way) gives way to a
+        // fresh one after a few periods.
+        if (probe && ++probeTicksInFlight < 4) return;
+        endProbe();
+        probeTicksInFlight = 0;
+        ++probes;
+        probe = std::make_unique<QTcpSocket>();
+        QTcpSocket* tcp = probe.get();
+        QObject::connect(tcp, &QTcpSocket::connected, tcp, [this] {
+            // The port answers: the real attempt now instead of at the end of the wait.
+            stopProbing();
+            if (waitingForNextAttempt()) connectNow();
+        });
+        QObject::connect(tcp, &QTcpSocket::errorOccurred, tcp, [this] { endProbe(); });
+        const bool secure = options.url.scheme() == QLatin1String("wss");
+        tcp->connectToHost(options.url.host(), static_cast<quint16>(options.url.port(secure ? 443 : 80)));
     }
 
     void drop()
@@ -427,6 +538,7 @@ RemoteEngine::~RemoteEngine()
 {
     state_->destroyed = true;
     state_->reconnectTimer.cancel();
+    state_->stopProbing();
     if (state_->socket) {
         state_->socket->disconnect();
         state_->socket->abort();
@@ -448,6 +560,8 @@ QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCb
     if (!state->socket && !resend) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("not connected to the server"));
     const Completer<RemoteAnswer> reply;
     const std::int64_t id = state->sendRequest(std::move(message), reply, resend);
+    // A commit that waits for the next connection: look for the server sooner.
+    if (resend && !state->ready) state->noteQueuedWrites();
     const std::weak_ptr<RemoteEngine::State> weak = state;
     const auto limit = state->options.requestTimeout;
     state.reset();
@@ -719,6 +833,7 @@ QCoro::Task<void> RemoteEngine::disableNetwork()
 {
     state_->networkEnabled = false;
     state_->reconnectTimer.cancel();
+    state_->stopProbing();
     state_->drop();
     state_->lost();
     co_return;
@@ -773,6 +888,21 @@ qint64 RemoteEngine::bytesReceived() const
 void RemoteEngine::dropConnection()
 {
     state_->drop();
+}
+
+void RemoteEngine::noteQueuedWrites()
+{
+    state_->noteQueuedWrites();
+}
+
+int RemoteEngine::probeCount() const
+{
+    return state_->probes;
+}
+
+bool RemoteEngine::attemptUnderWay() const
+{
+    return (state_->socket && !state_->ready) || state_->probe;
 }
 
 std::optional<QString> RemoteEngine::sessionUid() const

@@ -23,6 +23,12 @@ struct RemoteOptions {
     // After a lost connection the engine reconnects at once, then after this, doubling up to the most.
     std::chrono::milliseconds reconnectDelay{1'000};
     std::chrono::milliseconds maxReconnectDelay{30'000};
+    // While writes wait to be sent the wait between attempts is at most this, and a plain TCP
+    // connect to the server's port every `probePeriod` ends the wait as soon as the port answers:
+    // a scorer's results reach the server within moments of its return, and a server that stays
+    // down still meets only a refused connect per period.
+    std::chrono::milliseconds queuedReconnectDelay{2'000};
+    std::chrono::milliseconds probePeriod{500};
     qsizetype maxFrameBytes = 64 * 1024 * 1024;
     // What a wss:// connection trusts; none: Qt's default configuration (the system's certificates).
     std::optional<QSslConfiguration> tls;
@@ -59,6 +65,13 @@ public:
     qint64 bytesReceived() const;
     // Ends the connection as a network fault would; the engine reconnects by itself.
     void dropConnection();
+    // Writes wait for a connection (a cache on the device holds them): reconnect promptly. Until
+    // the next connection is ready; writes that still cannot go say so again.
+    void noteQueuedWrites();
+    // Probes of the server's port made so far, and whether a connection attempt or a probe is
+    // under way (neither: the engine waits for its next try, or is connected).
+    int probeCount() const;
+    bool attemptUnderWay() const;
 
     // For a local cache of the server's documents:
     // - who the server takes this connection for, once it has answered the token (none: signed

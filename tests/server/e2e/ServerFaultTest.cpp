@@ -190,6 +190,47 @@ TEST_P(ServerEndedMidStreamTest, noAcknowledgedWriteIsLostAndTheNextServerRunsTh
         10000));
 }
 
+// A commit made while the server is down, kept through an outage long enough for the reconnect's
+// wait to grow to its longest, is stored within two seconds (on the client's clock) of the
+// server's return on its port.
+TEST_F(ServerFaultTest, aCommitWaitingThroughALongOutageIsStoredWithinTwoSecondsOfTheServersReturn)
+{
+    startServers(1);
+    const SignedInUser jana = signIn(0, QStringLiteral("jana"));
+    firestore::remote::RemoteOptions options;
+    // The commit waits through the outage rather than timing out.
+    options.requestTimeout = std::chrono::hours(24);
+    E2eClient& writer = client(0, jana, options);
+    ASSERT_TRUE(runUntil([&] { return writer.engine->isReady(); }, 10000));
+    servers_->kill(0);
+    ASSERT_TRUE(runUntil([&] { return !writer.engine->isReady() && !writer.engine->attemptUnderWay(); }, 10000));
+
+    // Each step of the clock leaves the connects and probes it set going to finish, and once
+    // connected the commit's answer to arrive.
+    const auto step = [&](const std::function<bool()>& done) {
+        clock_.advance(std::chrono::milliseconds(100));
+        return runUntil([&] { return done() || (!writer.engine->attemptUnderWay() && !writer.engine->isReady()); }, 10000);
+    };
+    const std::int64_t down = clock_.monotonicMs();
+    bool committed = false;
+    auto commit = [](firestore::remote::RemoteEngine& engine, std::vector<Write> writes, bool& done) -> QCoro::Task<> {
+        co_await engine.commit(std::move(writes));
+        done = true;
+    }(*writer.engine, numberedCommit(jana, 1), committed);
+    while (clock_.monotonicMs() - down < 92'000) ASSERT_TRUE(step([] { return false; }));
+    EXPECT_FALSE(committed);
+    EXPECT_GT(writer.engine->probeCount(), 0);
+
+    QString error;
+    ASSERT_TRUE(servers_->restart(0, &error)) << error.toStdString();
+    const std::int64_t back = clock_.monotonicMs();
+    const auto answered = [&] { return committed; };
+    while (!committed && clock_.monotonicMs() - back < 60'000) ASSERT_TRUE(step(answered));
+    ASSERT_TRUE(committed) << "the waiting commit was never answered";
+    EXPECT_LE(clock_.monotonicMs() - back, 2'000) << "answered " << clock_.monotonicMs() - back << " ms after the return";
+    EXPECT_TRUE(storedDocument(faultBlockPath(jana, 1)));
+}
+
 TEST_F(ServerFaultTest, whileTheDatabaseIsDownClientsHearUnavailableAndAfterwardsEverythingWorksAgain)
 {
     startServers(2);

@@ -8,6 +8,8 @@
 #include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -408,6 +410,171 @@ TEST_F(CachedClientTokenTest, aListenerOutlivesTheTokenItStartedWithAndAWriteIsN
     awaitTask(app->firestore().doc(QStringLiteral("users/alice")).set({{"displayName", "Alice"}}));
     EXPECT_EQ(lapses, 2);
     EXPECT_EQ(stored(QStringLiteral("users/alice")), (ValueMap{{"displayName", "Alice"}}));
+}
+
+// Catching up after an outage, on the app's clock: the clock moves in small steps, and after each
+// the connects and probes it set going are left to finish, so the figures are the clock's own.
+class CatchingUpTest : public CachedClientTest {
+protected:
+    // A step of 100 ms; once connected, a step given `done` waits for it.
+    void step(const std::shared_ptr<CachedDatabase>& client, const std::function<bool()>& done = {})
+    {
+        clock_.advance(std::chrono::milliseconds(100));
+        drainEvents();
+        // Connected, a step with something to wait for waits for it.
+        const bool settled = runUntil([&] {
+            if (done && done()) return true;
+            return !client->remote()->attemptUnderWay() && !(done && client->remote()->isReady());
+        });
+        ASSERT_TRUE(settled) << "a connect or probe did not end";
+    }
+
+    // Stops the server and waits for the client's first try at once to be refused: the start of
+    // the outage as the client sees it.
+    std::int64_t stopServerFor(const std::shared_ptr<CachedDatabase>& client)
+    {
+        stopServer();
+        EXPECT_TRUE(runUntil([&] { return !client->remote()->attemptUnderWay(); }));
+        return clock_.monotonicMs();
+    }
+
+    std::int64_t since(std::int64_t start) const { return clock_.monotonicMs() - start; }
+};
+
+struct Outage {
+    const char* name;
+    std::chrono::milliseconds length;
+    std::chrono::milliseconds writtenAfter;  // into the outage
+};
+
+void PrintTo(const Outage& outage, std::ostream* out)
+{
+    *out << outage.name;
+}
+
+class CatchingUpAfterOutageTest : public CatchingUpTest, public ::testing::WithParamInterface<Outage> {};
+
+INSTANTIATE_TEST_SUITE_P(Outages, CatchingUpAfterOutageTest,
+                         ::testing::Values(Outage{"short", std::chrono::seconds(4), std::chrono::seconds(0)},
+                                           // the back-off has grown to its longest by the time the server is back
+                                           Outage{"long", std::chrono::seconds(92), std::chrono::seconds(0)},
+                                           // the write comes in the middle of a long wait grown without one
+                                           Outage{"writtenLate", std::chrono::seconds(75), std::chrono::seconds(65)}),
+                         [](const auto& outage) { return std::string(outage.param.name); });
+
+TEST_P(CatchingUpAfterOutageTest, writesKeptDuringTheOutageReachTheServerWithinTwoSecondsOfItsReturn)
+{
+    const Outage outage = GetParam();
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    auto notes = app->firestore().collection(QStringLiteral("notes"));
+    awaitTask(notes.doc(QStringLiteral("n0")).set({{"text", "online"}}));
+
+    const std::int64_t down = stopServerFor(app);
+    std::optional<QCoro::Task<void>> write;
+    while (since(down) < outage.length.count()) {
+        if (!write && since(down) >= outage.writtenAfter.count())
+            write.emplace(notes.doc(QStringLiteral("n1")).set({{"text", "scored offline"}}));
+        step(app);
+    }
+    ASSERT_TRUE(write.has_value());
+    EXPECT_FALSE(stored(QStringLiteral("notes/n1")));
+
+    server_ = std::make_unique<WireServer>(backend_, options_, port_);
+    const std::int64_t back = clock_.monotonicMs();
+    const auto committed = [&] { return stored(QStringLiteral("notes/n1")).has_value(); };
+    while (!committed() && since(back) < 60'000) step(app, committed);
+    ASSERT_TRUE(committed()) << "the kept write never reached the server";
+    EXPECT_LE(since(back), 2'000) << "caught up " << since(back) << " ms after the server was back";
+    awaitTask(std::move(*write));
+    EXPECT_EQ(stored(QStringLiteral("notes/n1")), (ValueMap{{"text", "scored offline"}}));
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/n1")], 1);
+    EXPECT_EQ(app->engine()->pendingWriteCount(), 0u);
+}
+
+TEST_F(CatchingUpTest, withNothingToSendTheReconnectBacksOffAsAlwaysAndNeverProbes)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    const auto remote = app->remote();
+    const int before = remote->connectionCount();
+    const std::int64_t down = stopServerFor(app);
+    EXPECT_EQ(remote->connectionCount(), before + 1) << "the first try is at once";
+
+    std::vector<std::int64_t> attempts;
+    int seen = remote->connectionCount();
+    while (since(down) < 70'000) {
+        step(app);
+        if (remote->connectionCount() != seen) {
+            seen = remote->connectionCount();
+            attempts.push_back(since(down));
+        }
+    }
+    // One second, doubling to at most thirty.
+    EXPECT_EQ(attempts, (std::vector<std::int64_t>{1'000, 3'000, 7'000, 15'000, 31'000, 61'000}));
+    EXPECT_EQ(remote->probeCount(), 0);
+}
+
+TEST_F(CatchingUpTest, aServerThatStaysDownIsContactedNoMoreThanOncePerProbePeriod)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    const auto remote = app->remote();
+    const std::int64_t down = stopServerFor(app);
+    auto write = app->firestore().doc(QStringLiteral("notes/n1")).set({{"text", "waiting"}});
+
+    // Every contact with the server's port: a probe, or a full attempt at a connection.
+    std::vector<std::int64_t> contacts;
+    std::vector<std::int64_t> attempts;
+    int probesSeen = remote->probeCount();
+    int attemptsSeen = remote->connectionCount();
+    while (since(down) < 30'000) {
+        step(app);
+        const int probes = remote->probeCount() - std::exchange(probesSeen, remote->probeCount());
+        const int tries = remote->connectionCount() - std::exchange(attemptsSeen, remote->connectionCount());
+        ASSERT_LE(probes + tries, 1) << "two contacts within 100 ms, at " << since(down);
+        if (tries > 0) attempts.push_back(since(down));
+        if (probes + tries > 0) contacts.push_back(since(down));
+    }
+    EXPECT_GT(remote->probeCount(), 0);
+    // The first contact is the back-off's first second; from then on one each half second, no
+    // more often and without a pause while the write waits.
+    ASSERT_GE(contacts.size(), 40u);
+    EXPECT_EQ(contacts.front(), 1'000);
+    for (std::size_t i = 1; i < contacts.size(); ++i) {
+        EXPECT_GE(contacts[i] - contacts[i - 1], 500) << "contact " << i;
+        EXPECT_LE(contacts[i] - contacts[i - 1], 600) << "contact " << i;
+    }
+    // The full attempts come at most two seconds apart while the write waits.
+    ASSERT_GE(attempts.size(), 10u);
+    for (std::size_t i = 1; i < attempts.size(); ++i) EXPECT_LE(attempts[i] - attempts[i - 1], 2'000) << "attempt " << i;
+    EXPECT_FALSE(stored(QStringLiteral("notes/n1")));
+}
+
+TEST_F(CatchingUpTest, aPortThatTakesConnectionsButIsNoServerIsLeftToTheBackOff)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    const auto remote = app->remote();
+    stopServer();
+    // Something else on the server's port: it takes each connection and closes it at once.
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, port_)) << squatter.errorString().toStdString();
+    int taken = 0;
+    QObject::connect(&squatter, &QTcpServer::newConnection, &squatter, [&] {
+        while (QTcpSocket* connection = squatter.nextPendingConnection()) {
+            ++taken;
+            connection->disconnectFromHost();
+            QObject::connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return !remote->attemptUnderWay() && !remote->isReady(); }));
+    const std::int64_t start = clock_.monotonicMs();
+    auto write = app->firestore().doc(QStringLiteral("notes/n1")).set({{"text", "waiting"}});
+    const int takenBefore = taken;
+    while (since(start) < 30'000) step(app);
+    // No probe answers for a server that is not there: the attempts come every two seconds at
+    // most, as the write waits, and nothing more often.
+    EXPECT_EQ(remote->probeCount(), 0);
+    EXPECT_LE(taken - takenBefore, 30'000 / 2'000 + 1);
+    EXPECT_GE(taken - takenBefore, 30'000 / 2'000 - 2);
+    EXPECT_FALSE(stored(QStringLiteral("notes/n1")));
 }
 
 }  // namespace
