@@ -86,4 +86,13 @@ bool isServerDataFolder(const QString& folder)
            !QFileInfo::exists(data.filePath(QLatin1String(kEmbeddedDocuments)));
 }
 
+QString serverDataFolderRefusal(const QString& tool)
+{
+    return tool + QStringLiteral(": this is a vrex-server's data folder, whose accounts, documents and files are in "
+                                 "its PostgreSQL database; nothing was written. This tool works on an app's data "
+                                 "folder only (VREX_DATA_DIR of the app). Give a role on a server with\n"
+                                 "  vrex-server role --email <address> organizer|admin|none\n"
+                                 "(with the server's settings).\n");
+}
+
 }  // namespace vrex::backend

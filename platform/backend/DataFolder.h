@@ -22,5 +22,8 @@ bool prepareDataFolder(const QString& folder, QString* error);
 // port file and the database every run of the embedded backend leaves.
 void markServerDataFolder(const QString& folder);
 bool isServerDataFolder(const QString& folder);
+// What a tool that works on an app's data folder says when it is given a server's, ending in a
+// line break: nothing was written, and a server's roles come from `vrex-server role`.
+QString serverDataFolderRefusal(const QString& tool);
 
 }  // namespace vrex::backend

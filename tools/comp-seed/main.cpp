@@ -48,10 +48,7 @@ int main(int argc, char** argv)
     }
 
     if (vrex::backend::isServerDataFolder(parser.value(data))) {
-        std::fputs("vrex-comp-seed: this is a vrex-server's data folder, whose documents and files are in its PostgreSQL "
-                   "database; nothing was written. This tool seeds an app's data folder only (VREX_DATA_DIR of the "
-                   "app); a server's roles are given with vrex-server role --email <address> organizer|admin|none.\n",
-                   stderr);
+        std::fputs(qPrintable(vrex::backend::serverDataFolderRefusal(QStringLiteral("vrex-comp-seed"))), stderr);
         return 1;
     }
 

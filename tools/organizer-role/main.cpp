@@ -44,11 +44,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (vrex::backend::isServerDataFolder(parser.value(data))) {
-        std::fputs("vrex-organizer-role: this is a vrex-server's data folder, whose accounts and documents are in its "
-                   "PostgreSQL database; nothing was written. Give a role on a server with\n"
-                   "  vrex-server role --email <address> organizer|admin|none\n"
-                   "(with the server's settings). This tool works on an app's data folder only.\n",
-                   stderr);
+        std::fputs(qPrintable(vrex::backend::serverDataFolderRefusal(QStringLiteral("vrex-organizer-role"))), stderr);
         return 1;
     }
     // Nobody to find: the backend is not started, so nothing is made in the folder.

@@ -143,6 +143,13 @@ QStringList liveCompetitionsToRankAtOpen(EmbeddedBackend& backend)
     return ids;
 }
 
+// Removes the competition's ranking, when there is one.
+void removeLiveBoard(EmbeddedBackend& backend, const QString& compId)
+{
+    const QString livePath = liveCompetitions() + QLatin1Char('/') + compId + QStringLiteral("/leaderboard/live");
+    if (backend.document(livePath)) backend.commit({firestore::Write::remove(livePath)}, firestore::embedded::Auth::server());
+}
+
 // The competition went, or its results were reset (a new reset stamp).
 bool liveRankingVoided(const TriggerEvent& event)
 {
@@ -169,7 +176,7 @@ std::optional<std::int64_t> refreshLiveLeaderboard(EmbeddedBackend& backend, con
     const QString livePath = compPath + QStringLiteral("/leaderboard/live");
     const auto competition = backend.document(compPath);
     if (!competition || !competition->data) {
-        if (backend.document(livePath)) backend.commit({firestore::Write::remove(livePath)}, firestore::embedded::Auth::server());
+        removeLiveBoard(backend, compId);
         return std::nullopt;
     }
     const ValueMap& comp = *competition->data;
@@ -224,10 +231,7 @@ void registerLiveLeaderboardJobs(EmbeddedBackend& backend)
         const QString compId = event.params.value(QStringLiteral("compId"));
         // A deleted competition's ranking, and a reset one's, must not stay readable until the
         // slot's end: it goes at once, and the slot ranks what is left.
-        if (liveIdSound(compId) && event.before && liveRankingVoided(event)) {
-            const QString livePath = liveCompetitions() + QLatin1Char('/') + compId + QStringLiteral("/leaderboard/live");
-            if (server.document(livePath)) server.commit({firestore::Write::remove(livePath)}, firestore::embedded::Auth::server());
-        }
+        if (liveIdSound(compId) && event.before && liveRankingVoided(event)) removeLiveBoard(server, compId);
         onWrite(server, event);
     });
     backend.handOver([weak](EmbeddedBackend& server) {
