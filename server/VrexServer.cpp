@@ -127,19 +127,27 @@ VrexServer::~VrexServer() = default;
 
 bool VrexServer::initDatabase(QString* error)
 {
-    return runSchemaStep(schema_.create, settings_.database, error);
+    if (!runSchemaStep(schema_.create, settings_.database, error)) return false;
+    // The data folder and both keys too, so a server set up by hand or by a service manager
+    // starts with everything in place, and the keys can be copied to a second server at once.
+    return openDataFolder(error).has_value() && ServerAccounts::loadTokenKey(settings_.dataDir, error).has_value();
+}
+
+std::optional<QByteArray> VrexServer::openDataFolder(QString* error) const
+{
+    if (!backend::prepareDataFolder(settings_.dataDir, error)) return std::nullopt;
+    backend::markServerDataFolder(settings_.dataDir);
+    return crypto::SecretKeyFile::loadOrCreate(QDir(settings_.dataDir).filePath(QStringLiteral("identity/signing.key")),
+                                               kServerKeyBytes, error);
 }
 
 bool VrexServer::start(QString* error)
 {
     if (services_) return true;
     if (!runSchemaStep(schema_.check, settings_.database, error)) return false;
-    if (!backend::prepareDataFolder(settings_.dataDir, error)) return false;
-    backend::markServerDataFolder(settings_.dataDir);
-    const QDir data(settings_.dataDir);
-    const auto identityKey = crypto::SecretKeyFile::loadOrCreate(data.filePath(QStringLiteral("identity/signing.key")),
-                                                                 kServerKeyBytes, error);
+    const auto identityKey = openDataFolder(error);
     if (!identityKey) return false;
+    const QDir data(settings_.dataDir);
 
     auto services = std::make_unique<Services>();
     ServerFrontOptions frontOptions;

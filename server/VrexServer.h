@@ -3,10 +3,12 @@
 #include "server/ServerSchema.h"
 #include "server/settings/ServerSettings.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace vrex::server {
 
@@ -32,7 +34,8 @@ public:
     VrexServer(const VrexServer&) = delete;
     VrexServer& operator=(const VrexServer&) = delete;
 
-    // Creates what is missing of the schema (`vrex-server --init`); false with the reason.
+    // Creates what is missing of the schema, the data folder and its keys (`vrex-server --init`);
+    // false with the reason.
     bool initDatabase(QString* error);
     // Checks the schema, opens everything and listens; false with the reason, nothing left running.
     bool start(QString* error);
@@ -48,6 +51,10 @@ public:
 
 private:
     struct Services;
+
+    // Makes the data folder where it is missing and marks it a server's; the identity provider's
+    // signing key, read or made.
+    std::optional<QByteArray> openDataFolder(QString* error) const;
 
     ServerSettings settings_;
     ServerSchema schema_;

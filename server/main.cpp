@@ -24,7 +24,8 @@ const char* const kUsageText =
     "port, with documents, accounts and files in PostgreSQL.\n"
     "\n"
     "  --config <file>  a JSON object of settings (keys below); the environment wins over it\n"
-    "  --init           creates the database's schema where it is missing, then exits\n"
+    "  --init           creates what is missing of the database's schema, the data folder and its\n"
+    "                   two keys (identity/signing.key, auth/token.key), then exits\n"
     "  --help           shows this text\n"
     "\n"
     "%COMMANDS%"
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
             printLine(stderr, QStringLiteral("vrex-server: ") + error);
             return kExitFailed;
         }
-        printLine(stdout, QStringLiteral("vrex-server: the database's schema is in place"));
+        printLine(stdout, QStringLiteral("vrex-server: the database's schema, the data folder and its keys are in place"));
         return 0;
     }
     if (!server.start(&error)) {

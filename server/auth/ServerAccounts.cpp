@@ -27,11 +27,16 @@ std::vector<postgres::PgSchemaPart> ServerAccounts::schemaParts()
     return {auth::authSchemaPart(), backend::identitySchemaPart()};
 }
 
-std::shared_ptr<ServerAccounts> ServerAccounts::open(ServerAccountsOptions options, QString* error)
+std::optional<QByteArray> ServerAccounts::loadTokenKey(const QString& dataDir, QString* error)
 {
     // The same file as the embedded backend's, so a data folder signs with one key whichever serves it.
-    const auto tokenKey = crypto::SecretKeyFile::loadOrCreate(QDir(options.dataDir).filePath(QStringLiteral("auth/token.key")),
-                                                              kServerTokenKeyBytes, error);
+    return crypto::SecretKeyFile::loadOrCreate(QDir(dataDir).filePath(QStringLiteral("auth/token.key")),
+                                               kServerTokenKeyBytes, error);
+}
+
+std::shared_ptr<ServerAccounts> ServerAccounts::open(ServerAccountsOptions options, QString* error)
+{
+    const auto tokenKey = loadTokenKey(options.dataDir, error);
     if (!tokenKey) return nullptr;
 
     std::shared_ptr<ServerAccounts> accounts(new ServerAccounts);

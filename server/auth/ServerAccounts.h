@@ -40,6 +40,10 @@ public:
     // The tables these accounts need (`vrex-server --init` creates them).
     static std::vector<postgres::PgSchemaPart> schemaParts();
 
+    // Reads (or makes) the key that signs the service's ID tokens, auth/token.key in `dataDir`;
+    // none with the reason when it cannot.
+    static std::optional<QByteArray> loadTokenKey(const QString& dataDir, QString* error);
+
     // Reads (or makes) the signing key; nullptr with the reason when it cannot. Connects on first use.
     static std::shared_ptr<ServerAccounts> open(ServerAccountsOptions options, QString* error = nullptr);
 

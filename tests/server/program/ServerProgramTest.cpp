@@ -10,6 +10,7 @@
 #include "tests/support/PrivatePostgres.h"
 #include "tests/support/TemporaryFolders.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebSocket>
@@ -108,15 +109,31 @@ TEST_F(ServerProgramOnPostgresTest, InitThenStartServesOverTlsUntilTerminated)
         ServerRun init(env, {QStringLiteral("--init")});
         EXPECT_EQ(init.exitCode(), 0) << init.errors().toStdString();
     }
-    // Every store's tables are there.
+    // Every store's tables are there, and so are the data folder and its two keys, readable by
+    // the server's user alone, so they can be copied to a second server before the first start.
     const auto connection = postgres::PgConnection::open(database_);
     for (const char* table : {"documents", "file_objects", "file_chunks"}) {
         EXPECT_EQ(connection->exec("SELECT to_regclass($1::text) IS NOT NULL", {QByteArray(table)}).text(0, 0), "t") << table;
+    }
+    QByteArray keysAtInit;
+    for (const char* key : {"server/identity/signing.key", "server/auth/token.key"}) {
+        QFile file(data_.filePath(QLatin1String(key)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << key;
+        EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions()) << key;
+        keysAtInit += file.readAll();
     }
     ServerRun server(env);
     const auto port = server.listeningPort();
     ASSERT_TRUE(port) << server.errors().toStdString();
     EXPECT_TRUE(server.errors().contains(QStringLiteral("https://127.0.0.1:%1").arg(*port))) << server.errors().toStdString();
+    // The server signs with the keys --init made.
+    QByteArray keysAtStart;
+    for (const char* key : {"server/identity/signing.key", "server/auth/token.key"}) {
+        QFile file(data_.filePath(QLatin1String(key)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << key;
+        keysAtStart += file.readAll();
+    }
+    EXPECT_EQ(keysAtStart, keysAtInit);
 
     // The identity provider's page answers over TLS (here: an authorization request without its
     // parameters), and so does the functions' route (a function that needs the internet, which
