@@ -263,10 +263,7 @@ std::optional<UserRecord> AccountService::user(const QString& uid) const
 
 bool AccountService::setDisabled(const QString& uid, bool disabled)
 {
-    auto account = store_->find(uid);
-    if (!account) return false;
-    account->disabled = disabled;
-    return store_->put(*account) == AccountStore::PutResult::stored;
+    return store_->setDisabled(uid, disabled);
 }
 
 }  // namespace vrex::auth

@@ -33,8 +33,12 @@ public:
     virtual std::optional<Account> findByProvider(const QString& providerId, const QString& providerUid) const = 0;
     virtual std::optional<Account> findByEmail(const QString& email) const = 0;  // case-insensitive
 
-    // Adds the account, or replaces the one with the same uid as a whole.
+    // Adds the account, or replaces the one with the same uid as a whole, except whether it is
+    // disabled: only `setDisabled` changes that of a stored account, so a sign-in that read the
+    // account before an administrator disabled it cannot enable it again by writing it back.
     virtual PutResult put(const Account& account) = 0;
+    // Sets the flag alone; false when there is no such account or it could not be written.
+    virtual bool setDisabled(const QString& uid, bool disabled) = 0;
     // False when it could not be written; removing an account that is not there is no failure.
     virtual bool remove(const QString& uid) = 0;
 };

@@ -181,7 +181,9 @@ AccountStore::PutResult JsonAccountStore::put(const Account& account)
     bool replaced = false;
     for (Account& a : next) {
         if (a.record.uid == account.record.uid) {
+            const bool disabled = a.disabled;
             a = account;
+            a.disabled = disabled;
             replaced = true;
         } else if (accountsCollide(a, account)) {
             return PutResult::conflict;
@@ -191,6 +193,17 @@ AccountStore::PutResult JsonAccountStore::put(const Account& account)
     if (!writeAccounts(next)) return PutResult::failed;
     accounts_ = std::move(next);
     return PutResult::stored;
+}
+
+bool JsonAccountStore::setDisabled(const QString& uid, bool disabled)
+{
+    std::vector<Account> next = accounts_;
+    const auto account = std::find_if(next.begin(), next.end(), [&](const Account& a) { return a.record.uid == uid; });
+    if (account == next.end()) return false;
+    account->disabled = disabled;
+    if (!writeAccounts(next)) return false;
+    accounts_ = std::move(next);
+    return true;
 }
 
 bool JsonAccountStore::remove(const QString& uid)

@@ -25,6 +25,7 @@ public:
     std::optional<Account> findByEmail(const QString& email) const override;
 
     PutResult put(const Account& account) override;
+    bool setDisabled(const QString& uid, bool disabled) override;
     bool remove(const QString& uid) override;
 
 private:

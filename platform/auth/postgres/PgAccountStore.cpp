@@ -129,8 +129,7 @@ AccountStore::PutResult PgAccountStore::put(const Account& account)
                     "last_sign_in_at, disabled) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
                     "ON CONFLICT (uid) DO UPDATE SET email = EXCLUDED.email, email_verified = EXCLUDED.email_verified, "
                     "display_name = EXCLUDED.display_name, photo_url = EXCLUDED.photo_url, "
-                    "created_at = EXCLUDED.created_at, last_sign_in_at = EXCLUDED.last_sign_in_at, "
-                    "disabled = EXCLUDED.disabled",
+                    "created_at = EXCLUDED.created_at, last_sign_in_at = EXCLUDED.last_sign_in_at",
                     {pgAccountText(r.uid), pgAccountOptionalText(r.email), pgAccountFlag(r.emailVerified),
                      pgAccountOptionalText(r.displayName), pgAccountOptionalText(r.photoURL),
                      pgAccountTime(r.metadata.creationTime), pgAccountTime(r.metadata.lastSignInTime),

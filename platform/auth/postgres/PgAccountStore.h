@@ -35,7 +35,7 @@ public:
     // than the flag; a disabled account's refresh tokens go in the same transaction, so none of its
     // sessions is renewed. False when there is no such account; throws AuthException
     // "internal-error" when it cannot be written.
-    bool setDisabled(const QString& uid, bool disabled);
+    bool setDisabled(const QString& uid, bool disabled) override;
 
 private:
     std::optional<Account> findWhere(const QByteArray& condition, const QString& value) const;

@@ -89,12 +89,13 @@ TEST_P(AccountStoreContractTest, anAccountIsFoundWholeByUidByEachIdentityAndByIt
     };
     for (const auto& each : missing) EXPECT_FALSE(each.found) << each.lookup;
 
-    // A put replaces the whole account: fields cleared and an identity dropped stay so.
+    // A put replaces the whole account but its flag: fields cleared and an identity dropped stay so.
     AccountStore::Account changed = jana;
     changed.record.displayName.reset();
     changed.record.providerData.removeLast();
     changed.disabled = true;
     ASSERT_EQ(store_->put(changed), AccountStore::PutResult::stored);
+    changed.disabled = false;
     EXPECT_TRUE(sameAccount(store_->find("uid-jana"), changed));
     EXPECT_FALSE(store_->findByProvider("apple.com", "g-1-apple"));
 
@@ -126,6 +127,28 @@ TEST_P(AccountStoreContractTest, aSecondAccountWithATakenAddressOrIdentityIsRefu
     }
 }
 
+TEST_P(AccountStoreContractTest, aSignInWritingBackWhatItReadBeforeADisableLeavesTheAccountDisabled)
+{
+    const AccountStore::Account account = sampleAccount(QStringLiteral("uid-1"), QStringLiteral("jana@example.com"), QStringLiteral("g-1"));
+    ASSERT_EQ(store_->put(account), AccountStore::PutResult::stored);
+    const std::optional<AccountStore::Account> readBySignIn = store_->find(QStringLiteral("uid-1"));
+    ASSERT_TRUE(readBySignIn);
+
+    ASSERT_TRUE(store_->setDisabled(QStringLiteral("uid-1"), true));
+    AccountStore::Account signedIn = *readBySignIn;
+    signedIn.record.metadata.lastSignInTime = signedIn.record.metadata.lastSignInTime->addSecs(60);
+    ASSERT_EQ(store_->put(signedIn), AccountStore::PutResult::stored);
+
+    const std::optional<AccountStore::Account> stored = store_->find(QStringLiteral("uid-1"));
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->disabled);
+    EXPECT_EQ(stored->record.metadata.lastSignInTime, signedIn.record.metadata.lastSignInTime);
+    // Only the flag's own call enables it again; an account that is not there is no success.
+    ASSERT_TRUE(store_->setDisabled(QStringLiteral("uid-1"), false));
+    EXPECT_FALSE(store_->find(QStringLiteral("uid-1"))->disabled);
+    EXPECT_FALSE(store_->setDisabled(QStringLiteral("nobody"), true));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AccountStoreContractTest, ::testing::Values(StoreKind::json, StoreKind::postgres),
                          [](const ::testing::TestParamInfo<StoreKind>& info) {
                              return info.param == StoreKind::json ? std::string("json") : std::string("postgres");
@@ -154,6 +177,7 @@ public:
         return inner_->findByEmail(email);
     }
     PutResult put(const Account& account) override { return inner_->put(account); }
+    bool setDisabled(const QString& uid, bool disabled) override { return inner_->setDisabled(uid, disabled); }
     bool remove(const QString& uid) override { return inner_->remove(uid); }
 
 private:
