@@ -83,12 +83,13 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
     std::shared_ptr<KeptWrites> kept;
     std::vector<KeptBatch> keptAtStart;
     std::size_t observerId = 0;
+    int linkObserverId = 0;
     bool networkEnabled = true;
     bool wasReady = false;
     std::function<void()> wake;
     std::function<void()> tokenLapsed;
     std::function<std::optional<QString>()> expectedUid;
-    // Reads waiting for the connection to speak for the user (a token just sent).
+    // Reads waiting for the connection to be made or to speak for the user (a token just sent).
     std::vector<Completer<void>> userWaiters;
     // Writes refused once, sent again after a fresh token.
     QSet<QString> writesRefusedOnce;
@@ -106,19 +107,29 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
     }
     bool connected() const { return networkEnabled && remote->isReady() && speaksForTheUser(); }
     bool awaitsUser() const { return networkEnabled && remote->isReady() && !speaksForTheUser(); }
+    // A connection is being made (the app's first, or the next after a drop): whether the server
+    // answers is not known yet. Between attempts the link is offline, and reads do not wait.
+    bool attemptUnderWay() const
+    {
+        return networkEnabled && !remote->isReady() && remote->connectionState() == ConnectionState::connecting;
+    }
+    // A read asked now would be answered by the server in a moment.
+    bool serverAnswersSoon() const { return awaitsUser() || attemptUnderWay(); }
 
-    // Connected, but the token of a new sign-in (or a renewed one) may still be on its way: a read
-    // waits a moment for the server's answer to it rather than asking as someone else.
+    // Connected, but the token of a new sign-in (or a renewed one) may still be on its way; or
+    // the connection is still being made (a page opened as the app starts): a read waits a moment
+    // for the server rather than asking as someone else or answering a cache that may hold none of
+    // what the server has.
     QCoro::Task<void> settleUser()
     {
         const std::weak_ptr<State> weak = weak_from_this();
-        // At most this long in all: a token that does not come leaves the read to the cache.
+        // At most this long in all: a token or a connection that does not come leaves the read to the cache.
         const std::int64_t until = clock::Clock::current().monotonicMs() + 5'000;
         for (;;) {
             Completer<void> changed;
             {
                 const auto self = weak.lock();
-                if (!self || !self->awaitsUser()) co_return;
+                if (!self || !self->serverAnswersSoon()) co_return;
                 self->userWaiters.push_back(changed);
             }
             const std::int64_t left = until - clock::Clock::current().monotonicMs();
@@ -129,6 +140,11 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
                 co_return;
             }
         }
+    }
+
+    void wakeReads()
+    {
+        for (const Completer<void>& waiter : std::exchange(userWaiters, {})) waiter.complete();
     }
 
     void onRemoteState()
@@ -142,7 +158,7 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
             }
         }
         wasReady = ready;
-        for (const Completer<void>& waiter : std::exchange(userWaiters, {})) waiter.complete();
+        wakeReads();
         if (ready) retryNext = retryFirst;
         if (ready && speaksForTheUser()) {
             for (auto& [id, follow] : follows) {
@@ -275,11 +291,16 @@ ServerUpstream::ServerUpstream(std::shared_ptr<remote::RemoteEngine> remote, std
     state_->observerId = state_->remote->addStateObserver([weak] {
         if (const auto s = weak.lock()) s->onRemoteState();
     });
+    // An attempt that fails never made the connection ready: the reads waiting on it learn so here.
+    state_->linkObserverId = state_->remote->addConnectionObserver([weak](ConnectionState) {
+        if (const auto s = weak.lock()) s->wakeReads();
+    });
 }
 
 ServerUpstream::~ServerUpstream()
 {
     state_->remote->removeStateObserver(state_->observerId);
+    state_->remote->removeConnectionObserver(state_->linkObserverId);
     state_->retryTimer.cancel();
     state_->follows.clear();
 }
@@ -413,21 +434,21 @@ QCoro::Task<std::int64_t> upstreamCountForUser(std::shared_ptr<ServerUpstream::S
 
 QCoro::Task<void> ServerUpstream::fetchDocument(QString path)
 {
-    if (state_->awaitsUser()) return upstreamFetchDocumentForUser(state_, std::move(path));
+    if (state_->serverAnswersSoon()) return upstreamFetchDocumentForUser(state_, std::move(path));
     if (!state_->connected()) throw upstreamOffline();
     return upstreamFetchDocument(state_, std::move(path));
 }
 
 QCoro::Task<void> ServerUpstream::fetchQuery(QueryDefinition query)
 {
-    if (state_->awaitsUser()) return upstreamFetchQueryForUser(state_, std::move(query));
+    if (state_->serverAnswersSoon()) return upstreamFetchQueryForUser(state_, std::move(query));
     if (!state_->connected()) throw upstreamOffline();
     return upstreamFetchQuery(state_, std::move(query));
 }
 
 QCoro::Task<std::int64_t> ServerUpstream::count(QueryDefinition query)
 {
-    if (state_->awaitsUser()) return upstreamCountForUser(state_, std::move(query));
+    if (state_->serverAnswersSoon()) return upstreamCountForUser(state_, std::move(query));
     if (!state_->connected()) throw upstreamOffline();
     return state_->remote->count(std::move(query));
 }

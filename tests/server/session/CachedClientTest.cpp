@@ -209,6 +209,93 @@ TEST_F(CachedClientTest, theCacheAnswersReadsWhileTheServerIsGone)
               ErrorCode::Unavailable);
 }
 
+// A port in front of the server that takes connections at once but hands them on only when
+// told: the app's connection is still being made for as long as the test likes.
+class HeldRelay {
+public:
+    explicit HeldRelay(quint16 target) : target_(target)
+    {
+        listener_.listen(QHostAddress::LocalHost);
+        QObject::connect(&listener_, &QTcpServer::newConnection, &listener_, [this] {
+            while (QTcpSocket* client = listener_.nextPendingConnection()) {
+                held_.push_back(client);
+                if (released_) relay(client);
+            }
+        });
+    }
+    quint16 port() const { return listener_.serverPort(); }
+    int held() const { return static_cast<int>(held_.size()); }
+    void release()
+    {
+        released_ = true;
+        for (QTcpSocket* client : held_) relay(client);
+    }
+
+private:
+    void relay(QTcpSocket* client)
+    {
+        auto* server = new QTcpSocket(client);
+        QObject::connect(server, &QTcpSocket::connected, client, [client, server] { server->write(client->readAll()); });
+        QObject::connect(client, &QTcpSocket::readyRead, server, [client, server] {
+            if (server->state() == QAbstractSocket::ConnectedState) server->write(client->readAll());
+        });
+        QObject::connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+        QObject::connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        QObject::connect(client, &QTcpSocket::disconnected, server, &QTcpSocket::disconnectFromHost);
+        server->connectToHost(QHostAddress::LocalHost, target_);
+    }
+
+    quint16 target_;
+    QTcpServer listener_;
+    std::vector<QTcpSocket*> held_;  // children of the listener
+    bool released_ = false;
+};
+
+TEST_F(CachedClientTest, aReadMadeWhileTheFirstConnectionIsBeingMadeWaitsForTheServerInsteadOfAnsweringTheEmptyCache)
+{
+    // What another computer wrote before this app started; this device's cache has none of it.
+    for (const char* id : {"r1", "r2"}) {
+        backend_->commit({firestore::Write::set(QStringLiteral("walls/w1/routes/%1").arg(QLatin1String(id)),
+                                                ValueMap{{"createdAt", firestore::Timestamp{1000, 0}}})},
+                         firestore::embedded::Auth::server());
+    }
+    HeldRelay relay(port_);
+    const quint16 serverPort = std::exchange(port_, relay.port());
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"), /*waitForServer=*/false);
+    ASSERT_TRUE(runUntil([&] { return relay.held() == 1; }));
+    ASSERT_FALSE(app->remote()->isReady());
+
+    // The home's first read, while the connection is still being made: it waits for the server.
+    const auto latest =
+        app->firestore().collectionGroup(QStringLiteral("routes")).orderBy(QStringLiteral("createdAt"), true).limit(10);
+    std::optional<QuerySnapshot> answer;
+    auto read = [&]() -> QCoro::Task<void> { answer = co_await latest.get(); };
+    auto reading = read();
+    drainEvents();
+    EXPECT_FALSE(answer) << "answered from the cache before the server could";
+    relay.release();
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(idsIn(*answer), (QStringList{"r2", "r1"}));
+    EXPECT_FALSE(answer->metadata().isFromCache);
+    port_ = serverPort;
+}
+
+TEST_F(CachedClientTest, aReadMadeWhileTheServerCannotBeReachedAnswersTheCacheOnceTheAttemptFails)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->firestore().collection(QStringLiteral("routes")).doc(QStringLiteral("r1")).set({{"g", 1}}));
+    app.reset();
+    stopServer();
+    drainEvents();
+
+    // Started with the server gone: the first attempt fails at once, and the read answers what the
+    // device holds without any wait on the clock.
+    app = open(QStringLiteral("alice"), QStringLiteral("alice"), /*waitForServer=*/false);
+    const QuerySnapshot cached = awaitTask(app->firestore().collection(QStringLiteral("routes")).get());
+    EXPECT_EQ(idsIn(cached), (QStringList{"r1"}));
+    EXPECT_TRUE(cached.metadata().isFromCache);
+}
+
 TEST_F(CachedClientTest, documentsTheServerRemovedMeanwhileLeaveTheCachedList)
 {
     auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
