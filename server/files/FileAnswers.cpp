@@ -1,6 +1,7 @@
 #include "server/files/FileAnswers.h"
 
 #include "platform/clock/Clock.h"
+#include "server/log/ServerLog.h"
 
 #include <QJsonValue>
 
@@ -56,6 +57,14 @@ QCoro::Task<bool> fileRulesAllow(storage::StorageRequest request, storage::Stora
         request.documents = std::move(read);
     }
     co_return storage::storageAllows(request);
+}
+
+void logRefusedFileRequest(const std::optional<QString>& uid, const char* what, const QString& path)
+{
+    const QString who = uid && !uid->isEmpty() ? logText(*uid) : QStringLiteral("signed out");
+    ServerLog::instance().note(ServerEvent::requestRefused, lcServerAccess(), QtInfoMsg,
+                               QStringLiteral("files of %1: refused %2 %3 (the storage rules)")
+                                   .arg(who, QLatin1String(what), logText(path)));
 }
 
 }  // namespace vrex::server::files

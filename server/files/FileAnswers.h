@@ -5,6 +5,9 @@
 #include "platform/storage/StorageRules.h"
 
 #include <QJsonObject>
+#include <QString>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,5 +24,8 @@ QJsonObject storedObjectJson(const storage::ObjectRecord& record, const QString&
 // Whether the storage rules allow the request now, with the documents they read fetched first
 // (without a lookup, rules that read documents refuse).
 QCoro::Task<bool> fileRulesAllow(storage::StorageRequest request, storage::StorageDocumentLookup documents);
+// Logs a request the storage rules refused (`what`: "read", "list", "delete", "write"), as the
+// document database's refusals are logged: whose, what and where, never a token.
+void logRefusedFileRequest(const std::optional<QString>& uid, const char* what, const QString& path);
 
 }  // namespace vrex::server::files

@@ -104,7 +104,10 @@ QCoro::Task<HttpResponse> FileObjects::metadata(storage::StoragePath path, std::
     read.path = path;
     read.uid = uid;
     const bool mayRead = co_await allowed(std::move(read));
-    if (!mayRead) co_return objectRefused();
+    if (!mayRead) {
+        logRefusedFileRequest(uid, "read", path.text());
+        co_return objectRefused();
+    }
     auto look = [text = path.text()](PgObjectStore& store) { return store.find(text); };
     const std::optional<storage::ObjectRecord> found = co_await options_.store->run(std::move(look));
     if (!found) co_return objectMissing();
@@ -117,7 +120,10 @@ QCoro::Task<HttpResponse> FileObjects::media(storage::StoragePath path, std::opt
     read.path = path;
     read.uid = uid;
     const bool mayRead = co_await allowed(std::move(read));
-    if (!mayRead) co_return objectRefused();
+    if (!mayRead) {
+        logRefusedFileRequest(uid, "read", path.text());
+        co_return objectRefused();
+    }
     // The size is judged on the version whose bytes are read: a larger one is not read at all.
     storage::SliceChoice whole = [maxSize](const storage::ObjectRecord& record) {
         storage::SliceWanted wanted;
@@ -148,7 +154,10 @@ QCoro::Task<HttpResponse> FileObjects::list(storage::StoragePath folder, std::op
     read.path = folder;
     read.uid = uid;
     const bool mayRead = co_await allowed(std::move(read));
-    if (!mayRead) co_return objectRefused();
+    if (!mayRead) {
+        logRefusedFileRequest(uid, "list", folder.text());
+        co_return objectRefused();
+    }
     auto under = [text = folder.text()](PgObjectStore& store) { return store.pathsUnder(text); };
     const QStringList paths = co_await options_.store->run(std::move(under));
     const QString prefix = folder.isRoot() ? QString() : folder.text() + QLatin1Char('/');
@@ -185,7 +194,10 @@ QCoro::Task<HttpResponse> FileObjects::remove(storage::StoragePath path, std::op
         removal.objectExists = found.has_value();
         if (found) removal.existingUploader = found->uploader;
         const bool mayRemove = co_await allowed(std::move(removal));
-        if (!mayRemove) co_return objectRefused();
+        if (!mayRemove) {
+            logRefusedFileRequest(uid, "delete", path.text());
+            co_return objectRefused();
+        }
         if (!found) co_return objectMissing();
         auto drop = [text = path.text(), token = found->token](PgObjectStore& store) {
             const auto now = store.find(text);

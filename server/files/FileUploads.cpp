@@ -18,14 +18,6 @@ using storage::PendingUpload;
 
 namespace {
 
-// A write the storage rules refused, as the document database's refusals are logged.
-void logRefusedUpload(const QString& uid, const QString& path)
-{
-    ServerLog::instance().note(ServerEvent::requestRefused, lcServerAccess(), QtInfoMsg,
-                               QStringLiteral("upload by %1: refused write %2 (the storage rules)")
-                                   .arg(uid.isEmpty() ? QStringLiteral("signed out") : logText(uid), logText(path)));
-}
-
 const QLatin1String kUploadsPath("/v1/files/uploads");
 
 qint64 uploadsNowMs()
@@ -153,7 +145,7 @@ QCoro::Task<HttpResponse> FileUploads::begin(HttpRequest request, QString uid)
     const bool mayWrite =
         co_await allowed(*path, uid, upload.totalSize, *upload.metadata.contentType, existing);
     if (!mayWrite) {
-        logRefusedUpload(uid, objectPath);
+        logRefusedFileRequest(uid, "write", objectPath);
         co_return fileError(403, storage::codes::kUnauthorized, "The rules do not allow this upload.");
     }
 
@@ -263,7 +255,7 @@ QCoro::Task<HttpResponse> FileUploads::finish(QString uid, QString id)
             // Nothing is stored, and the bytes that came for it go too.
             auto drop = [id](PgObjectStore& store) { return store.cancelUpload(id); };
             co_await options_.store->run(std::move(drop));
-            logRefusedUpload(uid, upload.path);
+            logRefusedFileRequest(uid, "write", upload.path);
             co_return fileError(403, storage::codes::kUnauthorized, "The rules do not allow this upload.");
         }
         const std::optional<storage::ObjectRecord> expected = found.second;

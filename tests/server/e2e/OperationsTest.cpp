@@ -7,6 +7,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 
 #include <map>
@@ -258,6 +261,15 @@ TEST_F(OperationsTest, theLogTellsOfConnectionsSignInsAndRefusalsAndHoldsNoSecre
         // A forged token opens no session.
         EXPECT_FALSE(servers_->connect(0, QStringLiteral("forged.token.value"), &error,
                                        firestore::remote::RemoteOptions{}));
+        // Another person's files: a folder is its owner's to list.
+        QNetworkAccessManager network;
+        QNetworkRequest listing(QUrl(servers_->server(0).baseUrl().toString() +
+                                     QStringLiteral("/v1/files/objects?folder=users%2F") + kim.uid));
+        listing.setRawHeader("Authorization", "Bearer " + olga.idToken.toLatin1());
+        QNetworkReply* refusedListing = network.get(listing);
+        ASSERT_TRUE(runUntil([&] { return refusedListing->isFinished(); }));
+        EXPECT_EQ(refusedListing->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 403);
+        delete refusedListing;
         clients_.clear();
     }
     ASSERT_TRUE(servers_->stop(0)) << servers_->server(0).errors().toStdString();
@@ -273,6 +285,7 @@ TEST_F(OperationsTest, theLogTellsOfConnectionsSignInsAndRefusalsAndHoldsNoSecre
         QStringLiteral(": an ID token was refused"),
         QStringLiteral("(%1): refused create competitions/spring (rule competitions/{compId})").arg(olga.uid),
         QStringLiteral("closed (%1)").arg(olga.uid),
+        QStringLiteral("vrex.server.access: files of %1: refused list users/%2 (the storage rules)").arg(olga.uid, kim.uid),
         QStringLiteral("vrex.server.database: session"),
         QStringLiteral("vrex-server is stopping"),
         QStringLiteral("vrex.server.counts: in the last minute:"),
