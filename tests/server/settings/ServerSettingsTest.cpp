@@ -200,4 +200,21 @@ TEST_P(ServerSettingsTest, LoadsOrNamesWhatIsWrong)
 INSTANTIATE_TEST_SUITE_P(Cases, ServerSettingsTest, ::testing::ValuesIn(kSettingsCases),
                          [](const ::testing::TestParamInfo<SettingsCase>& param) { return std::string(param.param.name); });
 
+// The example settings beside the service unit load as they are, next to a certificate and a key.
+TEST(ServerDeployFilesTest, TheExampleSettingsLoadWithoutErrorsOrWarnings)
+{
+    SettingsFolder folder;
+    QFile example(QStringLiteral(VREX_SERVER_DEPLOY_DIR "/server.json.example"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QString configFile = folder.config(example.readAll());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("VREX_SERVER_DATA_DIR"), folder.path(QStringLiteral("data")));
+    const ServerSettingsLoad load = loadServerSettings(configFile, environment);
+    ASSERT_TRUE(load.settings) << load.errors.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(load.warnings.isEmpty()) << load.warnings.join(QStringLiteral("\n")).toStdString();
+    EXPECT_FALSE(load.settings->address.isLoopback());
+    EXPECT_EQ(load.settings->certificateFile, folder.path(QStringLiteral("cert.pem")));
+}
+
 }  // namespace
+
