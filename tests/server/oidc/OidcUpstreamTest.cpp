@@ -24,7 +24,7 @@ namespace {
 
 const QString kClientId = QStringLiteral("vrex-gym.apps.example.org");
 const QString kClientSecret = QStringLiteral("GOCSPX-s3cr3t+/=&value");
-const QUrl kRedirect(QStringLiteral("http://127.0.0.1:53682/"));
+const QUrl kRedirect(QStringLiteral("http://127.0.0.1:53682/oauth2redirect"));  // as the app sends it
 
 // Every message Qt logs while it lives.
 class LogCapture {
