@@ -184,7 +184,9 @@ QCoro::Task<std::optional<OidcUpstream::Discovery>> OidcUpstream::discovery(QStr
         problem = QStringLiteral("it is not a JSON object");
     } else if (document->value(QStringLiteral("issuer")).toString() != options_.issuer) {
         // A document for another issuer would send people to whoever wrote it.
-        problem = QStringLiteral("it names another issuer than the configured one");
+        // Said in full, since the usual cause is a configured issuer that differs by a "/".
+        problem = QStringLiteral("it names another issuer (\"%1\") than the configured one (\"%2\")")
+                      .arg(logText(document->value(QStringLiteral("issuer")).toString()), options_.issuer);
     } else {
         Discovery found;
         found.authorizationEndpoint = QUrl(document->value(QStringLiteral("authorization_endpoint")).toString(), QUrl::StrictMode);
