@@ -241,6 +241,12 @@ TEST_F(OidcUpstreamTest, ACodeWorksOnceAndOnlyWithItsVerifier)
     EXPECT_FALSE(stolen.identity);
     EXPECT_TRUE(stolen.refusal.contains("invalid_grant")) << stolen.refusal.toStdString();
     EXPECT_EQ(provider.lastTokenRefusal(), "the verifier does not match the challenge");
+
+    const SignInRun elsewhere = authorize(*client);
+    const backend::UpstreamExchange redirected = awaitTask(
+        client->exchange(elsewhere.redirect.code, elsewhere.verifier, QUrl("http://127.0.0.1:1/oauth2redirect"), elsewhere.nonce));
+    EXPECT_FALSE(redirected.identity);
+    EXPECT_EQ(provider.lastTokenRefusal(), "another redirect URI");
 }
 
 TEST_F(OidcUpstreamTest, TheEmailCountsAsVerifiedOnlyWhenTheProviderSaysSo)
