@@ -45,6 +45,16 @@ const char* const kUsageText =
     "  oauthClientId          VREX_SERVER_OAUTH_CLIENT_ID\n"
     "  storageQuotaMegabytes  VREX_SERVER_STORAGE_QUOTA_MB\n"
     "\n"
+    "Sign-in through an OpenID Connect provider (issuer, client id and secret together):\n"
+    "  signInIssuer           VREX_SERVER_SIGN_IN_ISSUER       the provider's issuer URL (https)\n"
+    "  signInClientId         VREX_SERVER_SIGN_IN_CLIENT_ID    the desktop client registered with it\n"
+    "  signInClientSecretFile VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE\n"
+    "                                                          a file holding its secret, owner-only\n"
+    "                         VREX_SERVER_SIGN_IN_CLIENT_SECRET or the secret itself (never in the file)\n"
+    "  signInProviderName     VREX_SERVER_SIGN_IN_PROVIDER_NAME \"Continue with <name>\" (the issuer's host)\n"
+    "  signInScopes           VREX_SERVER_SIGN_IN_SCOPES       openid email profile\n"
+    "  localPasswords         VREX_SERVER_LOCAL_PASSWORDS      true; false: only the provider signs people in\n"
+    "\n"
     "Without a certificate the server listens on a loopback address only.\n";
 
 void printUsage(FILE* to)

@@ -2,6 +2,7 @@
 
 #include "platform/auth/OwnerAccounts.h"
 #include "platform/fs/OwnerOnlyFiles.h"
+#include "server/auth/oidc/OidcUpstream.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -21,7 +23,7 @@ namespace {
 struct SettingField {
     const char* key;
     const char* environment;
-    enum class Kind { text, path, list, emails, number, address } kind;
+    enum class Kind { text, path, list, emails, number, address, words, boolean, secret } kind;
 };
 
 const SettingField kServerSettingFields[] = {
@@ -38,7 +40,18 @@ const SettingField kServerSettingFields[] = {
     {"functionsRegion", "VREX_SERVER_FUNCTIONS_REGION", SettingField::Kind::text},
     {"oauthClientId", "VREX_SERVER_OAUTH_CLIENT_ID", SettingField::Kind::text},
     {"storageQuotaMegabytes", "VREX_SERVER_STORAGE_QUOTA_MB", SettingField::Kind::number},
+    {"signInIssuer", "VREX_SERVER_SIGN_IN_ISSUER", SettingField::Kind::text},
+    {"signInClientId", "VREX_SERVER_SIGN_IN_CLIENT_ID", SettingField::Kind::text},
+    {"signInClientSecretFile", "VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE", SettingField::Kind::path},
+    {"signInClientSecret", "VREX_SERVER_SIGN_IN_CLIENT_SECRET", SettingField::Kind::secret},
+    {"signInProviderName", "VREX_SERVER_SIGN_IN_PROVIDER_NAME", SettingField::Kind::text},
+    {"signInScopes", "VREX_SERVER_SIGN_IN_SCOPES", SettingField::Kind::words},
+    {"localPasswords", "VREX_SERVER_LOCAL_PASSWORDS", SettingField::Kind::boolean},
 };
+
+// The keys a sign-in provider is made of.
+const char* const kSignInProviderKeys[] = {"signInIssuer", "signInClientId", "signInClientSecretFile", "signInClientSecret",
+                                           "signInProviderName", "signInScopes"};
 
 // A setting's value as read, before it is checked: a text, or a list for the list settings.
 struct RawSetting {
@@ -85,8 +98,18 @@ bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& ra
         setting.origin = QStringLiteral("%1 in %2").arg(it.key(), path);
         setting.base = base;
         const QJsonValue value = it.value();
-        const bool isList = field->kind == SettingField::Kind::list || field->kind == SettingField::Kind::emails;
-        if (isList && value.isArray()) {
+        if (field->kind == SettingField::Kind::secret) {
+            // The value is not repeated here: it is what must not show.
+            errors << QStringLiteral("%1: a secret is not taken from the config file; put it in a file of its own "
+                                     "(signInClientSecretFile, owner-only) or in %2")
+                          .arg(setting.origin, QLatin1String(field->environment));
+            continue;
+        }
+        const bool isList = field->kind == SettingField::Kind::list || field->kind == SettingField::Kind::emails ||
+                            field->kind == SettingField::Kind::words;
+        if (field->kind == SettingField::Kind::boolean && value.isBool()) {
+            setting.text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        } else if (isList && value.isArray()) {
             bool allTexts = true;
             for (const QJsonValue& element : value.toArray()) {
                 allTexts = allTexts && element.isString();
@@ -104,8 +127,9 @@ bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& ra
         } else {
             errors << QStringLiteral("%1 must be %2")
                           .arg(setting.origin, isList ? QStringLiteral("a list of texts")
-                                               : field->kind == SettingField::Kind::number ? QStringLiteral("a number")
-                                                                                        : QStringLiteral("a text"));
+                                               : field->kind == SettingField::Kind::number  ? QStringLiteral("a number")
+                                               : field->kind == SettingField::Kind::boolean ? QStringLiteral("true or false")
+                                                                                            : QStringLiteral("a text"));
             continue;
         }
         raw[it.key()] = setting;
@@ -123,6 +147,57 @@ void readServerEnvironment(const QProcessEnvironment& environment, std::map<QStr
         setting.origin = QLatin1String(field.environment);
         setting.base = QDir::current();
         raw[QLatin1String(field.key)] = setting;
+    }
+}
+
+QString settingNameOf(const char* key)
+{
+    return settingName(*std::find_if(std::begin(kServerSettingFields), std::end(kServerSettingFields),
+                                     [&](const SettingField& field) { return qstrcmp(field.key, key) == 0; }));
+}
+
+// A provider is all of issuer, client and secret or none of them; its issuer must be reached over
+// TLS, and its secret file kept from others.
+void checkSignInProvider(const ServerSettings& s, const std::map<QString, RawSetting>& raw, QStringList& errors)
+{
+    const bool anyGiven = std::any_of(std::begin(kSignInProviderKeys), std::end(kSignInProviderKeys),
+                                      [&](const char* key) { return raw.count(QLatin1String(key)) > 0; });
+    const bool hasSecret = !s.signInClientSecretFile.isEmpty() || !s.signInClientSecret.isEmpty();
+    if (anyGiven) {
+        QStringList missing;
+        if (s.signInIssuer.isEmpty()) missing << settingNameOf("signInIssuer");
+        if (s.signInClientId.isEmpty()) missing << settingNameOf("signInClientId");
+        if (!hasSecret) {
+            missing << QStringLiteral("%1 or VREX_SERVER_SIGN_IN_CLIENT_SECRET").arg(settingNameOf("signInClientSecretFile"));
+        }
+        if (!missing.isEmpty()) {
+            errors << QStringLiteral("sign-in through a provider needs its issuer, client id and client secret together; "
+                                     "missing: %1")
+                          .arg(missing.join(QStringLiteral(", ")));
+        }
+    }
+    if (!s.signInIssuer.isEmpty()) {
+        const QUrl issuer(s.signInIssuer, QUrl::StrictMode);
+        if (!isAcceptableProviderUrl(issuer) || issuer.hasQuery()) {
+            errors << QStringLiteral("%1 must be an https URL without query (http only to this machine), not \"%2\"")
+                          .arg(settingNameOf("signInIssuer"), s.signInIssuer);
+        }
+    }
+    // The environment's secret wins; a file named beside it is still checked, as it would be used
+    // once the environment changes.
+    if (!s.signInClientSecretFile.isEmpty()) {
+        const QString& file = s.signInClientSecretFile;
+        if (!QFileInfo(file).isFile()) {
+            errors << QStringLiteral("the client secret file %1 does not exist").arg(file);
+        } else if (!fs::isOwnerOnly(file)) {
+            errors << QStringLiteral("the client secret file %1 may be opened by others besides its owner; make it "
+                                     "owner-only (chmod 600)")
+                          .arg(file);
+        }
+    }
+    if (!s.localPasswords && s.signInIssuer.isEmpty()) {
+        errors << QStringLiteral("%1 is false but no sign-in provider is set: nobody could sign in")
+                      .arg(settingNameOf("localPasswords"));
     }
 }
 
@@ -179,6 +254,12 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
                 s.storageBucket = text;
             } else if (key == QLatin1String("functionsRegion")) {
                 s.functionsRegion = text;
+            } else if (key == QLatin1String("signInIssuer")) {
+                s.signInIssuer = text;
+            } else if (key == QLatin1String("signInClientId")) {
+                s.signInClientId = text;
+            } else if (key == QLatin1String("signInProviderName")) {
+                s.signInProviderName = text;
             } else {
                 s.oauthClientId = text;
             }
@@ -194,6 +275,8 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
                 s.certificateFile = path;
             } else if (key == QLatin1String("key")) {
                 s.keyFile = path;
+            } else if (key == QLatin1String("signInClientSecretFile")) {
+                s.signInClientSecretFile = path;
             } else {
                 s.dataDir = path;
             }
@@ -235,6 +318,37 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
             }
             break;
         }
+        case SettingField::Kind::words: {
+            const QStringList words = setting.list.isEmpty()
+                                          ? setting.text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)
+                                          : setting.list;
+            s.signInScopes.clear();
+            for (const QString& word : words) {
+                const QString scope = word.trimmed();
+                if (scope.isEmpty()) continue;
+                if (scope.contains(QLatin1Char(' ')) || scope.contains(QLatin1Char('"')) || scope.contains(QLatin1Char('\\'))) {
+                    fail(QStringLiteral("names \"%1\", which is no scope").arg(scope));
+                    continue;
+                }
+                s.signInScopes << scope;
+            }
+            break;
+        }
+        case SettingField::Kind::boolean: {
+            const QString text = setting.text.trimmed().toLower();
+            if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("1")) {
+                s.localPasswords = true;
+            } else if (text == QLatin1String("false") || text == QLatin1String("no") || text == QLatin1String("0")) {
+                s.localPasswords = false;
+            } else {
+                fail(QStringLiteral("is neither true nor false"));
+            }
+            break;
+        }
+        case SettingField::Kind::secret:
+            // Only from the environment (the file's reader refuses it).
+            s.signInClientSecret = setting.text;
+            break;
         case SettingField::Kind::address: {
             const QHostAddress address(setting.text.trimmed());
             if (address.isNull()) {
@@ -274,6 +388,7 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
         load.errors << QStringLiteral("listening on %1 needs %2 and %3: without TLS the server takes only a loopback address")
                            .arg(s.address.toString(), settingName(fieldOf("certificate")), settingName(fieldOf("key")));
     }
+    checkSignInProvider(s, raw, load.errors);
     // A password in a file others may read is as good as public.
     if (!configFile.isEmpty() && fs::othersMayRead(configFile) &&
         s.database.contains(QLatin1String("password"), Qt::CaseInsensitive) &&

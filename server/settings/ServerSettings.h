@@ -30,6 +30,17 @@ namespace vrex::server {
 //   functionsRegion     VREX_SERVER_FUNCTIONS_REGION       as the embedded backend
 //   oauthClientId       VREX_SERVER_OAUTH_CLIENT_ID        as the embedded backend
 //   storageQuotaMegabytes VREX_SERVER_STORAGE_QUOTA_MB     as the embedded backend
+//   signInIssuer        VREX_SERVER_SIGN_IN_ISSUER         none; an OpenID Connect provider's issuer URL
+//   signInClientId      VREX_SERVER_SIGN_IN_CLIENT_ID      none; the client registered with it
+//   signInClientSecretFile VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE none; its secret, owner-only (0600)
+//   (environment only)  VREX_SERVER_SIGN_IN_CLIENT_SECRET  none; the secret itself, instead of the file
+//   signInProviderName  VREX_SERVER_SIGN_IN_PROVIDER_NAME  the issuer's host; "Continue with <name>"
+//   signInScopes        VREX_SERVER_SIGN_IN_SCOPES         openid email profile (list; spaces or commas)
+//   localPasswords      VREX_SERVER_LOCAL_PASSWORDS        true; false: only the provider signs people in
+//
+// A provider needs its issuer, client id and secret together. The secret is never taken from the
+// config file in the clear (a config file is often readable, and copied around): it comes from a
+// file of its own or from the environment.
 //
 // A key file that anyone but its owner may read is refused (as ssh does): whoever reads it can
 // pose as the server. Without a certificate only a loopback address is taken.
@@ -47,8 +58,18 @@ struct ServerSettings {
     QString functionsRegion;
     QString oauthClientId;
     qint64 storageQuotaMegabytes = 0;
+    QString signInIssuer;
+    QString signInClientId;
+    QString signInClientSecretFile;
+    QString signInClientSecret;  // from the environment only; never logged
+    QString signInProviderName;
+    QStringList signInScopes;
+    bool localPasswords = true;
 
     ServerSettings();
+
+    // Whether people sign in through an outside OpenID Connect provider.
+    bool hasSignInProvider() const { return !signInIssuer.isEmpty(); }
 
     // The services' settings as the embedded backend takes them.
     backend::ServiceSettings serviceSettings() const;

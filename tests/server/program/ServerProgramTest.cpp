@@ -59,7 +59,9 @@ TEST_F(ServerProgramTest, HelpNamesTheCommandsAndEverySetting)
     EXPECT_EQ(run.exitCode(), 0);
     const QString help = run.output();
     for (const char* part : {"--init", "--config", "role --email", "accounts list", "accounts disable", "VREX_SERVER_DATABASE", "VREX_SERVER_DATA_DIR", "VREX_SERVER_CERTIFICATE",
-                             "VREX_SERVER_KEY", "VREX_SERVER_PUBLIC_HOSTS", "VREX_SERVER_OWNER_ACCOUNT_EMAILS"}) {
+                             "VREX_SERVER_KEY", "VREX_SERVER_PUBLIC_HOSTS", "VREX_SERVER_OWNER_ACCOUNT_EMAILS",
+                             "VREX_SERVER_SIGN_IN_ISSUER", "VREX_SERVER_SIGN_IN_CLIENT_ID", "VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE",
+                             "VREX_SERVER_SIGN_IN_CLIENT_SECRET ", "VREX_SERVER_LOCAL_PASSWORDS"}) {
         EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
     }
 }

@@ -1,4 +1,5 @@
 #include "server/settings/ServerSettings.h"
+#include "server/settings/SignInProvider.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
@@ -22,6 +23,10 @@ public:
         write(QStringLiteral("key.pem"), "key", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         write(QStringLiteral("open-key.pem"), "key", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        write(QStringLiteral("client-secret"), "GOCSPX-file-secret\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        write(QStringLiteral("open-client-secret"), "GOCSPX-file-secret\n",
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        write(QStringLiteral("empty-client-secret"), "\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     QString path(const QString& name) const { return folder_.filePath(name); }
@@ -158,6 +163,66 @@ const SettingsCase kSettingsCases[] = {
     {"APasswordInAFileOthersMayRead", R"({"database": "dbname=vrex password=secret", "dataDir": "data"})", {},
      [](const ServerSettings& s, const SettingsFolder&) { EXPECT_EQ(s.database, "dbname=vrex password=secret"); }, {}, true,
      "chmod 600"},
+    {"NoSignInProviderByDefault", std::nullopt, kNeeded,
+     [](const ServerSettings& s, const SettingsFolder&) {
+         EXPECT_FALSE(s.hasSignInProvider());
+         EXPECT_TRUE(s.localPasswords);
+         EXPECT_TRUE(s.signInScopes.isEmpty());
+     },
+     {}},
+    {"AProviderFromTheFileWithItsSecretInAFileOfItsOwn",
+     R"({"database": "dbname=vrex", "dataDir": "data", "signInIssuer": "https://accounts.google.com",
+         "signInClientId": "123.apps.googleusercontent.com", "signInClientSecretFile": "client-secret",
+         "signInProviderName": "Google", "signInScopes": ["openid", "email"], "localPasswords": false})",
+     {},
+     [](const ServerSettings& s, const SettingsFolder& folder) {
+         EXPECT_TRUE(s.hasSignInProvider());
+         EXPECT_EQ(s.signInIssuer, "https://accounts.google.com");
+         EXPECT_EQ(s.signInClientId, "123.apps.googleusercontent.com");
+         EXPECT_EQ(s.signInClientSecretFile, folder.path("client-secret"));
+         EXPECT_TRUE(s.signInClientSecret.isEmpty());
+         EXPECT_EQ(s.signInProviderName, "Google");
+         EXPECT_EQ(s.signInScopes, (QStringList{"openid", "email"}));
+         EXPECT_FALSE(s.localPasswords);
+     },
+     {}},
+    {"AProviderFromTheEnvironmentWithItsSecretThere", std::nullopt,
+     neededAnd({{"VREX_SERVER_SIGN_IN_ISSUER", "http://127.0.0.1:8080/realms/gym"}, {"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"},
+                {"VREX_SERVER_SIGN_IN_CLIENT_SECRET", "env-secret"}, {"VREX_SERVER_SIGN_IN_SCOPES", "openid, email profile"},
+                {"VREX_SERVER_LOCAL_PASSWORDS", "no"}}),
+     [](const ServerSettings& s, const SettingsFolder&) {
+         EXPECT_EQ(s.signInIssuer, "http://127.0.0.1:8080/realms/gym");
+         EXPECT_EQ(s.signInClientSecret, "env-secret");
+         EXPECT_EQ(s.signInScopes, (QStringList{"openid", "email", "profile"}));
+         EXPECT_FALSE(s.localPasswords);
+     },
+     {}},
+    {"AProviderWithoutItsClientAndSecret", std::nullopt, neededAnd({{"VREX_SERVER_SIGN_IN_ISSUER", "https://accounts.google.com"}}),
+     nullptr, {"missing: signInClientId (VREX_SERVER_SIGN_IN_CLIENT_ID), signInClientSecretFile"}},
+    {"AClientWithoutItsIssuer", std::nullopt,
+     neededAnd({{"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"}, {"VREX_SERVER_SIGN_IN_CLIENT_SECRET", "env-secret"}}), nullptr,
+     {"missing: signInIssuer (VREX_SERVER_SIGN_IN_ISSUER)"}},
+    {"AnIssuerInTheClear", std::nullopt,
+     neededAnd({{"VREX_SERVER_SIGN_IN_ISSUER", "http://idp.example.org"}, {"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"},
+                {"VREX_SERVER_SIGN_IN_CLIENT_SECRET", "env-secret"}}),
+     nullptr, {"signInIssuer (VREX_SERVER_SIGN_IN_ISSUER) must be an https URL"}},
+    {"ASecretFileOthersMayRead", std::nullopt,
+     neededAnd({{"VREX_SERVER_SIGN_IN_ISSUER", "https://accounts.google.com"}, {"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"},
+                {"VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE", "$DIR/open-client-secret"}}),
+     nullptr, {"open-client-secret may be opened by others", "chmod 600"}},
+    {"AMissingSecretFile", std::nullopt,
+     neededAnd({{"VREX_SERVER_SIGN_IN_ISSUER", "https://accounts.google.com"}, {"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"},
+                {"VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE", "$DIR/none"}}),
+     nullptr, {"client secret file", "none does not exist"}},
+    {"ASecretInTheConfigFile",
+     R"({"database": "dbname=vrex", "dataDir": "data", "signInIssuer": "https://accounts.google.com",
+         "signInClientId": "vrex", "signInClientSecret": "GOCSPX-in-the-clear"})",
+     {}, nullptr, {"signInClientSecret in", "not taken from the config file", "VREX_SERVER_SIGN_IN_CLIENT_SECRET"}},
+    {"OnlyTheProviderWithoutOne", std::nullopt, neededAnd({{"VREX_SERVER_LOCAL_PASSWORDS", "false"}}), nullptr,
+     {"localPasswords (VREX_SERVER_LOCAL_PASSWORDS) is false", "nobody could sign in"}},
+    {"BadSignInValues",
+     R"({"database": "dbname=vrex", "dataDir": "data", "localPasswords": "maybe", "signInScopes": 3})", {}, nullptr,
+     {"localPasswords in", "is neither true nor false", "signInScopes in"}},
 };
 
 class ServerSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
@@ -214,6 +279,52 @@ TEST(ServerDeployFilesTest, TheExampleSettingsLoadWithoutErrorsOrWarnings)
     EXPECT_TRUE(load.warnings.isEmpty()) << load.warnings.join(QStringLiteral("\n")).toStdString();
     EXPECT_FALSE(load.settings->address.isLoopback());
     EXPECT_EQ(load.settings->certificateFile, folder.path(QStringLiteral("cert.pem")));
+}
+
+TEST(ServerSettingsSecretTest, ASecretRefusedInTheConfigFileIsNotRepeated)
+{
+    SettingsFolder folder;
+    const QString config = folder.config(R"({"database": "dbname=vrex", "dataDir": "data", "signInClientSecret": "GOCSPX-in-the-clear"})");
+    const ServerSettingsLoad load = loadServerSettings(config, QProcessEnvironment());
+    ASSERT_FALSE(load.settings);
+    EXPECT_FALSE(load.errors.join("\n").contains("GOCSPX-in-the-clear")) << load.errors.join("\n").toStdString();
+}
+
+// The provider the server hands its identity provider, as the settings describe it.
+TEST(SignInProviderTest, IsMadeFromTheSettingsWithTheSecretReadOnce)
+{
+    SettingsFolder folder;
+    const auto settingsWith = [&](QList<QPair<QString, QString>> more) {
+        QProcessEnvironment environment;
+        for (const auto& [name, value] : kNeeded + more) environment.insert(name, QString(value).replace("$DIR", folder.dir()));
+        const ServerSettingsLoad load = loadServerSettings({}, environment);
+        EXPECT_TRUE(load.settings) << load.errors.join("\n").toStdString();
+        return load.settings.value_or(ServerSettings());
+    };
+    QString error = "left over";
+    EXPECT_FALSE(makeUpstream(settingsWith({}), &error));
+    EXPECT_TRUE(error.isEmpty());
+
+    const auto fromFile = makeUpstream(settingsWith({{"VREX_SERVER_SIGN_IN_ISSUER", "https://accounts.google.com"},
+                                                     {"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"},
+                                                     {"VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE", "$DIR/client-secret"}}),
+                                       &error);
+    ASSERT_TRUE(fromFile) << error.toStdString();
+    EXPECT_EQ(fromFile->displayName(), "accounts.google.com");
+
+    const ServerSettings emptySecret = settingsWith({{"VREX_SERVER_SIGN_IN_ISSUER", "https://accounts.google.com"},
+                                                     {"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"},
+                                                     {"VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE", "$DIR/empty-client-secret"}});
+    EXPECT_FALSE(makeUpstream(emptySecret, &error));
+    EXPECT_TRUE(error.contains("empty-client-secret must hold the secret")) << error.toStdString();
+
+    const auto fromEnvironment = makeUpstream(settingsWith({{"VREX_SERVER_SIGN_IN_ISSUER", "https://idp.example.org/realms/gym"},
+                                                            {"VREX_SERVER_SIGN_IN_CLIENT_ID", "vrex"},
+                                                            {"VREX_SERVER_SIGN_IN_CLIENT_SECRET", "env-secret"},
+                                                            {"VREX_SERVER_SIGN_IN_PROVIDER_NAME", "Gym Accounts"}}),
+                                              &error);
+    ASSERT_TRUE(fromEnvironment) << error.toStdString();
+    EXPECT_EQ(fromEnvironment->displayName(), "Gym Accounts");
 }
 
 }  // namespace
