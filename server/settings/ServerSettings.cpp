@@ -21,7 +21,7 @@ namespace {
 struct SettingField {
     const char* key;
     const char* environment;
-    enum class Kind { text, path, list, emails, number, address } kind;
+    enum class Kind { text, path, list, emails, number, address, flag } kind;
 };
 
 const SettingField kServerSettingFields[] = {
@@ -38,6 +38,7 @@ const SettingField kServerSettingFields[] = {
     {"functionsRegion", "VREX_SERVER_FUNCTIONS_REGION", SettingField::Kind::text},
     {"oauthClientId", "VREX_SERVER_OAUTH_CLIENT_ID", SettingField::Kind::text},
     {"storageQuotaMegabytes", "VREX_SERVER_STORAGE_QUOTA_MB", SettingField::Kind::number},
+    {"localPasswords", "VREX_SERVER_LOCAL_PASSWORDS", SettingField::Kind::flag},
 };
 
 // A setting's value as read, before it is checked: a text, or a list for the list settings.
@@ -99,13 +100,16 @@ bool readServerConfigFile(const QString& path, std::map<QString, RawSetting>& ra
         } else if (field->kind == SettingField::Kind::number && value.isDouble()) {
             setting.number = value.toDouble();
             setting.isNumber = true;
+        } else if (field->kind == SettingField::Kind::flag && value.isBool()) {
+            setting.text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         } else if (!isList && field->kind != SettingField::Kind::number && value.isString()) {
             setting.text = value.toString();
         } else {
             errors << QStringLiteral("%1 must be %2")
                           .arg(setting.origin, isList ? QStringLiteral("a list of texts")
                                                : field->kind == SettingField::Kind::number ? QStringLiteral("a number")
-                                                                                        : QStringLiteral("a text"));
+                                               : field->kind == SettingField::Kind::flag   ? QStringLiteral("true or false")
+                                                                                          : QStringLiteral("a text"));
             continue;
         }
         raw[it.key()] = setting;
@@ -150,6 +154,25 @@ backend::ServiceSettings ServerSettings::serviceSettings() const
     s.storageQuotaMegabytes = storageQuotaMegabytes;
     s.ownerAccountEmails = ownerAccountEmails;
     return s;
+}
+
+std::optional<QUrl> ServerSettings::publicBaseUrl() const
+{
+    QUrl url;
+    url.setScheme(!certificateFile.isEmpty() && !keyFile.isEmpty() ? QStringLiteral("https") : QStringLiteral("http"));
+    const QString first = publicHosts.isEmpty() ? QString() : publicHosts.first().trimmed();
+    if (first.isEmpty()) {
+        if (port == 0 || address == QHostAddress::Any || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6)
+            return std::nullopt;
+        url.setHost(address.toString());
+        url.setPort(port);
+        return url;
+    }
+    const QUrl named(QStringLiteral("//") + first);
+    if (named.port() < 0 && port == 0) return std::nullopt;
+    url.setHost(named.host());
+    url.setPort(named.port(port));
+    return url;
 }
 
 ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessEnvironment& environment)
@@ -232,6 +255,17 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
                 fail(QStringLiteral("is no positive whole number"));
             } else {
                 s.storageQuotaMegabytes = static_cast<qint64>(number);
+            }
+            break;
+        }
+        case SettingField::Kind::flag: {
+            const QString word = setting.text.trimmed().toLower();
+            if (word == QLatin1String("true") || word == QLatin1String("yes") || word == QLatin1String("1")) {
+                s.localPasswords = true;
+            } else if (word == QLatin1String("false") || word == QLatin1String("no") || word == QLatin1String("0")) {
+                s.localPasswords = false;
+            } else {
+                fail(QStringLiteral("is neither true nor false"));
             }
             break;
         }

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -30,6 +31,11 @@ namespace vrex::server {
 //   functionsRegion     VREX_SERVER_FUNCTIONS_REGION       as the embedded backend
 //   oauthClientId       VREX_SERVER_OAUTH_CLIENT_ID        as the embedded backend
 //   storageQuotaMegabytes VREX_SERVER_STORAGE_QUOTA_MB     as the embedded backend
+//   localPasswords      VREX_SERVER_LOCAL_PASSWORDS        true; false: only the outside provider signs in
+//
+// One-time links (invitations, password resets) and the ID tokens' issuer name the server as
+// `publicBaseUrl` does: https with a certificate, the first public host (its port, else `port`),
+// else the address.
 //
 // A key file that anyone but its owner may read is refused (as ssh does): whoever reads it can
 // pose as the server. Without a certificate only a loopback address is taken.
@@ -47,11 +53,16 @@ struct ServerSettings {
     QString functionsRegion;
     QString oauthClientId;
     qint64 storageQuotaMegabytes = 0;
+    bool localPasswords = true;
 
     ServerSettings();
 
     // The services' settings as the embedded backend takes them.
     backend::ServiceSettings serviceSettings() const;
+
+    // Where clients reach the server, as its front names itself once listening on `port`; none
+    // when that cannot be told without listening (port 0, or a wildcard address and no public host).
+    std::optional<QUrl> publicBaseUrl() const;
 };
 
 struct ServerSettingsLoad {
