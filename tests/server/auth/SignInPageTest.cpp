@@ -513,3 +513,28 @@ TEST_F(SignInPageTest, withoutLocalPasswordsTheAuthorizationGoesStraightToTheOut
     EXPECT_EQ(page.status, 303);
     EXPECT_EQ(countOf("identity_flows"), 2);
 }
+
+TEST_F(SignInPageTest, anAccountOfTheOldPickingPageIsKeptAndGetsAPasswordThroughAResetLink)
+{
+    // The table as a server without passwords left it, with an account made on its page.
+    db_->execScript("DROP TABLE identity_upstream_people; DROP INDEX identity_accounts_verified_email; "
+                    "ALTER TABLE identity_accounts DROP COLUMN email_verified, DROP COLUMN disabled, DROP COLUMN password_hash; "
+                    "CREATE UNIQUE INDEX identity_accounts_email ON identity_accounts (lower(email))");
+    db_->exec("INSERT INTO identity_accounts (subject, name, email, created_at) VALUES ('1234', 'Olga', 'olga@example.com', 1)");
+    postgres::createSchema(*db_, {backend::identitySchemaPart()});
+    openProviders();
+
+    const std::optional<backend::LocalAccounts::Account> olga = people_->findByEmailNow("OLGA@example.com");
+    ASSERT_TRUE(olga);
+    EXPECT_EQ(olga->subject, "1234");
+    EXPECT_TRUE(olga->emailVerified) << "as its tokens said";
+    EXPECT_FALSE(olga->hasPassword);
+    EXPECT_TRUE(signInWithPassword("olga@example.com", "").isEmpty());
+    const QUrl reset = linkFor(olga->subject, backend::SignInFlows::Kind::passwordReset, backend::IdentityProvider::kPasswordResetLifetime);
+    ASSERT_EQ(setPassword(reset, "olga's new password").status, 200);
+    const QString idToken = signInWithPassword("olga@example.com", "olga's new password");
+    ASSERT_FALSE(idToken.isEmpty());
+    EXPECT_EQ(claimsOf(idToken).value("sub").toString(), "1234");
+    // The address stays unique among verified accounts.
+    EXPECT_FALSE(people_->addNow("Another Olga", "Olga@Example.com", {}).account);
+}

@@ -73,7 +73,8 @@ std::optional<LocalAccounts::Account> pgVerifiedByEmail(PgConnection& db, const 
 postgres::PgSchemaPart identitySchemaPart()
 {
     // Addresses are unique among the verified ones: an outside provider's unverified address
-    // holds no address for its account. Rows of an older server count as unverified.
+    // holds no address for its account. Rows of an older server keep what their tokens said
+    // (verified), and have no password until a reset link sets one.
     return postgres::PgSchemaPart{"identity", R"sql(
 CREATE TABLE IF NOT EXISTS identity_accounts (
     subject text PRIMARY KEY,
@@ -81,7 +82,7 @@ CREATE TABLE IF NOT EXISTS identity_accounts (
     email text NOT NULL,
     created_at bigint NOT NULL
 );
-ALTER TABLE identity_accounts ADD COLUMN IF NOT EXISTS email_verified boolean NOT NULL DEFAULT false;
+ALTER TABLE identity_accounts ADD COLUMN IF NOT EXISTS email_verified boolean NOT NULL DEFAULT true;
 ALTER TABLE identity_accounts ADD COLUMN IF NOT EXISTS disabled boolean NOT NULL DEFAULT false;
 ALTER TABLE identity_accounts ADD COLUMN IF NOT EXISTS password_hash text;
 DROP INDEX IF EXISTS identity_accounts_email;
