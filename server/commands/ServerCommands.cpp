@@ -179,7 +179,8 @@ int runAddAccountCommand(const ServerCommand& command, const ServerSettings& set
         std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
         return commandMisused(err, QStringLiteral("a name has at most %1 characters, none a control character")
                                        .arg(backend::LocalAccounts::kMaxNameLength));
-    if (name.isEmpty()) name = email.section(QLatin1Char('@'), 0, 0);
+    // Without a name the account has none until its invitation sets one (the address is no name:
+    // listings would show it).
     QByteArray hash;
     if (command.passwordFromStdin) {
         const std::optional<QString> password = commandPasswordFrom(in);

@@ -482,7 +482,7 @@ TEST_F(SignInPageTest, theOutsideProvidersPeopleAreKnownByIssuerAndSubjectAndAnU
     const QJsonObject evaClaims = claimsOf(throughUpstream("eva").json().value("id_token").toString());
     EXPECT_TRUE(evaClaims.value("email_verified").toBool());
     EXPECT_EQ(evaClaims.value("email").toString(), "eva@example.com");
-    EXPECT_EQ(evaClaims.value("name").toString(), "eva");
+    EXPECT_EQ(evaClaims.value("name").toString(), "") << "no name from the address";
 
     // A refusal and an unreachable provider, as OAuth errors.
     const HttpReply refused = throughUpstream("nobody");

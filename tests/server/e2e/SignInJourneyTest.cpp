@@ -180,6 +180,8 @@ TEST_F(SignInJourneyTest, anInvitedPersonSetsAPasswordOnceSignsInWithItAndTheLog
         0, {"accounts", "add", "--email", "kim@example.com", "--password-stdin"}, "kim's own secret\n");
     ASSERT_EQ(withPassword.exitCode, 0) << withPassword.errors.toStdString();
     EXPECT_FALSE(withPassword.output.contains("://"));
+    EXPECT_TRUE(servers_->runCommand(0, {"accounts", "list"}).output.endsWith(QStringLiteral("-\tset up, not signed in yet\t\n")))
+        << "no name from the address";
     EXPECT_FALSE(browserSignIn("kim@example.com", "kim's own secret").isEmpty());
     const ServerCommandRun shortOne =
         servers_->runCommand(0, {"accounts", "add", "--email", "eva@example.com", "--password-stdin"}, "short\n");

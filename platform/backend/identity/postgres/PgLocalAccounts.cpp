@@ -201,8 +201,8 @@ QCoro::Task<std::optional<LocalAccounts::Account>> PgLocalAccounts::upstreamAcco
             // Only an address the provider verified joins the account that holds it verified.
             if (person.emailVerified && !email.isEmpty()) account = pgVerifiedByEmail(db, email);
             if (!account) {
-                const QString name = person.name.isEmpty() ? email.section(QLatin1Char('@'), 0, 0) : person.name;
-                account = pgInsertIdentityAccount(db, name.left(kMaxNameLength), email, person.emailVerified && !email.isEmpty(), {});
+                account = pgInsertIdentityAccount(db, person.name.left(kMaxNameLength), email,
+                                                  person.emailVerified && !email.isEmpty(), {});
             }
             if (!account) return std::nullopt;  // taken meanwhile: the next try finds it
             const PgResult linked =
