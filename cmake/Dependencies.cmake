@@ -51,6 +51,11 @@ pkg_check_modules(VREX_LIBPQ REQUIRED IMPORTED_TARGET libpq)
 add_library(vrex_libpq INTERFACE)
 target_link_libraries(vrex_libpq INTERFACE PkgConfig::VREX_LIBPQ)
 
+# Password hashes (argon2id) of the server's local accounts: libsodium (pkg-config).
+pkg_check_modules(VREX_SODIUM REQUIRED IMPORTED_TARGET libsodium)
+add_library(vrex_sodium INTERFACE)
+target_link_libraries(vrex_sodium INTERFACE PkgConfig::VREX_SODIUM)
+
 # OpenSSL's libcrypto, for the test main only (it keeps OpenSSL's state to the process's end; the
 # product reaches OpenSSL through Qt's TLS plugin, which loads it itself).
 if(VREX_BUILD_TESTS)

@@ -1,5 +1,7 @@
 #include "server/VrexServer.h"
 
+#include "server/settings/SignInProvider.h"
+
 #include "platform/auth/AuthCredential.h"
 #include "platform/backend/DataFolder.h"
 #include "platform/backend/DocumentJobs.h"
@@ -43,6 +45,8 @@ namespace {
 
 constexpr int kServerKeyBytes = 32;
 constexpr int kFileStoreConnections = 4;
+// The identity provider's ID tokens on a server: the app hands them to the sign-in service at once.
+constexpr std::chrono::seconds kServerIdTokenLifetime{std::chrono::minutes(5)};
 // How long a stop waits for the requests under way to let go of the documents.
 constexpr int kStopDrainMilliseconds = 10000;
 
@@ -177,6 +181,42 @@ bool VrexServer::start(QString* error)
     identity.accounts = services->accounts->identityAccounts();
     // A sign-in may cross servers: the page from one, its form to another, the code at a third.
     identity.flows = services->accounts->signInFlows();
+    // People prove who they are: a password of an account an administrator made, or the outside
+    // provider. The app exchanges its ID token at once, so it lives minutes only.
+    identity.page = backend::SignInPage::passwords;
+    identity.attempts = services->accounts->signInAttempts();
+    identity.localPasswords = settings_.localPasswords;
+    if (!upstream_ && settings_.hasSignInProvider()) {
+        QString why;
+        upstream_ = makeUpstream(settings_, &why);
+        if (!upstream_) {
+            if (error) *error = QStringLiteral("cannot set up the sign-in provider: ") + why;
+            return false;
+        }
+    }
+    identity.upstream = upstream_;
+    identity.idTokenLifetime = kServerIdTokenLifetime;
+    if (passwordCost_) identity.passwordCost = *passwordCost_;
+    if (!identity.localPasswords && !identity.upstream) {
+        if (error) *error = QStringLiteral("localPasswords is off, but no outside sign-in provider is set: nobody could sign in");
+        return false;
+    }
+    identity.onEvent = [](const backend::IdentityEvent& event) {
+        switch (event.kind) {
+        case backend::IdentityEvent::Kind::signedIn:
+            ServerLog::instance().note(ServerEvent::signedIn, lcServerSignIn(), QtInfoMsg,
+                                       QStringLiteral("sign-in page: identity %1 proved").arg(logText(event.text)));
+            break;
+        case backend::IdentityEvent::Kind::refused:
+            ServerLog::instance().note(ServerEvent::signInRefused, lcServerSignIn(), QtInfoMsg,
+                                       QStringLiteral("sign-in page refused: %1").arg(logText(event.text)));
+            break;
+        case backend::IdentityEvent::Kind::passwordSet:
+            ServerLog::instance().note(ServerEvent::signedIn, lcServerSignIn(), QtInfoMsg,
+                                       QStringLiteral("a password was set %1").arg(logText(event.text)));
+            break;
+        }
+    };
     services->identityProvider = backend::IdentityProvider::open(std::move(identity), error);
     if (!services->identityProvider) return false;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/backend/identity/UpstreamProvider.h"
+#include "platform/crypto/PasswordHash.h"
 #include "server/ServerSchema.h"
 #include "server/settings/ServerSettings.h"
 
@@ -49,6 +51,12 @@ public:
     ServerFront& front();
     const ServerSettings& settings() const { return settings_; }
 
+    // Before `start`: the outside OpenID provider the sign-in page offers (none: only passwords).
+    void setUpstreamProvider(std::shared_ptr<backend::UpstreamProvider> upstream) { upstream_ = std::move(upstream); }
+    // Before `start`: what hashing a password costs (tests make it cheap; the product's default
+    // is libsodium's interactive limits).
+    void setPasswordCost(crypto::PasswordCost cost) { passwordCost_ = cost; }
+
 private:
     struct Services;
 
@@ -58,6 +66,8 @@ private:
 
     ServerSettings settings_;
     ServerSchema schema_;
+    std::shared_ptr<backend::UpstreamProvider> upstream_;
+    std::optional<crypto::PasswordCost> passwordCost_;
     std::unique_ptr<Services> services_;
 };
 

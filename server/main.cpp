@@ -44,6 +44,7 @@ const char* const kUsageText =
     "  functionsRegion        VREX_SERVER_FUNCTIONS_REGION\n"
     "  oauthClientId          VREX_SERVER_OAUTH_CLIENT_ID\n"
     "  storageQuotaMegabytes  VREX_SERVER_STORAGE_QUOTA_MB\n"
+    "  localPasswords         VREX_SERVER_LOCAL_PASSWORDS      false: sign-in only through the outside provider\n"
     "\n"
     "Sign-in through an OpenID Connect provider (issuer, client id and secret together):\n"
     "  signInIssuer           VREX_SERVER_SIGN_IN_ISSUER       the provider's issuer URL (https)\n"
@@ -83,11 +84,13 @@ int main(int argc, char** argv)
     const QCommandLineOption init(QStringLiteral("init"));
     const QCommandLineOption help(QStringLiteral("help"));
     const QCommandLineOption email(QStringLiteral("email"), QString(), QStringLiteral("address"));
-    parser.addOptions({config, init, help, email});
+    const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("name"));
+    const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
+    parser.addOptions({config, init, help, email, name, passwordStdin});
     const bool parsed = parser.parse(QCoreApplication::arguments());
     const QStringList words = parser.positionalArguments();
     const bool command = vrex::server::isServerCommand(words);
-    if (!parsed || (!words.isEmpty() && !command) || (command && parser.isSet(init)) || (!command && parser.isSet(email))) {
+    if (!parsed || (!words.isEmpty() && !command) || (command && parser.isSet(init)) || (!command && (parser.isSet(email) || parser.isSet(name) || parser.isSet(passwordStdin)))) {
         printLine(stderr, parser.errorText().isEmpty() ? QStringLiteral("vrex-server takes no other arguments")
                                                        : parser.errorText());
         printUsage(stderr);
@@ -107,7 +110,8 @@ int main(int argc, char** argv)
     }
 
     if (command) {
-        return vrex::server::runServerCommand(vrex::server::ServerCommand{words, parser.value(email)}, *load.settings,
+        return vrex::server::runServerCommand(vrex::server::ServerCommand{words, parser.value(email), parser.value(name),
+                                                                              parser.isSet(passwordStdin)}, *load.settings,
                                               vrex::server::serverSchema(), stdout, stderr);
     }
 

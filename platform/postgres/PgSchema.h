@@ -12,8 +12,10 @@
 
 namespace vrex::postgres {
 
-// The version of the tables this program reads and writes, kept in table `vrex_schema`.
-inline constexpr int kSchemaVersion = 1;
+// The version of the tables this program reads and writes, kept in table `vrex_schema`. 2: the
+// sign-in accounts' passwords and flags, the outside provider's people, failed sign-ins and used
+// ID tokens (`--init` adds them to a database of version 1).
+inline constexpr int kSchemaVersion = 2;
 
 // One store's tables: statements separated by ";", each creating only what is missing
 // (CREATE TABLE IF NOT EXISTS …), so that running them again changes nothing. Table names start

@@ -7,10 +7,12 @@
 #include "platform/auth/postgres/PgAccountStore.h"
 #include "platform/auth/postgres/PgRefreshTokens.h"
 #include "platform/backend/identity/postgres/PgLocalAccounts.h"
+#include "platform/backend/identity/postgres/PgSignInAttempts.h"
 #include "platform/backend/identity/postgres/PgSignInFlows.h"
 #include "platform/crypto/SecretKeyFile.h"
 #include "server/auth/TokenRoutes.h"
 #include "server/auth/TokenService.h"
+#include "server/auth/UsedIdTokens.h"
 
 #include <QDir>
 
@@ -24,7 +26,7 @@ constexpr int kServerTokenKeyBytes = 32;
 
 std::vector<postgres::PgSchemaPart> ServerAccounts::schemaParts()
 {
-    return {auth::authSchemaPart(), backend::identitySchemaPart()};
+    return {auth::authSchemaPart(), UsedIdTokens::schemaPart(), backend::identitySchemaPart()};
 }
 
 std::optional<QByteArray> ServerAccounts::loadTokenKey(const QString& dataDir, QString* error)
@@ -46,11 +48,13 @@ std::shared_ptr<ServerAccounts> ServerAccounts::open(ServerAccountsOptions optio
                                     options.idTokenLifetime},
         std::make_shared<auth::PgAccountStore>(authConnection));
     accounts->tokens_ = std::make_shared<TokenService>(
-        accounts->service_, std::make_shared<auth::PgRefreshTokens>(authConnection), options.refreshTokenLifetime);
+        accounts->service_, std::make_shared<auth::PgRefreshTokens>(authConnection), options.refreshTokenLifetime,
+        std::make_shared<UsedIdTokens>(authConnection));
     accounts->routes_ = std::make_shared<TokenRoutes>(accounts->tokens_);
     const auto identityConnection = std::make_shared<auth::GuardedPgConnection>(options.database);
     accounts->people_ = std::make_shared<backend::PgLocalAccounts>(identityConnection);
     accounts->flows_ = std::make_shared<backend::PgSignInFlows>(identityConnection);
+    accounts->attempts_ = std::make_shared<backend::PgSignInAttempts>(identityConnection);
     accounts->owners_ = options.ownerAccountEmails;
     return accounts;
 }

@@ -3,6 +3,7 @@
 #include "platform/auth/AccountService.h"
 #include "platform/backend/http/RouteHandler.h"
 #include "platform/backend/identity/LocalAccounts.h"
+#include "platform/backend/identity/SignInAttempts.h"
 #include "platform/backend/identity/SignInFlows.h"
 #include "platform/postgres/PgSchema.h"
 
@@ -52,6 +53,8 @@ public:
     // then knows the same people and the same sign-ins in progress.
     std::shared_ptr<backend::LocalAccounts> identityAccounts() const { return people_; }
     std::shared_ptr<backend::SignInFlows> signInFlows() const { return flows_; }
+    // For `IdentityProviderOptions::attempts`: a lock holds on every server.
+    std::shared_ptr<backend::SignInAttempts> signInAttempts() const { return attempts_; }
     // The uid an ID token of this service proves, its account read to be sure it still may sign
     // in: a short blocking read, meant for a connection's first message, not for every request.
     // None when the token does not prove one; throws CannotTell when the accounts cannot be read
@@ -77,6 +80,7 @@ private:
     std::shared_ptr<backend::RouteHandler> routes_;
     std::shared_ptr<backend::LocalAccounts> people_;
     std::shared_ptr<backend::SignInFlows> flows_;
+    std::shared_ptr<backend::SignInAttempts> attempts_;
     QStringList owners_;
     mutable std::mutex ownersMutex_;
     mutable QHash<QString, bool> ownerOf_;

@@ -157,8 +157,17 @@ void tokenRoutesLogFailure(const QString& call, const auth::AuthException& failu
                                    QStringLiteral("%1 failed: %2").arg(logText(call), logText(code)));
         return;
     }
+    // A refused credential by its kind, from the checks' own words (never the caller's).
+    QString kind;
+    if (code == QLatin1String(auth::codes::kInvalidCredential)) {
+        const QString message = failure.message();
+        if (message.contains(QLatin1String("(replayed)"))) kind = QStringLiteral(", replayed");
+        else if (message.contains(QLatin1String("(wrong issuer)")) || message.contains(QLatin1String("(bad signature)")))
+            kind = QStringLiteral(", foreign issuer");
+        else if (message.contains(QLatin1String("(expired)"))) kind = QStringLiteral(", expired");
+    }
     ServerLog::instance().note(ServerEvent::signInRefused, lcServerSignIn(), QtInfoMsg,
-                               QStringLiteral("%1 refused: %2").arg(logText(call), logText(code)));
+                               QStringLiteral("%1 refused: %2%3").arg(logText(call), logText(code), kind));
 }
 
 // The work of one request, run on a worker: it only reads what it was handed.

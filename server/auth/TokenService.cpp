@@ -2,6 +2,10 @@
 
 #include "platform/auth/AuthException.h"
 #include "platform/clock/Clock.h"
+#include "server/auth/UsedIdTokens.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace vrex::server {
 
@@ -21,8 +25,12 @@ auth::AuthException signInAgain()
 }  // namespace
 
 TokenService::TokenService(std::shared_ptr<auth::AccountService> accounts,
-                           std::shared_ptr<auth::PgRefreshTokens> refreshTokens, std::chrono::seconds refreshTokenLifetime)
-    : accounts_(std::move(accounts)), refreshTokens_(std::move(refreshTokens)), refreshTokenLifetime_(refreshTokenLifetime)
+                           std::shared_ptr<auth::PgRefreshTokens> refreshTokens, std::chrono::seconds refreshTokenLifetime,
+                           std::shared_ptr<UsedIdTokens> usedIdTokens)
+    : accounts_(std::move(accounts)),
+      refreshTokens_(std::move(refreshTokens)),
+      refreshTokenLifetime_(refreshTokenLifetime),
+      usedIdTokens_(std::move(usedIdTokens))
 {
 }
 
@@ -35,6 +43,21 @@ TokenService::Tokens TokenService::issue(auth::SignInResult signIn, const QDateT
 
 TokenService::Tokens TokenService::signIn(const auth::AuthCredential& credential)
 {
+    if (usedIdTokens_) {
+        // Checked first (signature, issuer, audience, expiry), so only a genuine token is recorded.
+        accounts_->verifyCredential(credential);
+        const QJsonObject claims = QJsonDocument::fromJson(QByteArray::fromBase64(
+                                                               credential.idToken.section(QLatin1Char('.'), 1, 1).toLatin1(),
+                                                               QByteArray::Base64UrlEncoding))
+                                       .object();
+        const QString tokenId = claims.value(QStringLiteral("jti")).toString();
+        const QDateTime expires =
+            QDateTime::fromSecsSinceEpoch(static_cast<qint64>(claims.value(QStringLiteral("exp")).toDouble()), Qt::UTC);
+        if (tokenId.isEmpty() || !usedIdTokens_->use(tokenId, expires)) {
+            throw tokenServiceFailure(auth::codes::kInvalidCredential,
+                                      QStringLiteral("The supplied credential was used already (replayed)."));
+        }
+    }
     return issue(accounts_->signIn(credential), clock::Clock::current().now().toUTC());
 }
 

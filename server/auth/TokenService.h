@@ -14,6 +14,8 @@ namespace vrex::server {
 // The sign-in service of vrex-server: the account service over the shared accounts, with a
 // refresh token per signed-in app instead of the app's one session. Every call blocks on
 // PostgreSQL (the routes run it on a worker); failures are `auth::AuthException`s.
+class UsedIdTokens;
+
 class TokenService {
 public:
     // Who calls, as their ID token proves.
@@ -29,9 +31,12 @@ public:
         QString refreshToken;  // empty when the call issues none (a refresh keeps the one it was given)
     };
 
+    // With `usedIdTokens`, a provider's ID token signs in once only (it must carry a "jti").
     TokenService(std::shared_ptr<auth::AccountService> accounts, std::shared_ptr<auth::PgRefreshTokens> refreshTokens,
-                 std::chrono::seconds refreshTokenLifetime = std::chrono::hours(24 * 60));
+                 std::chrono::seconds refreshTokenLifetime = std::chrono::hours(24 * 60),
+                 std::shared_ptr<UsedIdTokens> usedIdTokens = nullptr);
 
+    // "invalid-credential" also for a provider's ID token used before.
     Tokens signIn(const auth::AuthCredential& credential);
     // A new ID token for the refresh token's user; "user-token-expired" for a token that was
     // never issued, expired or was revoked.
@@ -59,6 +64,7 @@ private:
     std::shared_ptr<auth::AccountService> accounts_;
     std::shared_ptr<auth::PgRefreshTokens> refreshTokens_;
     std::chrono::seconds refreshTokenLifetime_;
+    std::shared_ptr<UsedIdTokens> usedIdTokens_;
 };
 
 }  // namespace vrex::server

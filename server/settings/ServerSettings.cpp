@@ -227,6 +227,25 @@ backend::ServiceSettings ServerSettings::serviceSettings() const
     return s;
 }
 
+std::optional<QUrl> ServerSettings::publicBaseUrl() const
+{
+    QUrl url;
+    url.setScheme(!certificateFile.isEmpty() && !keyFile.isEmpty() ? QStringLiteral("https") : QStringLiteral("http"));
+    const QString first = publicHosts.isEmpty() ? QString() : publicHosts.first().trimmed();
+    if (first.isEmpty()) {
+        if (port == 0 || address == QHostAddress::Any || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6)
+            return std::nullopt;
+        url.setHost(address.toString());
+        url.setPort(port);
+        return url;
+    }
+    const QUrl named(QStringLiteral("//") + first);
+    if (named.port() < 0 && port == 0) return std::nullopt;
+    url.setHost(named.host());
+    url.setPort(named.port(port));
+    return url;
+}
+
 ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessEnvironment& environment)
 {
     ServerSettingsLoad load;

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -42,6 +43,10 @@ namespace vrex::server {
 // config file in the clear (a config file is often readable, and copied around): it comes from a
 // file of its own or from the environment.
 //
+// One-time links (invitations, password resets) and the ID tokens' issuer name the server as
+// `publicBaseUrl` does: https with a certificate, the first public host (its port, else `port`),
+// else the address.
+//
 // A key file that anyone but its owner may read is refused (as ssh does): whoever reads it can
 // pose as the server. Without a certificate only a loopback address is taken.
 struct ServerSettings {
@@ -73,6 +78,10 @@ struct ServerSettings {
 
     // The services' settings as the embedded backend takes them.
     backend::ServiceSettings serviceSettings() const;
+
+    // Where clients reach the server, as its front names itself once listening on `port`; none
+    // when that cannot be told without listening (port 0, or a wildcard address and no public host).
+    std::optional<QUrl> publicBaseUrl() const;
 };
 
 struct ServerSettingsLoad {

@@ -26,12 +26,14 @@ inline QCoro::Task<> replyFinished(QNetworkReply* reply)
 
 class ScriptedBrowser {
 public:
-    // chooseAccount picks the listed account of `email`; createAccount makes a new one of it.
-    enum class Choice { createAccount, chooseAccount, cancelOnPage, stayIdle };
+    // chooseAccount picks the listed account of `email`; createAccount makes a new one of it (the
+    // app's own page); signInWithPassword sends `email` and `password` (vrex-server's page).
+    enum class Choice { createAccount, chooseAccount, signInWithPassword, cancelOnPage, stayIdle };
 
     Choice choice = Choice::createAccount;
     QString name = QStringLiteral("Jana Lezkyňa");
     QString email = QStringLiteral("jana.e2e@example.com");
+    QString password;
 
     // What it went through.
     int pageStatus = 0;
@@ -77,6 +79,10 @@ private:
                                             QRegularExpression::escape(email.toHtmlEscaped()) + QStringLiteral("</span>"));
             form += '&' + backend::formField(QStringLiteral("action"), QStringLiteral("choose")) + '&' +
                     backend::formField(QStringLiteral("account"), listed.match(html).captured(1));
+        } else if (choice == Choice::signInWithPassword) {
+            form += '&' + backend::formField(QStringLiteral("action"), QStringLiteral("password")) + '&' +
+                    backend::formField(QStringLiteral("email"), email) + '&' +
+                    backend::formField(QStringLiteral("password"), password);
         } else if (choice == Choice::createAccount) {
             form += '&' + backend::formField(QStringLiteral("action"), QStringLiteral("create")) + '&' +
                     backend::formField(QStringLiteral("name"), name) + '&' + backend::formField(QStringLiteral("email"), email);

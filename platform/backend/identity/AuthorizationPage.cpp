@@ -72,6 +72,61 @@ QByteArray renderAuthorizationPage(const AuthorizationPageModel& model)
     return htmlPage(QStringLiteral("Sign in"), body).toUtf8();
 }
 
+QByteArray renderPasswordPage(const PasswordPageModel& model)
+{
+    QString body;
+    body += QStringLiteral("<h1>Sign in</h1><p class=\"lead\">to continue to %1</p>").arg(escapeHtml(model.clientName));
+    if (!model.error.isEmpty()) body += QStringLiteral("<p class=\"error\">%1</p>").arg(escapeHtml(model.error));
+    if (model.localPasswords) {
+        body += QStringLiteral("<form method=\"post\">%1<input type=\"hidden\" name=\"action\" value=\"password\">"
+                               "<label for=\"email\">E-mail</label>"
+                               "<input id=\"email\" name=\"email\" type=\"email\" required autocomplete=\"username\" "
+                               "maxlength=\"%2\">"
+                               "<label for=\"password\">Password</label>"
+                               "<input id=\"password\" name=\"password\" type=\"password\" required "
+                               "autocomplete=\"current-password\">"
+                               "<button class=\"primary\" type=\"submit\">Sign in</button></form>")
+                    .arg(hiddenRequest(model.requestId), QString::number(LocalAccounts::kMaxEmailLength));
+    }
+    if (!model.upstreamName.isEmpty()) {
+        body += QStringLiteral("<form method=\"post\">%1<input type=\"hidden\" name=\"action\" value=\"upstream\">"
+                               "<button class=\"primary\" type=\"submit\">Continue with %2</button></form>")
+                    .arg(hiddenRequest(model.requestId), escapeHtml(model.upstreamName));
+    }
+    body += QStringLiteral("<form method=\"post\">%1<input type=\"hidden\" name=\"action\" value=\"cancel\">"
+                           "<button class=\"cancel\" type=\"submit\">Cancel</button></form>")
+                .arg(hiddenRequest(model.requestId));
+    return htmlPage(QStringLiteral("Sign in"), body).toUtf8();
+}
+
+QByteArray renderSetPasswordPage(const SetPasswordPageModel& model)
+{
+    QString body = QStringLiteral("<h1>%1</h1><p class=\"lead\">%2</p>").arg(escapeHtml(model.title), escapeHtml(model.lead));
+    if (!model.error.isEmpty()) body += QStringLiteral("<p class=\"error\">%1</p>").arg(escapeHtml(model.error));
+    body += QStringLiteral("<form method=\"post\"><input type=\"hidden\" name=\"token\" value=\"%1\">")
+                .arg(escapeHtml(model.token));
+    if (model.askName) {
+        body += QStringLiteral("<label for=\"name\">Display name</label>"
+                               "<input id=\"name\" name=\"name\" required maxlength=\"%1\" value=\"%2\">")
+                    .arg(QString::number(LocalAccounts::kMaxNameLength), escapeHtml(model.enteredName));
+    }
+    body += QStringLiteral("<label for=\"password\">New password (%1 to %2 characters)</label>"
+                           "<input id=\"password\" name=\"password\" type=\"password\" required minlength=\"%1\" "
+                           "maxlength=\"%2\" autocomplete=\"new-password\">"
+                           "<label for=\"again\">The same password again</label>"
+                           "<input id=\"again\" name=\"again\" type=\"password\" required minlength=\"%1\" "
+                           "maxlength=\"%2\" autocomplete=\"new-password\">"
+                           "<button class=\"primary\" type=\"submit\">Set the password</button></form>")
+                .arg(QString::number(model.minLength), QString::number(model.maxLength));
+    return htmlPage(model.title, body).toUtf8();
+}
+
+QByteArray renderMessagePage(const QString& title, const QString& message)
+{
+    return htmlPage(title, QStringLiteral("<h1>%1</h1><p class=\"lead\">%2</p>").arg(escapeHtml(title), escapeHtml(message)))
+        .toUtf8();
+}
+
 QByteArray renderErrorPage(const QString& message)
 {
     return htmlPage(QStringLiteral("Sign-in error"),

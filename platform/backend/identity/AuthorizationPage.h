@@ -22,6 +22,35 @@ struct AuthorizationPageModel {
 // e-mail), or cancels. Every text from outside is escaped; the page has no script.
 QByteArray renderAuthorizationPage(const AuthorizationPageModel& model);
 
+// What vrex-server's sign-in page shows: no accounts, only the fields to prove who one is.
+struct PasswordPageModel {
+    QString requestId;
+    QString clientName;
+    QString error;
+    bool localPasswords = true;  // the e-mail and password form
+    QString upstreamName;        // "Continue with …" when an outside provider is set
+};
+
+// The server's page: e-mail and password (nothing tells whether an address has an account), the
+// outside provider's button, cancel.
+QByteArray renderPasswordPage(const PasswordPageModel& model);
+
+// The page of a one-time link where a person sets their password (and name, for an invitation).
+struct SetPasswordPageModel {
+    QString title;
+    QString lead;
+    QString token;
+    bool askName = false;
+    QString enteredName;
+    QString error;
+    int minLength = 8;
+    int maxLength = 128;
+};
+QByteArray renderSetPasswordPage(const SetPasswordPageModel& model);
+
+// A page that only tells something (a password set: back to the app).
+QByteArray renderMessagePage(const QString& title, const QString& message);
+
 // A page that only says what went wrong, for requests that cannot be sent back to the app.
 QByteArray renderErrorPage(const QString& message);
 

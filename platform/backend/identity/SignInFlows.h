@@ -11,13 +11,14 @@
 namespace vrex::backend {
 
 // The identity provider's short-lived state between its page, its forms and its token endpoint:
-// pending sign-in requests and issued codes. In memory in the app (`MemorySignInFlows`), in
+// pending sign-in requests, issued codes, requests handed to an outside provider and the one-time
+// links of invitations and password resets. In memory in the app (`MemorySignInFlows`), in
 // PostgreSQL on vrex-server (`PgSignInFlows`), so that one sign-in may cross server processes
 // (the page from one, the form to another, the code exchanged at a third). Keys are bearer
 // secrets; an entry past its time is gone.
 class SignInFlows {
 public:
-    enum class Kind { request = 1, code = 2 };
+    enum class Kind { request = 1, code = 2, upstreamRequest = 3, invitation = 4, passwordReset = 5 };
 
     virtual ~SignInFlows() = default;
 
@@ -41,11 +42,9 @@ private:
         QByteArray payload;
         QDateTime expiresAt;
     };
-    QHash<QString, Entry>& entriesOf(Kind kind) { return kind == Kind::request ? requests_ : codes_; }
     void dropExpired();
 
-    QHash<QString, Entry> requests_;
-    QHash<QString, Entry> codes_;
+    QHash<int, QHash<QString, Entry>> entries_;  // by kind
 };
 
 }  // namespace vrex::backend

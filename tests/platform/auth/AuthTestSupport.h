@@ -36,7 +36,8 @@ struct TestProvider {
                                            {"email_verified", true},
                                            {"name", name},
                                            {"iat", crypto::jwtTime(now)},
-                                           {"exp", crypto::jwtTime(now) + lifetimeSeconds}},
+                                           {"exp", crypto::jwtTime(now) + lifetimeSeconds},
+                                           {"jti", crypto::randomToken(16)}},
                                key);
     }
 

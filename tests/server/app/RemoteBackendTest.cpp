@@ -139,12 +139,22 @@ protected:
     }
 
     // The browser sign-in as the accounts feature runs it, with the browser scripted and the host's
-    // loopback listener standing in.
+    // loopback listener standing in: the administrator's command makes the account with a
+    // password, which the person types on the server's page.
     auth::UserCredential signInThroughTheBrowser(const QString& name, const QString& email)
     {
+        const QString password = QStringLiteral("correct horse battery");
+        const ServerCommandRun added =
+            servers_->runCommand(0, {QStringLiteral("accounts"), QStringLiteral("add"), QStringLiteral("--email"), email,
+                                     QStringLiteral("--name"), name, QStringLiteral("--password-stdin")},
+                                 password.toUtf8() + '\n');
+        EXPECT_EQ(added.exitCode, 0) << added.errors.toStdString();
+        EXPECT_FALSE(added.output.contains(password));
         ScriptedBrowser browser;
+        browser.choice = ScriptedBrowser::Choice::signInWithPassword;
         browser.name = name;
         browser.email = email;
+        browser.password = password;
         RedirectListener listener;
         MacGoogleAuth::Options options = MacGoogleAuth::defaultOptions();
         options.redirectUri = listener.redirectUri();

@@ -2,9 +2,12 @@
 #include "platform/auth/remote/RemoteAuthEngine.h"
 #include "platform/backend/http/LoopbackServer.h"
 #include "platform/backend/identity/IdentityProvider.h"
+#include "platform/backend/identity/postgres/PgLocalAccounts.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/fs/OwnerOnlyFiles.h"
 #include "server/auth/ServerAccounts.h"
 #include "server/auth/TokenRoutes.h"
+#include "server/auth/UsedIdTokens.h"
 #include "platform/auth/UserRecordJson.h"
 #include "tests/platform/auth/AuthTestSupport.h"
 #include "tests/platform/auth/postgres/AccountsDatabase.h"
@@ -37,6 +40,7 @@ protected:
     {
         AccountsDatabaseTest::SetUp();
         if (IsSkipped()) return;
+        postgres::createSchema(*db_, {server::UsedIdTokens::schemaPart()});
         for (int i = 0; i < 2; ++i) {
             QString error;
             accounts_[i] = server::ServerAccounts::open(
@@ -328,6 +332,9 @@ TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
                                                  google.issuer, google.audience};
         options.accounts = accounts_[i]->identityAccounts();
         options.flows = accounts_[i]->signInFlows();
+        options.attempts = accounts_[i]->signInAttempts();
+        options.page = backend::SignInPage::passwords;
+        options.passwordCost = crypto::PasswordCost::leastForTests();
         providers[i] = backend::IdentityProvider::open(options);
         ASSERT_TRUE(providers[i]);
         servers_[i].addHandler(providers[i]);
@@ -366,7 +373,13 @@ TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
         return Exchange{first, again};
     };
 
-    const Exchange created = browserSignIn(0, 1, {{"action", "create"}, {"name", "Jana"}, {"email", "jana@example.com"}});
+    // The administrator made the account with a password.
+    backend::PgLocalAccounts people(connection());
+    ASSERT_TRUE(people.addNow("Jana", "jana@example.com",
+                              *crypto::hashPassword("a long passphrase", crypto::PasswordCost::leastForTests()))
+                    .account);
+    const QList<QPair<QString, QString>> password{{"action", "password"}, {"email", "Jana@Example.com"}, {"password", "a long passphrase"}};
+    const Exchange created = browserSignIn(0, 1, password);
     ASSERT_EQ(created.first.status, 200) << created.first.body.toStdString();
     EXPECT_EQ(created.again.status, 400);
     EXPECT_EQ(created.again.json().value("error").toString(), "invalid_grant");
@@ -375,8 +388,7 @@ TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
     ASSERT_EQ(first.status, 200);
     EXPECT_TRUE(first.body.value("isNewUser").toBool());
 
-    const QString subject = QString::fromUtf8(db_->exec("SELECT subject FROM identity_accounts").text(0, 0));
-    const Exchange picked = browserSignIn(1, 0, {{"action", "choose"}, {"account", subject}});
+    const Exchange picked = browserSignIn(1, 0, password);
     ASSERT_EQ(picked.first.status, 200);
     const JsonReply second =
         call("POST", "/v1/auth/signIn", {{"providerId", "google.com"}, {"idToken", picked.first.json().value("id_token")}}, {}, 1);
@@ -384,13 +396,13 @@ TEST_F(TokenRoutesTest, aBrowserSignInMayCrossServersAndEndsWithOneSharedUser)
     EXPECT_FALSE(second.body.value("isNewUser").toBool());
     EXPECT_EQ(second.uid(), first.uid());
 
-    // The address is taken for the second server's page too.
+    // The server's page makes nobody: a form to create an account is refused on either server.
     const BrowserSignIn run;
     const HttpReply page = http.get(run.authorizationUrl(endpointsOf(1)));
     const HttpReply again = http.postForm(endpointsOf(1).authorizationEndpoint, {{"request", requestIdOf(page.body)},
                                                                                  {"action", "create"},
                                                                                  {"name", "Jana 2"},
-                                                                                 {"email", "JANA@example.com"}});
+                                                                                 {"email", "eva@example.com"}});
     EXPECT_EQ(again.status, 400);
     EXPECT_EQ(countOf("identity_accounts"), 1);
     EXPECT_EQ(countOf("auth_accounts"), 1);
@@ -430,6 +442,7 @@ TEST_F(TokenRoutesTest, anOwnerAccountIsKnownByItsVerifiedAddressOnEveryServer)
                                                            {"sub", "300"},
                                                            {"email", "owner2@example.com"},
                                                            {"email_verified", false},
+                                                           {"jti", "unverified-1"},
                                                            {"iat", crypto::jwtTime(clock_.now())},
                                                            {"exp", crypto::jwtTime(clock_.now()) + 600}},
                                                google.key);

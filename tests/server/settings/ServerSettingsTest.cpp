@@ -86,13 +86,16 @@ const SettingsCase kSettingsCases[] = {
          EXPECT_EQ(s.projectId, "vrex-local");
          EXPECT_EQ(s.oauthClientId, "vrex-desktop");
          EXPECT_EQ(s.serviceSettings().dataDir, "/var/lib/vrex-server");
+         EXPECT_TRUE(s.localPasswords);
+         EXPECT_EQ(s.publicBaseUrl(), QUrl("http://127.0.0.1:8443"));
      },
      {}},
     {"EverythingFromTheFileWithPathsBesideIt",
      R"({"database": "dbname=vrex", "address": "0.0.0.0", "port": 9443, "publicHosts": ["Vrex.Example.org", "alias.example.org:443"],
          "certificate": "cert.pem", "key": "key.pem", "dataDir": "data", "ownerAccountEmails": ["Owner@Example.org"],
          "projectId": "gym", "storageBucket": "gym.files", "functionsRegion": "eu", "oauthClientId": "gym-desktop",
-         "storageQuotaMegabytes": 2048})",
+         "storageQuotaMegabytes": 2048, "localPasswords": false, "signInIssuer": "https://id.example.org",
+         "signInClientId": "vrex", "signInClientSecretFile": "key.pem"})",
      {},
      [](const ServerSettings& s, const SettingsFolder& folder) {
          EXPECT_EQ(s.database, "dbname=vrex");
@@ -110,6 +113,23 @@ const SettingsCase kSettingsCases[] = {
          EXPECT_EQ(service.oauthClientId, "gym-desktop");
          EXPECT_EQ(service.storageQuotaMegabytes, 2048);
          EXPECT_EQ(service.ownerAccountEmails, QStringList{"owner@example.org"});
+         EXPECT_FALSE(s.localPasswords);
+         // Links name the server as its clients reach it: the first public name, over TLS.
+         EXPECT_EQ(s.publicBaseUrl(), QUrl("https://vrex.example.org:9443"));
+     },
+     {}},
+    {"ThePublicAddressOfTheLinks", std::nullopt,
+     neededAnd({{"VREX_SERVER_PUBLIC_HOSTS", "vrex.example.org:443"}, {"VREX_SERVER_PORT", "0"},
+                {"VREX_SERVER_LOCAL_PASSWORDS", "yes"}}),
+     [](const ServerSettings& s, const SettingsFolder&) {
+         EXPECT_EQ(s.publicBaseUrl(), QUrl("http://vrex.example.org:443"));
+         EXPECT_TRUE(s.localPasswords);
+         ServerSettings anyPort = s;
+         anyPort.publicHosts.clear();
+         EXPECT_FALSE(anyPort.publicBaseUrl()) << "port 0 is known only once listening";
+         anyPort.port = 8443;
+         anyPort.address = QHostAddress(QHostAddress::AnyIPv4);
+         EXPECT_FALSE(anyPort.publicBaseUrl()) << "0.0.0.0 is no address a client uses";
      },
      {}},
     {"TheEnvironmentWinsOverTheFile",
@@ -149,15 +169,15 @@ const SettingsCase kSettingsCases[] = {
      {"listening on 0.0.0.0 needs certificate (VREX_SERVER_CERTIFICATE)"}},
     {"BadValuesInTheEnvironment", std::nullopt,
      neededAnd({{"VREX_SERVER_PORT", "70000"}, {"VREX_SERVER_ADDRESS", "vrex.example.org"}, {"VREX_SERVER_STORAGE_QUOTA_MB", "-1"},
-                {"VREX_SERVER_PUBLIC_HOSTS", "https://vrex.example.org/"}}),
+                {"VREX_SERVER_PUBLIC_HOSTS", "https://vrex.example.org/"}, {"VREX_SERVER_LOCAL_PASSWORDS", "maybe"}}),
      nullptr, {"VREX_SERVER_PORT is no port", "VREX_SERVER_ADDRESS is no IP address", "VREX_SERVER_STORAGE_QUOTA_MB is no positive",
-               "VREX_SERVER_PUBLIC_HOSTS names \"https://vrex.example.org/\""}},
+               "VREX_SERVER_PUBLIC_HOSTS names \"https://vrex.example.org/\"", "VREX_SERVER_LOCAL_PASSWORDS is neither"}},
     {"BadValuesInTheFile",
      R"({"database": "dbname=vrex", "dataDir": "data", "port": "8443", "publicHosts": "one.example.org", "prot": 1,
-         "ownerAccountEmails": [1], "storageQuotaMegabytes": 1.5})",
+         "ownerAccountEmails": [1], "storageQuotaMegabytes": 1.5, "localPasswords": 0})",
      {}, nullptr,
      {"port in", "must be a number", "publicHosts in", "must be a list of texts", "unknown key \"prot\"", "ownerAccountEmails in",
-      "storageQuotaMegabytes in"}},
+      "storageQuotaMegabytes in", "localPasswords in", "must be true or false"}},
     {"AFileThatIsNoObject", QByteArray("[1, 2]"), kNeeded, nullptr, {"is not a JSON object"}},
     {"AFileThatIsNoJson", QByteArray("{\"database\": "), kNeeded, nullptr, {"is not a JSON object"}},
     {"APasswordInAFileOthersMayRead", R"({"database": "dbname=vrex password=secret", "dataDir": "data"})", {},

@@ -2,6 +2,7 @@
 
 #include "platform/crypto/Jwt.h"
 #include "platform/crypto/SecretKeyFile.h"
+#include "platform/crypto/SecureRandom.h"
 #include "platform/firestore/wire/WireMessages.h"
 
 #include <QCoreApplication>
@@ -189,6 +190,26 @@ bool ServerProcesses::initDatabase(QString* error)
     return false;
 }
 
+ServerCommandRun ServerProcesses::runCommand(int index, const QStringList& arguments, const QByteArray& input)
+{
+    QProcessEnvironment env = environment(index);
+    // A running server's port, so a link names the server as it listens.
+    if (index < size() && server(index).isRunning())
+        env.insert(QStringLiteral("VREX_SERVER_PORT"), QString::number(server(index).port()));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(options_.program, arguments);
+    ServerCommandRun run;
+    if (!process.waitForStarted(options_.waitMs)) return run;
+    process.write(input);
+    process.closeWriteChannel();
+    serverWaitFor([&] { return process.state() == QProcess::NotRunning; }, options_.waitMs);
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
+    return run;
+}
+
 // One set of keys, made in the first server's folder and copied to each other's before it starts.
 bool ServerProcesses::makeKeys(QString* error)
 {
@@ -284,7 +305,8 @@ std::optional<SignedInUser> ServerProcesses::signIn(int index, const QString& su
                                                               {QStringLiteral("email_verified"), true},
                                                               {QStringLiteral("name"), subject},
                                                               {QStringLiteral("iat"), crypto::jwtTime(now)},
-                                                              {QStringLiteral("exp"), crypto::jwtTime(now) + 3600}},
+                                                              {QStringLiteral("exp"), crypto::jwtTime(now) + 300},
+                                                              {QStringLiteral("jti"), crypto::randomToken(16)}},
                                                   identityKey_);
     QNetworkAccessManager network;
     QNetworkRequest request(process.baseUrl().resolved(QUrl(QStringLiteral("/v1/auth/signIn"))));

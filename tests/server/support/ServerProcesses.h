@@ -91,6 +91,13 @@ struct SignedInUser {
     QString refreshToken;
 };
 
+// What an operator's command of the program did.
+struct ServerCommandRun {
+    std::optional<int> exitCode;  // none: it did not end in time, or crashed
+    QString output;
+    QString errors;
+};
+
 // N servers of one database. Every server has a data folder of its own holding copies of one set
 // of keys, so an ID token made by any of them is good at all of them. Servers still running at the
 // end are killed.
@@ -124,6 +131,10 @@ public:
     // identity provider, whose key the data folders hold): their account is made at the first
     // sign-in. None, with the reason, when the server refuses.
     std::optional<SignedInUser> signIn(int index, const QString& subject, const QString& email, QString* error);
+
+    // Runs `vrex-server <arguments>` with server `index`'s settings (and its port, once it runs),
+    // `input` on its standard input, until it ends.
+    ServerCommandRun runCommand(int index, const QStringList& arguments, const QByteArray& input = {});
 
     // A network client of server `index`, signed in with `idToken` (or signed out), once the server
     // answered its hello; nullptr with the reason when it did not in time. With TLS it trusts what

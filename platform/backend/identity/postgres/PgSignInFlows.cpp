@@ -25,23 +25,28 @@ std::int64_t flowNow()
 
 QCoro::Task<> PgSignInFlows::put(Kind kind, QString key, QByteArray payload, QDateTime expiresAt, int limit)
 {
-    const std::int64_t now = flowNow();
-    auto job = [connection = connection_, kind = static_cast<std::int64_t>(kind), hash = flowKeyHash(key), payload,
-                expires = static_cast<std::int64_t>(expiresAt.toMSecsSinceEpoch()), limit, now] {
-        connection->run([&](PgConnection& db) {
-            PgConnection::Transaction transaction(db);
-            db.exec("DELETE FROM identity_flows WHERE expires_at <= $1", {now});
-            // Room for the new one: those of its kind that expire soonest give way.
-            db.exec("DELETE FROM identity_flows WHERE kind = $1 AND key_hash IN (SELECT key_hash FROM identity_flows "
-                    "WHERE kind = $1 ORDER BY expires_at DESC OFFSET $2)",
-                    {kind, static_cast<std::int64_t>(std::max(0, limit - 1))});
-            db.exec("INSERT INTO identity_flows (kind, key_hash, payload, expires_at) VALUES ($1, $2, $3, $4) "
-                    "ON CONFLICT (kind, key_hash) DO UPDATE SET payload = EXCLUDED.payload, expires_at = EXCLUDED.expires_at",
-                    {kind, hash, payload, expires});
-            transaction.commit();
-        });
-    };
+    auto job = [self = this, kind, key, payload, expiresAt, limit] { self->putNow(kind, key, payload, expiresAt, limit); };
     co_await runOnWorker(std::move(job));
+}
+
+void PgSignInFlows::putNow(Kind kind, const QString& key, const QByteArray& payload, const QDateTime& expiresAt, int limit)
+{
+    const std::int64_t now = flowNow();
+    const std::int64_t kindNumber = static_cast<std::int64_t>(kind);
+    const postgres::PgBytes hash = flowKeyHash(key);
+    const std::int64_t expires = expiresAt.toMSecsSinceEpoch();
+    connection_->run([&](PgConnection& db) {
+        PgConnection::Transaction transaction(db);
+        db.exec("DELETE FROM identity_flows WHERE expires_at <= $1", {now});
+        // Room for the new one: those of its kind that expire soonest give way.
+        db.exec("DELETE FROM identity_flows WHERE kind = $1 AND key_hash IN (SELECT key_hash FROM identity_flows "
+                "WHERE kind = $1 ORDER BY expires_at DESC OFFSET $2)",
+                {kindNumber, static_cast<std::int64_t>(std::max(0, limit - 1))});
+        db.exec("INSERT INTO identity_flows (kind, key_hash, payload, expires_at) VALUES ($1, $2, $3, $4) "
+                "ON CONFLICT (kind, key_hash) DO UPDATE SET payload = EXCLUDED.payload, expires_at = EXCLUDED.expires_at",
+                {kindNumber, hash, payload, expires});
+        transaction.commit();
+    });
 }
 
 QCoro::Task<std::optional<QByteArray>> PgSignInFlows::find(Kind kind, QString key) const

@@ -18,6 +18,8 @@ public:
     QCoro::Task<> put(Kind kind, QString key, QByteArray payload, QDateTime expiresAt, int limit) override;
     QCoro::Task<std::optional<QByteArray>> find(Kind kind, QString key) const override;
     QCoro::Task<std::optional<QByteArray>> take(Kind kind, QString key) override;
+    // The same as `put`, blocking this thread (the operator's commands).
+    void putNow(Kind kind, const QString& key, const QByteArray& payload, const QDateTime& expiresAt, int limit);
 
 private:
     std::shared_ptr<auth::GuardedPgConnection> connection_;
