@@ -50,6 +50,7 @@ namespace {
 using firestore::Value;
 using firestore::ValueMap;
 using vrex::testing::PrivatePostgres;
+using vrex::testing::ServerCommandRun;
 using vrex::testing::ServerProcesses;
 using vrex::testing::ServerProcessesOptions;
 using vrex::testing::TestCertificates;
@@ -69,6 +70,12 @@ const QString kSharedCompPassword = QStringLiteral("chalk42");
 
 // A peer's answer may take a whole sign-in or a start on a loaded machine.
 constexpr int kPeerAnswerWaitMs = 90000;
+
+// The password each person's account is made with (by the server's command) and signs in with.
+QString journeyPasswordOf(const QString& email)
+{
+    return QStringLiteral("climb-") + email;
+}
 // How long a peer waits for its next command before it gives up on its parent.
 constexpr int kPeerIdleWaitMs = 300000;
 // A server back on its port is found at the next retry of the app's link, which backs off.
@@ -136,6 +143,8 @@ protected:
         if (verb == QLatin1String("sign-in") && command.size() == 3) {
             browser.name = command[1];
             browser.email = command[2];
+            browser.choice = vrex::testing::ScriptedBrowser::Choice::signInWithPassword;
+            browser.password = journeyPasswordOf(browser.email);
             startWindow();
             signInAsNewPerson();
             if (HasFatalFailure()) return {};
@@ -387,6 +396,34 @@ protected:
         return channel.toEncoded();
     }
 
+    // The person's account, made by the server's administrator as a gym does, with the password
+    // its window signs in with.
+    void addAccount(const QString& name, const QString& email)
+    {
+        const ServerCommandRun run = servers_->runCommand(
+            0, {QStringLiteral("accounts"), QStringLiteral("add"), QStringLiteral("--email"), email, QStringLiteral("--name"), name,
+                QStringLiteral("--password-stdin")},
+            journeyPasswordOf(email).toUtf8() + '\n');
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    }
+    // Tells the peer to sign in to the account made for it.
+    void signInPeer(testing::PeerProcess& peer, const QString& name, const QString& email)
+    {
+        ASSERT_NO_FATAL_FAILURE(addAccount(name, email));
+        peer.send({QStringLiteral("sign-in"), name, email});
+    }
+    // This window signs in to the account made for it.
+    void signInHere(const QString& name, const QString& email)
+    {
+        ASSERT_NO_FATAL_FAILURE(addAccount(name, email));
+        browser.name = name;
+        browser.email = email;
+        browser.choice = vrex::testing::ScriptedBrowser::Choice::signInWithPassword;
+        browser.password = journeyPasswordOf(email);
+        startWindow();
+        ASSERT_NO_FATAL_FAILURE(signInAsNewPerson());
+    }
+
     // Another person's window in a process of its own, on the given folders; waited for until it
     // reads commands.
     testing::PeerProcess& startPeer(const QTemporaryDir& data, const QTemporaryDir& settings)
@@ -465,16 +502,19 @@ protected:
         }), 20000);
     }
     // A running competition of the organiser's with its climbers' categories on.
-    void seedCompetitionOf(const QString& organiser, const QString& organiserName)
+    void seedCompetitionOf(const QString& organiser, const QString& organiserName, const QString& organiserEmail)
     {
+        // The role as a gym gives it: the server's command, while the organiser is signed in.
+        const ServerCommandRun role = servers_->runCommand(
+            0, {QStringLiteral("role"), QStringLiteral("--email"), organiserEmail, QStringLiteral("organizer")});
+        ASSERT_EQ(role.exitCode, 0) << role.errors.toStdString();
         tools::CompSeedOptions options;
         options.id = kSharedCompId;
         options.name = kSharedCompName;
         options.password = kSharedCompPassword;
         options.organiserId = organiser;
         options.organiserName = organiserName;
-        std::vector<firestore::Write> writes{
-            firestore::Write::set(QStringLiteral("roles/") + organiser, ValueMap{{"role", "organizer"}})};
+        std::vector<firestore::Write> writes;
         for (firestore::Write& write : tools::runningCompetitionWrites(options)) writes.push_back(std::move(write));
         operatorWrites(std::move(writes));
         operatorWrites({firestore::Write::set(QStringLiteral("competitions/") + kSharedCompId,
@@ -596,11 +636,8 @@ TEST_F(SharedBackendJourneyTest, aFollowedClimbersSendOnAnotherComputerShowsLive
     ASSERT_FALSE(HasFailure());
 
     // Both sign in through the browser at the server's identity provider, at the same time.
-    bob.send({QStringLiteral("sign-in"), QStringLiteral("Bob Kovac"), QStringLiteral("bob.shared@example.com")});
-    browser.name = QStringLiteral("Anna Novak");
-    browser.email = QStringLiteral("anna.shared@example.com");
-    startWindow();
-    ASSERT_NO_FATAL_FAILURE(signInAsNewPerson());
+    ASSERT_NO_FATAL_FAILURE(signInPeer(bob, QStringLiteral("Bob Kovac"), QStringLiteral("bob.shared@example.com")));
+    ASSERT_NO_FATAL_FAILURE(signInHere(QStringLiteral("Anna Novak"), QStringLiteral("anna.shared@example.com")));
     ASSERT_FALSE(uid.isEmpty());
     const QStringList bobSignedIn = answerOf(bob);
     ASSERT_EQ(bobSignedIn.value(0), QStringLiteral("signed-in"));
@@ -643,15 +680,12 @@ TEST_F(SharedBackendJourneyTest, aCompetitorsTopOnAnotherComputerShowsLiveInTheO
     vrex::testing::TemporaryDir cyrilSettings;
     testing::PeerProcess& cyril = startPeer(cyrilData, cyrilSettings);
     ASSERT_FALSE(HasFailure());
-    cyril.send({QStringLiteral("sign-in"), QStringLiteral("Cyril Novak"), QStringLiteral("cyril.shared@example.com")});
-    browser.name = QStringLiteral("Olga Setter");
-    browser.email = QStringLiteral("olga.shared@example.com");
-    startWindow();
-    ASSERT_NO_FATAL_FAILURE(signInAsNewPerson());
+    ASSERT_NO_FATAL_FAILURE(signInPeer(cyril, QStringLiteral("Cyril Novak"), QStringLiteral("cyril.shared@example.com")));
+    ASSERT_NO_FATAL_FAILURE(signInHere(QStringLiteral("Olga Setter"), QStringLiteral("olga.shared@example.com")));
     ASSERT_EQ(answerOf(cyril).value(0), QStringLiteral("signed-in"));
 
     // Olga's competition runs; she watches its ranking on her computer.
-    seedCompetitionOf(uid, QStringLiteral("Olga Setter"));
+    ASSERT_NO_FATAL_FAILURE(seedCompetitionOf(uid, QStringLiteral("Olga Setter"), QStringLiteral("olga.shared@example.com")));
     // Her session follows her role document over the server; until it has, the panel's pages lead a
     // plain climber to her profile.
     ASSERT_TRUE(waitUntil([&] {
@@ -690,6 +724,8 @@ OfflineComment SharedBackendJourneyTest::commentOfflineAndGetKilled()
     OfflineComment comment;
     seedWallAndRoute();
     testing::PeerProcess& anna = startPeer(annaData_, annaSettings_);
+    if (HasFailure()) return {};
+    addAccount(QStringLiteral("Anna Novak"), QStringLiteral("anna.offline@example.com"));
     if (HasFailure()) return {};
     const QStringList signedIn =
         ask(anna,
