@@ -88,6 +88,7 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
     std::function<void()> wake;
     std::function<void()> tokenLapsed;
     std::function<std::optional<QString>()> expectedUid;
+    embedded::Upstream::Arrivals arrivals;
     // Reads waiting for the connection to speak for the user (a token just sent).
     std::vector<Completer<void>> userWaiters;
     // Writes refused once, sent again after a fresh token.
@@ -237,6 +238,20 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
     const std::shared_ptr<UpstreamFollow> follow = found->second;
     std::vector<ServerState> arrived = std::exchange(follow->arrived, {});
     std::vector<QString> left = std::exchange(follow->leftSinceSettled, {});
+    // A synced listener sees the server's states now; the cache stores them after (a cache: what
+    // a failed store loses, the server sends again). The first answer (and the first after a
+    // reconnect) waits for the store, so it comes as the server's in one snapshot.
+    std::uint64_t arrival = 0;
+    if (!arrived.empty() && follow->synced && state->arrivals.arrived) {
+        embedded::ArrivedStates shown;
+        shown.states.reserve(arrived.size());
+        for (const ServerState& server : arrived) {
+            std::optional<embedded::StoredDocument> document;
+            if (server.data) document = embedded::StoredDocument{server.path, server.data, {}, {}, server.version};
+            shown.states.emplace_back(server.path, std::move(document));
+        }
+        arrival = state->arrivals.arrived(std::move(shown));
+    }
     std::optional<QueryDefinition> reconcileQuery;
     if (std::exchange(follow->reconcile, false) && follow->target.query) reconcileQuery = follow->target.query;
     QSet<QString> serverPaths = reconcileQuery ? follow->serverPaths : QSet<QString>();
@@ -250,7 +265,20 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
         return stale;
     };
     const std::shared_ptr<EmbeddedBackend> cache = state->cache;
-    std::vector<QString> stale = co_await cache->run(std::move(job));
+    std::vector<QString> stale;
+    std::exception_ptr failure;
+    try {
+        stale = co_await cache->run(std::move(job));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (arrival) {
+        state.reset();
+        state = weak.lock();
+        if (!state) co_return;
+        if (state->arrivals.stored) state->arrivals.stored(arrival);
+    }
+    if (failure) std::rethrow_exception(failure);
     if (!stale.empty()) co_await upstreamResolve(state, std::move(stale));
     state.reset();
     state = weak.lock();
@@ -466,11 +494,8 @@ void ServerUpstream::discard(QString writeId)
 QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
 {
     auto state = state_;
-    // The keep of this batch ran before this (the database thread keeps the order).
-    auto isKept = [kept = state->kept, id = batch.writeId](EmbeddedBackend&) { return kept->contains(id); };
-    const bool kept = co_await state->cache->run(std::move(isKept));
-    // One that could not be kept was refused when that was found.
-    if (!kept) throw FirestoreException(ErrorCode::Cancelled, QStringLiteral("The change was not saved on this device"));
+    // Handed to the connection before its keep is on disk (the engine keeps it in the same turn):
+    // nothing here waits on the database thread before the server has it.
     if (!state->connected() || !state->remote->sessionUidKnown() || state->remote->sessionUid() != batch.uid) {
         // Kept until a connection takes it: the engine looks for the server sooner meanwhile.
         if (state->networkEnabled && !state->remote->isReady()) state->remote->noteQueuedWrites();
@@ -547,8 +572,15 @@ void ServerUpstream::setExpectedUser(std::function<std::optional<QString>()> uid
     state_->expectedUid = std::move(uid);
 }
 
+void ServerUpstream::setArrivals(Arrivals arrivals)
+{
+    state_->arrivals = std::move(arrivals);
+}
+
 void ServerUpstream::followAllAgain()
 {
+    // What arrived for the last user went with the cache.
+    if (state_->arrivals.forgetAll) state_->arrivals.forgetAll();
     const auto follows = state_->follows;
     for (const auto& [id, follow] : follows) {
         follow->subscription.cancel();

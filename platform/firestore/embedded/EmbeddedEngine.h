@@ -116,6 +116,10 @@ private:
     void listenerSynced(std::uint64_t id, bool synced);
     void listenerRefused(std::uint64_t id, std::exception_ptr error);
     void restoreKeptBatches();
+    // The server's news for the listeners, shown until the cache holds it (Upstream::Arrivals).
+    std::uint64_t serverStatesArrived(ArrivedStates arrived);
+    void serverStatesStored(std::uint64_t arrival);
+    void forgetArrivals();
     static QCoro::Task<void> keepBatch(std::weak_ptr<FirestoreEngine> weak, std::shared_ptr<Upstream> upstream,
                                        KeptBatch kept, std::uint64_t batchId);
 

@@ -4,6 +4,7 @@
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 #include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/DocumentStore.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -30,6 +31,11 @@ struct KeptBatch {
     std::optional<QString> uid;
     Timestamp localTime;
     std::vector<Write> writes;
+};
+
+// Documents as the server sent them (none: missing there), shown before the cache stores them.
+struct ArrivedStates {
+    std::vector<std::pair<QString, std::optional<StoredDocument>>> states;
 };
 
 // A server whose documents the engine's backend copies: the app as a client of a shared server.
@@ -75,6 +81,16 @@ public:
     virtual void setWake(std::function<void()> wake) = 0;
 
     virtual void setNetworkEnabled(bool enabled) = 0;
+
+    // How the engine shows a listener's news from the server before the cache holds it: `arrived`
+    // is told of the states as they come (and answers a number for them), `stored` of that number
+    // once the cache holds them (or failed to), `forgetAll` when the cache was emptied.
+    struct Arrivals {
+        std::function<std::uint64_t(ArrivedStates)> arrived;
+        std::function<void(std::uint64_t)> stored;
+        std::function<void()> forgetAll;
+    };
+    virtual void setArrivals(Arrivals) {}
 };
 
 }  // namespace vrex::firestore::embedded

@@ -534,10 +534,11 @@ TEST_F(CatchingUpTest, aServerThatStaysDownIsContactedNoMoreThanOncePerProbePeri
         if (probes + tries > 0) contacts.push_back(since(down));
     }
     EXPECT_GT(remote->probeCount(), 0);
-    // The first contact is the back-off's first second; from then on one each half second, no
-    // more often and without a pause while the write waits.
+    // The write reaches the connection in the turn it is made, so the first contact is a probe
+    // one period after it, before the back-off's first second; from then on one each half
+    // second, no more often and without a pause while the write waits.
     ASSERT_GE(contacts.size(), 40u);
-    EXPECT_EQ(contacts.front(), 1'000);
+    EXPECT_EQ(contacts.front(), 500);
     for (std::size_t i = 1; i < contacts.size(); ++i) {
         EXPECT_GE(contacts[i] - contacts[i - 1], 500) << "contact " << i;
         EXPECT_LE(contacts[i] - contacts[i - 1], 600) << "contact " << i;
@@ -565,6 +566,9 @@ TEST_F(CatchingUpTest, aPortThatTakesConnectionsButIsNoServerIsLeftToTheBackOff)
         }
     });
     ASSERT_TRUE(runUntil([&] { return !remote->attemptUnderWay() && !remote->isReady(); }));
+    // The client has met the port taking a connection (its try at once may have found it closed).
+    for (int i = 0; taken == 0 && i < 100; ++i) step(app);
+    ASSERT_GT(taken, 0);
     const std::int64_t start = clock_.monotonicMs();
     auto write = app->firestore().doc(QStringLiteral("notes/n1")).set({{"text", "waiting"}});
     const int takenBefore = taken;
