@@ -7,6 +7,7 @@
 #include "platform/firestore/client/CacheUpdates.h"
 #include "platform/firestore/client/KeptWrites.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
@@ -265,6 +266,14 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
         return stale;
     };
     const std::shared_ptr<EmbeddedBackend> cache = state->cache;
+    if (arrival) {
+        // The store goes to the cache's thread after the listeners' refresh has had its turn:
+        // a job owed by the database thread would have the event loop wait for it first.
+        Completer<void> turn;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [turn] { turn.complete(); }, Qt::QueuedConnection);
+        QCoro::Task<void> nextTurn = turn.future();
+        co_await std::move(nextTurn);
+    }
     std::vector<QString> stale;
     std::exception_ptr failure;
     try {

@@ -127,9 +127,11 @@ namespace {
 
 void postToEventLoop(std::weak_ptr<FirestoreEngine> weak, std::function<void(EmbeddedEngine&)> work)
 {
+    DatabaseThread::uiWorkPosted();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [weak = std::move(weak), work = std::move(work)] {
+            DatabaseThread::uiWorkDone();
             if (auto engine = weak.lock()) work(static_cast<EmbeddedEngine&>(*engine));
         },
         Qt::QueuedConnection);
