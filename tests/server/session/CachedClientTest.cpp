@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 namespace vrex::server::testing {
 namespace {
 
@@ -229,6 +232,90 @@ TEST_F(CachedClientTest, documentsTheServerRemovedMeanwhileLeaveTheCachedList)
     // And the cache now knows: c changed, b is gone.
     stopServer();
     EXPECT_EQ(idsIn(awaitTask(notes.get(GetOptions{Source::Cache}))), (QStringList{"a", "c"}));
+}
+
+// Holds the device cache's database thread (its stores, the kept writes, its reads) from the
+// moment it is made until released: the disk of the device stuck.
+class CacheGate {
+public:
+    explicit CacheGate(const std::shared_ptr<CachedDatabase>& app)
+    {
+        auto entered = entered_;
+        std::shared_future<void> released = released_.get_future().share();
+        app->cache()->handOver([entered, released](firestore::embedded::EmbeddedBackend&) {
+            entered->store(true);
+            released.wait();
+        });
+        EXPECT_TRUE(runUntil([&] { return entered_->load(); })) << "the cache's thread did not reach the gate";
+    }
+    ~CacheGate() { release(); }
+    CacheGate(const CacheGate&) = delete;
+    CacheGate& operator=(const CacheGate&) = delete;
+
+    void release()
+    {
+        if (!std::exchange(released, true)) released_.set_value();
+    }
+
+    bool released = false;
+
+private:
+    std::shared_ptr<std::atomic<bool>> entered_ = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> released_;
+};
+
+TEST_F(CachedClientTest, aWriteReachesTheServerBeforeTheDeviceCacheKeepsIt)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->firestore().doc(QStringLiteral("notes/n0")).set({{"text", "first"}}));
+    std::optional<QCoro::Task<void>> write;
+    {
+        CacheGate gate(app);
+        write.emplace(app->firestore().doc(QStringLiteral("notes/n1")).set({{"text", "sent first"}}));
+        // Committed by the server while nothing of the cache (the keep among it) could run.
+        ASSERT_TRUE(runUntil([&] { return stored(QStringLiteral("notes/n1")).has_value(); }))
+            << "the write waited for the device cache";
+        EXPECT_EQ(app->engine()->pendingWriteCount(), 1u) << "acknowledged before the cache settled it";
+    }
+    awaitTask(std::move(*write));
+    EXPECT_EQ(stored(QStringLiteral("notes/n1")), (ValueMap{{"text", "sent first"}}));
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/n1")], 1);
+    EXPECT_EQ(app->engine()->pendingWriteCount(), 0u);
+    // The keep that landed after the send was settled with it: nothing is sent again at a restart.
+    app.reset();
+    drainEvents();
+    auto again = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    EXPECT_EQ(again->engine()->pendingWriteCount(), 0u);
+    drainEvents();
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/n1")], 1);
+}
+
+TEST_F(CachedClientTest, whatTheServerSendsReachesAListenerWhileTheDeviceCacheCannotStoreIt)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    backend_->commit({firestore::Write::set(QStringLiteral("scores/live"), ValueMap{{"n", 0}})},
+                     firestore::embedded::Auth::server());
+    const auto live = app->firestore().doc(QStringLiteral("scores/live"));
+    Recorder<DocumentSnapshot> shown(live.snapshots());
+    ASSERT_TRUE(runUntil([&] { return !shown.events.empty() && shown.last().exists() && !shown.last().metadata().isFromCache; }));
+    {
+        CacheGate gate(app);
+        for (int n = 1; n <= 2; ++n) {
+            backend_->commit({firestore::Write::set(QStringLiteral("scores/live"), ValueMap{{"n", n}})},
+                             firestore::embedded::Auth::server());
+            ASSERT_TRUE(runUntil([&] { return shown.last().get("n") == Value(n); })) << "the listener waited for the cache, at " << n;
+            EXPECT_FALSE(shown.last().metadata().isFromCache);
+        }
+    }
+    // Stored after: the cache holds the server's last state once its thread runs again.
+    auto read = [](firestore::embedded::EmbeddedBackend& cache) { return cache.document(QStringLiteral("scores/live")); };
+    ASSERT_TRUE(runUntil([&] {
+        const auto stored = awaitTask(app->cache()->run(read));
+        return stored && stored->data->value(QStringLiteral("n")) == Value(2);
+    }));
+    stopServer();
+    EXPECT_EQ(awaitTask(live.get()).get("n"), Value(2));
+    EXPECT_TRUE(shown.errors.empty());
 }
 
 class CachedClientRulesTest : public CachedClientTest {
