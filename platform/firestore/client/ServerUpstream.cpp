@@ -479,9 +479,38 @@ std::vector<KeptBatch> ServerUpstream::keptBatches()
     return std::exchange(state_->keptAtStart, {});
 }
 
+namespace {
+
+// The keep runs on the cache's thread as a job nobody waits on at once (the write is on its way
+// already): the event loop does not hold back its next turn for its disk flush, and hears of it
+// in a later turn.
+QCoro::Task<void> upstreamKeepInBackground(std::shared_ptr<EmbeddedBackend> cache, std::function<void()> add)
+{
+    Completer<void> kept;
+    cache->handOver([add = std::move(add), kept](EmbeddedBackend&) {
+        std::exception_ptr error;
+        try {
+            add();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [kept, error] {
+                if (error) kept.completeError(error);
+                else kept.complete();
+            },
+            Qt::QueuedConnection);
+    });
+    QCoro::Task<void> done = kept.future();
+    co_await std::move(done);
+}
+
+}  // namespace
+
 QCoro::Task<void> ServerUpstream::keep(KeptBatch batch)
 {
-    auto add = [kept = state_->kept, batch = std::move(batch)](EmbeddedBackend&) {
+    auto add = [kept = state_->kept, batch = std::move(batch)] {
         try {
             kept->add(batch);
         } catch (const FirestoreException& e) {
@@ -492,7 +521,7 @@ QCoro::Task<void> ServerUpstream::keep(KeptBatch batch)
             throw;
         }
     };
-    co_await state_->cache->run(std::move(add));
+    return upstreamKeepInBackground(state_->cache, std::move(add));
 }
 
 void ServerUpstream::discard(QString writeId)
