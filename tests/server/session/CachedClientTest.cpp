@@ -7,7 +7,10 @@
 #include "tests/server/session/WireHarness.h"
 #include "tests/support/TemporaryFolders.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -70,7 +73,8 @@ protected:
         options.remote.url = QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(firestore::wire::kChannelPath)));
         if (uid) options.remote.idToken = token ? *token : testTokenFor(*uid);
         options.tokenLapsed = std::move(tokenLapsed);
-        options.folder = dir_.filePath(folder);
+        // A child process opens its parent's folder, by its whole path.
+        options.folder = QDir::isAbsolutePath(folder) ? folder : dir_.filePath(folder);
         options.uid = [uid] { return uid; };
         std::shared_ptr<CachedDatabase> database = awaitTask(CachedDatabase::open(std::move(options)));
         if (waitForServer) {
@@ -316,6 +320,61 @@ TEST_F(CachedClientTest, whatTheServerSendsReachesAListenerWhileTheDeviceCacheCa
     stopServer();
     EXPECT_EQ(awaitTask(live.get()).get("n"), Value(2));
     EXPECT_TRUE(shown.errors.empty());
+}
+
+const char* const kKillFolderVariable = "VREX_CACHED_KILL_FOLDER";
+const char* const kKillPortVariable = "VREX_CACHED_KILL_PORT";
+
+// Runs only as the child of the test below: writes through a cached client on the parent's
+// server, then waits to be killed.
+class CachedClientKillChild : public CachedClientTest {};
+
+TEST_F(CachedClientKillChild, writesUntilKilled)
+{
+    if (qEnvironmentVariableIsEmpty(kKillFolderVariable)) GTEST_SKIP() << "run by aKillBetweenTheSendAndTheAnswerLosesNothing";
+    port_ = static_cast<quint16>(qEnvironmentVariableIntValue(kKillPortVariable));
+    auto app = open(qEnvironmentVariable(kKillFolderVariable), QStringLiteral("alice"));
+    auto write = app->firestore().doc(QStringLiteral("notes/k1")).set({{"text", "sent before the kill"}});
+    // Killed here; never ends by itself while the parent is there.
+    runUntil([] { return false; }, 60000);
+    ADD_FAILURE() << "the child was not killed";
+}
+
+TEST_F(CachedClientTest, aKillBetweenTheSendAndTheAnswerLosesNothing)
+{
+    // The server holds the first commit it gets before it is final, so it never answers in time.
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    backend_->setCommitProbe([reached, released](std::size_t) {
+        if (reached->exchange(true)) return;
+        released.wait();
+    });
+    const QString folder = dir_.filePath(QStringLiteral("alice"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kKillFolderVariable), folder);
+    environment.insert(QString::fromLatin1(kKillPortVariable), QString::number(port_));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CachedClientKillChild.writesUntilKilled")});
+    const bool sent = runUntil([&] { return reached->load() || child.state() == QProcess::NotRunning; });
+    release.set_value();
+    ASSERT_TRUE(sent && reached->load()) << "the child's write never reached the server: " << child.readAllStandardOutput().toStdString();
+    // Killed with the write sent and unanswered; its keep may or may not be on disk yet.
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // The next run finds the write committed, or kept and sent again under its id: once on the
+    // server either way, and nothing left to send.
+    auto again = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    ASSERT_TRUE(runUntil([&] { return again->engine()->pendingWriteCount() == 0 && stored(QStringLiteral("notes/k1")).has_value(); }));
+    EXPECT_EQ(stored(QStringLiteral("notes/k1")), (ValueMap{{"text", "sent before the kill"}}));
+    drainEvents();
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/k1")], 1);
+    const DocumentSnapshot shown = awaitTask(again->firestore().doc(QStringLiteral("notes/k1")).get());
+    EXPECT_EQ(shown.get("text"), Value("sent before the kill"));
 }
 
 class CachedClientRulesTest : public CachedClientTest {
