@@ -12,6 +12,9 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <optional>
+#include <type_traits>
+
 #include <map>
 
 Q_LOGGING_CATEGORY(lcUpstream, "vrex.firestore.client")
@@ -207,6 +210,48 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
 
 namespace {
 
+// Work on the cache's thread nobody waits on at once (a write's keep, its write already on its way;
+// a store behind what the listeners showed already): the event loop does not hold its next turn
+// back for it before sleeping, and hears of its end in a later turn.
+template <typename Job, typename R = std::invoke_result_t<Job&, EmbeddedBackend&>>
+QCoro::Task<R> upstreamInBackground(std::shared_ptr<EmbeddedBackend> cache, Job job)
+{
+    Completer<R> done;
+    cache->handOver([job = std::move(job), done](EmbeddedBackend& backend) mutable {
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> value;
+        try {
+            if constexpr (std::is_void_v<R>) {
+                job(backend);
+                value = true;
+            } else {
+                value.emplace(job(backend));
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done, error, value = std::move(value)]() mutable {
+                if (error) done.completeError(error);
+                else if constexpr (std::is_void_v<R>) done.complete();
+                else done.complete(std::move(*value));
+            },
+            Qt::QueuedConnection);
+    });
+    QCoro::Task<R> finished = done.future();
+    if constexpr (std::is_void_v<R>) {
+        co_await std::move(finished);
+    } else {
+        R result = co_await std::move(finished);
+        co_return result;
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The server's word on documents the cache should not go on showing: each read again, stored
 // as the server answers (missing when it is gone or no longer readable).
 QCoro::Task<void> upstreamResolve(std::shared_ptr<ServerUpstream::State> state, std::vector<QString> paths)
@@ -277,7 +322,11 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
     std::vector<QString> stale;
     std::exception_ptr failure;
     try {
-        stale = co_await cache->run(std::move(job));
+        if (arrival) {
+            stale = co_await upstreamInBackground(cache, std::move(job));
+        } else {
+            stale = co_await cache->run(std::move(job));
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -479,38 +528,10 @@ std::vector<KeptBatch> ServerUpstream::keptBatches()
     return std::exchange(state_->keptAtStart, {});
 }
 
-namespace {
-
-// The keep runs on the cache's thread as a job nobody waits on at once (the write is on its way
-// already): the event loop does not hold back its next turn for its disk flush, and hears of it
-// in a later turn.
-QCoro::Task<void> upstreamKeepInBackground(std::shared_ptr<EmbeddedBackend> cache, std::function<void()> add)
-{
-    Completer<void> kept;
-    cache->handOver([add = std::move(add), kept](EmbeddedBackend&) {
-        std::exception_ptr error;
-        try {
-            add();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [kept, error] {
-                if (error) kept.completeError(error);
-                else kept.complete();
-            },
-            Qt::QueuedConnection);
-    });
-    QCoro::Task<void> done = kept.future();
-    co_await std::move(done);
-}
-
-}  // namespace
 
 QCoro::Task<void> ServerUpstream::keep(KeptBatch batch)
 {
-    auto add = [kept = state_->kept, batch = std::move(batch)] {
+    auto add = [kept = state_->kept, batch = std::move(batch)](EmbeddedBackend&) {
         try {
             kept->add(batch);
         } catch (const FirestoreException& e) {
@@ -521,7 +542,7 @@ QCoro::Task<void> ServerUpstream::keep(KeptBatch batch)
             throw;
         }
     };
-    return upstreamKeepInBackground(state_->cache, std::move(add));
+    return upstreamInBackground(state_->cache, std::move(add));
 }
 
 void ServerUpstream::discard(QString writeId)
@@ -565,11 +586,13 @@ QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
         co_await state->cache->run(std::move(forget));
         std::rethrow_exception(refusal);
     }
-    auto settle = [kept = state->kept, batch, ack](EmbeddedBackend& cache) {
+    auto settle = [batch, ack](EmbeddedBackend& cache) {
         if (ack.commitTime) applyCommittedBatch(cache, batch.writes, *ack.commitTime, ack.version);
-        kept->remove(batch.writeId);
     };
     co_await state->cache->run(std::move(settle));
+    // The kept copy goes in the background after it: its flush holds nothing up, and one a kill
+    // leaves behind is sent again at the next start and applied once by the server.
+    state->cache->handOver([kept = state->kept, id = batch.writeId](EmbeddedBackend&) { kept->remove(id); });
     if (!ack.commitTime) {
         // A resend the server remembered answers without its time: ask for what it wrote.
         std::vector<QString> paths;
