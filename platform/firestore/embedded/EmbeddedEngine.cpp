@@ -745,9 +745,9 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         const std::shared_ptr<EmbeddedBackend> backend = state.backend;
         // A cache's listeners brought up to date from what the server just sent need nothing
         // stored: they are answered here, not behind the cache's own writes.
-        const bool nothingToRead = state.upstream && backend->allowsEverything() && std::all_of(requests.begin(), requests.end(), [](const ReadRequest& r) {
-            return r.documents.empty() && !(r.query && r.listQuery);
-        });
+        const auto readsNothing = [](const ReadRequest& r) { return r.documents.empty() && !(r.query && r.listQuery); };
+        const bool nothingToRead =
+            state.upstream && backend->allowsEverything() && std::all_of(requests.begin(), requests.end(), readsNothing);
         engine.reset();
         std::vector<ReadAnswer> answers;
         if (nothingToRead) {

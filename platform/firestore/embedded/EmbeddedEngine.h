@@ -48,7 +48,8 @@ private:
 //
 // With an upstream (Upstream.h) the backend is instead this device's copy of a shared server's
 // documents: listeners follow the server through the upstream and read what it put in the copy
-// (from the cache until it has the server's answer, and again while the connection is gone),
+// (from the cache until it has the server's answer, and again while the connection is gone; once
+// synced, the server's news as they arrive, the copy storing them after),
 // reads ask the server first and fall back to the copy without a connection, counts and
 // transactions are the server's, and pending writes are kept across runs and sent through it.
 class EmbeddedEngine final : public FirestoreEngine {

@@ -67,13 +67,16 @@ public:
 
     // The writes left from the last run, in the order they were made.
     virtual std::vector<KeptBatch> keptBatches() = 0;
-    // A new pending write: kept durably before it is ever sent. Fails when it cannot be kept
-    // ("resource-exhausted": the disk is full); the write is then refused.
+    // A new pending write, kept durably: handed over in the turn it is made, right after its
+    // send, so the send never waits on the disk (the server applies a write id once, so one kept
+    // and sent again after a kill is applied once). Fails when it cannot be kept
+    // ("resource-exhausted": the disk is full); the write is then refused unless it is on its way
+    // to the server already, whose answer then decides.
     virtual QCoro::Task<void> keep(KeptBatch batch) = 0;
-    // Sends a kept write. True once the server committed it and the cache holds what it wrote;
-    // false when it cannot go now (no connection, another user's, the network switched off): it
-    // stays kept and pending, and the upstream wakes the engine when it may go. Throws the
-    // server's refusal, or why it could not be kept; it is then no longer kept.
+    // Sends a pending write, its keep not awaited. True once the server committed it and the
+    // cache holds what it wrote; false when it cannot go now (no connection, another user's, the
+    // network switched off): it stays pending (and kept), and the upstream wakes the engine when
+    // it may go. Throws the server's refusal; it is then no longer kept.
     virtual QCoro::Task<bool> send(KeptBatch batch) = 0;
     // A kept write that will not be sent (it failed here): no longer kept.
     virtual void discard(QString writeId) = 0;

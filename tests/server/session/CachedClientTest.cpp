@@ -486,6 +486,19 @@ TEST_F(CachedClientTest, aFullDiskRefusesTheNewWriteAndLosesNoneAlreadyKept)
     EXPECT_FALSE(stored(QStringLiteral("notes/big")));
 }
 
+TEST_F(CachedClientTest, aWriteTheServerTookIsNotRefusedForAFullDisk)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->limitKeptWritesGrowth(0));
+    // Sent before its keep found the disk full: the server's answer decides, and it took it.
+    const auto big = app->firestore().doc(QStringLiteral("notes/big"));
+    awaitTask(big.set({{"text", QString(200'000, QLatin1Char('x'))}}));
+    EXPECT_TRUE(stored(QStringLiteral("notes/big")).has_value());
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/big")], 1);
+    EXPECT_EQ(app->engine()->pendingWriteCount(), 0u);
+    EXPECT_TRUE(awaitTask(big.get(GetOptions{Source::Cache})).exists());
+}
+
 TEST_F(CachedClientTest, anotherPersonSigningInOnTheDeviceFindsNoneOfTheLastOnesDocuments)
 {
     auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
