@@ -311,14 +311,6 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
         return stale;
     };
     const std::shared_ptr<EmbeddedBackend> cache = state->cache;
-    if (arrival) {
-        // The store goes to the cache's thread after the listeners' refresh has had its turn:
-        // a job owed by the database thread would have the event loop wait for it first.
-        Completer<void> turn;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [turn] { turn.complete(); }, Qt::QueuedConnection);
-        QCoro::Task<void> nextTurn = turn.future();
-        co_await std::move(nextTurn);
-    }
     std::vector<QString> stale;
     std::exception_ptr failure;
     try {
