@@ -8,8 +8,9 @@
 //     embedded engine's, first and repeated);
 //   - the delay from a write on one cached client until another cached client's listener has it,
 //     on loopback: both through a server session in this process over SQLite, and through two
-//     servers over one PostgreSQL store (skipped when this machine has no PostgreSQL). No bound;
-//     the embedded backend's figure is the reference.
+//     servers over one PostgreSQL store (skipped when this machine has no PostgreSQL), each
+//     beside plain network clients on the same servers (bound: the cached client within 2× of
+//     the plain one); the embedded backend's figure is the reference of the first table.
 // After the run a table sets each figure (the median of its runs) beside the embedded one, with the
 // ratio and the bound.
 #include "bench/firestore/EventLoopRun.h"
@@ -294,8 +295,15 @@ void cachedWallListFirst(benchmark::State& state)
 }
 
 // The forms of the listener's delay: two engines of one embedded backend; two cached clients of
-// one server session over SQLite; two cached clients of two servers over one PostgreSQL store.
-enum class DelayForm { embedded = 0, session = 1, postgres = 2 };
+// one server session over SQLite; two cached clients of two servers over one PostgreSQL store;
+// and the last two again with plain network clients (no cache on the device), the floor the
+// cached client is held to.
+enum class DelayForm { embedded = 0, session = 1, postgres = 2, plainSession = 3, plainPostgres = 4 };
+
+bool plainDelayForm(DelayForm form)
+{
+    return form == DelayForm::plainSession || form == DelayForm::plainPostgres;
+}
 
 void cachedListenerDelay(benchmark::State& state)
 {
@@ -306,6 +314,7 @@ void cachedListenerDelay(benchmark::State& state)
     std::vector<std::unique_ptr<vrex::bench::network::ChannelServer>> pgServers;
     std::shared_ptr<CachedDatabase> watcherClient;
     std::shared_ptr<CachedDatabase> writerClient;
+    std::vector<std::shared_ptr<remote::RemoteEngine>> plainClients;
     Firestore watcher;
     Firestore writer;
     if (form == DelayForm::embedded) {
@@ -315,7 +324,7 @@ void cachedListenerDelay(benchmark::State& state)
     } else {
         QUrl watcherUrl;
         QUrl writerUrl;
-        if (form == DelayForm::session) {
+        if (form == DelayForm::session || form == DelayForm::plainSession) {
             store = openCachedBenchBackend(dir.filePath(QStringLiteral("server.sqlite")));
             server = std::make_unique<CachedBenchServer>(store);
             watcherUrl = writerUrl = server->url();
@@ -334,16 +343,24 @@ void cachedListenerDelay(benchmark::State& state)
             watcherUrl = pgServers[0]->url();
             writerUrl = pgServers[1]->url();
         }
-        watcherClient = openCachedBenchClient(watcherUrl, dir.filePath(QStringLiteral("watcher")), QStringLiteral("u0"));
-        writerClient = openCachedBenchClient(writerUrl, dir.filePath(QStringLiteral("writer")), QStringLiteral("u1"));
-        watcher = watcherClient->firestore();
-        writer = writerClient->firestore();
+        if (plainDelayForm(form)) {
+            plainClients.push_back(vrex::bench::network::connectClient(watcherUrl, QStringLiteral("u0")));
+            plainClients.push_back(vrex::bench::network::connectClient(writerUrl, QStringLiteral("u1")));
+            watcher = Firestore(plainClients[0]);
+            writer = Firestore(plainClients[1]);
+        } else {
+            watcherClient = openCachedBenchClient(watcherUrl, dir.filePath(QStringLiteral("watcher")), QStringLiteral("u0"));
+            writerClient = openCachedBenchClient(writerUrl, dir.filePath(QStringLiteral("writer")), QStringLiteral("u1"));
+            watcher = watcherClient->firestore();
+            writer = writerClient->firestore();
+        }
     }
     vrex::bench::measureListenerRoundTrip(state, watcher, writer);
     watcher = Firestore();
     writer = Firestore();
     watcherClient.reset();
     writerClient.reset();
+    plainClients.clear();
     settleCachedBenchEvents();
 }
 
@@ -403,6 +420,26 @@ public:
                             figure.bound > 0 ? (ratio <= figure.bound ? "yes" : "NO") : "-");
             }
         }
+        // The cached client's delay beside the plain client's on the same servers, same run.
+        const auto delays = times_.find("cachedListenerDelay");
+        if (delays != times_.end()) {
+            const std::string unit = unit_.at("cachedListenerDelay");
+            const struct {
+                const char* form;
+                const char* cached;
+                const char* plain;
+            } pairs[] = {{"session", "form:1", "form:3"}, {"postgres", "form:2", "form:4"}};
+            std::printf("\n%-24s %-9s %12s %12s %8s %6s %5s\n", "figure", "form", "cached", "plain", "ratio", "bound", "met");
+            for (const auto& pair : pairs) {
+                const auto cached = delays->second.find(pair.cached);
+                const auto plain = delays->second.find(pair.plain);
+                if (cached == delays->second.end() || plain == delays->second.end()) continue;
+                const double ratio = cached->second / plain->second;
+                std::printf("%-24s %-9s %9.1f %-2s %9.1f %-2s %7.2fx %6s %5s\n", "write to other listener", pair.form,
+                            cached->second, unit.c_str(), plain->second, unit.c_str(), ratio, "2.0x",
+                            ratio <= 2.0 ? "yes" : "NO");
+            }
+        }
         std::fflush(stdout);
     }
 
@@ -422,7 +459,7 @@ BENCHMARK(cachedWallListFirst)->ArgName("form")->DenseRange(0, 1)->Unit(benchmar
     ->Repetitions(5);
 BENCHMARK(cachedWallListRepeated)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(9)->MinTime(0.4);
-BENCHMARK(cachedListenerDelay)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime()
+BENCHMARK(cachedListenerDelay)->ArgName("form")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime()
     ->Repetitions(9)->MinTime(0.3);
 
 int main(int argc, char** argv)

@@ -119,6 +119,8 @@ public:
 
     // Every access allowed: for tests of other concerns and for tools, never for the app.
     static RuleTable allowAll();
+    // Whether it is allowAll(): every request passes without reading anything.
+    bool allowsAll() const { return allowAll_; }
 
     const std::vector<Rule>& rules() const { return rules_; }
 

@@ -34,9 +34,10 @@ struct CachedDatabaseOptions {
 // The app's document database on a shared server: the engine of the local view (pending writes,
 // listeners, the matcher: the one the embedded backend has) over a cache of the server's
 // documents on this device, kept current by ServerUpstream through one network connection.
-// Reads and listeners work from the cache without a connection; writes are kept on disk first,
-// shown at once and sent when the connection allows, in order and once each, also after a
-// restart. A cache file that cannot be read is moved aside and rebuilt from the server; the kept
+// Reads and listeners work from the cache without a connection; writes are shown at once, sent
+// in the turn they are made when the connection allows (else when it does), kept on disk in that
+// same turn, in order and once each, also after a restart; what the server sends reaches a
+// synced listener before the cache stores it. A cache file that cannot be read is moved aside and rebuilt from the server; the kept
 // writes are in a file of their own, read first.
 class CachedDatabase {
 public:

@@ -7,9 +7,13 @@
 #include "platform/firestore/client/CacheUpdates.h"
 #include "platform/firestore/client/KeptWrites.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
+
+#include <optional>
+#include <type_traits>
 
 #include <map>
 
@@ -89,6 +93,7 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
     std::function<void()> wake;
     std::function<void()> tokenLapsed;
     std::function<std::optional<QString>()> expectedUid;
+    embedded::Upstream::Arrivals arrivals;
     // Reads waiting for the connection to be made or to speak for the user (a token just sent).
     std::vector<Completer<void>> userWaiters;
     // Writes refused once, sent again after a fresh token.
@@ -221,6 +226,48 @@ struct ServerUpstream::State : std::enable_shared_from_this<ServerUpstream::Stat
 
 namespace {
 
+// Work on the cache's thread nobody waits on at once (a write's keep, its write already on its way;
+// a store behind what the listeners showed already): the event loop does not hold its next turn
+// back for it before sleeping, and hears of its end in a later turn.
+template <typename Job, typename R = std::invoke_result_t<Job&, EmbeddedBackend&>>
+QCoro::Task<R> upstreamInBackground(std::shared_ptr<EmbeddedBackend> cache, Job job)
+{
+    Completer<R> done;
+    cache->handOver([job = std::move(job), done](EmbeddedBackend& backend) mutable {
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> value;
+        try {
+            if constexpr (std::is_void_v<R>) {
+                job(backend);
+                value = true;
+            } else {
+                value.emplace(job(backend));
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done, error, value = std::move(value)]() mutable {
+                if (error) done.completeError(error);
+                else if constexpr (std::is_void_v<R>) done.complete();
+                else done.complete(std::move(*value));
+            },
+            Qt::QueuedConnection);
+    });
+    QCoro::Task<R> finished = done.future();
+    if constexpr (std::is_void_v<R>) {
+        co_await std::move(finished);
+    } else {
+        R result = co_await std::move(finished);
+        co_return result;
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The server's word on documents the cache should not go on showing: each read again, stored
 // as the server answers (missing when it is gone or no longer readable).
 QCoro::Task<void> upstreamResolve(std::shared_ptr<ServerUpstream::State> state, std::vector<QString> paths)
@@ -253,6 +300,20 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
     const std::shared_ptr<UpstreamFollow> follow = found->second;
     std::vector<ServerState> arrived = std::exchange(follow->arrived, {});
     std::vector<QString> left = std::exchange(follow->leftSinceSettled, {});
+    // A synced listener sees the server's states now; the cache stores them after (a cache: what
+    // a failed store loses, the server sends again). The first answer (and the first after a
+    // reconnect) waits for the store, so it comes as the server's in one snapshot.
+    std::uint64_t arrival = 0;
+    if (!arrived.empty() && follow->synced && state->arrivals.arrived) {
+        embedded::ArrivedStates shown;
+        shown.states.reserve(arrived.size());
+        for (const ServerState& server : arrived) {
+            std::optional<embedded::StoredDocument> document;
+            if (server.data) document = embedded::StoredDocument{server.path, server.data, {}, {}, server.version};
+            shown.states.emplace_back(server.path, std::move(document));
+        }
+        arrival = state->arrivals.arrived(std::move(shown));
+    }
     std::optional<QueryDefinition> reconcileQuery;
     if (std::exchange(follow->reconcile, false) && follow->target.query) reconcileQuery = follow->target.query;
     QSet<QString> serverPaths = reconcileQuery ? follow->serverPaths : QSet<QString>();
@@ -266,7 +327,24 @@ QCoro::Task<void> upstreamSettle(std::weak_ptr<ServerUpstream::State> weak, std:
         return stale;
     };
     const std::shared_ptr<EmbeddedBackend> cache = state->cache;
-    std::vector<QString> stale = co_await cache->run(std::move(job));
+    std::vector<QString> stale;
+    std::exception_ptr failure;
+    try {
+        if (arrival) {
+            stale = co_await upstreamInBackground(cache, std::move(job));
+        } else {
+            stale = co_await cache->run(std::move(job));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (arrival) {
+        state.reset();
+        state = weak.lock();
+        if (!state) co_return;
+        if (state->arrivals.stored) state->arrivals.stored(arrival);
+    }
+    if (failure) std::rethrow_exception(failure);
     if (!stale.empty()) co_await upstreamResolve(state, std::move(stale));
     state.reset();
     state = weak.lock();
@@ -463,6 +541,7 @@ std::vector<KeptBatch> ServerUpstream::keptBatches()
     return std::exchange(state_->keptAtStart, {});
 }
 
+
 QCoro::Task<void> ServerUpstream::keep(KeptBatch batch)
 {
     auto add = [kept = state_->kept, batch = std::move(batch)](EmbeddedBackend&) {
@@ -476,7 +555,7 @@ QCoro::Task<void> ServerUpstream::keep(KeptBatch batch)
             throw;
         }
     };
-    co_await state_->cache->run(std::move(add));
+    return upstreamInBackground(state_->cache, std::move(add));
 }
 
 void ServerUpstream::discard(QString writeId)
@@ -487,11 +566,8 @@ void ServerUpstream::discard(QString writeId)
 QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
 {
     auto state = state_;
-    // The keep of this batch ran before this (the database thread keeps the order).
-    auto isKept = [kept = state->kept, id = batch.writeId](EmbeddedBackend&) { return kept->contains(id); };
-    const bool kept = co_await state->cache->run(std::move(isKept));
-    // One that could not be kept was refused when that was found.
-    if (!kept) throw FirestoreException(ErrorCode::Cancelled, QStringLiteral("The change was not saved on this device"));
+    // Handed to the connection before its keep is on disk (the engine keeps it in the same turn):
+    // nothing here waits on the database thread before the server has it.
     if (!state->connected() || !state->remote->sessionUidKnown() || state->remote->sessionUid() != batch.uid) {
         // Kept until a connection takes it: the engine looks for the server sooner meanwhile.
         if (state->networkEnabled && !state->remote->isReady()) state->remote->noteQueuedWrites();
@@ -523,11 +599,13 @@ QCoro::Task<bool> ServerUpstream::send(KeptBatch batch)
         co_await state->cache->run(std::move(forget));
         std::rethrow_exception(refusal);
     }
-    auto settle = [kept = state->kept, batch, ack](EmbeddedBackend& cache) {
+    auto settle = [batch, ack](EmbeddedBackend& cache) {
         if (ack.commitTime) applyCommittedBatch(cache, batch.writes, *ack.commitTime, ack.version);
-        kept->remove(batch.writeId);
     };
     co_await state->cache->run(std::move(settle));
+    // The kept copy goes in the background after it: its flush holds nothing up, and one a kill
+    // leaves behind is sent again at the next start and applied once by the server.
+    state->cache->handOver([kept = state->kept, id = batch.writeId](EmbeddedBackend&) { kept->remove(id); });
     if (!ack.commitTime) {
         // A resend the server remembered answers without its time: ask for what it wrote.
         std::vector<QString> paths;
@@ -568,8 +646,15 @@ void ServerUpstream::setExpectedUser(std::function<std::optional<QString>()> uid
     state_->expectedUid = std::move(uid);
 }
 
+void ServerUpstream::setArrivals(Arrivals arrivals)
+{
+    state_->arrivals = std::move(arrivals);
+}
+
 void ServerUpstream::followAllAgain()
 {
+    // What arrived for the last user went with the cache.
+    if (state_->arrivals.forgetAll) state_->arrivals.forgetAll();
     const auto follows = state_->follows;
     for (const auto& [id, follow] : follows) {
         follow->subscription.cancel();

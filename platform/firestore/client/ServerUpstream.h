@@ -14,9 +14,10 @@ class KeptWrites;
 
 // vrex-server as the upstream of this device's cache: listeners are followed with the network
 // engine's listeners and their documents stored in the cache; documents a query no longer shows
-// are asked for again, so the cache never keeps showing what the server removed; pending writes
-// are kept in KeptWrites before they are sent, sent one at a time in order under their write
-// ids, and applied to the cache with the server's commit time once committed.
+// are asked for again, so the cache never keeps showing what the server removed; what the
+// server sends reaches the engine's listeners before the cache stores it; pending writes are
+// sent one at a time in order under their write ids as they are made, kept in KeptWrites in the
+// same turn, and applied to the cache with the server's commit time once committed.
 class ServerUpstream final : public embedded::Upstream {
 public:
     // `kept` lives on the cache's database thread; `keptAtStart` are its writes when it opened.
@@ -36,6 +37,7 @@ public:
     void discard(QString writeId) override;
     void setWake(std::function<void()> wake) override;
     void setNetworkEnabled(bool enabled) override;
+    void setArrivals(Arrivals arrivals) override;
 
     // After a write could not go for a reason the connection does not tell (the server did not
     // answer in time), the next try waits this long, doubling up to the most.

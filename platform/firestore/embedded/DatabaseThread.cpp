@@ -98,6 +98,20 @@ void DatabaseThread::answerPosted()
     answersOwed.fetch_sub(1, std::memory_order_release);
 }
 
+namespace {
+std::atomic<int> uiWorkQueued{0};
+}  // namespace
+
+void DatabaseThread::uiWorkPosted()
+{
+    uiWorkQueued.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DatabaseThread::uiWorkDone()
+{
+    uiWorkQueued.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void DatabaseThread::watchForAnswersBeforeSleeping()
 {
     static QPointer<QAbstractEventDispatcher> watched;
@@ -106,7 +120,8 @@ void DatabaseThread::watchForAnswersBeforeSleeping()
     watched = dispatcher;
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
         const auto until = std::chrono::steady_clock::now() + kLookForAnswersBeforeSleeping;
-        while (answersOwed.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < until)
+        while (answersOwed.load(std::memory_order_acquire) > 0 && uiWorkQueued.load(std::memory_order_relaxed) == 0
+               && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
     }, Qt::DirectConnection);
 }

@@ -53,6 +53,12 @@ public:
     // drainEvents finds it through the application object, whatever links this library).
     static int waitUntilAllIdle(int timeoutMs);
 
+    // Work posted to the UI thread's event loop that it does in its next turn: while some is
+    // queued, the loop does not look for owed answers before its turn (it would wait for nothing
+    // it needs first).
+    static void uiWorkPosted();
+    static void uiWorkDone();
+
     // Runs the job here and waits for its result (directly when already here). For callers that
     // may wait: other threads, and the UI thread only within AllowUiWaitForSetUp (checked).
     template <typename Job, typename R = std::invoke_result_t<Job&>>

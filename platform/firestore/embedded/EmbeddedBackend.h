@@ -146,6 +146,10 @@ public:
     // VREX_STRICT_INDEXES (the tests do), so every query the app's tests run proves its index.
     void setStrictIndexes(bool strict);
 
+    // Whether the rules allow every request (a cache of a server's documents): then a read that
+    // needs no stored document needs nothing of the database thread either.
+    bool allowsEverything() const { return rules_.allowsAll(); }
+
     // Throw "permission-denied" when the rules refuse the read.
     void authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const;
     void authorizeList(const QueryDefinition& query, const Auth& auth) const;

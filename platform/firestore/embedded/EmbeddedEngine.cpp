@@ -101,16 +101,37 @@ struct EmbeddedEngine::State {
     bool pumpScheduled = false;
     bool pumping = false;
 
-    Overlay overlay(const std::optional<QString>& uid) const { return Overlay::of(pending, uid, online, staleOverrides); }
+    // With an upstream: documents the server sent that the cache does not hold yet, shown as the
+    // server's meanwhile, and the arrival that brought each (the cache stores them in that order).
+    QHash<QString, std::optional<StoredDocument>> arrived;
+    QHash<QString, std::uint64_t> arrivedIn;
+    std::uint64_t nextArrival = 1;
+
+    Overlay overlay(const std::optional<QString>& uid) const
+    {
+        Overlay overlay = Overlay::of(pending, uid, online, staleOverrides);
+        if (arrived.isEmpty()) return overlay;
+        // Offline, what the client still shows from before wins over what came since.
+        if (overlay.staleStates.isEmpty()) {
+            overlay.staleStates = arrived;
+        } else {
+            for (auto it = arrived.cbegin(); it != arrived.cend(); ++it) {
+                if (!overlay.staleStates.contains(it.key())) overlay.staleStates.insert(it.key(), it.value());
+            }
+        }
+        return overlay;
+    }
 };
 
 namespace {
 
 void postToEventLoop(std::weak_ptr<FirestoreEngine> weak, std::function<void(EmbeddedEngine&)> work)
 {
+    DatabaseThread::uiWorkPosted();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [weak = std::move(weak), work = std::move(work)] {
+            DatabaseThread::uiWorkDone();
             if (auto engine = weak.lock()) work(static_cast<EmbeddedEngine&>(*engine));
         },
         Qt::QueuedConnection);
@@ -438,6 +459,18 @@ std::shared_ptr<EmbeddedEngine> EmbeddedEngine::create(std::shared_ptr<EmbeddedB
         engine->state_->upstream->setWake([weak] {
             if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).schedulePump();
         });
+        Upstream::Arrivals arrivals;
+        arrivals.arrived = [weak](ArrivedStates states) -> std::uint64_t {
+            if (auto e = weak.lock()) return static_cast<EmbeddedEngine&>(*e).serverStatesArrived(std::move(states));
+            return 0;
+        };
+        arrivals.stored = [weak](std::uint64_t arrival) {
+            if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).serverStatesStored(arrival);
+        };
+        arrivals.forgetAll = [weak] {
+            if (auto e = weak.lock()) static_cast<EmbeddedEngine&>(*e).forgetArrivals();
+        };
+        engine->state_->upstream->setArrivals(std::move(arrivals));
         engine->restoreKeptBatches();
     }
     return engine;
@@ -485,10 +518,52 @@ QCoro::Task<void> EmbeddedEngine::keepBatch(std::weak_ptr<FirestoreEngine> weak,
     const auto found = std::find_if(state.pending.begin(), state.pending.end(), [batchId](const auto& b) { return b->id == batchId; });
     if (found == state.pending.end()) co_return;
     const std::shared_ptr<PendingBatch> batch = *found;
+    if (batch->sending) {
+        // The server may have it already: its answer decides. Until then it stays pending here
+        // only (a resend under its id is applied once), and nobody was told it is saved.
+        qCWarning(lcPendingWrites) << "a write on its way to the server could not be kept on this device";
+        co_return;
+    }
     state.pending.erase(found);
     for (const Write& write : batch->writes) engine->markAffected(write.path);
     engine->scheduleRefresh();
     batch->done.completeError(error);
+}
+
+std::uint64_t EmbeddedEngine::serverStatesArrived(ArrivedStates arrived)
+{
+    const std::uint64_t arrival = state_->nextArrival++;
+    for (auto& [path, document] : arrived.states) {
+        // Listeners of one document may bring its states out of order: the newer one stays.
+        const auto held = state_->arrived.constFind(path);
+        if (held != state_->arrived.cend() && *held && document && (*held)->version > document->version) continue;
+        state_->arrived.insert(path, std::move(document));
+        state_->arrivedIn.insert(path, arrival);
+        markAffected(path);
+    }
+    scheduleRefresh();
+    return arrival;
+}
+
+void EmbeddedEngine::serverStatesStored(std::uint64_t arrival)
+{
+    // The cache stores arrivals in order: this one and every earlier one are in it now.
+    for (auto it = state_->arrivedIn.begin(); it != state_->arrivedIn.end();) {
+        if (it.value() > arrival) {
+            ++it;
+            continue;
+        }
+        state_->arrived.remove(it.key());
+        it = state_->arrivedIn.erase(it);
+    }
+}
+
+void EmbeddedEngine::forgetArrivals()
+{
+    for (auto it = state_->arrived.cbegin(); it != state_->arrived.cend(); ++it) markAffected(it.key());
+    state_->arrived.clear();
+    state_->arrivedIn.clear();
+    scheduleRefresh();
 }
 
 void EmbeddedEngine::followUpstream(const std::shared_ptr<Listener>& listener, FollowTarget target)
@@ -513,6 +588,9 @@ void EmbeddedEngine::listenerSynced(std::uint64_t id, bool synced)
 {
     for (const auto& listener : state_->listeners) {
         if (listener->id != id || listener->closed) continue;
+        // While it stays synced, the server's news reach it as changed documents (arrivals, the
+        // cache's commits): nothing to read again.
+        if (listener->synced == synced) continue;
         // Read whole again: the cache now holds the server's answer (or may have fallen behind).
         listener->synced = synced;
         listener->stale = true;
@@ -665,11 +743,21 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         for (const Work& work : round) requests.push_back(work.request);
         const Auth auth = engine->resolvedAuth();
         const std::shared_ptr<EmbeddedBackend> backend = state.backend;
+        // A cache's listeners brought up to date from what the server just sent need nothing
+        // stored: they are answered here, not behind the cache's own writes.
+        const auto readsNothing = [](const ReadRequest& r) { return r.documents.empty() && !(r.query && r.listQuery); };
+        const bool nothingToRead =
+            state.upstream && backend->allowsEverything() && std::all_of(requests.begin(), requests.end(), readsNothing);
         engine.reset();
-        auto job = [requests = std::move(requests), auth](EmbeddedBackend& server) {
-            return answerReads(server, requests, auth);
-        };
-        const std::vector<ReadAnswer> answers = co_await backend->run(std::move(job));
+        std::vector<ReadAnswer> answers;
+        if (nothingToRead) {
+            answers.resize(requests.size());
+        } else {
+            auto job = [requests = std::move(requests), auth](EmbeddedBackend& server) {
+                return answerReads(server, requests, auth);
+            };
+            answers = co_await backend->run(std::move(job));
+        }
 
         engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
         if (!engine) co_return;
@@ -750,11 +838,13 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
             const std::shared_ptr<Upstream> upstream = state.upstream;
             engine.reset();
             bool sent = false;
+            batch->sending = true;
             try {
                 sent = co_await upstream->send(keptOf(*batch));
             } catch (...) {
                 error = std::current_exception();
             }
+            batch->sending = false;
             engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
             if (!engine) co_return;
             if (!sent && !error) {
@@ -902,14 +992,24 @@ QCoro::Task<void> EmbeddedEngine::commit(std::vector<Write> writes)
     batch->localTime = Timestamp::fromDateTime(clock::Clock::current().now());
     batch->uid = uid();
     batch->hold = std::exchange(state_->armedHold, nullptr);
-    if (state_->upstream) {
-        batch->writeId = newWriteId();
-        keepBatch(weak_from_this(), state_->upstream, keptOf(*batch), batch->id);
-    }
     for (const Write& write : batch->writes) markAffected(write.path);
-    state_->pending.push_back(std::move(batch));
+    state_->pending.push_back(batch);
     scheduleRefresh();
-    schedulePump();
+    if (!state_->upstream) {
+        schedulePump();
+        return future;
+    }
+    // With an upstream the write goes first and is kept in the same turn, so its way to the
+    // server never waits on the disk:
+    // 1. the pump hands it to the connection now when it is next (in order, under its write id);
+    // 2. the keep goes to the database thread right after, before anything of a later turn;
+    // 3. the write's future resolves only once the server acknowledged it.
+    // A kill before the keep is durable loses only a write nobody was told is saved; a kill after
+    // it leaves it kept, sent again at the next start, and the server applies an id once.
+    batch->writeId = newWriteId();
+    const KeptBatch kept = keptOf(*batch);
+    pump();
+    keepBatch(weak_from_this(), state_->upstream, kept, batch->id);
     return future;
 }
 Stream<DocumentSnapshot> EmbeddedEngine::listenDocument(QString path, bool includeMetadataChanges)

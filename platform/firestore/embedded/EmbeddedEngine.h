@@ -48,7 +48,8 @@ private:
 //
 // With an upstream (Upstream.h) the backend is instead this device's copy of a shared server's
 // documents: listeners follow the server through the upstream and read what it put in the copy
-// (from the cache until it has the server's answer, and again while the connection is gone),
+// (from the cache until it has the server's answer, and again while the connection is gone; once
+// synced, the server's news as they arrive, the copy storing them after),
 // reads ask the server first and fall back to the copy without a connection, counts and
 // transactions are the server's, and pending writes are kept across runs and sent through it.
 class EmbeddedEngine final : public FirestoreEngine {
@@ -116,6 +117,10 @@ private:
     void listenerSynced(std::uint64_t id, bool synced);
     void listenerRefused(std::uint64_t id, std::exception_ptr error);
     void restoreKeptBatches();
+    // The server's news for the listeners, shown until the cache holds it (Upstream::Arrivals).
+    std::uint64_t serverStatesArrived(ArrivedStates arrived);
+    void serverStatesStored(std::uint64_t arrival);
+    void forgetArrivals();
     static QCoro::Task<void> keepBatch(std::weak_ptr<FirestoreEngine> weak, std::shared_ptr<Upstream> upstream,
                                        KeptBatch kept, std::uint64_t batchId);
 

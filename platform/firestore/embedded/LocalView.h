@@ -31,6 +31,7 @@ struct PendingBatch {
     std::optional<QString> uid;  // the user who made it; sent only while they are signed in
     QString writeId;  // with an upstream: the id it is kept and sent under
     bool restored = false;  // kept from an earlier run: nobody awaits it
+    bool sending = false;  // with an upstream: handed to the server, its answer not yet in
     Completer<void> done;
     std::shared_ptr<WriteHold::State> hold;
 };

@@ -4,6 +4,7 @@
 #include "platform/firestore/QueryDefinition.h"
 #include "platform/firestore/Value.h"
 #include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/DocumentStore.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -30,6 +31,11 @@ struct KeptBatch {
     std::optional<QString> uid;
     Timestamp localTime;
     std::vector<Write> writes;
+};
+
+// Documents as the server sent them (none: missing there), shown before the cache stores them.
+struct ArrivedStates {
+    std::vector<std::pair<QString, std::optional<StoredDocument>>> states;
 };
 
 // A server whose documents the engine's backend copies: the app as a client of a shared server.
@@ -61,13 +67,16 @@ public:
 
     // The writes left from the last run, in the order they were made.
     virtual std::vector<KeptBatch> keptBatches() = 0;
-    // A new pending write: kept durably before it is ever sent. Fails when it cannot be kept
-    // ("resource-exhausted": the disk is full); the write is then refused.
+    // A new pending write, kept durably: handed over in the turn it is made, right after its
+    // send, so the send never waits on the disk (the server applies a write id once, so one kept
+    // and sent again after a kill is applied once). Fails when it cannot be kept
+    // ("resource-exhausted": the disk is full); the write is then refused unless it is on its way
+    // to the server already, whose answer then decides.
     virtual QCoro::Task<void> keep(KeptBatch batch) = 0;
-    // Sends a kept write. True once the server committed it and the cache holds what it wrote;
-    // false when it cannot go now (no connection, another user's, the network switched off): it
-    // stays kept and pending, and the upstream wakes the engine when it may go. Throws the
-    // server's refusal, or why it could not be kept; it is then no longer kept.
+    // Sends a pending write, its keep not awaited. True once the server committed it and the
+    // cache holds what it wrote; false when it cannot go now (no connection, another user's, the
+    // network switched off): it stays pending (and kept), and the upstream wakes the engine when
+    // it may go. Throws the server's refusal; it is then no longer kept.
     virtual QCoro::Task<bool> send(KeptBatch batch) = 0;
     // A kept write that will not be sent (it failed here): no longer kept.
     virtual void discard(QString writeId) = 0;
@@ -75,6 +84,16 @@ public:
     virtual void setWake(std::function<void()> wake) = 0;
 
     virtual void setNetworkEnabled(bool enabled) = 0;
+
+    // How the engine shows a listener's news from the server before the cache holds it: `arrived`
+    // is told of the states as they come (and answers a number for them), `stored` of that number
+    // once the cache holds them (or failed to), `forgetAll` when the cache was emptied.
+    struct Arrivals {
+        std::function<std::uint64_t(ArrivedStates)> arrived;
+        std::function<void(std::uint64_t)> stored;
+        std::function<void()> forgetAll;
+    };
+    virtual void setArrivals(Arrivals) {}
 };
 
 }  // namespace vrex::firestore::embedded

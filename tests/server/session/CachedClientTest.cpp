@@ -7,11 +7,17 @@
 #include "tests/server/session/WireHarness.h"
 #include "tests/support/TemporaryFolders.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 namespace vrex::server::testing {
 namespace {
@@ -67,7 +73,8 @@ protected:
         options.remote.url = QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(firestore::wire::kChannelPath)));
         if (uid) options.remote.idToken = token ? *token : testTokenFor(*uid);
         options.tokenLapsed = std::move(tokenLapsed);
-        options.folder = dir_.filePath(folder);
+        // A child process opens its parent's folder, by its whole path.
+        options.folder = QDir::isAbsolutePath(folder) ? folder : dir_.filePath(folder);
         options.uid = [uid] { return uid; };
         std::shared_ptr<CachedDatabase> database = awaitTask(CachedDatabase::open(std::move(options)));
         if (waitForServer) {
@@ -318,6 +325,145 @@ TEST_F(CachedClientTest, documentsTheServerRemovedMeanwhileLeaveTheCachedList)
     EXPECT_EQ(idsIn(awaitTask(notes.get(GetOptions{Source::Cache}))), (QStringList{"a", "c"}));
 }
 
+// Holds the device cache's database thread (its stores, the kept writes, its reads) from the
+// moment it is made until released: the disk of the device stuck.
+class CacheGate {
+public:
+    explicit CacheGate(const std::shared_ptr<CachedDatabase>& app)
+    {
+        auto entered = entered_;
+        std::shared_future<void> released = released_.get_future().share();
+        app->cache()->handOver([entered, released](firestore::embedded::EmbeddedBackend&) {
+            entered->store(true);
+            released.wait();
+        });
+        EXPECT_TRUE(runUntil([&] { return entered_->load(); })) << "the cache's thread did not reach the gate";
+    }
+    ~CacheGate() { release(); }
+    CacheGate(const CacheGate&) = delete;
+    CacheGate& operator=(const CacheGate&) = delete;
+
+    void release()
+    {
+        if (!std::exchange(released, true)) released_.set_value();
+    }
+
+    bool released = false;
+
+private:
+    std::shared_ptr<std::atomic<bool>> entered_ = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> released_;
+};
+
+TEST_F(CachedClientTest, aWriteReachesTheServerBeforeTheDeviceCacheKeepsIt)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->firestore().doc(QStringLiteral("notes/n0")).set({{"text", "first"}}));
+    std::optional<QCoro::Task<void>> write;
+    {
+        CacheGate gate(app);
+        write.emplace(app->firestore().doc(QStringLiteral("notes/n1")).set({{"text", "sent first"}}));
+        // Committed by the server while nothing of the cache (the keep among it) could run.
+        ASSERT_TRUE(runUntil([&] { return stored(QStringLiteral("notes/n1")).has_value(); }))
+            << "the write waited for the device cache";
+        EXPECT_EQ(app->engine()->pendingWriteCount(), 1u) << "acknowledged before the cache settled it";
+    }
+    awaitTask(std::move(*write));
+    EXPECT_EQ(stored(QStringLiteral("notes/n1")), (ValueMap{{"text", "sent first"}}));
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/n1")], 1);
+    EXPECT_EQ(app->engine()->pendingWriteCount(), 0u);
+    // The keep that landed after the send was settled with it: nothing is sent again at a restart.
+    app.reset();
+    drainEvents();
+    auto again = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    EXPECT_EQ(again->engine()->pendingWriteCount(), 0u);
+    drainEvents();
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/n1")], 1);
+}
+
+TEST_F(CachedClientTest, whatTheServerSendsReachesAListenerWhileTheDeviceCacheCannotStoreIt)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    backend_->commit({firestore::Write::set(QStringLiteral("scores/live"), ValueMap{{"n", 0}})},
+                     firestore::embedded::Auth::server());
+    const auto live = app->firestore().doc(QStringLiteral("scores/live"));
+    Recorder<DocumentSnapshot> shown(live.snapshots());
+    ASSERT_TRUE(runUntil([&] { return !shown.events.empty() && shown.last().exists() && !shown.last().metadata().isFromCache; }));
+    {
+        CacheGate gate(app);
+        for (int n = 1; n <= 2; ++n) {
+            backend_->commit({firestore::Write::set(QStringLiteral("scores/live"), ValueMap{{"n", n}})},
+                             firestore::embedded::Auth::server());
+            ASSERT_TRUE(runUntil([&] { return shown.last().get("n") == Value(n); })) << "the listener waited for the cache, at " << n;
+            EXPECT_FALSE(shown.last().metadata().isFromCache);
+        }
+    }
+    // Stored after: the cache holds the server's last state once its thread runs again.
+    auto read = [](firestore::embedded::EmbeddedBackend& cache) { return cache.document(QStringLiteral("scores/live")); };
+    ASSERT_TRUE(runUntil([&] {
+        const auto stored = awaitTask(app->cache()->run(read));
+        return stored && stored->data->value(QStringLiteral("n")) == Value(2);
+    }));
+    stopServer();
+    EXPECT_EQ(awaitTask(live.get()).get("n"), Value(2));
+    EXPECT_TRUE(shown.errors.empty());
+}
+
+const char* const kKillFolderVariable = "VREX_CACHED_KILL_FOLDER";
+const char* const kKillPortVariable = "VREX_CACHED_KILL_PORT";
+
+// Runs only as the child of the test below: writes through a cached client on the parent's
+// server, then waits to be killed.
+class CachedClientKillChild : public CachedClientTest {};
+
+TEST_F(CachedClientKillChild, writesUntilKilled)
+{
+    if (qEnvironmentVariableIsEmpty(kKillFolderVariable)) GTEST_SKIP() << "run by aKillBetweenTheSendAndTheAnswerLosesNothing";
+    port_ = static_cast<quint16>(qEnvironmentVariableIntValue(kKillPortVariable));
+    auto app = open(qEnvironmentVariable(kKillFolderVariable), QStringLiteral("alice"));
+    auto write = app->firestore().doc(QStringLiteral("notes/k1")).set({{"text", "sent before the kill"}});
+    // Killed here; never ends by itself while the parent is there.
+    runUntil([] { return false; }, 60000);
+    ADD_FAILURE() << "the child was not killed";
+}
+
+TEST_F(CachedClientTest, aKillBetweenTheSendAndTheAnswerLosesNothing)
+{
+    // The server holds the first commit it gets before it is final, so it never answers in time.
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    backend_->setCommitProbe([reached, released](std::size_t) {
+        if (reached->exchange(true)) return;
+        released.wait();
+    });
+    const QString folder = dir_.filePath(QStringLiteral("alice"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kKillFolderVariable), folder);
+    environment.insert(QString::fromLatin1(kKillPortVariable), QString::number(port_));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CachedClientKillChild.writesUntilKilled")});
+    const bool sent = runUntil([&] { return reached->load() || child.state() == QProcess::NotRunning; });
+    release.set_value();
+    ASSERT_TRUE(sent && reached->load()) << "the child's write never reached the server: " << child.readAllStandardOutput().toStdString();
+    // Killed with the write sent and unanswered; its keep may or may not be on disk yet.
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    // The next run finds the write committed, or kept and sent again under its id: once on the
+    // server either way, and nothing left to send.
+    auto again = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    ASSERT_TRUE(runUntil([&] { return again->engine()->pendingWriteCount() == 0 && stored(QStringLiteral("notes/k1")).has_value(); }));
+    EXPECT_EQ(stored(QStringLiteral("notes/k1")), (ValueMap{{"text", "sent before the kill"}}));
+    drainEvents();
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/k1")], 1);
+    const DocumentSnapshot shown = awaitTask(again->firestore().doc(QStringLiteral("notes/k1")).get());
+    EXPECT_EQ(shown.get("text"), Value("sent before the kill"));
+}
+
 class CachedClientRulesTest : public CachedClientTest {
 protected:
     CachedClientRulesTest() : CachedClientTest(backend::rules::appRules()) {}
@@ -425,6 +571,19 @@ TEST_F(CachedClientTest, aFullDiskRefusesTheNewWriteAndLosesNoneAlreadyKept)
     awaitTask(std::move(first));
     EXPECT_EQ(stored(QStringLiteral("notes/kept")), (ValueMap{{"text", "small"}}));
     EXPECT_FALSE(stored(QStringLiteral("notes/big")));
+}
+
+TEST_F(CachedClientTest, aWriteTheServerTookIsNotRefusedForAFullDisk)
+{
+    auto app = open(QStringLiteral("alice"), QStringLiteral("alice"));
+    awaitTask(app->limitKeptWritesGrowth(0));
+    // Sent before its keep found the disk full: the server's answer decides, and it took it.
+    const auto big = app->firestore().doc(QStringLiteral("notes/big"));
+    awaitTask(big.set({{"text", QString(200'000, QLatin1Char('x'))}}));
+    EXPECT_TRUE(stored(QStringLiteral("notes/big")).has_value());
+    EXPECT_EQ(serverWrites_[QStringLiteral("notes/big")], 1);
+    EXPECT_EQ(app->engine()->pendingWriteCount(), 0u);
+    EXPECT_TRUE(awaitTask(big.get(GetOptions{Source::Cache})).exists());
 }
 
 TEST_F(CachedClientTest, anotherPersonSigningInOnTheDeviceFindsNoneOfTheLastOnesDocuments)
@@ -621,10 +780,11 @@ TEST_F(CatchingUpTest, aServerThatStaysDownIsContactedNoMoreThanOncePerProbePeri
         if (probes + tries > 0) contacts.push_back(since(down));
     }
     EXPECT_GT(remote->probeCount(), 0);
-    // The first contact is the back-off's first second; from then on one each half second, no
-    // more often and without a pause while the write waits.
+    // The write reaches the connection in the turn it is made, so the first contact is a probe
+    // one period after it, before the back-off's first second; from then on one each half
+    // second, no more often and without a pause while the write waits.
     ASSERT_GE(contacts.size(), 40u);
-    EXPECT_EQ(contacts.front(), 1'000);
+    EXPECT_EQ(contacts.front(), 500);
     for (std::size_t i = 1; i < contacts.size(); ++i) {
         EXPECT_GE(contacts[i] - contacts[i - 1], 500) << "contact " << i;
         EXPECT_LE(contacts[i] - contacts[i - 1], 600) << "contact " << i;
@@ -652,6 +812,9 @@ TEST_F(CatchingUpTest, aPortThatTakesConnectionsButIsNoServerIsLeftToTheBackOff)
         }
     });
     ASSERT_TRUE(runUntil([&] { return !remote->attemptUnderWay() && !remote->isReady(); }));
+    // The client has met the port taking a connection (its try at once may have found it closed).
+    for (int i = 0; taken == 0 && i < 100; ++i) step(app);
+    ASSERT_GT(taken, 0);
     const std::int64_t start = clock_.monotonicMs();
     auto write = app->firestore().doc(QStringLiteral("notes/n1")).set({{"text", "waiting"}});
     const int takenBefore = taken;
