@@ -44,6 +44,7 @@ const char* const kUsageText =
     "  functionsRegion        VREX_SERVER_FUNCTIONS_REGION\n"
     "  oauthClientId          VREX_SERVER_OAUTH_CLIENT_ID\n"
     "  storageQuotaMegabytes  VREX_SERVER_STORAGE_QUOTA_MB\n"
+    "  databaseReadConnections VREX_SERVER_DATABASE_READ_CONNECTIONS connections reads run on (8; 1 to 64)\n"
     "\n"
     "Without a certificate the server listens on a loopback address only.\n";
 

@@ -38,6 +38,7 @@ const SettingField kServerSettingFields[] = {
     {"functionsRegion", "VREX_SERVER_FUNCTIONS_REGION", SettingField::Kind::text},
     {"oauthClientId", "VREX_SERVER_OAUTH_CLIENT_ID", SettingField::Kind::text},
     {"storageQuotaMegabytes", "VREX_SERVER_STORAGE_QUOTA_MB", SettingField::Kind::number},
+    {"databaseReadConnections", "VREX_SERVER_DATABASE_READ_CONNECTIONS", SettingField::Kind::number},
 };
 
 // A setting's value as read, before it is checked: a text, or a list for the list settings.
@@ -227,6 +228,14 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
                     fail(QStringLiteral("is no port (0 to 65535)"));
                 } else {
                     s.port = static_cast<quint16>(number);
+                }
+            } else if (key == QLatin1String("databaseReadConnections")) {
+                if (!whole || number < kMinDatabaseReadConnections || number > kMaxDatabaseReadConnections) {
+                    fail(QStringLiteral("is no number of connections (%1 to %2)")
+                             .arg(kMinDatabaseReadConnections)
+                             .arg(kMaxDatabaseReadConnections));
+                } else {
+                    s.databaseReadConnections = static_cast<int>(number);
                 }
             } else if (!whole || number <= 0) {
                 fail(QStringLiteral("is no positive whole number"));

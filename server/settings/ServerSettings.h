@@ -30,9 +30,13 @@ namespace vrex::server {
 //   functionsRegion     VREX_SERVER_FUNCTIONS_REGION       as the embedded backend
 //   oauthClientId       VREX_SERVER_OAUTH_CLIENT_ID        as the embedded backend
 //   storageQuotaMegabytes VREX_SERVER_STORAGE_QUOTA_MB     as the embedded backend
+//   databaseReadConnections VREX_SERVER_DATABASE_READ_CONNECTIONS  8 (1 to 64): the connections reads run on
 //
 // A key file that anyone but its owner may read is refused (as ssh does): whoever reads it can
 // pose as the server. Without a certificate only a loopback address is taken.
+inline constexpr int kMinDatabaseReadConnections = 1;
+inline constexpr int kMaxDatabaseReadConnections = 64;
+
 struct ServerSettings {
     QString database;
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
@@ -47,6 +51,9 @@ struct ServerSettings {
     QString functionsRegion;
     QString oauthClientId;
     qint64 storageQuotaMegabytes = 0;
+    // Reads (documents, queries, listeners' first snapshots) run side by side on this many
+    // connections of their own; commits keep one, in order.
+    int databaseReadConnections = 8;
 
     ServerSettings();
 
