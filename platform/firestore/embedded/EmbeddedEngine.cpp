@@ -672,6 +672,8 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
             for (const Completer<void>& waiter : std::exchange(state.refreshWaiters, {})) waiter.complete();
             co_return;
         }
+        // Those who asked before this round hear once it is applied, however busy the rounds after it.
+        const std::vector<Completer<void>> roundWaiters = std::exchange(state.refreshWaiters, {});
         std::vector<ReadRequest> requests;
         requests.reserve(round.size());
         for (const Work& work : round) requests.push_back(work.request);
@@ -703,6 +705,7 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         if (engine->uid() != reader) {
             // Another user signed in meanwhile: what was read for the last one is not shown.
             engine->markAll();
+            now.refreshWaiters.insert(now.refreshWaiters.begin(), roundWaiters.begin(), roundWaiters.end());
             continue;
         }
         const Overlay overlay = now.overlay(reader);
@@ -720,6 +723,7 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
                 listener->changed.clear();
             }
         }
+        for (const Completer<void>& waiter : roundWaiters) waiter.complete();
     }
 }
 

@@ -127,6 +127,29 @@ TEST_F(ReadPoolTest, aReadHeldAtTheStoreHoldsUpNoOtherClientsRead)
     EXPECT_EQ(held.value().get("name"), firestore::Value("Held"));
 }
 
+TEST_F(ReadPoolTest, aListenersFirstSnapshotIsReadOnThePoolAndItsChangesFollowTheCommits)
+{
+    startServer(2);
+    WireClient alice = connectWireClient(wire_->url(), QStringLiteral("alice"));
+    WireClient bob = connectWireClient(wire_->url(), QStringLiteral("bob"));
+    awaitTask(alice.db.doc("walls/held").set(ValueMap{{"name", "Held"}}));
+    awaitTask(alice.db.doc("walls/free").set(ValueMap{{"name", "Free"}}));
+    gate_ = std::make_shared<ReadGate>(QStringLiteral("walls/held"));
+    pool().setReadProbe([gate = gate_](const QString& path) { (*gate)(path); });
+
+    firestore::testing::Recorder<DocumentSnapshot> held(alice.db.doc("walls/held").snapshots());
+    ASSERT_TRUE(runUntil([&] { return gate_->held() == 1; }));
+    const DocumentSnapshot free = awaitTask(bob.db.doc("walls/free").get(firestore::GetOptions{firestore::Source::Server}));
+    EXPECT_EQ(free.get("name"), firestore::Value("Free"));
+    EXPECT_TRUE(held.events.empty());
+
+    gate_->release();
+    ASSERT_TRUE(held.waitFor(1));
+    EXPECT_EQ(held.last().get("name"), firestore::Value("Held"));
+    awaitTask(bob.db.doc("walls/held").set(ValueMap{{"name", "Moved"}}));
+    EXPECT_TRUE(runUntil([&] { return held.last().get("name") == firestore::Value("Moved"); }));
+}
+
 TEST_F(ReadPoolTest, aReadSeesEveryWriteAnsweredBeforeItWasSent)
 {
     startServer(4);
