@@ -136,6 +136,8 @@ QByteArray textArrayLiteral(const QList<QByteArray>& texts)
     return literal + "}";
 }
 
+const QByteArray kReadStart = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+
 const QByteArray kWriteIdLookup =
     "SELECT version, commit_seconds, commit_nanos FROM document_write_ids WHERE sender = $1 AND write_id = $2";
 
@@ -414,8 +416,7 @@ std::vector<vrex::postgres::PgStatement> PgDocumentStore::withReadStart(std::vec
 {
     if (!std::exchange(readToBegin_, false)) return statements;
     inRead_ = true;
-    statements.insert(statements.begin(),
-                      vrex::postgres::PgStatement{"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}});
+    statements.insert(statements.begin(), vrex::postgres::PgStatement{kReadStart, {}});
     return statements;
 }
 
@@ -433,19 +434,25 @@ PgConnection& PgDocumentStore::connection() const
     return *connection_;
 }
 
-PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters) const
+PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters, bool smallAnswer) const
 {
-    return run(sql, pgParameters(parameters));
+    return run(sql, pgParameters(parameters), smallAnswer);
 }
 
-PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters) const
+PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters, bool smallAnswer) const
 {
     PgConnection& db = connection();
     try {
-        if (readToBegin_) {
+        if (readToBegin_ && smallAnswer) {
             // The transaction's start and the statement in one round trip.
             std::vector<PgResult> answers = db.execPipeline(withReadStart({{sql, parameters}}));
             return std::move(answers.back());
+        }
+        if (readToBegin_) {
+            // A round trip of its own: thousands of rows are taken in faster outside a pipeline.
+            readToBegin_ = false;
+            inRead_ = true;
+            db.exec(kReadStart);
         }
         return db.exec(sql, parameters);
     } catch (const PgError& e) {
@@ -526,7 +533,7 @@ std::optional<StoredDocument> PgDocumentStore::get(const QString& path)
     }
     static const QByteArray sql =
         QByteArray("SELECT ") + kColumnsWithData + " FROM documents WHERE path = $1";
-    std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}));
+    std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}, true));
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }

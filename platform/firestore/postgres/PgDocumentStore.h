@@ -148,10 +148,13 @@ private:
     class PgCommit;
 
     vrex::postgres::PgConnection& connection() const;
-    vrex::postgres::PgResult exec(const QByteArray& sql, const std::vector<embedded::SqlParameter>& parameters) const;
+    // `smallAnswer`: a row or a few (a point read), whose read transaction's start may go with it.
+    vrex::postgres::PgResult exec(const QByteArray& sql, const std::vector<embedded::SqlParameter>& parameters,
+                                  bool smallAnswer = false) const;
     // Statements with parameters, in one round trip.
     std::vector<vrex::postgres::PgResult> pipeline(const std::vector<vrex::postgres::PgStatement>& statements) const;
-    vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters) const;
+    vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters,
+                                 bool smallAnswer = false) const;
     static embedded::StoredDocument rowAt(const vrex::postgres::PgResult& rows, int row);
     void keepDecoded(embedded::StoredDocument& document, const QByteArray& encoded);
     // Rows that carry their encoded fields (a point read).
