@@ -17,12 +17,16 @@ bool storedThemeIsDark(const preferences::PreferencesStore& store)
 
 QCoro::Task<> runStartup(StartupSteps& steps)
 {
+    // A wait may outlast the app: stopped meanwhile, it has destroyed these steps.
+    const std::weak_ptr<const void> stepsAlive = steps.lifetime();
     steps.startStopwatch();
     steps.installErrorHooks();
     steps.attachHostChannel();
     co_await steps.openBackend();
+    if (stepsAlive.expired()) co_return;
     const std::int64_t backendOpenMs = steps.elapsedMs();
     const std::shared_ptr<preferences::PreferencesStore> store = co_await steps.openPreferences();
+    if (stepsAlive.expired()) co_return;
     steps.startSessionRescue(store);
     steps.startCrashReporter(store);
     steps.startAnalytics(store);
@@ -32,10 +36,11 @@ QCoro::Task<> runStartup(StartupSteps& steps)
     // The backend's seeds go out once the first frame is shown and the database is open, whichever
     // comes last (they are stored beside what the database holds).
     auto seedsWaitingFor = std::make_shared<int>(2);
-    const auto seedWhenDue = [stepsForLater, seedsWaitingFor] {
-        if (--*seedsWaitingFor == 0) stepsForLater->publishBackendSeeds();
+    const auto seedWhenDue = [stepsForLater, stepsAlive, seedsWaitingFor] {
+        if (--*seedsWaitingFor == 0 && !stepsAlive.expired()) stepsForLater->publishBackendSeeds();
     };
-    steps.afterFirstFrame(view, [stepsForLater, backendOpenMs, seedWhenDue] {
+    steps.afterFirstFrame(view, [stepsForLater, stepsAlive, backendOpenMs, seedWhenDue] {
+        if (stepsAlive.expired()) return;
         const StartupTimeline timeline =
             StartupTimeline::of(stepsForLater->launchTimes(), backendOpenMs, stepsForLater->elapsedMs());
         qCInfo(lcStartup).noquote() << timeline.report();
@@ -47,6 +52,7 @@ QCoro::Task<> runStartup(StartupSteps& steps)
     // The first wait of the start-up that does not end it before any view: the database opened on
     // its own thread while the first page was built.
     co_await steps.databaseOpened();
+    if (stepsAlive.expired()) co_return;
     seedWhenDue();
 }
 

@@ -57,6 +57,13 @@ public:
     // What the backend publishes for download; once the first frame is shown (so it does not delay
     // it) and the database is open.
     virtual void publishBackendSeeds() = 0;
+
+    // Expires when these steps are destroyed. Start-up waits across turns of the event loop, and the
+    // app may be stopped, its steps with it, before a wait ends: what comes after it is then left out.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+private:
+    std::shared_ptr<const void> lifetime_ = std::make_shared<char>();
 };
 
 // The start-up sequence, in its fixed order. Everything the first frame shows (the view tree, and
@@ -65,6 +72,7 @@ public:
 // and last for the database, whose failure ends it after (all rethrown). After the first frame it
 // logs where the time went (a StartupTimeline, an info line of vrex.startup) and marks the app ready
 // after the total; the backend's seeds are published after both the first frame and the database.
+// Steps destroyed during a wait end it there, with none of them called again.
 QCoro::Task<> runStartup(StartupSteps& steps);
 
 // Whether the stored theme asks for the dark system style: exactly the text "dark".

@@ -7,10 +7,15 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/TemporaryFolders.h"
 
+#include <QFuture>
 #include <QLoggingCategory>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace vrex {
@@ -44,7 +49,11 @@ public:
     {
         steps.push_back("database");
         if (failDatabase) throw std::runtime_error("no database");
-        co_return;
+        // As the app's database does, this one may open on its own thread, across turns.
+        if (databaseOpening) {
+            QFuture<void> opening = *databaseOpening;
+            co_await opening;
+        }
     }
     QCoro::Task<std::shared_ptr<PreferencesStore>> openPreferences() override
     {
@@ -81,6 +90,7 @@ public:
     bool failBackend = false;
     bool failPreferences = false;
     bool failDatabase = false;
+    std::optional<QFuture<void>> databaseOpening;
     QWidget view;
 
 private:
@@ -125,6 +135,30 @@ TEST_F(StartupSequenceTest, AFailedDatabaseEndsStartUpAfterTheFirstPageWasBuilt)
     ASSERT_TRUE(steps.firstFrame);
     steps.firstFrame();
     EXPECT_EQ(std::count(steps.steps.begin(), steps.steps.end(), "seeds"), 0);
+}
+
+// The app stopped while its database still opens (the window closed at once): the steps are gone
+// when the wait ends, and neither the database's end nor a late first frame calls any of them.
+TEST_F(StartupSequenceTest, StepsDestroyedWhileTheDatabaseOpensAreNotCalledAgain)
+{
+    for (const bool frameBeforeStop : {true, false}) {
+        SCOPED_TRACE(frameBeforeStop ? "first frame shown before the stop" : "first frame after the stop");
+        QPromise<void> opening;
+        opening.start();
+        auto steps = std::make_optional<RecordingSteps>(store());
+        steps->databaseOpening = opening.future();
+        QCoro::Task<> startup = runStartup(*steps);
+        ASSERT_EQ(steps->steps.back(), "database");
+        ASSERT_TRUE(steps->firstFrame);
+        std::function<void()> firstFrame = steps->firstFrame;
+        if (frameBeforeStop) firstFrame();
+        // Destroyed in place: a step called after this reaches no recording steps, only the
+        // destroyed object (a pure virtual call, which ends the program).
+        steps.reset();
+        opening.finish();
+        EXPECT_NO_THROW(testing::awaitTask(std::move(startup)));
+        if (!frameBeforeStop) firstFrame();
+    }
 }
 
 TEST_F(StartupSequenceTest, AFailingBackendOrStoreEndsStartUpBeforeAnyView)
