@@ -226,12 +226,10 @@ bool VrexServer::start(QString* error)
     backend::registerStandardFunctions(*services->functionRegistry, backend::StandardFunctionServices{services->securityEvents});
 
     // The document database, shared with every server process of the database: the app's rules
-    // and indexes, the same backend jobs as the embedded backend's, each run by one server; reads
-    // on connections of their own beside the commits' one.
+    // and indexes, the same backend jobs as the embedded backend's, each run by one server.
     try {
         services->documents =
-            firestore::postgres::openSharedBackend(settings_.database, backend::rules::appRules(), backend::rules::appIndexes(),
-                                                   settings_.databaseReadConnections);
+            firestore::postgres::openSharedBackend(settings_.database, backend::rules::appRules(), backend::rules::appIndexes());
     } catch (const firestore::FirestoreException& e) {
         if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
         return false;

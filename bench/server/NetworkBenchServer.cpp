@@ -28,8 +28,7 @@ std::optional<QString> netBenchTokenUid(const QString& token)
 }  // namespace
 
 ChannelServer::ChannelServer(const QString& database)
-    // Reads on as many connections as vrex-server's default.
-    : backend_(firestore::postgres::openSharedBackend(database, backend::rules::RuleTable::allowAll(), {}, 8)),
+    : backend_(firestore::postgres::openSharedBackend(database, backend::rules::RuleTable::allowAll())),
       feed_(std::make_unique<firestore::postgres::SharedDocumentFeed>(backend_, database)),
       server_(QStringLiteral("vrex-bench"), QWebSocketServer::NonSecureMode)
 {

@@ -12,7 +12,6 @@
 #include <QSet>
 
 #include <map>
-#include <utility>
 
 namespace vrex::firestore::postgres {
 
@@ -28,6 +27,7 @@ using vrex::postgres::PgResult;
 
 namespace {
 
+constexpr std::int64_t kSharedDecodedBudgetBytes = 96 * 1024 * 1024;
 // A point read takes the encoded fields with the row: one round trip either way.
 const QByteArray kColumnsWithData = QByteArray(embedded::kDocumentColumns) + ", data";
 // Any one number: the lock that keeps two servers from changing the declared indexes at once.
@@ -135,8 +135,6 @@ QByteArray textArrayLiteral(const QList<QByteArray>& texts)
     }
     return literal + "}";
 }
-
-const QByteArray kReadStart = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 const QByteArray kWriteIdLookup =
     "SELECT version, commit_seconds, commit_nanos FROM document_write_ids WHERE sender = $1 AND write_id = $2";
@@ -324,9 +322,9 @@ public:
             store_.noteAnnounced(version_);
             for (const auto& [path, document] : written_) {
                 if (document) {
-                    store_.decoded_->insert(path, document->version, document->data);
+                    store_.decoded_.insert(path, document->version, document->data);
                 } else {
-                    store_.decoded_->remove(path);
+                    store_.decoded_.remove(path);
                 }
                 store_.keepAnnounced(path, version_, document);
             }
@@ -369,9 +367,8 @@ private:
     std::optional<embedded::StoredCommit> earlier_;
 };
 
-PgDocumentStore::PgDocumentStore(QString connectionString, std::shared_ptr<SharedDecodedDocuments> decoded)
-    : connectionString_(std::move(connectionString)),
-      decoded_(decoded ? std::move(decoded) : std::make_shared<SharedDecodedDocuments>(kDecodedBudgetBytes))
+PgDocumentStore::PgDocumentStore(QString connectionString)
+    : connectionString_(std::move(connectionString)), decoded_(kSharedDecodedBudgetBytes)
 {
     try {
         vrex::postgres::checkSchema(connection());
@@ -381,44 +378,7 @@ PgDocumentStore::PgDocumentStore(QString connectionString, std::shared_ptr<Share
     caughtUpTo_ = lastVersion();
 }
 
-PgDocumentStore::PgDocumentStore(std::unique_ptr<PgConnection> connection, std::shared_ptr<SharedDecodedDocuments> decoded,
-                                 std::shared_ptr<ReadProbe> probe)
-    : connectionString_(connection->connectionString()),
-      connection_(std::move(connection)),
-      decoded_(decoded ? std::move(decoded) : std::make_shared<SharedDecodedDocuments>(kDecodedBudgetBytes)),
-      readOnly_(true),
-      probe_(std::move(probe))
-{
-}
-
 PgDocumentStore::~PgDocumentStore() = default;
-
-void PgDocumentStore::beginRead()
-{
-    readToBegin_ = readOnly_;
-    inRead_ = false;
-}
-
-void PgDocumentStore::endRead()
-{
-    readToBegin_ = false;
-    if (!std::exchange(inRead_, false)) return;
-    // Nothing to wait for: a read-only transaction commits nothing, and PostgreSQL ends it (and
-    // lets go of its snapshot) as soon as the statement arrives. A failed one answers ROLLBACK.
-    try {
-        if (connection_->isOpen()) connection_->sendWithoutAnswer("COMMIT");
-    } catch (const PgError&) {
-        // The connection is gone, and the transaction with it.
-    }
-}
-
-std::vector<vrex::postgres::PgStatement> PgDocumentStore::withReadStart(std::vector<vrex::postgres::PgStatement> statements) const
-{
-    if (!std::exchange(readToBegin_, false)) return statements;
-    inRead_ = true;
-    statements.insert(statements.begin(), vrex::postgres::PgStatement{kReadStart, {}});
-    return statements;
-}
 
 PgConnection& PgDocumentStore::connection() const
 {
@@ -434,26 +394,15 @@ PgConnection& PgDocumentStore::connection() const
     return *connection_;
 }
 
-PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters, bool smallAnswer) const
+PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters) const
 {
-    return run(sql, pgParameters(parameters), smallAnswer);
+    return run(sql, pgParameters(parameters));
 }
 
-PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters, bool smallAnswer) const
+PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters) const
 {
     PgConnection& db = connection();
     try {
-        if (readToBegin_ && smallAnswer) {
-            // The transaction's start and the statement in one round trip.
-            std::vector<PgResult> answers = db.execPipeline(withReadStart({{sql, parameters}}));
-            return std::move(answers.back());
-        }
-        if (readToBegin_) {
-            // A round trip of its own: thousands of rows are taken in faster outside a pipeline.
-            readToBegin_ = false;
-            inRead_ = true;
-            db.exec(kReadStart);
-        }
         return db.exec(sql, parameters);
     } catch (const PgError& e) {
         rethrowAsFirestore(e);
@@ -474,7 +423,7 @@ void PgDocumentStore::keepDecoded(StoredDocument& document, const QByteArray& en
 {
     document.data = std::make_shared<const ValueMap>(embedded::decodeDocument(encoded));
     // What a writer not yet committed reads may still be undone: it is not kept.
-    if (uncommittedWriters_ == 0 && !inJob_) decoded_->insert(document.path, document.version, document.data);
+    if (uncommittedWriters_ == 0 && !inJob_) decoded_.insert(document.path, document.version, document.data);
 }
 
 std::vector<StoredDocument> PgDocumentStore::readRowsWithData(const PgResult& rows)
@@ -483,7 +432,7 @@ std::vector<StoredDocument> PgDocumentStore::readRowsWithData(const PgResult& ro
     documents.reserve(static_cast<std::size_t>(rows.rows()));
     for (int row = 0; row < rows.rows(); ++row) {
         StoredDocument document = rowAt(rows, row);
-        document.data = decoded_->find(document.path, document.version);
+        document.data = decoded_.find(document.path, document.version);
         if (!document.data) keepDecoded(document, rows.bytes(row, 6));
         documents.push_back(std::move(document));
     }
@@ -500,7 +449,7 @@ std::vector<StoredDocument> PgDocumentStore::selectDocuments(const QByteArray& s
     QList<QByteArray> missing;
     for (int row = 0; row < rows.rows(); ++row) {
         StoredDocument document = rowAt(rows, row);
-        document.data = decoded_->find(document.path, document.version);
+        document.data = decoded_.find(document.path, document.version);
         if (!document.data) missing << utf8(document.path);
         documents.push_back(std::move(document));
     }
@@ -527,13 +476,12 @@ std::vector<StoredDocument> PgDocumentStore::selectDocuments(const QByteArray& s
 
 std::optional<StoredDocument> PgDocumentStore::get(const QString& path)
 {
-    if (probe_) (*probe_)(path);
     if (activeCommit_) {
         if (const std::optional<StoredDocument>* found = activeCommit_->prefetched(path)) return *found;
     }
     static const QByteArray sql =
         QByteArray("SELECT ") + kColumnsWithData + " FROM documents WHERE path = $1";
-    std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}, true));
+    std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}));
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -616,7 +564,6 @@ std::int64_t PgDocumentStore::lastVersion() const
 
 std::unique_ptr<embedded::DocumentStore::Commit> PgDocumentStore::beginCommit(const CommitStart& start)
 {
-    if (readOnly_) throw FirestoreException(ErrorCode::Internal, QStringLiteral("A read store commits nothing"));
     return std::make_unique<PgCommit>(*this, start);
 }
 
@@ -624,11 +571,6 @@ std::vector<PgResult> PgDocumentStore::pipeline(const std::vector<vrex::postgres
 {
     PgConnection& db = connection();
     try {
-        if (readToBegin_) {
-            std::vector<PgResult> answers = db.execPipeline(withReadStart(statements));
-            answers.erase(answers.begin());
-            return answers;
-        }
         return db.execPipeline(statements);
     } catch (const PgError& e) {
         rethrowAsFirestore(e);
@@ -674,8 +616,8 @@ void PgDocumentStore::follow(embedded::EmbeddedBackend& backend, const CommitNot
     embedded::CommitResult result;
     result.version = notice.version;
     for (const NoticedWrite& write : *notice.writes) {
-        if (write.after) decoded_->insert(write.path, notice.version, write.after->data);
-        else decoded_->remove(write.path);
+        if (write.after) decoded_.insert(write.path, notice.version, write.after->data);
+        else decoded_.remove(write.path);
         keepAnnounced(write.path, notice.version, write.after);
         result.writes.push_back(embedded::DocumentWrite{write.path, std::nullopt, std::nullopt});
     }
@@ -703,7 +645,7 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
     announcedAbove_.erase(announcedAbove_.begin(), announcedAbove_.upper_bound(caughtUpTo_));
     for (const auto& [version, result] : commits) {
         for (const embedded::DocumentWrite& write : result.writes) {
-            decoded_->remove(write.path);
+            decoded_.remove(write.path);
             // What the announcements told of it is older than this commit: read it again.
             const auto told = announced_.constFind(write.path);
             if (told != announced_.constEnd() && told->version < version) announced_.erase(told);
