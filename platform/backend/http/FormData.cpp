@@ -33,4 +33,17 @@ QByteArray formField(const QString& name, const QString& value)
     return QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
 }
 
+QUrl withQueryFields(const QUrl& base, const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray query = base.query(QUrl::FullyEncoded).toLatin1();
+    for (const auto& [name, value] : fields) {
+        if (value.isEmpty()) continue;
+        if (!query.isEmpty()) query += '&';
+        query += formField(name, value);
+    }
+    QUrl url = base;
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
 }  // namespace vrex::backend

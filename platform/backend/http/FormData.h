@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -15,5 +18,9 @@ std::optional<QMap<QString, QString>> parseFormData(const QByteArray& encoded);
 
 // One field for such a text: every byte but the unreserved ones percent-encoded.
 QByteArray formField(const QString& name, const QString& value);
+
+// The URL with the fields added after its own query (which stays in front: some providers put a
+// tenant there); a field with an empty value is left out.
+QUrl withQueryFields(const QUrl& base, const QList<QPair<QString, QString>>& fields);
 
 }  // namespace vrex::backend

@@ -35,22 +35,6 @@ QDateTime now()
     return clock::Clock::current().now().toUTC();
 }
 
-using Parameters = QList<QPair<QString, QString>>;
-
-// The URI with the parameters added to its query; a parameter with an empty value is left out.
-QUrl withParameters(const QUrl& base, const Parameters& parameters)
-{
-    QByteArray query = base.query(QUrl::FullyEncoded).toLatin1();
-    for (const auto& [name, value] : parameters) {
-        if (value.isEmpty()) continue;
-        if (!query.isEmpty()) query += '&';
-        query += formField(name, value);
-    }
-    QUrl url = base;
-    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    return url;
-}
-
 HttpResponse htmlResponse(int status, const QByteArray& html)
 {
     HttpResponse response = HttpResponse::html(status, html);
@@ -335,7 +319,7 @@ QCoro::Task<HttpResponse> IdentityProvider::authorize(const HttpRequest& request
 
     const QString state = parameters->value(QStringLiteral("state"));
     const auto refuse = [&](const char* error, const QString& description) {
-        return HttpResponse::seeOther(withParameters(redirect, {{QStringLiteral("error"), QString::fromLatin1(error)},
+        return HttpResponse::seeOther(withQueryFields(redirect, {{QStringLiteral("error"), QString::fromLatin1(error)},
                                                                 {QStringLiteral("error_description"), description},
                                                                 {QStringLiteral("state"), state}}));
     };
@@ -382,7 +366,7 @@ QCoro::Task<HttpResponse> IdentityProvider::choose(const HttpRequest& request)
     if (action == QLatin1String("cancel")) {
         const std::optional<QByteArray> taken = co_await flows_->take(SignInFlows::Kind::request, requestId);
         if (!taken) co_return errorPage(400, finishedSignInText());
-        co_return HttpResponse::seeOther(withParameters(
+        co_return HttpResponse::seeOther(withQueryFields(
             pending.redirectUri, {{QStringLiteral("error"), QStringLiteral("access_denied")}, {QStringLiteral("state"), pending.state}}));
     }
     if (passwords()) {
@@ -444,7 +428,7 @@ QCoro::Task<HttpResponse> IdentityProvider::redirectWithCode(QUrl redirectUri, Q
     const QByteArray issued = encodeIssuedCode(subject, redirectUri, challenge);
     co_await flows_->put(SignInFlows::Kind::code, code, issued, now().addSecs(options_.codeLifetime.count()), kMaxCodes);
     co_return HttpResponse::seeOther(
-        withParameters(redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}}));
+        withQueryFields(redirectUri, {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}}));
 }
 
 QCoro::Task<HttpResponse> IdentityProvider::token(const HttpRequest& request)
@@ -487,13 +471,18 @@ QCoro::Task<HttpResponse> IdentityProvider::token(const HttpRequest& request)
     if (!account || account->disabled)
         co_return oauthError(400, "invalid_grant", QStringLiteral("The account no longer exists."));
 
+    co_return idTokenAnswer(*account);
+}
+
+HttpResponse IdentityProvider::idTokenAnswer(const LocalAccounts::Account& account) const
+{
     HttpResponse response = HttpResponse::json(
-        200, QJsonObject{{QStringLiteral("id_token"), idTokenFor(*account)},
+        200, QJsonObject{{QStringLiteral("id_token"), idTokenFor(account)},
                          {QStringLiteral("token_type"), QStringLiteral("Bearer")},
                          {QStringLiteral("expires_in"), static_cast<qint64>(options_.idTokenLifetime.count())},
                          {QStringLiteral("scope"), QStringLiteral("openid email profile")}});
     response.setHeader("Pragma", "no-cache");
-    co_return response;
+    return response;
 }
 
 QString IdentityProvider::idTokenFor(const LocalAccounts::Account& account) const
@@ -616,13 +605,7 @@ QCoro::Task<HttpResponse> IdentityProvider::upstreamToken(QString code, QString 
     if (!account || account->disabled) co_return refused(QStringLiteral("The account cannot sign in."));
     tell(IdentityEvent::Kind::signedIn, account->subject);
 
-    HttpResponse response = HttpResponse::json(
-        200, QJsonObject{{QStringLiteral("id_token"), idTokenFor(*account)},
-                         {QStringLiteral("token_type"), QStringLiteral("Bearer")},
-                         {QStringLiteral("expires_in"), static_cast<qint64>(options_.idTokenLifetime.count())},
-                         {QStringLiteral("scope"), QStringLiteral("openid email profile")}});
-    response.setHeader("Pragma", "no-cache");
-    co_return response;
+    co_return idTokenAnswer(*account);
 }
 
 QCoro::Task<HttpResponse> IdentityProvider::oneTimeLink(const HttpRequest& request)

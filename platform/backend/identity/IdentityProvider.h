@@ -140,6 +140,8 @@ private:
     QCoro::Task<HttpResponse> redirectWithCode(QUrl redirectUri, QString state, QString challenge, QString subject);
     bool isAllowedRedirect(const QUrl& uri) const;
     QString idTokenFor(const LocalAccounts::Account& account) const;
+    // The token endpoint's answer: a new ID token for the account.
+    HttpResponse idTokenAnswer(const LocalAccounts::Account& account) const;
     bool passwords() const { return options_.page == SignInPage::passwords; }
 
     IdentityProviderOptions options_;

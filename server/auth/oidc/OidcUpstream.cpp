@@ -27,18 +27,6 @@ constexpr qsizetype kMaxSubjectLength = 255;
 
 using QueryFields = QList<QPair<QString, QString>>;
 
-QUrl withQueryFields(const QUrl& base, const QueryFields& fields)
-{
-    // The endpoint's own query (some providers put a tenant there) stays in front.
-    QByteArray query = base.query(QUrl::FullyEncoded).toLatin1();
-    for (const auto& [name, value] : fields) {
-        if (!query.isEmpty()) query += '&';
-        query += backend::formField(name, value);
-    }
-    QUrl url = base;
-    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    return url;
-}
 
 QByteArray formBody(const QueryFields& fields)
 {
@@ -233,7 +221,7 @@ QCoro::Task<std::optional<QUrl>> OidcUpstream::authorizationUrl(backend::Upstrea
     if (!request.redirectUri.isValid() || request.challenge.isEmpty() || request.nonce.isEmpty()) co_return std::nullopt;
     const std::optional<Discovery> found = co_await discovery(nullptr);
     if (!found) co_return std::nullopt;
-    co_return withQueryFields(found->authorizationEndpoint,
+    co_return backend::withQueryFields(found->authorizationEndpoint,
                               {{QStringLiteral("response_type"), QStringLiteral("code")},
                                {QStringLiteral("client_id"), options_.clientId},
                                {QStringLiteral("redirect_uri"), request.redirectUri.toString(QUrl::FullyEncoded)},

@@ -21,17 +21,6 @@ namespace {
 
 constexpr char kRealmPath[] = "/realms/gym";
 
-QUrl withFields(const QUrl& base, const QList<QPair<QString, QString>>& fields)
-{
-    QByteArray query = base.query(QUrl::FullyEncoded).toLatin1();
-    for (const auto& [name, value] : fields) {
-        if (!query.isEmpty()) query += '&';
-        query += backend::formField(name, value);
-    }
-    QUrl url = base;
-    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-    return url;
-}
 
 backend::HttpResponse oauthRefusal(int status, const char* error)
 {
@@ -116,17 +105,17 @@ private:
             !backend::isValidPkceChallenge(challenge) ||
             !query->value(QStringLiteral("scope")).split(QLatin1Char(' ')).contains(QStringLiteral("openid"))) {
             return backend::HttpResponse::seeOther(
-                withFields(redirect, {{QStringLiteral("error"), QStringLiteral("invalid_request")}, {QStringLiteral("state"), state}}));
+                backend::withQueryFields(redirect, {{QStringLiteral("error"), QStringLiteral("invalid_request")}, {QStringLiteral("state"), state}}));
         }
         if (provider_.knobs.denyAuthorization) {
             return backend::HttpResponse::seeOther(
-                withFields(redirect, {{QStringLiteral("error"), QStringLiteral("access_denied")}, {QStringLiteral("state"), state}}));
+                backend::withQueryFields(redirect, {{QStringLiteral("error"), QStringLiteral("access_denied")}, {QStringLiteral("state"), state}}));
         }
         const QString code = crypto::randomToken(24);
         provider_.codes_.insert(code, Issued{query->value(QStringLiteral("redirect_uri")), challenge,
                                              query->value(QStringLiteral("nonce")), provider_.person});
         return backend::HttpResponse::seeOther(
-            withFields(redirect, {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}}));
+            backend::withQueryFields(redirect, {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}}));
     }
 
     backend::HttpResponse refuse(int status, const char* error, const QString& why)
