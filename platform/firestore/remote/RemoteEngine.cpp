@@ -875,6 +875,11 @@ bool RemoteEngine::isReady() const
     return state_->ready;
 }
 
+bool RemoteEngine::helloRefused() const
+{
+    return !state_->ready && state_->helloRefusal != nullptr;
+}
+
 int RemoteEngine::connectionCount() const
 {
     return state_->generation;

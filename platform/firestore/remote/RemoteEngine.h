@@ -59,6 +59,8 @@ public:
     void setIdToken(std::optional<QString> token);
     // The server answered the hello of the current connection.
     bool isReady() const;
+    // The server refused the current connection's hello (its token); a new token is sent again.
+    bool helloRefused() const;
     // Connections made so far (each reconnect counts).
     int connectionCount() const;
     // Bytes of frames received so far (what a reconnect cost).

@@ -341,9 +341,14 @@ std::shared_ptr<firestore::remote::RemoteEngine> ServerProcesses::connect(int in
     options.url = server(index).channelUrl();
     options.idToken = std::move(idToken);
     auto engine = firestore::remote::RemoteEngine::create(std::move(options));
-    if (!serverWaitFor([&] { return engine->isReady(); }, options_.waitMs)) {
+    // A refused token is an answer: no need to wait out the limit for it.
+    if (!serverWaitFor([&] { return engine->isReady() || engine->helloRefused(); }, options_.waitMs)) {
         setServerProcessError(
             error, QStringLiteral("the server did not answer the client's hello: ") + server(index).errors());
+        return nullptr;
+    }
+    if (!engine->isReady()) {
+        setServerProcessError(error, QStringLiteral("the server refused the client's token"));
         return nullptr;
     }
     return engine;
