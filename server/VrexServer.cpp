@@ -226,10 +226,12 @@ bool VrexServer::start(QString* error)
     backend::registerStandardFunctions(*services->functionRegistry, backend::StandardFunctionServices{services->securityEvents});
 
     // The document database, shared with every server process of the database: the app's rules
-    // and indexes, the same backend jobs as the embedded backend's, each run by one server.
+    // and indexes, the same backend jobs as the embedded backend's, each run by one server; reads
+    // on connections of their own beside the commits' one.
     try {
         services->documents =
-            firestore::postgres::openSharedBackend(settings_.database, backend::rules::appRules(), backend::rules::appIndexes());
+            firestore::postgres::openSharedBackend(settings_.database, backend::rules::appRules(), backend::rules::appIndexes(),
+                                                   settings_.databaseReadConnections);
     } catch (const firestore::FirestoreException& e) {
         if (error) *error = QStringLiteral("cannot open the document database: ") + e.message();
         return false;

@@ -44,7 +44,7 @@ const char* const kUsageText =
     "  functionsRegion        VREX_SERVER_FUNCTIONS_REGION\n"
     "  oauthClientId          VREX_SERVER_OAUTH_CLIENT_ID\n"
     "  storageQuotaMegabytes  VREX_SERVER_STORAGE_QUOTA_MB\n"
-    "  localPasswords         VREX_SERVER_LOCAL_PASSWORDS      false: sign-in only through the outside provider\n"
+    "  databaseReadConnections VREX_SERVER_DATABASE_READ_CONNECTIONS connections reads run on (8; 1 to 64)\n"
     "\n"
     "Sign-in through an OpenID Connect provider (issuer, client id and secret together):\n"
     "  signInIssuer           VREX_SERVER_SIGN_IN_ISSUER       the provider's issuer URL (https)\n"

@@ -2,8 +2,10 @@
 // on a loopback WebSocket to a session of the server, whose documents are in PostgreSQL. Beside
 // the embedded backend (SQLite, one process) on the same data: one commit acknowledged, a
 // 5,000-route wall's list (bound 3×), a listener's round trip from a write on another server
-// (bound 5×); the commits per second one PostgreSQL takes from 50 and 200 clients; and the memory a
-// server holds per connected client and per listener.
+// (bound 5×); the commits per second one PostgreSQL takes from 50 and 200 clients; point reads per
+// second through a server from 1, 10 and 50 clients beside the same statement straight on
+// PostgreSQL from as many connections (bound: at 10 and 50 clients at least half); and the memory
+// a server holds per connected client and per listener.
 //
 // A list asked again is sent only what changed since the client's last answer (the documents it
 // holds stand in for the rest); a client's first list is measured apart.
@@ -21,6 +23,7 @@
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/postgres/PgDocumentStore.h"
 #include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/postgres/PgConnection.h"
@@ -28,11 +31,17 @@
 #include "tests/support/PrivatePostgres.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <thread>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +98,7 @@ private:
 struct NetSetup {
     NetVariant variant;
     QTemporaryDir dir;
+    QString database;  // PostgreSQL's, for the server forms
     std::shared_ptr<embedded::EmbeddedBackend> backend;
     std::vector<std::unique_ptr<AnyServer>> servers;
     std::vector<std::shared_ptr<remote::RemoteEngine>> engines;
@@ -104,7 +114,7 @@ struct NetSetup {
             other = Firestore(embedded::EmbeddedEngine::create(backend));
             return;
         }
-        const QString database = freshNetDatabase();
+        database = freshNetDatabase();
         for (int i = 0; i < serverCount; ++i) servers.push_back(std::make_unique<AnyServer>(variant, database));
         db = client(0, QStringLiteral("u0"));
         other = client(serverCount - 1, QStringLiteral("u1"));
@@ -251,6 +261,168 @@ void netPgStatementRoundTrip(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(connection->exec("SELECT 1"));
 }
 
+// Point reads: every client reads one document after the other, the next as soon as the last is
+// answered, for a fixed time. The documents a client reads are its own slice of kPointDocuments.
+constexpr int kPointDocuments = 1000;
+constexpr int kPointReadMilliseconds = 3000;
+constexpr const char* kReadClientsFlag = "--read-clients";
+
+QString pointPath(int i)
+{
+    return QStringLiteral("points/p%1").arg(i % kPointDocuments, 4, 10, QLatin1Char('0'));
+}
+
+// A process of read clients (this program with kReadClientsFlag): connects its clients, says
+// "ready", waits for a line on its input, reads for the time, and prints how many reads were
+// answered. The clients of a figure are spread over several such processes, so that the clients'
+// own work (decoding every answer) does not bound what the server is measured at.
+int runReadClients(const QUrl& url, int clientCount, int firstClient)
+{
+    std::vector<Firestore> clients;
+    for (int i = 0; i < clientCount; ++i) clients.emplace_back(netbench::connectClient(url, QStringLiteral("r%1").arg(firstClient + i)));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string go;
+    std::getline(std::cin, go);
+    std::int64_t answered = 0;
+    std::int64_t failed = 0;
+    int running = 0;
+    QElapsedTimer clock;
+    clock.start();
+    auto loop = [&](Firestore client, int index) -> QCoro::Task<void> {
+        ++running;
+        int next = index * 37;
+        while (clock.elapsed() < kPointReadMilliseconds) {
+            const DocumentReference doc = client.doc(pointPath(next++));
+            const GetOptions options{Source::Server};
+            try {
+                const DocumentSnapshot snapshot = co_await doc.get(options);
+                if (snapshot.exists()) ++answered;
+                else ++failed;
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+        --running;
+    };
+    std::vector<QCoro::Task<void>> loops;
+    for (int i = 0; i < clientCount; ++i) loops.push_back(loop(clients[static_cast<std::size_t>(i)], firstClient + i));
+    runEventsUntil([&] { return running == 0; });
+    std::printf("reads %lld %lld %lld\n", static_cast<long long>(answered), static_cast<long long>(failed),
+                static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The documents the point reads read, written through a client of the server.
+void fillPointDocuments(Firestore& db)
+{
+    for (int start = 0; start < kPointDocuments; start += 400) {
+        auto batch = db.batch();
+        for (int i = start; i < std::min(kPointDocuments, start + 400); ++i)
+            batch.set(db.doc(pointPath(i)), {{"name", QStringLiteral("Point %1").arg(i)},
+                                              {"grade", i % 18},
+                                              {"tags", ValueList{"crimp", i % 2 ? "slab" : "overhang"}}});
+        runTask(batch.commit());
+    }
+}
+
+// Point reads per second through one server process, from clients in processes of their own.
+// Argument: clients.
+void netPointReads(benchmark::State& state)
+{
+    const int clientCount = static_cast<int>(state.range(0));
+    NetSetup setup(NetVariant::process, 1);
+    fillPointDocuments(setup.db);
+    const int processCount = std::min(clientCount, 10);
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        int first = 0;
+        for (int p = 0; p < processCount; ++p) {
+            const int count = clientCount / processCount + (p < clientCount % processCount ? 1 : 0);
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QCoreApplication::applicationFilePath(),
+                           {QString::fromLatin1(kReadClientsFlag), setup.servers.front()->url().toString(),
+                            QString::number(count), QString::number(first)});
+            first += count;
+            processes.push_back(std::move(process));
+        }
+        const auto waitForLine = [](QProcess& process, const QByteArray& prefix) {
+            QByteArray line;
+            while (!line.startsWith(prefix)) {
+                while (!process.canReadLine()) {
+                    if (!process.waitForReadyRead(60000)) throw std::runtime_error("a read client said nothing");
+                }
+                line = process.readLine();
+            }
+            return line;
+        };
+        for (auto& process : processes) waitForLine(*process, "ready");
+        // Written out to every process before any answer is awaited, so that they all read at once.
+        for (auto& process : processes) process->write("go\n");
+        for (auto& process : processes) process->waitForBytesWritten(10000);
+        std::int64_t answered = 0;
+        std::int64_t failed = 0;
+        double seconds = 0;
+        for (auto& process : processes) {
+            const QList<QByteArray> words = waitForLine(*process, "reads").trimmed().split(' ');
+            answered += words.value(1).toLongLong();
+            failed += words.value(2).toLongLong();
+            seconds = std::max(seconds, words.value(3).toDouble() / 1000.0);
+            process->closeWriteChannel();
+            process->waitForFinished(30000);
+        }
+        if (failed > 0) state.SkipWithError("some reads failed");
+        state.SetIterationTime(seconds);
+        state.counters["reads/s"] = static_cast<double>(answered) / seconds;
+    }
+    state.counters["clients"] = clientCount;
+}
+
+// The statement a server runs for a point read, straight on PostgreSQL: as many connections as
+// clients, each on a thread of its own, one statement after the other. Argument: clients.
+void netPgPointReads(benchmark::State& state)
+{
+    const int clientCount = static_cast<int>(state.range(0));
+    NetSetup setup(NetVariant::process, 1);
+    fillPointDocuments(setup.db);
+    const QString database = setup.database;
+    const QByteArray sql = QByteArray("SELECT ") + embedded::kDocumentColumns + ", data FROM documents WHERE path = $1";
+    for (auto _ : state) {
+        std::atomic<std::int64_t> answered{0};
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        std::vector<double> seconds(static_cast<std::size_t>(clientCount));
+        for (int c = 0; c < clientCount; ++c) {
+            threads.emplace_back([&, c] {
+                const auto connection = vrex::postgres::PgConnection::open(database);
+                ++ready;
+                while (!go) std::this_thread::yield();
+                const auto start = std::chrono::steady_clock::now();
+                const auto until = start + std::chrono::milliseconds(kPointReadMilliseconds);
+                int next = c * 37;
+                std::int64_t mine = 0;
+                while (std::chrono::steady_clock::now() < until) {
+                    const auto rows = connection->exec(sql, {pointPath(next++).toUtf8()});
+                    if (rows.rows() == 1) ++mine;
+                }
+                seconds[static_cast<std::size_t>(c)] =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                answered += mine;
+            });
+        }
+        while (ready < clientCount) std::this_thread::yield();
+        go = true;
+        for (auto& thread : threads) thread.join();
+        const double longest = *std::max_element(seconds.begin(), seconds.end());
+        state.SetIterationTime(longest);
+        state.counters["reads/s"] = static_cast<double>(answered.load()) / longest;
+    }
+    state.counters["clients"] = clientCount;
+}
+
 // What one server process holds: its resident memory with 200 clients connected, then with five
 // listeners each (two documents, three queries), against the server with none. One pass.
 void netServerMemory(benchmark::State& state)
@@ -309,6 +481,8 @@ public:
             const bool figure = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
             if (!figure || run.error_occurred) continue;
             times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+            const auto reads = run.counters.find("reads/s");
+            if (reads != run.counters.end()) reads_[run.run_name.function_name][run.run_name.args] = reads->second.value;
             unit_[run.run_name.function_name] = benchmark::GetTimeUnitString(run.time_unit);
         }
     }
@@ -340,10 +514,31 @@ public:
                             figure.bound > 0 ? (ratio <= figure.bound ? "ok" : "OVER") : "-");
             }
         }
+        printPointReads();
         std::fflush(stdout);
     }
 
+    // Point reads through the server beside the same statement straight on PostgreSQL.
+    void printPointReads() const
+    {
+        const auto server = reads_.find("netPointReads");
+        const auto straight = reads_.find("netPgPointReads");
+        if (server == reads_.end() || straight == reads_.end()) return;
+        std::printf("\n%-26s %-9s %12s %12s %8s %6s\n", "point reads", "clients", "server", "PostgreSQL", "ratio", "bound");
+        for (const auto& [args, rate] : server->second) {
+            const auto other = straight->second.find(args);
+            if (other == straight->second.end()) continue;
+            const std::string clients = args.substr(args.find(':') + 1);
+            const double ratio = rate / other->second;
+            // At 10 clients and more, through the server at least half of PostgreSQL straight.
+            const bool bounded = std::stoi(clients) >= 10;
+            std::printf("%-26s %-9s %10.0f/s %10.0f/s %8.2f %6s\n", "reads per second", clients.c_str(), rate,
+                        other->second, ratio, bounded ? (ratio >= 0.5 ? "ok" : "UNDER") : "-");
+        }
+    }
+
 private:
+    std::map<std::string, std::map<std::string, double>> reads_;
     std::map<std::string, std::map<std::string, double>> times_;
     std::map<std::string, std::string> unit_;
 };
@@ -364,6 +559,8 @@ BENCHMARK(netSustainedCommits)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(netPointReads)->ArgName("clients")->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(netPgPointReads)->ArgName("clients")->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(netPgStatementRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(netServerMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -371,6 +568,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::string(argv[1]) == netbench::kServeFlag) return netbench::serveDocuments(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && std::string(argv[1]) == kReadClientsFlag)
+        return runReadClients(QUrl(QString::fromLocal8Bit(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

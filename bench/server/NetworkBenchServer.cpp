@@ -28,7 +28,8 @@ std::optional<QString> netBenchTokenUid(const QString& token)
 }  // namespace
 
 ChannelServer::ChannelServer(const QString& database)
-    : backend_(firestore::postgres::openSharedBackend(database, backend::rules::RuleTable::allowAll())),
+    // Reads on as many connections as vrex-server's default.
+    : backend_(firestore::postgres::openSharedBackend(database, backend::rules::RuleTable::allowAll(), {}, 8)),
       feed_(std::make_unique<firestore::postgres::SharedDocumentFeed>(backend_, database)),
       server_(QStringLiteral("vrex-bench"), QWebSocketServer::NonSecureMode)
 {

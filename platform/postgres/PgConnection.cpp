@@ -271,8 +271,25 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionString
     return std::unique_ptr<PgConnection>(new PgConnection(connection, connectionString));
 }
 
+void PgConnection::sendWithoutAnswer(const QByteArray& sql)
+{
+    dropUnanswered();
+    if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
+    if (PQsendQuery(connection_, sql.constData()) != 1) throw connectionLostError(connection_, "the statement could not be sent");
+    unanswered_ = true;
+}
+
+void PgConnection::dropUnanswered()
+{
+    if (!unanswered_) return;
+    unanswered_ = false;
+    // Usually there already: it was answered while the caller went on.
+    while (PGresult* result = PQgetResult(connection_)) PQclear(result);
+}
+
 PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& parameters)
 {
+    dropUnanswered();
     if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
     const PgBoundParameters bound(parameters);
     const int count = bound.count();
@@ -298,6 +315,7 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
 
 std::vector<PgResult> PgConnection::execPipeline(const std::vector<PgStatement>& statements)
 {
+    dropUnanswered();
     if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
     std::vector<PgBoundParameters> bound;
     bound.reserve(statements.size());
@@ -387,6 +405,7 @@ std::vector<PgResult> PgConnection::execPipeline(const std::vector<PgStatement>&
 
 void PgConnection::execScript(const QByteArray& sql)
 {
+    dropUnanswered();
     if (PQstatus(connection_) == CONNECTION_BAD) throw connectionLostError(connection_, "not connected");
     // PQexec stops at the first failing statement and answers its error.
     PQclear(checkedPgResult(connection_, PQexec(connection_, sql.constData())));
@@ -398,6 +417,7 @@ bool PgConnection::reconnect()
 {
     // A new session on the server: what was prepared on the old one is gone.
     prepared_.clear();
+    unanswered_ = false;
     PQreset(connection_);
     return PQstatus(connection_) == CONNECTION_OK;
 }

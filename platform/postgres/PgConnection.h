@@ -121,6 +121,10 @@ public:
     std::vector<PgResult> execPipeline(const std::vector<PgStatement>& statements);
     // Several statements separated by ";" without parameters (a schema).
     void execScript(const QByteArray& sql);
+    // Sends a statement without parameters and goes on without its answer, which the next call on
+    // this connection takes and drops first: the COMMIT of a read-only transaction, which nobody
+    // waits for (PostgreSQL ends the transaction as soon as it has it).
+    void sendWithoutAnswer(const QByteArray& sql);
 
 
     bool isOpen() const;
@@ -161,6 +165,9 @@ private:
     // server once, not at every call): the statement's text and its parameters' types, to the
     // prepared statement's name. Bounded, since some statements are built per query.
     QHash<QByteArray, QByteArray> prepared_;
+    // A statement sent by sendWithoutAnswer whose answer is still to be taken.
+    bool unanswered_ = false;
+    void dropUnanswered();
 };
 
 }  // namespace vrex::postgres

@@ -352,10 +352,24 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
     }
 }
 
-QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedEngine> engine, QString path)
+// As a query, a read is the store's document as it stands, access checked as the engine checks it,
+// without the engine's snapshot: read beside the other reads, on the backend's read stores.
+QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedBackend> backend, firestore::embedded::Auth auth,
+                                           QString path)
 {
-    const DocumentSnapshot snapshot = co_await engine->getDocument(path, Source::Server);
-    co_return wireDocumentOf(snapshot, snapshot.storedVersion());
+    auto job = [path, auth](firestore::embedded::StoreReader& reader) {
+        std::optional<firestore::embedded::StoredDocument> stored = reader.document(path);
+        reader.authorizeGet(path, auth, stored ? stored->data.get() : nullptr);
+        return stored;
+    };
+    std::optional<firestore::embedded::StoredDocument> stored = co_await backend->read(std::move(job));
+    wire::WireDocument document;
+    document.path = std::move(path);
+    if (stored && stored->data) {
+        document.version = stored->version;
+        document.data = std::move(stored->data);
+    }
+    co_return document;
 }
 
 // The session's engine never holds a write of its own (commits go straight to the backend), so a
@@ -367,11 +381,11 @@ QCoro::Task<std::vector<wire::WireDocument>> sessionQuery(std::shared_ptr<Embedd
                                                           firestore::embedded::Auth auth, QueryDefinition query,
                                                           std::optional<std::int64_t> resume)
 {
-    auto job = [query = std::move(query), auth](EmbeddedBackend& b) {
-        b.authorizeList(query, auth);
-        return b.query(query);
+    auto job = [query = std::move(query), auth](firestore::embedded::StoreReader& reader) {
+        reader.authorizeList(query, auth);
+        return reader.query(query);
     };
-    std::vector<firestore::embedded::StoredDocument> rows = co_await backend->run(std::move(job));
+    std::vector<firestore::embedded::StoredDocument> rows = co_await backend->read(std::move(job));
     std::vector<wire::WireDocument> out;
     out.reserve(rows.size());
     for (auto& row : rows) {
@@ -408,6 +422,15 @@ QCoro::Task<> sessionSettle(std::weak_ptr<SessionState> weak, std::shared_ptr<Em
         }
         auto nothing = [](EmbeddedBackend&) { return true; };
         co_await backend->run(std::move(nothing));
+        // A listener's read on the backend's read stores ends apart from the database thread's jobs.
+        std::shared_ptr<EmbeddedEngine> engine;
+        if (const auto state = weak.lock()) engine = state->engine;
+        else co_return;
+        try {
+            co_await engine->listenersRead();
+        } catch (const BrokenPromise&) {
+            co_return;
+        }
         std::optional<Completer<void>> idle;
         if (const auto state = weak.lock(); state && !state->listenersIdle()) {
             idle.emplace();
@@ -716,7 +739,8 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             state->reply(id, sessionWho(uid));
         } else if (name == op::get) {
             const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
-            sessionServe(weak, id, sessionGet(state->engine, path));
+            const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
+            sessionServe(weak, id, sessionGet(state->backend, auth, path));
         } else if (name == op::query) {
             const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
             sessionServe(weak, id, sessionQuery(state->backend, auth, sessionCheckedQuery(state->engine, m),

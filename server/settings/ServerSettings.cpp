@@ -47,6 +47,7 @@ const SettingField kServerSettingFields[] = {
     {"signInProviderName", "VREX_SERVER_SIGN_IN_PROVIDER_NAME", SettingField::Kind::text},
     {"signInScopes", "VREX_SERVER_SIGN_IN_SCOPES", SettingField::Kind::words},
     {"localPasswords", "VREX_SERVER_LOCAL_PASSWORDS", SettingField::Kind::boolean},
+    {"databaseReadConnections", "VREX_SERVER_DATABASE_READ_CONNECTIONS", SettingField::Kind::number},
 };
 
 // The keys a sign-in provider is made of.
@@ -329,6 +330,14 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
                     fail(QStringLiteral("is no port (0 to 65535)"));
                 } else {
                     s.port = static_cast<quint16>(number);
+                }
+            } else if (key == QLatin1String("databaseReadConnections")) {
+                if (!whole || number < kMinDatabaseReadConnections || number > kMaxDatabaseReadConnections) {
+                    fail(QStringLiteral("is no number of connections (%1 to %2)")
+                             .arg(kMinDatabaseReadConnections)
+                             .arg(kMaxDatabaseReadConnections));
+                } else {
+                    s.databaseReadConnections = static_cast<int>(number);
                 }
             } else if (!whole || number <= 0) {
                 fail(QStringLiteral("is no positive whole number"));

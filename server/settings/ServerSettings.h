@@ -31,6 +31,7 @@ namespace vrex::server {
 //   functionsRegion     VREX_SERVER_FUNCTIONS_REGION       as the embedded backend
 //   oauthClientId       VREX_SERVER_OAUTH_CLIENT_ID        as the embedded backend
 //   storageQuotaMegabytes VREX_SERVER_STORAGE_QUOTA_MB     as the embedded backend
+//   databaseReadConnections VREX_SERVER_DATABASE_READ_CONNECTIONS  8 (1 to 64): the connections reads run on
 //   signInIssuer        VREX_SERVER_SIGN_IN_ISSUER         none; an OpenID Connect provider's issuer URL
 //   signInClientId      VREX_SERVER_SIGN_IN_CLIENT_ID      none; the client registered with it
 //   signInClientSecretFile VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE none; its secret, owner-only (0600)
@@ -49,6 +50,9 @@ namespace vrex::server {
 //
 // A key file that anyone but its owner may read is refused (as ssh does): whoever reads it can
 // pose as the server. Without a certificate only a loopback address is taken.
+inline constexpr int kMinDatabaseReadConnections = 1;
+inline constexpr int kMaxDatabaseReadConnections = 64;
+
 struct ServerSettings {
     QString database;
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
@@ -70,6 +74,9 @@ struct ServerSettings {
     QString signInProviderName;
     QStringList signInScopes;
     bool localPasswords = true;
+    // Reads (documents, queries, listeners' first snapshots) run side by side on this many
+    // connections of their own; commits keep one, in order.
+    int databaseReadConnections = 8;
 
     ServerSettings();
 

@@ -33,8 +33,10 @@ constexpr auto kLookForWorkBeforeSleeping = std::chrono::microseconds(300);
 // query of a few dozen documents takes, so a longer job costs the UI thread no more than that.
 constexpr auto kLookForAnswersBeforeSleeping = std::chrono::microseconds(250);
 
-// Answers that jobs handed over by the UI thread still owe it (all database threads together).
+// Answers that jobs handed over by the UI thread still owe it (all database threads together), and
+// how many were posted so far.
 std::atomic<int> answersOwed{0};
+std::atomic<std::uint64_t> answersPosted{0};
 
 // Work handed to any database thread and not yet finished, and jobs finished so far.
 struct AllWork {
@@ -95,6 +97,7 @@ void DatabaseThread::answerOwed()
 
 void DatabaseThread::answerPosted()
 {
+    answersPosted.fetch_add(1, std::memory_order_relaxed);
     answersOwed.fetch_sub(1, std::memory_order_release);
 }
 
@@ -119,9 +122,12 @@ void DatabaseThread::watchForAnswersBeforeSleeping()
     if (!dispatcher || watched == dispatcher) return;
     watched = dispatcher;
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+        // Until the next answer is posted, not the last: with many requests under way one always
+        // is, and the loop has other work (the clients' sockets, which it does not watch meanwhile).
         const auto until = std::chrono::steady_clock::now() + kLookForAnswersBeforeSleeping;
-        while (answersOwed.load(std::memory_order_acquire) > 0 && uiWorkQueued.load(std::memory_order_relaxed) == 0
-               && std::chrono::steady_clock::now() < until)
+        const std::uint64_t postedBefore = answersPosted.load(std::memory_order_acquire);
+        while (answersOwed.load(std::memory_order_acquire) > 0 && uiWorkQueued.load(std::memory_order_relaxed) == 0 &&
+               answersPosted.load(std::memory_order_acquire) == postedBefore && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
     }, Qt::DirectConnection);
 }
@@ -166,6 +172,24 @@ void DatabaseThread::post(std::function<void()> job)
     }
     // A thread still looking for work finds the job without being woken.
     if (wake) wake_.notify_one();
+}
+
+void DatabaseThread::otherWorkHandedOver()
+{
+    {
+        std::lock_guard all(allWork().mutex);
+        ++allWork().inFlight;
+    }
+    answerOwed();
+}
+
+void DatabaseThread::otherWorkAnswered()
+{
+    answerPosted();
+    AllWork& work = allWork();
+    std::lock_guard all(work.mutex);
+    ++work.finished;
+    if (--work.inFlight == 0) work.idle.notify_all();
 }
 
 bool DatabaseThread::awaitWorkBriefly() const

@@ -48,6 +48,12 @@ public:
 
     void post(std::function<void()> job);
 
+    // Work on another thread that answers the UI thread as a job of a database thread does (a read
+    // on a pool's connection): counted by waitUntilAllIdle, its answer looked for before the UI
+    // thread sleeps. Handed over, then answered (once its answer is posted to the UI thread).
+    static void otherWorkHandedOver();
+    static void otherWorkAnswered();
+
     // Waits until no database thread has work (at most the time-out); answers how many jobs
     // finished since the last call. Tests deliver everything queued with it (tests/support's
     // drainEvents finds it through the application object, whatever links this library).

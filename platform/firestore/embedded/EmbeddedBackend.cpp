@@ -255,8 +255,13 @@ std::optional<StoredDocument> EmbeddedBackend::announcedDocument(const QString& 
 std::vector<StoredDocument> EmbeddedBackend::documentsOf(const QueryDefinition& query)
 {
     if (!here()) return thread_->call([&] { return documentsOf(query); });
-    indexFor(query);
-    return query.isCollectionGroup() ? store().listGroup(query.collectionGroup) : store().listCollection(query.collectionPath);
+    return StoreReader(*this, store()).documentsOf(query);
+}
+
+std::vector<StoredDocument> StoreReader::documentsOf(const QueryDefinition& query)
+{
+    backend_.indexFor(query);
+    return query.isCollectionGroup() ? store_.listGroup(query.collectionGroup) : store_.listCollection(query.collectionPath);
 }
 
 void EmbeddedBackend::setStrictIndexes(bool strict)
@@ -277,10 +282,15 @@ const backend::rules::IndexDefinition* EmbeddedBackend::indexFor(const QueryDefi
 std::vector<StoredDocument> EmbeddedBackend::query(const QueryDefinition& query, std::int64_t widenLimitBy)
 {
     if (!here()) return thread_->call([&] { return this->query(query, widenLimitBy); });
-    const backend::rules::IndexDefinition* index = indexFor(query);
-    const SqlQuery statement = compileQuery(query, index, widenLimitBy, store().dialect());
+    return StoreReader(*this, store()).query(query, widenLimitBy);
+}
+
+std::vector<StoredDocument> StoreReader::query(const QueryDefinition& query, std::int64_t widenLimitBy)
+{
+    const backend::rules::IndexDefinition* index = backend_.indexFor(query);
+    const SqlQuery statement = compileQuery(query, index, widenLimitBy, store_.dialect());
     if (statement.exact) {
-        std::vector<StoredDocument> rows = store().select(statement);
+        std::vector<StoredDocument> rows = store_.select(statement);
         if (!ordersByListsOrMaps(query.fullOrder(), rows)) {
             if (statement.reversed) std::reverse(rows.begin(), rows.end());
             return rows;
@@ -289,11 +299,11 @@ std::vector<StoredDocument> EmbeddedBackend::query(const QueryDefinition& query,
     return matchCandidates(query, index, widenLimitBy);
 }
 
-std::vector<StoredDocument> EmbeddedBackend::matchCandidates(const QueryDefinition& query,
-                                                             const backend::rules::IndexDefinition* index,
-                                                             std::int64_t widenLimitBy)
+std::vector<StoredDocument> StoreReader::matchCandidates(const QueryDefinition& query,
+                                                         const backend::rules::IndexDefinition* index,
+                                                         std::int64_t widenLimitBy)
 {
-    std::vector<StoredDocument> candidates = store().select(compileCandidates(query, index, store().dialect()));
+    std::vector<StoredDocument> candidates = store_.select(compileCandidates(query, index, store_.dialect()));
     QueryDefinition widened = query;
     if (widened.limit) *widened.limit += widenLimitBy;
     std::vector<QueryCandidate> seen;
@@ -307,16 +317,26 @@ std::vector<StoredDocument> EmbeddedBackend::matchCandidates(const QueryDefiniti
 std::int64_t EmbeddedBackend::countOf(const QueryDefinition& query)
 {
     if (!here()) return thread_->call([&] { return countOf(query); });
-    const backend::rules::IndexDefinition* index = indexFor(query);
-    const SqlQuery statement = compileCount(query, index, store().dialect());
-    if (statement.exact) return store().count(statement);
+    return StoreReader(*this, store()).countOf(query);
+}
+
+std::int64_t StoreReader::countOf(const QueryDefinition& query)
+{
+    const backend::rules::IndexDefinition* index = backend_.indexFor(query);
+    const SqlQuery statement = compileCount(query, index, store_.dialect());
+    if (statement.exact) return store_.count(statement);
     return static_cast<std::int64_t>(matchCandidates(query, index, 0).size());
 }
 
 QStringList EmbeddedBackend::queryPlan(const QueryDefinition& query)
 {
     if (!here()) return thread_->call([&] { return queryPlan(query); });
-    return store().plan(compileQuery(query, indexFor(query), 0, store().dialect()));
+    return StoreReader(*this, store()).queryPlan(query);
+}
+
+QStringList StoreReader::queryPlan(const QueryDefinition& query)
+{
+    return store_.plan(compileQuery(query, backend_.indexFor(query), 0, store_.dialect()));
 }
 
 void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)
@@ -337,36 +357,58 @@ void EmbeddedBackend::authorizeGet(const QString& path, const Auth& auth, const 
         const Auth resolved = resolve(auth);
         return thread_->call([&] { authorizeGet(path, resolved, existing); });
     }
+    StoreReader(*this, store()).authorizeGet(path, auth, existing);
+}
+
+void StoreReader::authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const
+{
+    if (auth.privileged) return;
     Request request;
-    setRequester(request, auth);
+    backend_.setRequester(request, auth);
     request.operation = Operation::Get;
     request.path = path;
     request.existing = existing;
-    request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
-    const BackendDocumentView view(store());
+    request.time = auth.at ? auth.at : std::optional<Timestamp>(backend_.serverNow());
+    const BackendDocumentView view(store_);
     request.documents = &view;
-    if (!rules_.allows(request)) denied(Operation::Get, path);
+    if (!backend_.rules_.allows(request)) denied(Operation::Get, path);
 }
 
 void EmbeddedBackend::authorizeList(const QueryDefinition& query, const Auth& auth) const
 {
-    authorizeQuery(query, auth, false);
+    if (auth.privileged) return;
+    if (!here()) {
+        const Auth resolved = resolve(auth);
+        return thread_->call([&] { authorizeList(query, resolved); });
+    }
+    StoreReader(*this, store()).authorizeList(query, auth);
 }
 
 void EmbeddedBackend::authorizeCount(const QueryDefinition& query, const Auth& auth) const
 {
-    authorizeQuery(query, auth, true);
-}
-
-void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
-{
     if (auth.privileged) return;
     if (!here()) {
         const Auth resolved = resolve(auth);
-        return thread_->call([&] { authorizeQuery(query, resolved, countOnly); });
+        return thread_->call([&] { authorizeCount(query, resolved); });
     }
+    StoreReader(*this, store()).authorizeCount(query, auth);
+}
+
+void StoreReader::authorizeList(const QueryDefinition& query, const Auth& auth) const
+{
+    authorizeQuery(query, auth, false);
+}
+
+void StoreReader::authorizeCount(const QueryDefinition& query, const Auth& auth) const
+{
+    authorizeQuery(query, auth, true);
+}
+
+void StoreReader::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
+{
+    if (auth.privileged) return;
     Request request;
-    setRequester(request, auth);
+    backend_.setRequester(request, auth);
     request.operation = Operation::List;
     request.path = query.collectionPath;
     request.collectionGroup = query.collectionGroup;
@@ -375,10 +417,10 @@ void EmbeddedBackend::authorizeQuery(const QueryDefinition& query, const Auth& a
     request.queryOrderBy = query.orderBy;
     if (!query.limitToLast) request.queryLimit = query.limit;
     request.countOnly = countOnly;
-    request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
-    const BackendDocumentView view(store());
+    request.time = auth.at ? auth.at : std::optional<Timestamp>(backend_.serverNow());
+    const BackendDocumentView view(store_);
     request.documents = &view;
-    if (!rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
+    if (!backend_.rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
 }
 
 CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected)

@@ -11,11 +11,15 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
 #include <atomic>
+#include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,6 +67,46 @@ struct TriggerEvent {
     std::shared_ptr<const ValueMap> before;  // null: the document was created
     std::shared_ptr<const ValueMap> after;   // null: the document was deleted
     Timestamp commitTime;
+};
+
+class EmbeddedBackend;
+
+// Where a backend may read besides its database thread: stores of their own, each used on a thread
+// of its own (a pool of connections to a database in which a commit is final, and seen by every
+// later statement, once it has been answered). Reads then run side by side while commits stay on
+// the database thread, in order.
+class ReadStores {
+public:
+    virtual ~ReadStores() = default;
+    // Runs the job with a free store, on that store's thread; `done` runs there after it, with the
+    // job's failure or null.
+    virtual void post(std::function<void(DocumentStore&)> job, std::function<void(std::exception_ptr)> done) = 0;
+};
+
+// The backend's reads over one store: the database thread's own, or one of its read stores'.
+// The rules, the declared indexes and strict indexes are the backend's. Used on the store's thread.
+class StoreReader {
+public:
+    StoreReader(const EmbeddedBackend& backend, DocumentStore& store) : backend_(backend), store_(store) {}
+
+    // As EmbeddedBackend's functions of the same names.
+    std::optional<StoredDocument> document(const QString& path) { return store_.get(path); }
+    std::optional<StoredDocument> announcedDocument(const QString& path) { return store_.getAnnounced(path); }
+    std::vector<StoredDocument> documentsOf(const QueryDefinition& query);
+    std::vector<StoredDocument> query(const QueryDefinition& query, std::int64_t widenLimitBy = 0);
+    std::int64_t countOf(const QueryDefinition& query);
+    QStringList queryPlan(const QueryDefinition& query);
+    void authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const;
+    void authorizeList(const QueryDefinition& query, const Auth& auth) const;
+    void authorizeCount(const QueryDefinition& query, const Auth& auth) const;
+
+private:
+    void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
+    std::vector<StoredDocument> matchCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
+                                                std::int64_t widenLimitBy);
+
+    const EmbeddedBackend& backend_;
+    DocumentStore& store_;
 };
 
 // The database server: the documents in a store (one SQLite file, or PostgreSQL shared with other
@@ -114,6 +158,30 @@ public:
         auto job = [this, work = std::move(work)]() mutable -> R { return work(*this); };
         return thread_->run(std::move(job));
     }
+
+    // Runs a read on one of the read stores (setReadStores) while other reads and the commits go on,
+    // else on the database thread as run() does; the awaiting coroutine resumes on the UI thread. A
+    // read issued after a commit was answered sees that commit (the read stores' promise).
+    // GCC 12: name the work before awaiting.
+    template <typename Work, typename R = std::invoke_result_t<Work&, StoreReader&>>
+    QCoro::Task<R> read(Work work)
+    {
+        static_assert(!std::is_void_v<R>, "a read answers something");
+        if (!readStores_) {
+            auto job = [work = std::move(work)](EmbeddedBackend& backend) mutable -> R {
+                StoreReader reader(backend, backend.store());
+                return work(reader);
+            };
+            R result = co_await run(std::move(job));
+            co_return result;
+        }
+        ReadAwaiter<R> awaiter(this, std::move(work));
+        R result = co_await awaiter;
+        co_return result;
+    }
+    // Reads through these stores from now on (set before the backend serves).
+    void setReadStores(std::shared_ptr<ReadStores> stores) { readStores_ = std::move(stores); }
+    const std::shared_ptr<ReadStores>& readStores() const { return readStores_; }
 
     // Runs the work on the database thread after everything handed over before it, without an
     // answer: the server's own upkeep of stored data at open, which every later read and write then
@@ -216,13 +284,48 @@ public:
     void setAfterCommit(std::function<void(const CommitResult&)> hook);
 
 private:
+    friend class StoreReader;
+
+    template <typename R>
+    struct ReadAwaiter {
+        EmbeddedBackend* backend;
+        std::function<R(StoreReader&)> work;
+        std::optional<R> value;
+        std::exception_ptr error;
+
+        template <typename Work>
+        ReadAwaiter(EmbeddedBackend* b, Work w) : backend(b), work(std::move(w))
+        {
+        }
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            DatabaseThread::otherWorkHandedOver();
+            backend->readStores_->post(
+                [this](DocumentStore& store) {
+                    StoreReader reader(*backend, store);
+                    value.emplace(work(reader));
+                },
+                [this, handle](std::exception_ptr failure) {
+                    error = failure;
+                    work = nullptr;  // what the work captured goes here, on this thread
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
+                                              Qt::QueuedConnection);
+                    // The awaiter may be gone from here on.
+                    DatabaseThread::otherWorkAnswered();
+                });
+        }
+        R await_resume()
+        {
+            if (error) std::rethrow_exception(error);
+            return std::move(*value);
+        }
+    };
+
     CommitResult commitWrites(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected,
                               const QString& writeId, bool* applied);
-    void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
     // The declared index serving the query, or null; in strict mode throws when one is needed and missing.
     const backend::rules::IndexDefinition* indexFor(const QueryDefinition& query) const;
-    std::vector<StoredDocument> matchCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
-                                                std::int64_t widenLimitBy);
     void runTriggers(const CommitResult& result);
     void setRequester(backend::rules::Request& request, const Auth& auth) const;
 
@@ -252,6 +355,7 @@ private:
 
     // Ends on the database thread with the store, so jobs queued after that do nothing.
     std::shared_ptr<bool> alive_;
+    std::shared_ptr<ReadStores> readStores_;
 };
 
 }  // namespace vrex::firestore::embedded

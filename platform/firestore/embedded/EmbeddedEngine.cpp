@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 
@@ -98,6 +99,8 @@ struct EmbeddedEngine::State {
     std::uint64_t nextListenerId = 1;
     bool refreshScheduled = false;
     bool refreshing = false;
+    // Awaiting the end of the listeners' reads under way (listenersRead).
+    std::vector<Completer<void>> refreshWaiters;
     bool pumpScheduled = false;
     bool pumping = false;
 
@@ -636,6 +639,14 @@ Auth EmbeddedEngine::resolvedAuth() const
     return state_->backend->resolve(auth());
 }
 
+QCoro::Task<void> EmbeddedEngine::listenersRead()
+{
+    if (!state_->refreshing && !state_->refreshScheduled) co_return;
+    const Completer<void> done;
+    state_->refreshWaiters.push_back(done);
+    co_await done.future();
+}
+
 void EmbeddedEngine::setUidSource(UidSource uid)
 {
     state_->uid = std::move(uid);
@@ -736,8 +747,11 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         }
         if (round.empty()) {
             state.refreshing = false;
+            for (const Completer<void>& waiter : std::exchange(state.refreshWaiters, {})) waiter.complete();
             co_return;
         }
+        // Those who asked before this round hear once it is applied, however busy the rounds after it.
+        const std::vector<Completer<void>> roundWaiters = std::exchange(state.refreshWaiters, {});
         std::vector<ReadRequest> requests;
         requests.reserve(round.size());
         for (const Work& work : round) requests.push_back(work.request);
@@ -749,14 +763,25 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         const bool nothingToRead =
             state.upstream && backend->allowsEverything() && std::all_of(requests.begin(), requests.end(), readsNothing);
         engine.reset();
+        // Following announced commits, the listeners read what the announcements left on the
+        // database thread; a first snapshot (or a window read again) reads the store, beside the
+        // other reads where the backend has read stores.
+        const bool followsOnly = std::all_of(requests.begin(), requests.end(),
+                                             [](const ReadRequest& r) { return r.followsAnnouncements; });
         std::vector<ReadAnswer> answers;
         if (nothingToRead) {
             answers.resize(requests.size());
-        } else {
+        } else if (followsOnly) {
             auto job = [requests = std::move(requests), auth](EmbeddedBackend& server) {
-                return answerReads(server, requests, auth);
+                StoreReader reader(server, server.documentStore());
+                return answerReads(reader, requests, auth);
             };
             answers = co_await backend->run(std::move(job));
+        } else {
+            auto job = [requests = std::move(requests), auth](StoreReader& reader) {
+                return answerReads(reader, requests, auth);
+            };
+            answers = co_await backend->read(std::move(job));
         }
 
         engine = std::static_pointer_cast<EmbeddedEngine>(weak.lock());
@@ -765,6 +790,7 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         if (engine->uid() != reader) {
             // Another user signed in meanwhile: what was read for the last one is not shown.
             engine->markAll();
+            now.refreshWaiters.insert(now.refreshWaiters.begin(), roundWaiters.begin(), roundWaiters.end());
             continue;
         }
         const Overlay overlay = now.overlay(reader);
@@ -782,6 +808,7 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
                 listener->changed.clear();
             }
         }
+        for (const Completer<void>& waiter : roundWaiters) waiter.complete();
     }
 }
 
@@ -923,8 +950,8 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         if (!state_->online && stale != state_->staleOverrides.cend()) request.staleState = *stale;
         const std::vector<ReadRequest> requests{request};
         const Auth auth = resolvedAuth();
-        auto job = [requests, auth](EmbeddedBackend& server) { return answerReads(server, requests, auth); };
-        const std::vector<ReadAnswer> answers = co_await state_->backend->run(std::move(job));
+        auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
+        const std::vector<ReadAnswer> answers = co_await state_->backend->read(std::move(job));
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         const Overlay overlay = state_->overlay(reader);
         if (!answerKnows({path}, answers.front(), overlay)) continue;
@@ -952,8 +979,8 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
         const std::optional<QString> reader = uid();
         const std::vector<ReadRequest> requests{wholeQueryRequest(query, state_->overlay(reader))};
         const Auth auth = resolvedAuth();
-        auto job = [requests, auth](EmbeddedBackend& server) { return answerReads(server, requests, auth); };
-        const std::vector<ReadAnswer> answers = co_await state_->backend->run(std::move(job));
+        auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
+        const std::vector<ReadAnswer> answers = co_await state_->backend->read(std::move(job));
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         const Overlay overlay = state_->overlay(reader);
         if (!overlayWasPlanned(requests.front(), overlay)) continue;
@@ -971,11 +998,11 @@ QCoro::Task<std::int64_t> EmbeddedEngine::count(QueryDefinition query)
     if (state_->upstream) co_return co_await state_->upstream->count(std::move(query));
     const auto self = shared_from_this();
     const Auth auth = resolvedAuth();
-    auto job = [query = std::move(query), auth](EmbeddedBackend& server) {
-        server.authorizeCount(query, auth);
-        return server.countOf(query);
+    auto job = [query = std::move(query), auth](StoreReader& reader) {
+        reader.authorizeCount(query, auth);
+        return reader.countOf(query);
     };
-    const std::int64_t counted = co_await state_->backend->run(std::move(job));
+    const std::int64_t counted = co_await state_->backend->read(std::move(job));
     co_return counted;
 }
 

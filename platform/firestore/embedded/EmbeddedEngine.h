@@ -74,6 +74,10 @@ public:
     QCoro::Task<void> disableNetwork() override;
 
     void setUidSource(UidSource uid);
+    // Resolves once the listeners' reads scheduled or under way have been applied: after the next
+    // round of them that starts (at once when none is due), however busy the rounds after it;
+    // fails BrokenPromise when the engine goes first.
+    QCoro::Task<void> listenersRead();
     // The signed-in user changed: listeners re-check their access, the new user's pending writes
     // show and commit. The sign-in service calls this.
     void authChanged();

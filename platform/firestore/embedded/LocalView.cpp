@@ -59,7 +59,7 @@ ReadRequest wholeQueryRequest(const QueryDefinition& query, const Overlay& overl
     return request;
 }
 
-std::vector<ReadAnswer> answerReads(EmbeddedBackend& backend, const std::vector<ReadRequest>& requests, const Auth& auth)
+std::vector<ReadAnswer> answerReads(StoreReader& backend, const std::vector<ReadRequest>& requests, const Auth& auth)
 {
     std::vector<ReadAnswer> answers(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {

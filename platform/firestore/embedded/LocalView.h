@@ -85,8 +85,8 @@ struct ReadAnswer {
     std::exception_ptr error;
 };
 
-// On the database thread: answers each request, its failure (access refused) kept with it.
-std::vector<ReadAnswer> answerReads(EmbeddedBackend& backend, const std::vector<ReadRequest>& requests, const Auth& auth);
+// On the store's thread: answers each request, its failure (access refused) kept with it.
+std::vector<ReadAnswer> answerReads(StoreReader& backend, const std::vector<ReadRequest>& requests, const Auth& auth);
 
 // On the UI thread: the local view of the documents an answer holds.
 struct LocalReader {

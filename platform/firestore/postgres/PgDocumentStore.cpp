@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <map>
+#include <utility>
 
 namespace vrex::firestore::postgres {
 
@@ -27,7 +28,6 @@ using vrex::postgres::PgResult;
 
 namespace {
 
-constexpr std::int64_t kSharedDecodedBudgetBytes = 96 * 1024 * 1024;
 // A point read takes the encoded fields with the row: one round trip either way.
 const QByteArray kColumnsWithData = QByteArray(embedded::kDocumentColumns) + ", data";
 // Any one number: the lock that keeps two servers from changing the declared indexes at once.
@@ -135,6 +135,8 @@ QByteArray textArrayLiteral(const QList<QByteArray>& texts)
     }
     return literal + "}";
 }
+
+const QByteArray kReadStart = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
 const QByteArray kWriteIdLookup =
     "SELECT version, commit_seconds, commit_nanos FROM document_write_ids WHERE sender = $1 AND write_id = $2";
@@ -322,9 +324,9 @@ public:
             store_.noteAnnounced(version_);
             for (const auto& [path, document] : written_) {
                 if (document) {
-                    store_.decoded_.insert(path, document->version, document->data);
+                    store_.decoded_->insert(path, document->version, document->data);
                 } else {
-                    store_.decoded_.remove(path);
+                    store_.decoded_->remove(path);
                 }
                 store_.keepAnnounced(path, version_, document);
             }
@@ -367,8 +369,9 @@ private:
     std::optional<embedded::StoredCommit> earlier_;
 };
 
-PgDocumentStore::PgDocumentStore(QString connectionString)
-    : connectionString_(std::move(connectionString)), decoded_(kSharedDecodedBudgetBytes)
+PgDocumentStore::PgDocumentStore(QString connectionString, std::shared_ptr<SharedDecodedDocuments> decoded)
+    : connectionString_(std::move(connectionString)),
+      decoded_(decoded ? std::move(decoded) : std::make_shared<SharedDecodedDocuments>(kDecodedBudgetBytes))
 {
     try {
         vrex::postgres::checkSchema(connection());
@@ -378,7 +381,44 @@ PgDocumentStore::PgDocumentStore(QString connectionString)
     caughtUpTo_ = lastVersion();
 }
 
+PgDocumentStore::PgDocumentStore(std::unique_ptr<PgConnection> connection, std::shared_ptr<SharedDecodedDocuments> decoded,
+                                 std::shared_ptr<ReadProbe> probe)
+    : connectionString_(connection->connectionString()),
+      connection_(std::move(connection)),
+      decoded_(decoded ? std::move(decoded) : std::make_shared<SharedDecodedDocuments>(kDecodedBudgetBytes)),
+      readOnly_(true),
+      probe_(std::move(probe))
+{
+}
+
 PgDocumentStore::~PgDocumentStore() = default;
+
+void PgDocumentStore::beginRead()
+{
+    readToBegin_ = readOnly_;
+    inRead_ = false;
+}
+
+void PgDocumentStore::endRead()
+{
+    readToBegin_ = false;
+    if (!std::exchange(inRead_, false)) return;
+    // Nothing to wait for: a read-only transaction commits nothing, and PostgreSQL ends it (and
+    // lets go of its snapshot) as soon as the statement arrives. A failed one answers ROLLBACK.
+    try {
+        if (connection_->isOpen()) connection_->sendWithoutAnswer("COMMIT");
+    } catch (const PgError&) {
+        // The connection is gone, and the transaction with it.
+    }
+}
+
+std::vector<vrex::postgres::PgStatement> PgDocumentStore::withReadStart(std::vector<vrex::postgres::PgStatement> statements) const
+{
+    if (!std::exchange(readToBegin_, false)) return statements;
+    inRead_ = true;
+    statements.insert(statements.begin(), vrex::postgres::PgStatement{kReadStart, {}});
+    return statements;
+}
 
 PgConnection& PgDocumentStore::connection() const
 {
@@ -394,15 +434,26 @@ PgConnection& PgDocumentStore::connection() const
     return *connection_;
 }
 
-PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters) const
+PgResult PgDocumentStore::exec(const QByteArray& sql, const std::vector<SqlParameter>& parameters, bool smallAnswer) const
 {
-    return run(sql, pgParameters(parameters));
+    return run(sql, pgParameters(parameters), smallAnswer);
 }
 
-PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters) const
+PgResult PgDocumentStore::run(const QByteArray& sql, const std::vector<PgParam>& parameters, bool smallAnswer) const
 {
     PgConnection& db = connection();
     try {
+        if (readToBegin_ && smallAnswer) {
+            // The transaction's start and the statement in one round trip.
+            std::vector<PgResult> answers = db.execPipeline(withReadStart({{sql, parameters}}));
+            return std::move(answers.back());
+        }
+        if (readToBegin_) {
+            // A round trip of its own: thousands of rows are taken in faster outside a pipeline.
+            readToBegin_ = false;
+            inRead_ = true;
+            db.exec(kReadStart);
+        }
         return db.exec(sql, parameters);
     } catch (const PgError& e) {
         rethrowAsFirestore(e);
@@ -423,7 +474,7 @@ void PgDocumentStore::keepDecoded(StoredDocument& document, const QByteArray& en
 {
     document.data = std::make_shared<const ValueMap>(embedded::decodeDocument(encoded));
     // What a writer not yet committed reads may still be undone: it is not kept.
-    if (uncommittedWriters_ == 0 && !inJob_) decoded_.insert(document.path, document.version, document.data);
+    if (uncommittedWriters_ == 0 && !inJob_) decoded_->insert(document.path, document.version, document.data);
 }
 
 std::vector<StoredDocument> PgDocumentStore::readRowsWithData(const PgResult& rows)
@@ -432,7 +483,7 @@ std::vector<StoredDocument> PgDocumentStore::readRowsWithData(const PgResult& ro
     documents.reserve(static_cast<std::size_t>(rows.rows()));
     for (int row = 0; row < rows.rows(); ++row) {
         StoredDocument document = rowAt(rows, row);
-        document.data = decoded_.find(document.path, document.version);
+        document.data = decoded_->find(document.path, document.version);
         if (!document.data) keepDecoded(document, rows.bytes(row, 6));
         documents.push_back(std::move(document));
     }
@@ -449,7 +500,7 @@ std::vector<StoredDocument> PgDocumentStore::selectDocuments(const QByteArray& s
     QList<QByteArray> missing;
     for (int row = 0; row < rows.rows(); ++row) {
         StoredDocument document = rowAt(rows, row);
-        document.data = decoded_.find(document.path, document.version);
+        document.data = decoded_->find(document.path, document.version);
         if (!document.data) missing << utf8(document.path);
         documents.push_back(std::move(document));
     }
@@ -476,12 +527,13 @@ std::vector<StoredDocument> PgDocumentStore::selectDocuments(const QByteArray& s
 
 std::optional<StoredDocument> PgDocumentStore::get(const QString& path)
 {
+    if (probe_) (*probe_)(path);
     if (activeCommit_) {
         if (const std::optional<StoredDocument>* found = activeCommit_->prefetched(path)) return *found;
     }
     static const QByteArray sql =
         QByteArray("SELECT ") + kColumnsWithData + " FROM documents WHERE path = $1";
-    std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}));
+    std::vector<StoredDocument> rows = readRowsWithData(exec(sql, {utf8(path)}, true));
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -564,6 +616,7 @@ std::int64_t PgDocumentStore::lastVersion() const
 
 std::unique_ptr<embedded::DocumentStore::Commit> PgDocumentStore::beginCommit(const CommitStart& start)
 {
+    if (readOnly_) throw FirestoreException(ErrorCode::Internal, QStringLiteral("A read store commits nothing"));
     return std::make_unique<PgCommit>(*this, start);
 }
 
@@ -571,6 +624,11 @@ std::vector<PgResult> PgDocumentStore::pipeline(const std::vector<vrex::postgres
 {
     PgConnection& db = connection();
     try {
+        if (readToBegin_) {
+            std::vector<PgResult> answers = db.execPipeline(withReadStart(statements));
+            answers.erase(answers.begin());
+            return answers;
+        }
         return db.execPipeline(statements);
     } catch (const PgError& e) {
         rethrowAsFirestore(e);
@@ -616,8 +674,8 @@ void PgDocumentStore::follow(embedded::EmbeddedBackend& backend, const CommitNot
     embedded::CommitResult result;
     result.version = notice.version;
     for (const NoticedWrite& write : *notice.writes) {
-        if (write.after) decoded_.insert(write.path, notice.version, write.after->data);
-        else decoded_.remove(write.path);
+        if (write.after) decoded_->insert(write.path, notice.version, write.after->data);
+        else decoded_->remove(write.path);
         keepAnnounced(write.path, notice.version, write.after);
         result.writes.push_back(embedded::DocumentWrite{write.path, std::nullopt, std::nullopt});
     }
@@ -645,7 +703,7 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
     announcedAbove_.erase(announcedAbove_.begin(), announcedAbove_.upper_bound(caughtUpTo_));
     for (const auto& [version, result] : commits) {
         for (const embedded::DocumentWrite& write : result.writes) {
-            decoded_.remove(write.path);
+            decoded_->remove(write.path);
             // What the announcements told of it is older than this commit: read it again.
             const auto told = announced_.constFind(write.path);
             if (told != announced_.constEnd() && told->version < version) announced_.erase(told);

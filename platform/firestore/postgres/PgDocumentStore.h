@@ -9,8 +9,11 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace vrex::firestore::embedded {
@@ -23,6 +26,59 @@ namespace vrex::firestore::postgres {
 // with their projection in JSONB, list elements), the commit counter, the changes of each commit
 // (the change feed) and the backend jobs still to run.
 vrex::postgres::PgSchemaPart documentSchema();
+
+// Decoded documents by path and version, for every store of one server process (its database
+// thread's and its read pool's, each on its own thread): what one decoded, the others find.
+class SharedDecodedDocuments {
+public:
+    explicit SharedDecodedDocuments(std::int64_t budgetBytes) : cache_(budgetBytes) {}
+    std::shared_ptr<const ValueMap> find(const QString& path, std::int64_t version)
+    {
+        const std::lock_guard lock(mutex_);
+        return cache_.find(path, version);
+    }
+    void insert(const QString& path, std::int64_t version, std::shared_ptr<const ValueMap> data)
+    {
+        const std::lock_guard lock(mutex_);
+        cache_.insert(path, version, std::move(data));
+    }
+    void remove(const QString& path)
+    {
+        const std::lock_guard lock(mutex_);
+        cache_.remove(path);
+    }
+
+private:
+    std::mutex mutex_;
+    embedded::DecodedCache cache_;
+};
+
+// Called with the path at the start of every point read of a read pool's store, on its thread
+// (tests hold a read there); armed only while set.
+class ReadProbe {
+public:
+    void set(std::function<void(const QString& path)> probe)
+    {
+        const std::lock_guard lock(mutex_);
+        probe_ = std::move(probe);
+        armed_ = static_cast<bool>(probe_);
+    }
+    void operator()(const QString& path)
+    {
+        if (!armed_.load(std::memory_order_acquire)) return;
+        std::function<void(const QString&)> probe;
+        {
+            const std::lock_guard lock(mutex_);
+            probe = probe_;
+        }
+        if (probe) probe(path);
+    }
+
+private:
+    std::atomic<bool> armed_{false};
+    std::mutex mutex_;
+    std::function<void(const QString&)> probe_;
+};
 
 // The documents in PostgreSQL, shared by every server process on the database. A commit holds the
 // commit counter's row lock from its first statement to its end, so commits are serial in version
@@ -38,8 +94,22 @@ class PgDocumentStore final : public embedded::DocumentStore {
 public:
     // Connects; throws "unavailable" when the database cannot be reached, and "failed-precondition"
     // when its schema is missing or newer than this program's.
-    explicit PgDocumentStore(QString connectionString);
+    explicit PgDocumentStore(QString connectionString, std::shared_ptr<SharedDecodedDocuments> decoded = {});
+    // A store for reads alone, over a connection of its own (a read pool's): no commits, the schema
+    // checked by the server's own store already. Between beginRead() and endRead() its statements
+    // are one read-only REPEATABLE READ transaction, which begins with the first of them and whose
+    // COMMIT goes out without waiting: so a request's reads (a document and what its rules read)
+    // see one state of the database, no older than any commit answered before the first of them.
+    PgDocumentStore(std::unique_ptr<vrex::postgres::PgConnection> connection,
+                    std::shared_ptr<SharedDecodedDocuments> decoded, std::shared_ptr<ReadProbe> probe);
     ~PgDocumentStore() override;
+
+    static constexpr std::int64_t kDecodedBudgetBytes = 96 * 1024 * 1024;
+
+    void beginRead();
+    void endRead();
+    // The connection of a store made over one (a read pool's).
+    vrex::postgres::PgConnection& pgConnection() { return *connection_; }
 
     embedded::SqlDialect dialect() const override { return embedded::SqlDialect::postgres; }
 
@@ -78,10 +148,13 @@ private:
     class PgCommit;
 
     vrex::postgres::PgConnection& connection() const;
-    vrex::postgres::PgResult exec(const QByteArray& sql, const std::vector<embedded::SqlParameter>& parameters) const;
+    // `smallAnswer`: a row or a few (a point read), whose read transaction's start may go with it.
+    vrex::postgres::PgResult exec(const QByteArray& sql, const std::vector<embedded::SqlParameter>& parameters,
+                                  bool smallAnswer = false) const;
     // Statements with parameters, in one round trip.
     std::vector<vrex::postgres::PgResult> pipeline(const std::vector<vrex::postgres::PgStatement>& statements) const;
-    vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters) const;
+    vrex::postgres::PgResult run(const QByteArray& sql, const std::vector<vrex::postgres::PgParam>& parameters,
+                                 bool smallAnswer = false) const;
     static embedded::StoredDocument rowAt(const vrex::postgres::PgResult& rows, int row);
     void keepDecoded(embedded::StoredDocument& document, const QByteArray& encoded);
     // Rows that carry their encoded fields (a point read).
@@ -99,7 +172,15 @@ private:
 
     QString connectionString_;
     mutable std::unique_ptr<vrex::postgres::PgConnection> connection_;
-    embedded::DecodedCache decoded_;
+    std::shared_ptr<SharedDecodedDocuments> decoded_;
+    // A read pool's store: no commits; its read transaction to begin with the next statement, and
+    // begun.
+    bool readOnly_ = false;
+    std::shared_ptr<ReadProbe> probe_;
+    mutable bool readToBegin_ = false;
+    mutable bool inRead_ = false;
+    // The statements to send: the read transaction's start before them when it is due.
+    std::vector<vrex::postgres::PgStatement> withReadStart(std::vector<vrex::postgres::PgStatement> statements) const;
     // Inside a job's transaction (commits there are savepoints) / with writes not yet committed
     // (what is read then is not kept).
     bool inJob_ = false;

@@ -1,6 +1,7 @@
 #include "platform/firestore/postgres/SharedDocuments.h"
 
 #include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/postgres/PgDocumentReadPool.h"
 #include "platform/firestore/postgres/PgDocumentStore.h"
 #include "platform/postgres/PgListener.h"
 
@@ -29,13 +30,22 @@ void catchUpAndRunJobs(embedded::EmbeddedBackend& backend)
 
 std::shared_ptr<embedded::EmbeddedBackend> openSharedBackend(const QString& connectionString,
                                                              backend::rules::RuleTable rules,
-                                                             backend::rules::IndexList indexes)
+                                                             backend::rules::IndexList indexes, int readConnections)
 {
+    // One server's stores find each other's decoded documents.
+    auto decoded = std::make_shared<SharedDecodedDocuments>(PgDocumentStore::kDecodedBudgetBytes);
     auto backend = embedded::EmbeddedBackend::openStore(
-        [connectionString]() -> std::unique_ptr<embedded::DocumentStore> {
-            return std::make_unique<PgDocumentStore>(connectionString);
+        [connectionString, decoded]() -> std::unique_ptr<embedded::DocumentStore> {
+            return std::make_unique<PgDocumentStore>(connectionString, decoded);
         },
         std::move(rules), std::move(indexes), embedded::EmbeddedBackend::Opening::wait);
+    if (readConnections > 0) {
+        try {
+            backend->setReadStores(PgDocumentReadPool::open(connectionString, readConnections, decoded));
+        } catch (const vrex::postgres::PgError& e) {
+            throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("The database cannot be reached: ") + e.message());
+        }
+    }
     // A commit that recorded jobs starts them here at once; the other servers hear of it too.
     std::weak_ptr<embedded::EmbeddedBackend> weak = backend;
     backend->setAfterCommit([weak](const embedded::CommitResult& result) {

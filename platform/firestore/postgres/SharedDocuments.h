@@ -19,12 +19,16 @@ class PgListener;
 
 namespace vrex::firestore::postgres {
 
-// A database server over PostgreSQL (PgDocumentStore), opened before the call returns: throws
-// FirestoreException "unavailable" when the database cannot be reached, "failed-precondition"
-// when its schema is missing or of a newer version.
+// A database server over PostgreSQL (PgDocumentStore), opened before the call returns: commits on
+// its database thread, reads on a pool of `readConnections` connections of their own
+// (PgDocumentReadPool; none: on the database thread too). Throws FirestoreException "unavailable"
+// when the database cannot be reached, "failed-precondition" when its schema is missing or of a
+// newer version.
+inline constexpr int kDefaultReadConnections = 2;
 std::shared_ptr<embedded::EmbeddedBackend> openSharedBackend(const QString& connectionString,
                                                              backend::rules::RuleTable rules,
-                                                             backend::rules::IndexList indexes = {});
+                                                             backend::rules::IndexList indexes = {},
+                                                             int readConnections = kDefaultReadConnections);
 
 // Keeps a server over PostgreSQL in step with the other servers of its database: their commits
 // reach this server's observers (so its clients' listeners follow them), and the backend jobs

@@ -61,7 +61,8 @@ TEST_F(ServerProgramTest, HelpNamesTheCommandsAndEverySetting)
     for (const char* part : {"--init", "--config", "role --email", "accounts list", "accounts disable", "VREX_SERVER_DATABASE", "VREX_SERVER_DATA_DIR", "VREX_SERVER_CERTIFICATE",
                              "VREX_SERVER_KEY", "VREX_SERVER_PUBLIC_HOSTS", "VREX_SERVER_OWNER_ACCOUNT_EMAILS",
                              "VREX_SERVER_SIGN_IN_ISSUER", "VREX_SERVER_SIGN_IN_CLIENT_ID", "VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE",
-                             "VREX_SERVER_SIGN_IN_CLIENT_SECRET ", "VREX_SERVER_LOCAL_PASSWORDS"}) {
+                             "VREX_SERVER_SIGN_IN_CLIENT_SECRET ", "VREX_SERVER_LOCAL_PASSWORDS",
+                             "VREX_SERVER_DATABASE_READ_CONNECTIONS"}) {
         EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
     }
 }
@@ -72,14 +73,18 @@ TEST_F(ServerProgramTest, WrongArgumentsOrSettingsStopItBeforeAnythingOpens)
         QStringList arguments;
         bool withSettings;
         const char* errorPart;
+        const char* readConnections = nullptr;
     } cases[] = {
         {{QStringLiteral("--frobnicate")}, true, "frobnicate"},
         {{QStringLiteral("extra")}, true, "no other arguments"},
         {{}, false, "VREX_SERVER_DATABASE"},
         {{QStringLiteral("--config"), QStringLiteral("/nonexistent/server.json")}, true, "/nonexistent/server.json"},
+        {{}, true, "VREX_SERVER_DATABASE_READ_CONNECTIONS is no number of connections (1 to 64)", "100"},
     };
     for (const auto& c : cases) {
-        ServerRun run(c.withSettings ? environment(QStringLiteral("dbname=unused")) : QProcessEnvironment(), c.arguments);
+        QProcessEnvironment env = c.withSettings ? environment(QStringLiteral("dbname=unused")) : QProcessEnvironment();
+        if (c.readConnections) env.insert(QStringLiteral("VREX_SERVER_DATABASE_READ_CONNECTIONS"), QString::fromLatin1(c.readConnections));
+        ServerRun run(env, c.arguments);
         EXPECT_EQ(run.exitCode(), 2) << c.errorPart;
         EXPECT_TRUE(run.errors().contains(QLatin1String(c.errorPart))) << run.errors().toStdString();
     }

@@ -81,6 +81,7 @@ const SettingsCase kSettingsCases[] = {
          EXPECT_EQ(s.dataDir, "/var/lib/vrex-server");
          EXPECT_EQ(s.address, QHostAddress(QHostAddress::LocalHost));
          EXPECT_EQ(s.port, 8443);
+         EXPECT_EQ(s.databaseReadConnections, 8);
          EXPECT_TRUE(s.publicHosts.isEmpty());
          EXPECT_TRUE(s.certificateFile.isEmpty());
          EXPECT_EQ(s.projectId, "vrex-local");
@@ -95,7 +96,7 @@ const SettingsCase kSettingsCases[] = {
          "certificate": "cert.pem", "key": "key.pem", "dataDir": "data", "ownerAccountEmails": ["Owner@Example.org"],
          "projectId": "gym", "storageBucket": "gym.files", "functionsRegion": "eu", "oauthClientId": "gym-desktop",
          "storageQuotaMegabytes": 2048, "localPasswords": false, "signInIssuer": "https://id.example.org",
-         "signInClientId": "vrex", "signInClientSecretFile": "key.pem"})",
+         "signInClientId": "vrex", "signInClientSecretFile": "key.pem", "databaseReadConnections": 64})",
      {},
      [](const ServerSettings& s, const SettingsFolder& folder) {
          EXPECT_EQ(s.database, "dbname=vrex");
@@ -112,6 +113,7 @@ const SettingsCase kSettingsCases[] = {
          EXPECT_EQ(service.functionsRegion, "eu");
          EXPECT_EQ(service.oauthClientId, "gym-desktop");
          EXPECT_EQ(service.storageQuotaMegabytes, 2048);
+         EXPECT_EQ(s.databaseReadConnections, 64);
          EXPECT_EQ(service.ownerAccountEmails, QStringList{"owner@example.org"});
          EXPECT_FALSE(s.localPasswords);
          // Links name the server as its clients reach it: the first public name, over TLS.
@@ -178,6 +180,16 @@ const SettingsCase kSettingsCases[] = {
      {}, nullptr,
      {"port in", "must be a number", "publicHosts in", "must be a list of texts", "unknown key \"prot\"", "ownerAccountEmails in",
       "storageQuotaMegabytes in", "localPasswords in", "must be true or false"}},
+    {"ReadConnectionsFromTheEnvironment", std::nullopt, neededAnd({{"VREX_SERVER_DATABASE_READ_CONNECTIONS", "1"}}),
+     [](const ServerSettings& s, const SettingsFolder&) { EXPECT_EQ(s.databaseReadConnections, 1); }, {}},
+    {"ReadConnectionsOutOfRange", std::nullopt, neededAnd({{"VREX_SERVER_DATABASE_READ_CONNECTIONS", "0"}}), nullptr,
+     {"VREX_SERVER_DATABASE_READ_CONNECTIONS is no number of connections (1 to 64)"}},
+    {"TooManyReadConnections", std::nullopt, neededAnd({{"VREX_SERVER_DATABASE_READ_CONNECTIONS", "65"}}), nullptr,
+     {"VREX_SERVER_DATABASE_READ_CONNECTIONS is no number of connections"}},
+    {"ReadConnectionsThatAreNoWholeNumber", R"({"database": "dbname=vrex", "dataDir": "data", "databaseReadConnections": 2.5})",
+     {}, nullptr, {"databaseReadConnections in", "is no number of connections"}},
+    {"ReadConnectionsThatAreNoNumber", std::nullopt, neededAnd({{"VREX_SERVER_DATABASE_READ_CONNECTIONS", "eight"}}), nullptr,
+     {"VREX_SERVER_DATABASE_READ_CONNECTIONS is no number of connections"}},
     {"AFileThatIsNoObject", QByteArray("[1, 2]"), kNeeded, nullptr, {"is not a JSON object"}},
     {"AFileThatIsNoJson", QByteArray("{\"database\": "), kNeeded, nullptr, {"is not a JSON object"}},
     {"APasswordInAFileOthersMayRead", R"({"database": "dbname=vrex password=secret", "dataDir": "data"})", {},
