@@ -103,6 +103,13 @@ struct EmbeddedEngine::State {
     std::vector<Completer<void>> refreshWaiters;
     bool pumpScheduled = false;
     bool pumping = false;
+    // Batches that left the queue (committed or refused). A read answered on a read store may have
+    // read before such a commit and arrive after its acknowledgement: laid under the queue as it
+    // stands then, it would show neither the pending write nor the commit, so it is read again.
+    std::uint64_t batchesSettled = 0;
+    // The next listeners' round reads on the database thread, in order with the acknowledgements, so
+    // that a reader read again always gets an answer it may apply however steady the writes.
+    bool readInOrder = false;
 
     // With an upstream: documents the server sent that the cache does not hold yet, shown as the
     // server's meanwhile, and the arrival that brought each (the cache stores them in that order).
@@ -184,6 +191,18 @@ SelectedDocuments selectedDocuments(const std::shared_ptr<FirestoreEngine>& self
                                       std::move(entry.document.stamps), entry.document.version);
     }
     return result;
+}
+
+// Reads on the database thread, in order with the commits and their acknowledgements.
+QCoro::Task<std::vector<ReadAnswer>> readInOrder(std::shared_ptr<EmbeddedBackend> backend, std::vector<ReadRequest> requests,
+                                                 Auth auth)
+{
+    auto job = [requests = std::move(requests), auth](EmbeddedBackend& server) {
+        StoreReader reader(server, server.documentStore());
+        return answerReads(reader, requests, auth);
+    };
+    std::vector<ReadAnswer> answers = co_await backend->run(std::move(job));
+    co_return answers;
 }
 
 ReadRequest documentsRequest(const QSet<QString>& paths, const Overlay& overlay)
@@ -528,6 +547,7 @@ QCoro::Task<void> EmbeddedEngine::keepBatch(std::weak_ptr<FirestoreEngine> weak,
         co_return;
     }
     state.pending.erase(found);
+    ++state.batchesSettled;
     for (const Write& write : batch->writes) engine->markAffected(write.path);
     engine->scheduleRefresh();
     batch->done.completeError(error);
@@ -762,21 +782,19 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         const auto readsNothing = [](const ReadRequest& r) { return r.documents.empty() && !(r.query && r.listQuery); };
         const bool nothingToRead =
             state.upstream && backend->allowsEverything() && std::all_of(requests.begin(), requests.end(), readsNothing);
-        engine.reset();
         // Following announced commits, the listeners read what the announcements left on the
         // database thread; a first snapshot (or a window read again) reads the store, beside the
-        // other reads where the backend has read stores.
+        // other reads where the backend has read stores, unless the last such answer came too late.
         const bool followsOnly = std::all_of(requests.begin(), requests.end(),
                                              [](const ReadRequest& r) { return r.followsAnnouncements; });
+        const bool inOrder = std::exchange(state.readInOrder, false) || followsOnly || !backend->readStores();
+        const std::uint64_t settled = state.batchesSettled;
+        engine.reset();
         std::vector<ReadAnswer> answers;
         if (nothingToRead) {
             answers.resize(requests.size());
-        } else if (followsOnly) {
-            auto job = [requests = std::move(requests), auth](EmbeddedBackend& server) {
-                StoreReader reader(server, server.documentStore());
-                return answerReads(reader, requests, auth);
-            };
-            answers = co_await backend->run(std::move(job));
+        } else if (inOrder) {
+            answers = co_await readInOrder(backend, std::move(requests), auth);
         } else {
             auto job = [requests = std::move(requests), auth](StoreReader& reader) {
                 return answerReads(reader, requests, auth);
@@ -790,6 +808,16 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         if (engine->uid() != reader) {
             // Another user signed in meanwhile: what was read for the last one is not shown.
             engine->markAll();
+            now.refreshWaiters.insert(now.refreshWaiters.begin(), roundWaiters.begin(), roundWaiters.end());
+            continue;
+        }
+        if (!nothingToRead && !inOrder && now.batchesSettled != settled) {
+            // A batch left the queue while a read store answered: the answer may predate its commit.
+            for (const Work& work : round) {
+                work.listener->stale = true;
+                work.listener->changed.clear();
+            }
+            now.readInOrder = true;
             now.refreshWaiters.insert(now.refreshWaiters.begin(), roundWaiters.begin(), roundWaiters.end());
             continue;
         }
@@ -898,6 +926,7 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
         State& now = *engine->state_;
         // Refused meanwhile (it could not be kept): answered already.
         if (std::erase(now.pending, batch) == 0) continue;
+        ++now.batchesSettled;
         for (const Write& write : batch->writes) engine->markAffected(write.path);
         engine->scheduleRefresh();
         if (error) {
@@ -942,6 +971,7 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
         }
     }
+    bool inOrder = false;
     for (;;) {
         const std::optional<QString> reader = uid();
         ReadRequest request = documentsRequest({path}, state_->overlay(reader));
@@ -950,9 +980,19 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         if (!state_->online && stale != state_->staleOverrides.cend()) request.staleState = *stale;
         const std::vector<ReadRequest> requests{request};
         const Auth auth = resolvedAuth();
-        auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
-        const std::vector<ReadAnswer> answers = co_await state_->backend->read(std::move(job));
+        const bool onReadStore = !inOrder && state_->backend->readStores();
+        const std::uint64_t settled = state_->batchesSettled;
+        std::vector<ReadAnswer> answers;
+        if (onReadStore) {
+            auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
+            answers = co_await state_->backend->read(std::move(job));
+        } else {
+            answers = co_await readInOrder(state_->backend, requests, auth);
+        }
         if (answers.front().error) std::rethrow_exception(answers.front().error);
+        // As for the listeners: an answer that may predate a commit acknowledged meanwhile is read again.
+        inOrder = onReadStore && state_->batchesSettled != settled;
+        if (inOrder) continue;
         const Overlay overlay = state_->overlay(reader);
         if (!answerKnows({path}, answers.front(), overlay)) continue;
         LocalDocument local = LocalReader{overlay, answers.front()}.document(path);
@@ -975,13 +1015,23 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
         }
     }
+    bool inOrder = false;
     for (;;) {
         const std::optional<QString> reader = uid();
         const std::vector<ReadRequest> requests{wholeQueryRequest(query, state_->overlay(reader))};
         const Auth auth = resolvedAuth();
-        auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
-        const std::vector<ReadAnswer> answers = co_await state_->backend->read(std::move(job));
+        const bool onReadStore = !inOrder && state_->backend->readStores();
+        const std::uint64_t settled = state_->batchesSettled;
+        std::vector<ReadAnswer> answers;
+        if (onReadStore) {
+            auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
+            answers = co_await state_->backend->read(std::move(job));
+        } else {
+            answers = co_await readInOrder(state_->backend, requests, auth);
+        }
         if (answers.front().error) std::rethrow_exception(answers.front().error);
+        inOrder = onReadStore && state_->batchesSettled != settled;
+        if (inOrder) continue;
         const Overlay overlay = state_->overlay(reader);
         if (!overlayWasPlanned(requests.front(), overlay)) continue;
         const bool fromCache = source == Source::Cache || !state_->online || !fromServer;

@@ -1,6 +1,7 @@
 // Snapshot listeners, metadata, the offline queue and the write hooks.
 #include "tests/platform/firestore/FirestoreFixture.h"
 
+#include <mutex>
 #include <random>
 
 using namespace vrex::firestore;
@@ -221,6 +222,116 @@ TEST_F(ListenerTest, offlineWritesApplyAtOnceAndCommitInOrderWhenOnline)
     ASSERT_TRUE(runUntil([&] { return !doc.last().metadata().hasPendingWrites && !doc.last().metadata().isFromCache; }));
     EXPECT_EQ(doc.last().get("updatedAt"), Value(now()));
     ASSERT_TRUE(runUntil([&] { return !query.last().metadata().hasPendingWrites && !query.last().metadata().isFromCache; }));
+}
+
+using vrex::firestore::embedded::DocumentStore;
+using vrex::firestore::embedded::ReadStores;
+
+// Read stores that read at once but hand their answers back only when let go: an answer read
+// before a commit then arrives after the commit's acknowledgement, as a busy machine may have it.
+class HeldReadStores final : public ReadStores {
+public:
+    explicit HeldReadStores(std::shared_ptr<ReadStores> stores) : stores_(std::move(stores)) {}
+
+    void post(std::function<void(DocumentStore&)> job, std::function<void(std::exception_ptr)> done) override
+    {
+        stores_->post(std::move(job), [this, done = std::move(done)](std::exception_ptr failure) {
+            std::unique_lock lock(mutex_);
+            if (!holding_) {
+                lock.unlock();
+                done(failure);
+                return;
+            }
+            held_.emplace_back(done, failure);
+        });
+    }
+
+    void hold()
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    std::size_t heldCount()
+    {
+        std::lock_guard lock(mutex_);
+        return held_.size();
+    }
+    void letGo()
+    {
+        std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held;
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+            held.swap(held_);
+        }
+        for (auto& [done, failure] : held) done(failure);
+    }
+
+private:
+    std::shared_ptr<ReadStores> stores_;
+    std::mutex mutex_;
+    bool holding_ = false;
+    std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held_;
+};
+
+TEST_F(ListenerTest, answerReadBeforeACommitIsNotShownAfterItsAcknowledgement)
+{
+    VREX_EMBEDDED_ONLY("the engine's reads on the backend's read stores");
+    if (!backend_->readStores()) GTEST_SKIP() << "the backend reads on its database thread only";
+    const auto stores = std::make_shared<HeldReadStores>(backend_->readStores());
+    backend_->setReadStores(stores);
+    const auto scorecard = db().doc(QStringLiteral("scorecards/s1"));
+    Recorder<DocumentSnapshot> doc(scorecard.snapshots(true));
+    ASSERT_TRUE(doc.waitFor(1));
+    awaitTask(db().disableNetwork());
+    ASSERT_TRUE(runUntil([&] { return doc.last().metadata().isFromCache; }));
+
+    WriteHold commit = engine().holdNextWrite();
+    auto write = scorecard.set({{"tops", 1}, {"updatedAt", FieldValue::serverTimestamp()}});
+    ASSERT_TRUE(runUntil([&] { return doc.last().metadata().hasPendingWrites; }));
+
+    // Going online reads the listener whole on a read store, before the commit; its answer is held
+    // until the commit was acknowledged and the write left the local view.
+    stores->hold();
+    awaitTask(db().enableNetwork());
+    ASSERT_TRUE(runUntil([&] { return stores->heldCount() == 1 && commit.isHolding(); }));
+    clock_.advance(std::chrono::minutes(1));
+    commit.release();
+    awaitTask(std::move(write));
+    ASSERT_EQ(stored(scorecard.path())->value(QStringLiteral("updatedAt")), Value(now()));
+    stores->letGo();
+
+    ASSERT_TRUE(runUntil([&] { return !doc.last().metadata().hasPendingWrites && !doc.last().metadata().isFromCache; }));
+    EXPECT_TRUE(doc.last().exists());
+    EXPECT_EQ(doc.last().get("updatedAt"), Value(now()));
+    EXPECT_EQ(doc.last().get("tops"), Value(1));
+    for (const DocumentSnapshot& shown : doc.events) EXPECT_TRUE(!shown.exists() || shown.get("tops") == Value(1));
+
+    // A get answered on a read store across an acknowledgement is read again, in order.
+    WriteHold next = engine().holdNextWrite();
+    auto update = scorecard.update(ValueMap{{"tops", FieldValue::increment(std::int64_t{1})}});
+    stores->hold();
+    auto get = scorecard.get(GetOptions{Source::Server});
+    ASSERT_TRUE(runUntil([&] { return stores->heldCount() == 1 && next.isHolding(); }));
+    next.release();
+    awaitTask(std::move(update));
+    stores->letGo();
+    const DocumentSnapshot got = awaitTask(std::move(get));
+    EXPECT_EQ(got.get("tops"), Value(2));
+    EXPECT_FALSE(got.metadata().hasPendingWrites);
+
+    // And a query's.
+    WriteHold another = engine().holdNextWrite();
+    auto added = db().doc(QStringLiteral("scorecards/s2")).set({{"tops", 5}});
+    stores->hold();
+    auto listed = db().collection(QStringLiteral("scorecards")).get(GetOptions{Source::Server});
+    ASSERT_TRUE(runUntil([&] { return stores->heldCount() == 1 && another.isHolding(); }));
+    another.release();
+    awaitTask(std::move(added));
+    stores->letGo();
+    const QuerySnapshot all = awaitTask(std::move(listed));
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_FALSE(all.metadata().hasPendingWrites);
 }
 
 TEST_F(ListenerTest, offlineClientDoesNotSeeOtherClientsUntilOnline)
