@@ -787,7 +787,9 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         // other reads where the backend has read stores, unless the last such answer came too late.
         const bool followsOnly = std::all_of(requests.begin(), requests.end(),
                                              [](const ReadRequest& r) { return r.followsAnnouncements; });
-        const bool inOrder = std::exchange(state.readInOrder, false) || followsOnly || !backend->readStores();
+        // Offline, a listener shows the server as it stood plus the commits it has not heard of
+        // undone; it hears of one only after the commit, so a read store could show it first.
+        const bool inOrder = std::exchange(state.readInOrder, false) || followsOnly || !backend->readStores() || !state.online;
         const std::uint64_t settled = state.batchesSettled;
         engine.reset();
         std::vector<ReadAnswer> answers;
@@ -980,7 +982,7 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         if (!state_->online && stale != state_->staleOverrides.cend()) request.staleState = *stale;
         const std::vector<ReadRequest> requests{request};
         const Auth auth = resolvedAuth();
-        const bool onReadStore = !inOrder && state_->backend->readStores();
+        const bool onReadStore = !inOrder && state_->online && state_->backend->readStores();
         const std::uint64_t settled = state_->batchesSettled;
         std::vector<ReadAnswer> answers;
         if (onReadStore) {
@@ -1020,7 +1022,7 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
         const std::optional<QString> reader = uid();
         const std::vector<ReadRequest> requests{wholeQueryRequest(query, state_->overlay(reader))};
         const Auth auth = resolvedAuth();
-        const bool onReadStore = !inOrder && state_->backend->readStores();
+        const bool onReadStore = !inOrder && state_->online && state_->backend->readStores();
         const std::uint64_t settled = state_->batchesSettled;
         std::vector<ReadAnswer> answers;
         if (onReadStore) {

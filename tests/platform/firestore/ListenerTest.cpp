@@ -1,6 +1,8 @@
 // Snapshot listeners, metadata, the offline queue and the write hooks.
 #include "tests/platform/firestore/FirestoreFixture.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <random>
 
@@ -235,6 +237,7 @@ public:
 
     void post(std::function<void(DocumentStore&)> job, std::function<void(std::exception_ptr)> done) override
     {
+        ++posts_;
         stores_->post(std::move(job), [this, done = std::move(done)](std::exception_ptr failure) {
             std::unique_lock lock(mutex_);
             if (!holding_) {
@@ -251,6 +254,8 @@ public:
         std::lock_guard lock(mutex_);
         holding_ = true;
     }
+    // Reads handed to the stores so far.
+    std::size_t postCount() const { return posts_.load(); }
     std::size_t heldCount()
     {
         std::lock_guard lock(mutex_);
@@ -271,8 +276,67 @@ private:
     std::shared_ptr<ReadStores> stores_;
     std::mutex mutex_;
     bool holding_ = false;
+    std::atomic<std::size_t> posts_{0};
     std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held_;
 };
+
+TEST_F(ListenerTest, offlineListenersDoNotShowACommitBeforeTheyHearOfIt)
+{
+    VREX_EMBEDDED_ONLY("the engine's reads on the backend's read stores");
+    if (!backend_->readStores()) GTEST_SKIP() << "the backend reads on its database thread only";
+    const auto stores = std::make_shared<HeldReadStores>(backend_->readStores());
+    backend_->setReadStores(stores);
+    const auto wall = db().doc(QStringLiteral("walls/w1"));
+    awaitTask(wall.set({{"v", 1}}));
+
+    // Holds the database thread after another client's commit is in the store, before the
+    // observers after this one hear of it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arm = false;
+    bool holding = false;
+    bool release = false;
+    const std::size_t gate = backend_->addObserver([&](const embedded::CommitResult&) {
+        std::unique_lock lock(mutex);
+        if (!std::exchange(arm, false)) return;
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    Client offline = client(std::nullopt);
+    Recorder<DocumentSnapshot> first(offline.db.doc(wall.path()).snapshots(true));
+    ASSERT_TRUE(first.waitFor(1));
+    awaitTask(offline.db.disableNetwork());
+    ASSERT_TRUE(runUntil([&] { return first.last().metadata().isFromCache; }));
+
+    {
+        std::lock_guard lock(mutex);
+        arm = true;
+    }
+    auto write = wall.set({{"v", 2}});
+    ASSERT_TRUE(runUntil([&] {
+        std::lock_guard lock(mutex);
+        return holding;
+    }));
+    // A new listener's first read, offline, meanwhile: not on a read store, which has the commit.
+    const std::size_t postsBefore = stores->postCount();
+    Recorder<DocumentSnapshot> second(offline.db.doc(wall.path()).snapshots());
+    // Turns enough for its first round to start (the database thread is busy: nothing waits on it).
+    for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(stores->postCount(), postsBefore);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    awaitTask(std::move(write));
+    ASSERT_TRUE(second.waitFor(1));
+    backend_->removeObserver(gate);
+    for (const DocumentSnapshot& shown : first.events) EXPECT_EQ(shown.get("v"), Value(1));
+    for (const DocumentSnapshot& shown : second.events) EXPECT_EQ(shown.get("v"), Value(1));
+    awaitTask(offline.db.enableNetwork());
+    ASSERT_TRUE(runUntil([&] { return second.last().get("v") == Value(2); }));
+}
 
 TEST_F(ListenerTest, answerReadBeforeACommitIsNotShownAfterItsAcknowledgement)
 {
