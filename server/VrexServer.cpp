@@ -160,6 +160,7 @@ bool VrexServer::start(QString* error)
     frontOptions.publicHosts = settings_.publicHosts;
     frontOptions.certificateFile = settings_.certificateFile;
     frontOptions.keyFile = settings_.keyFile;
+    frontOptions.listeningSocket = listeningSocket_;
     services->front = std::make_unique<ServerFront>(frontOptions);
     if (!services->front->start(error)) return false;
     const QString issuer = services->front->baseUrl().toString();
@@ -336,6 +337,11 @@ void VrexServer::stop()
 quint16 VrexServer::port() const
 {
     return services_ ? services_->front->port() : 0;
+}
+
+qintptr VrexServer::listeningSocket() const
+{
+    return services_ ? services_->front->listeningSocket() : -1;
 }
 
 QUrl VrexServer::baseUrl() const

@@ -56,6 +56,11 @@ public:
     // Before `start`: what hashing a password costs (tests make it cheap; the product's default
     // is libsodium's interactive limits).
     void setPasswordCost(crypto::PasswordCost cost) { passwordCost_ = cost; }
+    // Before `start`: serve a socket another process of this server listens on (a worker), in
+    // place of listening on the settings' address and port.
+    void serveListeningSocket(qintptr socket) { listeningSocket_ = socket; }
+    // Once started: the socket it accepts connections on, for the workers it starts.
+    qintptr listeningSocket() const;
 
 private:
     struct Services;
@@ -68,6 +73,7 @@ private:
     ServerSchema schema_;
     std::shared_ptr<backend::UpstreamProvider> upstream_;
     std::optional<crypto::PasswordCost> passwordCost_;
+    qintptr listeningSocket_ = -1;
     std::unique_ptr<Services> services_;
 };
 

@@ -6,11 +6,15 @@
 #include "server/commands/ServerCommands.h"
 #include "server/network/ServerFront.h"
 #include "server/settings/ServerSettings.h"
+#include "server/workers/WorkerProcesses.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -45,6 +49,7 @@ const char* const kUsageText =
     "  oauthClientId          VREX_SERVER_OAUTH_CLIENT_ID\n"
     "  storageQuotaMegabytes  VREX_SERVER_STORAGE_QUOTA_MB\n"
     "  databaseReadConnections VREX_SERVER_DATABASE_READ_CONNECTIONS connections reads run on (8; 1 to 64)\n"
+    "  processes              VREX_SERVER_PROCESSES            processes serving the port side by side (1; 1 to 64)\n"
     "\n"
     "Sign-in through an OpenID Connect provider (issuer, client id and secret together):\n"
     "  signInIssuer           VREX_SERVER_SIGN_IN_ISSUER       the provider's issuer URL (https)\n"
@@ -86,11 +91,19 @@ int main(int argc, char** argv)
     const QCommandLineOption email(QStringLiteral("email"), QString(), QStringLiteral("address"));
     const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("name"));
     const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
-    parser.addOptions({config, init, help, email, name, passwordStdin});
+    // Given only by a serving vrex-server to the workers it starts.
+    const QCommandLineOption workerSocket(QLatin1String(vrex::server::kWorkerSocketOption), QString(), QStringLiteral("descriptor"));
+    const QCommandLineOption workerNumber(QLatin1String(vrex::server::kWorkerNumberOption), QString(), QStringLiteral("number"));
+    const QCommandLineOption workerParent(QLatin1String(vrex::server::kWorkerParentOption), QString(), QStringLiteral("process"));
+    parser.addOptions({config, init, help, email, name, passwordStdin, workerSocket, workerNumber, workerParent});
     const bool parsed = parser.parse(QCoreApplication::arguments());
     const QStringList words = parser.positionalArguments();
     const bool command = vrex::server::isServerCommand(words);
-    if (!parsed || (!words.isEmpty() && !command) || (command && parser.isSet(init)) || (!command && (parser.isSet(email) || parser.isSet(name) || parser.isSet(passwordStdin)))) {
+    const bool worker = parser.isSet(workerSocket);
+    const bool workerOptionsWhole = worker == parser.isSet(workerNumber) && worker == parser.isSet(workerParent);
+    if (!parsed || (!words.isEmpty() && !command) || (command && parser.isSet(init)) ||
+        (!command && (parser.isSet(email) || parser.isSet(name) || parser.isSet(passwordStdin))) || !workerOptionsWhole ||
+        (worker && (command || parser.isSet(init)))) {
         printLine(stderr, parser.errorText().isEmpty() ? QStringLiteral("vrex-server takes no other arguments")
                                                        : parser.errorText());
         printUsage(stderr);
@@ -125,15 +138,52 @@ int main(int argc, char** argv)
         printLine(stdout, QStringLiteral("vrex-server: the database's schema, the data folder and its keys are in place"));
         return 0;
     }
+    if (worker) {
+        // A worker serves while the process that started it does, on the socket it listens on.
+        if (!vrex::server::followParentProcess(parser.value(workerParent).toLongLong())) return kExitFailed;
+        const int socket = parser.value(workerSocket).toInt();
+        ::fcntl(socket, F_SETFD, FD_CLOEXEC);
+        server.serveListeningSocket(socket);
+        // Its lines say whose they are (QT_MESSAGE_PATTERN, when set, still wins).
+        qSetMessagePattern(QStringLiteral("worker %1: %{if-category}%{category}: %{endif}%{message}")
+                               .arg(parser.value(workerNumber).toInt()));
+    }
     if (!server.start(&error)) {
         printLine(stderr, QStringLiteral("vrex-server: ") + error);
         return kExitFailed;
     }
-    qCInfo(vrex::server::lcServer).noquote() << "vrex-server listening on" << server.baseUrl().toString() << "(address"
-                                              << load.settings->address.toString() << "port" << server.port()
-                                              << (server.front().isSecure() ? "TLS)" : "plain, loopback only)");
-    const vrex::server::StopSignals stopSignals([&server] {
+    if (worker) {
+        std::fputs(vrex::server::kWorkerServingLine, stdout);
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+    }
+    QString started = QStringLiteral("%1 %2 (address %3 port %4 %5)")
+                          .arg(worker ? QStringLiteral("vrex-server serving") : QStringLiteral("vrex-server listening on"),
+                               server.baseUrl().toString(), load.settings->address.toString())
+                          .arg(server.port())
+                          .arg(server.front().isSecure() ? QStringLiteral("TLS") : QStringLiteral("plain, loopback only"));
+    if (!worker && load.settings->processes > 1) started += QStringLiteral(" in %1 processes").arg(load.settings->processes);
+    qCInfo(vrex::server::lcServer).noquote() << started;
+    std::unique_ptr<vrex::server::WorkerProcesses> workers;
+    if (!worker && load.settings->processes > 1) {
+        vrex::server::WorkerProcessesOptions options;
+        options.program = QCoreApplication::applicationFilePath();
+        // The same settings: the same file and, inherited, the same environment.
+        options.arguments = QCoreApplication::arguments().mid(1);
+        options.listeningSocket = server.listeningSocket();
+        options.count = load.settings->processes - 1;
+        workers = std::make_unique<vrex::server::WorkerProcesses>(std::move(options));
+        // The first connections wait until the workers serve too, so that clients that connect at
+        // once (every app after a restart) spread over all of them.
+        server.front().pauseAccepting();
+        workers->setOnAllStarted([&server] { server.front().resumeAccepting(); });
+        workers->start();
+    }
+    const vrex::server::StopSignals stopSignals([&server, &workers] {
+        // The workers drain their connections while this one does its own.
+        if (workers) workers->beginStop();
         server.stop();
+        if (workers) workers->finishStop();
         QCoreApplication::quit();
     });
     return app.exec();

@@ -77,12 +77,12 @@ QString freshNetDatabase()
 // A server of either network form.
 class AnyServer {
 public:
-    AnyServer(NetVariant variant, const QString& database)
+    AnyServer(NetVariant variant, const QString& database, int processes)
     {
         if (variant == NetVariant::session) {
             inProcess_ = std::make_unique<netbench::ChannelServer>(database);
         } else {
-            process_ = std::make_unique<netbench::ServerProcess>(database);
+            process_ = std::make_unique<netbench::ServerProcess>(database, processes);
         }
     }
     QUrl url() const { return inProcess_ ? inProcess_->url() : process_->url(); }
@@ -105,7 +105,8 @@ struct NetSetup {
     Firestore db;
     Firestore other;
 
-    NetSetup(NetVariant v, int serverCount) : variant(v)
+    // `processes`: each server's, for the process form.
+    NetSetup(NetVariant v, int serverCount, int processes = 1) : variant(v)
     {
         if (variant == NetVariant::embedded) {
             backend = embedded::EmbeddedBackend::open(dir.filePath(QStringLiteral("bench.sqlite")),
@@ -115,7 +116,7 @@ struct NetSetup {
             return;
         }
         database = freshNetDatabase();
-        for (int i = 0; i < serverCount; ++i) servers.push_back(std::make_unique<AnyServer>(variant, database));
+        for (int i = 0; i < serverCount; ++i) servers.push_back(std::make_unique<AnyServer>(variant, database, processes));
         db = client(0, QStringLiteral("u0"));
         other = client(serverCount - 1, QStringLiteral("u1"));
     }
@@ -327,12 +328,12 @@ void fillPointDocuments(Firestore& db)
     }
 }
 
-// Point reads per second through one server process, from clients in processes of their own.
-// Argument: clients.
+// Point reads per second through one server, from clients in processes of their own. Arguments:
+// clients, and the processes serving the server's port.
 void netPointReads(benchmark::State& state)
 {
     const int clientCount = static_cast<int>(state.range(0));
-    NetSetup setup(NetVariant::process, 1);
+    NetSetup setup(NetVariant::process, 1, static_cast<int>(state.range(1)));
     fillPointDocuments(setup.db);
     const int processCount = std::min(clientCount, 10);
     for (auto _ : state) {
@@ -524,16 +525,20 @@ public:
         const auto server = reads_.find("netPointReads");
         const auto straight = reads_.find("netPgPointReads");
         if (server == reads_.end() || straight == reads_.end()) return;
-        std::printf("\n%-26s %-9s %12s %12s %8s %6s\n", "point reads", "clients", "server", "PostgreSQL", "ratio", "bound");
+        std::printf("\n%-26s %-9s %-9s %12s %12s %8s %6s\n", "point reads", "clients", "processes", "server",
+                    "PostgreSQL", "ratio", "bound");
         for (const auto& [args, rate] : server->second) {
-            const auto other = straight->second.find(args);
+            // "clients:10/processes:4" beside PostgreSQL's "clients:10".
+            const std::string clientsArg = args.substr(0, args.find('/'));
+            const auto other = straight->second.find(clientsArg);
             if (other == straight->second.end()) continue;
-            const std::string clients = args.substr(args.find(':') + 1);
+            const std::string clients = clientsArg.substr(clientsArg.find(':') + 1);
+            const std::string processes = args.substr(args.rfind(':') + 1);
             const double ratio = rate / other->second;
             // At 10 clients and more, through the server at least half of PostgreSQL straight.
             const bool bounded = std::stoi(clients) >= 10;
-            std::printf("%-26s %-9s %10.0f/s %10.0f/s %8.2f %6s\n", "reads per second", clients.c_str(), rate,
-                        other->second, ratio, bounded ? (ratio >= 0.5 ? "ok" : "UNDER") : "-");
+            std::printf("%-26s %-9s %-9s %10.0f/s %10.0f/s %8.2f %6s\n", "reads per second", clients.c_str(),
+                        processes.c_str(), rate, other->second, ratio, bounded ? (ratio >= 0.5 ? "ok" : "UNDER") : "-");
         }
     }
 
@@ -559,7 +564,16 @@ BENCHMARK(netSustainedCommits)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-BENCHMARK(netPointReads)->ArgName("clients")->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(netPointReads)
+    ->ArgNames({"clients", "processes"})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({50, 1})
+    ->Args({10, 4})
+    ->Args({50, 4})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(netPgPointReads)->ArgName("clients")->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(netPgStatementRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(netServerMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -567,7 +581,10 @@ BENCHMARK(netServerMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == netbench::kServeFlag) return netbench::serveDocuments(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && std::string(argv[1]) == netbench::kServeFlag)
+        return netbench::serveDocuments(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc >= 3 && std::string(argv[1]) == netbench::kServeWorkerFlag)
+        return netbench::serveDocumentsWorker(QCoreApplication::arguments().mid(2));
     if (argc == 5 && std::string(argv[1]) == kReadClientsFlag)
         return runReadClients(QUrl(QString::fromLocal8Bit(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include "bench/firestore/EventLoopRun.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/wire/WireMessages.h"
+#include "server/workers/WorkerProcesses.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,7 +28,7 @@ std::optional<QString> netBenchTokenUid(const QString& token)
 
 }  // namespace
 
-ChannelServer::ChannelServer(const QString& database)
+ChannelServer::ChannelServer(const QString& database, qintptr listeningSocket)
     // Reads on as many connections as vrex-server's default.
     : backend_(firestore::postgres::openSharedBackend(database, backend::rules::RuleTable::allowAll(), {}, 8)),
       feed_(std::make_unique<firestore::postgres::SharedDocumentFeed>(backend_, database)),
@@ -39,8 +40,9 @@ ChannelServer::ChannelServer(const QString& database)
     QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
         while (QWebSocket* socket = server_.nextPendingConnection()) hub_->accept(std::unique_ptr<QWebSocket>(socket));
     });
-    if (!server_.listen(QHostAddress::LocalHost, 0))
-        throw std::runtime_error("cannot listen: " + server_.errorString().toStdString());
+    const bool listening =
+        listeningSocket >= 0 ? server_.setSocketDescriptor(listeningSocket) : server_.listen(QHostAddress::LocalHost, 0);
+    if (!listening) throw std::runtime_error("cannot listen: " + server_.errorString().toStdString());
 }
 
 ChannelServer::~ChannelServer()
@@ -54,10 +56,10 @@ QUrl ChannelServer::url() const
     return QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(firestore::wire::kChannelPath)));
 }
 
-ServerProcess::ServerProcess(const QString& database)
+ServerProcess::ServerProcess(const QString& database, int processes)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kServeFlag), database});
+    process_.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kServeFlag), database, QString::number(processes)});
     if (!process_.waitForStarted(10000)) throw std::runtime_error("the server process did not start");
     static const QRegularExpression line(QStringLiteral("^port (\\d+)$"), QRegularExpression::MultilineOption);
     QByteArray output;
@@ -98,9 +100,21 @@ std::shared_ptr<firestore::remote::RemoteEngine> connectClient(const QUrl& url, 
     return engine;
 }
 
-int serveDocuments(const QString& database)
+int serveDocuments(const QString& database, int processes)
 {
     ChannelServer server(database);
+    std::unique_ptr<server::WorkerProcesses> workers;
+    if (processes > 1) {
+        server::WorkerProcessesOptions options;
+        options.program = QCoreApplication::applicationFilePath();
+        options.arguments = {QString::fromLatin1(kServeWorkerFlag), database};
+        options.listeningSocket = server.listeningSocket();
+        options.count = processes - 1;
+        workers = std::make_unique<server::WorkerProcesses>(std::move(options));
+        // The clients connect once the workers serve too, so they spread over all of them.
+        workers->start();
+        runEventsUntil([&] { return workers->allStarted(); });
+    }
     std::printf("port %s\n", server.url().port() > 0 ? QByteArray::number(server.url().port()).constData() : "0");
     std::fflush(stdout);
     // The parent closes our input (or dies): then we end.
@@ -112,6 +126,19 @@ int serveDocuments(const QString& database)
             QCoreApplication::quit();
         }
     });
+    return QCoreApplication::exec();
+}
+
+int serveDocumentsWorker(const QStringList& arguments)
+{
+    const auto option = [&](const char* name) {
+        const qsizetype at = arguments.indexOf(QLatin1String("--") + QLatin1String(name));
+        return at >= 0 ? arguments.value(at + 1) : QString();
+    };
+    if (arguments.isEmpty() || !server::followParentProcess(option(server::kWorkerParentOption).toLongLong())) return 1;
+    ChannelServer served(arguments.front(), option(server::kWorkerSocketOption).toLongLong());
+    std::printf("%s\n", server::kWorkerServingLine);
+    std::fflush(stdout);
     return QCoreApplication::exec();
 }
 

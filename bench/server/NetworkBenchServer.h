@@ -23,10 +23,12 @@ inline constexpr const char* kServeFlag = "--serve-documents";
 // proves uid.
 class ChannelServer {
 public:
-    explicit ChannelServer(const QString& database);
+    // `listeningSocket`: serve one another process of this server listens on (a worker).
+    explicit ChannelServer(const QString& database, qintptr listeningSocket = -1);
     ~ChannelServer();
     QUrl url() const;
     std::size_t sessionCount() const { return hub_->sessionCount(); }
+    qintptr listeningSocket() const { return server_.socketDescriptor(); }
 
 private:
     std::shared_ptr<firestore::embedded::EmbeddedBackend> backend_;
@@ -35,10 +37,11 @@ private:
     std::unique_ptr<server::SessionHub> hub_;
 };
 
-// A ChannelServer in a child process (this program with kServeFlag), killed when this ends.
+// A ChannelServer in a child process (this program with kServeFlag), killed when this ends; with
+// `processes` above 1 it serves its port with that many processes, as vrex-server's setting does.
 class ServerProcess {
 public:
-    explicit ServerProcess(const QString& database);
+    explicit ServerProcess(const QString& database, int processes = 1);
     ~ServerProcess();
     QUrl url() const { return url_; }
     // The child's resident memory now (VmRSS).
@@ -52,7 +55,14 @@ private:
 // A client engine signed in as uid, once the server has answered its hello.
 std::shared_ptr<firestore::remote::RemoteEngine> connectClient(const QUrl& url, const QString& uid);
 
-// The child's main: serves until its standard input ends (the parent went away).
-int serveDocuments(const QString& database);
+// The argument that makes this program one of a server's further processes:
+// `--serve-documents-worker <connection string>` and the worker options.
+inline constexpr const char* kServeWorkerFlag = "--serve-documents-worker";
+
+// The child's main: serves until its standard input ends (the parent went away), with
+// `processes - 1` workers beside it.
+int serveDocuments(const QString& database, int processes);
+// A worker's main (arguments after kServeWorkerFlag): serves its parent's socket while it runs.
+int serveDocumentsWorker(const QStringList& arguments);
 
 }  // namespace vrex::bench::network

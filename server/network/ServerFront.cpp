@@ -88,6 +88,21 @@ private:
     clock::TimerHandle timer_;
 };
 
+qintptr ServerFront::listeningSocket() const
+{
+    return listener_ ? listener_->socketDescriptor() : -1;
+}
+
+void ServerFront::pauseAccepting()
+{
+    if (listener_) listener_->pauseAccepting();
+}
+
+void ServerFront::resumeAccepting()
+{
+    if (listener_) listener_->resumeAccepting();
+}
+
 ServerFront::ServerFront(ServerFrontOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
 
 ServerFront::~ServerFront()
@@ -118,7 +133,9 @@ bool ServerFront::start(QString* error)
     }
 
     auto listener = std::make_unique<FrontListener>([this](qintptr descriptor) { incoming(descriptor); }, nullptr);
-    if (!listener->listen(options_.address, options_.port)) {
+    const bool listening = options_.listeningSocket >= 0 ? listener->setSocketDescriptor(options_.listeningSocket)
+                                                         : listener->listen(options_.address, options_.port);
+    if (!listening) {
         if (error) {
             *error = QStringLiteral("cannot listen on %1 port %2: %3")
                          .arg(options_.address.toString())

@@ -37,6 +37,9 @@ struct ServerFrontOptions {
     // The largest message a channel takes (and frame, as no client of ours splits a message);
     // a longer one closes that channel with "too much data" before it is held whole.
     quint64 channelMessageBytes = 16 * 1024 * 1024;
+    // A socket listening already (another process of the server made it and handed it down): the
+    // front accepts on it in place of listening on address and port.
+    qintptr listeningSocket = -1;
 };
 
 // The shared server's one port for HTTP and the channel. It accepts TCP connections, does TLS
@@ -59,6 +62,12 @@ public:
     bool start(QString* error);
     bool isSecure() const { return tls_.has_value(); }
     quint16 port() const { return port_; }
+    // The listening socket's descriptor, for processes that serve it beside this one.
+    qintptr listeningSocket() const;
+    // While paused, new connections wait in the system's queue (for the other processes, or for
+    // this one once it goes on).
+    void pauseAccepting();
+    void resumeAccepting();
     // Where clients reach the server: https (or http) at the first public host name, else the
     // listen address, with the port.
     QUrl baseUrl() const;

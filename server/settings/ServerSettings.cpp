@@ -48,6 +48,7 @@ const SettingField kServerSettingFields[] = {
     {"signInScopes", "VREX_SERVER_SIGN_IN_SCOPES", SettingField::Kind::words},
     {"localPasswords", "VREX_SERVER_LOCAL_PASSWORDS", SettingField::Kind::boolean},
     {"databaseReadConnections", "VREX_SERVER_DATABASE_READ_CONNECTIONS", SettingField::Kind::number},
+    {"processes", "VREX_SERVER_PROCESSES", SettingField::Kind::number},
 };
 
 // The keys a sign-in provider is made of.
@@ -338,6 +339,12 @@ ServerSettingsLoad loadServerSettings(const QString& configFile, const QProcessE
                              .arg(kMaxDatabaseReadConnections));
                 } else {
                     s.databaseReadConnections = static_cast<int>(number);
+                }
+            } else if (key == QLatin1String("processes")) {
+                if (!whole || number < kMinProcesses || number > kMaxProcesses) {
+                    fail(QStringLiteral("is no number of processes (%1 to %2)").arg(kMinProcesses).arg(kMaxProcesses));
+                } else {
+                    s.processes = static_cast<int>(number);
                 }
             } else if (!whole || number <= 0) {
                 fail(QStringLiteral("is no positive whole number"));

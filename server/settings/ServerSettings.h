@@ -32,6 +32,7 @@ namespace vrex::server {
 //   oauthClientId       VREX_SERVER_OAUTH_CLIENT_ID        as the embedded backend
 //   storageQuotaMegabytes VREX_SERVER_STORAGE_QUOTA_MB     as the embedded backend
 //   databaseReadConnections VREX_SERVER_DATABASE_READ_CONNECTIONS  8 (1 to 64): the connections reads run on
+//   processes           VREX_SERVER_PROCESSES              1 (1 to 64): processes serving the one port
 //   signInIssuer        VREX_SERVER_SIGN_IN_ISSUER         none; an OpenID Connect provider's issuer URL
 //   signInClientId      VREX_SERVER_SIGN_IN_CLIENT_ID      none; the client registered with it
 //   signInClientSecretFile VREX_SERVER_SIGN_IN_CLIENT_SECRET_FILE none; its secret, owner-only (0600)
@@ -52,6 +53,8 @@ namespace vrex::server {
 // pose as the server. Without a certificate only a loopback address is taken.
 inline constexpr int kMinDatabaseReadConnections = 1;
 inline constexpr int kMaxDatabaseReadConnections = 64;
+inline constexpr int kMinProcesses = 1;
+inline constexpr int kMaxProcesses = 64;
 
 struct ServerSettings {
     QString database;
@@ -77,6 +80,9 @@ struct ServerSettings {
     // Reads (documents, queries, listeners' first snapshots) run side by side on this many
     // connections of their own; commits keep one, in order.
     int databaseReadConnections = 8;
+    // Processes that serve the port side by side, each with its own message thread and its own
+    // connections (as servers of one database do); the kernel hands each new connection to one.
+    int processes = 1;
 
     ServerSettings();
 

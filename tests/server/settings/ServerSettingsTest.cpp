@@ -82,6 +82,7 @@ const SettingsCase kSettingsCases[] = {
          EXPECT_EQ(s.address, QHostAddress(QHostAddress::LocalHost));
          EXPECT_EQ(s.port, 8443);
          EXPECT_EQ(s.databaseReadConnections, 8);
+         EXPECT_EQ(s.processes, 1);
          EXPECT_TRUE(s.publicHosts.isEmpty());
          EXPECT_TRUE(s.certificateFile.isEmpty());
          EXPECT_EQ(s.projectId, "vrex-local");
@@ -190,6 +191,12 @@ const SettingsCase kSettingsCases[] = {
      {}, nullptr, {"databaseReadConnections in", "is no number of connections"}},
     {"ReadConnectionsThatAreNoNumber", std::nullopt, neededAnd({{"VREX_SERVER_DATABASE_READ_CONNECTIONS", "eight"}}), nullptr,
      {"VREX_SERVER_DATABASE_READ_CONNECTIONS is no number of connections"}},
+    {"ProcessesFromTheFile", R"({"database": "dbname=vrex", "dataDir": "data", "processes": 4})", {},
+     [](const ServerSettings& s, const SettingsFolder&) { EXPECT_EQ(s.processes, 4); }, {}},
+    {"ProcessesOutOfRange", std::nullopt, neededAnd({{"VREX_SERVER_PROCESSES", "0"}}), nullptr,
+     {"VREX_SERVER_PROCESSES is no number of processes (1 to 64)"}},
+    {"TooManyProcesses", std::nullopt, neededAnd({{"VREX_SERVER_PROCESSES", "65"}}), nullptr,
+     {"VREX_SERVER_PROCESSES is no number of processes"}},
     {"AFileThatIsNoObject", QByteArray("[1, 2]"), kNeeded, nullptr, {"is not a JSON object"}},
     {"AFileThatIsNoJson", QByteArray("{\"database\": "), kNeeded, nullptr, {"is not a JSON object"}},
     {"APasswordInAFileOthersMayRead", R"({"database": "dbname=vrex password=secret", "dataDir": "data"})", {},
