@@ -22,10 +22,6 @@ namespace vrex {
 
 namespace {
 
-namespace listMessageDefaults {
-inline constexpr double textSize = 15;
-}  // namespace listMessageDefaults
-
 // The loader and the messages stay below a bar the content runs under: their pages start lower.
 void lowerPageBy(QWidget* page, int by)
 {
@@ -54,9 +50,7 @@ ListMessagePage::ListMessagePage(const ListMessageLook& look, QWidget* parent) :
     }
     StyledText::StyleOf style = look.textStyle;
     if (!style) {
-        style = [](const AppTheme& t) {
-            return TextStyle{.size = listMessageDefaults::textSize, .color = t.colors.textSecondary};
-        };
+        style = [size = look.textSize](const AppTheme& t) { return TextStyle{.size = size, .color = t.colors.textSecondary}; };
     }
     text_ = new StyledText(QString(), std::move(style), this);
     text_->setAlignment(Qt::AlignHCenter);
@@ -186,6 +180,15 @@ ListPage::ListPage(Options options, QWidget* parent) : QWidget(parent), options_
 }
 
 ListPage::~ListPage() = default;
+
+ListPage* ListPage::filling(QWidget* screen, Options options)
+{
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ListPage(std::move(options), screen);
+    outer->addWidget(page);
+    return page;
+}
 
 void ListPage::setTitle(const QString& title)
 {

@@ -46,7 +46,8 @@ struct ListMessageLook {
     int iconSize = 48;
     std::function<QColor(const AppTheme&)> iconColour;  // the muted text colour when not given
     int gap = 12;
-    StyledText::StyleOf textStyle;  // 15 px in the secondary text colour when not given
+    double textSize = 15;           // in the secondary text colour,
+    StyledText::StyleOf textStyle;  // unless a style of its own is given
     int padding = 32;
 };
 
@@ -128,6 +129,8 @@ public:
 
     explicit ListPage(Options options, QWidget* parent = nullptr);
     ~ListPage() override;
+    // A page filling the screen, its only content.
+    static ListPage* filling(QWidget* screen, Options options);
 
     void setTitle(const QString& title);
     void setEmptyText(const QString& text);

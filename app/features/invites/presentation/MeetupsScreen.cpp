@@ -40,10 +40,6 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
 {
     namespace m = meetupsScreenMetrics;
     setObjectName(QStringLiteral("meetupsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
     auto* titleRow = new QWidget;
     titleRow->setAttribute(Qt::WA_TranslucentBackground);
     auto* titleLayout = new QHBoxLayout(titleRow);
@@ -78,7 +74,7 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
     scroll_->setWidget(column_);
     column_->setAutoFillBackground(false);
     // A tab: the shell's backdrop shows through.
-    page_ = new ListPage({.name = QStringLiteral("meetups"),
+    page_ = ListPage::filling(this, {.name = QStringLiteral("meetups"),
                           .back = ListPage::Back::automatic,
                           .titleWidget = titleRow,
                           .actions = {add_},
@@ -87,9 +83,7 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
                           .body = ListPage::Body::own,
                           .content = scroll_,
                           .loaderSize = m::loaderSize,
-                          .fillsBackground = false},
-                         this);
-    outer->addWidget(page_, 1);
+                          .fillsBackground = false});
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeMoreCards(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeMoreCards(); });
 

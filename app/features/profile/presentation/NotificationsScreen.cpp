@@ -31,9 +31,6 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
 {
     namespace m = notificationsScreenMetrics;
     setObjectName(QStringLiteral("notificationsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
     infoSlot_ = new QWidget;
     infoSlot_->setAttribute(Qt::WA_TranslucentBackground);
     auto* infoLayout = new QHBoxLayout(infoSlot_);
@@ -46,18 +43,12 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
     emptyPage_->setObjectName(QStringLiteral("notificationsEmpty"));
     new QVBoxLayout(emptyPage_);
 
-    page_ = new ListPage({.name = QStringLiteral("notifications"),
+    page_ = ListPage::filling(this, {.name = QStringLiteral("notifications"),
                           .actions = {infoSlot_, settings_},
                           .spacing = {.sideInset = m::sideInset, .top = m::listPadding, .bottom = m::listPadding},
                           .emptyPage = emptyPage_,
-                          .errorMessage = ListMessageLook{.textStyle =
-                                                              [](const AppTheme& t) {
-                                                                  return TextStyle{.size = notificationsScreenMetrics::errorTextSize,
-                                                                                   .color = t.colors.textSecondary};
-                                                              }},
-                          .loaderSize = m::loaderSize},
-                         this);
-    outer->addWidget(page_);
+                          .errorMessage = ListMessageLook{.textSize = m::errorTextSize},
+                          .loaderSize = m::loaderSize});
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         page_->setTitle(l.notifications());

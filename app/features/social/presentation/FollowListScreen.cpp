@@ -281,19 +281,10 @@ FollowListScreen::FollowListScreen(QString userId, FollowListMode mode, QWidget*
 {
     namespace m = followListMetrics;
     setObjectName(QStringLiteral("followListScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    page_ = new ListPage({.name = QStringLiteral("followList"),
+    page_ = ListPage::filling(this, {.name = QStringLiteral("followList"),
                           .spacing = {.sideInset = m::sideInset, .top = m::listPadding, .bottom = m::listPadding},
-                          .empty = ListMessageLook{.textStyle =
-                                                       [](const AppTheme& t) {
-                                                           return TextStyle{.size = followListMetrics::emptyTextSize,
-                                                                            .color = t.colors.textSecondary};
-                                                       },
-                                                   .padding = m::emptyPadding},
-                          .loaderSize = m::loaderSize},
-                         this);
-    outer->addWidget(page_);
+                          .empty = ListMessageLook{.textSize = m::emptyTextSize, .padding = m::emptyPadding},
+                          .loaderSize = m::loaderSize});
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         page_->setTitle(mode_ == FollowListMode::following ? l.following() : l.followers());

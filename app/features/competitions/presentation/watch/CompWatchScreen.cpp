@@ -53,9 +53,6 @@ protected:
 CompWatchScreen::CompWatchScreen(QString compId, QWidget* parent) : QWidget(parent), compId_(std::move(compId))
 {
     setObjectName(QStringLiteral("compWatchScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
     boardPage_ = new QWidget;
     auto* column = new QVBoxLayout(boardPage_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +82,7 @@ CompWatchScreen::CompWatchScreen(QString compId, QWidget* parent) : QWidget(pare
     column->addStretch(1);
     column->addLayout(joinRow);
 
-    page_ = new ListPage({.name = QStringLiteral("compWatch"),
+    page_ = ListPage::filling(this, {.name = QStringLiteral("compWatch"),
                           .back = ListPage::Back::automatic,
                           .barHeight = wm::barHeight,
                           .body = ListPage::Body::own,
@@ -94,9 +91,7 @@ CompWatchScreen::CompWatchScreen(QString compId, QWidget* parent) : QWidget(pare
                                                        [](const AppTheme& t) {
                                                            return t.text.bodyLarge.withColor(t.colors.textSecondary);
                                                        }},
-                          .loaderSize = wm::loaderSize},
-                         this);
-    outer->addWidget(page_);
+                          .loaderSize = wm::loaderSize});
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         page_->setEmptyText(l.navNotAvailable());

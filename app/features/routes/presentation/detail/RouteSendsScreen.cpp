@@ -14,7 +14,6 @@
 #include "platform/router/RouteState.h"
 
 #include <QSet>
-#include <QVBoxLayout>
 
 namespace vrex {
 
@@ -36,21 +35,13 @@ RouteSendsScreen::RouteSendsScreen(QString wallId, QString routeId, QWidget* par
 {
     namespace m = routeSendsScreenMetrics;
     setObjectName(QStringLiteral("routeSendsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    page_ = new ListPage({.name = QStringLiteral("routeSends"),
+    page_ = ListPage::filling(this, {.name = QStringLiteral("routeSends"),
                           .spacing = {.sideInset = m::sideInset, .top = m::listPadding, .bottom = m::listPadding},
                           .empty = ListMessageLook{.icon = glyphIcon(Glyph::flag),
                                                    .iconSize = m::emptyIconSize,
                                                    .gap = m::emptyGap,
-                                                   .textStyle =
-                                                       [](const AppTheme& t) {
-                                                           return TextStyle{.size = routeSendsScreenMetrics::emptyTextSize,
-                                                                            .color = t.colors.textSecondary};
-                                                       },
-                                                   .padding = m::emptyPadding}},
-                         this);
-    outer->addWidget(page_);
+                                                   .textSize = m::emptyTextSize,
+                                                   .padding = m::emptyPadding}});
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         page_->setTitle(l.profileSends());

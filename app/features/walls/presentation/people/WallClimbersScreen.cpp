@@ -14,7 +14,6 @@
 #include "platform/router/RouteState.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -24,24 +23,16 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
 {
     namespace m = wallClimbersMetrics;
     setObjectName(QStringLiteral("wallClimbersScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     // One message page says the list is empty or could not be read (the icon only when empty).
-    page_ = new ListPage({.name = QStringLiteral("wallClimbers"),
+    page_ = ListPage::filling(this, {.name = QStringLiteral("wallClimbers"),
                           .body = ListPage::Body::virtualized,
                           .spacing = {.sideInset = m::sideInset, .top = m::listPadding, .bottom = m::listPadding},
                           .empty = ListMessageLook{.icon = glyphIcon(Glyph::groups),
                                                    .iconSize = m::emptyIconSize,
                                                    .gap = m::emptyGap,
-                                                   .textStyle =
-                                                       [](const AppTheme& t) {
-                                                           return TextStyle{.size = wallClimbersMetrics::emptyTextSize,
-                                                                            .color = t.colors.textSecondary};
-                                                       },
+                                                   .textSize = m::emptyTextSize,
                                                    .padding = m::emptyPadding},
-                          .loaderSize = m::loaderSize},
-                         this);
-    outer->addWidget(page_);
+                          .loaderSize = m::loaderSize});
     VirtualizedList* list = page_->list();
     list->setDelegate({.make =
                            [this, list](int index, QWidget*) -> QWidget* {

@@ -13,7 +13,6 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
 
-#include <QVBoxLayout>
 
 namespace vrex {
 
@@ -29,9 +28,7 @@ WallLeaderboardScreen::WallLeaderboardScreen(QString wallId, QString wallName, Q
 {
     namespace m = wallLeaderboardMetrics;
     setObjectName(QStringLiteral("wallLeaderboardScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    page_ = new ListPage({.name = QStringLiteral("wallLeaderboard"),
+    page_ = ListPage::filling(this, {.name = QStringLiteral("wallLeaderboard"),
                           .back = ListPage::Back::automatic,
                           .barHeight = m::barHeight,
                           .behindBar = true,
@@ -50,9 +47,7 @@ WallLeaderboardScreen::WallLeaderboardScreen(QString wallId, QString wallName, Q
                                                            return t.text.bodyLarge.withColor(t.colors.textSecondary);
                                                        },
                                                    .padding = m::emptyPadding},
-                          .loaderSize = m::loaderSize},
-                         this);
-    outer->addWidget(page_);
+                          .loaderSize = m::loaderSize});
     VirtualizedList* list = page_->list();
     list->setDelegate({.make =
                            [this, list](int index, QWidget* spare) -> QWidget* {
