@@ -249,6 +249,15 @@ void ListPage::showContent()
     }
 }
 
+void ListPage::showRowsOrEmpty()
+{
+    if (rows_.empty()) {
+        showEmpty();
+    } else {
+        showContent();
+    }
+}
+
 const std::vector<QWidget*>& ListPage::setRows(const QStringList& keys, const RowsDelegate& delegate)
 {
     Q_ASSERT(rowsLayout_);
@@ -272,6 +281,7 @@ const std::vector<QWidget*>& ListPage::setRows(const QStringList& keys, const Ro
     for (int index = 0; index < int(rows_.size()); ++index) {
         rowsLayout_->removeWidget(rows_[std::size_t(index)]);
         rowsLayout_->insertWidget(index, rows_[std::size_t(index)]);
+        if (delegate.placed) delegate.placed(rows_[std::size_t(index)], index);
     }
     // The keyboard goes through the rows in the order they are shown.
     for (std::size_t i = 1; i < rows_.size(); ++i) QWidget::setTabOrder(rows_[i - 1], rows_[i]);

@@ -148,13 +148,26 @@ public:
 
     // Body::rows. The rows for the keys in their order: a row kept for a key stays (its state and
     // the focus with it) and is given to `refresh`, a new key's row comes from `make` (a child of
-    // rowsColumn()), the rows of keys gone are deleted. The keyboard goes through them in order.
+    // rowsColumn()), the rows of keys gone are deleted; then every row is given to `placed` at its
+    // place (a divider above all but the first). The keyboard goes through them in order.
     struct RowsDelegate {
         std::function<QWidget*(int index)> make;
         std::function<void(QWidget* row, int index)> refresh;
+        std::function<void(QWidget* row, int index)> placed;
     };
     const std::vector<QWidget*>& setRows(const QStringList& keys, const RowsDelegate& delegate);
     const std::vector<QWidget*>& rows() const { return rows_; }
+    // The rows as the feature's row type.
+    template <typename Row>
+    std::vector<Row*> rowsAs() const
+    {
+        std::vector<Row*> out;
+        out.reserve(rows_.size());
+        for (QWidget* row : rows_) out.push_back(static_cast<Row*>(row));
+        return out;
+    }
+    // The rows, or the empty page when there are none.
+    void showRowsOrEmpty();
 
     // Body::virtualized: the rows one under another at the list's width, placed again as the list's
     // width changes. The list's delegate is the caller's (list()->setDelegate).

@@ -113,25 +113,18 @@ void NotificationsScreen::showItems(const std::vector<AppNotificationItem>& item
     // Rows of items still listed stay (and keep the focus); the others go, new ones come.
     QStringList ids;
     for (const AppNotificationItem& item : items) ids.append(item.id);
-    const std::vector<QWidget*>& rows = page_->setRows(
-        ids, {.make = [this, &items](int index) -> QWidget* {
-                  return new NotificationTile(items[std::size_t(index)], page_->rowsColumn());
-              },
-              .refresh = [&items](QWidget* row, int index) {
-                  static_cast<NotificationTile*>(row)->setItem(items[std::size_t(index)]);
-              }});
-    tiles_.clear();
-    for (QWidget* row : rows) {
-        auto* tile = static_cast<NotificationTile*>(row);
-        tile->setDividerAbove(!tiles_.empty());
-        tiles_.push_back(tile);
-    }
+    page_->setRows(ids, {.make = [this, &items](int index) -> QWidget* {
+                             return new NotificationTile(items[std::size_t(index)], page_->rowsColumn());
+                         },
+                         .refresh = [&items](QWidget* row, int index) {
+                             static_cast<NotificationTile*>(row)->setItem(items[std::size_t(index)]);
+                         },
+                         .placed = [](QWidget* row, int index) {
+                             static_cast<NotificationTile*>(row)->setDividerAbove(index > 0);
+                         }});
+    tiles_ = page_->rowsAs<NotificationTile>();
     state_ = tiles_.empty() ? State::empty : State::list;
-    if (tiles_.empty()) {
-        page_->showEmpty();
-    } else {
-        page_->showContent();
-    }
+    page_->showRowsOrEmpty();
     markFirstListRead(items);
 }
 

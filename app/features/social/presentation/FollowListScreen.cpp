@@ -352,13 +352,13 @@ void FollowListScreen::showList(const QStringList& ids)
 {
     // Rows of people still listed stay as they are (their follow buttons keep their state); the
     // others go, new ones come.
-    const std::vector<QWidget*>& rows = page_->setRows(ids, {.make = [this, &ids](int index) -> QWidget* {
+    page_->setRows(ids, {.make = [this, &ids](int index) -> QWidget* {
         auto* tile = new FollowUserTile(ids.at(index), page_->rowsColumn());
         connect(tile, &FollowUserTile::stateChanged, this, [this] { updateDividers(); });
         return tile;
     }});
-    tiles_.clear();
-    for (QWidget* row : rows) tiles_.append(static_cast<FollowUserTile*>(row));
+    const std::vector<FollowUserTile*> rows = page_->rowsAs<FollowUserTile>();
+    tiles_ = QList<FollowUserTile*>(rows.cbegin(), rows.cend());
     listShown_ = true;
     updateDividers();
 }

@@ -95,7 +95,10 @@ public:
                                   },
                                   .refresh = [&notes](QWidget* row, int index) {
                                       static_cast<NoteRow*>(row)->setNote(notes.at(index));
-                                  }});
+                                  },
+                                  .placed = [](QWidget* row, int index) { row->setProperty("place", index); }});
+            page->showRowsOrEmpty();
+            return;
         }
         page->showContent();
     }
@@ -218,6 +221,8 @@ TEST_P(ListPageBodies, startsOnTheLoaderThenShowsTheRowsInOrderKeepingThoseStill
     EXPECT_EQ(notes->rows()[1], anchor.data());
     if (GetParam().body != ListPage::Body::rows) return;
     EXPECT_TRUE(bolt.isNull());
+    // Every row, kept or new, was told its place.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(notes->rows()[std::size_t(i)]->property("place").toInt(), i);
     // The keyboard follows the new order, not the order the rows were made in.
     crimp->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(runUntil([&] { return crimp->hasFocus(); }));

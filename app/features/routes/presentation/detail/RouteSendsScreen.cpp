@@ -88,25 +88,18 @@ void RouteSendsScreen::showSends(const std::vector<RouteStat>& records)
         keys.append(sendRowKey(ordered[index], index, taken));
         taken.insert(keys.back());
     }
-    const std::vector<QWidget*>& rows = page_->setRows(
-        keys, {.make = [this, &ordered](int index) -> QWidget* {
-                   return new RouteSendTile(ordered[std::size_t(index)], page_->rowsColumn());
-               },
-               .refresh = [&ordered](QWidget* row, int index) {
-                   static_cast<RouteSendTile*>(row)->setRecord(ordered[std::size_t(index)]);
-               }});
-    tiles_.clear();
-    for (QWidget* row : rows) {
-        auto* tile = static_cast<RouteSendTile*>(row);
-        tile->setDividerAbove(!tiles_.empty());
-        tiles_.push_back(tile);
-    }
+    page_->setRows(keys, {.make = [this, &ordered](int index) -> QWidget* {
+                              return new RouteSendTile(ordered[std::size_t(index)], page_->rowsColumn());
+                          },
+                          .refresh = [&ordered](QWidget* row, int index) {
+                              static_cast<RouteSendTile*>(row)->setRecord(ordered[std::size_t(index)]);
+                          },
+                          .placed = [](QWidget* row, int index) {
+                              static_cast<RouteSendTile*>(row)->setDividerAbove(index > 0);
+                          }});
+    tiles_ = page_->rowsAs<RouteSendTile>();
     state_ = tiles_.empty() ? State::empty : State::list;
-    if (tiles_.empty()) {
-        page_->showEmpty();
-    } else {
-        page_->showContent();
-    }
+    page_->showRowsOrEmpty();
 }
 
 QWidget* makeRouteSendsScreen(const router::RouteState& state)
