@@ -11,7 +11,6 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/AsyncErrorView.h"
-#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/EmptyState.h"
 #include "core/widgets/ErrorTexts.h"
 #include "core/widgets/FittedScrollArea.h"
@@ -23,6 +22,7 @@
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/layout/Adaptive.h"
+#include "core/widgets/layout/ListPage.h"
 #include "features/invites/presentation/MeetupAddCard.h"
 #include "features/invites/presentation/MeetupCategoryFilter.h"
 #include "platform/providers/WidgetRef.h"
@@ -40,10 +40,6 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
 {
     namespace m = meetupsScreenMetrics;
     setObjectName(QStringLiteral("meetupsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
     auto* titleRow = new QWidget;
     titleRow->setAttribute(Qt::WA_TranslucentBackground);
     auto* titleLayout = new QHBoxLayout(titleRow);
@@ -65,12 +61,6 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
         category_ = category;
         showValue();
     });
-    bar_ = new FrostedAppBar({.titleWidget = titleRow,
-                              .actions = {add_},
-                              .bottom = filter_,
-                              .bottomHeight = meetupCategoryFilterMetrics::height},
-                             this);
-    outer->addWidget(bar_);
 
     scroll_ = new PlainScrollArea;
     scroll_->setObjectName(QStringLiteral("meetupsScroll"));
@@ -83,8 +73,17 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
     rows_->addStretch(1);
     scroll_->setWidget(column_);
     column_->setAutoFillBackground(false);
-    pages_ = new AsyncPageStack({.content = scroll_, .loaderSize = m::loaderSize}, this);
-    outer->addWidget(pages_, 1);
+    // A tab: the shell's backdrop shows through.
+    page_ = ListPage::filling(this, {.name = QStringLiteral("meetups"),
+                          .back = ListPage::Back::automatic,
+                          .titleWidget = titleRow,
+                          .actions = {add_},
+                          .barBottom = filter_,
+                          .barBottomHeight = meetupCategoryFilterMetrics::height,
+                          .body = ListPage::Body::own,
+                          .content = scroll_,
+                          .loaderSize = m::loaderSize,
+                          .fillsBackground = false});
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeMoreCards(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeMoreCards(); });
 
@@ -133,17 +132,17 @@ MeetupsScreen::~MeetupsScreen() = default;
 
 QWidget* MeetupsScreen::errorView() const
 {
-    return pages_->errorView();
+    return page_->errorView();
 }
 
 void MeetupsScreen::setState(State state)
 {
     state_ = state;
     switch (state) {
-    case State::loading: pages_->showLoading(); break;
+    case State::loading: page_->showLoading(); break;
     case State::error: break;  // shown with its error in showValue
     case State::empty:
-    case State::list: pages_->showContent(); break;
+    case State::list: page_->showContent(); break;
     }
 }
 
@@ -151,7 +150,7 @@ void MeetupsScreen::showValue()
 {
     if (error_) {
         state_ = State::error;
-        pages_->showError(error_, [this] { retryUpcomingInvites(providers::containerOf(this)); })
+        page_->showError(error_, [this] { retryUpcomingInvites(providers::containerOf(this)); })
             ->setObjectName(QStringLiteral("meetupsError"));
         return;
     }

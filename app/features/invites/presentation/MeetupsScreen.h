@@ -20,9 +20,8 @@ struct RouteState;
 
 namespace vrex {
 
-class AsyncPageStack;
-class FrostedAppBar;
 class HitArea;
+class ListPage;
 class MeetupAddCard;
 class MeetupCard;
 class MeetupCategoryFilter;
@@ -81,12 +80,11 @@ private:
     std::vector<Invite> shown_;
     size_t made_ = 0;
     std::exception_ptr error_;
-    FrostedAppBar* bar_;
     HitArea* add_;
     StyledText* title_;
     QWidget* infoSlot_;
     MeetupCategoryFilter* filter_;
-    AsyncPageStack* pages_;
+    ListPage* page_;
     QScrollArea* scroll_;
     QWidget* column_;
     QVBoxLayout* rows_;

@@ -3,12 +3,10 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
-#include "core/navigation/NavExtensions.h"
 #include "core/profile/NotificationProviders.h"
 #include "core/profile/NotificationsRead.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/EmptyState.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
@@ -17,15 +15,14 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TapGuard.h"
 #include "core/widgets/controls/InfoDot.h"
-#include "core/widgets/layout/Adaptive.h"
+#include "core/widgets/layout/ListPage.h"
 #include "features/profile/presentation/NotificationTile.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
 #include "platform/scopes/PostFrame.h"
 
-#include <QHash>
 #include <QPointer>
-#include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -34,17 +31,6 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
 {
     namespace m = notificationsScreenMetrics;
     setObjectName(QStringLiteral("notificationsScreen"));
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* arrow = new IconView(glyphIcon(Glyph::arrowBack), m::backIconSize,
-                               [](const AppTheme& t) { return t.appBar.foreground; });
-    back_ = new HitArea(arrow, [this] { SafeNavigation::popOrGo(this); }, QString(), FrostedAppBar::leadingSize);
-    back_->setObjectName(QStringLiteral("notificationsBack"));
-    title_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    title_->setMaxLines(1);
     infoSlot_ = new QWidget;
     infoSlot_->setAttribute(Qt::WA_TranslucentBackground);
     auto* infoLayout = new QHBoxLayout(infoSlot_);
@@ -52,56 +38,23 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
     auto* tune = new IconView(glyphIcon(Glyph::tune), m::actionIconSize, [](const AppTheme& t) { return t.appBar.foreground; });
     settings_ = new HitArea(tune, TapGuard::wrap([this] { openSettings(); }), QString(), FrostedAppBar::leadingSize);
     settings_->setObjectName(QStringLiteral("notificationsSettings"));
-    bar_ = new FrostedAppBar({.titleWidget = title_, .actions = {infoSlot_, settings_}, .leading = back_}, this);
-    outer->addWidget(bar_);
-
-    errorPage_ = new QWidget;
-    auto* errorLayout = new QVBoxLayout(errorPage_);
-    error_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = notificationsScreenMetrics::errorTextSize, .color = t.colors.textSecondary};
-    }, errorPage_);
-    error_->setObjectName(QStringLiteral("notificationsError"));
-    error_->setAlignment(Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    errorLayout->addWidget(error_);
-    errorLayout->addStretch(1);
 
     emptyPage_ = new QWidget;
     emptyPage_->setObjectName(QStringLiteral("notificationsEmpty"));
     new QVBoxLayout(emptyPage_);
 
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("notificationsScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listColumn_ = new QWidget;
-    auto* columnLayout = new QVBoxLayout(listColumn_);
-    columnLayout->setContentsMargins(0, m::listPadding, 0, m::listPadding);
-    columnLayout->setSpacing(0);
-    rows_ = new QVBoxLayout;
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
-    columnLayout->addLayout(rows_);
-    columnLayout->addStretch(1);
-    scroll_->setWidget(listColumn_);
-    // setWidget turns the fill back on: the page's background shows through the list.
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    listColumn_->setAutoFillBackground(false);
-    pages_ = new AsyncPageStack(
-        {.content = scroll_, .empty = emptyPage_, .error = errorPage_, .loaderSize = m::loaderSize}, this);
-    outer->addWidget(pages_, 1);
+    page_ = ListPage::filling(this, {.name = QStringLiteral("notifications"),
+                          .actions = {infoSlot_, settings_},
+                          .spacing = {.sideInset = m::sideInset, .top = m::listPadding, .bottom = m::listPadding},
+                          .emptyPage = emptyPage_,
+                          .errorMessage = ListMessageLook{.textSize = m::errorTextSize},
+                          .loaderSize = m::loaderSize});
 
-    usePageBackground(this);
-    Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        title_->setText(l.notifications());
-        back_->setToolTip(l.commonBack());
-        back_->setAccessibleName(l.commonBack());
+        page_->setTitle(l.notifications());
         settings_->setToolTip(l.notifSettingsTitle());
         settings_->setAccessibleName(l.notifSettingsTitle());
-        error_->setText(l.errorGeneric());
+        page_->setErrorText(l.errorGeneric());
         // The explanation and the empty state take their texts when made: new ones per language.
         while (QLayoutItem* item = infoSlot_->layout()->takeAt(0)) {
             if (QWidget* old = item->widget()) old->deleteLater();
@@ -118,15 +71,15 @@ NotificationsScreen::NotificationsScreen(QWidget* parent) : QWidget(parent)
                 showItems(*list);
             } else if (items.hasError()) {
                 state_ = State::error;
-                pages_->showErrorPage();
+                page_->showErrorPage();
             } else {
                 state_ = State::loading;
-                pages_->showLoading();
+                page_->showLoading();
             }
         },
         [this](std::exception_ptr) {
             state_ = State::error;
-            pages_->showErrorPage();
+            page_->showErrorPage();
         });
 }
 
@@ -145,35 +98,33 @@ void NotificationsScreen::rebuildEmptyState()
     static_cast<QVBoxLayout*>(slot)->addWidget(empty, 0, Qt::AlignCenter);
 }
 
+FrostedAppBar* NotificationsScreen::appBar() const
+{
+    return page_->appBar();
+}
+
+StyledText* NotificationsScreen::errorText() const
+{
+    return page_->errorText();
+}
+
 void NotificationsScreen::showItems(const std::vector<AppNotificationItem>& items)
 {
     // Rows of items still listed stay (and keep the focus); the others go, new ones come.
-    QHash<QString, NotificationTile*> byId;
-    for (NotificationTile* tile : tiles_) byId.insert(tile->item().id, tile);
-    std::vector<NotificationTile*> tiles;
-    for (const AppNotificationItem& item : items) {
-        NotificationTile* tile = byId.take(item.id);
-        if (tile) {
-            tile->setItem(item);
-        } else {
-            tile = new NotificationTile(item, listColumn_);
-        }
-        tiles.push_back(tile);
-    }
-    for (NotificationTile* gone : std::as_const(byId)) delete gone;
-    tiles_ = std::move(tiles);
-    for (int index = 0; index < static_cast<int>(tiles_.size()); ++index) {
-        rows_->removeWidget(tiles_[index]);
-        rows_->insertWidget(index, tiles_[index]);
-        tiles_[index]->setDividerAbove(index > 0);
-    }
-    for (size_t i = 1; i < tiles_.size(); ++i) QWidget::setTabOrder(tiles_[i - 1], tiles_[i]);
+    QStringList ids;
+    for (const AppNotificationItem& item : items) ids.append(item.id);
+    page_->setRows(ids, {.make = [this, &items](int index) -> QWidget* {
+                             return new NotificationTile(items[std::size_t(index)], page_->rowsColumn());
+                         },
+                         .refresh = [&items](QWidget* row, int index) {
+                             static_cast<NotificationTile*>(row)->setItem(items[std::size_t(index)]);
+                         },
+                         .placed = [](QWidget* row, int index) {
+                             static_cast<NotificationTile*>(row)->setDividerAbove(index > 0);
+                         }});
+    tiles_ = page_->rowsAs<NotificationTile>();
     state_ = tiles_.empty() ? State::empty : State::list;
-    if (tiles_.empty()) {
-        pages_->showEmpty();
-    } else {
-        pages_->showContent();
-    }
+    page_->showRowsOrEmpty();
     markFirstListRead(items);
 }
 
@@ -190,27 +141,13 @@ void NotificationsScreen::markFirstListRead(const std::vector<AppNotificationIte
     if (unread.isEmpty()) return;
     // Not awaited: a failure goes to the handler of uncaught errors, and the items stay unread
     // until the page is opened again.
-    scopes::afterNextFrame(this, [uid = user->uid, unread] { runUnawaited(markNotificationsRead(uid, unread)); });
+    // The frame is the list page's: the screen itself lies wholly under it and is not painted.
+    scopes::afterNextFrame(page_, [uid = user->uid, unread] { runUnawaited(markNotificationsRead(uid, unread)); });
 }
 
 void NotificationsScreen::openSettings()
 {
     if (router::Router* router = router::Router::maybeOf(this)) router->push(QStringLiteral("/notification-settings"));
-}
-
-void NotificationsScreen::updateMargins()
-{
-    const int side = std::max(0, static_cast<int>(contentSidePadding(this)) - notificationsScreenMetrics::sideInset);
-    QMargins margins = listColumn_->layout()->contentsMargins();
-    margins.setLeft(side);
-    margins.setRight(side);
-    listColumn_->layout()->setContentsMargins(margins);
-}
-
-void NotificationsScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    updateMargins();
 }
 
 QWidget* makeNotificationsScreen(const router::RouteState&)

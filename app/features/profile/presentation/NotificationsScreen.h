@@ -12,8 +12,6 @@
 
 #include <vector>
 
-class QScrollArea;
-class QVBoxLayout;
 
 namespace vrex::router {
 struct RouteState;
@@ -21,14 +19,13 @@ struct RouteState;
 
 namespace vrex {
 
-class AsyncPageStack;
 class FrostedAppBar;
 class HitArea;
+class ListPage;
 class NotificationTile;
 class StyledText;
 
 namespace notificationsScreenMetrics {
-inline constexpr int backIconSize = 20;
 inline constexpr int actionIconSize = 22;
 inline constexpr int loaderSize = 56;
 inline constexpr double errorTextSize = 15;
@@ -49,35 +46,23 @@ public:
     const std::vector<NotificationTile*>& tiles() const { return tiles_; }
     // Whether this page has started marking its first list read.
     bool markedRead() const { return marked_; }
-    FrostedAppBar* appBar() const { return bar_; }
+    FrostedAppBar* appBar() const;
     HitArea* settingsButton() const { return settings_; }
     QWidget* emptyPage() const { return emptyPage_; }
-    StyledText* errorText() const { return error_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    StyledText* errorText() const;
 
 private:
     void showItems(const std::vector<AppNotificationItem>& items);
     void markFirstListRead(const std::vector<AppNotificationItem>& items);
     void openSettings();
-    void updateMargins();
     void rebuildEmptyState();
 
     State state_ = State::loading;
     bool marked_ = false;
-    FrostedAppBar* bar_;
-    HitArea* back_;
     HitArea* settings_;
-    StyledText* title_;
     QWidget* infoSlot_;
-    AsyncPageStack* pages_;
-    QWidget* errorPage_;
-    StyledText* error_;
     QWidget* emptyPage_;
-    QScrollArea* scroll_;
-    QWidget* listColumn_;
-    QVBoxLayout* rows_;
+    ListPage* page_;
     std::vector<NotificationTile*> tiles_;
 };
 

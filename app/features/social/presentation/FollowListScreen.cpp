@@ -4,24 +4,19 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
-#include "core/navigation/NavExtensions.h"
 #include "core/social/follows/FollowButton.h"
 #include "core/social/follows/FollowProviders.h"
 #include "core/social/follows/OnlineDot.h"
 #include "core/social/shield/ShieldProviders.h"
 #include "core/support/SupportTiers.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/AsyncPageStack.h"
-#include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
-#include "core/widgets/IconView.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TapGuard.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/badges/SupportTierBadge.h"
-#include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/ClickableUserAvatar.h"
+#include "core/widgets/layout/ListPage.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Location.h"
 #include "platform/router/RouteState.h"
@@ -29,7 +24,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QSet>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -287,62 +281,14 @@ FollowListScreen::FollowListScreen(QString userId, FollowListMode mode, QWidget*
 {
     namespace m = followListMetrics;
     setObjectName(QStringLiteral("followListScreen"));
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    page_ = ListPage::filling(this, {.name = QStringLiteral("followList"),
+                          .spacing = {.sideInset = m::sideInset, .top = m::listPadding, .bottom = m::listPadding},
+                          .empty = ListMessageLook{.textSize = m::emptyTextSize, .padding = m::emptyPadding},
+                          .loaderSize = m::loaderSize});
 
-    auto* arrow = new IconView(glyphIcon(Glyph::arrowBack), m::backIconSize,
-                               [](const AppTheme& t) { return t.appBar.foreground; });
-    auto* back = new HitArea(arrow, [this] { SafeNavigation::popOrGo(this); }, QString(), FrostedAppBar::leadingSize);
-    back->setObjectName(QStringLiteral("followListBack"));
-    back_ = back;
-    auto* title = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    title->setObjectName(QStringLiteral("followListTitle"));
-    title->setMaxLines(1);
-    bar_ = new FrostedAppBar({.titleWidget = title, .leading = back}, this);
-    outer->addWidget(bar_);
-
-    emptyPage_ = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(emptyPage_);
-    emptyLayout->setContentsMargins(m::emptyPadding, m::emptyPadding, m::emptyPadding, m::emptyPadding);
-    empty_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = followListMetrics::emptyTextSize, .color = t.colors.textSecondary};
-    }, emptyPage_);
-    empty_->setObjectName(QStringLiteral("followListEmpty"));
-    empty_->setAlignment(Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(empty_);
-    emptyLayout->addStretch(1);
-
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("followListScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    listColumn_ = new QWidget;
-    listColumn_->setAutoFillBackground(false);
-    auto* columnLayout = new QVBoxLayout(listColumn_);
-    columnLayout->setContentsMargins(0, m::listPadding, 0, m::listPadding);
-    columnLayout->setSpacing(0);
-    rows_ = new QVBoxLayout;
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
-    columnLayout->addLayout(rows_);
-    columnLayout->addStretch(1);
-    scroll_->setWidget(listColumn_);
-    pages_ = new AsyncPageStack({.content = scroll_, .empty = emptyPage_, .loaderSize = m::loaderSize}, this);
-    outer->addWidget(pages_, 1);
-
-    usePageBackground(this);
-    Adaptive::watchViewWidth(this, [this](double) { updateMargins(); });
-    watchL10n(this, [this, title](const l10n::AppLocalizations& l) {
-        title->setText(mode_ == FollowListMode::following ? l.following() : l.followers());
-        back_->setToolTip(l.commonBack());
-        back_->setAccessibleName(l.commonBack());
-        empty_->setText(mode_ == FollowListMode::following ? l.noFollowingEmpty() : l.noFollowersEmpty());
+    watchL10n(this, [this](const l10n::AppLocalizations& l) {
+        page_->setTitle(mode_ == FollowListMode::following ? l.following() : l.followers());
+        page_->setEmptyText(mode_ == FollowListMode::following ? l.noFollowingEmpty() : l.noFollowersEmpty());
     });
 
     new providers::Consumer(this, [this](providers::WidgetRef& ref) {
@@ -365,29 +311,31 @@ FollowListScreen::~FollowListScreen() = default;
 
 QList<FollowUserTile*> FollowListScreen::tiles() const
 {
-    QList<FollowUserTile*> out;
-    for (const QString& id : order_) out.append(tilesById_.value(id));
-    return out;
+    return tiles_;
 }
+
+StyledText* FollowListScreen::emptyText() const { return page_->emptyText(); }
+FrostedAppBar* FollowListScreen::appBar() const { return page_->appBar(); }
+QWidget* FollowListScreen::backButton() const { return page_->backButton(); }
 
 void FollowListScreen::showLoading()
 {
     listShown_ = false;
     state_ = State::loading;
-    pages_->showLoading();
+    page_->showLoading();
 }
 
 void FollowListScreen::showEmpty()
 {
     state_ = State::empty;
-    pages_->showEmpty();
+    page_->showEmpty();
 }
 
 void FollowListScreen::showError(std::exception_ptr error)
 {
     listShown_ = false;
     state_ = State::error;
-    pages_->showError(error, [this] { retry(); });
+    page_->showError(error, [this] { retry(); });
 }
 
 void FollowListScreen::retry()
@@ -404,27 +352,13 @@ void FollowListScreen::showList(const QStringList& ids)
 {
     // Rows of people still listed stay as they are (their follow buttons keep their state); the
     // others go, new ones come.
-    const QSet<QString> keep(ids.cbegin(), ids.cend());
-    for (auto it = tilesById_.begin(); it != tilesById_.end();) {
-        if (keep.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        delete it.value();
-        it = tilesById_.erase(it);
-    }
-    for (int index = 0; index < ids.size(); ++index) {
-        const QString& id = ids.at(index);
-        FollowUserTile* tile = tilesById_.value(id);
-        if (!tile) {
-            tile = new FollowUserTile(id, listColumn_);
-            tilesById_.insert(id, tile);
-            connect(tile, &FollowUserTile::stateChanged, this, [this] { updateDividers(); });
-        }
-        rows_->removeWidget(tile);
-        rows_->insertWidget(index, tile);
-    }
-    order_ = ids;
+    page_->setRows(ids, {.make = [this, &ids](int index) -> QWidget* {
+        auto* tile = new FollowUserTile(ids.at(index), page_->rowsColumn());
+        connect(tile, &FollowUserTile::stateChanged, this, [this] { updateDividers(); });
+        return tile;
+    }});
+    const std::vector<FollowUserTile*> rows = page_->rowsAs<FollowUserTile>();
+    tiles_ = QList<FollowUserTile*>(rows.cbegin(), rows.cend());
     listShown_ = true;
     updateDividers();
 }
@@ -432,9 +366,7 @@ void FollowListScreen::showList(const QStringList& ids)
 void FollowListScreen::updateDividers()
 {
     bool first = true;
-    for (const QString& id : order_) {
-        FollowUserTile* tile = tilesById_.value(id);
-        if (!tile) continue;
+    for (FollowUserTile* tile : std::as_const(tiles_)) {
         if (tile->state() == FollowUserTile::State::absent) {
             tile->setDividerAbove(false);
             continue;
@@ -448,23 +380,8 @@ void FollowListScreen::updateDividers()
         showEmpty();
     } else {
         state_ = State::list;
-        pages_->showContent();
+        page_->showContent();
     }
-}
-
-void FollowListScreen::updateMargins()
-{
-    const int side = std::max(0, static_cast<int>(contentSidePadding(this)) - followListMetrics::sideInset);
-    QMargins margins = listColumn_->layout()->contentsMargins();
-    margins.setLeft(side);
-    margins.setRight(side);
-    listColumn_->layout()->setContentsMargins(margins);
-}
-
-void FollowListScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    updateMargins();
 }
 
 QWidget* makeFollowListScreen(const router::RouteState& state)

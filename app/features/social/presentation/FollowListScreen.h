@@ -7,14 +7,12 @@
 #include "platform/clock/Clock.h"
 
 #include <QColor>
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
 #include <exception>
 #include <optional>
 
-class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -24,16 +22,15 @@ struct RouteState;
 
 namespace vrex {
 
-class AsyncPageStack;
 class ClickableUserAvatar;
 class FollowButton;
 class FrostedAppBar;
+class ListPage;
 class OnlineDot;
 class StyledText;
 class SupportTierBadge;
 
 namespace followListMetrics {
-inline constexpr int backIconSize = 20;
 inline constexpr int loaderSize = 56;
 inline constexpr double emptyTextSize = 14;
 inline constexpr int emptyPadding = 32;
@@ -137,12 +134,9 @@ public:
     State state() const { return state_; }
     // The rows in their order (also those that take no room).
     QList<FollowUserTile*> tiles() const;
-    StyledText* emptyText() const { return empty_; }
-    FrostedAppBar* appBar() const { return bar_; }
-    QWidget* backButton() const { return back_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    StyledText* emptyText() const;
+    FrostedAppBar* appBar() const;
+    QWidget* backButton() const;
 
 private:
     void showList(const QStringList& ids);
@@ -151,21 +145,12 @@ private:
     void showEmpty();
     void retry();
     void updateDividers();
-    void updateMargins();
 
     QString userId_;
     FollowListMode mode_;
     State state_ = State::loading;
-    FrostedAppBar* bar_;
-    QWidget* back_;
-    AsyncPageStack* pages_;
-    StyledText* empty_;
-    QWidget* emptyPage_;
-    QScrollArea* scroll_;
-    QWidget* listColumn_;
-    QVBoxLayout* rows_;
-    QHash<QString, FollowUserTile*> tilesById_;
-    QStringList order_;
+    ListPage* page_;
+    QList<FollowUserTile*> tiles_;
     bool listShown_ = false;
 };
 

@@ -5,13 +5,11 @@
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/AsyncErrorView.h"
-#include "core/widgets/ClimberLoader.h"
-#include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/SoftButton.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/layout/ListPage.h"
 #include "features/competitions/presentation/board/CompLeaderboardView.h"
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
 #include "platform/providers/WidgetRef.h"
@@ -55,30 +53,7 @@ protected:
 CompWatchScreen::CompWatchScreen(QString compId, QWidget* parent) : QWidget(parent), compId_(std::move(compId))
 {
     setObjectName(QStringLiteral("compWatchScreen"));
-    setAutoFillBackground(true);
-    usePageBackground(this);
-
-    loaderPage_ = new QWidget(this);
-    auto* loaderLayout = new QVBoxLayout(loaderPage_);
-    loader_ = new ClimberLoader(wm::loaderSize, std::nullopt, loaderPage_);
-    loaderLayout->addWidget(loader_, 0, Qt::AlignCenter);
-
-    errorPage_ = new QWidget(this);
-    new QVBoxLayout(errorPage_);
-    errorPage_->hide();
-
-    missingPage_ = new QWidget(this);
-    auto* missingLayout = new QVBoxLayout(missingPage_);
-    missing_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyLarge.withColor(t.colors.textSecondary); },
-                              missingPage_);
-    missing_->setObjectName(QStringLiteral("compWatchMissing"));
-    missing_->setAlignment(Qt::AlignHCenter);
-    missingLayout->addStretch(1);
-    missingLayout->addWidget(missing_);
-    missingLayout->addStretch(1);
-    missingPage_->hide();
-
-    boardPage_ = new QWidget(this);
+    boardPage_ = new QWidget;
     auto* column = new QVBoxLayout(boardPage_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(wm::gap);
@@ -106,16 +81,20 @@ CompWatchScreen::CompWatchScreen(QString compId, QWidget* parent) : QWidget(pare
     // The board goes between the banner and the button once the competition is known.
     column->addStretch(1);
     column->addLayout(joinRow);
-    boardPage_->hide();
 
-    titleText_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    titleText_->setObjectName(QStringLiteral("compWatchTitle"));
-    titleText_->setMaxLines(1);
-    bar_ = new FrostedAppBar({.titleWidget = titleText_, .barHeight = wm::barHeight}, this);
-    bar_->raise();
+    page_ = ListPage::filling(this, {.name = QStringLiteral("compWatch"),
+                          .back = ListPage::Back::automatic,
+                          .barHeight = wm::barHeight,
+                          .body = ListPage::Body::own,
+                          .content = boardPage_,
+                          .empty = ListMessageLook{.textStyle =
+                                                       [](const AppTheme& t) {
+                                                           return t.text.bodyLarge.withColor(t.colors.textSecondary);
+                                                       }},
+                          .loaderSize = wm::loaderSize});
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        missing_->setText(l.navNotAvailable());
+        page_->setEmptyText(l.navNotAvailable());
         bannerText_->setText(l.compWatchBanner());
         join_->setLabel(l.compWatchJoin());
         showTitle();
@@ -147,6 +126,12 @@ CompWatchScreen::CompWatchScreen(QString compId, QWidget* parent) : QWidget(pare
 
 CompWatchScreen::~CompWatchScreen() = default;
 
+FrostedAppBar* CompWatchScreen::appBar() const { return page_->appBar(); }
+StyledText* CompWatchScreen::titleText() const { return page_->titleText(); }
+ClimberLoader* CompWatchScreen::loader() const { return page_->loader(); }
+AsyncErrorView* CompWatchScreen::errorView() const { return page_->errorView(); }
+StyledText* CompWatchScreen::missingText() const { return page_->emptyText(); }
+
 QString CompWatchScreen::title() const
 {
     if (!competition_) return l10nOf(this)->competition_panel();
@@ -155,19 +140,20 @@ QString CompWatchScreen::title() const
 
 void CompWatchScreen::showTitle()
 {
-    titleText_->setText(title());
+    page_->setTitle(title());
 }
 
 void CompWatchScreen::showState(State state)
 {
     state_ = state;
-    loaderPage_->setVisible(state == State::loading);
-    errorPage_->setVisible(state == State::error);
-    missingPage_->setVisible(state == State::missing);
-    boardPage_->setVisible(state == State::board);
+    switch (state) {
+    case State::loading: page_->showLoading(); break;
+    case State::error: break;  // shown with its error in showError
+    case State::missing: page_->showEmpty(); break;
+    case State::board: page_->showContent(); break;
+    }
     if (state != State::board) competition_.reset();
     showTitle();
-    bar_->raise();
 }
 
 void CompWatchScreen::showCompetition(const CompetitionEntity& competition)
@@ -188,10 +174,7 @@ void CompWatchScreen::showCompetition(const CompetitionEntity& competition)
 
 void CompWatchScreen::showError(std::exception_ptr error)
 {
-    delete errorView_;
-    errorView_ = new AsyncErrorView(error, [this] { providers::containerOf(this).invalidate(competitionByIdProvider(compId_)); },
-                                    errorPage_);
-    errorPage_->layout()->addWidget(errorView_);
+    page_->showError(error, [this] { providers::containerOf(this).invalidate(competitionByIdProvider(compId_)); });
     showState(State::error);
 }
 
@@ -201,24 +184,6 @@ void CompWatchScreen::openGate()
     if (!router) return;
     // The id goes in as one path segment, so nothing in it leads elsewhere.
     router->push(QStringLiteral("/competitions/") + router::encodePathSegment(compId_) + QStringLiteral("/gate"));
-}
-
-void CompWatchScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
-void CompWatchScreen::layOut()
-{
-    const int barHeight = bar_->preferredHeight();
-    bar_->setGeometry(0, 0, width(), barHeight);
-    const QRect below = rect().adjusted(0, barHeight, 0, 0);
-    loaderPage_->setGeometry(below);
-    errorPage_->setGeometry(below);
-    missingPage_->setGeometry(below);
-    boardPage_->setGeometry(below);
-    bar_->raise();
 }
 
 QWidget* makeCompWatchScreen(const router::RouteState& state)

@@ -23,6 +23,7 @@ class AsyncErrorView;
 class ClimberLoader;
 class CompLeaderboardView;
 class FrostedAppBar;
+class ListPage;
 class StyledText;
 class VrexSoftButton;
 
@@ -51,12 +52,12 @@ public:
 
     const QString& compId() const { return compId_; }
     State state() const { return state_; }
-    FrostedAppBar* appBar() const { return bar_; }
+    FrostedAppBar* appBar() const;
     QString title() const;
-    StyledText* titleText() const { return titleText_; }
-    ClimberLoader* loader() const { return loader_; }
-    AsyncErrorView* errorView() const { return errorView_; }
-    StyledText* missingText() const { return missing_; }
+    StyledText* titleText() const;
+    ClimberLoader* loader() const;
+    AsyncErrorView* errorView() const;
+    StyledText* missingText() const;
     StyledText* bannerText() const { return bannerText_; }
     CompLeaderboardView* board() const { return board_; }
     VrexSoftButton* joinButton() const { return join_; }
@@ -64,28 +65,17 @@ public:
     // Opens the join gate of this competition on top of this page.
     void openGate();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void showState(State state);
     void showCompetition(const CompetitionEntity& competition);
     void showError(std::exception_ptr error);
     void showTitle();
-    void layOut();
 
     QString compId_;
     QString viewerUid_;
     State state_ = State::loading;
     std::optional<CompetitionEntity> competition_;
-    FrostedAppBar* bar_ = nullptr;
-    StyledText* titleText_ = nullptr;
-    QWidget* loaderPage_ = nullptr;
-    ClimberLoader* loader_ = nullptr;
-    QWidget* errorPage_ = nullptr;
-    AsyncErrorView* errorView_ = nullptr;
-    QWidget* missingPage_ = nullptr;
-    StyledText* missing_ = nullptr;
+    ListPage* page_ = nullptr;
     QWidget* boardPage_ = nullptr;
     QWidget* banner_ = nullptr;
     StyledText* bannerText_ = nullptr;

@@ -5,14 +5,12 @@
 // while the first list is on its way; "No climbs yet" under a flag when nobody sent it, also when
 // the list cannot be read; else one row per send, divided, centred on wide windows. Every climber's
 // send is listed: the content shield hides nobody here.
-#include <QHash>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace vrex::router {
 struct RouteState;
@@ -20,15 +18,13 @@ struct RouteState;
 
 namespace vrex {
 
-class AsyncPageStack;
 class FrostedAppBar;
+class ListPage;
 class RouteSendTile;
 class StyledText;
 struct RouteStat;
 
 namespace routeSendsScreenMetrics {
-inline constexpr int backIconSize = 20;
-inline constexpr int loaderSize = 56;
 inline constexpr int emptyIconSize = 48;
 inline constexpr int emptyGap = 12;
 inline constexpr double emptyTextSize = 15;
@@ -51,35 +47,22 @@ public:
     State state() const { return state_; }
     // The rows in their order.
     const std::vector<RouteSendTile*>& tiles() const { return tiles_; }
-    FrostedAppBar* appBar() const { return bar_; }
-    QWidget* backButton() const { return back_; }
-    StyledText* titleText() const { return title_; }
-    StyledText* emptyText() const { return empty_; }
-    QWidget* emptyPage() const { return emptyPage_; }
-    QScrollArea* scrollArea() const { return scroll_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    FrostedAppBar* appBar() const;
+    QWidget* backButton() const;
+    StyledText* titleText() const;
+    StyledText* emptyText() const;
+    QWidget* emptyPage() const;
+    QScrollArea* scrollArea() const;
 
 private:
     void showSends(const std::vector<RouteStat>& records);
     void showLoading();
-    void updateMargins();
 
     QString wallId_;
     QString routeId_;
     State state_ = State::loading;
-    FrostedAppBar* bar_;
-    QWidget* back_;
-    StyledText* title_;
-    AsyncPageStack* pages_;
-    QWidget* emptyPage_;
-    StyledText* empty_;
-    QScrollArea* scroll_;
-    QWidget* listColumn_;
-    QVBoxLayout* rows_;
+    ListPage* page_;
     std::vector<RouteSendTile*> tiles_;
-    QHash<QString, RouteSendTile*> tilesByKey_;
 };
 
 // The page of the route table's "RouteSendsScreen", for the route of the path.

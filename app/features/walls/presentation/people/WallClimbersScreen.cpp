@@ -4,24 +4,16 @@
 #include "core/data/WallSpace.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/AsyncPageStack.h"
-#include "core/widgets/FrostedAppBar.h"
-#include "core/widgets/HitArea.h"
-#include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
-#include "core/widgets/layout/Adaptive.h"
-#include "core/widgets/layout/VirtualizedList.h"
+#include "core/widgets/layout/ListPage.h"
 #include "features/walls/data/people/WallClimberIds.h"
 #include "features/walls/presentation/people/ClimberRow.h"
 #include "features/walls/presentation/people/ClimberTile.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
-#include "platform/router/SafeNavigation.h"
 
-#include <QEvent>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -31,67 +23,36 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
 {
     namespace m = wallClimbersMetrics;
     setObjectName(QStringLiteral("wallClimbersScreen"));
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* arrow = new IconView(glyphIcon(Glyph::arrowBack), m::backIconSize,
-                               [](const AppTheme& t) { return t.appBar.foreground; });
-    back_ = new HitArea(arrow, [this] { router::popOrGo(this); }, QString(), FrostedAppBar::leadingSize);
-    back_->setObjectName(QStringLiteral("wallClimbersBack"));
-    title_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    title_->setObjectName(QStringLiteral("wallClimbersTitle"));
-    title_->setMaxLines(1);
-    bar_ = new FrostedAppBar({.titleWidget = title_, .leading = back_}, this);
-    outer->addWidget(bar_);
-
-    messagePage_ = new QWidget;
-    messagePage_->setObjectName(QStringLiteral("wallClimbersMessage"));
-    auto* messageLayout = new QVBoxLayout(messagePage_);
-    messageLayout->setContentsMargins(m::emptyPadding, m::emptyPadding, m::emptyPadding, m::emptyPadding);
-    messageLayout->setSpacing(m::emptyGap);
-    messageLayout->addStretch(1);
-    emptyIcon_ = new IconView(glyphIcon(Glyph::groups), m::emptyIconSize,
-                              [](const AppTheme& t) { return t.colors.textMuted; }, messagePage_);
-    messageLayout->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
-    message_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = wallClimbersMetrics::emptyTextSize, .color = t.colors.textSecondary};
-    }, messagePage_);
-    message_->setObjectName(QStringLiteral("wallClimbersMessageText"));
-    message_->setAlignment(Qt::AlignHCenter);
-    messageLayout->addWidget(message_);
-    messageLayout->addStretch(1);
-
-    list_ = new VirtualizedList;
-    list_->setObjectName(QStringLiteral("wallClimbersList"));
-    list_->setDelegate({.make =
-                            [this](int index, QWidget*) -> QWidget* {
-                                auto* tile = new ClimberTile(uids_.at(index), index > 0, list_->content());
-                                const QPointer<ClimberTile> guarded = tile;
-                                connect(tile, &ClimberTile::stateChanged, this, [this, guarded] {
-                                    if (guarded) tileChanged(guarded);
-                                });
-                                // The record may already be known (a profile read before).
-                                tileChanged(tile);
-                                return tile;
-                            },
-                        .refresh =
-                            [](QWidget* widget, int index) {
-                                static_cast<ClimberTile*>(widget)->setDividerAbove(index > 0);
-                            }});
-    list_->viewport()->installEventFilter(this);
     // One message page says the list is empty or could not be read (the icon only when empty).
-    pages_ = new AsyncPageStack({.content = list_, .empty = messagePage_, .loaderSize = m::loaderSize}, this);
-    outer->addWidget(pages_, 1);
+    page_ = ListPage::filling(this, {.name = QStringLiteral("wallClimbers"),
+                          .body = ListPage::Body::virtualized,
+                          .spacing = {.sideInset = m::sideInset, .top = m::listPadding, .bottom = m::listPadding},
+                          .empty = ListMessageLook{.icon = glyphIcon(Glyph::groups),
+                                                   .iconSize = m::emptyIconSize,
+                                                   .gap = m::emptyGap,
+                                                   .textSize = m::emptyTextSize,
+                                                   .padding = m::emptyPadding},
+                          .loaderSize = m::loaderSize});
+    VirtualizedList* list = page_->list();
+    list->setDelegate({.make =
+                           [this, list](int index, QWidget*) -> QWidget* {
+                               auto* tile = new ClimberTile(uids_.at(index), index > 0, list->content());
+                               const QPointer<ClimberTile> guarded = tile;
+                               connect(tile, &ClimberTile::stateChanged, this, [this, guarded] {
+                                   if (guarded) tileChanged(guarded);
+                               });
+                               // The record may already be known (a profile read before).
+                               tileChanged(tile);
+                               return tile;
+                           },
+                       .refresh =
+                           [](QWidget* widget, int index) {
+                               static_cast<ClimberTile*>(widget)->setDividerAbove(index > 0);
+                           }});
 
-    usePageBackground(this);
-    Adaptive::watchViewWidth(this, [this](double) { layItems(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        title_->setText(isOutdoorId(wallId_) ? l.climbersInArea() : l.climbersOnThisWall());
-        back_->setToolTip(l.commonBack());
-        back_->setAccessibleName(l.commonBack());
-        message_->setText(l.climbersOnThisWallEmpty());
+        page_->setTitle(isOutdoorId(wallId_) ? l.climbersInArea() : l.climbersOnThisWall());
+        page_->setEmptyText(l.climbersOnThisWallEmpty());
     });
 
     providers::watch(
@@ -105,31 +66,32 @@ WallClimbersScreen::WallClimbersScreen(QString wallId, QWidget* parent) : QWidge
 
 WallClimbersScreen::~WallClimbersScreen() = default;
 
-ClimberLoader* WallClimbersScreen::loader() const
-{
-    return pages_->loader();
-}
+StyledText* WallClimbersScreen::titleText() const { return page_->titleText(); }
+HitArea* WallClimbersScreen::backButton() const { return page_->backButton(); }
+ClimberLoader* WallClimbersScreen::loader() const { return page_->loader(); }
+StyledText* WallClimbersScreen::messageText() const { return page_->emptyText(); }
+IconView* WallClimbersScreen::emptyIcon() const { return page_->emptyIcon(); }
+QWidget* WallClimbersScreen::messagePage() const { return page_->emptyPage(); }
+VirtualizedList* WallClimbersScreen::list() const { return page_->list(); }
 
 std::vector<ClimberTile*> WallClimbersScreen::tiles() const
 {
     std::vector<ClimberTile*> out;
-    for (QWidget* widget : list_->itemWidgets()) out.push_back(static_cast<ClimberTile*>(widget));
+    for (QWidget* widget : page_->list()->itemWidgets()) out.push_back(static_cast<ClimberTile*>(widget));
     return out;
 }
 
 void WallClimbersScreen::showLoading()
 {
     state_ = State::loading;
-    list_->setActive(false);
-    pages_->showLoading();
+    page_->showLoading();
 }
 
 void WallClimbersScreen::showMessage(bool empty)
 {
     state_ = empty ? State::empty : State::error;
-    emptyIcon_->setVisible(empty);
-    list_->setActive(false);
-    pages_->showEmpty();
+    page_->setEmptyIconShown(empty);
+    page_->showEmpty();
 }
 
 void WallClimbersScreen::showList(QStringList uids)
@@ -145,9 +107,8 @@ void WallClimbersScreen::showList(QStringList uids)
     absent_.intersect(listed);
     uids_ = std::move(uids);
     state_ = State::list;
-    pages_->showContent();
-    list_->setActive(true);
     layItems();
+    page_->showContent();
 }
 
 void WallClimbersScreen::tileChanged(ClimberTile* tile)
@@ -176,28 +137,15 @@ void WallClimbersScreen::layItemsSoon()
 
 void WallClimbersScreen::layItems()
 {
-    namespace m = wallClimbersMetrics;
     if (state_ != State::list) return;
-    const int side = std::max(0, int(contentSidePadding(this)) - m::sideInset);
-    const int width = std::max(0, list_->viewport()->width() - 2 * side);
-    std::vector<VirtualizedItem> items;
-    items.reserve(std::size_t(uids_.size()));
-    int y = m::listPadding;
+    std::vector<ListRow> rows;
+    rows.reserve(std::size_t(uids_.size()));
     for (qsizetype i = 0; i < uids_.size(); ++i) {
         const QString& uid = uids_.at(i);
         const ClimberTile::State shown = absent_.contains(uid) ? ClimberTile::State::absent : ClimberTile::State::shown;
-        const int height = ClimberTile::heightFor(shown, i > 0);
-        items.push_back(VirtualizedItem{.key = uid, .rect = QRect(side, y, width, height)});
-        y += height;
+        rows.push_back(ListRow{.key = uid, .height = ClimberTile::heightFor(shown, i > 0)});
     }
-    list_->setItems(std::move(items), y + m::listPadding, m::preparedMargin);
-}
-
-bool WallClimbersScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    // The rows follow the list's own width.
-    if (watched == list_->viewport() && event->type() == QEvent::Resize) layItems();
-    return QWidget::eventFilter(watched, event);
+    page_->setRows(std::move(rows));
 }
 
 QWidget* makeWallClimbersScreen(const router::RouteState& state)

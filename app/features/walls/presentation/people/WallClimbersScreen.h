@@ -13,17 +13,15 @@ struct RouteState;
 
 namespace vrex {
 
-class AsyncPageStack;
 class ClimberLoader;
 class ClimberTile;
-class FrostedAppBar;
 class HitArea;
 class IconView;
+class ListPage;
 class StyledText;
 class VirtualizedList;
 
 namespace wallClimbersMetrics {
-inline constexpr int backIconSize = 20;
 inline constexpr int loaderSize = 56;
 inline constexpr int emptyIconSize = 48;
 inline constexpr int emptyGap = 12;
@@ -32,8 +30,6 @@ inline constexpr int emptyPadding = 32;
 // The list's sides are the content padding less the rows' own 16; 8 above and below.
 inline constexpr int sideInset = 16;
 inline constexpr int listPadding = 8;
-// How far beyond the view rows are made.
-inline constexpr int preparedMargin = 400;
 }  // namespace wallClimbersMetrics
 
 // The page of /walls/:wallId/climbers: everybody connected with the wall or area (favourite,
@@ -57,16 +53,13 @@ public:
     // The rows made now, in list order.
     std::vector<ClimberTile*> tiles() const;
 
-    StyledText* titleText() const { return title_; }
-    HitArea* backButton() const { return back_; }
+    StyledText* titleText() const;
+    HitArea* backButton() const;
     ClimberLoader* loader() const;
-    StyledText* messageText() const { return message_; }
-    IconView* emptyIcon() const { return emptyIcon_; }
-    QWidget* messagePage() const { return messagePage_; }
-    VirtualizedList* list() const { return list_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    StyledText* messageText() const;
+    IconView* emptyIcon() const;
+    QWidget* messagePage() const;
+    VirtualizedList* list() const;
 
 private:
     void showLoading();
@@ -82,14 +75,7 @@ private:
     // People without a record take no room (their divider stays).
     QSet<QString> absent_;
     bool layingSoon_ = false;
-    FrostedAppBar* bar_ = nullptr;
-    StyledText* title_ = nullptr;
-    HitArea* back_ = nullptr;
-    AsyncPageStack* pages_ = nullptr;
-    QWidget* messagePage_ = nullptr;
-    IconView* emptyIcon_ = nullptr;
-    StyledText* message_ = nullptr;
-    VirtualizedList* list_ = nullptr;
+    ListPage* page_ = nullptr;
 };
 
 QWidget* makeWallClimbersScreen(const router::RouteState& state);

@@ -5,24 +5,14 @@
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/theme/ThemeScope.h"
-#include "core/widgets/AsyncErrorView.h"
-#include "core/widgets/ClimberLoader.h"
-#include "core/widgets/FrostedAppBar.h"
-#include "core/widgets/HitArea.h"
-#include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/WidgetCatalogue.h"
-#include "core/widgets/layout/Adaptive.h"
-#include "core/widgets/layout/VirtualizedList.h"
+#include "core/widgets/layout/ListPage.h"
 #include "features/walls/presentation/people/LeaderboardCard.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
 
-#include <QEvent>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace vrex {
 
@@ -38,63 +28,41 @@ WallLeaderboardScreen::WallLeaderboardScreen(QString wallId, QString wallName, Q
 {
     namespace m = wallLeaderboardMetrics;
     setObjectName(QStringLiteral("wallLeaderboardScreen"));
-    setAutoFillBackground(true);
+    page_ = ListPage::filling(this, {.name = QStringLiteral("wallLeaderboard"),
+                          .back = ListPage::Back::automatic,
+                          .barHeight = m::barHeight,
+                          .behindBar = true,
+                          .body = ListPage::Body::virtualized,
+                          .spacing = {.top = m::listTopGap, .bottom = m::listBottom, .gap = m::cardGap},
+                          .empty = ListMessageLook{.icon = glyphIcon(Glyph::emojiEvents),
+                                                   .iconSize = m::trophySize,
+                                                   .iconColour =
+                                                       [](const AppTheme& t) {
+                                                           return withOpacity(t.colors.accent,
+                                                                              wallLeaderboardMetrics::trophyOpacity);
+                                                       },
+                                                   .gap = m::emptyGap,
+                                                   .textStyle =
+                                                       [](const AppTheme& t) {
+                                                           return t.text.bodyLarge.withColor(t.colors.textSecondary);
+                                                       },
+                                                   .padding = m::emptyPadding},
+                          .loaderSize = m::loaderSize});
+    VirtualizedList* list = page_->list();
+    list->setDelegate({.make =
+                           [this, list](int index, QWidget* spare) -> QWidget* {
+                               auto* card = spare ? static_cast<LeaderboardCard*>(spare)
+                                                  : new LeaderboardCard(list->content());
+                               card->setEntry(entries_.at(std::size_t(index)), index + 1);
+                               return card;
+                           },
+                       .refresh =
+                           [this](QWidget* widget, int index) {
+                               static_cast<LeaderboardCard*>(widget)->setEntry(entries_.at(std::size_t(index)), index + 1);
+                           }});
 
-    loaderPage_ = new QWidget(this);
-    auto* loaderLayout = new QVBoxLayout(loaderPage_);
-    loader_ = new ClimberLoader(m::loaderSize, std::nullopt, loaderPage_);
-    loaderLayout->addWidget(loader_, 0, Qt::AlignCenter);
-
-    errorPage_ = new QWidget(this);
-    new QVBoxLayout(errorPage_);
-    errorPage_->hide();
-
-    emptyPage_ = new QWidget(this);
-    emptyPage_->setObjectName(QStringLiteral("wallLeaderboardEmpty"));
-    auto* emptyLayout = new QVBoxLayout(emptyPage_);
-    emptyLayout->setContentsMargins(m::emptyPadding, m::emptyPadding, m::emptyPadding, m::emptyPadding);
-    emptyLayout->setSpacing(m::emptyGap);
-    emptyLayout->addStretch(1);
-    trophy_ = new IconView(glyphIcon(Glyph::emojiEvents), m::trophySize, [](const AppTheme& t) {
-        return withOpacity(t.colors.accent, wallLeaderboardMetrics::trophyOpacity);
-    }, emptyPage_);
-    emptyLayout->addWidget(trophy_, 0, Qt::AlignHCenter);
-    empty_ = new StyledText(QString(), [](const AppTheme& t) {
-        return t.text.bodyLarge.withColor(t.colors.textSecondary);
-    }, emptyPage_);
-    empty_->setObjectName(QStringLiteral("wallLeaderboardEmptyText"));
-    empty_->setAlignment(Qt::AlignHCenter);
-    emptyLayout->addWidget(empty_);
-    emptyLayout->addStretch(1);
-    emptyPage_->hide();
-
-    list_ = new VirtualizedList(this);
-    list_->setObjectName(QStringLiteral("wallLeaderboardList"));
-    list_->setDelegate({.make =
-                            [this](int index, QWidget* spare) -> QWidget* {
-                                auto* card = spare ? static_cast<LeaderboardCard*>(spare)
-                                                   : new LeaderboardCard(list_->content());
-                                card->setEntry(entries_.at(std::size_t(index)), index + 1);
-                                return card;
-                            },
-                        .refresh =
-                            [this](QWidget* widget, int index) {
-                                static_cast<LeaderboardCard*>(widget)->setEntry(entries_.at(std::size_t(index)), index + 1);
-                            }});
-    list_->viewport()->installEventFilter(this);
-    list_->hide();
-
-    title_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    title_->setObjectName(QStringLiteral("wallLeaderboardTitle"));
-    title_->setMaxLines(1);
-    bar_ = new FrostedAppBar({.titleWidget = title_, .barHeight = m::barHeight}, this);
-    // Over the content, which runs behind it.
-    bar_->raise();
-
-    usePageBackground(this);
-    Adaptive::watchViewWidth(this, [this](double) { layItems(); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        empty_->setText(l.lbNoData());
+        page_->setEmptyText(l.lbNoData());
         showTitle();
     });
     profanityScope.watch(this, [this](const bool&) { showTitle(); });
@@ -110,97 +78,59 @@ WallLeaderboardScreen::WallLeaderboardScreen(QString wallId, QString wallName, Q
 
 WallLeaderboardScreen::~WallLeaderboardScreen() = default;
 
+FrostedAppBar* WallLeaderboardScreen::appBar() const { return page_->appBar(); }
+StyledText* WallLeaderboardScreen::titleText() const { return page_->titleText(); }
+HitArea* WallLeaderboardScreen::backButton() const { return page_->backButton(); }
+ClimberLoader* WallLeaderboardScreen::loader() const { return page_->loader(); }
+AsyncErrorView* WallLeaderboardScreen::errorView() const { return page_->errorView(); }
+QWidget* WallLeaderboardScreen::emptyPage() const { return page_->emptyPage(); }
+IconView* WallLeaderboardScreen::trophy() const { return page_->emptyIcon(); }
+StyledText* WallLeaderboardScreen::emptyText() const { return page_->emptyText(); }
+VirtualizedList* WallLeaderboardScreen::list() const { return page_->list(); }
+
 std::vector<LeaderboardCard*> WallLeaderboardScreen::cards() const
 {
     std::vector<LeaderboardCard*> out;
-    for (QWidget* widget : list_->itemWidgets()) out.push_back(static_cast<LeaderboardCard*>(widget));
+    for (QWidget* widget : page_->list()->itemWidgets()) out.push_back(static_cast<LeaderboardCard*>(widget));
     return out;
-}
-
-HitArea* WallLeaderboardScreen::backButton() const
-{
-    return bar_->backButton();
 }
 
 void WallLeaderboardScreen::showTitle()
 {
     const auto l = catalogueOrFallback(this);
-    title_->setText(censorFor(this, wallName_) + QStringLiteral(" — ") + l->lbTitle());
-}
-
-void WallLeaderboardScreen::showState(State state)
-{
-    state_ = state;
-    loaderPage_->setVisible(state == State::loading);
-    errorPage_->setVisible(state == State::error);
-    emptyPage_->setVisible(state == State::empty);
-    list_->setVisible(state == State::list);
-    list_->setActive(state == State::list);
-    bar_->raise();
+    page_->setTitle(censorFor(this, wallName_) + QStringLiteral(" — ") + l->lbTitle());
 }
 
 void WallLeaderboardScreen::showLoading()
 {
-    showState(State::loading);
+    state_ = State::loading;
+    page_->showLoading();
 }
 
 void WallLeaderboardScreen::showError(std::exception_ptr error)
 {
-    delete errorView_;
-    errorView_ = new AsyncErrorView(error, {}, errorPage_);
-    errorPage_->layout()->addWidget(errorView_);
-    showState(State::error);
+    state_ = State::error;
+    page_->showError(error);
 }
 
 void WallLeaderboardScreen::showEntries(std::vector<WallRankEntry> entries)
 {
+    namespace c = leaderboardCardMetrics;
     entries_ = std::move(entries);
     if (entries_.empty()) {
-        showState(State::empty);
+        state_ = State::empty;
+        page_->showEmpty();
         return;
     }
-    showState(State::list);
-    layItems();
-}
-
-void WallLeaderboardScreen::layItems()
-{
-    namespace m = wallLeaderboardMetrics;
-    namespace c = leaderboardCardMetrics;
-    if (state_ != State::list) return;
-    const int side = int(contentSidePadding(this));
-    const int width = std::max(0, list_->viewport()->width() - 2 * side);
-    std::vector<VirtualizedItem> items;
-    items.reserve(entries_.size());
-    int y = bar_->preferredHeight() + m::listTopGap;
-    for (const WallRankEntry& entry : entries_) {
-        // The card's shadow room lies around the card's own place.
-        const QRect card(side, y, width, c::height);
-        items.push_back(VirtualizedItem{.key = entry.uid,
-                                        .reuseKind = leaderboardCardKind,
-                                        .rect = card.marginsAdded(QMargins(c::shadowRoom, c::shadowRoom,
-                                                                           c::shadowRoom, c::shadowRoom))});
-        y += c::height + m::cardGap;
-    }
-    list_->setItems(std::move(items), y - m::cardGap + m::listBottom, m::preparedMargin);
-}
-
-void WallLeaderboardScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const QRect whole = rect();
-    bar_->setGeometry(0, 0, width(), bar_->preferredHeight());
-    const QRect below = whole.adjusted(0, bar_->preferredHeight(), 0, 0);
-    loaderPage_->setGeometry(below);
-    errorPage_->setGeometry(below);
-    emptyPage_->setGeometry(below);
-    list_->setGeometry(whole);
-}
-
-bool WallLeaderboardScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == list_->viewport() && event->type() == QEvent::Resize) layItems();
-    return QWidget::eventFilter(watched, event);
+    std::vector<ListRow> rows;
+    rows.reserve(entries_.size());
+    // The card's shadow room lies around the card's own place.
+    const QMargins shadow(c::shadowRoom, c::shadowRoom, c::shadowRoom, c::shadowRoom);
+    for (const WallRankEntry& entry : entries_)
+        rows.push_back(ListRow{.key = entry.uid, .reuseKind = leaderboardCardKind, .height = c::height, .outset = shadow});
+    state_ = State::list;
+    page_->setRows(std::move(rows));
+    page_->showContent();
 }
 
 QWidget* makeWallLeaderboardScreen(const router::RouteState& state)

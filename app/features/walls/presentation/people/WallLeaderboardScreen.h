@@ -20,12 +20,12 @@ class FrostedAppBar;
 class HitArea;
 class IconView;
 class LeaderboardCard;
+class ListPage;
 class StyledText;
 class VirtualizedList;
 
 namespace wallLeaderboardMetrics {
 inline constexpr int barHeight = 56;
-inline constexpr int backIconSize = 20;
 inline constexpr int loaderSize = 56;
 inline constexpr int trophySize = 64;
 inline constexpr double trophyOpacity = 0.20;
@@ -35,7 +35,6 @@ inline constexpr int emptyPadding = 32;
 inline constexpr int listTopGap = 16;
 inline constexpr int listBottom = 100;
 inline constexpr int cardGap = 10;
-inline constexpr int preparedMargin = 400;
 }  // namespace wallLeaderboardMetrics
 
 // The page of /walls/:wallId/leaderboard: the wall's climbers ranked by the routes of it they
@@ -57,43 +56,28 @@ public:
     // The cards made now, in rank order.
     std::vector<LeaderboardCard*> cards() const;
 
-    FrostedAppBar* appBar() const { return bar_; }
-    StyledText* titleText() const { return title_; }
+    FrostedAppBar* appBar() const;
+    StyledText* titleText() const;
     // The bar's own back arrow, while there is a page to go back to.
     HitArea* backButton() const;
-    ClimberLoader* loader() const { return loader_; }
-    AsyncErrorView* errorView() const { return errorView_; }
-    QWidget* emptyPage() const { return emptyPage_; }
-    IconView* trophy() const { return trophy_; }
-    StyledText* emptyText() const { return empty_; }
-    VirtualizedList* list() const { return list_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    ClimberLoader* loader() const;
+    AsyncErrorView* errorView() const;
+    QWidget* emptyPage() const;
+    IconView* trophy() const;
+    StyledText* emptyText() const;
+    VirtualizedList* list() const;
 
 private:
     void showTitle();
     void showLoading();
     void showError(std::exception_ptr error);
     void showEntries(std::vector<WallRankEntry> entries);
-    void showState(State state);
-    void layItems();
 
     QString wallId_;
     QString wallName_;
     State state_ = State::loading;
     std::vector<WallRankEntry> entries_;
-    FrostedAppBar* bar_ = nullptr;
-    StyledText* title_ = nullptr;
-    QWidget* loaderPage_ = nullptr;
-    ClimberLoader* loader_ = nullptr;
-    QWidget* errorPage_ = nullptr;
-    AsyncErrorView* errorView_ = nullptr;
-    QWidget* emptyPage_ = nullptr;
-    IconView* trophy_ = nullptr;
-    StyledText* empty_ = nullptr;
-    VirtualizedList* list_ = nullptr;
+    ListPage* page_ = nullptr;
 };
 
 // The page of a route state: the wall name is the navigation's text extra, empty without one.
