@@ -1,5 +1,6 @@
 // Snapshot listeners, metadata, the offline queue and the write hooks.
 #include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/platform/firestore/HeldReadStores.h"
 
 #include <mutex>
 #include <random>
@@ -223,56 +224,6 @@ TEST_F(ListenerTest, offlineWritesApplyAtOnceAndCommitInOrderWhenOnline)
     EXPECT_EQ(doc.last().get("updatedAt"), Value(now()));
     ASSERT_TRUE(runUntil([&] { return !query.last().metadata().hasPendingWrites && !query.last().metadata().isFromCache; }));
 }
-
-using vrex::firestore::embedded::DocumentStore;
-using vrex::firestore::embedded::ReadStores;
-
-// Read stores that read at once but hand their answers back only when let go: an answer read
-// before a commit then arrives after the commit's acknowledgement, as a busy machine may have it.
-class HeldReadStores final : public ReadStores {
-public:
-    explicit HeldReadStores(std::shared_ptr<ReadStores> stores) : stores_(std::move(stores)) {}
-
-    void post(std::function<void(DocumentStore&)> job, std::function<void(std::exception_ptr)> done) override
-    {
-        stores_->post(std::move(job), [this, done = std::move(done)](std::exception_ptr failure) {
-            std::unique_lock lock(mutex_);
-            if (!holding_) {
-                lock.unlock();
-                done(failure);
-                return;
-            }
-            held_.emplace_back(done, failure);
-        });
-    }
-
-    void hold()
-    {
-        std::lock_guard lock(mutex_);
-        holding_ = true;
-    }
-    std::size_t heldCount()
-    {
-        std::lock_guard lock(mutex_);
-        return held_.size();
-    }
-    void letGo()
-    {
-        std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held;
-        {
-            std::lock_guard lock(mutex_);
-            holding_ = false;
-            held.swap(held_);
-        }
-        for (auto& [done, failure] : held) done(failure);
-    }
-
-private:
-    std::shared_ptr<ReadStores> stores_;
-    std::mutex mutex_;
-    bool holding_ = false;
-    std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held_;
-};
 
 TEST_F(ListenerTest, answerReadBeforeACommitIsNotShownAfterItsAcknowledgement)
 {
