@@ -16,6 +16,7 @@ HeldDocuments::HeldDocuments(std::int64_t budgetBytes) : budgetBytes_(budgetByte
 HeldDocuments::ReadTicket HeldDocuments::beforeRead() const
 {
     const std::lock_guard lock(mutex_);
+    readsBegun_ = true;
     return sequence_;
 }
 
@@ -62,6 +63,8 @@ void HeldDocuments::forget(const std::vector<QString>& paths)
     if (paths.empty()) return;
     const std::lock_guard lock(mutex_);
     ++sequence_;
+    // No read ever began (a backend no server reads through, an app's cache): nothing to refuse.
+    if (!readsBegun_) return;
     for (const QString& path : paths) {
         touchedAt_.insert(path, sequence_);
         if (const auto found = byPath_.find(path); found != byPath_.end()) eraseLocked(*found);

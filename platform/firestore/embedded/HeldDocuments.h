@@ -81,6 +81,7 @@ private:
     QHash<QString, std::uint64_t> touchedAt_;
     std::uint64_t floor_ = 0;
     bool open_ = true;
+    mutable bool readsBegun_ = false;
 };
 
 }  // namespace vrex::firestore::embedded
