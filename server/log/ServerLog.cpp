@@ -61,12 +61,11 @@ void ServerLog::note(ServerEvent event, const QLoggingCategory& category, QtMsgT
 
 void ServerLog::served(std::uint64_t session)
 {
-    {
+    if (clock::Clock::current().monotonicMs() >= minuteEndsMs_.load(std::memory_order_relaxed)) {
         const std::lock_guard lock(mutex_);
         turnMinute(clock::Clock::current().monotonicMs());
-        minute_.any = true;
-        ++minute_.counts[static_cast<int>(ServerEvent::requestServed)];
     }
+    served_.fetch_add(1, std::memory_order_relaxed);
     qCDebug(lcServerSessions).noquote() << "session" << session << "was served a request";
 }
 
@@ -75,6 +74,7 @@ void ServerLog::flush()
     const std::lock_guard lock(mutex_);
     writeCounts();
     minute_ = Minute{clock::Clock::current().monotonicMs()};
+    minuteEndsMs_ = minute_.startMs + kMinuteMs;
 }
 
 void ServerLog::turnMinute(std::int64_t nowMs)
@@ -82,16 +82,20 @@ void ServerLog::turnMinute(std::int64_t nowMs)
     if (!started_) {
         started_ = true;
         minute_.startMs = nowMs;
+        minuteEndsMs_ = minute_.startMs + kMinuteMs;
         return;
     }
     if (nowMs - minute_.startMs < kMinuteMs) return;
     writeCounts();
     // Minutes without events pass without a line.
     minute_ = Minute{nowMs - (nowMs - minute_.startMs) % kMinuteMs};
+    minuteEndsMs_ = minute_.startMs + kMinuteMs;
 }
 
 void ServerLog::writeCounts()
 {
+    minute_.counts[static_cast<int>(ServerEvent::requestServed)] += served_.exchange(0, std::memory_order_relaxed);
+    if (minute_.counts[static_cast<int>(ServerEvent::requestServed)] > 0) minute_.any = true;
     if (!minute_.any) return;
     const auto count = [this](ServerEvent event) { return minute_.counts[static_cast<int>(event)]; };
     writeLogLine(lcServerCounts(), QtInfoMsg,

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -69,6 +70,11 @@ private:
     std::mutex mutex_;
     Minute minute_;
     bool started_ = false;
+    // Requests served, counted without the lock (a busy server serves many a millisecond) and taken
+    // into the minute's counts when it is written; and when the minute under way ends (0: no
+    // event yet), for served() to tell without the lock whether it must end it.
+    std::atomic<std::int64_t> served_{0};
+    std::atomic<std::int64_t> minuteEndsMs_{0};
 };
 
 // The first line of a value a log may show: a uid, a path, a rule, a code, cut to a length, so a

@@ -145,6 +145,11 @@ std::vector<Write> sessionCheckedWrites(const QCborMap& m, const QString& field)
     return writes;
 }
 
+// An answer written to bytes before (a document the server holds, with the bytes it was sent as).
+struct SessionEncodedAnswer {
+    QByteArray item;
+};
+
 }  // namespace
 
 struct ClientSession::State {
@@ -258,6 +263,11 @@ struct ClientSession::State {
         sendFrame(wire::encodeDocumentReplyFrame(id, document, dataCache.get()));
     }
 
+    void reply(std::int64_t id, const SessionEncodedAnswer& answer)
+    {
+        sendFrame(wire::encodeEncodedReplyFrame(id, answer.item));
+    }
+
     void reply(std::int64_t id, const std::vector<wire::WireDocument>& documents)
     {
         sendFrame(wire::encodeDocumentsReplyFrame(id, documents, dataCache.get()));
@@ -353,23 +363,29 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
 }
 
 // As a query, a read is the store's document as it stands, access checked as the engine checks it,
-// without the engine's snapshot: read beside the other reads, on the backend's read stores.
-QCoro::Task<wire::WireDocument> sessionGet(std::shared_ptr<EmbeddedBackend> backend, firestore::embedded::Auth auth,
-                                           QString path)
+// without the engine's snapshot: read beside the other reads, on the backend's read stores. What it
+// found is held for the next reads of the path (EmbeddedBackend::heldGet), unless a commit touched
+// the path after the read began.
+QCoro::Task<SessionEncodedAnswer> sessionGet(std::shared_ptr<EmbeddedBackend> backend, firestore::embedded::Auth auth,
+                                             QString path, std::shared_ptr<wire::WireDataCache> dataCache)
 {
+    const firestore::embedded::HeldDocuments::ReadTicket ticket = backend->heldDocuments().beforeRead();
     auto job = [path, auth](firestore::embedded::StoreReader& reader) {
         std::optional<firestore::embedded::StoredDocument> stored = reader.document(path);
         reader.authorizeGet(path, auth, stored ? stored->data.get() : nullptr);
         return stored;
     };
     std::optional<firestore::embedded::StoredDocument> stored = co_await backend->read(std::move(job));
+    if (stored && !stored->data) stored.reset();
     wire::WireDocument document;
-    document.path = std::move(path);
-    if (stored && stored->data) {
+    document.path = path;
+    if (stored) {
         document.version = stored->version;
-        document.data = std::move(stored->data);
+        document.data = stored->data;
     }
-    co_return document;
+    QByteArray item = wire::encodeDocumentBytes(document, dataCache.get());
+    backend->heldDocuments().keep(ticket, path, std::move(stored), item);
+    co_return SessionEncodedAnswer{std::move(item)};
 }
 
 // The session's engine never holds a write of its own (commits go straight to the backend), so a
@@ -740,7 +756,15 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
         } else if (name == op::get) {
             const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
             const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
-            sessionServe(weak, id, sessionGet(state->backend, auth, path));
+            // A client that says which commits it knows of may be answered from what the server holds.
+            if (const std::optional<std::int64_t> atLeast = wire::optionalInteger(m, key::atLeast)) {
+                if (const auto held = state->backend->heldGet(path, auth, *atLeast)) {
+                    ServerLog::instance().served(state->number);
+                    state->sendFrame(wire::encodeEncodedReplyFrame(id, held->encoded));
+                    return;
+                }
+            }
+            sessionServe(weak, id, sessionGet(state->backend, auth, path, state->dataCache));
         } else if (name == op::query) {
             const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
             sessionServe(weak, id, sessionQuery(state->backend, auth, sessionCheckedQuery(state->engine, m),

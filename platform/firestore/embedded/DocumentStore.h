@@ -66,6 +66,10 @@ public:
 
     // The number of the last commit this store knows of.
     virtual std::int64_t lastVersion() const = 0;
+    // A store shared with other servers: every commit up to this version has been announced to
+    // this server's observers. None when every commit the store holds is this server's own,
+    // announced as it was made.
+    virtual std::optional<std::int64_t> announcedThrough() const { return std::nullopt; }
 
     // One commit, written atomically. Its version is settled when it begins, and from then on no
     // other commit can come between: every read until finish() sees the store with all earlier

@@ -101,6 +101,28 @@ private:
     QStringList written_;
 };
 
+// What a rule sees of other documents when a read is answered from the held documents: the held
+// document stands for itself, and any other one would need the store (NeedsStore).
+class HeldDocumentView final : public backend::rules::DocumentView {
+public:
+    struct NeedsStore {};
+
+    HeldDocumentView(const QString& path, const ValueMap* data) : path_(path), data_(data) {}
+
+    const ValueMap* before(const QString& path) const override
+    {
+        if (path != path_) throw NeedsStore{};
+        return data_;
+    }
+    const ValueMap* after(const QString& path) const override { return before(path); }
+    QStringList writtenPaths() const override { return {}; }
+    bool anyMatching(const QueryDefinition&) const override { throw NeedsStore{}; }
+
+private:
+    const QString& path_;
+    const ValueMap* data_;
+};
+
 bool strictIndexesFromEnvironment()
 {
     const QByteArray setting = qgetenv("VREX_STRICT_INDEXES");
@@ -175,6 +197,7 @@ EmbeddedBackend::EmbeddedBackend(StoreOpener opener, backend::rules::RuleTable r
         std::unique_ptr<DocumentStore> store = opener();
         store->ensureIndexes(indexes_);
         announcedVersion_ = store->lastVersion();
+        announcedThrough_ = store->announcedThrough().value_or(announcedVersion_.load());
         store_ = std::move(store);
     };
     if (opening == Opening::wait) {
@@ -372,6 +395,36 @@ void StoreReader::authorizeGet(const QString& path, const Auth& auth, const Valu
     const BackendDocumentView view(store_);
     request.documents = &view;
     if (!backend_.rules_.allows(request)) denied(Operation::Get, path);
+}
+
+std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::heldGet(const QString& path, const Auth& auth,
+                                                                   std::int64_t atLeast) const
+{
+    if (announcedThrough_.load() < atLeast) return nullptr;
+    std::shared_ptr<const HeldDocuments::Held> held = held_.find(path);
+    if (!held) return nullptr;
+    if (auth.privileged) {
+        heldAnswers_.fetch_add(1, std::memory_order_relaxed);
+        return held;
+    }
+    const ValueMap* data = held->document ? held->document->data.get() : nullptr;
+    Request request;
+    setRequester(request, auth);
+    request.operation = Operation::Get;
+    request.path = path;
+    request.existing = data;
+    request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
+    const HeldDocumentView view(path, data);
+    request.documents = &view;
+    bool allowed = false;
+    try {
+        allowed = rules_.allows(request);
+    } catch (const HeldDocumentView::NeedsStore&) {
+        return nullptr;
+    }
+    heldAnswers_.fetch_add(1, std::memory_order_relaxed);
+    if (!allowed) denied(Operation::Get, path);
+    return held;
 }
 
 void EmbeddedBackend::authorizeList(const QueryDefinition& query, const Auth& auth) const
@@ -577,12 +630,25 @@ CommitResult EmbeddedBackend::commitWrites(const std::vector<Write>& writes, con
 
 void EmbeddedBackend::announceCommit(const CommitResult& result)
 {
+    // Before anything can claim to follow the commit, so no held read answers what it changed.
+    std::vector<QString> written;
+    written.reserve(result.writes.size());
+    for (const DocumentWrite& write : result.writes) written.push_back(write.path);
+    held_.forget(written);
     if (result.version > announcedVersion_.load()) announcedVersion_ = result.version;
     const auto observers = [this] {
         std::lock_guard lock(handlersMutex_);
         return observers_;
     }();
     for (const auto& [id, observer] : observers) observer(result);
+    refreshAnnouncedThrough();
+}
+
+void EmbeddedBackend::refreshAnnouncedThrough()
+{
+    const std::optional<std::int64_t> shared = store_ ? store_->announcedThrough() : std::nullopt;
+    const std::int64_t through = shared ? *shared : announcedVersion_.load();
+    if (through > announcedThrough_.load()) announcedThrough_ = through;
 }
 
 void EmbeddedBackend::setAfterCommit(std::function<void(const CommitResult&)> hook)

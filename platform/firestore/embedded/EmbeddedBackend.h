@@ -8,6 +8,7 @@
 #include "platform/firestore/Write.h"
 #include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/DocumentStore.h"
+#include "platform/firestore/embedded/HeldDocuments.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -266,6 +267,22 @@ public:
     // The version of the last commit this backend's observers were told of, from any thread: what a
     // listener's snapshot may claim to follow without asking the store.
     std::int64_t announcedVersion() const { return announcedVersion_.load(); }
+    // Every commit up to this version has been announced here, from any thread. Below the
+    // announced version while another server's earlier commit has not been heard yet.
+    std::int64_t announcedThrough() const { return announcedThrough_.load(); }
+
+    // Documents read lately (HeldDocuments): a reader keeps what it read there with a ticket taken
+    // before the read began; every announced commit forgets the paths it wrote before its observers
+    // are told.
+    HeldDocuments& heldDocuments() const { return held_; }
+    // A point read answered from the held documents, on the caller's thread (the auth resolved):
+    // the held entry when the path is held, every commit up to `atLeast` has been announced here
+    // (a client that knows of a commit another server answered reads it), and the rule deciding
+    // the read reads no other document. That rule runs here on the held document, and a refusal
+    // throws "permission-denied" as a read of the store does. Null when the store must answer.
+    std::shared_ptr<const HeldDocuments::Held> heldGet(const QString& path, const Auth& auth, std::int64_t atLeast) const;
+    // Reads heldGet answered so far (refusals among them).
+    std::uint64_t heldAnswers() const { return heldAnswers_.load(std::memory_order_relaxed); }
 
     // For stores shared by several servers (on the database thread only):
     // - the open store;
@@ -273,6 +290,9 @@ public:
     // - tells this server's observers of a commit another server made (or one a backend job's
     //   transaction made here, once that transaction ended): its version and the paths it wrote;
     void announceCommit(const CommitResult& result);
+    // - takes up the store's announcedThrough() after it rose without an announcement (a catch-up
+    //   that found only this server's own commits);
+    void refreshAnnouncedThrough();
     // - the backend jobs that follow a change, each with its event, to run now and here.
     struct MatchedTrigger {
         std::shared_ptr<const TriggerHandler> handler;
@@ -352,6 +372,9 @@ private:
     OwnerAccountCheck ownerAccountCheck_;
     std::atomic<const clock::Clock*> clock_{nullptr};  // set on the UI thread, read on both
     std::atomic<std::int64_t> announcedVersion_{0};  // raised on the database thread
+    std::atomic<std::int64_t> announcedThrough_{0};  // raised on the database thread
+    mutable HeldDocuments held_;
+    mutable std::atomic<std::uint64_t> heldAnswers_{0};
 
     // Ends on the database thread with the store, so jobs queued after that do nothing.
     std::shared_ptr<bool> alive_;

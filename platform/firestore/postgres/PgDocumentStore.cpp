@@ -698,9 +698,8 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
         result.writes.push_back(embedded::DocumentWrite{QString::fromUtf8(rows.text(row, 1)), std::nullopt, std::nullopt});
     }
     // Commits are visible in version order (each waited for the one before it), so every version
-    // up to the last one read is now known here.
-    if (rows.rows() > 0) caughtUpTo_ = std::max(caughtUpTo_, rows.integer(rows.rows() - 1, 0));
-    announcedAbove_.erase(announcedAbove_.begin(), announcedAbove_.upper_bound(caughtUpTo_));
+    // up to the last one read is known here once the ones found are announced; each in turn, so
+    // announcedThrough() never runs ahead of what the observers were told.
     for (const auto& [version, result] : commits) {
         for (const embedded::DocumentWrite& write : result.writes) {
             decoded_->remove(write.path);
@@ -708,8 +707,13 @@ void PgDocumentStore::catchUp(embedded::EmbeddedBackend& backend)
             const auto told = announced_.constFind(write.path);
             if (told != announced_.constEnd() && told->version < version) announced_.erase(told);
         }
+        caughtUpTo_ = std::max(caughtUpTo_, version);
         backend.announceCommit(result);
     }
+    if (rows.rows() > 0) caughtUpTo_ = std::max(caughtUpTo_, rows.integer(rows.rows() - 1, 0));
+    announcedAbove_.erase(announcedAbove_.begin(), announcedAbove_.upper_bound(caughtUpTo_));
+    absorbAnnounced();
+    backend.refreshAnnouncedThrough();
 }
 
 void PgDocumentStore::forgetOldChanges(std::int64_t keep)

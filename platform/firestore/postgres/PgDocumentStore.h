@@ -123,6 +123,7 @@ public:
     QStringList plan(const embedded::SqlQuery& query) override;
     void ensureIndexes(const backend::rules::IndexList& indexes) override;
     std::int64_t lastVersion() const override;
+    std::optional<std::int64_t> announcedThrough() const override { return caughtUpTo_; }
     std::unique_ptr<Commit> beginCommit(const CommitStart& start) override;
 
     // Announces to the backend's observers every commit since the last catch-up that this

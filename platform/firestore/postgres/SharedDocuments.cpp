@@ -39,6 +39,8 @@ std::shared_ptr<embedded::EmbeddedBackend> openSharedBackend(const QString& conn
             return std::make_unique<PgDocumentStore>(connectionString, decoded);
         },
         std::move(rules), std::move(indexes), embedded::EmbeddedBackend::Opening::wait);
+    // Other servers' commits reach the held documents only through a feed that hears them all.
+    backend->heldDocuments().close();
     if (readConnections > 0) {
         try {
             backend->setReadStores(PgDocumentReadPool::open(connectionString, readConnections, decoded));
@@ -99,14 +101,14 @@ void SharedDocumentFeed::startListening()
                         Qt::DirectConnection);
                 // Whatever was committed while the connection was away is caught up once it is back.
                 connect(listener, &vrex::postgres::PgListener::reconnected, context_, [this] {
-                    listening_ = true;
+                    listeningChanged(true);
                     poke();
                 }, Qt::DirectConnection);
-                connect(listener, &vrex::postgres::PgListener::connectionLost, context_, [this] { listening_ = false; },
-                        Qt::DirectConnection);
+                connect(listener, &vrex::postgres::PgListener::connectionLost, context_,
+                        [this] { listeningChanged(false); }, Qt::DirectConnection);
                 listener->listen(QByteArray(kCommitChannel));
                 listener_ = listener;
-                listening_ = true;
+                listeningChanged(true);
                 poke();
             } catch (const std::exception& e) {
                 qCWarning(lcSharedFeed).noquote() << "cannot hear the other servers' commits yet:" << e.what();
@@ -115,9 +117,32 @@ void SharedDocumentFeed::startListening()
         Qt::QueuedConnection);
 }
 
+void SharedDocumentFeed::listeningChanged(bool listening)
+{
+    listening_ = listening;
+    const std::lock_guard lock(gate_->mutex);
+    gate_->listening = listening;
+    if (listening) {
+        ++gate_->listenings;
+        return;
+    }
+    // Commits made meanwhile are not heard: what is held could stay behind them.
+    backend_->heldDocuments().close();
+}
+
 void SharedDocumentFeed::poke()
 {
-    backend_->handOver(catchUpAndRunJobs);
+    std::uint64_t listenings = 0;
+    {
+        const std::lock_guard lock(gate_->mutex);
+        listenings = gate_->listening ? gate_->listenings : 0;
+    }
+    backend_->handOver([gate = gate_, listenings](embedded::EmbeddedBackend& backend) {
+        catchUpAndRunJobs(backend);
+        // Caught up with everything before the connection came up; the notifications tell the rest.
+        const std::lock_guard lock(gate->mutex);
+        if (listenings > 0 && gate->listening && gate->listenings == listenings) backend.heldDocuments().open();
+    });
 }
 
 void SharedDocumentFeed::heard(const QByteArray& payload)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace vrex::postgres {
 class PgListener;
@@ -36,6 +37,9 @@ std::shared_ptr<embedded::EmbeddedBackend> openSharedBackend(const QString& conn
 // notifications on a connection of its own, on a thread of its own (connecting blocks); a lost
 // connection is made again and everything missed meanwhile is caught up. Every `sweep` (on the
 // thread that makes the feed) it catches up and looks for jobs a stopped server left behind.
+// The backend's held documents (EmbeddedBackend::heldDocuments) are kept only while the feed hears
+// every commit: closed when the connection is lost, open again once a catch-up begun after it was
+// back has ended (openSharedBackend leaves them closed until then).
 class SharedDocumentFeed final : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +67,14 @@ private:
     QObject* context_ = nullptr;                      // lives on thread_
     vrex::postgres::PgListener* listener_ = nullptr;  // on thread_, a child of context_
     std::atomic<bool> listening_{false};
+    // Whether the connection is up, and how often it came up, beside the held documents' state.
+    struct HoldGate {
+        std::mutex mutex;
+        bool listening = false;
+        std::uint64_t listenings = 0;
+    };
+    std::shared_ptr<HoldGate> gate_ = std::make_shared<HoldGate>();
+    void listeningChanged(bool listening);
     clock::TimerHandle sweep_;
 };
 

@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <map>
 
 Q_LOGGING_CATEGORY(lcRemote, "vrex.firestore.remote")
@@ -109,6 +110,24 @@ struct RemoteEngine::State {
     QHash<QByteArray, std::int64_t> answerVersions;
     static constexpr qsizetype kMaxAnswerDocuments = 20'000;
     static constexpr qsizetype kMaxAnswerQueries = 256;
+    // The newest commit version an answer told of, sent with each get as `atLeast`, so a server
+    // that has not heard of that commit yet reads its store. A commit answered without its version
+    // (a resend the server remembered, a transaction's) leaves it unknown: gets say nothing, and
+    // are read from the store, until a later commit's answer tells a version, which is newer.
+    std::int64_t knownVersion = 0;
+    bool knownVersionBehind = false;
+
+    void noteCommitAnswer(const Value& answer)
+    {
+        const ValueMap* m = answer.toMap();
+        const auto* version = m ? m->value(QStringLiteral("version")).getIf<std::int64_t>() : nullptr;
+        if (!version) {
+            knownVersionBehind = true;
+            return;
+        }
+        knownVersion = std::max(knownVersion, *version);
+        knownVersionBehind = false;
+    }
 
     std::shared_ptr<FirestoreEngine> engine() const { return self.lock(); }
 
@@ -609,7 +628,8 @@ public:
     {
         co_await begin();
         QCborMap message{{key::op, op::txCommit}, {key::tx, qint64(*tx_)}, {key::writes, wire::encodeWrites(writes)}};
-        co_await remoteRequest(live(), std::move(message), false);
+        const Value answer = co_await remoteRequest(live(), std::move(message), false);
+        if (const auto state = state_.lock(); state && !writes.empty()) state->noteCommitAnswer(answer);
     }
 
 private:
@@ -650,6 +670,7 @@ QCoro::Task<DocumentSnapshot> RemoteEngine::getDocument(QString path, Source sou
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
     const auto state = state_;
     QCborMap message{{key::op, op::get}, {key::path, path}};
+    if (!state->knownVersionBehind) message.insert(key::atLeast, qint64(state->knownVersion));
     Value answer = co_await remoteRequest(state, std::move(message), false);
     co_return remoteDocumentOf(*state, std::move(answer));
 }
@@ -725,7 +746,9 @@ QCoro::Task<std::int64_t> RemoteEngine::count(QueryDefinition query)
 QCoro::Task<void> RemoteEngine::commit(std::vector<Write> writes)
 {
     QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, newWriteId()}};
-    const Value answer = co_await remoteRequest(state_, std::move(message), true);
+    const auto state = state_;
+    const Value answer = co_await remoteRequest(state, std::move(message), true);
+    if (!writes.empty()) state->noteCommitAnswer(answer);
     if (const ValueMap* m = answer.toMap())
         if (const auto* time = m->value(QStringLiteral("commitTime")).getIf<Timestamp>()) reportCommitTime(*time);
 }
@@ -935,7 +958,9 @@ void RemoteEngine::removeStateObserver(std::size_t id)
 QCoro::Task<RemoteEngine::CommitAck> RemoteEngine::commitOnce(std::vector<Write> writes, QString writeId)
 {
     QCborMap message{{key::op, op::commit}, {key::writes, wire::encodeWrites(writes)}, {key::writeId, writeId}};
-    const Value answer = co_await remoteRequest(state_, std::move(message), true);
+    const auto state = state_;
+    const Value answer = co_await remoteRequest(state, std::move(message), true);
+    if (!writes.empty()) state->noteCommitAnswer(answer);
     CommitAck ack;
     if (const ValueMap* m = answer.toMap()) {
         if (const auto* time = m->value(QStringLiteral("commitTime")).getIf<Timestamp>()) {

@@ -52,6 +52,7 @@ inline const QString writeId = QStringLiteral("writeId");
 inline const QString listen = QStringLiteral("listen");  // a client's listen id
 inline const QString metadata = QStringLiteral("meta");  // includeMetadataChanges
 inline const QString resume = QStringLiteral("resume");  // resume version of a listen or a query
+inline const QString atLeast = QStringLiteral("atLeast");  // a get: the newest commit version the client knows
 inline const QString tx = QStringLiteral("tx");          // a transaction id
 inline const QString snapshot = QStringLiteral("snap");  // a listener's snapshot (server → client)
 }  // namespace key

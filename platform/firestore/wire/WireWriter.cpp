@@ -334,6 +334,26 @@ QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& 
     return w.take();
 }
 
+QByteArray encodeDocumentBytes(const WireDocument& document, WireDataCache* cache)
+{
+    WireWriter w(kWriterDocumentGuess, cache);
+    w.document(document);
+    QByteArray bytes = w.take();
+    bytes.squeeze();
+    return bytes;
+}
+
+QByteArray encodeEncodedReplyFrame(std::int64_t requestId, const QByteArray& item)
+{
+    WireWriter w(16 + item.size());
+    w.startMap(2);
+    w.key(key::re);
+    w.integer(requestId);
+    w.key(key::ok);
+    w.encoded(item);
+    return w.take();
+}
+
 QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents,
                                      WireDataCache* cache)
 {

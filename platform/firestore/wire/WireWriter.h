@@ -49,6 +49,8 @@ public:
     void snapshot(const WireSnapshot& snapshot);
     // Any value the tree encoders built (the cold answers).
     void tree(const QCborValue& value);
+    // One whole item written before (encodeDocumentBytes), as it was.
+    void encoded(const QByteArray& item) { raw(item.constData(), item.size()); }
 
     QByteArray take();
 
@@ -100,5 +102,9 @@ QByteArray encodeDocumentReplyFrame(std::int64_t requestId, const WireDocument& 
 // {"re": id, "ok": [documents]}
 QByteArray encodeDocumentsReplyFrame(std::int64_t requestId, const std::vector<WireDocument>& documents,
                                      WireDataCache* cache = nullptr);
+// A document's bytes alone, to be sent again in replies as they are.
+QByteArray encodeDocumentBytes(const WireDocument& document, WireDataCache* cache = nullptr);
+// {"re": id, "ok": item}, the item's bytes written before.
+QByteArray encodeEncodedReplyFrame(std::int64_t requestId, const QByteArray& item);
 
 }  // namespace vrex::firestore::wire

@@ -1,5 +1,6 @@
 // Snapshot listeners, metadata, the offline queue and the write hooks.
 #include "tests/platform/firestore/FirestoreFixture.h"
+#include "tests/platform/firestore/HeldReadStores.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -226,60 +227,6 @@ TEST_F(ListenerTest, offlineWritesApplyAtOnceAndCommitInOrderWhenOnline)
     ASSERT_TRUE(runUntil([&] { return !query.last().metadata().hasPendingWrites && !query.last().metadata().isFromCache; }));
 }
 
-using vrex::firestore::embedded::DocumentStore;
-using vrex::firestore::embedded::ReadStores;
-
-// Read stores that read at once but hand their answers back only when let go: an answer read
-// before a commit then arrives after the commit's acknowledgement, as a busy machine may have it.
-class HeldReadStores final : public ReadStores {
-public:
-    explicit HeldReadStores(std::shared_ptr<ReadStores> stores) : stores_(std::move(stores)) {}
-
-    void post(std::function<void(DocumentStore&)> job, std::function<void(std::exception_ptr)> done) override
-    {
-        ++posts_;
-        stores_->post(std::move(job), [this, done = std::move(done)](std::exception_ptr failure) {
-            std::unique_lock lock(mutex_);
-            if (!holding_) {
-                lock.unlock();
-                done(failure);
-                return;
-            }
-            held_.emplace_back(done, failure);
-        });
-    }
-
-    void hold()
-    {
-        std::lock_guard lock(mutex_);
-        holding_ = true;
-    }
-    // Reads handed to the stores so far.
-    std::size_t postCount() const { return posts_.load(); }
-    std::size_t heldCount()
-    {
-        std::lock_guard lock(mutex_);
-        return held_.size();
-    }
-    void letGo()
-    {
-        std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held;
-        {
-            std::lock_guard lock(mutex_);
-            holding_ = false;
-            held.swap(held_);
-        }
-        for (auto& [done, failure] : held) done(failure);
-    }
-
-private:
-    std::shared_ptr<ReadStores> stores_;
-    std::mutex mutex_;
-    bool holding_ = false;
-    std::atomic<std::size_t> posts_{0};
-    std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held_;
-};
-
 TEST_F(ListenerTest, offlineListenersDoNotShowACommitBeforeTheyHearOfIt)
 {
     VREX_EMBEDDED_ONLY("the engine's reads on the backend's read stores");
@@ -296,7 +243,7 @@ TEST_F(ListenerTest, offlineListenersDoNotShowACommitBeforeTheyHearOfIt)
     bool arm = false;
     bool holding = false;
     bool release = false;
-    const std::size_t gate = backend_->addObserver([&](const embedded::CommitResult&) {
+    const std::size_t gate = backend_->addObserver([&](const vrex::firestore::embedded::CommitResult&) {
         std::unique_lock lock(mutex);
         if (!std::exchange(arm, false)) return;
         holding = true;

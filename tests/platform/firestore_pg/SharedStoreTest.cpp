@@ -286,6 +286,45 @@ TEST_F(SharedStoreTest, aListenerFollowsOtherServersCommitsFromTheirNoticesAndRe
     subscription.cancel();
 }
 
+TEST_F(SharedStoreTest, aServerClaimsToHaveHeardEveryCommitUpToAVersionOnlyOnceItsObserversWereToldOfEachOfThem)
+{
+    Server& a = startServer();
+    // A server that hears the others only when it catches up.
+    const std::shared_ptr<EmbeddedBackend> b =
+        postgres::openSharedBackend(database_, vrex::backend::rules::RuleTable::allowAll());
+    struct Told {
+        std::int64_t version;
+        std::int64_t through;
+    };
+    std::vector<Told> told;  // on b's database thread, read here once it is idle
+    b->addObserver([&told, backend = b.get()](const embedded::CommitResult& result) {
+        told.push_back(Told{result.version, backend->announcedThrough()});
+    });
+    awaitTask(a.db.doc(QStringLiteral("items/1")).set({{"n", 1}}));
+    awaitTask(a.db.doc(QStringLiteral("items/2")).set({{"n", 2}}));
+    auto own = [](EmbeddedBackend& backend) {
+        return backend.commit({Write::set(QStringLiteral("items/3"), {{"n", 3}})}, Auth::server()).version;
+    };
+    const std::int64_t ownVersion = awaitTask(b->run(std::move(own)));
+    ASSERT_EQ(ownVersion, 3);
+    // Its own commit is announced, but two earlier ones of another server are not yet.
+    EXPECT_EQ(b->announcedVersion(), 3);
+    EXPECT_EQ(b->announcedThrough(), 0);
+    awaitTask(a.db.doc(QStringLiteral("items/4")).set({{"n", 4}}));
+
+    auto catchUp = [](EmbeddedBackend& backend) {
+        static_cast<postgres::PgDocumentStore&>(backend.documentStore()).catchUp(backend);
+        return backend.announcedThrough();
+    };
+    EXPECT_EQ(awaitTask(b->run(std::move(catchUp))), 4);
+    ASSERT_EQ(told.size(), 4u);
+    const std::vector<std::int64_t> versions{told[0].version, told[1].version, told[2].version, told[3].version};
+    EXPECT_EQ(versions, (std::vector<std::int64_t>{3, 1, 2, 4}));
+    for (const Told& t : told) EXPECT_LT(t.through, t.version) << "told of " << t.version;
+    EXPECT_EQ(told[2].through, 1);
+    EXPECT_EQ(b->announcedThrough(), 4);
+}
+
 TEST_F(SharedStoreTest, onlyTheNewestChangesAreKeptForServersCatchingUp)
 {
     Server& a = startServer();

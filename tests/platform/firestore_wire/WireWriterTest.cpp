@@ -182,6 +182,13 @@ TEST(WireWriterTest, snapshotAndReplyFramesAreTheTreeEncodersBytesAndDecodeWithI
     const WireSnapshot rich = writerSnapshots().back();
     const QCborMap documentReply{{QStringLiteral("re"), 42}, {QStringLiteral("ok"), encodeDocument(rich.documents.front())}};
     EXPECT_EQ(encodeDocumentReplyFrame(42, rich.documents.front()).toHex().toStdString(), encodeFrame(documentReply).toHex().toStdString());
+    // A document's bytes written once and replied again as they are: the same frames.
+    for (const auto& d : rich.documents) {
+        const QByteArray item = encodeDocumentBytes(d);
+        EXPECT_EQ(item.toHex().toStdString(), encodeDocument(d).toCbor().toHex().toStdString());
+        EXPECT_EQ(encodeEncodedReplyFrame(1'000'000, item).toHex().toStdString(),
+                  encodeDocumentReplyFrame(1'000'000, d).toHex().toStdString());
+    }
     QCborArray list;
     for (const auto& d : rich.documents) list.append(encodeDocument(d));
     const QCborMap listReply{{QStringLiteral("re"), -7}, {QStringLiteral("ok"), list}};

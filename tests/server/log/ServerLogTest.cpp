@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace vrex::server {
@@ -77,6 +80,25 @@ TEST_F(ServerLogTest, quietMinutesWriteNothingAndAStopWritesTheLastCountsOnce)
         << lines[2].toStdString();
     log.flush();
     EXPECT_EQ(lines.size(), 3);
+}
+
+TEST_F(ServerLogTest, requestsServedOnManyThreadsAtOnceAreEachCounted)
+{
+    log.note(ServerEvent::connectionOpened, lcServerSessions(), QtInfoMsg, QStringLiteral("session 1 opened"));
+    constexpr int kThreads = 8;
+    constexpr int kEach = 20'000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kEach; ++i) log.served(static_cast<std::uint64_t>(t));
+        });
+    for (std::thread& thread : threads) thread.join();
+    manual.advance(std::chrono::seconds(61));
+    lines.clear();
+    log.flush();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vrex.server.counts: in the last minute: %1 requests served").arg(kThreads * kEach)))
+        << lines[0].toStdString();
 }
 
 TEST(ServerLogText, aClientsLongOrManyLinedTextIsCut)

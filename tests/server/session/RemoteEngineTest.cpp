@@ -1,8 +1,11 @@
 #include "platform/firestore/remote/RemoteEngine.h"
+#include "platform/firestore/wire/FrameCheck.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 #include "tests/server/session/WireHarness.h"
 
 #include <QWebSocketServer>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,91 @@ private:
     QWebSocketServer server_;
     std::vector<std::unique_ptr<QWebSocket>> sockets_;
 };
+
+// A server that answers by a script: hello as alice, each commit with the next of its answers, a
+// get with a missing document; it keeps every get it was sent.
+class ScriptedServer {
+public:
+    ScriptedServer() : server_(QStringLiteral("scripted"), QWebSocketServer::NonSecureMode)
+    {
+        QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
+            while (QWebSocket* socket = server_.nextPendingConnection()) {
+                sockets_.emplace_back(socket);
+                QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                                 [this, socket](const QByteArray& frame) { answer(*socket, firestore::wire::decodeFrame(frame)); });
+            }
+        });
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    }
+    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/channel").arg(server_.serverPort())); }
+
+    std::deque<QCborValue> commitAnswers;
+    std::vector<QCborMap> gets;
+
+private:
+    void answer(QWebSocket& socket, const QCborMap& m)
+    {
+        namespace key = firestore::wire::key;
+        namespace op = firestore::wire::op;
+        const QString name = m.value(key::op).toString();
+        QCborValue ok(nullptr);
+        if (name == op::hello) {
+            ok = QCborMap{{QStringLiteral("uid"), QStringLiteral("alice")}};
+        } else if (name == op::get) {
+            gets.push_back(m);
+            ok = QCborMap{{QStringLiteral("path"), m.value(key::path)}};
+        } else if ((name == op::commit || name == op::txCommit) && !commitAnswers.empty()) {
+            ok = commitAnswers.front();
+            commitAnswers.pop_front();
+        } else if (name == op::txBegin) {
+            ok = QCborMap{{key::tx, 1}};
+        }
+        socket.sendBinaryMessage(firestore::wire::encodeFrame(QCborMap{{key::re, m.value(key::id)}, {key::ok, ok}}));
+    }
+
+    QWebSocketServer server_;
+    std::vector<std::unique_ptr<QWebSocket>> sockets_;
+};
+
+TEST(RemoteEngineTest, aGetSaysTheNewestCommitTheClientKnowsOfOrNothingWhenItCannotTell)
+{
+    ScriptedServer server;
+    firestore::remote::RemoteOptions options;
+    options.url = server.url();
+    options.idToken = testTokenFor(QStringLiteral("alice"));
+    auto engine = firestore::remote::RemoteEngine::create(options);
+    firestore::Firestore db(engine);
+    ASSERT_TRUE(runUntil([&] { return engine->isReady(); }));
+    const auto atLeastOfNextGet = [&]() -> QCborValue {
+        awaitTask(db.doc("walls/w1").get(firestore::GetOptions{Source::Server}));
+        return server.gets.back().value(firestore::wire::key::atLeast);
+    };
+    const auto versioned = [](std::int64_t version) { return QCborMap{{QStringLiteral("version"), qint64(version)}}; };
+
+    EXPECT_EQ(atLeastOfNextGet(), QCborValue(0));
+    server.commitAnswers.push_back(versioned(42));
+    awaitTask(db.doc("walls/w1").set(ValueMap{{"n", 1}}));
+    EXPECT_EQ(atLeastOfNextGet(), QCborValue(42));
+    // A resend the server remembered is answered without its version: the client cannot tell.
+    server.commitAnswers.push_back(QCborValue(nullptr));
+    awaitTask(db.doc("walls/w1").set(ValueMap{{"n", 2}}));
+    EXPECT_TRUE(atLeastOfNextGet().isUndefined());
+    server.commitAnswers.push_back(versioned(50));
+    awaitTask(db.doc("walls/w1").set(ValueMap{{"n", 3}}));
+    EXPECT_EQ(atLeastOfNextGet(), QCborValue(50));
+    // Nor can it after a transaction's commit; a commit of nothing tells nothing either way.
+    server.commitAnswers.push_back(QCborValue(nullptr));
+    {
+        const std::unique_ptr<firestore::TransactionContext> transaction = engine->beginTransaction();
+        std::vector<firestore::Write> writes{firestore::Write::set(QStringLiteral("walls/w2"), ValueMap{{"n", 1}})};
+        awaitTask(transaction->commit(std::move(writes)));
+    }
+    EXPECT_TRUE(atLeastOfNextGet().isUndefined());
+    server.commitAnswers.push_back(versioned(61));
+    awaitTask(db.doc("walls/w1").set(ValueMap{{"n", 4}}));
+    awaitTask(db.batch().commit());
+    EXPECT_EQ(atLeastOfNextGet(), QCborValue(61));
+}
 
 TEST(RemoteEngineTest, requestsTimeOutOnTheAppsClockAndCacheReadsAreHonestlyUnavailable)
 {
