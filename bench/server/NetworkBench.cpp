@@ -571,6 +571,8 @@ BENCHMARK(netPointReads)
     ->Args({50, 1})
     ->Args({10, 4})
     ->Args({50, 4})
+    ->Args({10, 10})
+    ->Args({50, 10})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
