@@ -63,12 +63,12 @@ PickerSheet::PickerSheet(BottomSheetStyle style, PickerSheetLook look, const Pic
     state->setContentsMargins(look_.messageMargins);
     state->setSpacing(look_.stateSpacing);
     if (look_.stateCentred) state->addStretch(1);
-    if (look_.ringStroke > 0) {
+    if (look_.loader && look_.ringStroke > 0) {
         loader_ = new ProgressRing(look_.loaderSize, look_.ringStroke, std::nullopt, stateBox_);
-    } else {
+    } else if (look_.loader) {
         loader_ = new ClimberLoader(look_.loaderSize, std::nullopt, stateBox_);
     }
-    state->addWidget(loader_, 0, look_.stateCentred ? Qt::AlignHCenter : Qt::AlignCenter);
+    if (loader_) state->addWidget(loader_, 0, look_.stateCentred ? Qt::AlignHCenter : Qt::AlignCenter);
     message_ = new StyledText(QString(), look_.messageStyle, stateBox_);
     message_->setObjectName(names.message);
     message_->setAlignment(Qt::AlignHCenter);
@@ -101,6 +101,7 @@ PickerSheet::PickerSheet(BottomSheetStyle style, PickerSheetLook look, const Pic
     // The scroll area fills the widget it is given; the sheet's surface shows through instead.
     rowsBox_->setAutoFillBackground(false);
     column_->addWidget(list_, 1);
+    shownList_ = list_;
     column_->addStretch(0);
 
     watchTheme(this, [this](const AppTheme&) { update(); });
@@ -115,12 +116,12 @@ void PickerSheet::showState(bool loading, const QString& text, bool offerRetry)
     rows_.clear();
     current_ = -1;
     stateBox_->layout()->setContentsMargins(loading ? look_.loadingMargins : look_.messageMargins);
-    loader_->setVisible(loading);
+    if (loader_) loader_->setVisible(loading);
     message_->setText(text);
     message_->setVisible(!text.isEmpty());
     if (retry_) retry_->setVisible(loading || offerRetry);
     stateBox_->setVisible(true);
-    list_->setVisible(false);
+    shownList_->setVisible(false);
     shownChanged();
 }
 
@@ -139,14 +140,13 @@ void PickerSheet::showRows(std::vector<QWidget*> rows)
     for (QWidget* row : rows_) delete row;
     rows_ = std::move(rows);
     current_ = -1;
+    if (!rowsLayout_) return;
     const int end = look_.rowsAtTop ? rowsLayout_->count() - 1 : rowsLayout_->count();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         rows_[i]->setParent(rowsBox_);
         rowsLayout_->insertWidget(end + static_cast<int>(i), rows_[i]);
     }
-    stateBox_->setVisible(false);
-    list_->setVisible(true);
-    shownChanged();
+    showList();
 }
 
 QString PickerSheet::messageText() const
@@ -156,7 +156,36 @@ QString PickerSheet::messageText() const
 
 bool PickerSheet::showsRows() const
 {
-    return list_->isVisibleTo(this);
+    return shownList_->isVisibleTo(this);
+}
+
+void PickerSheet::setHeader(QWidget* header)
+{
+    if (!top_ || !header) return;
+    header->setParent(top_);
+    static_cast<QVBoxLayout*>(top_->layout())->insertWidget(0, header);
+}
+
+void PickerSheet::setList(QWidget* list)
+{
+    if (!list) return;
+    const int at = column_->indexOf(list_);
+    list->setParent(body_);
+    column_->insertWidget(at, list, 1);
+    list->setVisible(list_->isVisibleTo(this));
+    // The kit's rows go with their list.
+    delete list_;
+    list_ = nullptr;
+    rowsBox_ = nullptr;
+    rowsLayout_ = nullptr;
+    shownList_ = list;
+}
+
+void PickerSheet::showList()
+{
+    stateBox_->setVisible(false);
+    shownList_->setVisible(true);
+    shownChanged();
 }
 
 void PickerSheet::moveCurrent(int step)
@@ -168,7 +197,7 @@ void PickerSheet::moveCurrent(int step)
     current_ = next;
     QWidget* row = rows_[static_cast<std::size_t>(current_)];
     if (markCurrent_) markCurrent_(row, true);
-    list_->ensureWidgetVisible(row, 0, 0);
+    if (list_) list_->ensureWidgetVisible(row, 0, 0);
 }
 
 bool PickerSheet::handleRowKey(QKeyEvent* event)

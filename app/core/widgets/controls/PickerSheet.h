@@ -39,7 +39,9 @@ struct PickerSheetLook {
     int stateSpacing = 0;
     bool stateCentred = false;
     std::function<TextStyle(const AppTheme&)> messageStyle;
-    // The loader: the app's climber of this size, or with `ringStroke` a progress ring.
+    // The loader (none for a sheet that never loads): the app's climber of this size, or with
+    // `ringStroke` a progress ring.
+    bool loader = true;
     int loaderSize = 56;
     double ringStroke = 0;
     // A retry button under the message (while loading and after a failure), with its icon size.
@@ -77,6 +79,12 @@ public:
     // button (with look.retry) while loading and with `offerRetry`.
     void showLoading(const QString& text = QString());
     void showMessage(const QString& text, bool offerRetry = false);
+    // The owner's own header above the field (a title with a close button), in place of the title.
+    void setHeader(QWidget* header);
+    // The owner's own list (a virtualised one) in place of the kit's rows; showList shows it.
+    void setList(QWidget* list);
+    void showList();
+
     // The parent to make rows in (they read the catalogue and theme of their place as they are made).
     QWidget* rowsParent() const { return rowsBox_; }
     // The rows, in order (the sheet owns them); the old ones go.
@@ -123,6 +131,7 @@ private:
     StyledText* message_ = nullptr;
     ActionButton* retry_ = nullptr;
     QScrollArea* list_ = nullptr;
+    QWidget* shownList_ = nullptr;
     QWidget* rowsBox_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
     std::vector<QWidget*> rows_;
