@@ -25,7 +25,6 @@
 
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex::providers {
@@ -34,7 +33,6 @@ class ProviderContainer;
 
 namespace vrex {
 
-class FrostedAppBar;
 class GradientButton;
 class HideOnCreateTile;
 class HoldModuleChip;

@@ -27,12 +27,10 @@
 
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
 
-class FrostedAppBar;
 class GradientButton;
 class HoldModuleChip;
 class RouteAuthorCard;
