@@ -54,7 +54,7 @@ void compMapSpreadAndPaint60Pins(benchmark::State& state)
         return;
     }
     state.counters["leaders"] = double(layer.leaders().size());
-    vrex::CompMapPinLayout layout;
+    vrex::MapMarkerLayout layout(vrex::compMapRules::pinSize);
     const QStringList ids = vrex::compMapIds(layer.pinned());
     const std::vector<QPointF> spots = layer.pinLayout().spots();
     double width = 1240;
@@ -77,7 +77,7 @@ void compMapSpread60Pins(benchmark::State& state)
     const std::vector<vrex::CompetitionBoulder> pinned = vrex::compMapPinned(compMapBenchBoulders(int(state.range(0))));
     const QStringList ids = vrex::compMapIds(pinned);
     const std::vector<QPointF> spots = vrex::compMapSpots(pinned, QRectF(0, 0, 1240, 800));
-    vrex::CompMapPinLayout layout;
+    vrex::MapMarkerLayout layout(vrex::compMapRules::pinSize);
     double width = 1240;
     for (auto _ : state) {
         width = width == 1240 ? 1239.5 : 1240;

@@ -1,6 +1,7 @@
 #include "core/widgets/ActionButton.h"
 
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/ButtonSizing.h"
 #include "core/widgets/Icons.h"
 
 #include <QFontMetricsF>
@@ -81,10 +82,7 @@ QSize ActionButton::sizeHint() const
     const double text = QFontMetricsF(s.text.font()).horizontalAdvance(label_);
     const double content = text + (icon_.isNull() ? 0 : iconSize_ + (label_.isEmpty() ? 0 : gap_));
     const double lineHeight = QFontMetricsF(s.text.font()).height();
-    const int height = std::max<int>(s.minHeight, static_cast<int>(std::ceil(
-                                                      std::max<double>(lineHeight, iconSize_) + s.padding.top() +
-                                                      s.padding.bottom())));
-    return QSize(static_cast<int>(std::ceil(content)) + s.padding.left() + s.padding.right(), height);
+    return buttonNaturalSize(content, std::max<double>(lineHeight, iconSize_), s.padding, s.minHeight);
 }
 
 QSize ActionButton::minimumSizeHint() const

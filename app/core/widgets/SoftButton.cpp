@@ -1,6 +1,7 @@
 #include "core/widgets/SoftButton.h"
 
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/ButtonSizing.h"
 #include "core/widgets/Icons.h"
 
 #include <QFontMetricsF>
@@ -83,9 +84,8 @@ QSize VrexSoftButton::sizeHint() const
 {
     using namespace softButtonMetrics;
     const double text = QFontMetricsF(labelStyle.font()).horizontalAdvance(label_);
-    const int width = static_cast<int>(std::ceil(text)) + iconSize + gap + padding.left() + padding.right();
-    const int height = std::max(options_.minHeight, iconSize + padding.top() + padding.bottom());
-    return QSize(width, height);
+    // The icon is the taller part: the label's line fits beside it.
+    return buttonNaturalSize(text + iconSize + gap, iconSize, padding, options_.minHeight);
 }
 
 QSize VrexSoftButton::minimumSizeHint() const

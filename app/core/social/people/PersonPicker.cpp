@@ -10,7 +10,6 @@
 #include "core/support/SupportTiers.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/AuthorNames.h"
-#include "core/widgets/ClimberLoader.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/badges/SupportTierBadge.h"
 #include "core/widgets/controls/SearchField.h"
@@ -20,12 +19,8 @@
 
 #include <QHBoxLayout>
 #include <QEnterEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,6 +79,26 @@ BottomSheetStyle personPickerSheetStyle()
     style.surface = [](const AppTheme& t) { return t.colors.background; };
     style.handle = [](const AppTheme& t) { return t.colors.border; };
     return style;
+}
+
+PickerSheetLook personPickerLook()
+{
+    namespace m = personPickerMetrics;
+    PickerSheetLook look;
+    look.titleMargins = QMargins(m::titleSide, m::titleAbove, m::titleSide, m::titleBelow);
+    look.titleStyle = [](const AppTheme& t) {
+        return TextStyle{.size = m::titleSize, .weight = m::titleWeight, .color = t.colors.textPrimary};
+    };
+    look.fieldMargins = QMargins(m::fieldSide, m::fieldAbove, m::fieldSide, m::fieldBelow);
+    look.messageMargins = QMargins(m::hintRoom, m::hintRoom, m::hintRoom, m::hintRoom);
+    look.loadingMargins = QMargins(m::loaderRoom, m::loaderRoom, m::loaderRoom, m::loaderRoom);
+    look.messageStyle = [](const AppTheme& t) {
+        return TextStyle{.size = m::hintSize, .lineHeight = 1.4, .color = t.colors.textSecondary};
+    };
+    look.loaderSize = m::loaderSize;
+    look.rowsMargins = QMargins(0, 0, 0, m::listBelow);
+    look.keyboardRows = true;
+    return look;
 }
 
 }  // namespace
@@ -188,88 +203,23 @@ void PersonPickerRow::leaveEvent(QEvent*)
 // ---- the sheet ----
 
 PersonPickerSheet::PersonPickerSheet(QSet<QString> excluded, QWidget* parent)
-    : BottomSheetFrame(personPickerSheetStyle(), parent), excluded_(std::move(excluded)), settle_([this](const QString& query) { settled(query); })
+    : PickerSheet(personPickerSheetStyle(), personPickerLook(),
+                  {.sheet = QStringLiteral("PersonPickerSheet"),
+                   .title = QStringLiteral("personPickerTitle"),
+                   .field = QStringLiteral("personPickerField"),
+                   .message = QStringLiteral("personPickerHint"),
+                   .list = QStringLiteral("personPickerList")},
+                  parent),
+      excluded_(std::move(excluded)), settle_([this](const QString& query) { settled(query); })
 {
-    namespace m = personPickerMetrics;
-    setObjectName(QStringLiteral("PersonPickerSheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
-
-    // The layout lives on an inner widget: a layout on the sheet itself would answer the frame's
-    // height questions in place of heightForWidth, and so ignore the 85 % limit.
-    body_ = new QWidget(this);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, sheetStyle().contentTop(), 0, 0);
-    column->setSpacing(0);
-
-    title_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = m::titleSize, .weight = m::titleWeight, .color = t.colors.textPrimary};
-    }, this);
-    title_->setObjectName(QStringLiteral("personPickerTitle"));
-    // The title and the field: one block, so the sheet can ask how high it is at a width.
-    header_ = new QWidget(this);
-    header_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* headerColumn = new QVBoxLayout(header_);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(0);
-    auto* titleRow = new QVBoxLayout;
-    titleRow->setContentsMargins(m::titleSide, m::titleAbove, m::titleSide, m::titleBelow);
-    titleRow->addWidget(title_);
-    headerColumn->addLayout(titleRow);
-    column->addWidget(header_);
-
-    field_ = new VrexSearchField(QString(), this);
-    field_->setObjectName(QStringLiteral("personPickerField"));
-    field_->setOnChanged([this](const QString& text) { settle_.textChanged(text); });
-    field_->input()->installEventFilter(this);
-    // Whatever gives the sheet the focus gives it to the field.
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(field_);
-    auto* fieldRow = new QVBoxLayout;
-    fieldRow->setContentsMargins(m::fieldSide, m::fieldAbove, m::fieldSide, m::fieldBelow);
-    fieldRow->addWidget(field_);
-    headerColumn->addLayout(fieldRow);
-
-    hintBox_ = new QWidget(this);
-    auto* hintLayout = new QVBoxLayout(hintBox_);
-    hintLayout->setContentsMargins(m::hintRoom, m::hintRoom, m::hintRoom, m::hintRoom);
-    hint_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = m::hintSize, .lineHeight = 1.4, .color = t.colors.textSecondary};
-    }, hintBox_);
-    hint_->setObjectName(QStringLiteral("personPickerHint"));
-    hint_->setAlignment(Qt::AlignHCenter);
-    hintLayout->addWidget(hint_);
-    column->addWidget(hintBox_);
-
-    loaderBox_ = new QWidget(this);
-    auto* loaderLayout = new QVBoxLayout(loaderBox_);
-    loaderLayout->setContentsMargins(m::loaderRoom, m::loaderRoom, m::loaderRoom, m::loaderRoom);
-    loaderLayout->addWidget(new ClimberLoader(m::loaderSize, std::nullopt, loaderBox_), 0, Qt::AlignCenter);
-    column->addWidget(loaderBox_);
-
-    list_ = new QScrollArea(this);
-    list_->setObjectName(QStringLiteral("personPickerList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setFocusPolicy(Qt::NoFocus);
-    list_->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
-    rowsBox_ = new QWidget;
-    rowsBox_->setAutoFillBackground(false);
-    rowsLayout_ = new QVBoxLayout(rowsBox_);
-    rowsLayout_->setContentsMargins(0, 0, 0, m::listBelow);
-    rowsLayout_->setSpacing(0);
-    list_->setWidget(rowsBox_);
-    column->addWidget(list_, 1);
-    column->addStretch(0);
-
+    searchField()->setOnChanged([this](const QString& text) { settle_.textChanged(text); });
+    setMarkCurrent([](QWidget* row, bool current) { static_cast<PersonPickerRow*>(row)->setCurrent(current); });
+    setOnPickRow([this](int row) { pick(offered_[static_cast<std::size_t>(row)]); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        title_->setText(l.personPickTitle());
-        field_->setHint(l.personPickHint());
+        titleText()->setText(l.personPickTitle());
+        searchField()->setHint(l.personPickHint());
         showResults(showing_, offered_);
     });
-    watchTheme(this, [this](const AppTheme&) { update(); });
     consumer_ = new providers::Consumer(this, [this](providers::WidgetRef& ref) { build(ref); });
     showResults(Showing::typeMore);
 }
@@ -302,39 +252,38 @@ void PersonPickerSheet::build(providers::WidgetRef& ref)
     }
 }
 
-QString PersonPickerSheet::hintText() const
+std::vector<PersonPickerRow*> PersonPickerSheet::rows() const
 {
-    return hintBox_->isVisibleTo(this) ? hint_->text() : QString();
+    std::vector<PersonPickerRow*> rows;
+    for (QWidget* row : rowWidgets()) rows.push_back(static_cast<PersonPickerRow*>(row));
+    return rows;
 }
 
 void PersonPickerSheet::showResults(Showing showing, std::vector<AppUser> offered)
 {
-    const bool samePeople = showing == showing_ && offered == offered_ && !rows_.empty();
+    const bool samePeople = showing == showing_ && offered == offered_ && !rowWidgets().empty();
     showing_ = showing;
     const auto l = l10nOf(this);
     switch (showing) {
-    case Showing::typeMore: hint_->setText(l->personPickTypeMore()); break;
-    case Showing::failed: hint_->setText(l->commonUnknownError()); break;
-    case Showing::nobody: hint_->setText(l->personPickNone()); break;
-    case Showing::loading:
+    case Showing::typeMore: showMessage(l->personPickTypeMore()); break;
+    case Showing::failed: showMessage(l->commonUnknownError()); break;
+    case Showing::nobody: showMessage(l->personPickNone()); break;
+    case Showing::loading: showLoading(); break;
     case Showing::people: break;
     }
-    hintBox_->setVisible(showing == Showing::typeMore || showing == Showing::failed || showing == Showing::nobody);
-    loaderBox_->setVisible(showing == Showing::loading);
-    list_->setVisible(showing == Showing::people);
-    if (!samePeople) {
-        offered_ = std::move(offered);
-        for (PersonPickerRow* row : rows_) delete row;
-        rows_.clear();
-        current_ = -1;
-        if (showing == Showing::people) {
-            for (const AppUser& person : offered_) {
-                auto* row = new PersonPickerRow(person, [this, person] { pick(person); }, rowsBox_);
-                rowsLayout_->addWidget(row);
-                rows_.push_back(row);
-            }
-        }
+    if (showing != Showing::people) {
+        offered_.clear();
+        return;
     }
+    if (samePeople) return;
+    offered_ = std::move(offered);
+    std::vector<QWidget*> rows;
+    for (const AppUser& person : offered_) rows.push_back(new PersonPickerRow(person, [this, person] { pick(person); }, rowsParent()));
+    showRows(std::move(rows));
+}
+
+void PersonPickerSheet::shownChanged()
+{
     updateGeometry();
     // The frame around the sheet has a layout of its own: the window that places the frame is
     // asked directly, so the sheet grows with its results.
@@ -349,12 +298,12 @@ int PersonPickerSheet::heightAt(int width) const
     int results = 0;
     switch (showing_) {
     case Showing::loading: results = m::loaderSize + 2 * m::loaderRoom; break;
-    case Showing::people: results = static_cast<int>(rows_.size()) * m::rowHeight + m::listBelow; break;
+    case Showing::people: results = static_cast<int>(rowWidgets().size()) * m::rowHeight + m::listBelow; break;
     case Showing::typeMore:
     case Showing::failed:
-    case Showing::nobody: results = hint_->heightForWidth(std::max(1, width - 2 * m::hintRoom)) + 2 * m::hintRoom; break;
+    case Showing::nobody: results = messageHeightForWidth(width); break;
     }
-    const int header = sheetStyle().contentTop() + header_->layout()->totalHeightForWidth(std::max(1, width));
+    const int header = sheetStyle().contentTop() + topHeightForWidth(width);
     int wanted = header + results;
     if (const QWidget* top = window(); top && top != this) {
         wanted = std::min(wanted, static_cast<int>(top->height() * m::heightShare));
@@ -383,62 +332,6 @@ void PersonPickerSheet::pick(const AppUser& person)
     if (!navigator) return;
     // The stored name, not the capitalised one the row shows.
     navigator->pop(AuthorRef{person.uid, person.displayName});
-}
-
-void PersonPickerSheet::moveCurrent(int step)
-{
-    if (rows_.empty() || showing_ != Showing::people) return;
-    const int count = static_cast<int>(rows_.size());
-    int next = current_ < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(current_ + step, 0, count - 1);
-    if (current_ >= 0 && current_ < count) rows_[current_]->setCurrent(false);
-    current_ = next;
-    rows_[current_]->setCurrent(true);
-    list_->ensureWidgetVisible(rows_[current_], 0, 0);
-}
-
-bool PersonPickerSheet::handleKey(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Down: moveCurrent(1); return true;
-    case Qt::Key_Up: moveCurrent(-1); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (showing_ == Showing::people && current_ >= 0 && current_ < static_cast<int>(offered_.size())) {
-            pick(offered_[static_cast<std::size_t>(current_)]);
-            return true;
-        }
-        return false;
-    default: return false;
-    }
-}
-
-bool PersonPickerSheet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == field_->input() && event->type() == QEvent::KeyPress) {
-        if (handleKey(static_cast<QKeyEvent*>(event))) return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void PersonPickerSheet::keyPressEvent(QKeyEvent* event)
-{
-    if (handleKey(event)) return;
-    QWidget::keyPressEvent(event);
-}
-
-void PersonPickerSheet::resizeEvent(QResizeEvent* event)
-{
-    BottomSheetFrame::resizeEvent(event);
-    body_->setGeometry(rect());
-}
-
-void PersonPickerSheet::showEvent(QShowEvent* event)
-{
-    BottomSheetFrame::showEvent(event);
-    if (!focusedOnce_) {
-        focusedOnce_ = true;
-        field_->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 QCoro::Task<std::optional<AuthorRef>> showPersonPicker(QWidget* context, QSet<QString> excluded)

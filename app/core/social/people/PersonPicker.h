@@ -3,7 +3,7 @@
 #include "core/account/AppUser.h"
 #include "core/social/people/AuthorRef.h"
 #include "core/social/people/SettledQuery.h"
-#include "core/widgets/BottomSheetFrame.h"
+#include "core/widgets/controls/PickerSheet.h"
 
 #include <QSet>
 #include <QString>
@@ -14,9 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace vrex::providers {
 class Consumer;
 class WidgetRef;
@@ -24,10 +21,7 @@ class WidgetRef;
 
 namespace vrex {
 
-class ClimberLoader;
 class ContentShield;
-class StyledText;
-class VrexSearchField;
 class PersonPickerRow;
 class PersonAvatar;
 class SupportTierBadge;
@@ -73,7 +67,7 @@ std::vector<AppUser> offeredPeople(const std::vector<AppUser>& found, const std:
 // the focus from the start, and the results of the people search for the field's settled text. A
 // row (a click, or Enter on the row the arrow keys moved to) closes the sheet with that person.
 // Needs a ProviderScope above it and is closed through its navigator.
-class PersonPickerSheet : public BottomSheetFrame {
+class PersonPickerSheet : public PickerSheet {
     Q_OBJECT
 public:
     enum class Showing { typeMore, loading, failed, nobody, people };
@@ -84,12 +78,9 @@ public:
     Showing showing() const { return showing_; }
     const std::vector<AppUser>& offered() const { return offered_; }
     const QString& settledQuery() const { return settle_.settled(); }
-    VrexSearchField* searchField() const { return field_; }
-    std::vector<PersonPickerRow*> rows() const { return rows_; }
-    // The row the arrow keys are on; -1 for none.
-    int currentRow() const { return current_; }
+    std::vector<PersonPickerRow*> rows() const;
     // The text shown in place of results (type more, nobody found, the error); empty otherwise.
-    QString hintText() const;
+    QString hintText() const { return messageText(); }
 
     // Closes the sheet with the person.
     void pick(const AppUser& person);
@@ -101,37 +92,19 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void shownChanged() override;
 
 private:
     void settled(const QString& query);
     void build(providers::WidgetRef& ref);
     void showResults(Showing showing, std::vector<AppUser> offered = {});
-    void moveCurrent(int step);
-    bool handleKey(QKeyEvent* event);
     int heightAt(int width) const;
 
     QSet<QString> excluded_;
     SettledQuery settle_;
     Showing showing_ = Showing::typeMore;
     std::vector<AppUser> offered_;
-    QWidget* body_ = nullptr;
-    QWidget* header_ = nullptr;
-    StyledText* title_ = nullptr;
-    VrexSearchField* field_ = nullptr;
-    StyledText* hint_ = nullptr;
-    QWidget* hintBox_ = nullptr;
-    QWidget* loaderBox_ = nullptr;
-    QScrollArea* list_ = nullptr;
-    QWidget* rowsBox_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
-    std::vector<PersonPickerRow*> rows_;
-    int current_ = -1;
     providers::Consumer* consumer_ = nullptr;
-    bool focusedOnce_ = false;
 };
 
 // One person in the picker: the avatar, the name capitalised, the supporter badge, an add icon.

@@ -6,7 +6,7 @@
 // route shown, the highlighted one last. Markers spread when the routes or the box change, and
 // spread again and glide (240 ms) when the zoom has moved 8 % since the last spread.
 #include "core/routes/ClimbingRoute.h"
-#include "core/walls/map/WallMapMarkerLayout.h"
+#include "core/walls/map/MapMarkerLayout.h"
 #include "core/walls/map/WallMapRules.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
@@ -66,7 +66,7 @@ public:
     void setZoom(double scale);
     double zoom() const { return zoom_; }
 
-    const WallMapMarkerLayout& markerLayout() const { return layout_; }
+    const MapMarkerLayout& markerLayout() const { return layout_; }
     // The markers' places now, in box coordinates, and the lines back to their spots.
     std::vector<QPointF> shownPositions() const;
     std::vector<MapLeaderLine> leaderLines() const;
@@ -98,7 +98,7 @@ private:
     std::vector<ClimbingRoute> routes_;
     QSizeF box_;
     double zoom_ = 1;
-    WallMapMarkerLayout layout_;
+    MapMarkerLayout layout_{wallMapRules::markerSize};
     motion::AnimationController glide_{wallMapStackLook::glide};
     motion::AnimationController fade_{wallMapStackLook::peekFade};
     ListenerHandle glideListener_;

@@ -1,18 +1,12 @@
 #include "features/accounts/presentation/TrustDisclaimerScreen.h"
 
 #include "app/l10n/AppLocalizations.h"
-#include "core/account/AccountProviders.h"
-#include "core/analytics/Analytics.h"
 #include "core/config/AppConfig.h"
-#include "core/config/SharedPrefsProvider.h"
 #include "core/localization/Localization.h"
-#include "core/router/RouterSession.h"
 #include "core/services/AccountDismissals.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/utils/WhileAlive.h"
-#include "core/widgets/ClimberLoader.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/IconView.h"
@@ -20,10 +14,6 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/controls/TextLink.h"
 #include "core/widgets/controls/VrexCheckBox.h"
-#include "features/accounts/presentation/SignInStateWatch.h"
-#include "platform/firestore/Firestore.h"
-#include "platform/providers/WidgetRef.h"
-#include "platform/router/PopScope.h"
 #include "platform/router/RouteState.h"
 
 #include <QHBoxLayout>
@@ -120,11 +110,6 @@ StyledText* trustNote(QWidget* parent)
     return note;
 }
 
-bool trustConsentOn(const std::shared_ptr<PreferencesStore>& prefs)
-{
-    return prefs && prefs->getBool(Analytics::kConsentKey) == std::optional<bool>(true);
-}
-
 // The platform opens the page outside the application; a failure anywhere is of no interest here.
 void openTrustPage(const QString& address)
 {
@@ -138,32 +123,17 @@ void openTrustPage(const QString& address)
 
 }  // namespace
 
-TrustDisclaimerScreen::TrustDisclaimerScreen(QWidget* parent) : QWidget(parent)
+TrustDisclaimerScreen::TrustDisclaimerScreen(QWidget* parent)
+    : AccountNoticePage({.pendingKey = kTrustPendingKey,
+                         .dismissedKey = kTrustDismissedKey,
+                         .dismissal = AccountDismissals::kTrust,
+                         .consent = true},
+                        true, parent)
 {
     setObjectName(QStringLiteral("TrustDisclaimerScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    loader_ = new QWidget(this);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(trustMetrics::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    layout->addWidget(loader_, 1);
-
     scroll_ = buildContent();
-    scroll_->hide();
-    layout->addWidget(scroll_, 1);
-
-    // The page may be left while the loader shows, never while the notice does.
-    new router::PopScope(this, [this] { return checking_; });
-
-    watchTheme(this, [this](const AppTheme&) { update(); });
     watchL10n(this, [this](const l10n::AppLocalizations&) { labelContinueButton(); });
-
-    // The account check starts once the sign-in state is known.
-    whenSignInStateKnown(this, [this](std::optional<QString> uid) {
-        startCheck(uid.has_value(), uid.value_or(QString()));
-    });
+    setPage(nullptr, scroll_);
 }
 
 TrustDisclaimerScreen::~TrustDisclaimerScreen() = default;
@@ -180,11 +150,7 @@ QWidget* TrustDisclaimerScreen::buildContent()
     auto* column = new QWidget(page);
     column->setMaximumWidth(m::maxWidth);
     // Centred, as wide as the page allows up to its maximum.
-    auto* across = new QHBoxLayout;
-    across->addStretch(1);
-    across->addWidget(column, 100);
-    across->addStretch(1);
-    centring->addLayout(across, 1);
+    centring->addLayout(accountNoticeCentred(column), 1);
     scroll->setWidget(page);
 
     auto* layout = new QVBoxLayout(column);
@@ -282,93 +248,16 @@ void TrustDisclaimerScreen::setDontShowAgain(bool value)
     dontShowBox_->setValue(value);
 }
 
-void TrustDisclaimerScreen::setSaving(bool saving)
+void TrustDisclaimerScreen::showSaving(bool saving)
 {
-    saving_ = saving;
     // While saving the button shows its spinner and ignores taps.
     continueButton_->setBusy(saving);
 }
 
-void TrustDisclaimerScreen::startCheck(bool signedIn, const QString& uid)
-{
-    runUnawaited(checkAccount(signedIn, uid));
-}
-
-void TrustDisclaimerScreen::showContent()
-{
-    checking_ = false;
-    loader_->hide();
-    scroll_->show();
-}
-
-QCoro::Task<> TrustDisclaimerScreen::checkAccount(bool signedIn, QString uid)
-{
-    // The check never keeps the notice from the user: when a step fails, it is shown. A step's
-    // failure is taken inside its wait, so one that arrives after the page has gone stays quiet.
-    try {
-        if (signedIn) {
-            const std::shared_ptr<PreferencesStore> prefs = providers::read(this, preferencesProvider);
-            // The read itself never fails; without a database client nothing is known of the account.
-            const QSet<QString> keys =
-                co_await whileAlive(this, AccountDismissals::fetch(firestore::Firestore::instance(), uid));
-            if (keys.contains(AccountDismissals::kConsent) && !trustConsentOn(prefs)) {
-                const TaskFailure failure = co_await whileAlive(this, failureOf(Analytics::instance().grantConsent()));
-                if (failure) std::rethrow_exception(failure.error);
-            }
-            if (!keys.isEmpty() && trustConsentOn(prefs)) {
-                const TaskFailure failure =
-                    co_await whileAlive(this, failureOf(AccountDismissals::applyToDevice(prefs, keys)));
-                if (failure) std::rethrow_exception(failure.error);
-                if (keys.contains(AccountDismissals::kTrust)) {
-                    // The router leaves this page; the loader stays until it does.
-                    providers::read(this, routerSessionProvider)->notifyListeners();
-                    co_return;
-                }
-            }
-        }
-    } catch (const OwnerGone&) {
-        throw;
-    } catch (...) {
-    }
-    showContent();
-}
-
 QCoro::Task<> TrustDisclaimerScreen::confirmAndContinue()
 {
-    if (!agreed_ || saving_) co_return;
-    QPointer<TrustDisclaimerScreen> self(this);
-    setSaving(true);
-    // What this session holds, so the steps still reach it when the page has gone meanwhile.
-    const std::weak_ptr<providers::ProviderContainer> session = providers::containerOf(this).shared_from_this();
-    const std::shared_ptr<PreferencesStore> prefs = providers::read(this, preferencesProvider);
-    const bool dontShowAgain = dontShowAgain_;
-    const auto signedInUid = [session]() -> std::optional<QString> {
-        const auto container = session.lock();
-        if (!container || container->isDisposed()) return std::nullopt;
-        const std::optional<AppUser> user = container->read(currentUserProvider);
-        if (!user || user->uid.isEmpty()) return std::nullopt;
-        return user->uid;
-    };
-    try {
-        co_await prefs->setBool(kTrustPendingKey, false);
-        co_await Analytics::instance().grantConsent();
-        if (const std::optional<QString> uid = signedInUid()) {
-            runUnawaited(AccountDismissals::save(firestore::Firestore::instance(), *uid, AccountDismissals::kConsent));
-        }
-        if (dontShowAgain) {
-            co_await prefs->setBool(kTrustDismissedKey, true);
-            if (const std::optional<QString> uid = signedInUid()) {
-                runUnawaited(AccountDismissals::save(firestore::Firestore::instance(), *uid, AccountDismissals::kTrust));
-            }
-        }
-        if (const auto container = session.lock(); container && !container->isDisposed()) {
-            container->read(routerSessionProvider)->notifyListeners();
-        }
-    } catch (...) {
-        if (self) self->setSaving(false);
-        throw;
-    }
-    if (self) self->setSaving(false);
+    if (!agreed() || isSaving()) co_return;
+    co_await storeAndContinue(dontShowAgain_);
 }
 
 QString TrustDisclaimerScreen::privacyPolicyAddress()
@@ -389,12 +278,6 @@ void TrustDisclaimerScreen::openPrivacy()
 void TrustDisclaimerScreen::openAge()
 {
     openTrustPage(ageSectionAddress());
-}
-
-void TrustDisclaimerScreen::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), colorsOf(this).background);
 }
 
 QWidget* makeTrustDisclaimerScreen(const router::RouteState&)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/accounts/presentation/AccountNoticePage.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -20,23 +22,20 @@ class VrexCheckBox;
 // again") and continues; the router then moves on. While the account's own dismissals are read it
 // shows only the loader; an account that already confirmed on another device is handed on from
 // there. While the notice shows, Back and Escape are refused.
-class TrustDisclaimerScreen : public QWidget {
+class TrustDisclaimerScreen : public AccountNoticePage {
     Q_OBJECT
 public:
     explicit TrustDisclaimerScreen(QWidget* parent = nullptr);
     ~TrustDisclaimerScreen() override;
 
-    bool isChecking() const { return checking_; }
     bool agreed() const { return agreed_; }
     bool dontShowAgain() const { return dontShowAgain_; }
-    bool isSaving() const { return saving_; }
 
     VrexCheckBox* agreeBox() const { return agreeBox_; }
     VrexCheckBox* dontShowAgainBox() const { return dontShowBox_; }
     GradientButton* continueButton() const { return continueButton_; }
     TextLink* ageLink() const { return ageLink_; }
     TextLink* privacyLink() const { return privacyLink_; }
-    QWidget* loader() const { return loader_; }
     QWidget* content() const { return scroll_; }
 
     // Stores the answers and lets the router go on; does nothing unless agreed and not saving.
@@ -46,16 +45,10 @@ public:
     static QString privacyPolicyAddress();
     static QString ageSectionAddress();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void startCheck(bool signedIn, const QString& uid);
-    QCoro::Task<> checkAccount(bool signedIn, QString uid);
-    void showContent();
+    void showSaving(bool saving) override;
     void setAgreed(bool agreed);
     void setDontShowAgain(bool value);
-    void setSaving(bool saving);
     void labelContinueButton();
     void openPrivacy();
     void openAge();
@@ -63,9 +56,6 @@ private:
 
     bool agreed_ = false;
     bool dontShowAgain_ = false;
-    bool saving_ = false;
-    bool checking_ = true;
-    QWidget* loader_ = nullptr;
     QWidget* scroll_ = nullptr;
     QWidget* buttonSlot_ = nullptr;
     VrexCheckBox* agreeBox_ = nullptr;

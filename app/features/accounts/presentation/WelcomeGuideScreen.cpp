@@ -1,16 +1,11 @@
 #include "features/accounts/presentation/WelcomeGuideScreen.h"
 
 #include "app/l10n/AppLocalizations.h"
-#include "core/account/AccountProviders.h"
-#include "core/config/SharedPrefsProvider.h"
 #include "core/localization/Localization.h"
-#include "core/router/RouterSession.h"
 #include "core/routes/HoldType.h"
 #include "core/services/AccountDismissals.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
-#include "core/utils/WhileAlive.h"
-#include "core/widgets/ClimberLoader.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GradientButton.h"
@@ -21,12 +16,8 @@
 #include "core/widgets/controls/TextLink.h"
 #include "core/widgets/controls/VrexCheckBox.h"
 #include "features/accounts/presentation/GuidePainter.h"
-#include "features/accounts/presentation/SignInStateWatch.h"
-#include "platform/firestore/Firestore.h"
-#include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Navigator.h"
-#include "platform/router/PopScope.h"
 #include "platform/router/RouteState.h"
 #include "platform/router/Router.h"
 
@@ -210,17 +201,6 @@ QString welcomeColourText(const l10n::AppLocalizations& l, HoldType type)
     return QString();
 }
 
-// The column centred, as wide as the page allows up to its maximum.
-QHBoxLayout* welcomeCentred(QWidget* column)
-{
-    auto* across = new QHBoxLayout;
-    across->setContentsMargins(0, 0, 0, 0);
-    across->addStretch(1);
-    across->addWidget(column, 100);
-    across->addStretch(1);
-    return across;
-}
-
 // The page about the downloadable hold-recognition module.
 QCoro::Task<> openHoldModuleInfo(router::Router* router)
 {
@@ -231,12 +211,13 @@ QCoro::Task<> openHoldModuleInfo(router::Router* router)
 }  // namespace
 
 WelcomeGuideScreen::WelcomeGuideScreen(bool reopened, QWidget* parent)
-    : QWidget(parent), reopened_(reopened), checking_(!reopened)
+    : AccountNoticePage({.pendingKey = kWelcomePendingKey,
+                         .dismissedKey = kWelcomeDismissedKey,
+                         .dismissal = AccountDismissals::kWelcome},
+                        !reopened, parent),
+      reopened_(reopened)
 {
     setObjectName(QStringLiteral("WelcomeGuideScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
 
     if (reopened_) {
         // A page above everything has no page of its own below: it brings its own way back.
@@ -254,7 +235,6 @@ WelcomeGuideScreen::WelcomeGuideScreen(bool reopened, QWidget* parent)
         bar.leading = back;
         bar.titleWidget = barTitle;
         appBar_ = new FrostedAppBar(bar, this);
-        layout->addWidget(appBar_);
         watchL10n(appBar_, [back, barTitle](const l10n::AppLocalizations& l) {
             barTitle->setText(l.welcomeOpenGuide());
             back->setAccessibleName(l.commonBack());
@@ -262,27 +242,9 @@ WelcomeGuideScreen::WelcomeGuideScreen(bool reopened, QWidget* parent)
         });
     }
 
-    loader_ = new QWidget(this);
-    auto* loaderLayout = new QVBoxLayout(loader_);
-    loaderLayout->addWidget(new ClimberLoader(welcomeMetrics::loaderSize, std::nullopt, loader_), 0, Qt::AlignCenter);
-    layout->addWidget(loader_, 1);
-
     content_ = buildContent();
-    layout->addWidget(content_, 1);
-    loader_->setVisible(checking_);
-    content_->setVisible(!checking_);
-
-    // The routed guide may be left while the loader shows, never while the guide does.
-    new router::PopScope(this, [this] { return reopened_ || checking_; });
-
-    watchTheme(this, [this](const AppTheme&) { update(); });
     watchL10n(this, [this](const l10n::AppLocalizations&) { labelContinueButton(); });
-
-    if (!reopened_) {
-        whenSignInStateKnown(this, [this](std::optional<QString> uid) {
-            startCheck(uid.has_value(), uid.value_or(QString()));
-        });
-    }
+    setPage(appBar_, content_);
 }
 
 WelcomeGuideScreen::~WelcomeGuideScreen() = default;
@@ -302,7 +264,7 @@ QWidget* WelcomeGuideScreen::buildContent()
     centring->setContentsMargins(m::listPadding);
     auto* column = new QWidget(page);
     column->setMaximumWidth(m::maxWidth);
-    centring->addLayout(welcomeCentred(column));
+    centring->addLayout(accountNoticeCentred(column));
     centring->addStretch(1);
     scroll->setWidget(page);
     outer->addWidget(scroll, 1);
@@ -333,7 +295,7 @@ QWidget* WelcomeGuideScreen::buildContent()
     bottomCentring->setContentsMargins(m::bottomPadding);
     auto* bottomColumn = new QWidget(bottom);
     bottomColumn->setMaximumWidth(m::maxWidth);
-    bottomCentring->addLayout(welcomeCentred(bottomColumn));
+    bottomCentring->addLayout(accountNoticeCentred(bottomColumn));
     auto* block = new QVBoxLayout(bottomColumn);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(m::bottomGap);
@@ -482,50 +444,9 @@ void WelcomeGuideScreen::setDontShowAgain(bool value)
     if (dontShowBox_) dontShowBox_->setValue(value);
 }
 
-void WelcomeGuideScreen::setSaving(bool saving)
+void WelcomeGuideScreen::showSaving(bool saving)
 {
-    saving_ = saving;
     continueButton_->setBusy(saving);
-}
-
-void WelcomeGuideScreen::showContent()
-{
-    checking_ = false;
-    loader_->hide();
-    content_->show();
-}
-
-void WelcomeGuideScreen::startCheck(bool signedIn, const QString& uid)
-{
-    runUnawaited(checkAccount(signedIn, uid));
-}
-
-QCoro::Task<> WelcomeGuideScreen::checkAccount(bool signedIn, QString uid)
-{
-    // The check never keeps the guide from the user: when a step fails, it is shown. A step's
-    // failure is taken inside its wait, so one that arrives after the page has gone stays quiet.
-    try {
-        if (signedIn) {
-            const std::shared_ptr<PreferencesStore> prefs = providers::read(this, preferencesProvider);
-            // The read itself never fails; without a database client nothing is known of the account.
-            const QSet<QString> keys =
-                co_await whileAlive(this, AccountDismissals::fetch(firestore::Firestore::instance(), uid));
-            if (!keys.isEmpty()) {
-                const TaskFailure failure =
-                    co_await whileAlive(this, failureOf(AccountDismissals::applyToDevice(prefs, keys)));
-                if (failure) std::rethrow_exception(failure.error);
-                if (keys.contains(AccountDismissals::kWelcome)) {
-                    // The router leaves this page; the loader stays until it does.
-                    providers::read(this, routerSessionProvider)->notifyListeners();
-                    co_return;
-                }
-            }
-        }
-    } catch (const OwnerGone&) {
-        throw;
-    } catch (...) {
-    }
-    showContent();
 }
 
 void WelcomeGuideScreen::closeGuide()
@@ -535,44 +456,12 @@ void WelcomeGuideScreen::closeGuide()
 
 QCoro::Task<> WelcomeGuideScreen::continueOn()
 {
-    if (saving_) co_return;
+    if (isSaving()) co_return;
     if (reopened_) {
         closeGuide();
         co_return;
     }
-    QPointer<WelcomeGuideScreen> self(this);
-    setSaving(true);
-    // What this session holds, so the steps still reach it when the page has gone meanwhile.
-    const std::weak_ptr<providers::ProviderContainer> session = providers::containerOf(this).shared_from_this();
-    const std::shared_ptr<PreferencesStore> prefs = providers::read(this, preferencesProvider);
-    const bool dontShowAgain = dontShowAgain_;
-    try {
-        co_await prefs->setBool(kWelcomePendingKey, false);
-        if (dontShowAgain) {
-            co_await prefs->setBool(kWelcomeDismissedKey, true);
-            const auto container = session.lock();
-            if (container && !container->isDisposed()) {
-                const std::optional<AppUser> user = container->read(currentUserProvider);
-                if (user && !user->uid.isEmpty()) {
-                    runUnawaited(AccountDismissals::save(firestore::Firestore::instance(), user->uid,
-                                                         AccountDismissals::kWelcome));
-                }
-            }
-        }
-        if (const auto container = session.lock(); container && !container->isDisposed()) {
-            container->read(routerSessionProvider)->notifyListeners();
-        }
-    } catch (...) {
-        if (self) self->setSaving(false);
-        throw;
-    }
-    if (self) self->setSaving(false);
-}
-
-void WelcomeGuideScreen::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), colorsOf(this).background);
+    co_await storeAndContinue(dontShowAgain_);
 }
 
 QWidget* makeWelcomeGuideScreen(const router::RouteState&)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/accounts/presentation/AccountNoticePage.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,38 +25,29 @@ class VrexCheckBox;
 // it shows only the loader, and an account that already dismissed it is handed on from there. It
 // cannot be left with Back or Escape while it shows. Reopened from the profile it is a plain page
 // under an app bar that closes and stores nothing.
-class WelcomeGuideScreen : public QWidget {
+class WelcomeGuideScreen : public AccountNoticePage {
     Q_OBJECT
 public:
     explicit WelcomeGuideScreen(bool reopened, QWidget* parent = nullptr);
     ~WelcomeGuideScreen() override;
 
     bool isReopened() const { return reopened_; }
-    bool isChecking() const { return checking_; }
     bool dontShowAgain() const { return dontShowAgain_; }
-    bool isSaving() const { return saving_; }
 
     FrostedAppBar* appBar() const { return appBar_; }
     StyledText* titleView() const { return title_; }
     VrexCheckBox* dontShowAgainBox() const { return dontShowBox_; }
     GradientButton* continueButton() const { return continueButton_; }
     TextLink* setterLink() const { return setterLink_; }
-    QWidget* loader() const { return loader_; }
     QWidget* content() const { return content_; }
 
     // The button's action: closes the reopened guide; else stores the answer and lets the router
     // go on. Does nothing while saving.
     QCoro::Task<> continueOn();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void startCheck(bool signedIn, const QString& uid);
-    QCoro::Task<> checkAccount(bool signedIn, QString uid);
-    void showContent();
+    void showSaving(bool saving) override;
     void setDontShowAgain(bool value);
-    void setSaving(bool saving);
     void labelContinueButton();
     QWidget* buildContent();
     QWidget* card(QWidget* content, QWidget* parent);
@@ -65,11 +58,8 @@ private:
 
     const bool reopened_;
     bool dontShowAgain_ = false;
-    bool saving_ = false;
-    bool checking_;
     FrostedAppBar* appBar_ = nullptr;
     StyledText* title_ = nullptr;
-    QWidget* loader_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* buttonSlot_ = nullptr;
     VrexCheckBox* dontShowBox_ = nullptr;

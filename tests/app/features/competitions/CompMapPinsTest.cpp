@@ -1,5 +1,6 @@
 // The competition map's rules without widgets: which boulders get a pin, their colours, the boxes,
 // the leader lines, and where pins stand through spreads and glides.
+#include "core/walls/map/MapMarkerLayout.h"
 #include "core/walls/map/MarkerSpread.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
 
@@ -122,7 +123,7 @@ TEST(CompMapPins, leaderLinesOnlyForPinsTwoScreenPixelsAwayFromTheirSpot)
 
 TEST(CompMapPins, twoBouldersOnOneSpotBecomeTwoPinsWithLeadersToThatSpot)
 {
-    CompMapPinLayout layout;
+    MapMarkerLayout layout(compMapRules::pinSize);
     const QSizeF size(400, 300);
     ASSERT_TRUE(layout.sync({"a", "b"}, {QPointF(200, 150), QPointF(200, 150)}, size));
     const std::vector<QPointF> shown = layout.shown(1);
@@ -136,7 +137,7 @@ TEST(CompMapPins, twoBouldersOnOneSpotBecomeTwoPinsWithLeadersToThatSpot)
 
 TEST(CompMapPins, pinsSpreadOnlyForANewSetASizeOrAnEightPercentZoom)
 {
-    CompMapPinLayout layout;
+    MapMarkerLayout layout(compMapRules::pinSize);
     const std::vector<QPointF> spots{{100, 100}, {110, 100}, {300, 200}};
     EXPECT_FALSE(layout.sync({"a", "b", "c"}, spots, QSizeF())) << "nothing before the first layout";
     EXPECT_FALSE(layout.zoomTo(2, 1)) << "nor a zoom before it";
@@ -180,7 +181,7 @@ TEST(CompMapPins, pinsSpreadOnlyForANewSetASizeOrAnEightPercentZoom)
 
 TEST(CompMapPins, pinsStayHalfAPinInsideTheContent)
 {
-    CompMapPinLayout layout;
+    MapMarkerLayout layout(compMapRules::pinSize);
     ASSERT_TRUE(layout.sync({"a", "b"}, {QPointF(400, 0), QPointF(0, 300)}, QSizeF(400, 300)));
     for (const QPointF& place : layout.to()) {
         EXPECT_GE(place.x(), 14 - 1e-6);

@@ -12,7 +12,7 @@
 #include "core/widgets/dialogs/TimedConfirm.h"
 #include "features/competitions/presentation/actions/CompActionRules.h"
 #include "features/competitions/presentation/actions/CompDuplicate.h"
-#include "features/competitions/presentation/actions/CompMigrateWallPicker.h"
+#include "features/competitions/presentation/wizard/CompWallPickerSheet.h"
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
 #include "platform/async/StreamAwait.h"
 #include "platform/providers/WidgetRef.h"

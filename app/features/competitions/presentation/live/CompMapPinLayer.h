@@ -7,6 +7,7 @@
 // on the app's clock, when the zoom has moved 8 % from the last spread.
 #include "features/competitions/domain/CompetitionBoulder.h"
 #include "features/competitions/domain/Scorecard.h"
+#include "core/walls/map/MapMarkerLayout.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
@@ -47,7 +48,7 @@ public:
     const std::vector<CompetitionBoulder>& pinned() const { return pinned_; }
     QSizeF contentSize() const { return content_; }
     double zoom() const { return zoom_; }
-    const CompMapPinLayout& pinLayout() const { return layout_; }
+    const MapMarkerLayout& pinLayout() const { return layout_; }
     const motion::AnimationController& glide() const { return glide_; }
     // The pins' places now, in content pixels, and the lines back to their spots.
     std::vector<QPointF> shownPositions() const;
@@ -81,7 +82,7 @@ private:
     bool showGrades_ = false;
     double zoom_ = 1;
     QSizeF content_;
-    CompMapPinLayout layout_;
+    MapMarkerLayout layout_{compMapRules::pinSize};
     motion::AnimationController glide_{compMapRules::glide};
     ListenerHandle glideListener_;
     std::vector<CompMapPin*> pinWidgets_;

@@ -1,7 +1,6 @@
 #include "features/competitions/presentation/live/CompMapPins.h"
 
 #include "core/walls/map/MarkerSpread.h"
-#include "core/walls/map/WallMapRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,46 +101,6 @@ std::vector<CompMapLeader> compMapLeaders(const std::vector<QPointF>& spots, con
         if (line.length() >= minDistance) leaders.push_back({int(i), line});
     }
     return leaders;
-}
-
-std::vector<QPointF> CompMapPinLayout::spreadAt(double scale)
-{
-    ++spreads_;
-    // Pins keep their screen size, so at zoom s they cover 1/s as much of the content.
-    return spreadMarkers(spots_, size_, compMapRules::pinSize / scale);
-}
-
-bool CompMapPinLayout::sync(const QStringList& ids, const std::vector<QPointF>& spots, QSizeF size)
-{
-    if (size.width() <= 0 || size.height() <= 0) return false;
-    if (size == size_ && ids == ids_ && spots == spots_) return false;
-    ids_ = ids;
-    size_ = size;
-    spots_ = spots;
-    to_ = spreadAt(lastScale_);
-    from_ = to_;
-    return true;
-}
-
-bool CompMapPinLayout::zoomTo(double scale, double glide)
-{
-    if (size_.width() <= 0 || size_.height() <= 0 || !(scale > 0)) return false;
-    if (!mapZoomNeedsRespread(scale, lastScale_)) return false;
-    from_ = shown(glide);
-    lastScale_ = scale;
-    to_ = spreadAt(scale);
-    return true;
-}
-
-std::vector<QPointF> CompMapPinLayout::shown(double t) const
-{
-    std::vector<QPointF> places;
-    places.reserve(to_.size());
-    for (std::size_t i = 0; i < to_.size(); ++i) {
-        if (i < from_.size()) places.push_back(from_[i] + (to_[i] - from_[i]) * t);
-        else places.push_back(to_[i]);
-    }
-    return places;
 }
 
 }  // namespace vrex

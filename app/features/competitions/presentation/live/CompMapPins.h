@@ -2,7 +2,7 @@
 
 // The competition map's rules apart from widgets: which boulders have a pin, where their true spots
 // are in the content box, the pins' colours and tooltips, the content and image boxes, the leader
-// lines, and where the pins stand through spreads and glides.
+// lines; where the pins stand through spreads and glides is the maps' MapMarkerLayout.
 #include "features/competitions/domain/BoulderAttempt.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 
@@ -79,38 +79,5 @@ std::vector<CompMapLeader> compMapLeaders(const std::vector<QPointF>& spots, con
                                           double scale);
 // The zoom clamped to the range the pin layer is painted at.
 double compMapPaintedScale(double scale);
-
-// Where the pins stand: spread once per set of pinned ids and content size at the last spread's
-// scale (no glide), spread again at the new scale when the zoom has moved 8 % from it, the glide
-// then running from the places shown to the new spread.
-class CompMapPinLayout {
-public:
-    // Spreads again, without a glide, when the ids, the spots or the size differ from the last
-    // spread's; answers whether it did. An empty size spreads nothing.
-    bool sync(const QStringList& ids, const std::vector<QPointF>& spots, QSizeF size);
-    // The zoom moved to `scale`, the running glide being at eased progress `glide` (1 when none
-    // runs). Answers whether a glide is to start from 0.
-    bool zoomTo(double scale, double glide);
-    // The places shown at the eased progress t (0..1).
-    std::vector<QPointF> shown(double t) const;
-
-    double lastSpreadScale() const { return lastScale_; }
-    QSizeF size() const { return size_; }
-    const std::vector<QPointF>& spots() const { return spots_; }
-    const std::vector<QPointF>& from() const { return from_; }
-    const std::vector<QPointF>& to() const { return to_; }
-    int spreadCount() const { return spreads_; }
-
-private:
-    std::vector<QPointF> spreadAt(double scale);
-
-    QStringList ids_;
-    QSizeF size_;
-    std::vector<QPointF> spots_;
-    double lastScale_ = 1.0;
-    std::vector<QPointF> from_;
-    std::vector<QPointF> to_;
-    int spreads_ = 0;
-};
 
 }  // namespace vrex

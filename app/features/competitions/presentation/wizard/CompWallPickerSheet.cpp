@@ -10,7 +10,9 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/controls/SearchField.h"
 #include "core/widgets/images/ImageProviders.h"
+#include "core/walls/WallProviders.h"
 #include "core/widgets/images/ImageView.h"
+#include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Navigator.h"
 
@@ -112,24 +114,35 @@ void CompWallRow::paintEvent(QPaintEvent* event)
     KeyTapDetector::paintEvent(event);
 }
 
-BottomSheetStyle CompWallPickerSheet::style()
+BottomSheetStyle CompWallPickerSheet::style(double heightShare)
 {
     BottomSheetStyle style;
-    style.maxHeightShare = wpm::heightShare;
+    style.maxHeightShare = heightShare;
     return style;
 }
 
-CompWallPickerSheet::CompWallPickerSheet(std::vector<WallEntity> walls, QWidget* parent)
-    : BottomSheetFrame(style(), parent), walls_(std::move(walls))
+CompWallPickerSheet::CompWallPickerSheet(CompWallPickerOptions options, QWidget* parent)
+    : BottomSheetFrame(style(options.heightShare), parent), options_(std::move(options))
 {
-    setObjectName(QStringLiteral("compWallPicker"));
+    setObjectName(options_.objectName);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(8);
+    if (options_.title) {
+        title_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withColor(t.colors.textPrimary); }, body);
+        title_->setObjectName(options_.titleName);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setContentsMargins(wpm::titleSide, 0, wpm::titleSide, wpm::titleBottom);
+        titleRow->addWidget(title_);
+        column->addLayout(titleRow);
+    }
     search_ = new VrexSearchField(QString(), body);
-    search_->setObjectName(QStringLiteral("compWallSearch"));
-    search_->setOnChanged([this](const QString& query) { showMatching(query); });
+    search_->setObjectName(options_.searchName);
+    search_->setOnChanged([this](const QString& query) {
+        query_ = query;
+        showMatching();
+    });
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setContentsMargins(wpm::fieldSide, 0, wpm::fieldSide, 0);
     fieldRow->addWidget(search_);
@@ -138,7 +151,7 @@ CompWallPickerSheet::CompWallPickerSheet(std::vector<WallEntity> walls, QWidget*
     list_->setSpacing(0);
     column->addLayout(list_);
     empty_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyMedium.withColor(t.colors.textSecondary); }, body);
-    empty_->setObjectName(QStringLiteral("compWallsNone"));
+    empty_->setObjectName(options_.emptyName);
     empty_->setAlignment(Qt::AlignHCenter);
     column->addSpacing(wpm::emptyTop);
     column->addWidget(empty_);
@@ -148,10 +161,20 @@ CompWallPickerSheet::CompWallPickerSheet(std::vector<WallEntity> walls, QWidget*
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(search_->input());
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
+        if (title_) title_->setText(options_.title(l));
         search_->setHint(l.compSearchWall());
-        empty_->setText(l.compNoWallsFound());
+        empty_->setText(options_.emptyText ? options_.emptyText(l) : QString());
     });
-    showMatching(QString());
+    if (options_.walls) {
+        walls_ = *options_.walls;
+    } else {
+        providers::watch(this, myWallsProvider, [this](const providers::AsyncValue<std::vector<WallEntity>>& walls) {
+            const std::vector<WallEntity>* known = walls.valueOrNull();
+            walls_ = known ? *known : std::vector<WallEntity>();
+            showMatching();
+        });
+    }
+    showMatching();
 }
 
 void CompWallPickerSheet::showEvent(QShowEvent* event)
@@ -160,25 +183,53 @@ void CompWallPickerSheet::showEvent(QShowEvent* event)
     search_->input()->setFocus(Qt::OtherFocusReason);
 }
 
-void CompWallPickerSheet::showMatching(const QString& query)
+void CompWallPickerSheet::showMatching()
 {
     for (CompWallRow* row : rows_) delete row;
     rows_.clear();
-    for (const WallEntity& wall : compWallsMatching(walls_, query)) {
-        const CompWizardWall choice = CompWizardWall::of(wall);
-        auto* row = new CompWallRow(wall, [this, choice] { router::Navigator::of(this).pop(choice); });
+    for (const WallEntity& wall : compWallsMatching(walls_, query_)) {
+        auto* row = new CompWallRow(wall, [this, wall] { router::Navigator::of(this).pop(wall); });
         list_->addWidget(row);
         rows_.push_back(row);
     }
     empty_->setVisible(rows_.empty());
 }
 
+QCoro::Task<std::optional<WallEntity>> showCompWallPickerSheet(CompWallPickerOptions options)
+{
+    router::SheetOptions sheet = BottomSheetFrame::sheetOptions(CompWallPickerSheet::style(options.heightShare));
+    sheet.heightFactor = options.heightShare;
+    router::ModalBuilder builder = [options = std::move(options)]() -> QWidget* { return new CompWallPickerSheet(options); };
+    auto shown = router::showBottomSheet<WallEntity>(std::move(builder), sheet);
+    co_return co_await shown;
+}
+
 QCoro::Task<std::optional<CompWizardWall>> showCompWallPicker(std::vector<WallEntity> walls)
 {
-    router::ModalBuilder builder = [walls = std::move(walls)]() -> QWidget* { return new CompWallPickerSheet(walls); };
-    router::SheetOptions options = BottomSheetFrame::sheetOptions(CompWallPickerSheet::style());
-    options.heightFactor = wpm::heightShare;
-    auto shown = router::showBottomSheet<CompWizardWall>(std::move(builder), options);
+    CompWallPickerOptions options;
+    options.heightShare = wpm::wizardHeightShare;
+    options.walls = std::move(walls);
+    options.emptyText = [](const l10n::AppLocalizations& l) { return l.compNoWallsFound(); };
+    options.objectName = QStringLiteral("compWallPicker");
+    options.searchName = QStringLiteral("compWallSearch");
+    options.emptyName = QStringLiteral("compWallsNone");
+    auto shown = showCompWallPickerSheet(std::move(options));
+    const std::optional<WallEntity> picked = co_await shown;
+    if (!picked) co_return std::nullopt;
+    co_return CompWizardWall::of(*picked);
+}
+
+QCoro::Task<std::optional<WallEntity>> showMigrateWallPicker()
+{
+    CompWallPickerOptions options;
+    options.heightShare = wpm::migrateHeightShare;
+    options.title = [](const l10n::AppLocalizations& l) { return l.compPickTargetWall(); };
+    options.emptyText = [](const l10n::AppLocalizations& l) { return l.compNoWalls(); };
+    options.objectName = QStringLiteral("compMigrateWallPicker");
+    options.titleName = QStringLiteral("compMigratePickerTitle");
+    options.searchName = QStringLiteral("compMigrateWallSearch");
+    options.emptyName = QStringLiteral("compMigrateNoWalls");
+    auto shown = showCompWallPickerSheet(std::move(options));
     co_return co_await shown;
 }
 

@@ -52,23 +52,30 @@ QString wallPlaceItemKey(const WallPlaceListItem& item, const WallPlaceIndex& in
     return QStringLiteral("w:") + index.wall(item.wall).id;
 }
 
-}  // namespace
-
-WallPlaceSheet::WallPlaceSheet(QWidget* parent) : BottomSheetFrame(BottomSheetStyle{}, parent)
+PickerSheetLook wallPlaceLook()
 {
     namespace m = wallPlaceSheetMetrics;
-    setObjectName(QStringLiteral("WallPlaceSheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    PickerSheetLook look;
+    look.fieldMargins = QMargins(m::sideInset, 0, m::sideInset, m::fieldBelow);
+    // On the sheet's surface the field is filled with the page background.
+    look.fieldFill = [](const AppTheme& t) { return t.colors.background; };
+    look.loader = false;
+    look.messageMargins = QMargins(m::sideInset, m::noneAbove, m::sideInset, m::listEnd);
+    look.messageStyle = [](const AppTheme& t) { return TextStyle{.size = m::noneSize, .color = t.colors.textSecondary}; };
+    return look;
+}
 
-    // The layout lives on an inner widget: one on the sheet itself would answer the frame's height
-    // questions in place of heightForWidth, and so ignore the sheet's share of the window.
-    body_ = new QWidget(this);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, sheetStyle().contentTop(), 0, 0);
-    column->setSpacing(0);
+}  // namespace
 
-    header_ = new QWidget(body_);
+WallPlaceSheet::WallPlaceSheet(QWidget* parent)
+    : PickerSheet(BottomSheetStyle{}, wallPlaceLook(),
+                  {.sheet = QStringLiteral("WallPlaceSheet"),
+                   .field = QStringLiteral("wallPlaceSearch"),
+                   .message = QStringLiteral("wallPlaceNone")},
+                  parent)
+{
+    namespace m = wallPlaceSheetMetrics;
+    header_ = new QWidget(this);
     header_->setAttribute(Qt::WA_TranslucentBackground);
     auto* headerRow = new QHBoxLayout(header_);
     // The close button's own room stands in for the inset on its side.
@@ -84,20 +91,13 @@ WallPlaceSheet::WallPlaceSheet(QWidget* parent) : BottomSheetFrame(BottomSheetSt
     close_ = new HitArea(closeIcon, [this] { dismiss(); }, QString(), m::closeSize, std::nullopt, header_);
     close_->setObjectName(QStringLiteral("wallPlaceClose"));
     headerRow->addWidget(close_, 0, Qt::AlignVCenter);
-    column->addWidget(header_);
+    setHeader(header_);
 
-    auto* fieldRow = new QVBoxLayout;
-    fieldRow->setContentsMargins(m::sideInset, 0, m::sideInset, m::fieldBelow);
-    field_ = new VrexSearchField(QString(), body_);
-    field_->setObjectName(QStringLiteral("wallPlaceSearch"));
-    // On the sheet's surface the field is filled with the page background.
-    field_->setFillOf([](const AppTheme& t) { return t.colors.background; });
+    field_ = searchField();
     field_->setOnChanged([this](const QString& text) { setQuery(text); });
     field_->input()->installEventFilter(this);
-    fieldRow->addWidget(field_);
-    column->addLayout(fieldRow);
 
-    list_ = new VirtualizedList(body_);
+    list_ = new VirtualizedList(this);
     list_->setObjectName(QStringLiteral("wallPlaceList"));
     list_->setFocusPolicy(Qt::StrongFocus);
     list_->installEventFilter(this);
@@ -107,32 +107,15 @@ WallPlaceSheet::WallPlaceSheet(QWidget* parent) : BottomSheetFrame(BottomSheetSt
         .refresh = [this](QWidget* widget, int item) { fillItem(widget, item); },
         .placed = {},
     });
-    column->addWidget(list_, 1);
-
-    noneBox_ = new QWidget(body_);
-    noneBox_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* noneLayout = new QVBoxLayout(noneBox_);
-    noneLayout->setContentsMargins(m::sideInset, m::noneAbove, m::sideInset, m::listEnd);
-    none_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = m::noneSize, .color = t.colors.textSecondary};
-    }, noneBox_);
-    none_->setObjectName(QStringLiteral("wallPlaceNone"));
-    none_->setAlignment(Qt::AlignHCenter);
-    noneLayout->addWidget(none_, 0, Qt::AlignTop);
-    noneLayout->addStretch(1);
-    column->addWidget(noneBox_, 1);
-
-    // Whatever gives the sheet the focus gives it to the field; Tab goes on to the list's rows,
-    // then to the close button (focusNextPrevChild).
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(field_);
+    setList(list_);
+    // Tab goes from the field on to the list's rows, then to the close button (focusNextPrevChild).
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.meetupPickWallTitle());
         field_->setHint(l.meetupPickWallSearch());
         close_->setLabel(l.commonClose());
         close_->setToolTip(l.commonClose());
-        none_->setText(l.meetupPickWallNone());
+        if (!showsRows()) showMessage(l.meetupPickWallNone());
         // The headings take their titles again.
         for (WallPlaceHeading* heading : headings()) {
             const auto item = static_cast<std::size_t>(heading->property("wallPlaceItem").toInt());
@@ -199,9 +182,11 @@ void WallPlaceSheet::regroup(const QString& currentWall)
 
 void WallPlaceSheet::placeList()
 {
-    const bool nothing = layout_.items.empty();
-    noneBox_->setVisible(nothing);
-    list_->setVisible(!nothing);
+    if (layout_.items.empty()) {
+        showMessage(l10nOf(this)->meetupPickWallNone());
+    } else {
+        showList();
+    }
     const int width = list_->viewport()->width();
     std::vector<VirtualizedItem> items;
     items.reserve(layout_.items.size());
@@ -251,12 +236,12 @@ void WallPlaceSheet::fillItem(QWidget* widget, int item)
 
 bool WallPlaceSheet::showsNothingFound() const
 {
-    return noneBox_->isVisibleTo(this);
+    return !showsRows();
 }
 
 QString WallPlaceSheet::nothingFoundText() const
 {
-    return showsNothingFound() ? none_->text() : QString();
+    return messageText();
 }
 
 QString WallPlaceSheet::titleText() const
@@ -420,7 +405,7 @@ bool WallPlaceSheet::eventFilter(QObject* watched, QEvent* event)
         placeList();
     }
     if (handleListMouse(watched, event)) return true;
-    return BottomSheetFrame::eventFilter(watched, event);
+    return PickerSheet::eventFilter(watched, event);
 }
 
 bool WallPlaceSheet::focusNextPrevChild(bool next)
@@ -518,7 +503,7 @@ void WallPlaceSheet::mousePressEvent(QMouseEvent* event)
 {
     BottomSheetFrame::mousePressEvent(event);
     // The handle and the header above the field drag the sheet.
-    const int dragZone = header_->geometry().bottom();
+    const int dragZone = header_->mapTo(this, QPoint(0, header_->height() - 1)).y();
     if (event->button() == Qt::LeftButton && event->position().y() <= dragZone) {
         dragStartY_ = event->globalPosition().y();
         dragStartShare_ = share_;
@@ -537,21 +522,6 @@ void WallPlaceSheet::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (!std::exchange(dragStartY_, std::nullopt)) return;
     releaseSheet();
-}
-
-void WallPlaceSheet::resizeEvent(QResizeEvent* event)
-{
-    BottomSheetFrame::resizeEvent(event);
-    body_->setGeometry(rect());
-}
-
-void WallPlaceSheet::showEvent(QShowEvent* event)
-{
-    BottomSheetFrame::showEvent(event);
-    if (!focusedOnce_) {
-        focusedOnce_ = true;
-        field_->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 }  // namespace vrex

@@ -7,7 +7,7 @@
 // and the list together. A row (a click, or Enter or Space on the
 // row the arrow keys or Tab moved to) closes it with that wall; the close button and Escape close
 // it without one. Needs a ProviderScope above it and is closed through its navigator.
-#include "core/widgets/BottomSheetFrame.h"
+#include "core/widgets/controls/PickerSheet.h"
 #include "features/invites/domain/WallPlaceGroups.h"
 #include "features/invites/presentation/place/WallPlaceSheetLayout.h"
 
@@ -33,7 +33,7 @@ class VrexSearchField;
 class WallPlaceHeading;
 class WallPlaceRow;
 
-class WallPlaceSheet : public BottomSheetFrame {
+class WallPlaceSheet : public PickerSheet {
     Q_OBJECT
 public:
     explicit WallPlaceSheet(QWidget* parent = nullptr);
@@ -48,7 +48,6 @@ public:
     QString nothingFoundText() const;
     QString titleText() const;
 
-    VrexSearchField* searchField() const { return field_; }
     HitArea* closeButton() const { return close_; }
     VirtualizedList* list() const { return list_; }
     // The rows and headings made now, in list order.
@@ -72,8 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab stay within the sheet: the field, the list, the close button.
     bool focusNextPrevChild(bool next) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -120,16 +117,12 @@ private:
     };
     std::optional<ListPress> listPress_;
 
-    QWidget* body_ = nullptr;
     QWidget* header_ = nullptr;
     StyledText* title_ = nullptr;
     HitArea* close_ = nullptr;
     VrexSearchField* field_ = nullptr;
     VirtualizedList* list_ = nullptr;
-    QWidget* noneBox_ = nullptr;
-    StyledText* none_ = nullptr;
     providers::Consumer* consumer_ = nullptr;
-    bool focusedOnce_ = false;
     bool closing_ = false;
 };
 

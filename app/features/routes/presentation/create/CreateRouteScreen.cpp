@@ -6,7 +6,6 @@
 #include "core/holds/scan_ui/HoldModuleChip.h"
 #include "core/holds/tools/StickyHoldTools.h"
 #include "core/localization/Localization.h"
-#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/routes/RouteProviders.h"
 #include "core/utils/NewId.h"
@@ -14,14 +13,11 @@
 #include "core/utils/WhileAlive.h"
 #include "core/walls/WallProviders.h"
 #include "core/widgets/ErrorTexts.h"
-#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GradientButton.h"
-#include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/dialogs/LeaveGuard.h"
 #include "core/widgets/dialogs/OwnRoute.h"
-#include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/VisibilityWidgets.h"
 #include "features/routes/data/kept/KeptRouteCreate.h"
 #include "features/routes/presentation/form/CreateRouteCrop.h"
@@ -36,44 +32,35 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 
 namespace vrex {
 
 CreateRouteScreen::CreateRouteScreen(QString wallId, std::optional<QString> sectorId, QWidget* parent)
-    : QWidget(parent), wallId_(std::move(wallId)), sectorId_(std::move(sectorId)), sectorPreset_(sectorId_)
+    : CreateRouteScreen(wallId, std::move(sectorId), new RoutePhotosModel(RoutePhotoList(RoutePhotoMode::create), HoldType::start),
+                        parent)
 {
-    namespace m = createRouteScreenMetrics;
+}
+
+// 1. The app bar: the title, the hold module's download chip, the number of holds.
+CreateRouteScreen::CreateRouteScreen(QString wallId, std::optional<QString> sectorId, RoutePhotosModel* photos,
+                                     QWidget* parent)
+    : FormPage({.titleName = QStringLiteral("createRouteTitle"),
+                .scrollName = QStringLiteral("createRouteScroll"),
+                .bodyName = QStringLiteral("createRouteBody"),
+                .actions = {new HoldModuleChip, new RouteHoldCountChip(photos)}},
+               parent),
+      wallId_(std::move(wallId)), sectorId_(std::move(sectorId)), photos_(photos), sectorPreset_(sectorId_)
+{
     setObjectName(QStringLiteral("createRouteScreen"));
-    setAutoFillBackground(true);
-    photos_ = new RoutePhotosModel(RoutePhotoList(RoutePhotoMode::create), HoldType::start, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    // 1. The app bar: the title, the hold module's download chip, the number of holds.
-    title_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    title_->setObjectName(QStringLiteral("createRouteTitle"));
-    title_->setMaxLines(1);
-    holdModuleChip_ = new HoldModuleChip;
+    photos_->setParent(this);
+    holdModuleChip_ = appBar()->findChild<HoldModuleChip*>();
     holdModuleChip_->setObjectName(QStringLiteral("createRouteHoldModule"));
-    holdCount_ = new RouteHoldCountChip(photos_);
+    holdCount_ = appBar()->findChild<RouteHoldCountChip*>();
     holdCount_->setObjectName(QStringLiteral("createRouteHoldCount"));
-    appBar_ = new FrostedAppBar({.titleWidget = title_, .actions = {holdModuleChip_, holdCount_}}, this);
-    outer->addWidget(appBar_);
-
-    scroll_ = new PlainScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("createRouteScroll"));
-    outer->addWidget(scroll_, 1);
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("createRouteBody"));
-    body->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(body);
-    column_->setContentsMargins(0, m::paddingTop, 0, m::paddingBottom);
-    column_->setSpacing(m::sectionGap);
-    scroll_->setWidget(body);
+    column_ = formColumn();
+    QWidget* body = formBody();
 
     // 2. The photos, with the hold tools floating over the scroller once the inline ones scroll away.
     RoutePhotosSectionOptions photoOptions;
@@ -83,7 +70,7 @@ CreateRouteScreen::CreateRouteScreen(QString wallId, std::optional<QString> sect
     photoSection_ = new RoutePhotosSection(std::move(photoOptions), body);
     photoSection_->setObjectName(QStringLiteral("createRoutePhotos"));
     column_->addWidget(photoSection_);
-    sticky_ = photoSection_->addStickyTools(scroll_, this, FrostedAppBar::defaultHeight, 0);
+    sticky_ = photoSection_->addStickyTools(scrollArea(), this, FrostedAppBar::defaultHeight, 0);
     // Without photos its anchors are not shown, and neither is it.
 
     // 3.–11. The fields: a new route's values; typing a name or rolling one clears the error line.
@@ -102,31 +89,15 @@ CreateRouteScreen::CreateRouteScreen(QString wallId, std::optional<QString> sect
     column_->addWidget(hideTile_);
 
     // 13. Save, 14. the error line.
-    column_->addSpacing(m::saveGap - m::sectionGap);
-    saveButton_ = new GradientButton(QString(), [this] {
+    saveButton_ = addSaveRow(QStringLiteral("createRouteSave"), QStringLiteral("createRouteError"), [this] {
         runUnawaited([](QPointer<CreateRouteScreen> self) -> QCoro::Task<> { co_await saveIn(self, true); }(
             QPointer<CreateRouteScreen>(this)));
-    },
-                                     {.icon = glyphIcon(Glyph::check)}, body);
-    saveButton_->setObjectName(QStringLiteral("createRouteSave"));
-    column_->addWidget(saveButton_);
-    errorLine_ = new StyledText(QString(), TextStyle{.size = m::errorTextSize, .weight = m::errorTextWeight,
-                                                     .color = brand::errorRed},
-                                body);
-    errorLine_->setObjectName(QStringLiteral("createRouteError"));
-    errorLine_->hide();
-    column_->addSpacing(m::errorGap - m::sectionGap);
-    column_->addWidget(errorLine_);
-    column_->addStretch(1);
-
-    Adaptive::watchViewWidth(this, [this](double width) {
-        const int side = static_cast<int>(std::lround(contentSidePaddingFor(width, createRouteScreenMetrics::maxContentWidth)));
-        column_->setContentsMargins(side, createRouteScreenMetrics::paddingTop, side, createRouteScreenMetrics::paddingBottom);
-        sticky_->setSidePadding(side + createRouteScreenMetrics::stickySideInset);
     });
-    usePageBackground(this);
+    errorLine_ = formErrorLine();
+
+    onSidePadding([this](int side) { sticky_->setSidePadding(side + createRouteScreenMetrics::stickySideInset); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        title_->setText(l.routeCreate());
+        titleText()->setText(l.routeCreate());
         saveButton_->setLabel(l.routeSave());
     });
     providers::watch(this, wallByIdProvider(wallId_), [this](const providers::AsyncValue<std::optional<WallEntity>>& wall) {
@@ -159,8 +130,7 @@ void CreateRouteScreen::setError(std::optional<QString> error)
 {
     if (error_ == error) return;
     error_ = std::move(error);
-    errorLine_->setText(error_.value_or(QString()));
-    errorLine_->setVisible(error_.has_value());
+    showFormError(error_);
 }
 
 bool CreateRouteScreen::isDirty() const

@@ -14,6 +14,7 @@
 #include "core/walls/WallEntity.h"
 #include "features/routes/domain/CreateRouteForm.h"
 #include "features/routes/domain/CreateRouteSaveGate.h"
+#include "core/widgets/layout/FormPage.h"
 #include "features/routes/domain/RouteCropMemory.h"
 
 #include <QPointer>
@@ -24,7 +25,6 @@
 
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex::providers {
@@ -33,7 +33,6 @@ class ProviderContainer;
 
 namespace vrex {
 
-class FrostedAppBar;
 class GradientButton;
 class HideOnCreateTile;
 class HoldModuleChip;
@@ -44,22 +43,13 @@ class RoutePhotosSection;
 class StickyHoldTools;
 class StyledText;
 
+// The page's frame, spacing, Save and error line are the kit's form page (formPageMetrics).
 namespace createRouteScreenMetrics {
-inline constexpr double maxContentWidth = 720;
-inline constexpr int paddingTop = 16;
-inline constexpr int paddingBottom = 32;
-// Between the sections of the column.
-inline constexpr int sectionGap = 16;
-// Above Save, and between Save and the error line under it.
-inline constexpr int saveGap = 24;
-inline constexpr int errorGap = 12;
-inline constexpr double errorTextSize = 14;
-inline constexpr int errorTextWeight = 600;
 // The floating hold tools keep this much more than the content's side padding.
 inline constexpr int stickySideInset = 12;
 }  // namespace createRouteScreenMetrics
 
-class CreateRouteScreen : public QWidget {
+class CreateRouteScreen : public FormPage {
     Q_OBJECT
 public:
     // `sectorId`: the sector to preselect (the page's `sector` query parameter).
@@ -89,18 +79,17 @@ public:
     RoutePhotosModel* photos() const { return photos_; }
     const RouteCropMemory& cropMemory() const { return cropMemory_; }
 
-    FrostedAppBar* appBar() const { return appBar_; }
     HoldModuleChip* holdModuleChip() const { return holdModuleChip_; }
     RouteHoldCountChip* holdCountChip() const { return holdCount_; }
     RouteFormFields* fields() const { return fields_; }
     RoutePhotosSection* photoSection() const { return photoSection_; }
     StickyHoldTools* stickyTools() const { return sticky_; }
-    QScrollArea* scrollArea() const { return scroll_; }
     HideOnCreateTile* hideTile() const { return hideTile_; }
     GradientButton* saveButton() const { return saveButton_; }
     StyledText* errorLine() const { return errorLine_; }
 
 private:
+    CreateRouteScreen(QString wallId, std::optional<QString> sectorId, RoutePhotosModel* photos, QWidget* parent);
     void showWall(std::optional<WallEntity> wall);
     // The record of an allowed save, and its hand-over to the session's upload queue.
     QCoro::Task<> handOver(std::weak_ptr<providers::ProviderContainer> session, AppUser creator);
@@ -118,11 +107,8 @@ private:
     RouteSectorPreset sectorPreset_;
     CreateRouteSaveGate gate_;
 
-    FrostedAppBar* appBar_ = nullptr;
-    StyledText* title_ = nullptr;
     HoldModuleChip* holdModuleChip_ = nullptr;
     RouteHoldCountChip* holdCount_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     RoutePhotosSection* photoSection_ = nullptr;
     RouteFormFields* fields_ = nullptr;

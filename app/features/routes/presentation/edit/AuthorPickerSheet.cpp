@@ -4,7 +4,6 @@
 #include "core/localization/Localization.h"
 #include "core/social/people/PeopleProviders.h"
 #include "core/social/people/PersonAvatar.h"
-#include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/IconView.h"
@@ -17,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +27,26 @@ namespace {
 BottomSheetStyle authorPickerSheetStyle()
 {
     return BottomSheetStyle{};
+}
+
+PickerSheetLook authorPickerLook()
+{
+    namespace m = authorPickerMetrics;
+    PickerSheetLook look;
+    look.search = false;
+    look.messageMargins = QMargins(m::stateRoom, m::stateRoom, m::stateRoom, m::stateRoom);
+    look.loadingMargins = look.messageMargins;
+    look.stateSpacing = m::stateGap;
+    look.stateCentred = true;
+    look.messageStyle = [](const AppTheme& t) {
+        return TextStyle{.size = m::stateTextSize, .lineHeight = 1.4, .color = t.colors.textSecondary};
+    };
+    look.loaderSize = m::spinnerSize;
+    look.ringStroke = m::spinnerStroke;
+    look.retry = true;
+    look.retryIconSize = m::refreshIconSize;
+    look.rowsAtTop = true;
+    return look;
 }
 
 }  // namespace
@@ -141,57 +159,17 @@ void AuthorPickerRow::paintEvent(QPaintEvent*)
 // ---- the sheet ----
 
 AuthorPickerSheet::AuthorPickerSheet(QString currentCreatorId, QWidget* parent)
-    : BottomSheetFrame(authorPickerSheetStyle(), parent), currentCreatorId_(std::move(currentCreatorId))
+    : PickerSheet(authorPickerSheetStyle(), authorPickerLook(),
+                  {.sheet = QStringLiteral("AuthorPickerSheet"),
+                   .message = QStringLiteral("authorPickerState"),
+                   .list = QStringLiteral("authorPickerList"),
+                   .retry = QStringLiteral("authorPickerRetry")},
+                  parent),
+      currentCreatorId_(std::move(currentCreatorId))
 {
-    namespace m = authorPickerMetrics;
-    setObjectName(QStringLiteral("AuthorPickerSheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    body_ = new QWidget(this);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(body_);
-    column->setContentsMargins(0, sheetStyle().contentTop(), 0, 0);
-    column->setSpacing(0);
-
-    stateBox_ = new QWidget(body_);
-    auto* state = new QVBoxLayout(stateBox_);
-    state->setContentsMargins(m::stateRoom, m::stateRoom, m::stateRoom, m::stateRoom);
-    state->setSpacing(m::stateGap);
-    state->addStretch(1);
-    spinner_ = new ProgressRing(m::spinnerSize, m::spinnerStroke, std::nullopt, stateBox_);
-    state->addWidget(spinner_, 0, Qt::AlignHCenter);
-    stateText_ = new StyledText(QString(), [](const AppTheme& t) {
-        return TextStyle{.size = m::stateTextSize, .lineHeight = 1.4, .color = t.colors.textSecondary};
-    }, stateBox_);
-    stateText_->setObjectName(QStringLiteral("authorPickerState"));
-    stateText_->setAlignment(Qt::AlignHCenter);
-    state->addWidget(stateText_);
-    retry_ = new ActionButton(QString(), [this] { providers::containerOf(this).invalidate(allUsersForPickerProvider); },
-                              [](const AppTheme& t) { return t.outlinedButton; }, stateBox_);
-    retry_->setObjectName(QStringLiteral("authorPickerRetry"));
-    retry_->setIcon(glyphIcon(Glyph::refresh), m::refreshIconSize);
-    state->addWidget(retry_, 0, Qt::AlignHCenter);
-    state->addStretch(1);
-    column->addWidget(stateBox_, 1);
-
-    list_ = new QScrollArea(body_);
-    list_->setObjectName(QStringLiteral("authorPickerList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setAutoFillBackground(false);
-    list_->viewport()->setAutoFillBackground(false);
-    rowsBox_ = new QWidget;
-    rowsLayout_ = new QVBoxLayout(rowsBox_);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(0);
-    rowsLayout_->addStretch(1);
-    list_->setWidget(rowsBox_);
-    // The scroll area fills the widget it is given; the sheet's surface shows through instead.
-    rowsBox_->setAutoFillBackground(false);
-    column->addWidget(list_, 1);
-
+    setOnRetry([this] { providers::containerOf(this).invalidate(allUsersForPickerProvider); });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        retry_->setLabel(l.retry());
+        retryButton()->setLabel(l.retry());
         // The rows are made again, so a user without a name is named in the new language.
         std::vector<AppUser> users = std::move(users_);
         users_.clear();
@@ -221,34 +199,32 @@ void AuthorPickerSheet::build(providers::WidgetRef& ref)
 
 void AuthorPickerSheet::showState(Showing showing, std::vector<AppUser> users)
 {
-    const bool sameRows = showing == Showing::people && showing_ == Showing::people && users == users_ && !rows_.empty();
+    const bool sameRows = showing == Showing::people && showing_ == Showing::people && users == users_ && !rowWidgets().empty();
     showing_ = showing;
+    if (sameRows) return;
     const auto l = l10nOf(this);
+    users_.clear();
     switch (showing) {
-    case Showing::loading: stateText_->setText(l->routeAuthorLoadingUsers()); break;
-    case Showing::failed: stateText_->setText(l->routeAuthorLoadFailed()); break;
-    case Showing::nobody: stateText_->setText(l->routeAuthorNoUsers()); break;
+    case Showing::loading:
+        showLoading(l->routeAuthorLoadingUsers());
+        return;
+    case Showing::failed: showMessage(l->routeAuthorLoadFailed(), true); return;
+    case Showing::nobody: showMessage(l->routeAuthorNoUsers()); return;
     case Showing::people: break;
     }
-    stateBox_->setVisible(showing != Showing::people);
-    spinner_->setVisible(showing == Showing::loading);
-    retry_->setVisible(showing == Showing::loading || showing == Showing::failed);
-    list_->setVisible(showing == Showing::people);
-    if (sameRows) return;
     users_ = std::move(users);
-    for (AuthorPickerRow* row : rows_) delete row;
-    rows_.clear();
+    std::vector<QWidget*> rows;
     for (const AppUser& user : users_) {
-        auto* row = new AuthorPickerRow(user, user.uid == currentCreatorId_, !rows_.empty(), [this, user] { pick(user); },
-                                        rowsBox_);
-        rowsLayout_->insertWidget(rowsLayout_->count() - 1, row);
-        rows_.push_back(row);
+        rows.push_back(new AuthorPickerRow(user, user.uid == currentCreatorId_, !rows.empty(), [this, user] { pick(user); }, rowsParent()));
     }
+    showRows(std::move(rows));
 }
 
-QString AuthorPickerSheet::stateText() const
+std::vector<AuthorPickerRow*> AuthorPickerSheet::rows() const
 {
-    return showing_ == Showing::people ? QString() : stateText_->text();
+    std::vector<AuthorPickerRow*> rows;
+    for (QWidget* row : rowWidgets()) rows.push_back(static_cast<AuthorPickerRow*>(row));
+    return rows;
 }
 
 void AuthorPickerSheet::pick(const AppUser& user)
@@ -267,12 +243,6 @@ QSize AuthorPickerSheet::sizeHint() const
 QSize AuthorPickerSheet::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-void AuthorPickerSheet::resizeEvent(QResizeEvent* event)
-{
-    BottomSheetFrame::resizeEvent(event);
-    body_->setGeometry(rect());
 }
 
 QCoro::Task<std::optional<AppUser>> showAuthorPicker(QString currentCreatorId)

@@ -10,7 +10,7 @@
 // The host calls pickRouteAuthor with the author the form has, and on a choice puts its id and
 // name into the form (the save stores them) and clears its error line.
 #include "core/account/AppUser.h"
-#include "core/widgets/BottomSheetFrame.h"
+#include "core/widgets/controls/PickerSheet.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QPointer>
@@ -21,9 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace vrex::providers {
 class Consumer;
 class WidgetRef;
@@ -31,10 +28,8 @@ class WidgetRef;
 
 namespace vrex {
 
-class ActionButton;
 class IconView;
 class PersonAvatar;
-class ProgressRing;
 class StyledText;
 
 namespace authorPickerMetrics {
@@ -109,7 +104,7 @@ private:
     bool dividerAbove_ = false;
 };
 
-class AuthorPickerSheet : public BottomSheetFrame {
+class AuthorPickerSheet : public PickerSheet {
     Q_OBJECT
 public:
     enum class Showing { loading, failed, nobody, people };
@@ -118,10 +113,9 @@ public:
     ~AuthorPickerSheet() override;
 
     Showing showing() const { return showing_; }
-    const std::vector<AuthorPickerRow*>& rows() const { return rows_; }
+    std::vector<AuthorPickerRow*> rows() const;
     // The text shown in place of the list (loading, failed, nobody); empty with people.
-    QString stateText() const;
-    ActionButton* retryButton() const { return retry_; }
+    QString stateText() const { return messageText(); }
 
     // Closes the sheet with the user.
     void pick(const AppUser& user);
@@ -130,9 +124,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void build(providers::WidgetRef& ref);
     void showState(Showing showing, std::vector<AppUser> users = {});
@@ -140,15 +131,6 @@ private:
     QString currentCreatorId_;
     Showing showing_ = Showing::loading;
     std::vector<AppUser> users_;
-    QWidget* body_ = nullptr;
-    QWidget* stateBox_ = nullptr;
-    ProgressRing* spinner_ = nullptr;
-    StyledText* stateText_ = nullptr;
-    ActionButton* retry_ = nullptr;
-    QScrollArea* list_ = nullptr;
-    QWidget* rowsBox_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
-    std::vector<AuthorPickerRow*> rows_;
     providers::Consumer* consumer_ = nullptr;
 };
 

@@ -8,20 +8,17 @@
 #include "core/localization/Localization.h"
 #include "core/providers/AdminProviders.h"
 #include "core/routes/RouteMapPosition.h"
-#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/walls/WallProviders.h"
 #include "core/widgets/ErrorTexts.h"
-#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/dialogs/LeaveGuard.h"
 #include "core/widgets/dialogs/OwnRoute.h"
-#include "core/widgets/layout/Adaptive.h"
 #include "features/routes/data/kept/KeptRouteEditSave.h"
 #include "features/routes/domain/PhotoBackupEntries.h"
 #include "features/routes/presentation/edit/AuthorPickerSheet.h"
@@ -42,7 +39,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace vrex {
 
@@ -64,7 +60,13 @@ QCoro::Task<bool> editRouteGuardSave(QPointer<EditRouteScreen> page)
 }  // namespace
 
 EditRouteScreen::EditRouteScreen(ClimbingRoute route, PhotoCropOpener openCrop, QWidget* parent)
-    : QWidget(parent), route_(std::move(route)), openCrop_(std::move(openCrop)), form_(EditRouteForm::hydratedFrom(route_))
+    : FormPage({.titleName = QStringLiteral("editRouteTitle"),
+                .appBarName = QStringLiteral("editRouteAppBar"),
+                .scrollName = QStringLiteral("editRouteScroll"),
+                .bodyName = QStringLiteral("editRouteBody"),
+                .actions = {new HoldModuleChip}},
+               parent),
+      route_(std::move(route)), openCrop_(std::move(openCrop)), form_(EditRouteForm::hydratedFrom(route_))
 {
     setObjectName(QStringLiteral("EditRouteScreen"));
     // The edit form gives new holds the movement type (the create form starts with the start type).
@@ -93,29 +95,11 @@ EditRouteScreen::~EditRouteScreen() = default;
 void EditRouteScreen::buildScreen()
 {
     namespace m = editRouteScreenMetrics;
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
     // 1. The app bar: the title and the hold module's chip as its only action.
-    holdModuleChip_ = new HoldModuleChip;
-    auto* title = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    title->setObjectName(QStringLiteral("editRouteTitle"));
-    title->setMaxLines(1);
-    appBar_ = new FrostedAppBar({.titleWidget = title, .actions = {holdModuleChip_}}, this);
-    appBar_->setObjectName(QStringLiteral("editRouteAppBar"));
-    outer->addWidget(appBar_);
-
-    scroll_ = new PlainScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("editRouteScroll"));
-    outer->addWidget(scroll_, 1);
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("editRouteBody"));
-    body->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(body);
-    column_->setSpacing(m::sectionGap);
-    scroll_->setWidget(body);
+    holdModuleChip_ = appBar()->findChild<HoldModuleChip*>();
+    StyledText* title = titleText();
+    column_ = formColumn();
+    QWidget* body = formBody();
 
     // 2. The author card (administrator mode).
     authorCard_ = new RouteAuthorCard(form_.creatorName, [this] { runUnawaited(pickAuthor()); }, body);
@@ -167,37 +151,18 @@ void EditRouteScreen::buildScreen()
     column_->addWidget(deleteButton_);
 
     // 13. Save and the error line under it.
-    column_->addSpacing(m::saveGap - m::sectionGap);
-    saveButton_ = new GradientButton(QString(), {}, {.icon = glyphIcon(Glyph::check)}, body);
-    saveButton_->setObjectName(QStringLiteral("editRouteSave"));
-    column_->addWidget(saveButton_);
-    errorLine_ = new StyledText(QString(),
-                                [](const AppTheme&) {
-                                    return TextStyle{.size = m::errorTextSize,
-                                                     .weight = m::errorTextWeight,
-                                                     .color = brand::errorRed};
-                                },
-                                body);
-    errorLine_->setObjectName(QStringLiteral("editRouteError"));
-    errorLine_->hide();
-    column_->addSpacing(m::errorGap - m::sectionGap);
-    column_->addWidget(errorLine_);
-    column_->addStretch(1);
+    saveButton_ = addSaveRow(QStringLiteral("editRouteSave"), QStringLiteral("editRouteError"));
+    errorLine_ = formErrorLine();
 
     StickyHoldTools* sticky =
-        photosSection_->addStickyTools(scroll_, this, appBar_->preferredHeight(), m::stickyToolsInset);
-    Adaptive::watchViewWidth(this, [this, sticky](double width) {
-        const int side = static_cast<int>(std::lround(contentSidePaddingFor(width, editRouteScreenMetrics::maxContentWidth)));
-        column_->setContentsMargins(side, editRouteScreenMetrics::paddingTop, side, editRouteScreenMetrics::paddingBottom);
-        sticky->setSidePadding(side + editRouteScreenMetrics::stickyToolsInset);
-    });
+        photosSection_->addStickyTools(scrollArea(), this, appBar()->preferredHeight(), m::stickyToolsInset);
+    onSidePadding([sticky](int side) { sticky->setSidePadding(side + editRouteScreenMetrics::stickyToolsInset); });
     watchL10n(this, [this, title](const l10n::AppLocalizations& l) {
         title->setText(l.routeEdit());
         leaveButton_->setLabel(l.coAuthorsLeave());
         deleteButton_->setLabel(l.delete_route_menu());
         saveButton_->setLabel(l.save());
     });
-    usePageBackground(this);
     showBusy();
 }
 
@@ -214,7 +179,7 @@ void EditRouteScreen::hydrate()
     initialSnapshot_ = form().snapshot();
     // The page starts at its top once the new content is laid out.
     QTimer::singleShot(0, this, [this] {
-        if (stillShown()) scroll_->verticalScrollBar()->setValue(0);
+        if (stillShown()) scrollArea()->verticalScrollBar()->setValue(0);
     });
 }
 
@@ -279,8 +244,7 @@ void EditRouteScreen::setSaving(bool saving)
 void EditRouteScreen::setFormError(std::optional<QString> error)
 {
     formError_ = std::move(error);
-    errorLine_->setText(formError_.value_or(QString()));
-    errorLine_->setVisible(formError_.has_value());
+    showFormError(formError_);
 }
 
 bool EditRouteScreen::stillShown() const

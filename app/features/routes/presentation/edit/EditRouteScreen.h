@@ -13,6 +13,7 @@
 // is the page's; EditRouteGate decides whether the signed-in user may see it at all.
 #include "core/routes/ClimbingRoute.h"
 #include "core/walls/WallEntity.h"
+#include "core/widgets/layout/FormPage.h"
 #include "features/routes/domain/EditRouteAccess.h"
 #include "features/routes/domain/EditRouteForm.h"
 #include "features/routes/domain/PendingCropDrafts.h"
@@ -26,12 +27,10 @@
 
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
 
-class FrostedAppBar;
 class GradientButton;
 class HoldModuleChip;
 class RouteAuthorCard;
@@ -43,22 +42,13 @@ class RouteVisibilityCard;
 class StyledText;
 struct EditRouteFlowHost;
 
+// The page's frame, spacing, Save and error line are the kit's form page (formPageMetrics).
 namespace editRouteScreenMetrics {
-inline constexpr double maxContentWidth = 720;
-inline constexpr int paddingTop = 16;
-inline constexpr int paddingBottom = 32;
-// Between the sections of the column.
-inline constexpr int sectionGap = 16;
-// Above Save, and between Save and the error line under it.
-inline constexpr int saveGap = 24;
-inline constexpr int errorGap = 12;
-inline constexpr double errorTextSize = 14;
-inline constexpr int errorTextWeight = 600;
 // The floating hold tools keep this much more than the column's side padding.
 inline constexpr double stickyToolsInset = 12;
 }  // namespace editRouteScreenMetrics
 
-class EditRouteScreen : public QWidget {
+class EditRouteScreen : public FormPage {
     Q_OBJECT
 public:
     // `openCrop`: the crop screen the crop of the current photo opens.
@@ -95,9 +85,7 @@ public:
     QCoro::Task<> deleteRoute();
     QCoro::Task<> leaveCoAuthorship();
 
-    FrostedAppBar* appBar() const { return appBar_; }
     HoldModuleChip* holdModuleChip() const { return holdModuleChip_; }
-    QScrollArea* scrollArea() const { return scroll_; }
     // None while hidden.
     RouteAuthorCard* authorCard() const { return authorCard_; }
     RoutePhotosModel* photosModel() const { return photos_; }
@@ -137,9 +125,7 @@ private:
     bool saving_ = false;
     std::optional<QString> formError_;
 
-    FrostedAppBar* appBar_ = nullptr;
     HoldModuleChip* holdModuleChip_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     RouteAuthorCard* authorCard_ = nullptr;
     RoutePhotosModel* photos_ = nullptr;

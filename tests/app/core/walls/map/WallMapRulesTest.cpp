@@ -3,7 +3,7 @@
 // zoom and the glide between them, and the leader lines.
 #include "core/utils/RouteTagUtils.h"
 #include "core/walls/map/MarkerSpread.h"
-#include "core/walls/map/WallMapMarkerLayout.h"
+#include "core/walls/map/MapMarkerLayout.h"
 #include "core/walls/map/WallMapRules.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +189,7 @@ TEST(WallMapRulesTest, aZoomSpreadsAgainFromEightPercentAndTheMarkersGlideBetwee
     // Three routes close together in a 200 × 100 box.
     const std::vector<ClimbingRoute> routes{mapRoute("a", 0.5, 0.5), mapRoute("b", 0.52, 0.5), mapRoute("c", 0.5, 0.53)};
     const QSizeF box(200, 100);
-    WallMapMarkerLayout layout;
+    MapMarkerLayout layout(wallMapRules::markerSize);
     const QStringList ids{"a", "b", "c"};
     EXPECT_TRUE(layout.sync(ids, mapMarkerSpots(routes, box), box));
     EXPECT_EQ(layout.spreadCount(), 1);

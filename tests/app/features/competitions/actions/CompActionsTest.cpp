@@ -1,6 +1,5 @@
 #include "core/widgets/dialogs/TimedConfirm.h"
 #include "features/competitions/presentation/actions/CompActions.h"
-#include "features/competitions/presentation/actions/CompMigrateWallPicker.h"
 #include "features/competitions/presentation/wizard/CompWallPickerSheet.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/controls/SearchField.h"
@@ -228,7 +227,7 @@ protected:
             if (withMap) e.mapImageUrl = QStringLiteral("https://files.example/map.jpg");
         });
     }
-    CompMigrateWallPicker* picker() const { return topModal<CompMigrateWallPicker>(); }
+    CompWallPickerSheet* picker() const { return topModal<CompWallPickerSheet>(); }
     QStringList rowNames() const
     {
         QStringList names;
