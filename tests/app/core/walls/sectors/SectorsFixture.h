@@ -140,7 +140,9 @@ protected:
         };
         config.routes = RouterWindow::routes(routes);
         window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = QSize(560, 420), .guardTaps = false});
+                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
+                                                                      .size = QSize(560, 420),
+                                                                      .guardTaps = false});
         scope = window->scope();
         root = window->root();
         settle();
