@@ -35,6 +35,8 @@ public:
         QString language = QStringLiteral("en");
         // The tap guard forgets a tap when the page changes, as in the app.
         bool guardTaps = true;
+        // Escape goes back, as in the app's window.
+        bool escapeGoesBack = true;
     };
 
     RouterWindow(std::shared_ptr<providers::ProviderContainer> container, router::RouterConfig config, Options options)
@@ -42,7 +44,7 @@ public:
     {
         if (options.guardTaps) config.observers.push_back(TapGuardObserver::instance());
         router_ = std::make_unique<router::Router>(config);
-        escape_ = std::make_unique<router::EscapeBack>(*router_);
+        if (options.escapeGoesBack) escape_ = std::make_unique<router::EscapeBack>(*router_);
         scope_ = new providers::ProviderScope(container_, nullptr);
         root_ = new QWidget;
         theme_ = new ThemeHost(root_, false);
