@@ -1,6 +1,7 @@
 // The profile's three charts as they are drawn on each frame: worked out from their counts and
 // painted into a 600 × 220 image — the tag radar over 40 tags, the difficulty bars of 18 levels and
 // the grade frequency rows of 30 buckets. Goal: under 4 ms each, so a chart never holds up a frame.
+#include "bench/support/BenchMain.h"
 #include "core/grade/GradeScale.h"
 #include "core/profile/DifficultyBarsGeometry.h"
 #include "core/profile/GradeFrequency.h"
@@ -91,10 +92,5 @@ BENCHMARK(gradeFrequencyOf30Buckets)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreenUnlessSet});
 }

@@ -1,6 +1,7 @@
 // What a sponsored placement works out on each build: a home slot's eligible campaigns and pick
 // among 200 published campaigns (every other one capped per day, counts in a real preferences
 // file), goal under 0.5 ms; and the mixed list of 5,000 items, goal under 1 ms.
+#include "bench/support/BenchMain.h"
 #include "core/sponsored/SponsoredFrequency.h"
 #include "core/sponsored/SponsoredSelection.h"
 #include "platform/preferences/PreferencesStore.h"
@@ -66,9 +67,5 @@ BENCHMARK(sponsoredMixBench)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // embedded form at its natural height in a scrolling page), with the first frame. Bound: under 50 ms.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/competitions/presentation/boulders/CompBoulderRow.h"
@@ -103,11 +104,6 @@ BENCHMARK(boulderListLayout)->Arg(0)->Arg(1)->ArgName("embedded")->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .prepare = vrex::clock::settleLocalTimeZone});
 }

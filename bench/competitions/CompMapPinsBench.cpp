@@ -1,6 +1,7 @@
 // The competition map's pin layer at 1240 × 800 with 60 boulders, a third of them crowded round
 // one spot: the pins spread apart (as after a layout or an 8 % zoom change) and the layer painted
 // with the map, the leader lines, the shadows and the pins (bound: under 8 ms for both).
+#include "bench/support/BenchMain.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "features/competitions/presentation/live/CompMapPin.h"
 #include "features/competitions/presentation/live/CompMapPinLayer.h"
@@ -125,10 +126,5 @@ BENCHMARK(compMapRepaintShown)->Arg(60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

@@ -3,6 +3,7 @@
 // offscreen. Bound: under 50 ms, reported as an error when the mean is above it.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/competitions/presentation/panel/CompPanelRules.h"
@@ -94,11 +95,6 @@ BENCHMARK(panelDraftFilter)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .prepare = vrex::clock::settleLocalTimeZone});
 }

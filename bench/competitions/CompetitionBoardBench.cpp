@@ -1,6 +1,7 @@
 // The leaderboard view's ranking at a big competition's size, 2,000 climbers split into men and
 // women: the ranking built from a new board and painted offscreen (a new ranking arriving), and a
 // switch between the category chips with its paint. Bound: each under 16 ms (one frame at 60 Hz).
+#include "bench/support/BenchMain.h"
 #include "features/competitions/domain/Leaderboard.h"
 #include "features/competitions/presentation/board/CompRankingBody.h"
 #include "platform/clock/Clock.h"
@@ -93,11 +94,6 @@ BENCHMARK(compBoardCategorySwitch)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .prepare = vrex::clock::settleLocalTimeZone});
 }

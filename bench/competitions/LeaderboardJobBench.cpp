@@ -2,6 +2,7 @@
 // boulders read, ranked and written, each round after one climber's new result, so every round
 // writes. Bound: under 150 ms a ranking on this machine.
 #include "bench/firestore/EventLoopRun.h"
+#include "bench/support/BenchMain.h"
 #include "platform/backend/jobs/LiveLeaderboardJob.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Write.h"
@@ -119,9 +120,5 @@ BENCHMARK(leaderboardJobOf2000Scorecards)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

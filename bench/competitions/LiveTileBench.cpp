@@ -3,6 +3,7 @@
 // offscreen. Bound: under 8 ms a tap, and no other tile paints (counted).
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/competitions/presentation/live/BoulderLiveTile.h"
@@ -123,11 +124,6 @@ BENCHMARK(liveTileTap)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .prepare = vrex::clock::settleLocalTimeZone});
 }

@@ -1,5 +1,6 @@
 // The paper scorecard of 60 boulders, filled in, laid out afresh and painted at 900 px wide, as the
 // card redraws after a result arrives (bound: under 8 ms); and the layout alone.
+#include "bench/support/BenchMain.h"
 #include "features/competitions/presentation/paper/PaperCard.h"
 #include "features/competitions/presentation/paper/PaperLayout.h"
 
@@ -62,10 +63,5 @@ BENCHMARK(paperCardLayout60At900)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreenUnlessSet});
 }

@@ -3,6 +3,7 @@
 // 2 s; a run over its bound says so and the program fails.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "features/competitions/presentation/exports/RankingExportData.h"
 #include "features/competitions/presentation/exports/RankingPdf.h"
 #include "features/competitions/presentation/exports/RankingPng.h"
@@ -113,18 +114,17 @@ BENCHMARK(pdfExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    const auto checkBounds = []() -> int {
+        const std::map<std::string, double> bounds = {{"png", 2000}, {"xlsx", 500}, {"pdf", 2000}};
+        int failed = 0;
+        for (const auto& [name, ms] : slowest()) {
+            const double bound = bounds.at(name);
+            std::printf("%s: slowest %.1f ms (bound %.0f ms)%s\n", name.c_str(), ms, bound, ms > bound ? " OVER" : "");
+            if (ms > bound) failed = 1;
+        }
+        return failed;
+    };
     // Fonts and painting need the GUI application; no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const std::map<std::string, double> bounds = {{"png", 2000}, {"xlsx", 500}, {"pdf", 2000}};
-    int failed = 0;
-    for (const auto& [name, ms] : slowest()) {
-        const double bound = bounds.at(name);
-        std::printf("%s: slowest %.1f ms (bound %.0f ms)%s\n", name.c_str(), ms, bound, ms > bound ? " OVER" : "");
-        if (ms > bound) failed = 1;
-    }
-    return failed;
+    return vrex::bench::runBenchmarks<QGuiApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreenUnlessSet, .report = checkBounds});
 }

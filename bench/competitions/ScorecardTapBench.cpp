@@ -2,6 +2,7 @@
 // scorecard, re-arms its write timer and hands the device backup to the preferences store (the
 // file itself is written in a later event-loop turn, on a worker). Goal: under 1 ms
 // (`scorecardTapBench`).
+#include "bench/support/BenchMain.h"
 #include "features/competitions/domain/CompetitionRepository.h"
 #include "features/competitions/presentation/providers/ScorecardSyncEngine.h"
 
@@ -142,9 +143,5 @@ BENCHMARK(scorecardTapBench)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // read, decoded at 320 px on workers and handed to the UI thread, as a list of photo cards does.
 // Also the decode of one photo alone (the work of one worker job) and the longest pause of the UI
 // thread's event loop while the 200 load (it never decodes, so it should stay small).
+#include "bench/support/BenchMain.h"
 #include "core/widgets/images/ImageDecoding.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/NetworkImageLoader.h"
@@ -153,10 +154,5 @@ BENCHMARK(show200CachedThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreenUnlessSet});
 }

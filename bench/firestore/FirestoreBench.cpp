@@ -1,6 +1,7 @@
 // The embedded database on a real SQLite file: a point read, a filtered and ordered query over
 // 1,000 documents, a batch of 400 writes, and how long one write takes to reach N listeners.
 #include "bench/firestore/EventLoopRun.h"
+#include "bench/support/BenchMain.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
@@ -115,10 +116,5 @@ BENCHMARK(listenerFanOut)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv, {.rejectUnknownFlags = true});
 }

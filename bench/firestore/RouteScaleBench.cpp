@@ -15,6 +15,7 @@
 #include "bench/firestore/FilledGym.h"
 #include "bench/firestore/ScaleReport.h"
 #include "bench/firestore/ScaleScenarios.h"
+#include "bench/support/BenchMain.h"
 
 #include <QCoreApplication>
 
@@ -43,13 +44,15 @@ void registerScaleBenchmarks()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    registerScaleBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    vrex::bench::printScaleReport();
-    vrex::bench::releaseFilledGyms();
-    benchmark::Shutdown();
-    return 0;
+    const auto registerScenarios = []() -> std::optional<int> {
+        registerScaleBenchmarks();
+        return std::nullopt;
+    };
+    const auto printReport = []() -> int {
+        vrex::bench::printScaleReport();
+        vrex::bench::releaseFilledGyms();
+        return 0;
+    };
+    return vrex::bench::runBenchmarks<QCoreApplication>(
+        argc, argv, {.setUp = registerScenarios, .rejectUnknownFlags = true, .report = printReport});
 }

@@ -4,6 +4,7 @@
 // a 4 m line is drawn over the sample wall, each frame one pointer move: the point added, the live
 // band laid again around the whole line and the pad repainted. Bounds: 8 ms a route page frame,
 // 16 ms a pad frame.
+#include "bench/support/BenchMain.h"
 #include "core/providers/AdminProviders.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/photo_look/PhotoLookNotifier.h"
@@ -253,10 +254,5 @@ BENCHMARK(generatorDrawPadFrame)->Iterations(1200)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

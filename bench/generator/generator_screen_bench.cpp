@@ -5,6 +5,7 @@
 // - the UI thread's longest gap between two turns of its event loop while the three proposals ahead
 //   are generated and published, with the plain and the wide lens (the band is laid on the worker);
 //   goal no gap over 16 ms.
+#include "bench/support/BenchMain.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/presentation/GeneratorScreenController.h"
 #include "platform/preferences/PreferencesProvider.h"
@@ -145,9 +146,5 @@ BENCHMARK(generatorUiThreadGaps)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

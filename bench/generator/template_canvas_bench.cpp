@@ -1,6 +1,7 @@
 // The template editor canvas's hit test on this machine: the hold under a pointer among 800 holds,
 // every second one traced with a 24-point outline, on a 1200 × 900 photo box, at points spread
 // over the whole photo (on holds, between them, inside overlapping outlines). Bound: 1 ms.
+#include "bench/support/BenchMain.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
 
 #include <QApplication>
@@ -65,10 +66,5 @@ BENCHMARK(templateCanvasHoldAt)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

@@ -3,6 +3,7 @@
 // copy and issues the save at once (the document's fields made, the write handed to the database).
 // The time is the UI thread's for that edit; the commits that follow run between the timed edits,
 // and their own UI-thread time is counted apart ("settleMs", per edit). Bound: 16 ms an edit.
+#include "bench/support/BenchMain.h"
 #include "features/generator/data/WallTemplateRepository.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
 #include "platform/auth/Auth.h"
@@ -166,10 +167,5 @@ BENCHMARK(templateEditOf800Holds)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

@@ -8,6 +8,7 @@
 //   by the canvas from the frame before. Bound: 16 ms.
 // - The merge: 300 detected holds of 40-point outlines into a template of 500 holds. Bound: 50 ms.
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
 #include "features/generator/presentation/editor/canvas/TemplateOverlayLayer.h"
 #include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
@@ -200,10 +201,5 @@ BENCHMARK(templateDetectMerge)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

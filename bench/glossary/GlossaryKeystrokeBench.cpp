@@ -2,6 +2,7 @@
 // terms in 16 categories, eight languages): the search and the result list built, laid out and
 // painted offscreen, while a word is typed letter by letter; goal under 16 ms a keystroke.
 #include "bench/glossary/GlossaryBenchData.h"
+#include "bench/support/BenchMain.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/controls/SearchField.h"
@@ -67,10 +68,5 @@ BENCHMARK(glossaryKeystrokeBench)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

@@ -1,6 +1,7 @@
 // The glossary's search over a synthetic 1,000 terms in eight languages (25-word definitions):
 // a letter, a word, a word with a typo, a word found nowhere and two words; goal under 4 ms each.
 #include "bench/glossary/GlossaryBenchData.h"
+#include "bench/support/BenchMain.h"
 
 #include <QCoreApplication>
 
@@ -44,17 +45,17 @@ QString glossaryBenchTypo()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QString word = glossaryBenchWord();
-    benchmark::RegisterBenchmark("glossarySearch/letter", glossarySearchBench, QStringLiteral("k"))->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("glossarySearch/word", glossarySearchBench, word)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("glossarySearch/typo", glossarySearchBench, glossaryBenchTypo())->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("glossarySearch/noMatch", glossarySearchBench, QStringLiteral("xwqyzjx"))->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("glossarySearch/twoWords", glossarySearchBench,
-                                 word + QLatin1Char(' ') + glossarySearchBenchGlossary().terms()[500].textTokens()[7])
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const auto registerSearches = []() -> std::optional<int> {
+        const QString word = glossaryBenchWord();
+        benchmark::RegisterBenchmark("glossarySearch/letter", glossarySearchBench, QStringLiteral("k"))->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("glossarySearch/word", glossarySearchBench, word)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("glossarySearch/typo", glossarySearchBench, glossaryBenchTypo())->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("glossarySearch/noMatch", glossarySearchBench, QStringLiteral("xwqyzjx"))->Unit(benchmark::kMillisecond);
+        // A QString, not the builder expression: the registration keeps its argument, and an
+        // expression would keep references to this function's locals.
+        const QString twoWords = word + QLatin1Char(' ') + glossarySearchBenchGlossary().terms()[500].textTokens()[7];
+        benchmark::RegisterBenchmark("glossarySearch/twoWords", glossarySearchBench, twoWords)->Unit(benchmark::kMillisecond);
+        return std::nullopt;
+    };
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv, {.setUp = registerSearches});
 }

@@ -1,6 +1,7 @@
 // One frame of the photo editor's layers (dim, scan, lasso, holds) on a 1600 × 1200 box with 60
 // holds (half outlined) and 300 detected outlines, while zooming and panning: every frame has a new
 // transform, so nothing can be reused between frames. Budget: 16 ms.
+#include "bench/support/BenchMain.h"
 #include "core/holds/painters/FocusDimPainter.h"
 #include "core/holds/painters/HoldPainter.h"
 #include "core/holds/painters/ScanPainter.h"
@@ -91,10 +92,5 @@ BENCHMARK(editorFrameHoldsLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QGuiApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

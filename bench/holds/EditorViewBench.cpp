@@ -2,6 +2,7 @@
 // 40-point outlines and 300 detected holds (budget 0.5 ms); the overlap rule over 200 holds, half
 // outlined (budget 16 ms); and the view's frame while zooming and panning, drawn from its cached
 // layers (budget 16 ms), beside the frame that renders the layers again once the zoom settles.
+#include "bench/support/BenchMain.h"
 #include "core/holds/editor/EditorFrame.h"
 #include "core/holds/editor/HoldEditing.h"
 #include "core/holds/editor/OverlappingHolds.h"
@@ -169,10 +170,5 @@ BENCHMARK(editorViewFrameSettled)->Arg(0)->Unit(benchmark::kMillisecond)->MinTim
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QGuiApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

@@ -2,6 +2,7 @@
 // a 1067 x 800 input, a 12-MP JPEG to its tensor beside decoding that JPEG alone, and one 12-MP
 // photo detected end to end beside the plain decode plus the host's bare forward pass. After the
 // benchmarks, the bounds are measured side by side (median of several runs) and checked.
+#include "bench/support/BenchMain.h"
 #include "core/holds/detect/DetectCall.h"
 #include "core/holds/detect/DetectInput.h"
 #include "core/holds/detect/DetectionOutput.h"
@@ -232,10 +233,5 @@ BENCHMARK(detect12MpEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return checkBounds();
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv, {.rejectUnknownFlags = true, .report = checkBounds});
 }

@@ -3,6 +3,7 @@
 // the local cache and from the server, and 10,000 ascent records, of which the latest sends read
 // their newest 75 (the page's limit of 50) and keep the recent sends. Goal: under 50 ms each.
 #include "bench/firestore/EventLoopRun.h"
+#include "bench/support/BenchMain.h"
 #include "features/home/data/feed/LatestSends.h"
 #include "features/home/data/feed/RoutesFeedPager.h"
 #include "features/home/domain/feed/AscentLists.h"
@@ -188,11 +189,9 @@ BENCHMARK(homeLatestSends)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::fprintf(stderr, "Goal: each under 50 ms.\n");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const auto goal = []() -> std::optional<int> {
+        std::fprintf(stderr, "Goal: each under 50 ms.\n");
+        return std::nullopt;
+    };
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv, {.setUp = goal, .rejectUnknownFlags = true});
 }

@@ -1,6 +1,7 @@
 // What the meetups tab works out on each emission: 405 meetups (200 public, 200 friends', 5 own,
 // some duplicated between the lists, some over, some of hidden owners) made upcoming and ordered,
 // filtered by a category and grouped by day; goal under 1 ms.
+#include "bench/support/BenchMain.h"
 #include "core/invites/InviteLists.h"
 
 #include <QCoreApplication>
@@ -56,9 +57,5 @@ BENCHMARK(invitesTabListBench)->Arg(405)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

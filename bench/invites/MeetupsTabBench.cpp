@@ -1,5 +1,6 @@
 // The meetups tab's first page on screen from 400 upcoming meetups over three weeks: the tab
 // made, its list grouped under the days and the first page of cards laid out. Goal under 50 ms.
+#include "bench/support/BenchMain.h"
 #include "core/account/AccountProviders.h"
 #include "core/invites/Invite.h"
 #include "core/invites/InvitesProviders.h"
@@ -87,11 +88,6 @@ BENCHMARK(meetupsTabFirstPage)->Arg(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();  // as the program does at start
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .prepare = vrex::clock::settleLocalTimeZone});
 }

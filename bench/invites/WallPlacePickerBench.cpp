@@ -2,6 +2,7 @@
 // hidden): one keystroke (the groups of a query and the list's layout), for queries from one
 // letter to none found, goal under 4 ms; and preparing a new walls list, which happens once per
 // list, for information.
+#include "bench/support/BenchMain.h"
 #include "features/invites/domain/WallPlaceGroups.h"
 #include "features/invites/presentation/place/WallPlaceSheetLayout.h"
 
@@ -76,9 +77,5 @@ BENCHMARK(wallPlacePrepareBench)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // A route's line of 20 authors fitted to a width, the work an AuthorsLine does at each layout
 // (goal: under 1 ms): the fit alone over a font's widths, narrow (many counts tried) and wide (all
 // names), with half of the authors badged; and the widget itself resized between two widths.
+#include "bench/support/BenchMain.h"
 #include "core/routes/widgets/AuthorsLine.h"
 #include "core/routes/widgets/AuthorsLineFit.h"
 #include "core/support/SupportTiers.h"
@@ -71,10 +72,5 @@ BENCHMARK(authorsLineBenchWidgetResize)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

@@ -5,6 +5,7 @@
 // through JPEG and decoded as the sheet decodes it; 8 holds, one outlined.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "core/io/PhotoDecoding.h"
 #include "core/theme/AppLogo.h"
 #include "features/routes/domain/share/RoutePostTexts.h"
@@ -193,11 +194,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RoutePostBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .reporter = &reporter});
 }

@@ -1,6 +1,7 @@
 // The route repository's merged update without photos (read the document, merge three versions,
 // one field update) beside the plain read and field update of the same document, on the embedded
 // database with the app's rules. The merged round trip should stay within twice the plain one.
+#include "bench/support/BenchMain.h"
 #include "features/routes/data/RouteRepositoryImpl.h"
 #include "platform/auth/Auth.h"
 #include "platform/auth/embedded/EmbeddedAuthEngine.h"
@@ -139,9 +140,5 @@ BENCHMARK(routeRepoMergedUpdate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -18,6 +18,7 @@
 #include "bench/firestore/RouteQueries.h"
 #include "bench/server/ListenerRoundTrip.h"
 #include "bench/server/NetworkBenchServer.h"
+#include "bench/support/BenchMain.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/backend/rules/AppIndexes.h"
 #include "platform/firestore/Firestore.h"
@@ -464,23 +465,20 @@ BENCHMARK(cachedListenerDelay)->ArgName("form")->DenseRange(0, 4)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    CachedRatioReporter reporter;
+    const auto printTable = [&reporter]() -> int {
+        reporter.printTable();
+        cachedBenchWorldSlot().reset();
+        settleCachedBenchEvents();
+        return 0;
+    };
     // On a shared machine one run of each form in turn follows the load: each figure is the
     // median of several runs (set per benchmark below), the forms' runs shuffled among each
     // other's. Flags given win (they come later).
-    std::vector<char*> args{argv[0]};
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {interleaving, aggregatesOnly});
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    CachedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printTable();
-    cachedBenchWorldSlot().reset();
-    settleCachedBenchEvents();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(
+        argc, argv,
+        {.defaultFlags = {"--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"},
+         .rejectUnknownFlags = true,
+         .reporter = &reporter,
+         .report = printTable});
 }

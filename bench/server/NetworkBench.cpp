@@ -19,6 +19,7 @@
 #include "bench/firestore/EventLoopRun.h"
 #include "bench/server/ListenerRoundTrip.h"
 #include "bench/server/NetworkBenchServer.h"
+#include "bench/support/BenchMain.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
@@ -582,18 +583,22 @@ BENCHMARK(netServerMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 4 && std::string(argv[1]) == netbench::kServeFlag)
-        return netbench::serveDocuments(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
-    if (argc >= 3 && std::string(argv[1]) == netbench::kServeWorkerFlag)
-        return netbench::serveDocumentsWorker(QCoreApplication::arguments().mid(2));
-    if (argc == 5 && std::string(argv[1]) == kReadClientsFlag)
-        return runReadClients(QUrl(QString::fromLocal8Bit(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The same program is the documents' server (and its further processes) and the reading
+    // clients the benchmarks start.
+    const auto otherRoles = [argc, argv]() -> std::optional<int> {
+        if (argc == 4 && std::string(argv[1]) == netbench::kServeFlag)
+            return netbench::serveDocuments(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        if (argc >= 3 && std::string(argv[1]) == netbench::kServeWorkerFlag)
+            return netbench::serveDocumentsWorker(QCoreApplication::arguments().mid(2));
+        if (argc == 5 && std::string(argv[1]) == kReadClientsFlag)
+            return runReadClients(QUrl(QString::fromLocal8Bit(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
+        return std::nullopt;
+    };
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printTable();
-    benchmark::Shutdown();
-    return 0;
+    const auto printTable = [&reporter]() -> int {
+        reporter.printTable();
+        return 0;
+    };
+    return vrex::bench::runBenchmarks<QCoreApplication>(
+        argc, argv, {.setUp = otherRoles, .rejectUnknownFlags = true, .reporter = &reporter, .report = printTable});
 }

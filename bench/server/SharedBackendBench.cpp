@@ -6,6 +6,7 @@
 #include "bench/firestore/EventLoopRun.h"
 #include "bench/server/ListenerRoundTrip.h"
 #include "bench/firestore/RouteCorpus.h"
+#include "bench/support/BenchMain.h"
 #include "platform/backend/rules/AccessRules.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
@@ -139,10 +140,5 @@ BENCHMARK(sustainedCommits50Clients)->ArgName("shared")->Arg(0)->Arg(1)->Unit(be
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv, {.rejectUnknownFlags = true});
 }

@@ -1,6 +1,7 @@
 // One frame of the training page's disco backdrop over 1280 × 800 (budget: 4 ms) and one frame of
 // a phase pulse's glow around a 600 × 320 timer card (budget: 1 ms), at full intensity with the
 // beat and the time moving on every frame, so nothing can be reused between frames.
+#include "bench/support/BenchMain.h"
 #include "features/training/presentation/backdrop/DiscoGridPainter.h"
 #include "features/training/presentation/backdrop/PulseShadowPainter.h"
 
@@ -54,10 +55,5 @@ BENCHMARK(trainingPulseFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QGuiApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

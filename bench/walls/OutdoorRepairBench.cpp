@@ -1,6 +1,7 @@
 // The outdoor repair of 100 imported areas with 30 problems each (3,100 documents written in 8
 // batches) on the embedded database: a real SQLite file, the app's rules, an owner account. The
 // owner waits for it on first opening the walls list, so it should stay well under 3 s.
+#include "bench/support/BenchMain.h"
 #include "features/walls/data/repair/OutdoorRepair.h"
 #include "platform/backend/rules/AppRules.h"
 #include "platform/firestore/Firestore.h"
@@ -99,10 +100,5 @@ BENCHMARK(outdoorRepairOfImportedAreas)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv, {.rejectUnknownFlags = true});
 }

@@ -4,6 +4,7 @@
 // area's 3,000 problems by sector. Each case states its bound; the figures are per iteration.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "core/constants/GradeScales.h"
 #include "features/walls/data/detail/WallRouteListFeed.h"
 #include "features/walls/domain/detail/RouteListChoices.h"
@@ -200,10 +201,5 @@ BENCHMARK(wallRouteListBySector)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    vrex::clock::settleLocalTimeZone();  // as the program does at start
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QCoreApplication>(argc, argv, {.prepare = vrex::clock::settleLocalTimeZone});
 }

@@ -1,6 +1,7 @@
 // The wall page's route list on screen: one scroll step of the lazy card list of 500 routes in four
 // columns inside a page's scroll area, the rows coming into view built (or reused) and the viewport
 // rendered offscreen. The case states its bound; the figure is per step.
+#include "bench/support/BenchMain.h"
 #include "core/routes/ClimbingRoute.h"
 #include "features/walls/presentation/detail/list/WallRouteCardList.h"
 #include "features/walls/presentation/detail/list/WallRouteTile.h"
@@ -89,11 +90,6 @@ BENCHMARK(wallRouteListScrollStep)->Arg(500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();  // as the program does at start
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .prepare = vrex::clock::settleLocalTimeZone});
 }

@@ -1,6 +1,7 @@
 // The walls list over 5,000 walls (1,000 of them outdoor areas): one keystroke (search, sides,
 // outdoor order, sponsored mix and layout of the mapped list), the mapping of 5,000 documents
 // (records, tints, visibility window, content shield), and the page's first list on screen.
+#include "bench/support/BenchMain.h"
 #include "core/account/AccountProviders.h"
 #include "core/providers/AdminProviders.h"
 #include "core/social/shield/ContentShield.h"
@@ -131,11 +132,6 @@ BENCHMARK(wallsListFirstPage5000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();  // as the program does at start
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreen, .prepare = vrex::clock::settleLocalTimeZone});
 }

@@ -1,5 +1,6 @@
 // One paint of the walls map at 1240 × 800 with 2,000 pins (indoor blue, outdoor tints, one selected
 // red) over tiles that are not there (the grey background with its grid): the cost of the pins.
+#include "bench/support/BenchMain.h"
 #include "core/map/MapTiles.h"
 #include "core/map/VrexMap.h"
 
@@ -68,10 +69,5 @@ BENCHMARK(wallsMapPaint2000Pins)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreen});
 }

@@ -1,6 +1,7 @@
 // The import page laying out a preview of 2,000 ascents over 120 areas: from the job reaching the
 // page to its finished layout and first paint.
 #include "app/l10n/Lookup.h"
+#include "bench/support/BenchMain.h"
 #include "core/account/AccountProviders.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/zaruvev_import/data/ZaruvEvImportRepository.h"
@@ -76,13 +77,14 @@ BENCHMARK(zaruvEvImportPreview2000)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    vrex::clock::settleLocalTimeZone();
-    QApplication app(argc, argv);
-    const auto english = vrex::l10n::lookupAppLocalizations(vrex::l10n::Locale(u"en"));
-    vrex::setCatalogueLookup([english](const QWidget*) { return english; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    std::shared_ptr<const vrex::l10n::AppLocalizations> english;
+    const auto inEnglish = [&english]() -> std::optional<int> {
+        english = vrex::l10n::lookupAppLocalizations(vrex::l10n::Locale(u"en"));
+        vrex::setCatalogueLookup([english](const QWidget*) { return english; });
+        return std::nullopt;
+    };
+    return vrex::bench::runBenchmarks<QApplication>(argc, argv,
+                                                    {.display = vrex::bench::Display::offscreen,
+                                                     .prepare = vrex::clock::settleLocalTimeZone,
+                                                     .setUp = inEnglish});
 }

@@ -1,5 +1,6 @@
 #include "core/utils/VrexLink.h"
 
+#include "core/utils/UriComponent.h"
 #include "platform/links/RouteLinks.h"
 
 #include <QRegularExpression>
@@ -21,19 +22,13 @@ QStringList segmentsOf(const QUrl& url)
     return segments;
 }
 
-QString encodeComponent(const QString& text)
-{
-    // Leave the same characters unencoded as a URI component encoder of the web does.
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!~*'()")));
-}
-
 std::optional<QString> pathFor(const QStringList& s)
 {
     const auto is = [&](qsizetype i, const char* name) { return s[i] == QLatin1String(name); };
     if (s.size() == 2 && is(0, "r") && VrexLink::isShortSlug(s[1])) return QStringLiteral("/r/") + s[1].toLower();
     if (s.size() == 2 && is(0, "friend") && VrexLink::isFriendToken(s[1])) return QStringLiteral("/friend/") + s[1];
     if (s.size() == 2 && is(0, "comp") && VrexLink::isCompetitionToken(s[1])) {
-        return QStringLiteral("/comp/") + encodeComponent(s[1]);
+        return QStringLiteral("/comp/") + uriComponent(s[1]);
     }
     if (s.size() == 2 && is(0, "walls") && VrexLink::isSafeId(s[1])) return QStringLiteral("/walls/") + s[1];
     if (s.size() == 4 && is(0, "walls") && VrexLink::isSafeId(s[1]) && is(2, "route") && VrexLink::isSafeId(s[3])) {
@@ -46,8 +41,8 @@ std::optional<QString> pathFor(const QStringList& s)
 
 QString VrexLink::webRouteLink(const QString& siteHost, const QString& wallId, const QString& routeId)
 {
-    return QStringLiteral("https://") + siteHost + QStringLiteral("/web/#/walls/") + encodeComponent(wallId) +
-           QStringLiteral("/route/") + encodeComponent(routeId);
+    return QStringLiteral("https://") + siteHost + QStringLiteral("/web/#/walls/") + uriComponent(wallId) +
+           QStringLiteral("/route/") + uriComponent(routeId);
 }
 
 bool VrexLink::isSafeId(const QString& id) { return links::isSafeId(id); }

@@ -1,17 +1,8 @@
 #include "core/competitions/widgets/OrganizerAccessMail.h"
 
-#include <QUrl>
+#include "core/utils/UriComponent.h"
 
 namespace vrex {
-
-namespace {
-
-QString organizerMailComponent(const QString& text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
-}
-
-}  // namespace
 
 QString organizerAccessAccount(const std::optional<AppUser>& user)
 {
@@ -21,8 +12,7 @@ QString organizerAccessAccount(const std::optional<AppUser>& user)
 
 QString organizerAccessMailAddress(const QString& contactEmail, const QString& subject, const QString& body)
 {
-    return QStringLiteral("mailto:") + contactEmail + QStringLiteral("?subject=") + organizerMailComponent(subject) +
-           QStringLiteral("&body=") + organizerMailComponent(body);
+    return mailLink(contactEmail, subject, body);
 }
 
 }  // namespace vrex

@@ -2,9 +2,9 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/config/AppConfig.h"
+#include "core/utils/UriComponent.h"
 
 #include <QStringList>
-#include <QUrl>
 
 namespace vrex {
 
@@ -37,25 +37,13 @@ QString sponsoredRulesUrl()
     return QStringLiteral("https://") + AppConfig::siteHost() + QStringLiteral("/web/reklama.html");
 }
 
-QString sponsoredMailQuery(const std::vector<std::pair<QString, QString>>& pairs)
-{
-    // The characters a URI component leaves as they are, besides letters, digits and "-._~".
-    static const QByteArray kept = QByteArrayLiteral("!*'()");
-    QStringList parts;
-    for (const auto& [key, value] : pairs) {
-        parts.append(key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value, kept)));
-    }
-    return parts.join(QLatin1Char('&'));
-}
-
 QString sponsoredReportMail(const QString& contactAddress, const SponsoredCampaign& campaign)
 {
     const QString subject = QStringLiteral("Nahlásenie reklamy: ") + campaign.advertiser + QStringLiteral(" (") +
                             campaign.id + QLatin1Char(')');
     const QString body = QStringLiteral("Ahoj, nahlasujem reklamu „") + campaign.title + QStringLiteral("“ (") +
                          campaign.id + QStringLiteral(").\n\nDôvod:\n");
-    return QStringLiteral("mailto:") + contactAddress + QLatin1Char('?') +
-           sponsoredMailQuery({{QStringLiteral("subject"), subject}, {QStringLiteral("body"), body}});
+    return mailLink(contactAddress, subject, body);
 }
 
 }  // namespace vrex

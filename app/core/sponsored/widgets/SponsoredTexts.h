@@ -6,9 +6,6 @@
 
 #include <QString>
 
-#include <utility>
-#include <vector>
-
 namespace vrex {
 
 namespace l10n {
@@ -26,9 +23,6 @@ QString sponsoredWhyText(const l10n::AppLocalizations& l, const SponsoredCampaig
 // The advertising rules page of the product's web site.
 QString sponsoredRulesUrl();
 
-// "key=value&key=value" in the given order, each value percent-encoded as a URI component (a blank
-// is "%20", never "+"), so no text of a campaign can add a field or end the address.
-QString sponsoredMailQuery(const std::vector<std::pair<QString, QString>>& pairs);
 // The "mailto:" address that reports the campaign to the contact address, with its subject and a
 // body that leaves room for the reason (in Slovak, whatever the app's language).
 QString sponsoredReportMail(const QString& contactAddress, const SponsoredCampaign& campaign);

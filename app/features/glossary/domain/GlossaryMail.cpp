@@ -1,18 +1,8 @@
 #include "features/glossary/domain/GlossaryMail.h"
 
-#include <QUrl>
+#include "core/utils/UriComponent.h"
 
 namespace vrex {
-
-namespace {
-
-// Everything but the unreserved characters of RFC 3986 is escaped, as a URI component is.
-QString glossaryUriComponent(const QString& text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
-}  // namespace
 
 QString glossaryMissingTermSubject()
 {
@@ -31,9 +21,7 @@ QString glossaryMissingTermBody(const std::optional<QString>& query, const std::
 QString glossaryMissingTermMailLink(const QString& address, const std::optional<QString>& query,
                                     const std::optional<QString>& categoryLabel)
 {
-    return QStringLiteral("mailto:") + address + QStringLiteral("?subject=") +
-           glossaryUriComponent(glossaryMissingTermSubject()) + QStringLiteral("&body=") +
-           glossaryUriComponent(glossaryMissingTermBody(query, categoryLabel));
+    return mailLink(address, glossaryMissingTermSubject(), glossaryMissingTermBody(query, categoryLabel));
 }
 
 }  // namespace vrex

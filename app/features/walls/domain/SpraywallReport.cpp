@@ -1,6 +1,6 @@
 #include "features/walls/domain/SpraywallReport.h"
 
-#include <QUrl>
+#include "core/utils/UriComponent.h"
 
 namespace vrex {
 
@@ -12,11 +12,7 @@ QString spraywallReportAddress(const QString& contactEmail, const std::optional<
     const QString subject = QStringLiteral("Zmena spraywallu");
     const QString body = QStringLiteral("Používateľ ") + reporter + QStringLiteral(" nahlásil, že na stene ") +
                          wallName + QStringLiteral(", je už zmenený spraywall a žiada o archiváciu.");
-    // As a URI component: only letters, digits and - _ . ! ~ * ' ( ) stay as they are.
-    const QByteArray keep("!*'()");
-    return QStringLiteral("mailto:") + contactEmail + QStringLiteral("?subject=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(subject, keep)) + QStringLiteral("&body=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(body, keep));
+    return mailLink(contactEmail, subject, body);
 }
 
 }  // namespace vrex

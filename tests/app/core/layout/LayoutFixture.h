@@ -3,6 +3,7 @@
 // A window with the real router on screen inside a session's provider container: a home page the
 // test fills, and the pages the kit's links open ("/users/:userId", "/walls/:wallId"), which record
 // what they were given.
+#include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/TapGuard.h"
 #include "platform/providers/ProviderContainer.h"
@@ -68,6 +69,16 @@ public:
         drainEvents();
     }
 
+    // The same at a size, in a language: the window resized and localised once it is shown, as the
+    // screens' fixtures open it.
+    RoutedWindow(std::vector<providers::Override> overrides, ThemeMode mode, router::RouteList pages, QSize size,
+                 const QString& language = QStringLiteral("en"))
+        : RoutedWindow(std::move(overrides), mode, std::move(pages))
+    {
+        scope_->resize(size);
+        localizationScope.provide(scope_, Localization::of(l10n::Locale(language)));
+    }
+
     ~RoutedWindow()
     {
         delete scope_;
@@ -96,6 +107,17 @@ public:
         if (!top) return nullptr;
         router::PageHost* host = view_->rootView()->hostOf(*top);
         return host ? dynamic_cast<OpenedPage*>(host->content()) : nullptr;
+    }
+    // The page on top when it is a T, else the T inside it.
+    template <typename T>
+    T* top() const
+    {
+        const auto entry = router_->rootNavigator().top();
+        if (!entry) return nullptr;
+        router::PageHost* host = view_->rootView()->hostOf(*entry);
+        if (!host || !host->content()) return nullptr;
+        if (auto* self = qobject_cast<T*>(host->content())) return self;
+        return host->content()->findChild<T*>();
     }
     size_t stackSize() const { return router_->rootNavigator().entries().size(); }
     providers::ProviderContainer& container() const { return *container_; }

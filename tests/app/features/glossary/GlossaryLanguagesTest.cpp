@@ -53,6 +53,8 @@ TEST(GlossaryMail, linkCarriesTheSlovakSubjectAndBodyEncoded)
     // Nothing the query holds can add a parameter to the link.
     EXPECT_FALSE(link.contains(" "));
     EXPECT_FALSE(link.contains("& co"));
+    // Encoded as every other mail link of the app: the parentheses stay as they are.
+    EXPECT_TRUE(link.endsWith("Pojem%3A%0AJazyk%3A%0AVysvetlenie%20(nepovinn%C3%A9)%3A%0A")) << link.toStdString();
     const QUrlQuery query(QUrl(link).query());
     EXPECT_EQ(query.allQueryItemValues("body").size(), 1);
     EXPECT_EQ(QUrl::fromPercentEncoding(query.queryItemValue("body", QUrl::FullyEncoded).toUtf8()),

@@ -33,6 +33,7 @@
 #include "tests/app/features/glossary/GlossaryFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
@@ -109,21 +110,17 @@ protected:
                               return page;
                           }},
             glossaryRoute ? *glossaryRoute : router::Route{.path = QStringLiteral("/glossary"), .builder = makeGlossaryScreen}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(QString::fromLatin1(language))));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*router, root));
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(container, std::move(config),
+                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
+                                                                      .size = size,
+                                                                      .language = QString::fromLatin1(language),
+                                                                      .guardTaps = false,
+                                                                      .escapeGoesBack = false});
+        scope = window->scope();
+        root = window->root();
         settleAll();
-        router->push(location);
+        window->router().push(location);
         settleAll();
         return screen();
     }
@@ -131,11 +128,10 @@ protected:
     void closeWindow()
     {
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
-        delete scope;
+        window.reset();
         scope = nullptr;
         root = nullptr;
         settleAll();
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settleAll();
@@ -185,7 +181,7 @@ protected:
     // Escape's and the bar's way back: the guarded pop.
     void back()
     {
-        router->maybePop();
+        window->router().maybePop();
         settleAll();
     }
 
@@ -205,10 +201,9 @@ protected:
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> catalogue;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
 };
 
 TEST_F(GlossaryScreenTest, categoriesThenACategoryThenBackTwice)
@@ -235,10 +230,10 @@ TEST_F(GlossaryScreenTest, categoriesThenACategoryThenBackTwice)
     back();
     ASSERT_EQ(screen(), page);
     EXPECT_EQ(page->view(), GlossaryScreen::View::categories);
-    EXPECT_EQ(router->location(), "/glossary");
+    EXPECT_EQ(window->router().location(), "/glossary");
     back();
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_EQ(router->location(), "/profile");
+    EXPECT_EQ(window->router().location(), "/profile");
 }
 
 TEST_F(GlossaryScreenTest, openedOnACategoryBackLeavesAtOnce)
@@ -249,7 +244,7 @@ TEST_F(GlossaryScreenTest, openedOnACategoryBackLeavesAtOnce)
     EXPECT_EQ(shownTerms(), QStringList{"bare"});
     back();
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_EQ(router->location(), "/profile");
+    EXPECT_EQ(window->router().location(), "/profile");
 }
 
 // The grade table's "more" goes to "/glossary?category=grades": the app's route table, with the

@@ -72,28 +72,16 @@ protected:
         pages.push_back(RoutedWindow::page(QStringLiteral("/meetups/:inviteId"), [](const router::RouteState& state) -> QWidget* {
             return new OpenedPage(QStringLiteral("meetup"), state.param(QStringLiteral("inviteId")));
         }));
-        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages));
-        window->window()->resize(size);
-        localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"en")));
+        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages), size);
         settle();
     }
 
-    template <typename T>
-    T* onTop() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
-    }
     template <typename T>
     T* push(const QString& location)
     {
         window->router().push(location);
         settle();
-        return onTop<T>();
+        return window->top<T>();
     }
     template <typename W>
     W* place(W* widget)

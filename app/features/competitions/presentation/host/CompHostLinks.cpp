@@ -1,8 +1,7 @@
 #include "features/competitions/presentation/host/CompHostLinks.h"
 
 #include "core/config/AppConfig.h"
-
-#include <QUrl>
+#include "core/utils/UriComponent.h"
 
 namespace vrex {
 
@@ -15,26 +14,19 @@ QString compSiteLink(const QString& path)
 }
 }  // namespace
 
-QString compUriComponent(const QString& text)
-{
-    // toPercentEncoding keeps the unreserved set (letters, digits, - . _ ~); the rest of the
-    // component set is named here.
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
-}
-
 QString compJoinUrl(const QString& competitionId, const QString& password)
 {
-    return compSiteLink(QStringLiteral("/comp/") + compUriComponent(competitionId) + QLatin1Char('.') + compUriComponent(password));
+    return compSiteLink(QStringLiteral("/comp/") + uriComponent(competitionId) + QLatin1Char('.') + uriComponent(password));
 }
 
 QString compBoardUrl(const QString& competitionId)
 {
-    return compSiteLink(QStringLiteral("/host/#/board/") + compUriComponent(competitionId));
+    return compSiteLink(QStringLiteral("/host/#/board/") + uriComponent(competitionId));
 }
 
 QString compHostUrl(const QString& competitionId)
 {
-    return compSiteLink(QStringLiteral("/host/#/c/") + compUriComponent(competitionId));
+    return compSiteLink(QStringLiteral("/host/#/c/") + uriComponent(competitionId));
 }
 
 QString compJoinLinkFor(const QString& competitionId, const QString& storedPassword)

@@ -8,10 +8,6 @@
 
 namespace vrex {
 
-// Letters, digits and - _ . ! ~ * ' ( ) as they are; every other character as %XX of its UTF-8
-// bytes (upper-case hex).
-QString compUriComponent(const QString& text);
-
 // "https://<site>/comp/<id>.<password>".
 QString compJoinUrl(const QString& competitionId, const QString& password);
 // "https://<site>/host/#/board/<id>".

@@ -30,6 +30,7 @@
 #include "platform/router/RouterView.h"
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
@@ -81,10 +82,9 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settle();
@@ -164,20 +164,14 @@ protected:
                               return other;
                           }},
         };
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(container, std::move(config),
+                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
+                                                                      .size = size,
+                                                                      .guardTaps = false,
+                                                                      .escapeGoesBack = false});
+        scope = window->scope();
+        root = window->root();
         settle();
     }
 
@@ -201,9 +195,9 @@ protected:
 
     QWidget* topModal() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
+        return window->view()->rootView()->hostOf(*top)->content();
     }
     SponsoredInfoSheet* sheet() const { return qobject_cast<SponsoredInfoSheet*>(topModal()); }
     QString noteText() const
@@ -247,11 +241,9 @@ public:
     bool dark = false;
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -104,8 +104,8 @@ TEST_F(SponsoredCardsTest, aCardUnderAPageInAHiddenTabHalfOutsideOrWhileInactive
     auto tabOf = [](SponsoredCardsTest& t) { return t.root->findChild<QTabWidget*>(); };
     const std::vector<SponsoredBlocker> blockers = {
         {"a page pushed on top", column(16), QSize(900, 700),
-         [](SponsoredCardsTest& t) { runUnawaited(sponsoredPushOther(t.router.get())); },
-         [](SponsoredCardsTest& t) { t.router->rootNavigator().pop(); }},
+         [](SponsoredCardsTest& t) { runUnawaited(sponsoredPushOther(&t.window->router())); },
+         [](SponsoredCardsTest& t) { t.window->router().rootNavigator().pop(); }},
         {"a hidden tab", tabs, QSize(900, 700), nullptr,
          [tabOf](SponsoredCardsTest& t) { tabOf(t)->setCurrentIndex(1); }},
         {"less than half inside the window", column(640), QSize(900, 700), nullptr,
@@ -136,10 +136,9 @@ TEST_F(SponsoredCardsTest, aCardUnderAPageInAHiddenTabHalfOutsideOrWhileInactive
             pass(250ms);
             EXPECT_EQ(count(QStringLiteral("ad_view")), 1);
         }
-        delete scope;
+        window.reset();
         scope = nullptr;
         root = nullptr;
-        router.reset();
         settle();
     }
 }

@@ -19,30 +19,6 @@ std::shared_ptr<const l10n::AppLocalizations> sponsoredTextsEnglish()
     return l10n::lookupAppLocalizations(l10n::Locale(u"en"));
 }
 
-TEST(SponsoredTexts, theMailQueryEncodesEveryValueAsAUriComponent)
-{
-    struct Case {
-        QString value;
-        QString encoded;
-    };
-    const std::vector<Case> cases = {
-        {QStringLiteral("two words"), QStringLiteral("two%20words")},
-        {QStringLiteral("a+b&c=d?e#f"), QStringLiteral("a%2Bb%26c%3Dd%3Fe%23f")},
-        {QStringLiteral("line\nbreak"), QStringLiteral("line%0Abreak")},
-        {QStringLiteral("„Dôvod“"), QStringLiteral("%E2%80%9ED%C3%B4vod%E2%80%9C")},
-        {QStringLiteral("kept: -_.!~*'()"), QStringLiteral("kept%3A%20-_.!~*'()")},
-        {QStringLiteral("100%"), QStringLiteral("100%25")},
-        {QString(), QString()},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(sponsoredMailQuery({{QStringLiteral("subject"), c.value}}), QStringLiteral("subject=") + c.encoded)
-            << c.value.toStdString();
-    }
-    EXPECT_EQ(sponsoredMailQuery({{QStringLiteral("subject"), QStringLiteral("a b")},
-                                  {QStringLiteral("body"), QStringLiteral("c&d")}}),
-              QStringLiteral("subject=a%20b&body=c%26d"));
-}
-
 TEST(SponsoredTexts, theReportMailNamesTheCampaignInSlovakAndCannotBeSteeredByItsTexts)
 {
     SponsoredCampaign campaign;

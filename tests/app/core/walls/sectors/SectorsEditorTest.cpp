@@ -272,7 +272,7 @@ TEST_F(SectorsEditorTest, nothingHappensWhenTheEditorGoesWhileItAsks)
         EXPECT_FALSE(anySectorDocuments()) << c.what;
         EXPECT_NE(noteText(), english->outdoorSectorRequestSent()) << c.what;
 
-        delete scope;
+        window.reset();
         scope = nullptr;
         settle();
     }
@@ -305,7 +305,7 @@ TEST_F(SectorsEditorTest, picturesOfAnAreaWithARemovableAndAFlagChip)
         EXPECT_GE(flagArea.width(), QFontMetrics(theme.chip.label.font()).horizontalAdvance(QStringLiteral("Štít")) + 30);
         EXPECT_TRUE(scope->rect().contains(placeOf(chip(QStringLiteral("velky-previs")), scope)));
 
-        delete scope;
+        window.reset();
         scope = nullptr;
         settle();
     }

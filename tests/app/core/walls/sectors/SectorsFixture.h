@@ -29,6 +29,7 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -65,11 +66,9 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
         container->dispose();
         settle();
         ServerClock::observe(clock.now(), clock.now());
@@ -117,8 +116,6 @@ protected:
     {
         initialSectors = std::move(sectors);
         editedArea = std::move(forArea);
-        escape.reset();
-        router.reset();
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/form");
         std::vector<router::Route> routes{
@@ -141,21 +138,13 @@ protected:
                               return page;
                           }},
         };
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(QSize(560, 420));
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(container, std::move(config),
+                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
+                                                                      .size = QSize(560, 420),
+                                                                      .guardTaps = false});
+        scope = window->scope();
+        root = window->root();
         settle();
         ASSERT_NE(editor, nullptr);
     }
@@ -182,9 +171,9 @@ protected:
 
     VrexDialogFrame* dialog() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        return qobject_cast<VrexDialogFrame*>(view->rootView()->hostOf(*top)->content());
+        return qobject_cast<VrexDialogFrame*>(window->view()->rootView()->hostOf(*top)->content());
     }
     QString dialogTitle() const
     {
@@ -245,12 +234,9 @@ protected:
     std::shared_ptr<const l10n::AppLocalizations> english;
     QString uid;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
     QPointer<SectorsEditor> editor;
     std::vector<WallSector> initialSectors;
     std::optional<WallEntity> editedArea;

@@ -69,9 +69,7 @@ protected:
         pages.push_back(RoutedWindow::page(QStringLiteral("/board/:compId"), [this](const router::RouteState& state) -> QWidget* {
             return new CompLeaderboardView(hosted, state.param(QStringLiteral("compId")), viewer, 120);
         }));
-        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages));
-        window->window()->resize(size);
-        localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"en")));
+        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages), size);
         settle();
     }
 
@@ -83,19 +81,9 @@ protected:
         openWindow(mode, size);
         window->router().push(QStringLiteral("/board/") + competition.id);
         settle();
-        return onTop<CompLeaderboardView>();
+        return window->top<CompLeaderboardView>();
     }
 
-    template <typename T>
-    T* onTop() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
-    }
 
     // A running scorecard competition that began `minutesAgo` and lasts `duration` minutes.
     CompetitionEntity competition(const QString& id, int minutesAgo = 30, int duration = 120)

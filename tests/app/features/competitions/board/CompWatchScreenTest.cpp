@@ -20,7 +20,7 @@ protected:
         openWindow(mode, QSize(420, 720));
         window->router().push(QStringLiteral("/competitions/") + compId + QStringLiteral("/watch"));
         settle();
-        return onTop<CompWatchScreen>();
+        return window->top<CompWatchScreen>();
     }
 };
 

@@ -73,33 +73,21 @@ protected:
         pages.push_back(RoutedWindow::page(QStringLiteral("/competitions/:compId/live"), [](const router::RouteState& state) -> QWidget* {
             return new OpenedPage(QStringLiteral("live"), state.param(QStringLiteral("compId")));
         }));
-        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages));
-        window->window()->resize(size);
-        localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"en")));
+        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages), size);
         settle();
     }
 
-    template <typename T>
-    T* onTop() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
-    }
     CompGateScreen* openGate(const QString& compId = QStringLiteral("c1"))
     {
         window->router().push(QStringLiteral("/competitions/") + compId + QStringLiteral("/gate"));
         settle();
-        return onTop<CompGateScreen>();
+        return window->top<CompGateScreen>();
     }
     CompGateScreen* openLink(const QString& token)
     {
         window->router().push(QStringLiteral("/comp/") + token);
         settle();
-        return onTop<CompGateScreen>();
+        return window->top<CompGateScreen>();
     }
     // The page on top is the live page of that competition (the gate replaced itself).
     bool wentLiveTo(const QString& compId) const

@@ -33,7 +33,7 @@ TEST_F(CompGateScreenTest, ALinkThatIsNotAJoinTokenShowsTheNotAvailablePage)
     openWindow();
     window->router().push(QStringLiteral("/comp/no-dot-here"));
     settle();
-    auto* link = onTop<CompJoinLinkScreen>();
+    auto* link = window->top<CompJoinLinkScreen>();
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->gate(), nullptr);
     EXPECT_NE(link->findChild<NotAvailableScaffold*>(), nullptr);

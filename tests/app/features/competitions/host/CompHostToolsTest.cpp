@@ -165,8 +165,8 @@ TEST_F(CompHostToolsTest, theFullScreenPageShowsWhatItWasOpenedWithWithinItsBoun
     ASSERT_TRUE(runUntil([&] { return !card->joinLink().isEmpty(); }));
     const QString link = card->joinLink();
     card->fullScreenButton()->activate();
-    ASSERT_TRUE(runUntil([&] { return onTop<CompPasswordPage>() != nullptr; }));
-    auto* page = onTop<CompPasswordPage>();
+    ASSERT_TRUE(runUntil([&] { return window->top<CompPasswordPage>() != nullptr; }));
+    auto* page = window->top<CompPasswordPage>();
     settle();
     EXPECT_EQ(page->passwordText(), "boulder");
     EXPECT_EQ(page->qrBox()->text(), link);
@@ -180,7 +180,7 @@ TEST_F(CompHostToolsTest, theFullScreenPageShowsWhatItWasOpenedWithWithinItsBoun
 
     QTest::keyClick(window->window(), Qt::Key_Escape);
     settle();
-    EXPECT_EQ(onTop<CompPasswordPage>(), nullptr);
+    EXPECT_EQ(window->top<CompPasswordPage>(), nullptr);
 }
 
 TEST_F(CompHostToolsTest, theLengthIsWrittenNineHundredMillisecondsAfterTheLastKeyAndOnlyWhenChanged)
@@ -362,7 +362,7 @@ TEST_F(CompHostToolsTest, pictures)
         ASSERT_TRUE(runUntil([&] { return empty->hintText() == english->compInviteNoPassword(); }));
         picture(empty, "comp-invite-card-no-password-" + modeName(mode));
         invite->fullScreenButton()->activate();
-        ASSERT_TRUE(runUntil([&] { return onTop<CompPasswordPage>() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return window->top<CompPasswordPage>() != nullptr; }));
         settle();
         takePicture(*window->window(), "comp-password-page-" + modeName(mode));
 

@@ -81,12 +81,12 @@ protected:
         settle();
         window->router().push(QStringLiteral("/competitions/") + compId + QStringLiteral("/live"));
         settle();
-        return onTop<CompLiveScreen>();
+        return window->top<CompLiveScreen>();
     }
 
     CompLiveBody* body() const
     {
-        CompLiveScreen* screen = onTop<CompLiveScreen>();
+        CompLiveScreen* screen = window->top<CompLiveScreen>();
         return screen ? screen->liveBody() : nullptr;
     }
 

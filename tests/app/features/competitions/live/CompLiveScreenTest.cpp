@@ -160,8 +160,8 @@ TEST_F(CompLiveTest, aUserWhoHasNotJoinedGoesFromTheLivePageToTheGate)
     storeBoulders(QStringLiteral("g1"), 3);
     openLive(QStringLiteral("g1"));
     settle();
-    EXPECT_EQ(onTop<CompLiveScreen>(), nullptr);
-    EXPECT_NE(onTop<CompGateScreen>(), nullptr);
+    EXPECT_EQ(window->top<CompLiveScreen>(), nullptr);
+    EXPECT_NE(window->top<CompGateScreen>(), nullptr);
     EXPECT_EQ(window->router().location(), QStringLiteral("/competitions/g1/gate"));
     // The live page did not stay below the gate either.
     EXPECT_EQ(window->router().rootNavigator().entries().size(), 2u);

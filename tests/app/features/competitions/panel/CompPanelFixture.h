@@ -79,22 +79,10 @@ protected:
         pages.push_back(RoutedWindow::page(QStringLiteral("/comp-panel/:compId"), [](const router::RouteState& state) -> QWidget* {
             return new OpenedPage(QStringLiteral("organizer"), state.param(QStringLiteral("compId")));
         }));
-        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages));
-        window->window()->resize(size);
-        localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"en")));
+        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages), size);
         settle();
     }
 
-    template <typename T>
-    T* onTop() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
-    }
     QString openedKind() const { return window->opened() ? window->opened()->kind() : QString(); }
     QString openedId() const { return window->opened() ? window->opened()->id() : QString(); }
     QString noteText() const

@@ -31,7 +31,7 @@ protected:
         openWindow(mode);
         window->router().push(QStringLiteral("/comp-panel"));
         settle();
-        return onTop<CompPanelScreen>();
+        return window->top<CompPanelScreen>();
     }
     QWidget* topModal() const
     {
@@ -109,7 +109,7 @@ TEST_F(CompPanelScreenTest, anOrganiserSeesEveryCompetitionButOthersDraftsAndOpe
     window->router().pop();
     settle();
     TapGuard::reset();
-    for (CompPanelTile* tile : onTop<CompPanelScreen>()->tiles()) {
+    for (CompPanelTile* tile : window->top<CompPanelScreen>()->tiles()) {
         if (tile->competition().id != "finished") continue;
         tile->setFocus();
         QTest::keyClick(tile, Qt::Key_Return);
@@ -120,7 +120,7 @@ TEST_F(CompPanelScreenTest, anOrganiserSeesEveryCompetitionButOthersDraftsAndOpe
     window->router().pop();
     settle();
     TapGuard::reset();
-    onTop<CompPanelScreen>()->addAction()->activate();
+    window->top<CompPanelScreen>()->addAction()->activate();
     settle();
     EXPECT_EQ(openedKind(), "wizard");
     EXPECT_EQ(openedId(), "");

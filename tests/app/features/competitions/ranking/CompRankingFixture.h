@@ -37,7 +37,7 @@ protected:
             actions.openResults = [this](const QString& uid) { opened.push_back(uid); };
             return new CompRankingTab(compId, std::move(actions));
         });
-        return onTop<CompRankingTab>();
+        return window->top<CompRankingTab>();
     }
 
     // The bar alone; its choices are recorded and set back as the tab does.
@@ -55,7 +55,7 @@ protected:
             bar->setGeometry(16, 16, 388, 80);
             return page;
         });
-        return onTop<QWidget>()->findChild<CompRankFilterBar*>();
+        return window->top<QWidget>()->findChild<CompRankFilterBar*>();
     }
 
     // The cards shown, as "position name" each with its numbers.

@@ -203,7 +203,7 @@ TEST_F(CompRankingTabTest, nobodyWithAnEntryShowsTheEmptyMessageAndAddingAClimbe
     // The first result brings the list.
     storeClimber(c.id, QStringLiteral("ana"), QStringLiteral("Ana"), 1, 0, QStringLiteral("f"));
     settle();
-    tab = onTop<CompRankingTab>();
+    tab = window->top<CompRankingTab>();
     EXPECT_EQ(tab->pages()->page(), Page::content);
     EXPECT_EQ(cards(tab), QStringList({"🥇 Ana 1 1 2 1"}));
 }

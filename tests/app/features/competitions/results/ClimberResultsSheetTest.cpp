@@ -116,7 +116,7 @@ protected:
         settle();
         shown.emplace(showClimberResultsSheet(window->window(), uid, comp));
         settle();
-        return onTop<ClimberResultsSheet>();
+        return window->top<ClimberResultsSheet>();
     }
     // Waits for the sheet to show the climber's content.
     bool loaded(ClimberResultsSheet* sheet)
@@ -427,13 +427,13 @@ TEST_F(ClimberResultsSheetTest, theOrganisersRankingOpensTheSheetOfTheTappedClim
 {
     storeCard(QStringLiteral("plain"), kCyril, QStringLiteral("Cyril"));
     open(QStringLiteral("plain"));
-    ASSERT_TRUE(loaded(onTop<ClimberResultsSheet>()));
+    ASSERT_TRUE(loaded(window->top<ClimberResultsSheet>()));
     window->router().rootNavigator().pop();
     ASSERT_TRUE(shown->finish());
     QWidget* page = window->place(new QWidget);
     compDetailRankingActions(page, QStringLiteral("plain")).openResults(kCyril);
     settle();
-    ClimberResultsSheet* sheet = onTop<ClimberResultsSheet>();
+    ClimberResultsSheet* sheet = window->top<ClimberResultsSheet>();
     ASSERT_TRUE(loaded(sheet));
     EXPECT_EQ(sheet->header()->nameText()->text(), QStringLiteral("Cyril"));
 }
@@ -517,7 +517,7 @@ TEST_F(ClimberResultsSheetTest, theKeyboardWorksTheButtonsAndEscapeCloses)
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(shown->finish());
-    EXPECT_EQ(onTop<ClimberResultsSheet>(), nullptr);
+    EXPECT_EQ(window->top<ClimberResultsSheet>(), nullptr);
 }
 
 TEST_F(ClimberResultsSheetTest, loadingWhileTheScorecardIsMissingEmptyWithoutBouldersAndTheErrorOfARefusedRead)

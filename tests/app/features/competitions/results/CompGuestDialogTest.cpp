@@ -51,7 +51,7 @@ protected:
         EXPECT_TRUE(runUntil([this] { return loaded; }));
         adding.emplace(addCompGuest(page, writes, compId));
         settle();
-        return onTop<CompGuestDialog>();
+        return window->top<CompGuestDialog>();
     }
     // Past the window's double-tap guard, as a person reading the dialog is.
     void press(QWidget* button)
@@ -84,7 +84,7 @@ TEST_F(CompGuestDialogTest, withCategoriesTheAddIsRefusedUntilOneIsChosen)
     QTest::keyClicks(dialog->nameField(), QStringLiteral("  Gala  "));
     QTest::keyClick(dialog->nameField(), Qt::Key_Return);
     settle();
-    ASSERT_EQ(onTop<CompGuestDialog>(), dialog) << "kept open without a category";
+    ASSERT_EQ(window->top<CompGuestDialog>(), dialog) << "kept open without a category";
     EXPECT_TRUE(dialog->errorText()->isVisible());
     EXPECT_EQ(dialog->errorText()->text(), english->compCategoryRequired());
 
@@ -94,7 +94,7 @@ TEST_F(CompGuestDialogTest, withCategoriesTheAddIsRefusedUntilOneIsChosen)
     EXPECT_TRUE(dialog->choice(CompCategory::Women)->isSelected());
     press(dialog->addButton());
     ASSERT_TRUE(adding->finish());
-    EXPECT_EQ(onTop<CompGuestDialog>(), nullptr);
+    EXPECT_EQ(window->top<CompGuestDialog>(), nullptr);
     ASSERT_TRUE(runUntil([&] { return guests(QStringLiteral("cats")).size() == 1; }));
     const Scorecard gala = guests(QStringLiteral("cats")).front();
     EXPECT_EQ(gala.climberName, QStringLiteral("Gala"));

@@ -87,11 +87,11 @@ protected:
         window->router().push(QStringLiteral("/comp-panel/") + QString::fromUtf8(QUrl::toPercentEncoding(id)));
         settle();
         if (!screen()) ADD_FAILURE() << "at " << location().toStdString() << " opened " << openedKind().toStdString() << " stack " << window->stackSize() << " content "
-                                 << (onTop<QWidget>() ? onTop<QWidget>()->metaObject()->className() : "none") << " "
-                                 << (onTop<QLabel>() ? onTop<QLabel>()->text().toStdString() : std::string());
+                                 << (window->top<QWidget>() ? window->top<QWidget>()->metaObject()->className() : "none") << " "
+                                 << (window->top<QLabel>() ? window->top<QLabel>()->text().toStdString() : std::string());
         return screen();
     }
-    CompOrganizerDetailScreen* screen() const { return onTop<CompOrganizerDetailScreen>(); }
+    CompOrganizerDetailScreen* screen() const { return window->top<CompOrganizerDetailScreen>(); }
 
     // A competition as the server keeps it, with the guests and any fields the record does not
     // write itself.

@@ -38,6 +38,7 @@
 #include "tests/app/features/competitions/sheet/HeldCommitEngine.h"
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -96,11 +97,9 @@ protected:
     void TearDown() override
     {
         opening.reset();
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
         if (container) container->dispose();
         container.reset();
         pump(2000ms);
@@ -114,28 +113,18 @@ protected:
     {
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/");
-        config.observers.push_back(TapGuardObserver::instance());
         std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/"),
                                                         .builder = [](const router::RouteState&) -> QWidget* {
                                                             auto* page = new BackgroundPage;
                                                             page->setObjectName(QStringLiteral("sheetHome"));
                                                             return page;
                                                         }}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(
+            container, std::move(config),
+            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size});
+        scope = window->scope();
+        root = window->root();
         settle();
     }
 
@@ -228,12 +217,9 @@ protected:
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
     std::unique_ptr<StartedTask<void>> opening;
     motion::ScopedDurationScale instant{0};
 };
@@ -488,11 +474,9 @@ TEST_F(BoulderEditPageTest, pictures)
         popOwnRoute(shown);
         pump(1000ms);
         opening.reset();
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
     }
 }
 

@@ -53,6 +53,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -259,22 +260,15 @@ public:
                               return home;
                           }},
             router::Route{.path = QStringLiteral("/walls/:wallId/add-route"), .builder = *page}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*router, root));
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(container, std::move(config),
+                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
+                                                                      .size = size,
+                                                                      .guardTaps = false});
+        scope = window->scope();
+        root = window->root();
         settle();
-        router->push(location);
+        window->router().push(location);
         settle();
         // The page transition runs on the manual clock.
         clock.advance(std::chrono::seconds(1));
@@ -285,12 +279,10 @@ public:
     void closeWindow()
     {
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
-        delete scope;
+        window.reset();
         scope = nullptr;
         root = nullptr;
         settle();
-        escape.reset();
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settle();
@@ -307,11 +299,9 @@ public:
     std::shared_ptr<preferences::PreferencesStore> prefs;
     bool dark = false;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
 };
 
 TEST_F(CreateRouteScreenTest, theRegisteredPageOpensOnTheWallOfItsPathWithTheSectorToPreselect)
@@ -539,7 +529,7 @@ TEST_F(CreateRouteScreenTest, aSecondSaveOrTheLeaveDialogsSaveDuringTheAllowance
     ASSERT_TRUE(fromDialog.finish());
     EXPECT_FALSE(fromDialog.value());
     ASSERT_TRUE(untilAsTimeGoes([&] { return shown.isNull(); }))
-        << router->location().toStdString() << " jobs " << jobs().size() << " error "
+        << window->router().location().toStdString() << " jobs " << jobs().size() << " error "
         << (shown && shown->error() ? shown->error()->toStdString() : std::string("-")) << " saving " << (shown && shown->isSaving());
     ASSERT_EQ(jobs().size(), 1u);
     ASSERT_TRUE(runUntil([&] { return jobs()[0].phase == UploadPhase::done; }, 15000));
@@ -560,7 +550,7 @@ TEST_F(CreateRouteScreenTest, aRouteIsCreatedWithItsHoldsAndPhotosAfterThePageCl
 
     // When the page leaves, the job is queued and its upload has not finished.
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return router->location() == QStringLiteral("/walls"); }));
+    ASSERT_TRUE(runUntil([&] { return window->router().location() == QStringLiteral("/walls"); }));
     const std::optional<UploadJobList> atClose = jobs();
     EXPECT_TRUE(page->isSaving());
     EXPECT_TRUE(page->saveButton()->busy());
@@ -666,7 +656,7 @@ TEST_F(CreateRouteScreenTest, leavingAnEmptyPageClosesItAndLeavingWithAPhotoAsks
     pressEscape(page);
     ASSERT_TRUE(untilAsTimeGoes([this] { return screen() == nullptr; }));
 
-    router->push(QStringLiteral("/walls/w1/add-route"));
+    window->router().push(QStringLiteral("/walls/w1/add-route"));
     settle();
     clock.advance(std::chrono::seconds(1));
     settle();

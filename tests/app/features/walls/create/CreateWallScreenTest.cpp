@@ -55,6 +55,7 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -116,10 +117,9 @@ public:  // the case tables reach the helpers
     void TearDown() override
     {
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
-        delete scope;
+        window.reset();
         scope = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settle();
@@ -177,22 +177,16 @@ public:  // the case tables reach the helpers
                           }},
             router::Route{.path = QStringLiteral("/walls/create"),
                           .builder = [](const router::RouteState&) -> QWidget* { return createWallScreen(); }}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(container, std::move(config),
+                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
+                                                                      .size = size,
+                                                                      .guardTaps = false,
+                                                                      .escapeGoesBack = false});
+        scope = window->scope();
+        root = window->root();
         settle();
-        router->push(QStringLiteral("/walls/create"));
+        window->router().push(QStringLiteral("/walls/create"));
         settle();
         // The outdoor gate answers from the database.
         runUntil([this] { return screen() && container->read(outdoorAllowedProvider) == expectOutdoor; });
@@ -204,11 +198,10 @@ public:  // the case tables reach the helpers
     void closeWindow()
     {
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
-        delete scope;
+        window.reset();
         scope = nullptr;
         root = nullptr;
         settle();
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settle();
@@ -218,12 +211,12 @@ public:  // the case tables reach the helpers
     CreateWallScreen* screen() const { return root ? root->findChild<CreateWallScreen*>() : nullptr; }
     bool pageClosed() const { return screen() == nullptr; }
 
-    router::Navigator& rootNavigator() const { return router->rootNavigator(); }
+    router::Navigator& rootNavigator() const { return window->router().rootNavigator(); }
     QWidget* topModal() const
     {
         const auto top = rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
+        return window->view()->rootView()->hostOf(*top)->content();
     }
     int openModals() const
     {
@@ -376,11 +369,9 @@ public:  // the case tables reach the helpers
     vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 TEST_F(CreateWallScreenTest, aWallWithOnePhotoOrNoneIsCreatedWithTheFormsFieldsAndThePageCloses)
@@ -775,7 +766,7 @@ TEST_F(CreateWallScreenTest, leavingAsksOnlyWhenSomethingWouldBeLost)
         CreateWallScreen* page = open();
         c.change(*this, *page);
         EXPECT_EQ(page->isDirty(), c.asks);
-        EXPECT_TRUE(router->maybePop());
+        EXPECT_TRUE(window->router().maybePop());
         settle();
         if (c.asks) {
             ASSERT_EQ(openModals(), 1);
@@ -799,7 +790,7 @@ TEST_F(CreateWallScreenTest, theLeaveQuestionsSaveCreatesTheWallAndClosesThePage
 {
     CreateWallScreen* page = open();
     type(page->nameField(), QStringLiteral("Boulder Bar"));
-    EXPECT_TRUE(router->maybePop());
+    EXPECT_TRUE(window->router().maybePop());
     settle();
     ASSERT_EQ(openModals(), 1);
     // Without a position the save fails at the field: the page and its name stay.
@@ -810,7 +801,7 @@ TEST_F(CreateWallScreenTest, theLeaveQuestionsSaveCreatesTheWallAndClosesThePage
     EXPECT_EQ(page->nameField()->text(), QStringLiteral("Boulder Bar"));
 
     pickPosition(LatLng{48.7, 21.2});
-    EXPECT_TRUE(router->maybePop());
+    EXPECT_TRUE(window->router().maybePop());
     settle();
     ASSERT_EQ(openModals(), 1);
     QTest::mouseClick(topModal()->findChild<ActionButton*>(QStringLiteral("save")), Qt::LeftButton);

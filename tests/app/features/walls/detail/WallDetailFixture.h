@@ -31,6 +31,7 @@
 #include "platform/scopes/Haptics.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -73,11 +74,8 @@ protected:
     }
     void TearDown() override
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settle();
@@ -153,20 +151,9 @@ protected:
         config.routes.push_back(route(QStringLiteral("/walls/:wallId/add-route"), opened("addRoute")));
         config.routes.push_back(route(QStringLiteral("/walls/:wallId/generator"), opened("generator")));
         config.routes.push_back(route(QStringLiteral("/walls/:wallId/route/:routeId"), opened("route")));
-        router = std::make_unique<router::Router>(std::move(config));
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        auto* root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        window = std::make_unique<RouterWindow>(container, std::move(config),
+                                                RouterWindow::Options{.mode = mode, .size = size, .guardTaps = false});
+        scope = window->scope();
         settle();
     }
     std::optional<AppUser> sessionUser() const
@@ -181,7 +168,7 @@ protected:
     // Opens the wall page at the location and waits until it shows something other than the loader.
     WallDetailScreen* openWall(const QString& location)
     {
-        router->push(location);
+        window->router().push(location);
         settle();
         WallDetailScreen* shown = screen();
         EXPECT_NE(shown, nullptr);
@@ -194,25 +181,25 @@ protected:
     template <typename T>
     T* onTop() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top) return nullptr;
-        router::PageHost* host = view->rootView()->hostOf(*top);
+        router::PageHost* host = window->view()->rootView()->hostOf(*top);
         return host && host->content() ? qobject_cast<T*>(host->content()) : nullptr;
     }
     WallDetailScreen* screen() const { return onTop<WallDetailScreen>(); }
     WallOpenedPage* openedPage() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top) return nullptr;
-        router::PageHost* host = view->rootView()->hostOf(*top);
+        router::PageHost* host = window->view()->rootView()->hostOf(*top);
         return host ? dynamic_cast<WallOpenedPage*>(host->content()) : nullptr;
     }
     QString topLocation() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         return top ? top->state.location() : QString();
     }
-    std::size_t stackSize() const { return router->rootNavigator().entries().size(); }
+    std::size_t stackSize() const { return window->router().rootNavigator().entries().size(); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
     vrex::testing::TemporaryDir prefsDir;
@@ -224,11 +211,8 @@ protected:
     motion::ScopedDurationScale instant{0};
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

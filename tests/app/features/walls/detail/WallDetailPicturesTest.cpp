@@ -32,7 +32,7 @@ TEST_P(WallDetailPicturesTest, theFrameWithTheSearchOpen)
     storeWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar Bratislava"),
               {{"mapImageUrl", "https://example.test/plan.png"}, {"competitionId", "Boulder Cup 2026"}});
     openWindow(c.size, c.mode);
-    router->push(QStringLiteral("/walls/w1"));
+    window->router().push(QStringLiteral("/walls/w1"));
     settle();
     WallDetailScreen* page = screen();
     ASSERT_NE(page, nullptr);
@@ -72,7 +72,7 @@ TEST_F(WallDetailPicturesCollapsedTest, theHeaderCollapsedToItsBar)
                           {"creatorName", "Jana"}, {"createdAt", now()}, {"hidden", false}});
         }
         openWindow(QSize(800, 420), mode);
-        router->push(QStringLiteral("/walls/w1"));
+        window->router().push(QStringLiteral("/walls/w1"));
         settle();
         WallDetailScreen* page = screen();
         ASSERT_NE(page, nullptr);
@@ -88,9 +88,8 @@ TEST_F(WallDetailPicturesCollapsedTest, theHeaderCollapsedToItsBar)
         // The bar between the chips is the surface; the page below it shows the title row.
         EXPECT_TRUE(nearColour(picture.pixel(400, 28), colours.surface, 4));
         EXPECT_EQ(placeOf(page->backButton(), page).topLeft(), QPoint(8, 8));
-        delete scope;
+        window.reset();
         scope = nullptr;
-        router.reset();
         container->dispose();
         container.reset();
         settle();

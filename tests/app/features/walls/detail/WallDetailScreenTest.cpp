@@ -184,7 +184,7 @@ TEST_F(WallDetailScreenTest, theGeneratorIsMarkedTriedBeforeItOpens)
     ASSERT_TRUE(runUntil([&] { return store->getBool(generatorTriedKey(climber)) == true; }, 20000));
     ASSERT_NE(openedPage(), nullptr);
     EXPECT_EQ(openedPage()->location(), QStringLiteral("/walls/w1/generator"));
-    router->pop();
+    window->router().pop();
     settle();
     clock.advance(std::chrono::seconds(2));  // past the tap guard's gap
     tap(screen()->titleRow()->newRouteButton());
@@ -200,7 +200,7 @@ TEST_F(WallDetailScreenTest, backLeavesForTheWallsEvenFromALink)
     tap(page->backButton());
     EXPECT_EQ(topLocation(), QStringLiteral("/walls"));
     // Opened as the only page (a link), back goes to the walls.
-    router->go(QStringLiteral("/walls/w1"));
+    window->router().go(QStringLiteral("/walls/w1"));
     settle();
     ASSERT_NE(screen(), nullptr);
     ASSERT_TRUE(runUntil([this] { return screen()->showing() == WallDetailScreen::Showing::wall; }, 20000));
@@ -213,12 +213,12 @@ TEST_F(WallDetailScreenTest, findOpensTheSearchOnlyWhileThePageIsOnTop)
     storeWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar"));
     openWindow();
     WallDetailScreen* page = openWall(QStringLiteral("/walls/w1"));
-    router->push(QStringLiteral("/walls/w1/route/r1"));
+    window->router().push(QStringLiteral("/walls/w1/route/r1"));
     settle();
     MacActions::requestFind();
     settle();
     EXPECT_FALSE(page->search()->isVisible());
-    router->pop();
+    window->router().pop();
     settle();
     MacActions::requestFind();
     settle();

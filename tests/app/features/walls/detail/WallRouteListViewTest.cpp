@@ -121,9 +121,9 @@ protected:
     template <typename T>
     T* sheetOnTop() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        router::PageHost* host = view->rootView()->hostOf(*top);
+        router::PageHost* host = window->view()->rootView()->hostOf(*top);
         return host ? qobject_cast<T*>(host->content()) : nullptr;
     }
     QScrollBar* pageBar() const { return screen()->page()->scrollArea()->verticalScrollBar(); }
@@ -610,9 +610,8 @@ TEST_F(WallRouteListViewTest, picturesOfAnAreaGroupedAndOfASearchWithoutResults)
         ASSERT_TRUE(WallRouteList::shows(gym->emptyText()));
         takePicture(*scope, QStringLiteral("route-list-search-empty-") + suffix);
 
-        delete scope;
+        window.reset();
         scope = nullptr;
-        router.reset();
         container->dispose();
         container.reset();
         settle();

@@ -53,6 +53,7 @@
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -147,11 +148,9 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
         if (container) container->dispose();
         container.reset();
         settle();
@@ -238,11 +237,10 @@ protected:
         if (!user) asUser(author);
         if (!container) makeContainer();
         // One window at a time: the previous one closes first.
-        delete scope;
+        window.reset();
         scope = nullptr;
+        root = nullptr;
         settle();
-        escape.reset();
-        router.reset();
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/walls");
         std::vector<router::Route> routes{
@@ -256,24 +254,15 @@ protected:
                           .builder = [](const router::RouteState& state) -> QWidget* {
                               return editWallScreen(*state.extra.as<WallEntity>());
                           }}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(
+            container, std::move(config),
+            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size, .guardTaps = false});
+        scope = window->scope();
+        root = window->root();
         settle();
         pushed.push_back(std::make_unique<StartedTask<std::any>>(
-            router->push(QStringLiteral("/walls/") + wall.id + QStringLiteral("/edit"), wall)));
+            window->router().push(QStringLiteral("/walls/") + wall.id + QStringLiteral("/edit"), wall)));
         settle();
         runUntil([this] { return screen() != nullptr; });
         settle();
@@ -384,12 +373,9 @@ protected:
 
     std::shared_ptr<providers::ProviderContainer> container;
     std::vector<std::unique_ptr<StartedTask<std::any>>> pushed;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 TEST_F(EditWallScreenTest, oldAndNewPhotosAreSavedInOrderWithOneStampAndThePageCloses)
@@ -739,7 +725,7 @@ TEST_F(EditWallScreenTest, theDirtyTest)
         ASSERT_EQ(page->photoDrafts().size(), 1u) << "the cover alone is the photo list";
         test.change(*page);
         EXPECT_EQ(page->isDirty(), test.dirty);
-        router->pop();
+        window->router().pop();
         settle();
     }
 }
@@ -857,10 +843,10 @@ TEST_F(EditWallScreenTest, picturesInBothThemes)
         takePicture(*scope, QStringLiteral("edit_wall_other_user_stored_map") + suffix);
         EXPECT_NE(screen()->mapSection()->findChild<StyledText*>(QStringLiteral("editWallMapOwnerOnly")), nullptr);
         EXPECT_FALSE(screen()->placeField()->isVisibleTo(screen()));
-        delete scope;
+        window.reset();
         scope = nullptr;
+        root = nullptr;
         settle();
-        router.reset();
         container->dispose();
         container.reset();
         settle();

@@ -29,7 +29,7 @@ protected:
         openWindow(mode, size);
         window->router().push(QStringLiteral("/walls/") + wallId + QStringLiteral("/climbers"));
         settle();
-        return onTop<WallClimbersScreen>();
+        return window->top<WallClimbersScreen>();
     }
     static QStringList names(const WallClimbersScreen* screen)
     {
@@ -119,7 +119,7 @@ TEST_F(WallClimbersScreenTest, theListFollowsTheWallAndAPersonWithoutAProfileTak
     seedFavorite("ben", "w1");
     openWindow();
     window->router().push(QStringLiteral("/walls/w1/climbers"));
-    WallClimbersScreen* screen = onTop<WallClimbersScreen>();
+    WallClimbersScreen* screen = window->top<WallClimbersScreen>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->state(), WallClimbersScreen::State::loading) << "before the database answered";
     EXPECT_TRUE(screen->loader()->isVisible());
@@ -196,7 +196,7 @@ TEST_F(WallClimbersScreenTest, aRowOpensTheProfileByClickAndKeyAndTheArrowGoesBa
     settle();
     waitOutTapGuard();
     for (const Qt::Key pressed : {Qt::Key_Return, Qt::Key_Space}) {
-        ASSERT_EQ(onTop<WallClimbersScreen>(), screen);
+        ASSERT_EQ(window->top<WallClimbersScreen>(), screen);
         key(row, pressed);
         ASSERT_NE(window->opened(), nullptr);
         EXPECT_EQ(window->opened()->id(), QStringLiteral("ana"));
@@ -206,7 +206,7 @@ TEST_F(WallClimbersScreenTest, aRowOpensTheProfileByClickAndKeyAndTheArrowGoesBa
     }
     EXPECT_EQ(screen->backButton()->toolTip(), QStringLiteral("Back"));
     click(screen->backButton());
-    EXPECT_EQ(onTop<WallClimbersScreen>(), nullptr);
+    EXPECT_EQ(window->top<WallClimbersScreen>(), nullptr);
     EXPECT_EQ(window->stackSize(), 1u);
 }
 

@@ -30,7 +30,7 @@ protected:
             window->router().push(QStringLiteral("/walls/w1/leaderboard"));
         }
         settle();
-        return onTop<WallLeaderboardScreen>();
+        return window->top<WallLeaderboardScreen>();
     }
     void seedSend(const char* uid, const char* route, std::optional<QString> name = std::nullopt)
     {
@@ -64,7 +64,7 @@ TEST_F(WallLeaderboardScreenTest, climbersAreRankedBySendsAndReRankedLiveWhenSom
     seedAscent("b", "w2", "r7", true);
     openWindow();
     window->router().push(QStringLiteral("/walls/w1/leaderboard"), QStringLiteral("Boulder Bar"));
-    WallLeaderboardScreen* screen = onTop<WallLeaderboardScreen>();
+    WallLeaderboardScreen* screen = window->top<WallLeaderboardScreen>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->state(), WallLeaderboardScreen::State::loading);
     EXPECT_TRUE(screen->loader()->isVisible());
@@ -179,7 +179,7 @@ TEST_F(WallLeaderboardScreenTest, theAvatarAndTheNameOpenTheClimbersProfileByCli
         settle();
         waitOutTapGuard();
         for (const Qt::Key pressed : {Qt::Key_Return, Qt::Key_Space}) {
-            ASSERT_EQ(onTop<WallLeaderboardScreen>(), screen);
+            ASSERT_EQ(window->top<WallLeaderboardScreen>(), screen);
             key(target, pressed);
             ASSERT_NE(window->opened(), nullptr);
             EXPECT_EQ(window->opened()->id(), QStringLiteral("ana"));
@@ -190,7 +190,7 @@ TEST_F(WallLeaderboardScreenTest, theAvatarAndTheNameOpenTheClimbersProfileByCli
     }
     ASSERT_NE(screen->backButton(), nullptr);
     click(screen->backButton());
-    EXPECT_EQ(onTop<WallLeaderboardScreen>(), nullptr);
+    EXPECT_EQ(window->top<WallLeaderboardScreen>(), nullptr);
 }
 
 TEST_F(WallLeaderboardScreenTest, picturesInBothModes)
@@ -222,7 +222,7 @@ TEST_F(WallLeaderboardScreenTest, picturesInBothModes)
         openWindow(mode, QSize(440, 620));
         window->router().push(QStringLiteral("/walls/w9x/leaderboard"), QStringLiteral("Empty wall"));
         settle();
-        ASSERT_NE(onTop<WallLeaderboardScreen>(), nullptr);
+        ASSERT_NE(window->top<WallLeaderboardScreen>(), nullptr);
         takePicture(*window->window(), QStringLiteral("wall-leaderboard-empty-%1").arg(modeName(mode)));
     }
 }

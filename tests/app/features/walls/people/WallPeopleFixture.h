@@ -59,23 +59,11 @@ protected:
                                            *screens->find(QStringLiteral("WallClimbersScreen"))));
         pages.push_back(RoutedWindow::page(QStringLiteral("/walls/:wallId/leaderboard"),
                                            *screens->find(QStringLiteral("WallLeaderboardScreen"))));
-        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages));
-        window->window()->resize(size);
-        localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"en")));
+        window = std::make_unique<RoutedWindow>(std::move(overrides), mode, std::move(pages), size);
         settle();
     }
 
     // The widget of a type on the top page of the root navigator.
-    template <typename T>
-    T* onTop() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
-    }
 
     // Another climber's profile as their device keeps it; `seenAgo` since they were last seen
     // online (none: never online).

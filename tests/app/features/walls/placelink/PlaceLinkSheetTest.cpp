@@ -33,6 +33,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
@@ -121,11 +122,9 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
         container->dispose();
         firestore::Firestore::uninstall();
         setCatalogueLookup({});
@@ -150,21 +149,13 @@ protected:
                                                             page->setObjectName(QStringLiteral("home"));
                                                             return page;
                                                         }}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(QSize(760, 820));
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(container, std::move(config),
+                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
+                                                                      .size = QSize(760, 820),
+                                                                      .guardTaps = false});
+        scope = window->scope();
+        root = window->root();
         settle();
     }
 
@@ -187,9 +178,9 @@ protected:
     }
     QWidget* topModal() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
+        return window->view()->rootView()->hostOf(*top)->content();
     }
     template <typename T>
     T* child(const char* name) const
@@ -236,12 +227,9 @@ protected:
     std::unique_ptr<auth::Auth> authClient;
     std::unique_ptr<storage::Storage> fileStore;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
     std::unique_ptr<QCoro::Task<>> sheetTask;
 };
 
@@ -263,7 +251,7 @@ TEST_F(PlaceLinkSheetTest, opensWithTheLinkedPlaceAndOffersRemovalUnlessPhotosAr
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened->fieldText(), c.field);
         EXPECT_EQ(child<VrexSoftButton>("placeLinkRemove") != nullptr, c.removable) << c.placeId.value_or("-").toStdString();
-        router->rootNavigator().pop();
+        window->router().rootNavigator().pop();
         settle();
         EXPECT_EQ(sheet(), nullptr);
     }
@@ -440,10 +428,11 @@ TEST_F(PlaceLinkSheetTest, picturesWithCandidates)
         EXPECT_TRUE(showsColour(picture, QColor(0x17, 0x69, 0xCC), sheetArea, 6));
         EXPECT_TRUE(showsColour(picture, QColor(0xEF, 0x44, 0x44), sheetArea, 10));
         EXPECT_LE(sheetArea.width(), placeLinkSheetMetrics::maxWidth);
-        router->rootNavigator().pop();
+        window->router().rootNavigator().pop();
         settle();
-        delete scope;
+        window.reset();
         scope = nullptr;
+        root = nullptr;
         settle();
     }
 }

@@ -151,9 +151,11 @@ protected:
     WallAutoCover* show(const WallEntity& wall)
     {
         if (!container) makeContainer();
+        // A window of its own, without the router: it goes before the fixture's session.
         scope = new providers::ProviderScope(container, nullptr);
+        ownWindow.reset(scope);
         host = new QWidget;
-        theme = new ThemeHost(host, false);
+        auto* theme = new ThemeHost(host, false);
         theme->setMode(ThemeMode::light);
         scope->setChild(host);
         scope->resize(400, 160);
@@ -163,6 +165,12 @@ protected:
         settle();
         return cover;
     }
+    void TearDown() override
+    {
+        ownWindow.reset();
+        WallsScreenTest::TearDown();
+    }
+    std::unique_ptr<providers::ProviderScope> ownWindow;
     QWidget* host = nullptr;
 };
 

@@ -40,6 +40,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeWallRepository.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -102,11 +103,9 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
         if (container) container->dispose();
         container.reset();
         settle();
@@ -183,21 +182,12 @@ protected:
             router::Route{.path = QStringLiteral("/walls/:wallId"), .builder = named(QStringLiteral("wallDetail"))},
             router::Route{.path = QStringLiteral("/zaruvev-import"), .builder = named(QStringLiteral("zaruvev"))},
         };
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(
+            container, std::move(config),
+            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size, .guardTaps = false});
+        scope = window->scope();
+        root = window->root();
         settle();
     }
 
@@ -205,9 +195,9 @@ protected:
 
     QWidget* topModal() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
+        return window->view()->rootView()->hostOf(*top)->content();
     }
     void pressDialogButton(const char* name)
     {
@@ -274,12 +264,9 @@ protected:
     std::shared_ptr<WallsScreenRepository> repository = std::make_shared<WallsScreenRepository>();
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

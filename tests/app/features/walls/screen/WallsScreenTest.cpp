@@ -245,8 +245,8 @@ TEST_F(WallsScreenPageTest, tappingACardOpensTheWallAndTheActionsPushTheirPages)
     showWalls({screenWall("a b", "Alpha", 2)});
     screen()->cardOf(QStringLiteral("a b"))->open();
     settle();
-    EXPECT_EQ(router->location(), QStringLiteral("/walls/a%20b"));
-    router->go(QStringLiteral("/walls"));
+    EXPECT_EQ(window->router().location(), QStringLiteral("/walls/a%20b"));
+    window->router().go(QStringLiteral("/walls"));
     settle();
     ASSERT_EQ(screen()->actions().size(), 3u);
     EXPECT_EQ(screen()->actions()[0]->label(), english->commonOpenLink());
@@ -254,7 +254,7 @@ TEST_F(WallsScreenPageTest, tappingACardOpensTheWallAndTheActionsPushTheirPages)
     EXPECT_EQ(screen()->actions()[2]->label(), english->wallsCreate());
     screen()->actions()[1]->activate();
     settle();
-    EXPECT_EQ(router->location(), QStringLiteral("/walls/map"));
+    EXPECT_EQ(window->router().location(), QStringLiteral("/walls/map"));
 }
 
 TEST_F(WallsScreenPageTest, anAdministratorWhoCancelsAtTheThirdQuestionDeletesNothing)
@@ -351,8 +351,9 @@ TEST_F(WallsScreenPageTest, theSponsoredEntriesAreRealCardsFillingGridCellsAndKe
             dark = darkMode;
             if (container) container->dispose();
             container.reset();
-            delete scope;
+            window.reset();
             scope = nullptr;
+            root = nullptr;
             settle();
             SponsoredCampaign campaign = wallsCampaign("c1", "Chalk that keeps you on the wall");
             campaign.body = QStringLiteral("Liquid chalk in a refill pouch: less dust in the gym.");
@@ -412,8 +413,9 @@ TEST_F(WallsScreenPageTest, pictures)
             favorites = {QStringLiteral("w2")};
             if (container) container->dispose();
             container.reset();
-            delete scope;
+            window.reset();
             scope = nullptr;
+            root = nullptr;
             settle();
             makeContainer();
             const QString side = shot.outdoor ? QStringLiteral("outdoor") : QStringLiteral("indoor");

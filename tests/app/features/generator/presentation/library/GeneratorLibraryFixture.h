@@ -35,6 +35,7 @@
 #include "tests/platform/backend/BackendFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tools/template-seed/SampleTemplate.h"
 #include "tools/template-seed/TemplateSeed.h"
 
@@ -96,11 +97,9 @@ protected:
     // The window and its session go; the backend and the seeded data stay for the next open().
     void closeWindow()
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
         if (container) container->dispose();
         container.reset();
         settle();
@@ -173,22 +172,12 @@ protected:
     // The routes in a themed, localised window of that size over the session.
     void showRoutes(router::RouterConfig config, const std::vector<router::Route>& routes, QSize size)
     {
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        config.observers.push_back(TapGuardObserver::instance());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(
+            container, std::move(config),
+            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size});
+        scope = window->scope();
+        root = window->root();
         settle();
     }
 
@@ -231,9 +220,9 @@ protected:
 
     QWidget* topModal() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
+        return window->view()->rootView()->hostOf(*top)->content();
     }
     QString dialogTitle() const
     {
@@ -251,7 +240,7 @@ protected:
     }
     QString noteText() const
     {
-        const router::Note* note = router->notes().current();
+        const router::Note* note = window->router().notes().current();
         return note ? note->message : QString();
     }
     // A plain click, the clock moved on past the tap guard first.
@@ -277,12 +266,9 @@ protected:
     std::vector<providers::Override> extraOverrides;
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

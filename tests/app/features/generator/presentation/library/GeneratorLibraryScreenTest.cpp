@@ -98,7 +98,7 @@ TEST_F(GeneratorLibraryTest, aReadyTemplateOpensTheGeneratorAndAnUnfinishedOneNo
 
     click(cardOf(ready)->surface());
     EXPECT_EQ(openedAt(opened), QStringLiteral("/walls/w1/generator/") + ready);
-    EXPECT_EQ(router->location(), QStringLiteral("/walls/w1/generator/") + ready);
+    EXPECT_EQ(window->router().location(), QStringLiteral("/walls/w1/generator/") + ready);
 }
 
 TEST_F(GeneratorLibraryTest, theAuthorsTapOnAnUnfinishedTemplateAsksBeforeTheEditor)
@@ -320,7 +320,7 @@ TEST_F(GeneratorLibraryTest, backLeadsToTheWallWhenNothingIsBelow)
     ASSERT_TRUE(waitForCards(2));
     EXPECT_EQ(screen()->backButton()->toolTip(), QStringLiteral("Back"));
     click(screen()->backButton());
-    EXPECT_EQ(router->location(), QStringLiteral("/walls/w1"));
+    EXPECT_EQ(window->router().location(), QStringLiteral("/walls/w1"));
 }
 
 TEST_F(GeneratorLibraryTest, picturesOfTheListAndTheIntroduction)

@@ -195,7 +195,7 @@ TEST_F(GeneratorScreenTest, BackLeavesFullScreenThenThePadThenTheScreen)
     EXPECT_EQ(screen->browser()->fullscreenPager()->currentPage(), 1);
     drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-fullscreen-light"));
-    EXPECT_TRUE(escape->goBack());
+    EXPECT_TRUE(window->escape().goBack());
     settle();
     EXPECT_FALSE(controller()->fullscreen());
     EXPECT_TRUE(screen->appBar()->isVisible());
@@ -208,7 +208,7 @@ TEST_F(GeneratorScreenTest, BackLeavesFullScreenThenThePadThenTheScreen)
     EXPECT_TRUE(screen->drawPad()->isVisible());
     drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-pad-light"));
-    EXPECT_TRUE(escape->goBack());
+    EXPECT_TRUE(window->escape().goBack());
     settle();
     EXPECT_FALSE(controller()->drawing());
     EXPECT_EQ(screen->body(), Body::browsing);
@@ -216,11 +216,11 @@ TEST_F(GeneratorScreenTest, BackLeavesFullScreenThenThePadThenTheScreen)
     EXPECT_EQ(screen->browser()->pager()->currentPage(), 1);
 
     // Nothing below it: the back button goes to the library.
-    EXPECT_FALSE(escape->goBack());
+    EXPECT_FALSE(window->escape().goBack());
     click(screen->backButton());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(generatorScreen(), nullptr);
-    EXPECT_EQ(router->location(), "/walls/w1/generator");
+    EXPECT_EQ(window->router().location(), "/walls/w1/generator");
 }
 
 TEST_F(GeneratorScreenTest, ARenamedRouteKeepsItsNameWhenThePageChanges)
@@ -255,12 +255,12 @@ TEST_F(GeneratorScreenTest, TheEditButtonAsksFirstThenOpensTheEditor)
     click(screen->editButton());
     EXPECT_EQ(dialogTitle(), "Edit the template?");
     pressDialogButton("cancel");
-    EXPECT_EQ(router->location(), "/walls/w1/generator/" + ready);
+    EXPECT_EQ(window->router().location(), "/walls/w1/generator/" + ready);
 
     click(screen->editButton());
     pressDialogButton("confirm");
     settle();
-    EXPECT_EQ(router->location(), "/walls/w1/generator/" + ready + "/edit");
+    EXPECT_EQ(window->router().location(), "/walls/w1/generator/" + ready + "/edit");
     EXPECT_EQ(opened, (std::vector<QString>{"/walls/w1/generator/" + ready + "/edit"}));
 }
 

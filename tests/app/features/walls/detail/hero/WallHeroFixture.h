@@ -31,6 +31,7 @@
 #include "tests/app/core/social/shield/ShieldFixture.h"
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -102,11 +103,9 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
+        window.reset();
         scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        root = nullptr;
         setCatalogueLookup({});
         ShieldTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -126,7 +125,6 @@ protected:
     {
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/");
-        config.observers.push_back(TapGuardObserver::instance());
         std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/"),
                                                         .builder = [](const router::RouteState&) -> QWidget* {
                                                             auto* page = new BackgroundPage;
@@ -137,21 +135,12 @@ protected:
                                                             column->setAlignment(Qt::AlignTop);
                                                             return page;
                                                         }}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        config.routes = RouterWindow::routes(routes);
+        window = std::make_unique<RouterWindow>(
+            container, std::move(config),
+            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size});
+        scope = window->scope();
+        root = window->root();
         settle();
     }
 
@@ -207,9 +196,9 @@ protected:
     }
     QWidget* topModal() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
+        return window->view()->rootView()->hostOf(*top)->content();
     }
     void click(QWidget* widget)
     {
@@ -238,12 +227,9 @@ protected:
     std::vector<WallPlaceQuery> placeQueries;
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing
