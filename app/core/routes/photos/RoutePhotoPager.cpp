@@ -149,11 +149,13 @@ void RoutePhotoPager::buildPages()
     // A photo that went takes the shown one to the last one left.
     current_ = currentClamped();
     if (sameCount) return;  // the same pages show the new addresses
-    delete hint_;
+    // Forgotten before they go: a photo that had the focus tells of its loss on its way out.
+    PagePeekHint* old = hint_;
     hint_ = nullptr;
     pages_ = nullptr;
     detectors_.clear();
     photos_.clear();
+    delete old;
     if (n == 0) return;
     pages_ = new SwipePageView;
     std::vector<QWidget*> pages;
