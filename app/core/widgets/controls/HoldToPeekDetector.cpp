@@ -130,7 +130,7 @@ HoldToPeekDetector::HoldToPeekDetector(QWidget* child, Options options, QWidget*
         if (onPeek_) onPeek_(on);
     });
     setChild(child);
-    if (child) watch(child);
+    if (child) childWatch_.watch(child);
     updateKeyboardTap();
 }
 
@@ -171,13 +171,6 @@ void HoldToPeekDetector::updateKeyboardTap()
     }
 }
 
-void HoldToPeekDetector::watch(QObject* object)
-{
-    if (!object->isWidgetType()) return;
-    object->installEventFilter(this);
-    for (QObject* child : object->children()) watch(child);
-}
-
 bool HoldToPeekDetector::observe(QEvent* event)
 {
     using Kind = HoldToPeekTracker::PointerKind;
@@ -208,23 +201,12 @@ bool HoldToPeekDetector::observe(QEvent* event)
 bool HoldToPeekDetector::event(QEvent* event)
 {
     if (event->type() == QEvent::ChildAdded) {
-        watch(static_cast<QChildEvent*>(event)->child());
+        childWatch_.watch(static_cast<QChildEvent*>(event)->child());
     } else if (event->type() == QEvent::Hide && tracker_.trackedPointer()) {
         // Leaving the screen ends the press as a cancel would.
         tracker_.pointerCancel(*tracker_.trackedPointer());
     }
     return KeyTapDetector::event(event);
-}
-
-bool HoldToPeekDetector::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ChildAdded) {
-        watch(static_cast<QChildEvent*>(event)->child());
-    } else if (watched->isWidgetType() && watched != this) {
-        // Seen on the way to the view inside, never taken from it.
-        observe(event);
-    }
-    return KeyTapDetector::eventFilter(watched, event);
 }
 
 // Presses that no part of the view took. The tracker takes the same event twice without harm

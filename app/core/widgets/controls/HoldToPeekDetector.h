@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/WidgetTreeWatch.h"
 #include "platform/clock/Clock.h"
 
 #include <QPointF>
@@ -106,7 +107,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -114,7 +114,6 @@ protected:
 private:
     // Feeds a mouse event seen here or inside to the tracker; answers whether it was one.
     bool observe(QEvent* event);
-    void watch(QObject* object);
     void updateKeyboardTap();
 
     HoldToPeekTracker tracker_;
@@ -122,6 +121,11 @@ private:
     std::function<void(bool)> onPeek_;
     bool opaque_;
     bool keyboardActivation_;
+    // Seen on the way to the view inside, never taken from it.
+    WidgetTreeWatch childWatch_{[this](QObject*, QEvent* event) {
+        observe(event);
+        return false;
+    }};
 };
 
 }  // namespace vrex

@@ -6,7 +6,6 @@
 #include "platform/scopes/PostFrame.h"
 
 #include <QAbstractScrollArea>
-#include <QChildEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -26,7 +25,7 @@ PagePeekHint::PagePeekHint(QAbstractScrollArea* pageView, int pageCount, QWidget
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(pageView);
-    watch(pageView);
+    galleryWatch_.watch(pageView);
     motionListener_ = motion_.addListener([this] {
         if (leg_ == Leg::none || !pageView_) return;
         const double eased = legCurve_ ? legCurve_(motion_.value()) : motion_.value();
@@ -247,13 +246,6 @@ void PagePeekHint::setOuterScrolling(bool scrolling)
     }
 }
 
-void PagePeekHint::watch(QObject* object)
-{
-    if (!object->isWidgetType()) return;
-    object->installEventFilter(this);
-    for (QObject* child : object->children()) watch(child);
-}
-
 bool PagePeekHint::event(QEvent* event)
 {
     switch (event->type()) {
@@ -268,12 +260,9 @@ bool PagePeekHint::event(QEvent* event)
     return QWidget::event(event);
 }
 
-bool PagePeekHint::eventFilter(QObject* watched, QEvent* event)
+bool PagePeekHint::observeGallery(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        watch(static_cast<QChildEvent*>(event)->child());
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
@@ -289,7 +278,7 @@ bool PagePeekHint::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     // Only watched: the gallery handles its own input.
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 }  // namespace vrex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/WidgetTreeWatch.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/AnimationController.h"
@@ -58,7 +59,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Leg { none, out, back, snap };
@@ -76,7 +76,8 @@ private:
     void outerMoved();
     void setOuterScrolling(bool scrolling);
     bool pageViewScrolling() const;
-    void watch(QObject* object);
+    // An event of the gallery or of anything in it, seen on its way there and never taken.
+    bool observeGallery(QEvent* event);
     QScrollBar* pager() const;
 
     QPointer<QAbstractScrollArea> pageView_;
@@ -103,6 +104,7 @@ private:
     double legFrom_ = 0;
     double legTo_ = 0;
     motion::Curve legCurve_;
+    WidgetTreeWatch galleryWatch_{[this](QObject*, QEvent* event) { return observeGallery(event); }};
 };
 
 }  // namespace vrex

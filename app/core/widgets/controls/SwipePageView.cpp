@@ -3,7 +3,6 @@
 #include "platform/motion/Curves.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -50,7 +49,7 @@ void SwipePageView::setPages(std::vector<QWidget*> pages)
     pages_ = std::move(pages);
     for (QWidget* page : pages_) {
         page->setParent(viewport());
-        watch(page);
+        pagesWatch_.watch(page);
     }
     resizeEvent(nullptr);
     jumpTo(std::min(current_, std::max(0, count() - 1)));
@@ -203,13 +202,6 @@ void SwipePageView::settleTo(int index)
     settle_.forward();
 }
 
-void SwipePageView::watch(QObject* object)
-{
-    if (!object->isWidgetType()) return;
-    object->installEventFilter(this);
-    for (QObject* child : object->children()) watch(child);
-}
-
 void SwipePageView::observeMouse(QEvent* event)
 {
     using namespace swipePageMetrics;
@@ -317,30 +309,26 @@ void SwipePageView::scrollSideways(double dx)
     });
 }
 
-bool SwipePageView::eventFilter(QObject* watched, QEvent* event)
+bool SwipePageView::observePage(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (watched != viewport()) watch(static_cast<QChildEvent*>(event)->child());
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        if (watched != viewport()) observeMouse(event);
-        break;
+        observeMouse(event);
+        return false;
     case QEvent::Wheel:
         // A sideways scroll anywhere on a page turns pages; up and down go on.
-        if (watched != viewport() && handleWheel(static_cast<QWheelEvent*>(event))) {
+        if (handleWheel(static_cast<QWheelEvent*>(event))) {
             // Taken: it goes no further up.
             event->accept();
             return true;
         }
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
-    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool SwipePageView::viewportEvent(QEvent* event)

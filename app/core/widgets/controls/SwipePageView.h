@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/WidgetTreeWatch.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/AnimationController.h"
@@ -73,7 +74,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -90,7 +90,8 @@ private:
     void setPixels(double raw);
     void placePages();
     void noteCurrent();
-    void watch(QObject* object);
+    // An event of a page or of anything in it, on its way there.
+    bool observePage(QEvent* event);
     void observeMouse(QEvent* event);
     void endDrag();
     void settleTo(int index);
@@ -125,6 +126,7 @@ private:
     double wheelNotches_ = 0;
 
     std::function<void(int)> onPageChanged_;
+    WidgetTreeWatch pagesWatch_{[this](QObject*, QEvent* event) { return observePage(event); }};
 };
 
 }  // namespace vrex

@@ -29,9 +29,15 @@ double zoomPanScaleOf(const QTransform& transform)
     return std::max(sx, sy);
 }
 
+double zoomPanRestScale(const ZoomPanLimits& limits)
+{
+    const double low = std::max(limits.minScale, 1e-3);
+    return std::clamp(1.0, low, std::max(low, limits.maxScale));
+}
+
 bool zoomPanIsZoomed(const QTransform& transform, const ZoomPanLimits& limits)
 {
-    return zoomPanScaleOf(transform) > limits.minScale + zoomPanRestSlack;
+    return zoomPanScaleOf(transform) > zoomPanRestScale(limits) + zoomPanRestSlack;
 }
 
 QTransform zoomPanClamped(const QTransform& transform, QSizeF view, const ZoomPanLimits& limits)

@@ -22,7 +22,10 @@ struct ZoomPanLimits {
 
 // The largest axis scale of the transform.
 double zoomPanScaleOf(const QTransform& transform);
-// Whether the transform shows the child larger than at the lowest scale.
+// The scale at which the child fills its view (1, within the limits).
+double zoomPanRestScale(const ZoomPanLimits& limits);
+// Whether the transform shows the child larger than at rest (a view that may shrink it below its
+// resting size is not zoomed in then).
 bool zoomPanIsZoomed(const QTransform& transform, const ZoomPanLimits& limits);
 // The scale clamped to the limits and the translation to the margin: no edge of the child comes
 // further inside the view than the margin. At the lowest scale the child rests in place (centred

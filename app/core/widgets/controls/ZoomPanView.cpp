@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -13,14 +14,19 @@
 namespace vrex {
 
 ZoomPanView::ZoomPanView(QWidget* child, ZoomPanLimits limits, QWidget* parent)
-    : QWidget(parent), child_(child), limits_(limits)
+    : ZoomPanView(child, limits, ZoomPanOptions{}, parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+}
+
+ZoomPanView::ZoomPanView(QWidget* child, ZoomPanLimits limits, ZoomPanOptions options, QWidget* parent)
+    : QWidget(parent), child_(child), limits_(limits), options_(options)
+{
+    setFocusPolicy(options_.keys ? Qt::StrongFocus : Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     transform_ = zoomPanClamped(QTransform(), QSizeF(size()), limits_);
     if (child_) {
         child_->setParent(this);
-        watch(child_);
+        childWatch_.watch(child_);
         child_->show();
     }
     placeChild();
@@ -58,9 +64,8 @@ void ZoomPanView::panBy(QPointF delta)
 void ZoomPanView::placeChild()
 {
     if (!child_) return;
-    const double s = scale();
-    const QRectF shown(QPointF(transform_.dx(), transform_.dy()), QSizeF(width() * s, height() * s));
-    child_->setGeometry(shown.toRect());
+    // Every pixel the zoomed child covers, so no edge of the view is left uncovered.
+    child_->setGeometry(transform_.mapRect(QRectF(QPointF(), QSizeF(size()))).toAlignedRect());
 }
 
 void ZoomPanView::updateCursor()
@@ -85,15 +90,9 @@ void ZoomPanView::resizeEvent(QResizeEvent* event)
     if (changed) Q_EMIT transformChanged();
 }
 
-void ZoomPanView::watch(QObject* object)
-{
-    if (!object->isWidgetType()) return;
-    object->installEventFilter(this);
-    for (QObject* child : object->children()) watch(child);
-}
-
 void ZoomPanView::observeMouse(QEvent* event)
 {
+    // A touch no view took comes as the mouse: one finger moves the child like it.
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF at = mouse->globalPosition();
     switch (event->type()) {
@@ -121,23 +120,68 @@ void ZoomPanView::observeMouse(QEvent* event)
         return;
     }
     case QEvent::MouseButtonRelease:
-        if (mouse->button() != Qt::LeftButton) return;
+        if (mouse->button() != Qt::LeftButton || !pressed_) return;
         pressed_ = false;
         if (panning_) {
             panning_ = false;
             updateCursor();
         }
+        Q_EMIT interactionEnded();
         return;
     default:
         return;
     }
 }
 
+void ZoomPanView::observeTouch(QEvent* event)
+{
+    auto* touch = static_cast<QTouchEvent*>(event);
+    const bool had = !touches_.isEmpty();
+    if (event->type() == QEvent::TouchCancel) {
+        touches_.clear();
+        pressedTouches_.clear();
+        if (had) Q_EMIT interactionEnded();
+        return;
+    }
+    // A touch counts once more of it arrives: one that no view takes comes again as the mouse.
+    for (const QEventPoint& point : touch->points()) {
+        if (point.state() == QEventPoint::Pressed) {
+            pressedTouches_.insert(point.id(), point.globalPosition());
+        } else if (pressedTouches_.contains(point.id())) {
+            touches_.insert(point.id(), pressedTouches_.take(point.id()));
+        }
+    }
+    const QHash<int, QPointF> before = touches_;
+    for (const QEventPoint& point : touch->points()) {
+        if (!touches_.contains(point.id())) continue;
+        if (point.state() == QEventPoint::Released) touches_.remove(point.id());
+        else touches_.insert(point.id(), point.globalPosition());
+    }
+    // Two fingers zoom about their middle by how far apart they moved and move with it; one pans.
+    if (before.size() == 2 && touches_.size() == 2) {
+        const QList<int> ids = touches_.keys();
+        const double was = QLineF(before[ids[0]], before[ids[1]]).length();
+        const double now = QLineF(touches_[ids[0]], touches_[ids[1]]).length();
+        const QPointF middle = (touches_[ids[0]] + touches_[ids[1]]) / 2;
+        const QPointF wasMiddle = (before[ids[0]] + before[ids[1]]) / 2;
+        if (was > 0 && now > 0) zoomBy(now / was, mapFromGlobal(middle));
+        panBy(middle - wasMiddle);
+    } else if (before.size() == 1 && touches_.size() == 1 && before.keys() == touches_.keys() && isZoomed()) {
+        panBy(touches_.begin().value() - before.begin().value());
+    }
+    if ((had || !before.isEmpty()) && touches_.isEmpty()) Q_EMIT interactionEnded();
+}
+
 bool ZoomPanView::handleGesture(QNativeGestureEvent* gesture)
 {
     const QPointF at = mapFromGlobal(gesture->globalPosition());
     switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        pinching_ = true;
+        return true;
     case Qt::ZoomNativeGesture:
+        // Some platforms send no begin.
+        pinching_ = true;
         zoomBy(1 + gesture->value(), at);
         return true;
     case Qt::SmartZoomNativeGesture:
@@ -146,9 +190,13 @@ bool ZoomPanView::handleGesture(QNativeGestureEvent* gesture)
         } else {
             zoomBy(2, at);
         }
+        Q_EMIT interactionEnded();
         return true;
-    case Qt::BeginNativeGesture:
     case Qt::EndNativeGesture:
+        if (pinching_) {
+            pinching_ = false;
+            Q_EMIT interactionEnded();
+        }
         return true;
     default:
         return false;
@@ -159,7 +207,7 @@ bool ZoomPanView::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
-        watch(static_cast<QChildEvent*>(event)->child());
+        childWatch_.watch(static_cast<QChildEvent*>(event)->child());
         break;
     case QEvent::NativeGesture:
         if (handleGesture(static_cast<QNativeGestureEvent*>(event))) {
@@ -174,6 +222,12 @@ bool ZoomPanView::event(QEvent* event)
         // Presses beside the child (or that nothing in it took).
         observeMouse(event);
         break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        observeTouch(event);
+        break;
     case QEvent::Hide:
         pressed_ = false;
         panning_ = false;
@@ -184,53 +238,60 @@ bool ZoomPanView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-bool ZoomPanView::eventFilter(QObject* watched, QEvent* event)
+bool ZoomPanView::observeChild(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        watch(static_cast<QChildEvent*>(event)->child());
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        if (watched != this) observeMouse(event);
-        break;
+        observeMouse(event);
+        return false;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        observeTouch(event);
+        return false;
     case QEvent::NativeGesture:
         // A pinch over the child zooms the view, wherever in the child it began.
-        if (watched != this && handleGesture(static_cast<QNativeGestureEvent*>(event))) {
+        if (handleGesture(static_cast<QNativeGestureEvent*>(event))) {
             // Taken: it goes no further up.
             event->accept();
             return true;
         }
-        break;
+        return false;
     case QEvent::Wheel:
         // Ctrl+wheel, and any wheel while zoomed, is the view's wherever in the child it turns;
         // the plain wheel at rest goes on as if the view were not there.
-        if (watched != this && handleWheel(static_cast<QWheelEvent*>(event))) {
+        if (handleWheel(static_cast<QWheelEvent*>(event))) {
             event->accept();
             return true;
         }
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool ZoomPanView::handleWheel(QWheelEvent* event)
 {
     using namespace zoomPanMetrics;
+    // A touchpad's scroll under way ends only with its last step.
+    const Qt::ScrollPhase phase = event->phase();
+    const bool running = phase == Qt::ScrollBegin || phase == Qt::ScrollUpdate || phase == Qt::ScrollMomentum;
     if (event->modifiers() & Qt::ControlModifier) {
         const QPointF at = mapFromGlobal(event->globalPosition());
         const double notches = event->angleDelta().y() / 120.0;
         if (notches != 0) zoomBy(std::pow(wheelNotchZoom, notches), at);
+        if (!running) Q_EMIT interactionEnded();
         return true;
     }
     if (!isZoomed()) return false;
     const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
                                                          : QPointF(event->angleDelta()) / 120.0 * wheelNotchPan;
     panBy(delta);
+    if (!running) Q_EMIT interactionEnded();
     return true;
 }
 
@@ -243,6 +304,10 @@ void ZoomPanView::wheelEvent(QWheelEvent* event)
 void ZoomPanView::keyPressEvent(QKeyEvent* event)
 {
     using namespace zoomPanMetrics;
+    if (!options_.keys) {
+        event->ignore();
+        return;
+    }
     const QPointF centre(width() / 2.0, height() / 2.0);
     switch (event->key()) {
     case Qt::Key_Plus:

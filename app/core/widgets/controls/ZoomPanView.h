@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/widgets/WidgetTreeWatch.h"
 #include "core/widgets/controls/ZoomPanGeometry.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QPointer>
 #include <QTransform>
@@ -22,15 +24,26 @@ inline constexpr double keyPanStep = 48;
 inline constexpr double wheelNotchPan = 60;
 }  // namespace zoomPanMetrics
 
+// What differs between the places that zoom and pan a child.
+struct ZoomPanOptions {
+    // + and − zoom in steps about the centre, 0 goes back to rest and the arrows move a zoomed child
+    // while the view has the focus. Off, the view takes no focus and every key goes on to the page.
+    bool keys = true;
+};
+
 // Holds one child that rests filling the view and lets the user zoom into it and move it about:
-// Ctrl+wheel and a touchpad pinch zoom about the pointer, + and − zoom in steps about the centre, 0
-// goes back to rest; while zoomed, a drag, the plain wheel or a two-finger scroll and the arrow keys
-// move it, never further than the limits' margin. The child is laid out at its zoomed size, so it
-// draws itself sharp at every scale.
+// Ctrl+wheel, a touchpad pinch and two fingers (on a child that takes touches) zoom about the
+// pointer, a touchpad's double tap zooms in twice or back to rest, and with the keys + and − zoom
+// in steps about the centre and 0 goes back to rest; while zoomed in (larger than at rest), a drag
+// of the mouse or of one finger, the plain wheel or a two-finger scroll and the arrow keys move
+// it, never further than the limits' margin. The child is laid out at its zoomed size (the pixels
+// it covers), so it draws itself sharp at every scale; below its resting size it stays centred.
 //
 // It only watches the pointer (the child and everything in it get every press, move and release),
 // and at rest it does nothing with them: a click, a hold or a tap on the child works as without it.
 // Keys and wheel turns it does not use (arrows and the plain wheel at rest) go on to its parents.
+// Each interaction that ends (a press let go, a pinch, the fingers lifted, a wheel step) is
+// told by `interactionEnded`, never while it runs.
 //
 //     auto* zoom = new ZoomPanView(photo, {.minScale = 1, .maxScale = 8, .boundaryMargin = 260});
 //     connect(zoom, &ZoomPanView::transformChanged, this, [this] { ... });
@@ -38,21 +51,26 @@ class ZoomPanView : public QWidget {
     Q_OBJECT
 public:
     ZoomPanView(QWidget* child, ZoomPanLimits limits, QWidget* parent = nullptr);
+    ZoomPanView(QWidget* child, ZoomPanLimits limits, ZoomPanOptions options, QWidget* parent = nullptr);
     ~ZoomPanView() override;
 
     QWidget* child() const { return child_; }
     const ZoomPanLimits& limits() const { return limits_; }
+    const ZoomPanOptions& options() const { return options_; }
 
     // The child's point q shows at q × scale + translation.
     QTransform transform() const { return transform_; }
     double scale() const { return zoomPanScaleOf(transform_); }
+    // Larger than at rest (where the child fills the view): drags and the wheel move it.
     bool isZoomed() const { return zoomPanIsZoomed(transform_, limits_); }
     // A drag is moving the child now.
     bool isPanning() const { return panning_; }
+    // A press, a pinch or touches are under way.
+    bool interacting() const { return pressed_ || pinching_ || !touches_.isEmpty(); }
 
     // Takes the transform as far as the limits allow.
     void setTransform(const QTransform& transform);
-    // Back to rest: the lowest scale, nothing moved.
+    // Back to rest: nothing zoomed, nothing moved.
     void resetTransform();
     // Zooms by the factor about a point of the view.
     void zoomBy(double factor, QPointF focus);
@@ -60,18 +78,21 @@ public:
 
 Q_SIGNALS:
     void transformChanged();
+    void interactionEnded();
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void watch(QObject* object);
+    // An event of the child or of anything in it, on its way there.
+    bool observeChild(QEvent* event);
     // Feeds a mouse event seen anywhere inside to the drag; never takes it.
     void observeMouse(QEvent* event);
+    // Touch points on a child that takes touches: two zoom about their middle, one moves it.
+    void observeTouch(QEvent* event);
     bool handleGesture(QNativeGestureEvent* gesture);
     // Ctrl+wheel zooms about the pointer; a zoomed child moves. False: the wheel goes on.
     bool handleWheel(QWheelEvent* event);
@@ -80,11 +101,18 @@ private:
 
     QPointer<QWidget> child_;
     ZoomPanLimits limits_;
+    ZoomPanOptions options_;
     QTransform transform_;
     bool pressed_ = false;
     bool panning_ = false;
+    bool pinching_ = false;
     QPointF pressGlobal_;
     QPointF lastGlobal_;
+    // The touch points down now (global positions), and those pressed but not yet moved (a touch
+    // no view takes comes again as the mouse).
+    QHash<int, QPointF> touches_;
+    QHash<int, QPointF> pressedTouches_;
+    WidgetTreeWatch childWatch_{[this](QObject*, QEvent* event) { return observeChild(event); }};
 };
 
 }  // namespace vrex

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/async/ChangeNotifier.h"
+#include "core/widgets/controls/LabelledSlider.h"
 
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 
 namespace vrex {
@@ -25,49 +26,22 @@ inline constexpr int valueWidth = 44;
 inline constexpr double valueSize = 12;
 }  // namespace photoLookSliderMetrics
 
-// A slider from a minimum to 100 in steps of 10: a thin track (the part up to the thumb in the
-// brand blue), a round thumb and, while hovered, pressed or focused, a soft ring around it. Click
-// or drag on it, or use the arrow, page and Home/End keys while it has the focus.
-class PhotoLookSlider : public QWidget {
+// The kit's slider in the photo look's way: from a minimum to 100 in steps of 10 (5 with Page Up
+// and Down), a thin track in the border colour (the part up to the thumb in the brand blue), a
+// round thumb and, while hovered, pressed or focused in the keyboard's mode, a soft ring around it.
+class PhotoLookSlider : public VrexSlider {
     Q_OBJECT
 public:
     explicit PhotoLookSlider(int minimum, QWidget* parent = nullptr);
 
-    int minimum() const { return minimum_; }
-    int value() const { return value_; }
+    int minimum() const { return static_cast<int>(VrexSlider::minimum()); }
+    int value() const { return static_cast<int>(std::lround(VrexSlider::value())); }
     // Shows the value (snapped and clamped), without calling onChanged.
-    void setValue(int value);
+    void setValue(int value) { VrexSlider::setValue(value); }
     // The user moved it; called with each new step.
-    void setOnChanged(std::function<void(int)> onChanged) { onChanged_ = std::move(onChanged); }
-
+    void setOnChanged(std::function<void(int)> onChanged);
     // Where the thumb's centre is drawn for a value (for tests and pointers).
-    double positionOf(int value) const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    int valueAt(double x) const;
-    int snapped(int value) const;
-    void userSet(int value);
-
-    int minimum_;
-    int value_ = 0;
-    bool pressed_ = false;
-    bool hovered_ = false;
-    std::function<void(int)> onChanged_;
-    ListenerHandle highlightListener_;
+    double positionOf(int value) const { return VrexSlider::positionOf(value); }
 };
 
 // One adjustment of the panel: its label (bold while not 0), the slider, and the value ("0",
@@ -97,5 +71,8 @@ private:
     StyledText* valueText_;
     KeyTapDetector* valueTarget_;
 };
+
+// The photo look's look of the kit's slider.
+SliderLook photoLookSliderLook();
 
 }  // namespace vrex

@@ -224,3 +224,115 @@ TEST_F(ZoomPanTest, keysZoomInStepsResetAndMoveAZoomedChildOnly)
     EXPECT_FALSE(s.view->isZoomed());
     EXPECT_EQ(s.child->geometry(), QRect(0, 0, 400, 300));
 }
+
+namespace {
+
+// A view that may shrink its child below its resting size and leaves the keys to the page, as the
+// route pages of the generator have it.
+constexpr ZoomPanLimits zoomTestShrinkLimits{.minScale = 0.8, .maxScale = 6, .boundaryMargin = 0};
+
+struct ZoomOptionsScreen {
+    ControlsScreen screen;
+    ZoomTestParent* parent = new ZoomTestParent;
+    ZoomTestChild* child = new ZoomTestChild;
+    ZoomPanView* view;
+    int ended = 0;
+    explicit ZoomOptionsScreen(ZoomPanLimits limits, ZoomPanOptions options)
+        : view(new ZoomPanView(child, limits, options, parent))
+    {
+        parent->setFixedSize(zoomTestView.toSize());
+        view->setGeometry(QRect(QPoint(0, 0), zoomTestView.toSize()));
+        screen.layout().addWidget(parent);
+        QObject::connect(view, &ZoomPanView::interactionEnded, view, [this] { ++ended; });
+        drainEvents();
+    }
+    void pinch(Qt::NativeGestureType type, double value, QPointF at)
+    {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, child->mapToGlobal(at), value,
+                                  QPointF());
+        QCoreApplication::sendEvent(child, &event);
+    }
+};
+
+}  // namespace
+
+TEST_F(ZoomPanTest, theWheelAndPinchesFollowEachLimitAndTellWhenEachInteractionEnds)
+{
+    struct Case {
+        const char* name;
+        ZoomPanLimits limits;
+        int notchesOut;      // Ctrl+wheel notches towards the smallest
+        double lowest;       // the scale they end at
+        QRect shrunk;        // where the child is then
+        bool plainWheelTaken;  // a plain wheel at that scale
+    };
+    const Case cases[] = {
+        {"resting at its lowest scale", zoomTestLimits, -3, 1, QRect(0, 0, 400, 300), false},
+        {"shrinking below rest, centred", zoomTestShrinkLimits, -3, 0.8, QRect(40, 30, 320, 240), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoomOptionsScreen s(c.limits, {});
+        // A Ctrl+wheel step is one interaction each; the child laid out on every pixel it covers.
+        EXPECT_TRUE(zoomTestWheel(s.child, QPointF(100, 75), QPoint(0, 120), Qt::ControlModifier));
+        EXPECT_NEAR(s.view->scale(), 1.25, 1e-9);
+        EXPECT_EQ(s.child->geometry(), QRect(-25, -19, 500, 376));
+        EXPECT_TRUE(s.view->isZoomed());
+        EXPECT_EQ(s.ended, 1);
+        // A touchpad's Ctrl scroll under way ends only with its last step.
+        QWheelEvent running(QPointF(100, 75), s.child->mapToGlobal(QPointF(100, 75)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                            Qt::ControlModifier, Qt::ScrollUpdate, false);
+        QCoreApplication::sendEvent(s.child, &running);
+        EXPECT_EQ(s.ended, 1);
+        for (int i = 0; i < 6 - c.notchesOut; ++i) zoomTestWheel(s.child, QPointF(100, 75), QPoint(0, -120), Qt::ControlModifier);
+        EXPECT_NEAR(s.view->scale(), c.lowest, 1e-9);
+        EXPECT_EQ(s.child->geometry(), c.shrunk);
+        EXPECT_FALSE(s.view->isZoomed()) << "at or below rest nothing is zoomed in";
+        EXPECT_EQ(zoomTestWheel(s.child, QPointF(100, 75), QPoint(0, -120), Qt::NoModifier), c.plainWheelTaken)
+            << "the plain wheel goes on to the page";
+
+        // A pinch: ended once, with its end, never while it runs.
+        const int before = s.ended;
+        s.pinch(Qt::BeginNativeGesture, 0, QPointF(200, 150));
+        s.pinch(Qt::ZoomNativeGesture, 1.0, QPointF(200, 150));
+        EXPECT_NEAR(s.view->scale(), c.lowest * 2, 1e-9);
+        EXPECT_TRUE(s.view->interacting());
+        EXPECT_EQ(s.ended, before);
+        s.pinch(Qt::EndNativeGesture, 0, QPointF(200, 150));
+        EXPECT_EQ(s.ended, before + 1);
+        EXPECT_FALSE(s.view->interacting());
+        // A touchpad's double tap zooms a view at rest in twice, and a zoomed one back to rest.
+        s.view->resetTransform();
+        s.pinch(Qt::SmartZoomNativeGesture, 0, QPointF(200, 150));
+        EXPECT_NEAR(s.view->scale(), 2, 1e-9);
+        s.pinch(Qt::SmartZoomNativeGesture, 0, QPointF(200, 150));
+        EXPECT_NEAR(s.view->scale(), 1, 1e-9);
+        EXPECT_EQ(s.ended, before + 3);
+        // A press let go is an interaction too, moved or not.
+        QTest::mouseClick(s.child, Qt::LeftButton, {}, QPoint(200, 150));
+        EXPECT_EQ(s.ended, before + 4);
+    }
+}
+
+TEST_F(ZoomPanTest, withoutKeysTheViewTakesNoFocusAndTheKeysReachThePage)
+{
+    for (const bool keys : {true, false}) {
+        SCOPED_TRACE(keys ? "with keys" : "without keys");
+        ZoomOptionsScreen s(zoomTestLimits, {.keys = keys});
+        EXPECT_EQ(s.view->focusPolicy(), keys ? Qt::StrongFocus : Qt::NoFocus);
+        s.view->zoomBy(2, QPointF(200, 150));
+        const QTransform zoomed = s.view->transform();
+        // Sent to the view as they would come up from a focused child inside it.
+        for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Left, Qt::Key_0}) QTest::keyClick(s.view, key);
+        if (keys) {
+            EXPECT_TRUE(s.parent->keys.empty());
+            EXPECT_FALSE(s.view->isZoomed()) << "0 went back to rest";
+        } else {
+            EXPECT_EQ(s.parent->keys, (std::vector<int>{Qt::Key_Plus, Qt::Key_Left, Qt::Key_0}));
+            EXPECT_EQ(s.view->transform(), zoomed);
+        }
+        // The pointer zooms and pans all the same.
+        EXPECT_TRUE(zoomTestWheel(s.child, QPointF(200, 150), QPoint(0, 120), Qt::ControlModifier));
+        EXPECT_TRUE(zoomTestWheel(s.child, QPointF(200, 150), QPoint(0, -30), Qt::NoModifier, QPoint(-12, -30)));
+    }
+}

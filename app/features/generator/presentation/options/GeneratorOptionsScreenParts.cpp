@@ -29,27 +29,6 @@ namespace partsLook = optionsLook;
 
 namespace {
 
-// The track and thumb both sliders draw, so they look alike.
-void paintOptionTrack(QPainter& painter, const AppColors& colors, double left, double right, double y, double from, double to)
-{
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(colors.accent, 0.22));
-    painter.drawRoundedRect(QRectF(left, y - partsLook::trackHeight / 2, right - left, partsLook::trackHeight), 2, 2);
-    painter.setBrush(colors.accent);
-    painter.drawRoundedRect(QRectF(from, y - partsLook::trackHeight / 2, std::max(0.0, to - from), partsLook::trackHeight), 2, 2);
-}
-
-void paintOptionThumb(QPainter& painter, const AppColors& colors, QPointF centre, bool highlighted)
-{
-    painter.setPen(Qt::NoPen);
-    if (highlighted) {
-        painter.setBrush(withOpacity(colors.accent, 0.16));
-        painter.drawEllipse(centre, partsLook::thumbRadius * 2, partsLook::thumbRadius * 2);
-    }
-    painter.setBrush(colors.accent);
-    painter.drawEllipse(centre, partsLook::thumbRadius, partsLook::thumbRadius);
-}
-
 SegmentedControlStyle optionTabsStyle(bool compact)
 {
     SegmentedControlStyle style;
@@ -123,125 +102,35 @@ private:
 
 // ---- OptionSlider
 
-OptionSlider::OptionSlider(double minimum, double maximum, int divisions, QWidget* parent)
-    : QWidget(parent), minimum_(minimum), maximum_(maximum), divisions_(divisions), value_(minimum)
+SliderLook optionSliderLook()
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(partsLook::sliderHeight);
-    watchTheme(this, [this](const AppTheme&) { update(); });
+    return {.trackHeight = partsLook::trackHeight,
+            .thumbRadius = partsLook::thumbRadius,
+            .ringRadius = partsLook::thumbRadius * 2,
+            .ringOpacity = 0.16,
+            .inset = partsLook::sliderInset,
+            .sizeHint = {200, partsLook::sliderHeight},
+            .minimumSizeHint = {80, partsLook::sliderHeight}};
 }
 
-double OptionSlider::snapped(double value) const
-{
-    const double clamped = std::clamp(value, minimum_, maximum_);
-    if (divisions_ <= 0) return clamped;
-    const double step = (maximum_ - minimum_) / divisions_;
-    return minimum_ + std::round((clamped - minimum_) / step) * step;
-}
+namespace {
 
-void OptionSlider::setValue(double value)
+SliderRange optionSliderRange(double minimum, double maximum, int divisions)
 {
-    const double next = snapped(value);
-    if (next == value_) return;
-    value_ = next;
-    update();
-}
-
-double OptionSlider::positionOf(double value) const
-{
-    const double left = partsLook::sliderInset;
-    const double right = width() - partsLook::sliderInset;
-    const double share = maximum_ > minimum_ ? (std::clamp(value, minimum_, maximum_) - minimum_) / (maximum_ - minimum_) : 0;
-    return left + share * (right - left);
-}
-
-double OptionSlider::valueAt(double x) const
-{
-    const double left = partsLook::sliderInset;
-    const double right = width() - partsLook::sliderInset;
-    const double share = right > left ? std::clamp((x - left) / (right - left), 0.0, 1.0) : 0;
-    return snapped(minimum_ + share * (maximum_ - minimum_));
-}
-
-void OptionSlider::userSet(double value)
-{
-    const double next = snapped(value);
-    if (next == value_) return;
-    value_ = next;
-    update();
-    if (onChanged_) onChanged_(value_);
-}
-
-QSize OptionSlider::sizeHint() const { return {200, partsLook::sliderHeight}; }
-QSize OptionSlider::minimumSizeHint() const { return {80, partsLook::sliderHeight}; }
-
-void OptionSlider::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const AppColors& colors = themeOf(this)->colors;
-    const double y = height() / 2.0;
-    const double x = positionOf(value_);
-    paintOptionTrack(painter, colors, partsLook::sliderInset, width() - partsLook::sliderInset, y, partsLook::sliderInset, x);
-    if (divisions_ > 0) {
-        painter.setBrush(withOpacity(colors.surface, 0.8));
-        for (int i = 0; i <= divisions_; ++i) {
-            painter.drawEllipse(QPointF(positionOf(minimum_ + (maximum_ - minimum_) * i / divisions_), y), partsLook::tickRadius,
-                                partsLook::tickRadius);
-        }
-    }
-    paintOptionThumb(painter, colors, QPointF(x, y), pressed_ || hasFocus());
-}
-
-void OptionSlider::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    pressed_ = true;
-    userSet(valueAt(event->position().x()));
-    update();
-}
-
-void OptionSlider::mouseMoveEvent(QMouseEvent* event)
-{
-    if (pressed_) userSet(valueAt(event->position().x()));
-}
-
-void OptionSlider::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    pressed_ = false;
-    update();
-}
-
-void OptionSlider::keyPressEvent(QKeyEvent* event)
-{
+    const double range = maximum - minimum;
+    const double step = divisions > 0 ? range / divisions : 0;
     // A division a key; a continuous slider moves by a hundredth of its range (a tenth with Page).
-    const double range = maximum_ - minimum_;
-    const double step = divisions_ > 0 ? range / divisions_ : range / 100;
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Down: userSet(value_ - step); return;
-    case Qt::Key_Right:
-    case Qt::Key_Up: userSet(value_ + step); return;
-    case Qt::Key_PageDown: userSet(value_ - std::max(step, range / 10)); return;
-    case Qt::Key_PageUp: userSet(value_ + std::max(step, range / 10)); return;
-    case Qt::Key_Home: userSet(minimum_); return;
-    case Qt::Key_End: userSet(maximum_); return;
-    default: QWidget::keyPressEvent(event);
-    }
+    const double key = divisions > 0 ? step : range / 100;
+    return {.minimum = minimum, .maximum = maximum, .step = step, .keyStep = key, .pageStep = std::max(key, range / 10)};
 }
 
-void OptionSlider::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
+}  // namespace
 
-void OptionSlider::focusOutEvent(QFocusEvent* event)
+OptionSlider::OptionSlider(double minimum, double maximum, int divisions, QWidget* parent)
+    : VrexSlider(optionSliderLook(), optionSliderRange(minimum, maximum, divisions), parent)
 {
-    QWidget::focusOutEvent(event);
-    update();
+    // It starts at its minimum.
+    setValue(minimum);
 }
 
 // ---- GradeRangeSlider
@@ -337,12 +226,12 @@ void GradeRangeSlider::paintEvent(QPaintEvent*)
     const double y = height() - partsLook::sliderHeight / 2.0;
     const double lowX = positionOf(low_);
     const double highX = positionOf(high_);
-    paintOptionTrack(painter, colors, partsLook::sliderInset, width() - partsLook::sliderInset, y, lowX, highX);
+    paintSliderTrack(painter, optionSliderLook(), colors, partsLook::sliderInset, width() - partsLook::sliderInset, y, lowX, highX);
     painter.setBrush(withOpacity(colors.surface, 0.8));
     for (int i = 0; i <= maximum_; ++i) painter.drawEllipse(QPointF(positionOf(i), y), partsLook::tickRadius, partsLook::tickRadius);
     for (int i = 0; i < 2; ++i) {
         const bool active = dragging_ == i || thumbs_[i]->hasFocus();
-        paintOptionThumb(painter, colors, QPointF(i == 0 ? lowX : highX, y), active);
+        paintSliderThumb(painter, optionSliderLook(), colors, QPointF(i == 0 ? lowX : highX, y), active);
         if (!active || labels_[i].isEmpty()) continue;
         const TextStyle style = theme.text.labelMedium.withWeight(700).withColor(colors.accent);
         painter.setFont(style.font());
@@ -548,28 +437,15 @@ void OneTwoRow::setValue(int value) { control_->setSelected(value == 2 ? 1 : 0);
 // ---- LabeledSlider
 
 LabeledSlider::LabeledSlider(double minimum, double maximum, std::function<void(double)> onChanged, QWidget* parent)
-    : QWidget(parent)
+    : LabelledSlider(new OptionSlider(minimum, maximum, 0),
+                     {.width = partsLook::sliderLabelWidth,
+                      .style = [](const AppTheme& t) {
+                          return t.text.bodyMedium.withSize(partsLook::sliderLabelSize).withColor(t.colors.textSecondary);
+                      }},
+                     {}, nullptr, parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    label_ = new StyledText(QString(), [](const AppTheme& t) {
-        return t.text.bodyMedium.withSize(partsLook::sliderLabelSize).withColor(t.colors.textSecondary);
-    }, this);
-    label_->setFixedWidth(partsLook::sliderLabelWidth);
-    slider_ = new OptionSlider(minimum, maximum, 0, this);
-    slider_->setOnChanged(std::move(onChanged));
-    row->addWidget(label_, 0, Qt::AlignVCenter);
-    row->addWidget(slider_, 1);
+    slider()->setOnChanged(std::move(onChanged));
 }
-
-void LabeledSlider::setLabel(const QString& label)
-{
-    label_->setText(label);
-    slider_->setAccessibleName(label);
-}
-
-void LabeledSlider::setValue(double value) { slider_->setValue(value); }
 
 // ---- BetaBadge
 

@@ -2,6 +2,7 @@
 
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/controls/LabelledSlider.h"
 
 #include <QPointer>
 #include <QString>
@@ -56,47 +57,18 @@ inline constexpr int badgePaddingY = 2;
 inline constexpr double rangeLabelSize = 26;
 }  // namespace optionsLook
 
-// A continuous slider over [minimum, maximum] (with divisions, only at their steps): a track whose
-// part up to the thumb is the accent, a round thumb. A click or drag moves it, and so do the arrow,
-// page, Home and End keys while it has the focus; each change reports the new value.
-class OptionSlider : public QWidget {
+// The kit's slider in the options' look: over [minimum, maximum] (with divisions, only at their
+// steps, each a dot on the track), the accent's track and thumb, a ring while pressed or focused.
+// An arrow key moves a division (a hundredth of a continuous slider), Page Up and Down at least a
+// tenth of the range.
+class OptionSlider : public VrexSlider {
     Q_OBJECT
 public:
     OptionSlider(double minimum, double maximum, int divisions, QWidget* parent = nullptr);
-
-    double value() const { return value_; }
-    double minimum() const { return minimum_; }
-    double maximum() const { return maximum_; }
-    // Shows the value clamped (and snapped to a division), without reporting it.
-    void setValue(double value);
-    void setOnChanged(std::function<void(double)> onChanged) { onChanged_ = std::move(onChanged); }
-    // Where the thumb's centre lies for a value.
-    double positionOf(double value) const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    double valueAt(double x) const;
-    double snapped(double value) const;
-    void userSet(double value);
-
-    double minimum_;
-    double maximum_;
-    int divisions_;
-    double value_;
-    bool pressed_ = false;
-    std::function<void(double)> onChanged_;
 };
+
+// The options' look of the kit's slider.
+SliderLook optionSliderLook();
 
 // A slider of two whole indices 0..maximum (low and high): each thumb is a stop of its own for the
 // keyboard; a press takes the nearer thumb. The labels of the ends show above the thumbs while one
@@ -213,19 +185,13 @@ private:
     SegmentedControl* control_;
 };
 
-// A 13 px label in a 130 px column, then a continuous slider.
-class LabeledSlider : public QWidget {
+// The kit's labelled slider in the options' look: a 13 px label in a 130 px column, then a
+// continuous slider.
+class LabeledSlider : public LabelledSlider {
     Q_OBJECT
 public:
     LabeledSlider(double minimum, double maximum, std::function<void(double)> onChanged, QWidget* parent = nullptr);
-    void setLabel(const QString& label);
-    void setValue(double value);
-    OptionSlider* slider() const { return slider_; }
-    StyledText* labelText() const { return label_; }
-
-private:
-    StyledText* label_;
-    OptionSlider* slider_;
+    OptionSlider* slider() const { return static_cast<OptionSlider*>(LabelledSlider::slider()); }
 };
 
 // The small amber "BETA" badge.

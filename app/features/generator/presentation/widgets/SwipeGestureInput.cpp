@@ -2,7 +2,6 @@
 
 #include "platform/clock/Clock.h"
 
-#include <QChildEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,25 +25,12 @@ SwipeGestureInput::SwipeGestureInput(QWidget* area, std::function<bool()> zoomed
                                      std::function<void(SwipeMove)> onMove)
     : QObject(area), area_(area), zoomed_(std::move(zoomed)), onMove_(std::move(onMove))
 {
-    watch(area);
+    areaWatch_.watch(area);
 }
 
-void SwipeGestureInput::watch(QObject* object)
-{
-    object->installEventFilter(this);
-    for (QObject* child : object->children()) {
-        if (child->isWidgetType()) watch(child);
-    }
-}
-
-bool SwipeGestureInput::eventFilter(QObject* watched, QEvent* event)
+bool SwipeGestureInput::observe(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded: {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType()) watch(child);
-        break;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/WidgetTreeWatch.h"
 #include "features/generator/presentation/widgets/SwipeGesture.h"
 
 #include <QHash>
@@ -35,11 +36,9 @@ public:
 
     const SwipeGesture& gesture() const { return gesture_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void watch(QObject* object);
+    // An event of the area or of anything in it, on its way there.
+    bool observe(QObject* watched, QEvent* event);
     void observeMouse(QEvent* event);
     void observeTouch(QEvent* event);
     // Answers whether the wheel event was a sideways one (then it is taken).
@@ -58,6 +57,7 @@ private:
     bool wheelFired_ = false;
     bool wheelInGesture_ = false;
     std::optional<std::int64_t> lastWheelMs_;
+    WidgetTreeWatch areaWatch_{[this](QObject* watched, QEvent* event) { return observe(watched, event); }};
 };
 
 }  // namespace vrex
