@@ -65,10 +65,10 @@ TEST_F(HomeSponsoredSlotTest, aSlotWithoutACampaignShowsNothingAndTakesNoSpace)
         EXPECT_EQ(slot()->card(), nullptr);
         EXPECT_FALSE(slot()->isVisible());
         EXPECT_EQ(below()->y(), 40) << "no space between the neighbours";
-        delete scope;
+        window.reset();
         scope = nullptr;
         root = nullptr;
-        router.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         container->dispose();
         settle();
     }

@@ -92,7 +92,7 @@ protected:
             router::Route{.path = QStringLiteral("/walls/:wallId/generator/:templateId/edit"), .builder = makeTemplateEditorScreen},
         };
         showRoutes(std::move(config), routes, size);
-        (void)router->push(location);
+        (void)window->router().push(location);
         settle();
     }
 
@@ -113,9 +113,9 @@ protected:
     // The top page's name on the root navigator (the named pages' object names, or the editor's).
     QString topPage() const
     {
-        const auto top = router->rootNavigator().top();
+        const auto top = window->router().rootNavigator().top();
         if (!top) return {};
-        QWidget* content = view->rootView()->hostOf(*top)->content();
+        QWidget* content = window->view()->rootView()->hostOf(*top)->content();
         return content ? content->objectName() : QString();
     }
     void advance(std::chrono::milliseconds by)

@@ -178,7 +178,7 @@ TEST_F(EditorScreenTest, generateRoutesOnANewTemplateSavesAndReplacesTheEditor)
     EXPECT_TRUE(stored(QStringLiteral("wallTemplates/") + id));
     EXPECT_EQ(opened.back(), QStringLiteral("/walls/w1/generator/") + id);
     // Back from the generator skips the editor.
-    router->pop();
+    window->router().pop();
     settle();
     EXPECT_EQ(topPage(), "library");
 }
@@ -263,7 +263,7 @@ TEST_F(EditorScreenTest, keysReachTheStateOnlyWhileThePageIsOnTopAndNobodyTypes)
 
     // A page above the editor.
     click(editor()->stepBar()->chip(TemplateStep::holds));
-    (void)router->push(QStringLiteral("/walls/w1/generator/") + ready);
+    (void)window->router().push(QStringLiteral("/walls/w1/generator/") + ready);
     settle();
     ASSERT_EQ(topPage(), "generator");
     QWidget* generator = named(QStringLiteral("generator"));
