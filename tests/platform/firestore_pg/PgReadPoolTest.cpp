@@ -9,7 +9,7 @@
 #include "platform/postgres/PgConnection.h"
 #include "platform/postgres/PgSchema.h"
 #include "tests/support/AwaitTask.h"
-#include "tests/support/PrivatePostgres.h"
+#include "tests/support/DocumentDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,12 @@ using vrex::testing::awaitTask;
 
 namespace {
 
-class PgReadPoolTest : public ::testing::Test {
+class PgReadPoolTest : public vrex::testing::DocumentDatabaseTest {
 protected:
     void SetUp() override
     {
-        pg_ = vrex::testing::PrivatePostgres::shared();
-        VREX_SKIP_WITHOUT_POSTGRES(pg_);
-        database_ = pg_->createDatabase();
-        auto admin = vrex::postgres::PgConnection::open(database_);
-        vrex::postgres::createSchema(*admin, {postgres::documentSchema()});
+        DocumentDatabaseTest::SetUp();
+        if (IsSkipped()) return;
         backend_ = postgres::openSharedBackend(database_, vrex::backend::rules::RuleTable::allowAll(), {}, 2);
     }
 
@@ -40,8 +37,6 @@ protected:
         return document && document->data ? document->data->value(QStringLiteral("n")) : Value();
     }
 
-    std::shared_ptr<vrex::testing::PrivatePostgres> pg_;
-    QString database_;
     std::shared_ptr<EmbeddedBackend> backend_;
 };
 

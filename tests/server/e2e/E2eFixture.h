@@ -6,6 +6,7 @@
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/embedded/ValueCodec.h"
 #include "platform/postgres/PgConnection.h"
+#include "tests/server/network/TestCertificates.h"
 #include "tests/server/support/ServerProcesses.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
@@ -60,9 +61,22 @@ protected:
     {
         clients_.clear();
         servers_.reset();
+        if (systemTls_) QSslConfiguration::setDefaultConfiguration(*systemTls_);
     }
     // Settings of the servers before they are made (TLS, owners).
     virtual void adjustServers(ServerProcessesOptions&) {}
+    // In adjustServers: the servers over TLS with the tests' certificates, as a deployment runs
+    // them; the network clients trust their authority (as the default configuration) until the end.
+    void serveOverTls(ServerProcessesOptions& options)
+    {
+        const TestCertificates& certificates = TestCertificates::shared();
+        ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
+        options.certificateFile = certificates.certificateFile();
+        options.keyFile = certificates.keyFile();
+        options.clientTls = certificates.clientConfiguration();
+        systemTls_ = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration::setDefaultConfiguration(options.clientTls);
+    }
 
     void startServers(int count)
     {
@@ -116,6 +130,7 @@ protected:
     std::unique_ptr<ServerProcesses> servers_;
     std::vector<std::unique_ptr<E2eClient>> clients_;
     std::unique_ptr<postgres::PgConnection> sql_;
+    std::optional<QSslConfiguration> systemTls_;
 };
 
 }  // namespace vrex::testing

@@ -60,23 +60,8 @@ class MultiServerChannelTest : public E2eTest, public ::testing::WithParamInterf
 protected:
     void adjustServers(ServerProcessesOptions& options) override
     {
-        if (!GetParam()) return;
-        const TestCertificates& certificates = TestCertificates::shared();
-        ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
-        options.certificateFile = certificates.certificateFile();
-        options.keyFile = certificates.keyFile();
-        options.clientTls = certificates.clientConfiguration();
-        // The network clients trust what the default configuration trusts.
-        systemTls_ = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration::setDefaultConfiguration(options.clientTls);
+        if (GetParam()) serveOverTls(options);
     }
-    void TearDown() override
-    {
-        E2eTest::TearDown();
-        if (systemTls_) QSslConfiguration::setDefaultConfiguration(*systemTls_);
-    }
-
-    std::optional<QSslConfiguration> systemTls_;
 };
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, MultiServerChannelTest, ::testing::Bool(),

@@ -2,8 +2,6 @@
 // database do, a worker that dies is started again, and none outlives the server.
 #include "tests/server/e2e/E2eFixture.h"
 
-#include "tests/server/network/TestCertificates.h"
-
 #include <QFile>
 #include <QRegularExpression>
 
@@ -59,22 +57,8 @@ protected:
     void adjustServers(ServerProcessesOptions& options) override
     {
         ServerWorkersTest::adjustServers(options);
-        if (!GetParam()) return;
-        const TestCertificates& certificates = TestCertificates::shared();
-        ASSERT_TRUE(certificates.ok()) << certificates.failure().toStdString();
-        options.certificateFile = certificates.certificateFile();
-        options.keyFile = certificates.keyFile();
-        options.clientTls = certificates.clientConfiguration();
-        systemTls_ = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration::setDefaultConfiguration(options.clientTls);
+        if (GetParam()) serveOverTls(options);
     }
-    void TearDown() override
-    {
-        ServerWorkersTest::TearDown();
-        if (systemTls_) QSslConfiguration::setDefaultConfiguration(*systemTls_);
-    }
-
-    std::optional<QSslConfiguration> systemTls_;
 };
 
 // Gone, or a zombie nobody has reaped yet: either way it serves nobody.

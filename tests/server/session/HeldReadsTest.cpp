@@ -13,7 +13,7 @@
 #include "tests/platform/firestore/HeldReadStores.h"
 #include "tests/server/session/RawChannel.h"
 #include "tests/server/session/WireHarness.h"
-#include "tests/support/PrivatePostgres.h"
+#include "tests/support/DocumentDatabase.h"
 #include "tests/support/StartedTask.h"
 
 #include <gtest/gtest.h>
@@ -100,21 +100,12 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-class HeldReadsTest : public ::testing::Test {
+class HeldReadsTest : public vrex::testing::DocumentDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        pg_ = vrex::testing::PrivatePostgres::shared();
-        VREX_SKIP_WITHOUT_POSTGRES(pg_);
-        database_ = pg_->createDatabase();
-        auto admin = vrex::postgres::PgConnection::open(database_);
-        vrex::postgres::createSchema(*admin, {firestore::postgres::documentSchema()});
-    }
-
     void TearDown() override
     {
         servers_.clear();
-        if (pg_ && !pg_->isRunning()) pg_->start();
+        DocumentDatabaseTest::TearDown();
     }
 
     // A server that holds documents once its feed has caught up.
@@ -130,8 +121,6 @@ protected:
         return *servers_.back();
     }
 
-    std::shared_ptr<vrex::testing::PrivatePostgres> pg_;
-    QString database_;
     std::vector<std::unique_ptr<HeldServer>> servers_;
 };
 

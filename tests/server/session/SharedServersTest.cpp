@@ -7,7 +7,7 @@
 #include "platform/postgres/PgSchema.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 #include "tests/server/session/WireHarness.h"
-#include "tests/support/PrivatePostgres.h"
+#include "tests/support/DocumentDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +29,12 @@ struct SharedServer {
     std::unique_ptr<WireServer> wire;
 };
 
-class SharedServersTest : public ::testing::Test {
+class SharedServersTest : public vrex::testing::DocumentDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        pg_ = vrex::testing::PrivatePostgres::shared();
-        VREX_SKIP_WITHOUT_POSTGRES(pg_);
-        database_ = pg_->createDatabase();
-        auto admin = vrex::postgres::PgConnection::open(database_);
-        vrex::postgres::createSchema(*admin, {firestore::postgres::documentSchema()});
-    }
-
     void TearDown() override
     {
         servers_.clear();
-        if (pg_ && !pg_->isRunning()) pg_->start();
+        DocumentDatabaseTest::TearDown();
     }
 
     SharedServer& startServer()
@@ -57,8 +48,6 @@ protected:
         return *servers_.back();
     }
 
-    std::shared_ptr<vrex::testing::PrivatePostgres> pg_;
-    QString database_;
     std::vector<std::unique_ptr<SharedServer>> servers_;
 };
 
