@@ -9,6 +9,7 @@
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/References.h"
 #include "platform/firestore/Snapshots.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/storage/Storage.h"
@@ -37,8 +38,8 @@ void routeRepoBenchRun(QCoro::Task<> task)
     [](QCoro::Task<> t, bool& d) -> QCoro::Task<> {
         try {
             co_await t;
-        } catch (...) {
-            qFatal("the benchmarked write failed");
+        } catch (const std::exception& e) {
+            qFatal("the benchmarked write failed: %s", e.what());
         }
         d = true;
     }(std::move(task), done);
@@ -84,6 +85,8 @@ struct RouteRepoBenchSetup {
                              {"creatorName", "Jana"},
                              {"createdAt", vrex::firestore::Timestamp::fromDateTime(QDateTime::currentDateTimeUtc())},
                              {"syncRevision", 1}};
+        // The program's own set-up, before anything is timed: it may wait for the database.
+        const vrex::firestore::embedded::AllowUiWaitForSetUp settingUp;
         backend->commit({vrex::firestore::Write::set(routeRepoBenchPath, route)},
                         vrex::firestore::embedded::Auth::server());
     }
@@ -103,10 +106,14 @@ QCoro::Task<> routeRepoBenchPlain(vrex::firestore::Firestore db, int i)
 {
     const vrex::firestore::DocumentReference document = db.doc(routeRepoBenchPath);
     const vrex::firestore::DocumentSnapshot snapshot = co_await document.get();
+    // The revision raised with the stamps the rules ask of it, as the app's writes carry them.
     const ValueMap fields{{"name", QStringLiteral("Name %1").arg(i)},
                           {"syncRevision", snapshot.get(QStringLiteral("syncRevision")).getIf<std::int64_t>()
                                                ? *snapshot.get(QStringLiteral("syncRevision")).getIf<std::int64_t>() + 1
-                                               : 1}};
+                                               : 1},
+                          {"updatedBy", routeRepoBenchUid},
+                          {"updatedAt", vrex::firestore::FieldValue::serverTimestamp()},
+                          {"updatedAtClientMs", QDateTime::currentMSecsSinceEpoch()}};
     co_await document.update(fields);
 }
 

@@ -5,6 +5,7 @@
 #include "features/walls/data/repair/OutdoorRepair.h"
 #include "platform/backend/rules/AppRules.h"
 #include "platform/firestore/Firestore.h"
+#include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 
@@ -54,7 +55,9 @@ struct OutdoorRepairBenchDatabase {
         backend->setOwnerAccountCheck([](const QString& uid) { return uid == QLatin1String("owner"); });
         db = vrex::firestore::Firestore(vrex::firestore::embedded::EmbeddedEngine::create(
             backend, [] { return std::optional<QString>(QStringLiteral("owner")); }));
-        // Imported as the import leaves them: no creator, a region, counters of its own.
+        // Imported as the import leaves them: no creator, a region, counters of its own. The
+        // program's own set-up, before anything is timed: it may wait for the database.
+        const vrex::firestore::embedded::AllowUiWaitForSetUp settingUp;
         std::vector<Write> writes;
         for (int a = 0; a < outdoorRepairBenchAreas; ++a) {
             const QString area = QStringLiteral("outdoorAreas/sk-crag-%1").arg(a, 3, 10, QLatin1Char('0'));
