@@ -74,6 +74,22 @@ bool clickWhenShown(QWidget* root, const QString& name)
     return true;
 }
 
+// Taps the control until the page shows (a tap right after a page opened may be taken by the tap
+// guard); false when the page never does.
+bool tapUntilShown(QWidget* root, const QString& control, const QString& page)
+{
+    const bool shown = runUntil(
+        [&] {
+            if (shownWidget(root, page)) return true;
+            if (QWidget* target = shownWidget(root, control); target && target->isEnabled())
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            return false;
+        },
+        30000);
+    if (!shown) std::fprintf(stderr, "walls_tab_memory: %s never appeared after tapping %s\n", qPrintable(page), qPrintable(control));
+    return shown;
+}
+
 bool waitForShown(QWidget* root, const QString& name)
 {
     const bool shown = runUntil([&] { return shownWidget(root, name) != nullptr; }, 30000);
@@ -216,7 +232,8 @@ int main(int argc, char** argv)
     const double storedHeapMb = heapInUseMb();
 
     // The walls tab, on its first cards, then idle.
-    if (!clickWhenShown(root, QStringLiteral("tab-1")) || !waitForShown(root, QStringLiteral("WallsScreen")) ||
+    // The walls entry of the side bar: the window opens at its first-run size, in the desktop layout.
+    if (!tapUntilShown(root, QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")) ||
         !waitForShown(root, QStringLiteral("wallCard")))
         return 1;
     settleWallsTab(3000);
