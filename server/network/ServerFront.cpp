@@ -254,6 +254,8 @@ void ServerFront::openChannel(QTcpSocket* socket)
     disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     disconnect(socket, &QAbstractSocket::errorOccurred, socket, nullptr);
     socket->setReadBufferSize(0);
+    // Answers are small and each is awaited: none waits for the client's acknowledgement of the last.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setParent(nullptr);
     channels_->handleConnection(socket);
 }
