@@ -457,12 +457,14 @@ struct RemoteEngine::State {
     {
         const std::int64_t id = nextId++;
         message.insert(key::id, qint64(id));
-        RemotePending p{std::move(message), std::move(reply), std::move(onError), std::move(onOk), resend, false};
+        const auto entry = pending.emplace(id, RemotePending{std::move(message), std::move(reply), std::move(onError),
+                                                             std::move(onOk), resend, false}).first;
+        // Noted before it is written: a write that finds the connection gone ends it at once
+        // (lost()), which must find this request among those to fail or to send again.
         if (ready) {
-            p.sent = true;
-            sendFrame(p.message, flush);
+            entry->second.sent = true;
+            sendFrame(entry->second.message, flush);
         }
-        pending.emplace(id, std::move(p));
         return id;
     }
 
