@@ -12,8 +12,10 @@ struct AcceptSpreadOptions {
     int processes = 1;
     // A process that has just opened a session stops accepting for this long per session it
     // serves, at most `longest`: one with fewer sessions is back sooner and takes the next one.
-    std::chrono::milliseconds perSession{20};
-    std::chrono::milliseconds longest{100};
+    // Short, as the processes together still take one connection per `longest` each: a gym's
+    // hundreds of apps reconnecting at once are all back within a second.
+    std::chrono::milliseconds perSession{2};
+    std::chrono::milliseconds longest{10};
 };
 
 // Spreads the sessions of a port over the processes that serve it. They all wait on one listening

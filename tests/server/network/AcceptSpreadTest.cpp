@@ -59,9 +59,9 @@ TEST_P(AcceptSpreadCaseTest, PausesForLongerTheMoreSessionsItServesAndNeverAlone
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptSpreadCaseTest,
-                         ::testing::Values(SpreadCase{"alone", 1, 3, 0}, SpreadCase{"first_session", 4, 1, 20},
-                                           SpreadCase{"three_sessions", 4, 3, 60},
-                                           SpreadCase{"many_sessions_at_most_the_longest", 10, 200, 100}),
+                         ::testing::Values(SpreadCase{"alone", 1, 3, 0}, SpreadCase{"first_session", 4, 1, 2},
+                                           SpreadCase{"three_sessions", 4, 3, 6},
+                                           SpreadCase{"many_sessions_at_most_the_longest", 10, 200, 10}),
                          [](const ::testing::TestParamInfo<SpreadCase>& info) { return info.param.name; });
 
 // A session opened during a pause starts the pause again, for the new count.
@@ -72,9 +72,9 @@ TEST(AcceptSpreadTest, ASessionDuringAPauseWaitsForTheNewCount)
     AcceptRecord record;
     AcceptSpread spread = record.make(2);
     spread.sessionOpened(1);
-    manual.advance(std::chrono::milliseconds(15));
+    manual.advance(std::chrono::milliseconds(1));
     spread.sessionOpened(2);
-    manual.advance(std::chrono::milliseconds(39));
+    manual.advance(std::chrono::milliseconds(3));
     EXPECT_FALSE(record.accepting);
     manual.advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(record.accepting);
