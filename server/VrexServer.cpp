@@ -161,6 +161,7 @@ bool VrexServer::start(QString* error)
     frontOptions.certificateFile = settings_.certificateFile;
     frontOptions.keyFile = settings_.keyFile;
     frontOptions.listeningSocket = listeningSocket_;
+    frontOptions.processes = settings_.processes;
     services->front = std::make_unique<ServerFront>(frontOptions);
     if (!services->front->start(error)) return false;
     const QString issuer = services->front->baseUrl().toString();

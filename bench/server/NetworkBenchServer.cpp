@@ -28,7 +28,7 @@ std::optional<QString> netBenchTokenUid(const QString& token)
 
 }  // namespace
 
-ChannelServer::ChannelServer(const QString& database, qintptr listeningSocket)
+ChannelServer::ChannelServer(const QString& database, qintptr listeningSocket, int processes)
     // Reads on as many connections as vrex-server's default.
     : backend_(firestore::postgres::openSharedBackend(database, backend::rules::RuleTable::allowAll(), {}, 8)),
       feed_(std::make_unique<firestore::postgres::SharedDocumentFeed>(backend_, database)),
@@ -37,8 +37,13 @@ ChannelServer::ChannelServer(const QString& database, qintptr listeningSocket)
     server::SessionOptions options;
     options.verifyIdToken = netBenchTokenUid;
     hub_ = std::make_unique<server::SessionHub>(backend_, std::move(options));
+    spread_ = std::make_unique<server::AcceptSpread>(server::AcceptSpreadOptions{.processes = processes},
+                                                     [this] { server_.pauseAccepting(); }, [this] { server_.resumeAccepting(); });
     QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
-        while (QWebSocket* socket = server_.nextPendingConnection()) hub_->accept(std::unique_ptr<QWebSocket>(socket));
+        while (QWebSocket* socket = server_.nextPendingConnection()) {
+            hub_->accept(std::unique_ptr<QWebSocket>(socket));
+            spread_->sessionOpened(static_cast<int>(hub_->sessionCount()));
+        }
     });
     const bool listening =
         listeningSocket >= 0 ? server_.setSocketDescriptor(listeningSocket) : server_.listen(QHostAddress::LocalHost, 0);
@@ -47,6 +52,7 @@ ChannelServer::ChannelServer(const QString& database, qintptr listeningSocket)
 
 ChannelServer::~ChannelServer()
 {
+    spread_.reset();
     server_.close();
     hub_.reset();
 }
@@ -102,12 +108,12 @@ std::shared_ptr<firestore::remote::RemoteEngine> connectClient(const QUrl& url, 
 
 int serveDocuments(const QString& database, int processes)
 {
-    ChannelServer server(database);
+    ChannelServer server(database, -1, processes);
     std::unique_ptr<server::WorkerProcesses> workers;
     if (processes > 1) {
         server::WorkerProcessesOptions options;
         options.program = QCoreApplication::applicationFilePath();
-        options.arguments = {QString::fromLatin1(kServeWorkerFlag), database};
+        options.arguments = {QString::fromLatin1(kServeWorkerFlag), database, QString::number(processes)};
         options.listeningSocket = server.listeningSocket();
         options.count = processes - 1;
         workers = std::make_unique<server::WorkerProcesses>(std::move(options));
@@ -136,7 +142,7 @@ int serveDocumentsWorker(const QStringList& arguments)
         return at >= 0 ? arguments.value(at + 1) : QString();
     };
     if (arguments.isEmpty() || !server::followParentProcess(option(server::kWorkerParentOption).toLongLong())) return 1;
-    ChannelServer served(arguments.front(), option(server::kWorkerSocketOption).toLongLong());
+    ChannelServer served(arguments.front(), option(server::kWorkerSocketOption).toLongLong(), arguments.value(1).toInt());
     std::printf("%s\n", server::kWorkerServingLine);
     std::fflush(stdout);
     return QCoreApplication::exec();

@@ -5,6 +5,7 @@
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/postgres/SharedDocuments.h"
 #include "platform/firestore/remote/RemoteEngine.h"
+#include "server/network/AcceptSpread.h"
 #include "server/session/SessionHub.h"
 
 #include <QProcess>
@@ -23,8 +24,9 @@ inline constexpr const char* kServeFlag = "--serve-documents";
 // proves uid.
 class ChannelServer {
 public:
-    // `listeningSocket`: serve one another process of this server listens on (a worker).
-    explicit ChannelServer(const QString& database, qintptr listeningSocket = -1);
+    // `listeningSocket`: serve one another process of this server listens on (a worker);
+    // `processes`: how many serve it side by side, each spreading the sessions as vrex-server's do.
+    explicit ChannelServer(const QString& database, qintptr listeningSocket = -1, int processes = 1);
     ~ChannelServer();
     QUrl url() const;
     std::size_t sessionCount() const { return hub_->sessionCount(); }
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<firestore::postgres::SharedDocumentFeed> feed_;
     QWebSocketServer server_;
     std::unique_ptr<server::SessionHub> hub_;
+    std::unique_ptr<server::AcceptSpread> spread_;
 };
 
 // A ChannelServer in a child process (this program with kServeFlag), killed when this ends; with

@@ -1,5 +1,7 @@
 #include "server/network/ServerFront.h"
 
+#include "server/network/AcceptSpread.h"
+
 #include "platform/backend/http/HttpConnection.h"
 #include "platform/backend/http/HttpLimits.h"
 #include "platform/backend/http/LoopbackServer.h"
@@ -95,19 +97,32 @@ qintptr ServerFront::listeningSocket() const
 
 void ServerFront::pauseAccepting()
 {
-    if (listener_) listener_->pauseAccepting();
+    spread_->hold();
 }
 
 void ServerFront::resumeAccepting()
 {
-    if (listener_) listener_->resumeAccepting();
+    spread_->release();
 }
 
-ServerFront::ServerFront(ServerFrontOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
+ServerFront::ServerFront(ServerFrontOptions options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      spread_(std::make_unique<AcceptSpread>(
+          AcceptSpreadOptions{.processes = options_.processes},
+          [this] {
+              if (listener_) listener_->pauseAccepting();
+          },
+          [this] {
+              if (listener_) listener_->resumeAccepting();
+          }))
+{
+}
 
 ServerFront::~ServerFront()
 {
     // Connections go while the handlers they may reach are still here.
+    spread_.reset();
     delete listener_;
     delete channels_;
 }
@@ -147,6 +162,8 @@ bool ServerFront::start(QString* error)
     }
     listener_ = listener.release();
     listener_->setParent(this);
+    // Held before it listened (until the other processes serve too): it waits from the start.
+    if (!spread_->accepting()) listener_->pauseAccepting();
     port_ = listener_->serverPort();
     hosts_ = HostCheck(options_.publicHosts, options_.address, port_, isSecure());
 
@@ -254,6 +271,8 @@ void ServerFront::openChannel(QTcpSocket* socket)
     disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     disconnect(socket, &QAbstractSocket::errorOccurred, socket, nullptr);
     socket->setReadBufferSize(0);
+    // Answers are small and each is awaited: none waits for the client's acknowledgement of the last.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setParent(nullptr);
     channels_->handleConnection(socket);
 }
@@ -266,6 +285,9 @@ void ServerFront::takeChannels()
         channel->setParent(nullptr);
         channel->setMaxAllowedIncomingMessageSize(options_.channelMessageBytes);
         channel->setMaxAllowedIncomingFrameSize(options_.channelMessageBytes);
+        ++sessions_;
+        connect(channel.get(), &QObject::destroyed, this, [this] { --sessions_; });
+        spread_->sessionOpened(sessions_);
         if (!channelHandler_) {
             channel->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("no channels here"));
             channel.release()->deleteLater();

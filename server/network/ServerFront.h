@@ -23,6 +23,8 @@ class QWebSocketServer;
 
 namespace vrex::server {
 
+class AcceptSpread;
+
 struct ServerFrontOptions {
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     quint16 port = 0;  // 0: any free port
@@ -40,6 +42,9 @@ struct ServerFrontOptions {
     // A socket listening already (another process of the server made it and handed it down): the
     // front accepts on it in place of listening on address and port.
     qintptr listeningSocket = -1;
+    // The processes that accept on the port side by side (the `processes` setting): with more
+    // than one, each spreads the sessions (AcceptSpread).
+    int processes = 1;
 };
 
 // The shared server's one port for HTTP and the channel. It accepts TCP connections, does TLS
@@ -94,6 +99,8 @@ private:
     quint16 port_ = 0;
     QTcpServer* listener_ = nullptr;
     QWebSocketServer* channels_ = nullptr;
+    std::unique_ptr<AcceptSpread> spread_;
+    int sessions_ = 0;  // channels open
     std::vector<std::shared_ptr<backend::RouteHandler>> handlers_;
     ChannelHandler channelHandler_;
 };

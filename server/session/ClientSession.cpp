@@ -239,6 +239,11 @@ struct ClientSession::State {
         socket->sendBinaryMessage(wire::encodeFrame(message));
     }
 
+    void flush()
+    {
+        if (!closed) socket->flush();
+    }
+
     // A message written straight to bytes; the same bound as send().
     void sendFrame(const QByteArray& frame)
     {
@@ -360,6 +365,7 @@ QCoro::Task<> sessionServe(std::weak_ptr<SessionState> weak, std::int64_t id, QC
         ServerLog::instance().served(state->number);
         state->reply(id, *ok);
     }
+    state->flush();
 }
 
 // As a query, a read is the store's document as it stands, access checked as the engine checks it,
@@ -855,6 +861,8 @@ ClientSession::ClientSession(std::unique_ptr<QWebSocket> socket, std::shared_ptr
         } catch (const wire::DecodeError& e) {
             state->end(CloseCode::MalformedMessage, QString::fromUtf8(e.what()));
         }
+        // An answer given at once (a held read) leaves now, not in a later turn of the loop.
+        state->flush();
     });
     connect(ws, &QWebSocket::textMessageReceived, this, [weak](const QString&) {
         if (const auto state = weak.lock()) state->end(CloseCode::MalformedMessage, QStringLiteral("frames are binary"));

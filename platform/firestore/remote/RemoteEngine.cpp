@@ -1,7 +1,6 @@
 #include "platform/firestore/remote/RemoteEngine.h"
 
 #include "platform/async/Completer.h"
-#include "platform/async/Timeout.h"
 #include "platform/clock/Clock.h"
 #include "platform/firestore/CommitTimes.h"
 #include "platform/firestore/FirestoreException.h"
@@ -38,6 +37,7 @@ struct RemotePending {
     std::function<void(const Value&)> onOk;  // an answer taken where it arrives (the token's)
     bool resend = false;  // commits: sent again after a reconnect, under their write id
     bool sent = false;
+    std::optional<std::int64_t> dueMs;  // on the monotonic clock: the waiter gives up then
 };
 
 struct RemoteListener {
@@ -97,6 +97,10 @@ struct RemoteEngine::State {
     bool portClosed = false;
     std::unique_ptr<QTcpSocket> probe;
     clock::TimerHandle probeTimer;
+    // One timer for every request's time limit, armed for the earliest: a timer made and deleted
+    // for each request cost more than the read it watched.
+    clock::TimerHandle deadlineTimer;
+    std::int64_t deadlineTimerDue = 0;
     int probeTicksInFlight = 0;
     int probes = 0;
     // The documents of the last query answers, by path at their stored versions, and for each query
@@ -145,9 +149,46 @@ struct RemoteEngine::State {
         sessionUidKnown = true;
     }
 
-    void sendFrame(const QCborMap& message)
+    // Written out now, not in a later turn of the loop that first asks whether the socket takes it.
+    void sendFrame(const QCborMap& message, bool flush = true)
     {
-        if (socket) socket->sendBinaryMessage(wire::encodeFrame(message));
+        if (!socket) return;
+        socket->sendBinaryMessage(wire::encodeFrame(message));
+        if (flush) socket->flush();
+    }
+
+    void watchDeadline(std::int64_t dueMs)
+    {
+        if (deadlineTimer.isActive() && deadlineTimerDue <= dueMs) return;
+        deadlineTimerDue = dueMs;
+        const std::int64_t now = clock::Clock::current().monotonicMs();
+        deadlineTimer = clock::Clock::current().singleShot(std::chrono::milliseconds(std::max<std::int64_t>(0, dueMs - now)),
+                                                           [weak = self] {
+                                                               if (const auto engine = weak.lock()) engine->state_->deadlinesPassed();
+                                                           });
+    }
+
+    // Requests whose time ran out fail; the timer is armed again for the earliest one left.
+    void deadlinesPassed()
+    {
+        deadlineTimer.cancel();
+        const std::int64_t now = clock::Clock::current().monotonicMs();
+        std::vector<Completer<RemoteAnswer>> late;
+        std::optional<std::int64_t> next;
+        for (auto it = pending.begin(); it != pending.end();) {
+            const std::optional<std::int64_t> due = it->second.dueMs;
+            if (due && *due <= now) {
+                if (it->second.reply) late.push_back(*it->second.reply);
+                it = pending.erase(it);
+                continue;
+            }
+            if (due && (!next || *due < *next)) next = due;
+            ++it;
+        }
+        if (next) watchDeadline(*next);
+        for (const auto& reply : late)
+            reply.completeError(std::make_exception_ptr(
+                FirestoreException(ErrorCode::DeadlineExceeded, QStringLiteral("the server did not answer in time"))));
     }
 
     void connectNow()
@@ -209,9 +250,10 @@ struct RemoteEngine::State {
         for (auto& [id, p] : pending) {
             if (p.sent) continue;
             p.sent = true;
-            sendFrame(p.message);
+            sendFrame(p.message, false);
         }
-        for (auto& [id, listener] : listeners) sendListen(*listener);
+        for (auto& [id, listener] : listeners) sendListen(*listener, false);
+        if (socket) socket->flush();
         notifyState();
     }
 
@@ -410,20 +452,23 @@ struct RemoteEngine::State {
     }
 
     std::int64_t sendRequest(QCborMap message, std::optional<Completer<RemoteAnswer>> reply, bool resend,
-                             std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {})
+                             std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {},
+                             bool flush = true)
     {
         const std::int64_t id = nextId++;
         message.insert(key::id, qint64(id));
-        RemotePending p{std::move(message), std::move(reply), std::move(onError), std::move(onOk), resend, false};
+        const auto entry = pending.emplace(id, RemotePending{std::move(message), std::move(reply), std::move(onError),
+                                                             std::move(onOk), resend, false}).first;
+        // Noted before it is written: a write that finds the connection gone ends it at once
+        // (lost()), which must find this request among those to fail or to send again.
         if (ready) {
-            p.sent = true;
-            sendFrame(p.message);
+            entry->second.sent = true;
+            sendFrame(entry->second.message, flush);
         }
-        pending.emplace(id, std::move(p));
         return id;
     }
 
-    void sendListen(RemoteListener& listener)
+    void sendListen(RemoteListener& listener, bool flush = true)
     {
         QCborMap m{{key::op, listener.isQuery ? op::listenQuery : op::listenDocument},
                    {key::listen, qint64(listener.wireId)}};
@@ -432,7 +477,7 @@ struct RemoteEngine::State {
         if (listener.includeMetadata) m.insert(key::metadata, true);
         if (listener.hasSnapshot) m.insert(key::resume, qint64(listener.version));
         const std::int64_t wireId = listener.wireId;
-        sendRequest(m, std::nullopt, false, [this, wireId](std::exception_ptr e) { failListener(wireId, e); });
+        sendRequest(m, std::nullopt, false, [this, wireId](std::exception_ptr e) { failListener(wireId, e); }, {}, flush);
     }
 
     void failListener(std::int64_t wireId, std::exception_ptr error)
@@ -557,6 +602,7 @@ RemoteEngine::~RemoteEngine()
 {
     state_->destroyed = true;
     state_->reconnectTimer.cancel();
+    state_->deadlineTimer.cancel();
     state_->stopProbing();
     if (state_->socket) {
         state_->socket->disconnect();
@@ -581,17 +627,16 @@ QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCb
     const std::int64_t id = state->sendRequest(std::move(message), reply, resend);
     // A commit that waits for the next connection: look for the server sooner.
     if (resend && !state->ready) state->noteQueuedWrites();
-    const std::weak_ptr<RemoteEngine::State> weak = state;
     const auto limit = state->options.requestTimeout;
-    state.reset();
-    try {
-        QCoro::Task<RemoteAnswer> answer = reply.future();
-        const RemoteAnswer value = co_await withTimeout(std::move(answer), limit);
-        co_return std::move(*value);
-    } catch (const TimeoutError&) {
-        if (const auto s = weak.lock()) s->pending.erase(id);
+    if (const auto found = state->pending.find(id); found != state->pending.end()) {
+        found->second.dueMs = clock::Clock::current().monotonicMs() + limit.count();
+        state->watchDeadline(*found->second.dueMs);
     }
-    throw FirestoreException(ErrorCode::DeadlineExceeded, QStringLiteral("the server did not answer in time"));
+    state.reset();
+    // The answer (or the time limit's failure) resumes this in a later turn: one, not one per layer.
+    QCoro::Task<RemoteAnswer> answer = reply.future();
+    const RemoteAnswer value = co_await std::move(answer);
+    co_return std::move(*value);
 }
 
 DocumentSnapshot remoteSnapshotOf(const RemoteEngine::State& state, wire::WireDocument&& d)
@@ -856,6 +901,7 @@ QCoro::Task<void> RemoteEngine::disableNetwork()
 {
     state_->networkEnabled = false;
     state_->reconnectTimer.cancel();
+    state_->deadlineTimer.cancel();
     state_->stopProbing();
     state_->drop();
     state_->lost();

@@ -481,3 +481,33 @@ TEST_F(ServerFrontTest, AnIdleConnectionIsClosedWithoutAnAnswer)
 }
 
 }  // namespace
+
+// A process of several that serve one port takes a channel and then leaves the next connections to
+// the others for a moment; a single process takes them all at once.
+TEST_F(ServerFrontTest, OneOfSeveralProcessesWaitsAfterEachChannelItOpens)
+{
+    clock::ManualClock manual;
+    const clock::ScopedClock scoped(manual);
+    for (const int processes : {1, 2}) {
+        SCOPED_TRACE(processes);
+        echo.channels.clear();
+        const auto front = startFront(false, ServerFrontOptions{.processes = processes});
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/v1/channel").arg(front->port()));
+        QWebSocket first;
+        first.open(url);
+        ASSERT_TRUE(runUntil([&] { return echo.channels.size() == 1; }));
+        QWebSocket second;
+        second.open(url);
+        if (processes == 1) {
+            EXPECT_TRUE(runUntil([&] { return echo.channels.size() == 2; }));
+            continue;
+        }
+        // Its connection waits in the system's queue, taken by nobody while the pause lasts.
+        drainEvents();
+        EXPECT_EQ(echo.channels.size(), 1u);
+        EXPECT_NE(second.state(), QAbstractSocket::ConnectedState);
+        manual.advance(std::chrono::milliseconds(20));
+        EXPECT_TRUE(runUntil([&] { return echo.channels.size() == 2; }));
+        EXPECT_TRUE(runUntil([&] { return second.state() == QAbstractSocket::ConnectedState; }));
+    }
+}

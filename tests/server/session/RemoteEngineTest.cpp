@@ -123,6 +123,47 @@ TEST(RemoteEngineTest, aGetSaysTheNewestCommitTheClientKnowsOfOrNothingWhenItCan
     EXPECT_EQ(atLeastOfNextGet(), QCborValue(61));
 }
 
+// Requests under way at once share one timer: each still fails at its own limit, not before and
+// not at the first one's.
+TEST(RemoteEngineTest, eachRequestTimesOutAtItsOwnLimit)
+{
+    clock::ManualClock clock;
+    clock::ScopedClock scoped(clock);
+    SilentServer silent;
+    firestore::remote::RemoteOptions options;
+    options.url = silent.url();
+    options.requestTimeout = std::chrono::seconds(10);
+    auto engine = firestore::remote::RemoteEngine::create(options);
+    firestore::Firestore db(engine);
+    ASSERT_TRUE(runUntil([&] { return silent.connections() == 1; }));
+
+    auto first = db.doc("walls/w1").get();
+    clock.advance(std::chrono::seconds(6));
+    vrex::testing::drainEvents();
+    auto second = db.doc("walls/w2").get();
+    auto third = db.collection("walls").get();
+    clock.advance(std::chrono::seconds(4));
+    vrex::testing::drainEvents();
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(first)); }), ErrorCode::DeadlineExceeded);
+    EXPECT_FALSE(second.isReady());
+    EXPECT_FALSE(third.isReady());
+    clock.advance(std::chrono::milliseconds(5999));
+    vrex::testing::drainEvents();
+    EXPECT_FALSE(second.isReady());
+    EXPECT_FALSE(third.isReady());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(second)); }), ErrorCode::DeadlineExceeded);
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(third)); }), ErrorCode::DeadlineExceeded);
+
+    // A request made after the others failed gets a limit of its own again.
+    auto later = db.doc("walls/w3").get();
+    clock.advance(std::chrono::milliseconds(9999));
+    vrex::testing::drainEvents();
+    EXPECT_FALSE(later.isReady());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(codeOf([&] { awaitTask(std::move(later)); }), ErrorCode::DeadlineExceeded);
+}
+
 TEST(RemoteEngineTest, requestsTimeOutOnTheAppsClockAndCacheReadsAreHonestlyUnavailable)
 {
     clock::ManualClock clock;
