@@ -8,6 +8,9 @@
 //
 //   window = std::make_unique<RouterWindow>(container, config, RouterWindow::Options{.size = {900, 700}});
 //   window->router().push("/walls/w1");
+//
+// A fixture that keeps one derives from RouterWindowFixture and opens it with
+//   showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size});
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/TapGuard.h"
@@ -22,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,32 +35,34 @@ class RouterWindow {
 public:
     struct Options {
         ThemeMode mode = ThemeMode::light;
+        // Empty: the window keeps Qt's size until the test sizes it.
         QSize size = QSize(900, 700);
+        // Empty: no localisation around the pages, for views that must do without one.
         QString language = QStringLiteral("en");
         // The tap guard forgets a tap when the page changes, as in the app.
         bool guardTaps = true;
         // Escape goes back, as in the app's window.
         bool escapeGoesBack = true;
+        // False: the test shows the window once it has placed its widgets.
+        bool show = true;
+        // Given the root before the window shows, for what the app lays over the pages.
+        std::function<void(QWidget*)> beforeShow;
     };
 
     RouterWindow(std::shared_ptr<providers::ProviderContainer> container, router::RouterConfig config, Options options)
         : container_(std::move(container))
     {
         if (options.guardTaps) config.observers.push_back(TapGuardObserver::instance());
-        router_ = std::make_unique<router::Router>(config);
-        if (options.escapeGoesBack) escape_ = std::make_unique<router::EscapeBack>(*router_);
-        scope_ = new providers::ProviderScope(container_, nullptr);
-        root_ = new QWidget;
-        theme_ = new ThemeHost(root_, false);
-        theme_->setMode(options.mode);
-        localizationScope.provide(root_, Localization::of(l10n::Locale(options.language)));
-        auto* layout = new QVBoxLayout(root_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view_ = new router::RouterView(*router_, root_);
-        layout->addWidget(view_);
-        scope_->setChild(root_);
-        scope_->resize(options.size);
-        scope_->show();
+        router_ = std::make_shared<router::Router>(config);
+        show(options);
+    }
+    // Over the router the session already holds (the one its container's router provider hands
+    // out); its observers are its own, so `guardTaps` is not asked.
+    RouterWindow(std::shared_ptr<providers::ProviderContainer> container, std::shared_ptr<router::Router> router,
+                 Options options)
+        : container_(std::move(container)), router_(std::move(router))
+    {
+        show(options);
     }
     RouterWindow(const RouterWindow&) = delete;
     RouterWindow& operator=(const RouterWindow&) = delete;
@@ -86,13 +92,75 @@ public:
     ThemeHost* theme() const { return theme_; }
 
 private:
+    void show(const Options& options)
+    {
+        if (options.escapeGoesBack) escape_ = std::make_unique<router::EscapeBack>(*router_);
+        scope_ = new providers::ProviderScope(container_, nullptr);
+        root_ = new QWidget;
+        theme_ = new ThemeHost(root_, false);
+        theme_->setMode(options.mode);
+        if (!options.language.isEmpty()) localizationScope.provide(root_, Localization::of(l10n::Locale(options.language)));
+        auto* layout = new QVBoxLayout(root_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view_ = new router::RouterView(*router_, root_);
+        layout->addWidget(view_);
+        scope_->setChild(root_);
+        if (options.beforeShow) options.beforeShow(root_);
+        if (options.size.isValid()) scope_->resize(options.size);
+        if (options.show) scope_->show();
+    }
+
     std::shared_ptr<providers::ProviderContainer> container_;
-    std::unique_ptr<router::Router> router_;
+    std::shared_ptr<router::Router> router_;
     std::unique_ptr<router::EscapeBack> escape_;
     providers::ProviderScope* scope_ = nullptr;
     QWidget* root_ = nullptr;
     ThemeHost* theme_ = nullptr;
     router::RouterView* view_ = nullptr;
+};
+
+inline ThemeMode themeMode(bool dark) { return dark ? ThemeMode::dark : ThemeMode::light; }
+
+// What a fixture keeps of its window: the window, and the parts of it its checks reach for. The
+// fixture's tear-down resets `window` while the session it shows is still there.
+struct RouterWindowFixture {
+    // The pages in a window over the container; `config` gives the first location and the router's
+    // other settings.
+    void showPages(std::shared_ptr<providers::ProviderContainer> container, router::RouterConfig config,
+                    const std::vector<router::Route>& pages, RouterWindow::Options options)
+    {
+        config.routes = RouterWindow::routes(pages);
+        showPages(std::move(container), std::move(config), options);
+    }
+    // The same with the pages already in `config`.
+    void showPages(std::shared_ptr<providers::ProviderContainer> container, router::RouterConfig config,
+                    RouterWindow::Options options)
+    {
+        window.reset();
+        window = std::make_unique<RouterWindow>(std::move(container), std::move(config), options);
+        scope = window->scope();
+        root = window->root();
+        theme = window->theme();
+        view = window->view();
+        router = &window->router();
+    }
+    // The window gone, and nothing left pointing into it.
+    void resetWindow()
+    {
+        window.reset();
+        scope = nullptr;
+        root = nullptr;
+        theme = nullptr;
+        view = nullptr;
+        router = nullptr;
+    }
+
+    std::unique_ptr<RouterWindow> window;
+    providers::ProviderScope* scope = nullptr;
+    QWidget* root = nullptr;
+    ThemeHost* theme = nullptr;
+    router::RouterView* view = nullptr;
+    router::Router* router = nullptr;
 };
 
 }  // namespace vrex::testing

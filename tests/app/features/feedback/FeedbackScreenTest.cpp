@@ -29,6 +29,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/features/feedback/FeedbackDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -58,7 +59,7 @@ public:
     }
 };
 
-class FeedbackScreenTest : public FeedbackDataTest {
+class FeedbackScreenTest : public FeedbackDataTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -113,21 +114,10 @@ protected:
                           }},
             router::Route{.path = QStringLiteral("/feedback"), .builder = makeFeedbackScreen}};
         config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
         // The queue's status above the pages, as the app places it (inside the session's scope).
-        overlay = new UploadStatusOverlay(root);
-        scope->resize(size);
-        scope->show();
+        const auto placeOverlay = [this](QWidget* pages) { overlay = new UploadStatusOverlay(pages); };
+        showPages(container, std::move(config),
+                   {.mode = themeMode(dark), .size = size, .guardTaps = false, .escapeGoesBack = false, .beforeShow = placeOverlay});
         settleAll();
         router->push(QStringLiteral("/feedback"));
         settleAll();
@@ -138,11 +128,8 @@ protected:
     {
         // The thanks sit where the pill is; the pill is what this picture is for.
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();
-        delete scope;
-        scope = nullptr;
-        root = nullptr;
+        resetWindow();
         settleAll();
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settleAll();
@@ -190,11 +177,6 @@ protected:
     vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
     UploadStatusOverlay* overlay = nullptr;
 };
 

@@ -60,7 +60,7 @@ public:
     }
 };
 
-class GlossaryScreenTest : public ::testing::Test {
+class GlossaryScreenTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -110,15 +110,8 @@ protected:
                               return page;
                           }},
             glossaryRoute ? *glossaryRoute : router::Route{.path = QStringLiteral("/glossary"), .builder = makeGlossaryScreen}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
-                                                                      .size = size,
-                                                                      .language = QString::fromLatin1(language),
-                                                                      .guardTaps = false,
-                                                                      .escapeGoesBack = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes,
+                   {.mode = themeMode(dark), .size = size, .language = QString::fromLatin1(language), .guardTaps = false, .escapeGoesBack = false});
         settleAll();
         window->router().push(location);
         settleAll();
@@ -201,9 +194,6 @@ protected:
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> catalogue;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 TEST_F(GlossaryScreenTest, categoriesThenACategoryThenBackTwice)

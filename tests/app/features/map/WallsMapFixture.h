@@ -23,6 +23,7 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ inline WallEntity mapWall(QString id, QString name, std::optional<double> lat, s
     return wall;
 }
 
-class WallsMapTest : public ::testing::Test {
+class WallsMapTest : public ::testing::Test, public RouterWindowFixture {
 public:
     WallsMapTest()
     {
@@ -62,9 +63,7 @@ public:
 
     ~WallsMapTest() override
     {
-        delete scope;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
+        resetWindow();
         if (container) container->dispose();
         setCatalogueLookup({});
         drainEvents();
@@ -86,23 +85,12 @@ public:
                               return page;
                           }},
         };
-        router = std::make_unique<router::Router>(config);
         std::vector<providers::Override> overrides;
         overrides.push_back(allWallsProvider.overrideWith(
             [this](providers::Ref&) { return wallsSource.stream(); }));
         container = providers::ProviderContainer::create(std::move(overrides));
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        showPages(container, std::move(config),
+                   {.mode = mode, .size = size, .guardTaps = false, .escapeGoesBack = false});
         settle();
     }
 
@@ -147,12 +135,7 @@ public:
     std::unique_ptr<ScopedImageCacheSettings> images;
     std::shared_ptr<const l10n::AppLocalizations> english;
     StreamController<std::vector<WallEntity>> wallsSource;
-    std::unique_ptr<router::Router> router;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -50,10 +50,7 @@ TEST_F(WallsMapTest, aFocusedWallWithAPositionOpensCentredOnItWithItsPinRedAndIt
 TEST_F(WallsMapTest, aFocusWallWithoutAPositionOrUnknownOpensTheDefaultViewWithoutAPeekCard)
 {
     for (const QString& id : {QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("nope")}) {
-        delete scope;
-        scope = nullptr;
-        root = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        resetWindow();
         open(QStringLiteral("/walls/map?wall=") + id);
         setWalls(someWalls());
         expectCentre(map(), kDefault, 6.2);

@@ -29,6 +29,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <gtest/gtest.h>
@@ -417,20 +418,11 @@ TEST_F(TrainingScreenTest, TheBarOpensTheSettingsAndApplyOpensTheInformation)
             deps.tracker.keepAwake = [](bool) {};
             return new TrainingScreen(std::move(deps));
         }}};
-    config.routes = router::RouteList(routes.begin(), routes.end());
-    auto router = std::make_unique<router::Router>(config);
-    scope = new providers::ProviderScope(container, nullptr);
-    root = new QWidget;
-    theme = new ThemeHost(root, false);
-    localizationScope.provide(root, Localization::of(l10n::Locale(QStringLiteral("en"))));
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new router::RouterView(*router, root));
-    scope->setChild(root);
-    scope->resize(420, 860);
-    scope->show();
+    config.routes = RouterWindow::routes(routes);
+    auto window = std::make_unique<RouterWindow>(
+        container, std::move(config), RouterWindow::Options{.size = QSize(420, 860), .guardTaps = false, .escapeGoesBack = false});
     settle();
-    auto* page = root->findChild<TrainingScreen*>();
+    auto* page = window->root()->findChild<TrainingScreen*>();
     ASSERT_NE(page, nullptr);
     page->handleActionClick();
     settle();
@@ -438,7 +430,7 @@ TEST_F(TrainingScreenTest, TheBarOpensTheSettingsAndApplyOpensTheInformation)
     ASSERT_NE(button, nullptr);
     button->activate();
     settle();
-    auto* sheet = scope->findChild<TrainingSettingsSheet*>();
+    auto* sheet = window->scope()->findChild<TrainingSettingsSheet*>();
     ASSERT_NE(sheet, nullptr);
     sheet->choosePreset(QStringLiteral("hang-max"));
     sheet->apply();
@@ -447,7 +439,7 @@ TEST_F(TrainingScreenTest, TheBarOpensTheSettingsAndApplyOpensTheInformation)
     EXPECT_EQ(page->session().phase(), TrainingPhase::idle);
     const QPointer<TrainingSettingsSheet> closed(sheet);
     EXPECT_TRUE(!closed || !closed->isVisible());
-    auto* info = scope->findChild<TrainingInfoSheet*>();
+    auto* info = window->scope()->findChild<TrainingInfoSheet*>();
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->gotIt(), nullptr);
     EXPECT_TRUE(info->isVisible());
@@ -455,8 +447,7 @@ TEST_F(TrainingScreenTest, TheBarOpensTheSettingsAndApplyOpensTheInformation)
     info->gotIt()->activate();
     settle();
     EXPECT_TRUE(!acknowledged || !acknowledged->isVisible());
-    delete scope;
-    scope = nullptr;
+    window.reset();
     settle();
 }
 

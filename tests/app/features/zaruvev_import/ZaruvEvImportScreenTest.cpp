@@ -26,6 +26,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QClipboard>
@@ -60,7 +61,7 @@ Value importItems(std::vector<ValueMap> items)
 
 // The page in a window on the embedded database server with the app's access rules (no backend
 // jobs run: the test writes the backend's answers itself), English, time on a manual clock.
-class ZaruvEvImportScreenTest : public ::testing::Test {
+class ZaruvEvImportScreenTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -77,10 +78,7 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        routerView.reset();
+        resetWindow();
         if (container) container->dispose();
         container.reset();
         settle();
@@ -125,18 +123,8 @@ protected:
             .path = QStringLiteral("/zaruvev-import"),
             .builder = [](const router::RouteState& state) -> QWidget* { return makeZaruvEvImportScreen(state); }}};
         config.routes = router::RouteList(routes.begin(), routes.end());
-        routerView = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        auto* root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*routerView, root));
-        scope->setChild(root);
-        scope->resize(QSize(900, 1400));
-        scope->show();
+        showPages(container, std::move(config),
+                  {.mode = themeMode(dark), .size = QSize(900, 1400), .guardTaps = false, .escapeGoesBack = false});
         settle();
         screen = root->findChild<ZaruvEvImportScreen*>();
         return screen;
@@ -168,9 +156,6 @@ protected:
     QString uid;
     std::optional<AppUser> user;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> routerView;
-    providers::ProviderScope* scope = nullptr;
-    ThemeHost* theme = nullptr;
     ZaruvEvImportScreen* screen = nullptr;
 };
 
@@ -497,10 +482,8 @@ TEST_F(ZaruvEvImportScreenTest, Pictures)
             const QColor mark = row.mark.isValid() ? row.mark : colorsOf(screen).accent;
             EXPECT_TRUE(showsColour(picture, mark, {}, 10));
         }
-        delete scope;
-        scope = nullptr;
+        resetWindow();
         settle();
-        routerView.reset();
         container->dispose();
         container.reset();
     }

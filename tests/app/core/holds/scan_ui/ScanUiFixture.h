@@ -26,6 +26,7 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -54,7 +55,7 @@ inline HoldModuleManifest manifestOf(int version, qint64 size)
     return HoldModuleManifest{version, QStringLiteral("model.onnx"), size, QString(64, QLatin1Char('a'))};
 }
 
-class ScanUiTest : public ::testing::Test {
+class ScanUiTest : public ::testing::Test, public RouterWindowFixture {
 public:
     ScanUiTest()
     {
@@ -75,12 +76,6 @@ public:
             holdModuleViewProvider.overrideWith([](providers::Ref& ref) { return ref.watch(fakeModuleStateProvider); }),
             holdModuleCommandsProvider.overrideWithValue(commands),
         });
-        scope = new providers::ProviderScope(container);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
         config.routes = {
@@ -98,21 +93,13 @@ public:
             router::Route{.path = QString::fromLatin1(holdModuleRoutes::infoPath),
                           .builder = [](const router::RouteState&) -> QWidget* { return new HoldModuleInfoScreen; }},
         };
-        router = std::make_unique<router::Router>(config);
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        escape = std::make_unique<router::EscapeBack>(*router);
+        // Shown by place(), at the size it is given.
+        showPages(container, std::move(config), {.size = QSize(), .guardTaps = false, .show = false});
     }
 
     ~ScanUiTest() override
     {
-        escape.reset();
-        delete scope;
-        router.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        resetWindow();
         container->dispose();
         setCatalogueLookup({});
     }
@@ -172,12 +159,6 @@ public:
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    std::unique_ptr<router::Router> router;
-    router::RouterView* view = nullptr;
-    std::unique_ptr<router::EscapeBack> escape;
     QPointer<QWidget> home;
     int starts = 0;
     int removes = 0;

@@ -16,6 +16,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@
 namespace vrex::testing {
 namespace {
 
-class LocationViewsTest : public ::testing::Test {
+class LocationViewsTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -43,10 +44,7 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
+        resetWindow();
         if (container) container->dispose();
         setCatalogueLookup({});
         PickLocationScreen::setSearchForTesting({});
@@ -78,19 +76,9 @@ protected:
                               return page;
                           }},
         };
-        router = std::make_unique<router::Router>(config);
         container = providers::ProviderContainer::create({});
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(420, 720);
-        scope->show();
+        showPages(container, std::move(config),
+                   {.mode = mode, .size = QSize(420, 720), .language = {}, .guardTaps = false, .escapeGoesBack = false});
         drainEvents();
     }
 
@@ -118,12 +106,7 @@ protected:
     QStringList queries;
     Completer<std::vector<PlaceHit>> answer;
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::unique_ptr<router::Router> router;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 TEST_F(LocationViewsTest, WithoutAPointThePickerAsksToZoomInUntilTwelve)

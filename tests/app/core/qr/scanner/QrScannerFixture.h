@@ -20,6 +20,7 @@
 #include "platform/router/RouterView.h"
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ public:
     }
 };
 
-class QrScannerTest : public ::testing::Test {
+class QrScannerTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -136,10 +137,7 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
+        resetWindow();
         if (container) container->dispose();
         setCatalogueLookup({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -184,19 +182,9 @@ protected:
             router::Route{.path = QStringLiteral("/friend/:token"),
                           .builder = page(QStringLiteral("friend:"), QStringLiteral("token"))},
         };
-        router = std::make_unique<router::Router>(config);
         container = providers::ProviderContainer::create({});
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(800, 640);
-        scope->show();
+        showPages(container, std::move(config),
+                   {.mode = mode, .size = QSize(800, 640), .language = {}, .guardTaps = false, .escapeGoesBack = false});
         drainEvents();
     }
 
@@ -241,12 +229,7 @@ protected:
     int framesTaken = 0;
     std::shared_ptr<FakeQrImagePicker> picker;
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::unique_ptr<router::Router> router;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

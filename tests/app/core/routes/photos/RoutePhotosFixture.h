@@ -25,6 +25,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/images/ImagesFixture.h"
 #include "tests/support/BackgroundPage.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QJsonDocument>
@@ -81,7 +82,7 @@ inline QImage photosTestWall(int width, int height, int seed = 0)
 }
 
 // Its helpers are public, so the tables of cases can use them.
-class RoutePhotosTest : public ImagesTest {
+class RoutePhotosTest : public ImagesTest, public RouterWindowFixture {
 public:
     explicit RoutePhotosTest(ThemeMode mode = ThemeMode::light)
     {
@@ -90,14 +91,8 @@ public:
         setCatalogueLookup([this](const QWidget*) { return english; });
         store = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
         container = providers::ProviderContainer::create({preferences::preferencesProvider.overrideWithValue(store)});
-        root = new providers::ProviderScope(container);
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/");
-        config.observers.push_back(TapGuardObserver::instance());
         config.routes = {router::Route{.path = QStringLiteral("/"), .builder = [](const router::RouteState&) -> QWidget* {
                                            auto* page = new BackgroundPage;
                                            page->setObjectName(QStringLiteral("photosPage"));
@@ -106,21 +101,13 @@ public:
                                            column->setAlignment(Qt::AlignTop);
                                            return page;
                                        }}};
-        router = std::make_unique<router::Router>(config);
-        view = new router::RouterView(*router);
-        root->setChild(view);
-        root->resize(800, 640);
-        root->show();
-        escape = std::make_unique<router::EscapeBack>(*router);
+        showPages(container, std::move(config), {.mode = mode, .size = QSize(800, 640)});
         drainEvents();
     }
 
     ~RoutePhotosTest() override
     {
-        escape.reset();
-        delete root;
-        router.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        resetWindow();
         drainEvents();
         container->dispose();
         setCatalogueLookup({});
@@ -168,7 +155,7 @@ public:
     // The viewer open above the page (one that was closed may wait to be deleted), if any.
     RouteFullscreenPhotoViewer* viewer() const
     {
-        for (RouteFullscreenPhotoViewer* v : root->findChildren<RouteFullscreenPhotoViewer*>()) {
+        for (RouteFullscreenPhotoViewer* v : scope->findChildren<RouteFullscreenPhotoViewer*>()) {
             if (isMounted(v)) return v;
         }
         return nullptr;
@@ -208,11 +195,6 @@ public:
     vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* root = nullptr;
-    ThemeHost* theme = nullptr;
-    std::unique_ptr<router::Router> router;
-    router::RouterView* view = nullptr;
-    std::unique_ptr<router::EscapeBack> escape;
     motion::ScopedDurationScale instant{0};
     QTcpServer silent_;
 };

@@ -81,7 +81,7 @@ TEST_P(RoutePhotosPicturesTest, theFullScreenViewerOverAPhotoWithHolds)
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(viewerShown(v));
     drainEvents();
-    const QImage picture = takePicture(*root, QStringLiteral("route-photo-viewer-%1").arg(mode()));
+    const QImage picture = takePicture(*scope, QStringLiteral("route-photo-viewer-%1").arg(mode()));
     // The page's background above the contained photo.
     EXPECT_TRUE(nearColour(picture.pixel(picture.width() / 2, 4), colorsOf(v).background, 3));
     // The counter and its buttons at the bottom.
@@ -91,7 +91,7 @@ TEST_P(RoutePhotosPicturesTest, theFullScreenViewerOverAPhotoWithHolds)
     click(v->nextButton(), centreOf(v->nextButton()));
     ASSERT_TRUE(viewerShown(v));
     drainEvents();
-    takePicture(*root, QStringLiteral("route-photo-viewer-portrait-%1").arg(mode()));
+    takePicture(*scope, QStringLiteral("route-photo-viewer-portrait-%1").arg(mode()));
 }
 
 TEST_P(RoutePhotosPicturesTest, theIconsOfTheViewsOnThePhotoButtons)

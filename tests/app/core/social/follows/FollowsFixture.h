@@ -28,6 +28,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -91,7 +92,7 @@ struct RecordedFollowEvent {
     bool documentStored = false;
 };
 
-class FollowsTest : public ServicesTest {
+class FollowsTest : public ServicesTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -197,19 +198,8 @@ protected:
                           }},
         };
         for (router::Route& route : more) config.routes.push_back(std::move(route));
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        showPages(container, std::move(config),
+                   {.mode = mode, .size = size, .guardTaps = false, .escapeGoesBack = false});
         settle();
         router->push(QStringLiteral("/page"));
         settle();
@@ -231,11 +221,8 @@ protected:
                 router->rootNavigator().pop();
                 settle();
             }
-            delete scope;
-            scope = nullptr;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            resetWindow();
         }
-        router.reset();
         if (container) container->dispose();
         container.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -293,11 +280,6 @@ protected:
     std::vector<RecordedFollowEvent> events;
     QString watchedPath;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -19,6 +19,7 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/app/core/social/friends/FriendsFixture.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QVBoxLayout>
 
@@ -26,14 +27,11 @@
 
 namespace vrex::testing {
 
-class FriendsUiTest : public FriendsBackendTest {
+class FriendsUiTest : public FriendsBackendTest, public RouterWindowFixture {
 protected:
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
+        window.reset();
         if (container) container->dispose();
         setCatalogueLookup({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -48,30 +46,19 @@ protected:
         setCatalogueLookup([this](const QWidget*) { return english; });
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
-        config.routes = {router::Route{.path = QStringLiteral("/home"), .builder = [](const router::RouteState&) -> QWidget* {
+        std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/home"), .builder = [](const router::RouteState&) -> QWidget* {
                                            auto* page = new QWidget;
                                            page->setObjectName(QStringLiteral("home"));
                                            return page;
                                        }}};
-        for (router::Route& route : extraRoutes) config.routes.push_back(std::move(route));
-        router = std::make_unique<router::Router>(config);
+        for (router::Route& route : extraRoutes) routes.push_back(std::move(route));
 
         overrides.push_back(authStateProvider.overrideWith(
             [user](providers::Ref&) { return Stream<std::optional<AppUser>>::value(user); }));
         overrides.push_back(friendQrRepositoryProvider.overrideWithValue(repository));
         container = providers::ProviderContainer::create(std::move(overrides));
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(980, 720);
-        scope->show();
+        showPages(container, std::move(config), routes,
+                   {.mode = mode, .size = QSize(980, 720), .guardTaps = false, .escapeGoesBack = false});
         // The signed-in user is known once the sign-in state has been read.
         container->read(currentUserProvider);
         settle();
@@ -96,12 +83,7 @@ protected:
 
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::unique_ptr<router::Router> router;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -1,7 +1,7 @@
 #pragma once
 
-// People's views on the real router inside the session's provider scope, in English, over the
-// embedded backend of PeopleTest; the app clock is the test's.
+// People's views in the test window (the real router inside the session's provider scope), in
+// English, over the embedded backend of PeopleTest; the app clock is the test's.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
 #include "core/localization/Localization.h"
@@ -16,6 +16,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/social/people/PeopleFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@
 
 namespace vrex::testing {
 
-class PeopleScreenTest : public PeopleTest {
+class PeopleScreenTest : public PeopleTest, public RouterWindowFixture {
 protected:
     // Opens the window on `location` of a router that knows "/" (an empty page), the given routes
     // and "/users/:userId" (a page named after the user).
@@ -48,29 +49,13 @@ protected:
                                            page->setObjectName(QStringLiteral("profile:") + state.param(QStringLiteral("userId")));
                                            return page;
                                        }});
-        for (router::Route& route : routes) config.routes.push_back(std::move(route));
-        appRouter = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*appRouter, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        showPages(container, std::move(config), routes, {.size = size, .guardTaps = false, .escapeGoesBack = false});
         settle();
     }
 
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        appRouter.reset();
+        window.reset();
         setCatalogueLookup({});
         PeopleTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -91,19 +76,14 @@ protected:
     // The content of the modal on top of the root navigator, or nullptr when a page is on top.
     QWidget* topModal() const
     {
-        const auto top = appRouter->rootNavigator().top();
+        const auto top = router->rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
         return view->rootView()->hostOf(*top)->content();
     }
 
-    QString currentLocation() const { return appRouter->location(); }
+    QString currentLocation() const { return router->location(); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::unique_ptr<router::Router> appRouter;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
     motion::ScopedDurationScale instant{0};
 };
 

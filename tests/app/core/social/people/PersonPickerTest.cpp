@@ -175,7 +175,7 @@ TEST_F(PersonPickerTest, theArrowKeysAndEnterPickARow)
 TEST_F(PersonPickerTest, dismissingReturnsNobody)
 {
     open();
-    appRouter->rootNavigator().pop();
+    router->rootNavigator().pop();
     ASSERT_TRUE(picked->finish());
     EXPECT_FALSE(picked->value().has_value());
 }
@@ -192,7 +192,7 @@ TEST_F(PersonPickerTest, saysWhenNobodyIsFoundAndWhenTheSearchFailed)
     EXPECT_EQ(sheet()->hintText(), QStringLiteral("Nobody found"));
 
     picked.reset();
-    appRouter->rootNavigator().pop();
+    router->rootNavigator().pop();
     settle();
     container->dispose();
     std::vector<providers::Override> overrides;
@@ -203,8 +203,7 @@ TEST_F(PersonPickerTest, saysWhenNobodyIsFoundAndWhenTheSearchFailed)
         [](providers::Ref&, const QString&) -> QCoro::Task<std::vector<AppUser>> {
             throw firestore::FirestoreException(firestore::ErrorCode::Internal, QStringLiteral("broken"));
         }));
-    delete scope;
-    scope = nullptr;
+    resetWindow();
     container = providers::ProviderContainer::create(std::move(overrides));
     openWindow(QStringLiteral("/"));
     open();
@@ -269,7 +268,7 @@ TEST_P(PersonPickerPicturesTest, theSheetWithItsResults)
 
     // And the sheet asking for more, for the look of a message.
     picked.reset();
-    appRouter->rootNavigator().pop();
+    router->rootNavigator().pop();
     settle();
     open();
     takePicture(*scope, "person-picker-empty-" + mode);

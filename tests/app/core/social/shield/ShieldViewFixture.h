@@ -1,7 +1,7 @@
 #pragma once
 
-// The shield's views on the real router inside a provider scope, in English, over the embedded
-// backend with a signed-in user ("me"), the app clock under the test's hand and animations off.
+// The shield's views in the test window (the real router inside a provider scope), in English, over
+// the embedded backend with a signed-in user ("me"), the app clock under the test's hand and animations off.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
 #include "core/localization/Localization.h"
@@ -18,6 +18,7 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/app/core/social/shield/ShieldFixture.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -25,7 +26,7 @@
 
 namespace vrex::testing {
 
-class ShieldViewTest : public ShieldTest {
+class ShieldViewTest : public ShieldTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -39,11 +40,7 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        window.reset();
         setCatalogueLookup({});
         ShieldTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -61,22 +58,8 @@ protected:
                                            page->setObjectName(QStringLiteral("home"));
                                            return page;
                                        }});
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
         // Escape takes the guarded step back, as in the app.
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        showPages(container, std::move(config), routes, {.size = size, .guardTaps = false});
         settle();
     }
 
@@ -125,12 +108,6 @@ protected:
     QString me;
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

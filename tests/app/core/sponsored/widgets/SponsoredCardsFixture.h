@@ -63,7 +63,7 @@ struct SponsoredCardsEvent {
     QString key;
 };
 
-class SponsoredCardsTest : public ::testing::Test {
+class SponsoredCardsTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     static inline const QString kPictureUrl = QStringLiteral("https://cdn.example.test/ads/chalk.png");
 
@@ -164,14 +164,8 @@ protected:
                               return other;
                           }},
         };
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
-                                                                      .size = size,
-                                                                      .guardTaps = false,
-                                                                      .escapeGoesBack = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes,
+                   {.mode = themeMode(dark), .size = size, .guardTaps = false, .escapeGoesBack = false});
         settle();
     }
 
@@ -241,9 +235,6 @@ public:
     bool dark = false;
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 }  // namespace vrex::testing

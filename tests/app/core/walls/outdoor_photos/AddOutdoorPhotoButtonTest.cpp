@@ -13,6 +13,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/walls/outdoor_photos/OutdoorPhotosFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -38,7 +39,7 @@ public:
 // A photo-like backdrop the control lies on.
 const QColor kPhotoBackdrop(96, 128, 88);
 
-class AddOutdoorPhotoButtonTest : public OutdoorPhotosTest {
+class AddOutdoorPhotoButtonTest : public OutdoorPhotosTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -49,10 +50,7 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
+        resetWindow();
         ImagePicker::install(nullptr);
         OutdoorPhotosTest::TearDown();
     }
@@ -75,18 +73,8 @@ protected:
             layout->addStretch();
             return page;
         }}};
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container.shared_from_this(), nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*router, root));
-        scope->setChild(root);
-        scope->resize(320, 200);
-        scope->show();
+        showPages(container.shared_from_this(), std::move(config),
+                  {.mode = themeMode(dark), .size = QSize(320, 200), .guardTaps = false, .escapeGoesBack = false});
         if (settled) {
             settle();
             EXPECT_TRUE(runUntil([this] { return button() && button()->idsLoaded(); }));
@@ -112,10 +100,6 @@ protected:
     const OutdoorPhotoPlace area{QStringLiteral("o-abc"), std::nullopt, std::nullopt};
     std::shared_ptr<OutdoorPhotoPicker> picker;
     motion::ScopedDurationScale instant{0};
-    std::unique_ptr<router::Router> router;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
 };
 
 TEST_F(AddOutdoorPhotoButtonTest, countsTheClimbersOwnPhotosOfThePlaceOnly)
@@ -217,9 +201,7 @@ TEST_F(AddOutdoorPhotoButtonTest, aCancelledPickOrASignedOutClimberAddsNothing)
     EXPECT_TRUE(jobs().empty());
     EXPECT_FALSE(control->isBusy());
 
-    delete scope;
-    scope = nullptr;
-    root = nullptr;
+    resetWindow();
     container->dispose();
     container.reset();
     user.reset();
@@ -270,9 +252,7 @@ TEST_F(AddOutdoorPhotoButtonTest, picturesWithoutAndWithACount)
         const QRect countArea(control->height(), 0, counted.width() - control->height(), counted.height());
         EXPECT_GT(countColour(counted, Qt::white, countArea, 30), 15);
 
-        delete scope;
-        scope = nullptr;
-        root = nullptr;
+        resetWindow();
         container->dispose();
         container.reset();
         settle();

@@ -40,7 +40,7 @@ namespace vrex::testing {
 
 inline const providers::StateProvider<bool> sectorsTestOwner("sectorsTestOwner", [](providers::Ref&) { return false; });
 
-class SectorsEditorTest : public ServicesTest {
+class SectorsEditorTest : public ServicesTest, public RouterWindowFixture {
 protected:
     static constexpr const char* areaId = "o-area1";
 
@@ -138,13 +138,8 @@ protected:
                               return page;
                           }},
         };
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
-                                                                      .size = QSize(560, 420),
-                                                                      .guardTaps = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes,
+                   {.mode = themeMode(dark), .size = QSize(560, 420), .guardTaps = false});
         settle();
         ASSERT_NE(editor, nullptr);
     }
@@ -234,9 +229,6 @@ protected:
     std::shared_ptr<const l10n::AppLocalizations> english;
     QString uid;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
     QPointer<SectorsEditor> editor;
     std::vector<WallSector> initialSectors;
     std::optional<WallEntity> editedArea;

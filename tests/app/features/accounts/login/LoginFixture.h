@@ -28,6 +28,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ inline AppUser signedInUser()
     return user;
 }
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public ::testing::Test, public RouterWindowFixture {
 public:
     LoginTest()
     {
@@ -103,34 +104,21 @@ public:
                               return page;
                           }},
         };
-        router = std::make_unique<router::Router>(config);
 
         std::vector<providers::Override> overrides;
         overrides.push_back(authRepositoryProvider.overrideWithValue(std::shared_ptr<AuthRepository>(repository)));
         overrides.push_back(preferencesProvider.overrideWithValue(store));
         container = providers::ProviderContainer::create(std::move(overrides));
 
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(980, 640);
-        scope->show();
+        showPages(container, std::move(config),
+                   {.size = QSize(980, 640), .guardTaps = false, .escapeGoesBack = false});
         settle();
     }
 
     ~LoginTest() override
     {
         finishSignIns();
-        delete scope;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
+        resetWindow();
         container->dispose();
         setCatalogueLookup({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -202,12 +190,7 @@ public:
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<FakeAuthRepository> repository;
-    std::unique_ptr<router::Router> router;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -40,7 +40,7 @@
 
 namespace vrex::testing {
 
-class CompPaperTest : public CompetitionsRepoTest {
+class CompPaperTest : public CompetitionsRepoTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -106,12 +106,7 @@ protected:
                                                             page->setObjectName(QStringLiteral("paperHome"));
                                                             return page;
                                                         }}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(
-            container, std::move(config),
-            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size});
         settle();
     }
 
@@ -179,9 +174,6 @@ protected:
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<providers::ProviderContainer> container;
     std::vector<providers::ProviderSubscription> keep;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
     std::unique_ptr<StartedTask<std::optional<bool>>> opening;
     motion::ScopedDurationScale instant{0};
 };

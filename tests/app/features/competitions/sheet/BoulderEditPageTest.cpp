@@ -69,7 +69,7 @@ public:
     std::vector<ImagePickOptions> requests;
 };
 
-class BoulderEditPageTest : public CompetitionsRepoTest {
+class BoulderEditPageTest : public CompetitionsRepoTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -119,12 +119,7 @@ protected:
                                                             page->setObjectName(QStringLiteral("sheetHome"));
                                                             return page;
                                                         }}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(
-            container, std::move(config),
-            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size});
         settle();
     }
 
@@ -217,9 +212,6 @@ protected:
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
     std::unique_ptr<StartedTask<void>> opening;
     motion::ScopedDurationScale instant{0};
 };

@@ -31,6 +31,7 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 #include "tools/template-seed/TemplateSeed.h"
 
@@ -119,23 +120,17 @@ protected:
     // A window showing the router, for sheets and widgets that need the root navigator.
     void showWindow(QSize size = QSize(700, 900))
     {
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*router, root));
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        window = std::make_unique<RouterWindow>(
+            container, router, RouterWindow::Options{.size = size, .guardTaps = false, .escapeGoesBack = false});
+        scope = window->scope();
+        root = window->root();
         settle();
     }
 
     void closeSession()
     {
         if (router) router->notes().clear();
-        delete scope;
+        window.reset();
         scope = nullptr;
         root = nullptr;
         settle();
@@ -231,9 +226,9 @@ protected:
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
     std::shared_ptr<router::Router> router;
+    std::unique_ptr<RouterWindow> window;
     providers::ProviderScope* scope = nullptr;
     QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -79,7 +79,7 @@ public:
     std::deque<QString> answers;
 };
 
-class CreateRouteScreenTest : public ServicesTest {
+class CreateRouteScreenTest : public ServicesTest, public RouterWindowFixture {
 public:
     void SetUp() override
     {
@@ -260,13 +260,7 @@ public:
                               return home;
                           }},
             router::Route{.path = QStringLiteral("/walls/:wallId/add-route"), .builder = *page}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
-                                                                      .size = size,
-                                                                      .guardTaps = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size, .guardTaps = false});
         settle();
         window->router().push(location);
         settle();
@@ -299,9 +293,6 @@ public:
     std::shared_ptr<preferences::PreferencesStore> prefs;
     bool dark = false;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 TEST_F(CreateRouteScreenTest, theRegisteredPageOpensOnTheWallOfItsPathWithTheSectorToPreselect)

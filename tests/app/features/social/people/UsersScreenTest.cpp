@@ -220,7 +220,7 @@ TEST_F(UsersScreenTest, aCardOpensTheProfileByClickAndByKeyboard)
     QTest::mouseClick(ann->card(), Qt::LeftButton, {}, ann->card()->rect().center());
     settle();
     EXPECT_EQ(currentLocation(), QStringLiteral("/users/ann"));
-    appRouter->pop();
+    router->pop();
     settle();
     advance(2s);  // past the tap guard
 

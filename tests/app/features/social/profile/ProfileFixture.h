@@ -27,6 +27,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@
 
 namespace vrex::testing {
 
-class ProfileTest : public ServicesTest {
+class ProfileTest : public ServicesTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -120,19 +121,8 @@ protected:
             router::Route{.path = QStringLiteral("/users/:userId/following"), .builder = named("list")},
             router::Route{.path = QStringLiteral("/walls/:wallId/route/:routeId"), .builder = named("route")},
         };
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        showPages(container, std::move(config),
+                   {.mode = mode, .size = size, .guardTaps = false, .escapeGoesBack = false});
         settle();
         router->push(QStringLiteral("/users/") + uid);
         settle();
@@ -145,11 +135,8 @@ protected:
                 router->rootNavigator().pop();
                 settle();
             }
-            delete scope;
-            scope = nullptr;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            resetWindow();
         }
-        router.reset();
         if (container) container->dispose();
         container.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -204,11 +191,6 @@ protected:
     QString me;
     QString other;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing

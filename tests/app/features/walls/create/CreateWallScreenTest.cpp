@@ -90,7 +90,7 @@ public:
     }
 };
 
-class CreateWallScreenTest : public ServicesTest {
+class CreateWallScreenTest : public ServicesTest, public RouterWindowFixture {
 public:  // the case tables reach the helpers
     void SetUp() override
     {
@@ -177,14 +177,8 @@ public:  // the case tables reach the helpers
                           }},
             router::Route{.path = QStringLiteral("/walls/create"),
                           .builder = [](const router::RouteState&) -> QWidget* { return createWallScreen(); }}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
-                                                                      .size = size,
-                                                                      .guardTaps = false,
-                                                                      .escapeGoesBack = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes,
+                   {.mode = themeMode(dark), .size = size, .guardTaps = false, .escapeGoesBack = false});
         settle();
         window->router().push(QStringLiteral("/walls/create"));
         settle();
@@ -369,9 +363,6 @@ public:  // the case tables reach the helpers
     vrex::testing::TemporaryDir prefsDir;
     std::shared_ptr<preferences::PreferencesStore> prefs;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 TEST_F(CreateWallScreenTest, aWallWithOnePhotoOrNoneIsCreatedWithTheFormsFieldsAndThePageCloses)

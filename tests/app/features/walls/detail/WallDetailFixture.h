@@ -58,7 +58,7 @@ private:
     router::Extra extra_;
 };
 
-class WallDetailTest : public ServicesTest {
+class WallDetailTest : public ServicesTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -137,23 +137,16 @@ protected:
                 return new WallOpenedPage(QString::fromLatin1(kind), state.location(), state.extra);
             };
         };
-        const auto route = [](QString path, router::PageBuilder builder) {
-            router::Route r;
-            r.path = std::move(path);
-            r.builder = std::move(builder);
-            return r;
+        const std::vector<router::Route> pages{
+            router::Route{.path = QStringLiteral("/walls"), .builder = opened("walls")},
+            router::Route{.path = QStringLiteral("/walls/:wallId"),
+                          .builder = [](const router::RouteState& state) -> QWidget* { return WallDetailScreen::fromRoute(state); }},
+            router::Route{.path = QStringLiteral("/walls/:wallId/info"), .builder = opened("info")},
+            router::Route{.path = QStringLiteral("/walls/:wallId/add-route"), .builder = opened("addRoute")},
+            router::Route{.path = QStringLiteral("/walls/:wallId/generator"), .builder = opened("generator")},
+            router::Route{.path = QStringLiteral("/walls/:wallId/route/:routeId"), .builder = opened("route")},
         };
-        config.routes.push_back(route(QStringLiteral("/walls"), opened("walls")));
-        config.routes.push_back(route(QStringLiteral("/walls/:wallId"), [](const router::RouteState& state) -> QWidget* {
-            return WallDetailScreen::fromRoute(state);
-        }));
-        config.routes.push_back(route(QStringLiteral("/walls/:wallId/info"), opened("info")));
-        config.routes.push_back(route(QStringLiteral("/walls/:wallId/add-route"), opened("addRoute")));
-        config.routes.push_back(route(QStringLiteral("/walls/:wallId/generator"), opened("generator")));
-        config.routes.push_back(route(QStringLiteral("/walls/:wallId/route/:routeId"), opened("route")));
-        window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = mode, .size = size, .guardTaps = false});
-        scope = window->scope();
+        showPages(container, std::move(config), pages, {.mode = mode, .size = size, .guardTaps = false});
         settle();
     }
     std::optional<AppUser> sessionUser() const
@@ -211,8 +204,6 @@ protected:
     motion::ScopedDurationScale instant{0};
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
 };
 
 }  // namespace vrex::testing

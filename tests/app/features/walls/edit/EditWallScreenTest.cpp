@@ -121,7 +121,7 @@ public:
 const QString kPlaceA = QStringLiteral("ChIJN1t_tDeuEmsRUsoyG83frY4");
 const QString kPlaceB = QStringLiteral("ChIJrTLr-GyuEmsRBfy61i59si0");
 
-class EditWallScreenTest : public ServicesTest {
+class EditWallScreenTest : public ServicesTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -254,12 +254,7 @@ protected:
                           .builder = [](const router::RouteState& state) -> QWidget* {
                               return editWallScreen(*state.extra.as<WallEntity>());
                           }}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(
-            container, std::move(config),
-            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size, .guardTaps = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size, .guardTaps = false});
         settle();
         pushed.push_back(std::make_unique<StartedTask<std::any>>(
             window->router().push(QStringLiteral("/walls/") + wall.id + QStringLiteral("/edit"), wall)));
@@ -373,9 +368,6 @@ protected:
 
     std::shared_ptr<providers::ProviderContainer> container;
     std::vector<std::unique_ptr<StartedTask<std::any>>> pushed;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 TEST_F(EditWallScreenTest, oldAndNewPhotosAreSavedInOrderWithOneStampAndThePageCloses)

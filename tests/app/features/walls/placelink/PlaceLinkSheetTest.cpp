@@ -92,7 +92,7 @@ WallEntity indoorWall(std::optional<QString> placeId)
     return wall;
 }
 
-class PlaceLinkSheetTest : public ::testing::Test {
+class PlaceLinkSheetTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -149,13 +149,8 @@ protected:
                                                             page->setObjectName(QStringLiteral("home"));
                                                             return page;
                                                         }}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(container, std::move(config),
-                                                RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light,
-                                                                      .size = QSize(760, 820),
-                                                                      .guardTaps = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes,
+                   {.mode = themeMode(dark), .size = QSize(760, 820), .guardTaps = false});
         settle();
     }
 
@@ -227,9 +222,6 @@ protected:
     std::unique_ptr<auth::Auth> authClient;
     std::unique_ptr<storage::Storage> fileStore;
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
     std::unique_ptr<QCoro::Task<>> sheetTask;
 };
 

@@ -89,7 +89,7 @@ inline WallEntity screenArea(const QString& id, const QString& name, std::int64_
     return area;
 }
 
-class WallsScreenTest : public ::testing::Test {
+class WallsScreenTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -182,12 +182,7 @@ protected:
             router::Route{.path = QStringLiteral("/walls/:wallId"), .builder = named(QStringLiteral("wallDetail"))},
             router::Route{.path = QStringLiteral("/zaruvev-import"), .builder = named(QStringLiteral("zaruvev"))},
         };
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(
-            container, std::move(config),
-            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size, .guardTaps = false});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size, .guardTaps = false});
         settle();
     }
 
@@ -264,9 +259,6 @@ protected:
     std::shared_ptr<WallsScreenRepository> repository = std::make_shared<WallsScreenRepository>();
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -64,7 +64,7 @@ private:
     QImage image_;
 };
 
-class GeneratorLibraryTest : public BackendTest {
+class GeneratorLibraryTest : public BackendTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -172,12 +172,7 @@ protected:
     // The routes in a themed, localised window of that size over the session.
     void showRoutes(router::RouterConfig config, const std::vector<router::Route>& routes, QSize size)
     {
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(
-            container, std::move(config),
-            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size});
         settle();
     }
 
@@ -266,9 +261,6 @@ protected:
     std::vector<providers::Override> extraOverrides;
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 }  // namespace vrex::testing

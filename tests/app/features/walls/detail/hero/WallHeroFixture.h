@@ -76,7 +76,7 @@ inline WallEntity heroWall(const QString& id, const QString& name)
     return wall;
 }
 
-class WallHeroTest : public ShieldTest {
+class WallHeroTest : public ShieldTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -135,12 +135,7 @@ protected:
                                                             column->setAlignment(Qt::AlignTop);
                                                             return page;
                                                         }}};
-        config.routes = RouterWindow::routes(routes);
-        window = std::make_unique<RouterWindow>(
-            container, std::move(config),
-            RouterWindow::Options{.mode = dark ? ThemeMode::dark : ThemeMode::light, .size = size});
-        scope = window->scope();
-        root = window->root();
+        showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size});
         settle();
     }
 
@@ -227,9 +222,6 @@ protected:
     std::vector<WallPlaceQuery> placeQueries;
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::unique_ptr<RouterWindow> window;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
 };
 
 }  // namespace vrex::testing

@@ -32,6 +32,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/images/ImagesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ inline TemplateHold panelHold(double x, double y, HoldGrip grip = HoldGrip::medi
     return TemplateHold{.x = x, .y = y, .grip = grip, .r = 1, .outline = std::nullopt};
 }
 
-class TemplatePanelsTest : public ImagesTest {
+class TemplatePanelsTest : public ImagesTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -157,30 +158,15 @@ protected:
                               return page;
                           }},
         };
-        router = std::make_unique<router::Router>(config);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        theme = new ThemeHost(root, false);
-        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        showPages(container, std::move(config),
+                   {.mode = themeMode(dark), .size = size, .guardTaps = false, .escapeGoesBack = false});
         settle();
     }
 
     void closeWindow()
     {
-        delete scope;
-        scope = nullptr;
-        root = nullptr;
+        resetWindow();
         content = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
         if (container) container->dispose();
         container.reset();
         settle();
@@ -254,12 +240,7 @@ protected:
     bool dark = false;
 
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<router::Router> router;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
     QWidget* content = nullptr;
-    ThemeHost* theme = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 }  // namespace vrex::testing
