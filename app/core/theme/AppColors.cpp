@@ -12,12 +12,12 @@ const AppColors& lightColors()
         .surface = argb(0xFFFFFFFF),
         .textPrimary = argb(0xFF16203A),
         .textSecondary = argb(0xFF55627F),
-        .textMuted = argb(0xFF606C89),
+        .textMuted = brand::slate,
         .border = argb(0xFFD9E2F2),
         .frosted = argb(0xE0F3F7FE),
         .accent = brand::blue,
-        .success = argb(0xFF047857),
-        .warning = argb(0xFFC2410C),
+        .success = brand::deepGreen,
+        .warning = brand::deepOrange,
     };
     return colors;
 }

@@ -22,9 +22,26 @@ inline constexpr QColor successGreen = argb(0xFF10B981);
 // Warnings: a hidden item's badge, a report about a wall.
 inline constexpr QColor warningAmber = argb(0xFFF59E0B);
 inline constexpr QColor white = argb(0xFFFFFFFF);
+// The brand blue's lighter tint: the light end of blue gradients, drawn paths and marks on photos.
+inline constexpr QColor lightBlue = argb(0xFF4490E0);
+// The brand blue's deep shade: the dark end of blue gradients.
+inline constexpr QColor deepBlue = argb(0xFF0C3E94);
+// Fills that carry white text in both modes (a flash or a top, a confirm button): the deep green
+// and orange that are also the light mode's success and warning.
+inline constexpr QColor deepGreen = argb(0xFF047857);
+inline constexpr QColor deepOrange = argb(0xFFC2410C);
+// A state set aside (a migrated competition): the slate that is also the light mode's muted text.
+inline constexpr QColor slate = argb(0xFF606C89);
+// A flash (a send at the first try): its tint on the route's send tile, strip and comment badge,
+// and its pin on a competition map.
+inline constexpr QColor flashOrange = argb(0xFFFF6B35);
+// A neutral grey that reads on both modes: a broken view's message, an untouched boulder's badge.
+inline constexpr QColor neutralGrey = argb(0xFF9CA3AF);
+// The near-black page of the full-screen viewers that show a photo or a paper sheet whole.
+inline constexpr QColor viewerBackground = argb(0xFF111418);
 // Notes (snack bars) of the dark mode.
 inline constexpr QColor darkNoteBackground = argb(0xFF252839);
-inline constexpr QColor darkNoteAction = argb(0xFF4490E0);
+inline constexpr QColor darkNoteAction = lightBlue;
 }  // namespace brand
 
 // The opaque cover laid over the window while the session is swapped, by the stored mode.

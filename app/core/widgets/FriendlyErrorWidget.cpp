@@ -16,7 +16,7 @@ namespace friendlyErrorMetrics {
 const QString warningSign = QStringLiteral("\u26A0\uFE0E");
 
 // Fixed looks: this view draws the same with or without a theme above it.
-const TextStyle messageStyle{.size = 12, .weight = 400, .color = argb(0xFF9CA3AF)};
+const TextStyle messageStyle{.size = 12, .weight = 400, .color = brand::neutralGrey};
 const TextStyle linkStyle{.size = 13, .weight = 600, .color = brand::blue};
 const TextStyle detailStyle{.size = 9, .weight = 400, .color = argb(0xFFB8BEC8)};
 constexpr int padding = 12;

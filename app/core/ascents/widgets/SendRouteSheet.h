@@ -38,7 +38,7 @@ inline constexpr double confirmTextSize = 16;
 inline constexpr int confirmTextWeight = 700;
 inline constexpr int confirmPaddingH = 16;
 // The same in both modes: a flash in orange, a send after attempts in the brand blue.
-inline constexpr QColor flashColour = argb(0xFFC2410C);
+inline constexpr QColor flashColour = brand::deepOrange;
 inline constexpr QColor sendColour = brand::blue;
 }  // namespace sendRouteSheetMetrics
 

@@ -3,6 +3,7 @@
 #include "core/holds/crop/CropDrag.h"
 #include "core/routes/CropRect.h"
 #include "core/routes/RoutePoint.h"
+#include "core/theme/AppColors.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,7 +37,7 @@ struct PhotoCropInput {
 };
 
 namespace photoCropLook {
-inline constexpr QColor page = QColor(0x11, 0x14, 0x18);
+inline constexpr QColor page = brand::viewerBackground;
 inline constexpr QColor amber = QColor(0xFF, 0xB3, 0x00);
 inline constexpr double dimmedText = 0.70;
 inline constexpr double disabledAction = 0.38;

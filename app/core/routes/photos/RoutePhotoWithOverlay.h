@@ -30,7 +30,7 @@ inline constexpr int brokenIconSize = 48;
 inline constexpr int ringDiameter = 28;
 inline constexpr double ringStroke = 3;
 // The photo blue of progress rings and placeholders over photos.
-inline constexpr QColor photoBlue = argb(0xFF1769CC);
+inline constexpr QColor photoBlue = brand::blue;
 }  // namespace routePhotoOverlayMetrics
 
 struct RoutePhotoWithOverlayParams {

@@ -134,7 +134,7 @@ CoAuthorPickerSheet::CoAuthorPickerSheet(QString creatorId, QSet<QString> exclud
     errorBox_ = new QWidget;
     auto* errorLayout = new QVBoxLayout(errorBox_);
     errorLayout->setContentsMargins(0, m::errorAbove, 0, 0);
-    error_ = new StyledText(QString(), TextStyle{.size = m::errorSize, .color = QColor::fromRgba(m::errorColour)});
+    error_ = new StyledText(QString(), TextStyle{.size = m::errorSize, .color = m::errorColour});
     errorLayout->addWidget(error_);
     errorBox_->hide();
     head->addWidget(errorBox_);

@@ -6,6 +6,7 @@
 // asks whether the person refuses co-authorship of this creator: a refusal, or a question that
 // fails, keeps the sheet open with the reason in red; otherwise the sheet closes with the person.
 #include "core/social/people/AuthorRef.h"
+#include "core/theme/AppColors.h"
 #include "core/widgets/BottomSheetFrame.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ inline constexpr int buttonGap = 10;
 inline constexpr int fieldAbove = 12;
 inline constexpr int errorAbove = 8;
 inline constexpr double errorSize = 13;
-inline constexpr QRgb errorColour = 0xFFEF4444;
+inline constexpr QColor errorColour = brand::errorRed;
 inline constexpr int listAbove = 8;
 inline constexpr int loaderSize = 56;
 inline constexpr int messageRoom = 28;

@@ -12,7 +12,7 @@ namespace drawPadHelpLook {
 // A light blue box in the light mode, a deep blue one in the dark mode.
 inline constexpr QColor lightFill = argb(0xFFE3F2FD);
 inline constexpr QColor darkFill = argb(0xFF16304D);
-inline constexpr QColor lightIcon = argb(0xFF1769CC);
+inline constexpr QColor lightIcon = brand::blue;
 inline constexpr QColor darkIcon = argb(0xFF64B5F6);
 inline constexpr double radius = 12;
 inline constexpr int padding = 12;

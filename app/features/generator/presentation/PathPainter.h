@@ -13,7 +13,7 @@ namespace vrex {
 namespace pathLook {
 inline constexpr double shadowWidth = 10;
 inline constexpr double shadowOpacity = 0.35;
-inline constexpr QColor lineBlue = argb(0xFF4490E0);
+inline constexpr QColor lineBlue = brand::lightBlue;
 inline constexpr double lineWidth = 6;
 }  // namespace pathLook
 

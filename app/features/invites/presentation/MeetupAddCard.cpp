@@ -18,8 +18,8 @@ namespace vrex {
 
 namespace {
 
-constexpr QColor addCardTop = argb(0xFF4490E0);
-constexpr QColor addCardBottom = argb(0xFF0C3E94);
+constexpr QColor addCardTop = brand::lightBlue;
+constexpr QColor addCardBottom = brand::deepBlue;
 
 // The white square at 18 % behind the plus or the ring.
 class MeetupAddSquare final : public QWidget {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/social/friends/FriendScan.h"
+#include "core/theme/AppColors.h"
 #include "platform/clock/Clock.h"
 
 #include <QWidget>
@@ -46,10 +47,10 @@ inline constexpr std::chrono::milliseconds barFrame{16};
 
 // The colours of the outcomes.
 namespace friendJoinColours {
-inline constexpr QColor working = QColor(0x17, 0x69, 0xCC);
+inline constexpr QColor working = brand::blue;
 inline constexpr QColor ok = QColor(0x16, 0xA3, 0x4A);
-inline constexpr QColor self = QColor(0x17, 0x69, 0xCC);
-inline constexpr QColor failure = QColor(0xEF, 0x44, 0x44);
+inline constexpr QColor self = brand::blue;
+inline constexpr QColor failure = brand::errorRed;
 }  // namespace friendJoinColours
 
 // The page of a friend link (/friend/<token>), over the page it was opened from: it redeems the

@@ -77,19 +77,19 @@ TEST_F(CompMapViewTest, theClimbersResultsRecolourThePinsAtOnce)
     CompLiveMapView* view = openMap();
     for (const char* id : {"b1", "b2", "b3"}) EXPECT_EQ(pinOf(view, id)->colour(), gradeMarkerColor("7C")) << id;
     score("b1", 0, 1, 1);
-    EXPECT_EQ(pinOf(view, "b1")->colour(), QColor::fromRgba(compMapPinColors::flash));
+    EXPECT_EQ(pinOf(view, "b1")->colour(), compMapPinColors::flash);
     score("b2", 2, 0, 1);
-    EXPECT_EQ(pinOf(view, "b2")->colour(), QColor::fromRgba(compMapPinColors::zone));
+    EXPECT_EQ(pinOf(view, "b2")->colour(), compMapPinColors::zone);
     score("b3", 1, 0, std::nullopt);
-    EXPECT_EQ(pinOf(view, "b3")->colour(), QColor::fromRgba(compMapPinColors::tried));
+    EXPECT_EQ(pinOf(view, "b3")->colour(), compMapPinColors::tried);
     score("b3", 1, 1, 1);
-    EXPECT_EQ(pinOf(view, "b3")->colour(), QColor::fromRgba(compMapPinColors::top));
+    EXPECT_EQ(pinOf(view, "b3")->colour(), compMapPinColors::top);
     // The painted pin shows it.
     const QImage picture = takePicture(*host, QStringLiteral("comp_map_results"));
     const QPoint centre = (QPointF(view->mapTo(host, QPoint(0, 0))) + centreIn(view, pinOf(view, "b3"))).toPoint();
-    EXPECT_TRUE(showsColour(picture, QColor::fromRgba(compMapPinColors::top), QRect(centre + QPoint(-8, -8), QSize(4, 4)), 6));
+    EXPECT_TRUE(showsColour(picture, compMapPinColors::top, QRect(centre + QPoint(-8, -8), QSize(4, 4)), 6));
     view->setShowGrades(false);
-    EXPECT_EQ(pinOf(view, "b1")->colour(), QColor::fromRgba(compMapPinColors::flash));
+    EXPECT_EQ(pinOf(view, "b1")->colour(), compMapPinColors::flash);
 }
 
 TEST_F(CompMapViewTest, aClickEnterOrSpaceOnAPinHandsItsBoulderToTheTapAction)
@@ -313,8 +313,8 @@ TEST_F(CompMapViewTest, pictures)
         // The map's corners are cut round: the page shows at the frame's very corner.
         const QRect frame = view->frameRect().translated(view->mapTo(host, QPoint(0, 0)));
         EXPECT_TRUE(nearColour(rest.pixel(frame.topLeft()), themeOf(host)->colors.background, 6));
-        EXPECT_TRUE(showsColour(rest, QColor::fromRgba(compMapPinColors::flash), frame, 4));
-        EXPECT_TRUE(showsColour(rest, QColor::fromRgba(compMapPinColors::top), frame, 4));
+        EXPECT_TRUE(showsColour(rest, compMapPinColors::flash, frame, 4));
+        EXPECT_TRUE(showsColour(rest, compMapPinColors::top, frame, 4));
         view->zoomView()->zoomBy(2.5, QPointF(view->zoomView()->width() / 2.0, view->zoomView()->height() / 2.0));
         clock.advance(std::chrono::milliseconds(300));
         drainEvents();

@@ -69,7 +69,7 @@ TEST(CompMapPins, theColourFollowsTheClimbersResultBeforeTheGrade)
     const CompetitionBoulder graded = mapBoulder("b", 0, 0.5, 0.5, QStringLiteral("7C"));
     const CompetitionBoulder ungraded = mapBoulder("b", 0, 0.5, 0.5, QStringLiteral(""));
     const QColor grade = gradeMarkerColor(QStringLiteral("7C"));
-    ASSERT_NE(grade, QColor::fromRgba(compMapPinColors::accent)) << "the grade's colour must tell apart from the accent";
+    ASSERT_NE(grade, compMapPinColors::accent) << "the grade's colour must tell apart from the accent";
     struct Case {
         const char* what;
         std::optional<BoulderAttempt> attempt;

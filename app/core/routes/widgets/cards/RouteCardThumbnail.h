@@ -35,7 +35,7 @@ inline constexpr double dotCheckStroke = 1.9;
 inline constexpr double dotTildeSize = 13;
 inline constexpr int placeholderIcon = 26;
 inline constexpr double placeholderTint = 0.10;
-inline constexpr QColor flashFill = argb(0xFFC2410C);
+inline constexpr QColor flashFill = brand::deepOrange;
 inline constexpr QColor sentFill = brand::blue;
 }  // namespace routeCardThumbnailMetrics
 

@@ -25,8 +25,8 @@ class StyledText;
 class ToggleSwitch;
 
 namespace compVisibilityBarMetrics {
-inline constexpr QColor visibleColour = argb(0xFF10B981);
-inline constexpr QColor missingColour = argb(0xFFF59E0B);
+inline constexpr QColor visibleColour = brand::successGreen;
+inline constexpr QColor missingColour = brand::warningAmber;
 inline constexpr std::chrono::milliseconds tintDuration{200};
 inline constexpr double fillOpacity = 0.10;
 inline constexpr double borderOpacity = 0.35;

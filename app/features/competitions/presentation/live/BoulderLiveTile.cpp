@@ -52,7 +52,7 @@ inline constexpr double tint = 0.10;
 inline constexpr double toppedTint = 0.18;
 inline constexpr double highlightTint = 0.08;
 inline constexpr double borderWidth = 2;
-inline constexpr QColor neutralBadge = argb(0xFF9CA3AF);
+inline constexpr QColor neutralBadge = brand::neutralGrey;
 }  // namespace liveTileMetrics
 
 StyledText* tileText(TextStyle (*style)(const AppTheme&), QWidget* parent)

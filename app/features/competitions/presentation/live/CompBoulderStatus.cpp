@@ -20,10 +20,10 @@ namespace vrex {
 namespace {
 
 namespace compStatusFills {
-inline constexpr QColor tried = argb(0xFF1769CC);
+inline constexpr QColor tried = brand::blue;
 inline constexpr QColor zone = argb(0xFF6D28D9);
-inline constexpr QColor top = argb(0xFF047857);
-inline constexpr QColor flash = argb(0xFFC2410C);
+inline constexpr QColor top = brand::deepGreen;
+inline constexpr QColor flash = brand::deepOrange;
 inline constexpr QColor zoneTextDark = argb(0xFFB79CF7);
 }  // namespace compStatusFills
 

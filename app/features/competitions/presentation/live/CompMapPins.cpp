@@ -52,13 +52,13 @@ std::vector<QPointF> compMapSpots(const std::vector<CompetitionBoulder>& pinned,
 QColor compMapPinColor(const BoulderAttempt* attempt, const CompetitionBoulder& boulder, bool showGrades)
 {
     if (attempt) {
-        if (attempt->tops > 0 && attempt->failedAttempts == 0) return QColor::fromRgba(compMapPinColors::flash);
-        if (attempt->tops > 0) return QColor::fromRgba(compMapPinColors::top);
-        if (attempt->attemptsToZone.value_or(0) > 0) return QColor::fromRgba(compMapPinColors::zone);
-        if (attempt->failedAttempts > 0) return QColor::fromRgba(compMapPinColors::tried);
+        if (attempt->tops > 0 && attempt->failedAttempts == 0) return compMapPinColors::flash;
+        if (attempt->tops > 0) return compMapPinColors::top;
+        if (attempt->attemptsToZone.value_or(0) > 0) return compMapPinColors::zone;
+        if (attempt->failedAttempts > 0) return compMapPinColors::tried;
     }
     if (showGrades && boulder.grade && !boulder.grade->isEmpty()) return gradeMarkerColor(*boulder.grade);
-    return QColor::fromRgba(compMapPinColors::accent);
+    return compMapPinColors::accent;
 }
 
 QString compMapPinTooltip(const CompetitionBoulder& boulder)

@@ -3,6 +3,7 @@
 // The competition map's rules apart from widgets: which boulders have a pin, where their true spots
 // are in the content box, the pins' colours and tooltips, the content and image boxes, the leader
 // lines; where the pins stand through spreads and glides is the maps' MapMarkerLayout.
+#include "core/theme/AppColors.h"
 #include "features/competitions/domain/BoulderAttempt.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 
@@ -37,11 +38,11 @@ inline constexpr double paintedMaxScale = 10;
 }  // namespace compMapRules
 
 namespace compMapPinColors {
-inline constexpr QRgb flash = 0xFFFF6B35;
-inline constexpr QRgb top = 0xFF10B981;
-inline constexpr QRgb zone = 0xFF1769CC;
-inline constexpr QRgb tried = 0xFFF59E0B;
-inline constexpr QRgb accent = 0xFF1769CC;
+inline constexpr QColor flash = brand::flashOrange;
+inline constexpr QColor top = brand::successGreen;
+inline constexpr QColor zone = brand::blue;
+inline constexpr QColor tried = brand::warningAmber;
+inline constexpr QColor accent = brand::blue;
 }  // namespace compMapPinColors
 
 // Both coordinates set, finite and within 0..1 inclusive.

@@ -15,7 +15,7 @@ namespace {
 
 namespace topConfirmMetrics {
 // The top's green (the status fill of a top).
-inline constexpr QColor confirmGreen = argb(0xFF047857);
+inline constexpr QColor confirmGreen = brand::deepGreen;
 inline constexpr int preferredWidth = 400;
 }  // namespace topConfirmMetrics
 

@@ -18,10 +18,10 @@ class AppLocalizations;
 }
 
 namespace compStatusColours {
-inline constexpr QColor scheduled = argb(0xFF1769CC);
-inline constexpr QColor running = argb(0xFF10B981);
-inline constexpr QColor finished = argb(0xFFF59E0B);
-inline constexpr QColor migrated = argb(0xFF606C89);
+inline constexpr QColor scheduled = brand::blue;
+inline constexpr QColor running = brand::successGreen;
+inline constexpr QColor finished = brand::warningAmber;
+inline constexpr QColor migrated = brand::slate;
 }  // namespace compStatusColours
 
 // Drafts of other people stay hidden: a draft is kept for an admin, or when uid (not empty) is its

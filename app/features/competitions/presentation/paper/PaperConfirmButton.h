@@ -3,6 +3,7 @@
 // The red button confirming a finish: at least 68 high, 20 px bold text on up to two lines; while
 // it waits it is pale (the red at 28 %), takes no taps and shows a 6-px progress line filling
 // along its bottom edge.
+#include "core/theme/AppColors.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QColor>
@@ -18,7 +19,7 @@ public:
     static constexpr int kProgressHeight = 6;
     static constexpr double kWaitingOpacity = 0.28;
     static constexpr double kRadius = 12;
-    static inline const QColor kRed = QColor(0xEF, 0x44, 0x44);
+    static constexpr QColor kRed = brand::errorRed;
 
     explicit PaperConfirmButton(QWidget* parent = nullptr);
 

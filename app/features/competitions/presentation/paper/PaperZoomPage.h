@@ -2,6 +2,7 @@
 
 // The paper card over the whole window on a dark page, as large as it fits (turned to landscape
 // when the window's shortest side is under 600), with a back arrow and a large back button.
+#include "core/theme/AppColors.h"
 #include "features/competitions/presentation/paper/PaperSheetPainter.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class StyledText;
 class PaperZoomPage : public QWidget {
     Q_OBJECT
 public:
-    static inline const QColor kBackground = QColor(0x11, 0x14, 0x18);
+    static constexpr QColor kBackground = brand::viewerBackground;
     static constexpr int kBackSize = 18;
     static constexpr int kBackMinHeight = 56;
 

@@ -25,9 +25,9 @@ class AppLocalizations;
 }
 
 namespace compSettingsColours {
-inline constexpr QColor green = argb(0xFF10B981);
-inline constexpr QColor amber = argb(0xFFF59E0B);
-inline constexpr QColor danger = argb(0xFFEF4444);
+inline constexpr QColor green = brand::successGreen;
+inline constexpr QColor amber = brand::warningAmber;
+inline constexpr QColor danger = brand::errorRed;
 }  // namespace compSettingsColours
 
 enum class CompRunStatus { draft, scheduled, running, paused, finished, migrated };

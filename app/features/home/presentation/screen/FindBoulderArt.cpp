@@ -40,7 +40,7 @@ struct FindBoulderHold {
 };
 
 // Hold colours of a typical gym: blue, orange, green, pink, yellow, purple.
-constexpr std::array<QColor, 6> findBoulderHoldColours{argb(0xFF1769CC), argb(0xFFF97316), argb(0xFF10B981),
+constexpr std::array<QColor, 6> findBoulderHoldColours{brand::blue, argb(0xFFF97316), brand::successGreen,
                                                        argb(0xFFEC4899), argb(0xFFFACC15), argb(0xFF8B5CF6)};
 
 // A fixed scatter (no randomness, so every card looks the same).

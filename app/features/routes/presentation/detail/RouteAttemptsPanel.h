@@ -34,9 +34,9 @@ inline constexpr int sendHeight = 52;
 inline constexpr int cancelGap = 6;
 // The send's colours: a flash in orange, a send after attempts in the brand blue; the notes after
 // them in the same orange and in green.
-inline constexpr QColor flashColour = argb(0xFFC2410C);
+inline constexpr QColor flashColour = brand::deepOrange;
 inline constexpr QColor sendColour = brand::blue;
-inline constexpr QColor climbedColour = argb(0xFF047857);
+inline constexpr QColor climbedColour = brand::deepGreen;
 }  // namespace routeAttemptsPanelMetrics
 
 // The attempts card of the route page, over the signed-in climber's record of the route

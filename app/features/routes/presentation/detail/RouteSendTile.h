@@ -45,7 +45,7 @@ inline constexpr QMargins chipPadding{8, 2, 8, 2};
 inline constexpr double chipRadius = 8;
 inline constexpr int flashWeight = 700;
 inline constexpr int opinionWeight = 600;
-inline constexpr QColor flashTint = argb(0xFFFF6B35);
+inline constexpr QColor flashTint = brand::flashOrange;
 inline constexpr double flashTintOpacity = 0.12;
 inline constexpr QColor opinionTint = brand::blue;
 inline constexpr double opinionTintOpacity = 0.08;

@@ -16,7 +16,7 @@ inline constexpr double textSize = 15;
 inline constexpr int textWeight = 700;
 inline constexpr double tintOpacity = 0.10;
 // The tints: orange behind a flash, green behind a send.
-inline constexpr QColor flashTint = argb(0xFFFF6B35);
+inline constexpr QColor flashTint = brand::flashOrange;
 inline constexpr QColor sentTint = brand::successGreen;
 }  // namespace routeSentStripMetrics
 

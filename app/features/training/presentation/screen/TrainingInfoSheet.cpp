@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/widgets/GradientButton.h"
@@ -24,7 +25,6 @@ namespace vrex {
 
 namespace {
 
-constexpr QRgb trainingInfoAmber = 0xFFF59E0B;
 
 StyledText* trainingInfoText(const QString& text, double size, int weight, bool secondary)
 {
@@ -56,8 +56,8 @@ TrainingInfoSheet::TrainingInfoSheet(QString presetId, QString language, bool ac
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(12);
 
-    auto* chip = new StyledText(copy.shortName, TextStyle{.size = 12, .weight = 700, .color = QColor::fromRgba(trainingInfoAmber)});
-    QColor chipFill = QColor::fromRgba(trainingInfoAmber);
+    auto* chip = new StyledText(copy.shortName, TextStyle{.size = 12, .weight = 700, .color = brand::warningAmber});
+    QColor chipFill = brand::warningAmber;
     chipFill.setAlphaF(0.12);
     auto* chipCard = new VrexCard(chip, {.padding = QMargins(10, 4, 10, 4), .radius = 12, .color = chipFill, .shadow = false});
     column->addWidget(chipCard, 0, Qt::AlignLeft);

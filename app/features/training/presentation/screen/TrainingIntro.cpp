@@ -1,6 +1,7 @@
 #include "features/training/presentation/screen/TrainingIntro.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/GradientButton.h"
@@ -21,7 +22,6 @@ namespace vrex {
 
 namespace {
 
-constexpr QRgb trainingIntroBlue = 0xFF1769CC;
 
 // The round brand-blue badge holding the fitness icon.
 class TrainingIntroBadge : public QWidget {
@@ -34,7 +34,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(trainingIntroBlue));
+        p.setBrush(brand::blue);
         p.drawEllipse(rect());
         paintGlyph(p, QRectF(20, 20, 32, 32), Glyph::fitnessCenter, Qt::white);
     }

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/navigation/ShellNav.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
@@ -46,7 +47,6 @@ namespace {
 
 namespace tsm = trainingScreenMetrics;
 
-constexpr QRgb trainingWarningRed = 0xFFEF4444;
 
 // Shows its one child at the child's natural height from the top, clipped to its own height (the
 // instruction card grows and shrinks inside it).
@@ -86,9 +86,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = QColor::fromRgba(trainingWarningRed);
+        QColor fill = brand::errorRed;
         fill.setAlphaF(0.10);
-        QColor border = QColor::fromRgba(trainingWarningRed);
+        QColor border = brand::errorRed;
         border.setAlphaF(0.35);
         p.setPen(QPen(border, 1));
         p.setBrush(fill);
@@ -244,7 +244,7 @@ TrainingScreen::TrainingScreen(TrainingScreenDeps deps, QWidget* parent) : QWidg
     instructionRow->addWidget(instruction_, 1);
     instructionColumn->addLayout(instructionRow);
     auto* warningText = new StyledText(QString(), TextStyle{.size = 12, .weight = 700,
-                                                            .color = QColor::fromRgba(trainingWarningRed)});
+                                                            .color = brand::errorRed});
     warning_ = new TrainingWarningBox(warningText);
     warning_->setObjectName(QStringLiteral("trainingWarning"));
     instructionColumn->addWidget(warning_);

@@ -1,6 +1,7 @@
 #include "features/training/presentation/screen/TrainingScreenRules.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/theme/AppColors.h"
 #include "features/training/domain/copy/PresetLocalizedCopy.h"
 
 #include <algorithm>
@@ -13,11 +14,11 @@ TrainingPhaseLook trainingPhaseLook(TrainingPhase phase)
 {
     switch (phase) {
     case TrainingPhase::idle: return {QColor(), 5200ms, 0.3};
-    case TrainingPhase::prepare: return {QColor::fromRgba(0xFFF59E0B), 1100ms, 0.8};
-    case TrainingPhase::work: return {QColor::fromRgba(0xFFEF4444), 1600ms, 1.0};
-    case TrainingPhase::rest: return {QColor::fromRgba(0xFF10B981), 3600ms, 0.55};
-    case TrainingPhase::cycleRest: return {QColor::fromRgba(0xFF1769CC), 4400ms, 0.5};
-    case TrainingPhase::finished: return {QColor::fromRgba(0xFF10B981), 3000ms, 0.7};
+    case TrainingPhase::prepare: return {brand::warningAmber, 1100ms, 0.8};
+    case TrainingPhase::work: return {brand::errorRed, 1600ms, 1.0};
+    case TrainingPhase::rest: return {brand::successGreen, 3600ms, 0.55};
+    case TrainingPhase::cycleRest: return {brand::blue, 4400ms, 0.5};
+    case TrainingPhase::finished: return {brand::successGreen, 3000ms, 0.7};
     }
     return {};
 }

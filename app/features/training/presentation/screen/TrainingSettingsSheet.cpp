@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/GradientButton.h"
@@ -23,7 +24,6 @@ namespace vrex {
 
 namespace {
 
-constexpr QRgb trainingChipBlue = 0xFF1769CC;
 
 // A difficulty chip: a pill at least 92 px wide, accent-tinted with a check when selected.
 class TrainingDifficultyChip : public KeyTapDetector {
@@ -67,7 +67,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.65, 0.65, -0.65, -0.65);
-        const QColor blue = QColor::fromRgba(trainingChipBlue);
+        const QColor blue = brand::blue;
         QColor fill = theme->colors.surface;
         QColor border = theme->colors.border;
         double borderWidth = 1;

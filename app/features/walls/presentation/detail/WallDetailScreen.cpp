@@ -376,7 +376,7 @@ void WallDetailScreen::showPin()
     const bool favorite = favorite_;
     const bool signedIn = user_.has_value();
     pinIcon_->setColourOf([favorite, signedIn](const AppTheme&) {
-        if (favorite) return QColor::fromRgba(wallScreenM::pinnedColour);
+        if (favorite) return wallScreenM::pinnedColour;
         return signedIn ? QColor(Qt::white) : withOpacity(Qt::white, wallScreenM::disabledOpacity);
     });
     pin_->setOnTap(user_ ? std::function<void()>([this] { togglePin(); }) : std::function<void()>());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/account/AppUser.h"
+#include "core/theme/AppColors.h"
 #include "core/walls/WallEntity.h"
 #include "core/widgets/CollapsingHeaderPage.h"
 #include "core/widgets/HitArea.h"
@@ -30,7 +31,7 @@ namespace wallDetailScreenMetrics {
 inline constexpr int chromeSize = 40;
 inline constexpr int chromeIconSize = 20;
 inline constexpr double pinAngle = 0.35;
-inline constexpr QRgb pinnedColour = 0xFF4490E0;
+inline constexpr QColor pinnedColour = brand::lightBlue;
 // The pin of a signed-out viewer, who cannot pin.
 inline constexpr double disabledOpacity = 0.5;
 inline constexpr int actionMargin = 16;

@@ -14,7 +14,7 @@ namespace vrex {
 class StyledText;
 
 namespace competitionLabelMetrics {
-inline constexpr QColor amber = brand::warningAmber;  // 0xFFF59E0B
+inline constexpr QColor amber = brand::warningAmber;
 inline constexpr double fillOpacity = 0.14;
 inline constexpr double radius = 12;
 inline constexpr QMargins padding{12, 8, 12, 8};

@@ -279,7 +279,7 @@ QList<HandleSpec> handlesFor(const WallTemplate& wallTemplate, const HandleConte
     QList<HandleSpec> out;
     switch (context.step) {
     case TemplateStep::sections: {
-        const QColor colour = QColor::fromRgba(kSectionHandleColour);
+        const QColor colour = kSectionHandleColour;
         for (int i = 0; i < wallTemplate.bounds().size(); ++i) {
             out.append(HandleSpec{.kind = HandleKind::bound,
                                   .index = i,
@@ -291,7 +291,7 @@ QList<HandleSpec> handlesFor(const WallTemplate& wallTemplate, const HandleConte
         break;
     }
     case TemplateStep::reach: {
-        const QColor colour = QColor::fromRgba(kReachHandleColour);
+        const QColor colour = kReachHandleColour;
         const ReachCircle& reach = wallTemplate.reach();
         out.append(HandleSpec{.kind = HandleKind::reachCentre,
                               .photoPoint = QPointF(reach.x, reach.y),

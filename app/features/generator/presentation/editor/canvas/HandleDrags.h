@@ -3,6 +3,7 @@
 // The geometry of the template editor's drag handles: where each handle of a step sits and what a
 // drag does to the template, with its clamps and the smallest gaps between neighbouring lines.
 // Pure functions of their inputs, so every rule can be checked without a screen.
+#include "core/theme/AppColors.h"
 #include "features/generator/domain/ReachCircle.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/domain/ZoneLine.h"
@@ -110,8 +111,8 @@ struct HandleSpec {
 
 // The colours of the zones (the overlay marks them the same way) and of the other handles.
 QColor zoneColour(ZoneEdit zone);
-inline constexpr QRgb kSectionHandleColour = 0xFF1769CC;
-inline constexpr QRgb kReachHandleColour = 0xFF2F86F6;
+inline constexpr QColor kSectionHandleColour = brand::blue;
+inline constexpr QColor kReachHandleColour = argb(0xFF2F86F6);
 
 // What the handles of a step need to know besides the template.
 struct HandleContext {

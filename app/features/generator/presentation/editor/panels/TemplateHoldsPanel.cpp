@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/AppColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/SoftButton.h"
@@ -27,7 +28,7 @@ inline constexpr int detectHeight = 44;
 inline constexpr int wrapSpacing = 10;
 inline constexpr int wrapRunSpacing = 6;
 inline constexpr int sizesSpacing = 6;
-inline constexpr QColor detectColour = argb(0xFF1769CC);
+inline constexpr QColor detectColour = brand::blue;
 }  // namespace templateHoldsMetrics
 
 QString TemplateHoldsPanel::keyHint(const QString& letter) { return QStringLiteral(" (") + letter + QLatin1Char(')'); }

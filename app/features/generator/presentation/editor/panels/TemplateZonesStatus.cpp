@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/AppColors.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
@@ -14,8 +15,8 @@
 namespace vrex {
 
 namespace templateZonesStatusLook {
-inline constexpr QColor missing = argb(0xFFF59E0B);
-inline constexpr QColor done = argb(0xFF10B981);
+inline constexpr QColor missing = brand::warningAmber;
+inline constexpr QColor done = brand::successGreen;
 inline constexpr int iconSize = 20;
 inline constexpr int gap = 8;
 }  // namespace templateZonesStatusLook

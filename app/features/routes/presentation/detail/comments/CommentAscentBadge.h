@@ -19,7 +19,7 @@ inline constexpr int iconSize = 12;
 inline constexpr int iconGap = 4;
 inline constexpr double textSize = 11;
 inline constexpr int textWeight = 700;
-inline constexpr QColor flashTint = argb(0xFFFF6B35);
+inline constexpr QColor flashTint = brand::flashOrange;
 inline constexpr double flashTintOpacity = 0.12;
 inline constexpr double sentTintOpacity = 0.10;
 }  // namespace commentAscentBadgeMetrics

@@ -214,8 +214,8 @@ TEST(HandleDragsTest, eachStepShowsItsHandlesWithTheirKnobs)
     data.topArea = QList<double>{0.2, 0.2, 0.6, 0.2, 0.6, 0.4, 0.2, 0.4};
     const WallTemplate wallTemplate = templateWith(data);
     const PhotoMapping mapping(QTransform(), QRectF(0, 0, 1000, 750));
-    const QColor blue = QColor::fromRgba(kSectionHandleColour);
-    const QColor reach = QColor::fromRgba(kReachHandleColour);
+    const QColor blue = kSectionHandleColour;
+    const QColor reach = kReachHandleColour;
     const QColor green = QColor::fromRgba(0xFF2E9D4A);
     const QColor grey = QColor::fromRgba(0xFF6D8796);
     const QColor amber = QColor::fromRgba(0xFFFFB300);
