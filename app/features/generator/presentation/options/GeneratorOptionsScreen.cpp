@@ -104,6 +104,8 @@ GeneratorOptionsScreen::GeneratorOptionsScreen(OnChanged onChanged, QWidget* par
 {
     setObjectName(QStringLiteral("generatorOptionsScreen"));
     parts_->onChanged = std::move(onChanged);
+    // The page paints its own background; the list over it is transparent.
+    setAutoFillBackground(true);
     usePageBackground(this);
     build();
     // No settings of its own: every value shown comes from the session's provider.
