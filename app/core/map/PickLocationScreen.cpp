@@ -7,6 +7,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -202,13 +202,8 @@ PickLocationScreen::PickLocationScreen(std::optional<LatLng> initial, PickLocati
                               results_);
     message_->setObjectName(QStringLiteral("pickLocationMessage"));
     resultsColumn->addWidget(message_);
-    auto* scroll = new QScrollArea(results_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new PlainScrollArea(results_);
     hitList_ = new QWidget;
-    hitList_->setAutoFillBackground(false);
     new QVBoxLayout(hitList_);
     hitList_->layout()->setContentsMargins(0, 0, 0, 0);
     hitList_->layout()->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "core/theme/AppLogo.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/dialogs/OwnRoute.h"
 #include "platform/router/PopScope.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -67,16 +67,9 @@ ActionButton::StyleOf panelButtonStyle(bool primary, bool enabled)
 
 // The scrolling middle of a panel: as tall as its content at the given width, shorter (and
 // scrolling) when the window is too low for it.
-class PanelScroll : public QScrollArea {
+class PanelScroll : public PlainScrollArea {
 public:
-    explicit PanelScroll(QWidget* parent) : QScrollArea(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWidgetResizable(true);
-        setAutoFillBackground(false);
-        viewport()->setAutoFillBackground(false);
-    }
+    explicit PanelScroll(QWidget* parent) : PlainScrollArea(parent) {}
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
@@ -102,7 +95,7 @@ protected:
         // The content's size changed (progress, an error): its layout stops at the viewport, so
         // the panel's layout is told here and the dialog is placed again around it.
         if (event->type() == QEvent::LayoutRequest) updateGeometry();
-        return QScrollArea::event(event);
+        return PlainScrollArea::event(event);
     }
 };
 
@@ -302,7 +295,6 @@ Panel::Panel(PanelBody body, QWidget* parent) : QWidget(parent)
 
     scroll_ = new PanelScroll(this);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/mac/update/MacUpdateProgress.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/RepeatingAnimation.h"
 
@@ -13,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -169,7 +169,7 @@ private:
 
     PanelBody body_;
     bool dismissible_ = true;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     StyledText* title_;
     StyledText* bodyText_;
     QWidget* notes_;

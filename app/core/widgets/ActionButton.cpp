@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -17,11 +18,17 @@ constexpr double pressVeil = 0.12;
 }  // namespace
 
 ActionButton::ActionButton(QString label, std::function<void()> onTap, StyleOf style, QWidget* parent)
-    : KeyTapDetector(parent), label_(std::move(label)), styleOf_(std::move(style))
+    : ActionButton(std::move(label), std::move(onTap), std::move(style), ActionButtonLook{}, parent)
+{
+}
+
+ActionButton::ActionButton(QString label, std::function<void()> onTap, StyleOf style, ActionButtonLook look,
+                           QWidget* parent)
+    : KeyTapDetector(parent), label_(std::move(label)), styleOf_(std::move(style)), look_(look)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAction(std::move(onTap));
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    applySizePolicy();
     // Screen readers announce the button by its label, unless the caller names it otherwise.
     setAccessibleName(label_);
     watchTheme(this, [this](const AppTheme&) {
@@ -39,6 +46,7 @@ void ActionButton::setAction(std::function<void()> onTap)
     } else {
         setOnTap({});
     }
+    if (look_.disabledOpacity < 1) setEnabled(hasOnTap());
     update();
 }
 
@@ -59,8 +67,16 @@ void ActionButton::setIcon(QIcon icon, int size)
 void ActionButton::setFullWidth(bool fullWidth)
 {
     fullWidth_ = fullWidth;
-    setSizePolicy(fullWidth ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
+    applySizePolicy();
     updateGeometry();
+}
+
+void ActionButton::applySizePolicy()
+{
+    QSizePolicy policy(fullWidth_ ? QSizePolicy::Expanding : QSizePolicy::Maximum,
+                       wraps() ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wraps());
+    setSizePolicy(policy);
 }
 
 void ActionButton::setLabel(const QString& label)
@@ -76,18 +92,60 @@ ButtonStyle ActionButton::style() const
     return styleOf_(*themeOf(this));
 }
 
+double ActionButton::iconRoom() const
+{
+    return icon_.isNull() ? 0 : iconSize_ + (label_.isEmpty() ? 0 : gap_);
+}
+
 QSize ActionButton::sizeHint() const
 {
     const ButtonStyle s = style();
     const double text = QFontMetricsF(s.text.font()).horizontalAdvance(label_);
-    const double content = text + (icon_.isNull() ? 0 : iconSize_ + (label_.isEmpty() ? 0 : gap_));
     const double lineHeight = QFontMetricsF(s.text.font()).height();
-    return buttonNaturalSize(content, std::max<double>(lineHeight, iconSize_), s.padding, s.minHeight);
+    const QSize natural =
+        buttonNaturalSize(text + iconRoom(), std::max<double>(lineHeight, iconSize_), s.padding, s.minHeight);
+    return wraps() ? QSize(natural.width(), heightForWidth(natural.width())) : natural;
 }
 
 QSize ActionButton::minimumSizeHint() const
 {
-    return QSize(std::min(sizeHint().width(), 64), sizeHint().height());
+    // A label that wraps takes more lines in place of width.
+    return QSize(std::min(sizeHint().width(), 64), wraps() ? style().minHeight : sizeHint().height());
+}
+
+QStringList ActionButton::linesFor(int width) const
+{
+    const ButtonStyle s = style();
+    const QFont font = s.text.font();
+    const QFontMetricsF metrics(font);
+    const double room = width - s.padding.left() - s.padding.right() - iconRoom();
+    if (!wraps()) return {metrics.elidedText(label_, Qt::ElideRight, std::max(0.0, room))};
+    const double available = std::max(1.0, room);
+    QTextLayout layout(label_, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(available);
+        if (lines.size() == look_.maxLines - 1) {
+            // The last allowed line takes the rest, cut with an ellipsis.
+            lines.append(metrics.elidedText(label_.mid(line.textStart()).trimmed(), Qt::ElideRight, available));
+            break;
+        }
+        lines.append(label_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int ActionButton::heightForWidth(int width) const
+{
+    const ButtonStyle s = style();
+    const QFontMetricsF metrics(s.text.font());
+    const int lines = std::max<int>(1, static_cast<int>(linesFor(width).size()));
+    return buttonNaturalSize(0, std::max<double>(lines * metrics.height(), iconSize_), s.padding, s.minHeight).height();
 }
 
 void ActionButton::paintEvent(QPaintEvent*)
@@ -95,6 +153,7 @@ void ActionButton::paintEvent(QPaintEvent*)
     const ButtonStyle s = style();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!hasOnTap() && look_.disabledOpacity < 1) painter.setOpacity(look_.disabledOpacity);
     const double inset = s.sideWidth / 2;
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const double radius = std::min(s.radius, box.height() / 2);
@@ -110,22 +169,27 @@ void ActionButton::paintEvent(QPaintEvent*)
 
     const QFont font = s.text.font();
     const QFontMetricsF metrics(font);
-    const double available = width() - s.padding.left() - s.padding.right();
+    const QStringList lines = linesFor(width());
+    double textWidth = 0;
+    for (const QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const bool hasIcon = !icon_.isNull();
-    const double iconRoom = hasIcon ? iconSize_ + (label_.isEmpty() ? 0 : gap_) : 0;
-    const QString text = metrics.elidedText(label_, Qt::ElideRight, std::max(0.0, available - iconRoom));
-    const double content = metrics.horizontalAdvance(text) + iconRoom;
-    double x = (width() - content) / 2;
+    const double room = iconRoom();
+    // The icon and the widest line centred together; each line centred under the widest.
+    double x = (width() - textWidth - room) / 2;
     if (hasIcon && !iconAfter_) {
         paintIcon(painter, QRectF(x, (height() - iconSize_) / 2.0, iconSize_, iconSize_), icon_, s.foreground);
-        x += iconRoom;
+        x += room;
     }
     painter.setFont(font);
     painter.setPen(s.foreground);
-    const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
-    painter.drawText(QPointF(x, baseline), text);
+    double top = (height() - lines.size() * metrics.height()) / 2;
+    for (const QString& line : lines) {
+        const double lineX = x + (textWidth - metrics.horizontalAdvance(line)) / 2;
+        painter.drawText(QPointF(lineX, top + metrics.ascent()), line);
+        top += metrics.height();
+    }
     if (hasIcon && iconAfter_) {
-        const double iconX = x + metrics.horizontalAdvance(text) + (label_.isEmpty() ? 0 : gap_);
+        const double iconX = x + textWidth + (label_.isEmpty() ? 0 : gap_);
         paintIcon(painter, QRectF(iconX, (height() - iconSize_) / 2.0, iconSize_, iconSize_), icon_, s.foreground);
     }
 }

@@ -68,8 +68,6 @@ void BottomSheetFrame::setBody(QWidget* body)
 {
     if (!scroll_) scroll_ = new FittedScrollArea(this);
     scroll_->setWidget(body);
-    // setWidget turns the content's own fill on; the sheet's surface must show through.
-    body->setAutoFillBackground(false);
     updateGeometry();
 }
 

@@ -73,7 +73,6 @@ CollapsingHeaderPage::CollapsingHeaderPage(Options options, QWidget* parent)
     scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("collapsingHeaderScroll"));
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);

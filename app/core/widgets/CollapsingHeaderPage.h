@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/FittedScrollArea.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -83,7 +83,7 @@ private:
     void place();
 
     Options options_;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     ScrollNotifications* notifications_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;

@@ -2,13 +2,22 @@
 
 namespace vrex {
 
-PlainScrollArea::PlainScrollArea(QWidget* parent) : QScrollArea(parent)
+PlainScrollArea::PlainScrollArea(QWidget* parent) : PlainScrollArea(PlainScrollBars{}, parent) {}
+
+PlainScrollArea::PlainScrollArea(PlainScrollBars bars, QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(bars.vertical);
+    setHorizontalScrollBarPolicy(bars.horizontal);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+}
+
+void PlainScrollArea::setWidget(QWidget* content)
+{
+    QScrollArea::setWidget(content);
+    if (content) content->setAutoFillBackground(false);
 }
 
 FittedScrollArea::FittedScrollArea(QWidget* parent) : PlainScrollArea(parent) {}

@@ -3,6 +3,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/Blur.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
@@ -11,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -79,17 +79,12 @@ ButtonStyle goneButton(ButtonStyle style)
 
 GoneScreen::GoneScreen(Content content, QWidget* parent) : QWidget(parent)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = new PlainScrollArea(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
     auto* page = new QWidget;
-    page->setAttribute(Qt::WA_TranslucentBackground);
     auto* centring = new QVBoxLayout(page);
     centring->setContentsMargins(goneMetrics::padding);
     centring->addStretch(1);
@@ -98,8 +93,6 @@ GoneScreen::GoneScreen(Content content, QWidget* parent) : QWidget(parent)
     centring->addWidget(column_, 0, Qt::AlignHCenter);
     centring->addStretch(1);
     scroll->setWidget(page);
-    // The scroll area fills what it is given; the page's background shows through instead.
-    page->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(column_);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,20 +8,12 @@
 
 namespace vrex {
 
-SidewaysStrip::SidewaysStrip(QWidget* parent) : QScrollArea(parent)
+SidewaysStrip::SidewaysStrip(QWidget* parent)
+    : PlainScrollArea({.vertical = Qt::ScrollBarAlwaysOff, .horizontal = Qt::ScrollBarAlwaysOff}, parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The items keep their own width; the strip moves along them.
+    setWidgetResizable(false);
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-}
-
-void SidewaysStrip::setWidget(QWidget* content)
-{
-    QScrollArea::setWidget(content);
-    if (content) content->setAutoFillBackground(false);
 }
 
 void SidewaysStrip::wheelEvent(QWheelEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QScrollArea>
+#include "core/widgets/FittedScrollArea.h"
 
 namespace vrex {
 
@@ -8,12 +8,9 @@ namespace vrex {
 // the mouse wheel and the touchpad move it sideways while it can move that way, else the page under
 // it scrolls. Frameless, transparent and never focused itself (its items take the focus). Give it
 // its content with setWidget.
-class SidewaysStrip : public QScrollArea {
+class SidewaysStrip : public PlainScrollArea {
 public:
     explicit SidewaysStrip(QWidget* parent = nullptr);
-
-    // QScrollArea's, with the content left transparent (the base fills it with the window colour).
-    void setWidget(QWidget* content);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

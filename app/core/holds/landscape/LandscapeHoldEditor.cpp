@@ -154,7 +154,6 @@ LandscapeHoldEditor::LandscapeHoldEditor(LandscapeEditorInput input, QWidget* pa
     column->addLayout(header);
 
     auto* scroll = new PlainScrollArea;
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     body->setAttribute(Qt::WA_TranslucentBackground);
     auto* list = new QVBoxLayout(body);
@@ -189,8 +188,6 @@ LandscapeHoldEditor::LandscapeHoldEditor(LandscapeEditorInput input, QWidget* pa
     list->addWidget(status_);
     list->addStretch(1);
     scroll->setWidget(body);
-    // The scroller fills what it holds; the panel shows the page's background through it.
-    body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto* bottom = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "core/holds/tools/EdgeFade.h"
 
+#include "core/widgets/FittedScrollArea.h"
 #include "platform/scopes/PostFrame.h"
 
 #include <QEvent>
@@ -57,20 +58,16 @@ private:
     double fraction_ = 0;
 };
 
-EdgeFade::EdgeFade(QWidget* content, QWidget* parent) : QScrollArea(parent), content_(content)
+EdgeFade::EdgeFade(QWidget* content, QWidget* parent)
+    : PlainScrollArea({.vertical = Qt::ScrollBarAlwaysOff, .horizontal = Qt::ScrollBarAlwaysOff}, parent),
+      content_(content)
 {
     setObjectName(QStringLiteral("EdgeFade"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAutoFillBackground(false);
     // The content keeps its natural width; the scroller shows what fits.
     content->setSizePolicy(QSizePolicy::Fixed, content->sizePolicy().verticalPolicy());
     const bool filled = content->autoFillBackground();
     setWidget(content);
-    // The scroller would fill the content; what lies under it shows through unless it fills itself.
+    // What lies under the content shows through unless it fills itself.
     content->setAutoFillBackground(filled);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     content->installEventFilter(this);
@@ -118,12 +115,12 @@ bool EdgeFade::eventFilter(QObject* watched, QEvent* event)
         });
         if (event->type() == QEvent::LayoutRequest) updateGeometry();
     }
-    return QScrollArea::eventFilter(watched, event);
+    return PlainScrollArea::eventFilter(watched, event);
 }
 
 void EdgeFade::resizeEvent(QResizeEvent* event)
 {
-    QScrollArea::resizeEvent(event);
+    PlainScrollArea::resizeEvent(event);
     refreshFades();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QScrollArea>
+#include "core/widgets/FittedScrollArea.h"
 
 namespace vrex {
 
@@ -18,7 +18,7 @@ inline constexpr double endSlack = 1;
 // A horizontal scroller without bars whose content fades to transparent at an end where more of
 // it is hidden: the start once scrolled away from it, the end while there is more to scroll. The
 // wheel scrolls it sideways; a child that takes the focus is scrolled into view.
-class EdgeFade : public QScrollArea {
+class EdgeFade : public PlainScrollArea {
     Q_OBJECT
 public:
     explicit EdgeFade(QWidget* content, QWidget* parent = nullptr);

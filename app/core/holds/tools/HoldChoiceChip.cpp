@@ -1,6 +1,7 @@
 #include "core/holds/tools/HoldChoiceChip.h"
 
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/FittedScrollArea.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -89,17 +90,11 @@ void linkHoldChips(const std::vector<HoldChoiceChip*>& chips, QScrollArea* strip
 }
 
 HoldChipStrip::HoldChipStrip(const std::vector<HoldChoiceChip*>& chips, int height, int spacing, QWidget* parent)
-    : QScrollArea(parent)
+    : PlainScrollArea({.vertical = Qt::ScrollBarAlwaysOff, .horizontal = Qt::ScrollBarAlwaysOff}, parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
     setFixedHeight(height);
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
     auto* row = new QWidget;
-    row->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(spacing);

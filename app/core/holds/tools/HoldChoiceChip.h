@@ -3,6 +3,8 @@
 #include "core/holds/tools/HoldToolLook.h"
 #include "core/widgets/KeyTapDetector.h"
 
+#include "core/widgets/FittedScrollArea.h"
+
 #include <QScrollArea>
 
 #include <functional>
@@ -47,7 +49,7 @@ void linkHoldChips(const std::vector<HoldChoiceChip*>& chips, QScrollArea* strip
 
 // A horizontally scrolling strip of chips, as high as given: no frame, no bars; the wheel scrolls
 // it sideways and a chip that takes the focus is scrolled into view.
-class HoldChipStrip : public QScrollArea {
+class HoldChipStrip : public PlainScrollArea {
     Q_OBJECT
 public:
     HoldChipStrip(const std::vector<HoldChoiceChip*>& chips, int height, int spacing, QWidget* parent = nullptr);

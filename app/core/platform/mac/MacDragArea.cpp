@@ -2,7 +2,6 @@
 
 #include "core/platform/mac/MacNative.h"
 
-#include <QChildEvent>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -35,23 +34,12 @@ MacDragArea::MacDragArea(QWidget* child, QWidget* parent) : QWidget(parent)
 WindowDragBehaviour::WindowDragBehaviour(QWidget* area) : QObject(area)
 {
     // The area sees the pointer on itself and on everything inside it, and lets every event pass.
-    follow(area);
+    watch_.watch(area);
 }
 
-void WindowDragBehaviour::follow(QObject* object)
-{
-    object->installEventFilter(this);
-    for (QObject* child : object->children()) {
-        if (child->isWidgetType()) follow(child);
-    }
-}
-
-bool WindowDragBehaviour::eventFilter(QObject* watched, QEvent* event)
+void WindowDragBehaviour::observe(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (QObject* added = static_cast<QChildEvent*>(event)->child(); added && added->isWidgetType()) follow(added);
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         pointerDown(*static_cast<QMouseEvent*>(event));
@@ -65,7 +53,6 @@ bool WindowDragBehaviour::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
 }
 
 void WindowDragBehaviour::pointerDown(const QMouseEvent& event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/WidgetTreeWatch.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QWidget>
@@ -38,11 +40,8 @@ public:
 
     explicit WindowDragBehaviour(QWidget* area);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void follow(QObject* object);
+    void observe(QEvent* event);
     void pointerDown(const QMouseEvent& event);
     void pointerMoved(const QMouseEvent& event);
 
@@ -51,6 +50,10 @@ private:
     std::optional<std::pair<quint64, QPointF>> lastPress_;
     std::optional<QPointF> pressedAt_;
     bool dragging_ = false;
+    WidgetTreeWatch watch_{[this](QObject*, QEvent* event) {
+        observe(event);
+        return false;
+    }};
 };
 
 // An invisible place from which the user moves the window (a drag sends startDrag to the host) and

@@ -21,10 +21,8 @@ FilteredCreatedList::FilteredCreatedList(std::vector<firestore::DocumentSnapshot
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new PlainScrollArea(this);
-    scroll_->setWidgetResizable(true);
     outer->addWidget(scroll_);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(padding);
     column_->setSpacing(0);

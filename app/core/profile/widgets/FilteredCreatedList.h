@@ -12,6 +12,7 @@
 //     auto* list = new profile::FilteredCreatedList(routes, QMargins(16, 16, 16, 100),
 //         [](QWidget* context, const auto& route, const auto& shown) { return makeRow(route, shown); });
 #include "core/profile/RouteListSort.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/controls/ListSortBar.h"
 #include "platform/firestore/Snapshots.h"
 
@@ -22,7 +23,6 @@
 #include <functional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -84,7 +84,7 @@ private:
     QString query_;
     std::vector<firestore::DocumentSnapshot> shown_;
     std::vector<QWidget*> rows_;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
     QPointer<ListSortBar<RouteListSort>> bar_;

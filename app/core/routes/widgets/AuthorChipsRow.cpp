@@ -5,24 +5,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QScrollArea>
 
 
 namespace vrex {
-
-namespace {
-
-// The row's strip, its chips as wide as their names.
-class AuthorChipsStrip final : public SidewaysStrip {
-public:
-    explicit AuthorChipsStrip(QWidget* parent) : SidewaysStrip(parent)
-    {
-        setObjectName(QStringLiteral("authorChipsStrip"));
-        setWidgetResizable(true);
-    }
-};
-
-}  // namespace
 
 AuthorChipsRow::AuthorChipsRow(std::vector<AuthorRef> authors, QWidget* parent)
     : QWidget(parent), authors_(std::move(authors))
@@ -32,7 +17,10 @@ AuthorChipsRow::AuthorChipsRow(std::vector<AuthorRef> authors, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QHBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new AuthorChipsStrip(this);
+    // The row's strip, its chips as wide as their names.
+    scroll_ = new SidewaysStrip(this);
+    scroll_->setObjectName(QStringLiteral("authorChipsStrip"));
+    scroll_->setWidgetResizable(true);
     row_ = new QWidget;
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
@@ -41,8 +29,6 @@ AuthorChipsRow::AuthorChipsRow(std::vector<AuthorRef> authors, QWidget* parent)
     rowLayout_->setSizeConstraint(QLayout::SetMinimumSize);
     rowLayout_->addStretch(1);
     scroll_->setWidget(row_);
-    // The scroll area fills what it is given; the page shows through instead.
-    row_->setAutoFillBackground(false);
     column->addWidget(scroll_);
     // A chip grows when its profile arrives: the row's own size follows.
     row_->installEventFilter(this);

@@ -5,13 +5,13 @@
 // the keyboard focus brings a chip into view: each chip with an account takes the focus and opens
 // the profile on Enter or Space). No authors: nothing (zero size).
 #include "core/social/people/AuthorRef.h"
+#include "core/widgets/SidewaysStrip.h"
 
 #include <QWidget>
 
 #include <vector>
 
 class QHBoxLayout;
-class QScrollArea;
 
 namespace vrex {
 
@@ -42,7 +42,7 @@ private:
 
     std::vector<AuthorRef> authors_;
     std::vector<AuthorChip*> chips_;
-    QScrollArea* scroll_;
+    SidewaysStrip* scroll_;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
 };

@@ -89,8 +89,6 @@ CoAuthorsEditor::CoAuthorsEditor(CoAuthorsEditorOptions options, QWidget* parent
     rowLayout_->setSizeConstraint(QLayout::SetMinimumSize);
     rowLayout_->addStretch(1);
     scroll->setWidget(row_);
-    // The scroll area fills its content; the section's surface shows through it.
-    row_->setAutoFillBackground(false);
     scroll->setFixedHeight(authorChipMetrics::height);
     column->addWidget(scroll);
     watchL10n(this, [this](const l10n::AppLocalizations&) {

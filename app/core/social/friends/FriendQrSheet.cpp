@@ -7,10 +7,10 @@
 #include "core/widgets/Icons.h"
 #include "core/social/friends/FriendProviders.h"
 #include "core/social/friends/FriendQrRepository.h"
-#include "core/social/friends/FriendSheetButton.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/ActionButton.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -47,9 +47,9 @@ BottomSheetStyle friendQrSheetStyle()
 
 ButtonStyle sheetButtonStyle(ButtonStyle style)
 {
-    style.padding = QMargins(friendSheetButtonMetrics::paddingH, friendSheetButtonMetrics::paddingV,
-                             friendSheetButtonMetrics::paddingH, friendSheetButtonMetrics::paddingV);
-    style.minHeight = friendSheetButtonMetrics::minHeight;
+    using namespace friendQrSheetMetrics;
+    style.padding = QMargins(buttonPaddingH, buttonPaddingV, buttonPaddingH, buttonPaddingV);
+    style.minHeight = buttonMinHeight;
     return style;
 }
 
@@ -105,24 +105,30 @@ FriendQrSheet::FriendQrSheet(QWidget* parent) : BottomSheetFrame(friendQrSheetPa
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonGap);
-    copy_ = new FriendSheetButton(QString(), glyphIcon(Glyph::link), [](const AppTheme& t) {
+    const ActionButtonLook buttonLook{.maxLines = buttonMaxLines, .disabledOpacity = buttonDisabledOpacity};
+    copy_ = new ActionButton(QString(), nullptr, [](const AppTheme& t) {
         return friendQrSheetParts::sheetButtonStyle(t.outlinedButton);
-    }, content);
+    }, buttonLook, content);
     copy_->setObjectName(QStringLiteral("friendCopyMyLink"));
-    paste_ = new FriendSheetButton(QString(), glyphIcon(Glyph::personAdd), [](const AppTheme& t) {
+    copy_->setIcon(glyphIcon(Glyph::link), buttonIconSize);
+    copy_->setFullWidth(true);
+    paste_ = new ActionButton(QString(), nullptr, [](const AppTheme& t) {
         return friendQrSheetParts::sheetButtonStyle(t.filledButton);
-    }, content);
+    }, buttonLook, content);
     paste_->setObjectName(QStringLiteral("friendPasteLink"));
+    paste_->setIcon(glyphIcon(Glyph::personAdd), buttonIconSize);
+    paste_->setFullWidth(true);
     paste_->setAction([this] { pasteLink(); });
     // Equal widths whatever the labels.
     buttons->addWidget(copy_, 1);
     buttons->addWidget(paste_, 1);
     column->addLayout(buttons);
     column->addSpacing(buttonsGap);
-    renew_ = new FriendSheetButton(QString(), glyphIcon(Glyph::autorenew), [](const AppTheme& t) {
+    renew_ = new ActionButton(QString(), nullptr, [](const AppTheme& t) {
         return friendQrSheetParts::sheetButtonStyle(t.textButton);
-    }, content);
+    }, buttonLook, content);
     renew_->setObjectName(QStringLiteral("friendQrRenew"));
+    renew_->setIcon(glyphIcon(Glyph::autorenew), buttonIconSize);
     renew_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     column->addWidget(renew_, 0, Qt::AlignHCenter);
     setBody(content);

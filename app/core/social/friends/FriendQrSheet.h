@@ -10,7 +10,7 @@
 
 namespace vrex {
 
-class FriendSheetButton;
+class ActionButton;
 class HitArea;
 class ProgressRing;
 class QrCodeView;
@@ -32,6 +32,14 @@ inline constexpr int retryIconSize = 24;
 inline constexpr int spinnerSize = 36;
 inline constexpr double spinnerStroke = 3;
 inline constexpr double renewingOpacity = 0.3;
+// The buttons: at least 48 high, 12 of padding at the sides, the icon before a label that wraps
+// onto at most two centred lines; without an action at 38 %.
+inline constexpr int buttonMinHeight = 48;
+inline constexpr int buttonPaddingH = 12;
+inline constexpr int buttonPaddingV = 8;
+inline constexpr int buttonIconSize = 18;
+inline constexpr int buttonMaxLines = 2;
+inline constexpr double buttonDisabledOpacity = 0.38;
 }  // namespace friendQrSheetMetrics
 
 // The sheet that shows the signed-in user's friend link as a QR code: the title "My QR code", the
@@ -58,9 +66,9 @@ public:
     QrCodeView* qrView() const { return qr_; }
     ProgressRing* spinner() const { return spinner_; }
     HitArea* retryButton() const { return retry_; }
-    FriendSheetButton* copyButton() const { return copy_; }
-    FriendSheetButton* pasteButton() const { return paste_; }
-    FriendSheetButton* renewButton() const { return renew_; }
+    ActionButton* copyButton() const { return copy_; }
+    ActionButton* pasteButton() const { return paste_; }
+    ActionButton* renewButton() const { return renew_; }
     // The 230 × 230 area of the code.
     QWidget* codeArea() const { return area_; }
 
@@ -81,9 +89,9 @@ private:
     QrCodeView* qr_ = nullptr;
     ProgressRing* spinner_ = nullptr;
     HitArea* retry_ = nullptr;
-    FriendSheetButton* copy_ = nullptr;
-    FriendSheetButton* paste_ = nullptr;
-    FriendSheetButton* renew_ = nullptr;
+    ActionButton* copy_ = nullptr;
+    ActionButton* paste_ = nullptr;
+    ActionButton* renew_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,12 +4,12 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/controls/SearchField.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,23 +83,16 @@ PickerSheet::PickerSheet(BottomSheetStyle style, PickerSheetLook look, const Pic
     if (look_.stateCentred) state->addStretch(1);
     column_->addWidget(stateBox_, look_.stateCentred ? 1 : 0);
 
-    list_ = new QScrollArea(body_);
+    list_ = new PlainScrollArea(body_);
     list_->setObjectName(names.list);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The keys of a keyboard list come from the field.
     if (look_.keyboardRows) list_->setFocusPolicy(Qt::NoFocus);
-    list_->setAutoFillBackground(false);
-    list_->viewport()->setAutoFillBackground(false);
     rowsBox_ = new QWidget;
     rowsLayout_ = new QVBoxLayout(rowsBox_);
     rowsLayout_->setContentsMargins(look_.rowsMargins);
     rowsLayout_->setSpacing(0);
     if (look_.rowsAtTop) rowsLayout_->addStretch(1);
     list_->setWidget(rowsBox_);
-    // The scroll area fills the widget it is given; the sheet's surface shows through instead.
-    rowsBox_->setAutoFillBackground(false);
     column_->addWidget(list_, 1);
     shownList_ = list_;
     column_->addStretch(0);

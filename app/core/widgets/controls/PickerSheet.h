@@ -8,6 +8,7 @@
 // in the field move the current row and Enter picks it. Its layout lives on an inner widget: one on
 // the sheet itself would answer the frame's height questions in place of the sheet's own.
 #include "core/widgets/BottomSheetFrame.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/StyledText.h"
 
 #include <QMargins>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -130,7 +130,7 @@ private:
     QWidget* loader_ = nullptr;
     StyledText* message_ = nullptr;
     ActionButton* retry_ = nullptr;
-    QScrollArea* list_ = nullptr;
+    PlainScrollArea* list_ = nullptr;
     QWidget* shownList_ = nullptr;
     QWidget* rowsBox_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -205,29 +204,20 @@ void SwipePageView::settleTo(int index)
 void SwipePageView::observeMouse(QEvent* event)
 {
     using namespace swipePageMetrics;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF at = mouse->globalPosition();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (mouse->button() != Qt::LeftButton) return;
-        // The same press seen again on its way up to a parent starts nothing new.
-        if (pressed_ && at == pressGlobal_) return;
+    switch (press_.see(event)) {
+    case LeftPressTracker::Step::pressed:
         if (settle_.isAnimating()) {
             // The pages stop under the pointer.
             settle_.stop();
             horizontalScrollBar()->setSliderDown(false);
         }
-        pressed_ = true;
         dragging_ = false;
         refused_ = false;
-        pressGlobal_ = at;
         pressPixels_ = pixels();
         dragRaw_ = pressPixels_;
         return;
-    case QEvent::MouseMove: {
-        if (!pressed_ || !(mouse->buttons() & Qt::LeftButton)) return;
-        const QPointF d = at - pressGlobal_;
+    case LeftPressTracker::Step::moved: {
+        const QPointF d = press_.at() - press_.pressAt();
         if (!dragging_) {
             if (refused_) return;
             const int slop = QApplication::startDragDistance();
@@ -250,12 +240,10 @@ void SwipePageView::observeMouse(QEvent* event)
         setPixels(raw);
         return;
     }
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() != Qt::LeftButton || !pressed_) return;
-        pressed_ = false;
+    case LeftPressTracker::Step::released:
         if (dragging_) endDrag();
         return;
-    default:
+    case LeftPressTracker::Step::none:
         return;
     }
 }
@@ -264,7 +252,7 @@ void SwipePageView::endDrag()
 {
     using namespace swipePageMetrics;
     dragging_ = false;
-    pressed_ = false;
+    press_.reset();
     const int w = pageWidth();
     if (w <= 0 || pages_.empty()) {
         horizontalScrollBar()->setSliderDown(false);
@@ -311,41 +299,22 @@ void SwipePageView::scrollSideways(double dx)
 
 bool SwipePageView::observePage(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        observeMouse(event);
-        return false;
-    case QEvent::Wheel:
-        // A sideways scroll anywhere on a page turns pages; up and down go on.
-        if (handleWheel(static_cast<QWheelEvent*>(event))) {
-            // Taken: it goes no further up.
-            event->accept();
-            return true;
-        }
-        return false;
-    default:
-        return false;
+    // A sideways scroll anywhere on a page turns pages; up and down go on.
+    if (event->type() == QEvent::Wheel && handleWheel(static_cast<QWheelEvent*>(event))) {
+        // Taken: it goes no further up.
+        event->accept();
+        return true;
     }
+    observeMouse(event);
+    return false;
 }
 
 bool SwipePageView::viewportEvent(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        observeMouse(event);
-        break;
-    case QEvent::Hide:
+    observeMouse(event);
+    if (event->type() == QEvent::Hide) {
         if (dragging_) endDrag();
-        pressed_ = false;
-        break;
-    default:
-        break;
+        press_.reset();
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/WidgetTreeWatch.h"
+#include "core/widgets/controls/LeftPressTracker.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/AnimationController.h"
@@ -104,13 +105,11 @@ private:
     bool swipeEnabled_ = true;
     double overscroll_ = 0;
 
-    bool pressed_ = false;
+    LeftPressTracker press_;
     bool dragging_ = false;
     bool refused_ = false;
-    QPointF pressGlobal_;
     double pressPixels_ = 0;
     double dragRaw_ = 0;
-    QPointF lastGlobal_;
 
     motion::AnimationController settle_{swipePageMetrics::settleDuration};
     ListenerHandle settleListener_;

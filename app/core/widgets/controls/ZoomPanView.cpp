@@ -4,7 +4,6 @@
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QLineF>
-#include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -46,7 +45,7 @@ void ZoomPanView::setTransform(const QTransform& transform)
 
 void ZoomPanView::resetTransform()
 {
-    pressed_ = false;
+    press_.reset();
     panning_ = false;
     setTransform(QTransform());
 }
@@ -93,24 +92,16 @@ void ZoomPanView::resizeEvent(QResizeEvent* event)
 void ZoomPanView::observeMouse(QEvent* event)
 {
     // A touch no view took comes as the mouse: one finger moves the child like it.
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF at = mouse->globalPosition();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (mouse->button() != Qt::LeftButton) return;
-        // The same press seen again on its way up to a parent starts nothing new.
-        if (pressed_ && at == pressGlobal_) return;
-        pressed_ = true;
+    switch (press_.see(event)) {
+    case LeftPressTracker::Step::pressed:
         panning_ = false;
-        pressGlobal_ = at;
-        lastGlobal_ = at;
+        lastGlobal_ = press_.at();
         return;
-    case QEvent::MouseMove: {
-        if (!pressed_ || !(mouse->buttons() & Qt::LeftButton)) return;
+    case LeftPressTracker::Step::moved: {
+        const QPointF at = press_.at();
         if (!panning_) {
             // Only a zoomed child is dragged; at rest the press is the child's alone.
-            if (!isZoomed() || QLineF(at, pressGlobal_).length() < QApplication::startDragDistance()) return;
+            if (!isZoomed() || QLineF(at, press_.pressAt()).length() < QApplication::startDragDistance()) return;
             panning_ = true;
             updateCursor();
         }
@@ -119,16 +110,14 @@ void ZoomPanView::observeMouse(QEvent* event)
         if (!delta.isNull()) panBy(delta);
         return;
     }
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() != Qt::LeftButton || !pressed_) return;
-        pressed_ = false;
+    case LeftPressTracker::Step::released:
         if (panning_) {
             panning_ = false;
             updateCursor();
         }
         Q_EMIT interactionEnded();
         return;
-    default:
+    case LeftPressTracker::Step::none:
         return;
     }
 }
@@ -205,6 +194,8 @@ bool ZoomPanView::handleGesture(QNativeGestureEvent* gesture)
 
 bool ZoomPanView::event(QEvent* event)
 {
+    // Presses beside the child (or that nothing in it took).
+    observeMouse(event);
     switch (event->type()) {
     case QEvent::ChildAdded:
         childWatch_.watch(static_cast<QChildEvent*>(event)->child());
@@ -215,13 +206,6 @@ bool ZoomPanView::event(QEvent* event)
             return true;
         }
         break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        // Presses beside the child (or that nothing in it took).
-        observeMouse(event);
-        break;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -229,7 +213,7 @@ bool ZoomPanView::event(QEvent* event)
         observeTouch(event);
         break;
     case QEvent::Hide:
-        pressed_ = false;
+        press_.reset();
         panning_ = false;
         break;
     default:
@@ -240,13 +224,8 @@ bool ZoomPanView::event(QEvent* event)
 
 bool ZoomPanView::observeChild(QEvent* event)
 {
+    observeMouse(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        observeMouse(event);
-        return false;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:

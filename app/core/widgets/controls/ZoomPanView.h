@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/WidgetTreeWatch.h"
+#include "core/widgets/controls/LeftPressTracker.h"
 #include "core/widgets/controls/ZoomPanGeometry.h"
 
 #include <QHash>
@@ -66,7 +67,7 @@ public:
     // A drag is moving the child now.
     bool isPanning() const { return panning_; }
     // A press, a pinch or touches are under way.
-    bool interacting() const { return pressed_ || pinching_ || !touches_.isEmpty(); }
+    bool interacting() const { return press_.pressed() || pinching_ || !touches_.isEmpty(); }
 
     // Takes the transform as far as the limits allow.
     void setTransform(const QTransform& transform);
@@ -103,10 +104,10 @@ private:
     ZoomPanLimits limits_;
     ZoomPanOptions options_;
     QTransform transform_;
-    bool pressed_ = false;
+    LeftPressTracker press_;
     bool panning_ = false;
     bool pinching_ = false;
-    QPointF pressGlobal_;
+    // Where the pointer was when the child last moved with it.
     QPointF lastGlobal_;
     // The touch points down now (global positions), and those pressed but not yet moved (a touch
     // no view takes comes again as the mouse).

@@ -92,8 +92,6 @@ VrexDialogFrame::VrexDialogFrame(DialogLayout layout, QWidget* parent) : QWidget
     bodyColumn_->setContentsMargins(0, 0, 0, 0);
     bodyColumn_->setSpacing(bodySpacing);
     scroll_->setWidget(body_);
-    // The scroll area fills what it scrolls; here the dialog's surface shows through.
-    body_->setAutoFillBackground(false);
     scroll_->hide();
     column_->addWidget(scroll_, 1);
 

@@ -216,7 +216,6 @@ GradeTableSheet::GradeTableSheet(QWidget* parent) : BottomSheetFrame(gradeTableS
     column->addSpacing(12);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 4);
     list->setSpacing(0);

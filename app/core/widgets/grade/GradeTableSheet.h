@@ -2,11 +2,11 @@
 
 #include "core/utils/GradeUtils.h"
 #include "core/widgets/BottomSheetFrame.h"
+#include "core/widgets/FittedScrollArea.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QColor>
-#include <QScrollArea>
 #include <QWidget>
 
 #include <vector>
@@ -75,7 +75,7 @@ private:
     QWidget* body_;
     std::vector<GradeCategoryBlock*> blocks_;
     VrexSoftButton* more_ = nullptr;
-    QScrollArea* list_ = nullptr;
+    PlainScrollArea* list_ = nullptr;
 };
 
 // Opens the grade table sheet on the root navigator; completes when it closes.

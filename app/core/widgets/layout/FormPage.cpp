@@ -38,8 +38,6 @@ FormPage::FormPage(const FormPageOptions& options, QWidget* parent) : QWidget(pa
     column_->setContentsMargins(0, m::paddingTop, 0, m::paddingBottom);
     column_->setSpacing(m::gap);
     scroll_->setWidget(body_);
-    // The scroll area fills its content; the page's own background shows through instead.
-    body_->setAutoFillBackground(false);
 
     Adaptive::watchViewWidth(this, [this](double width) { placeColumn(width); });
     usePageBackground(this);

@@ -5,6 +5,8 @@
 // background. The column keeps the content side padding of its width (at most 720 wide), 16 above
 // and 32 below, its items `gap` apart; a route form ends with Save and the error line under it.
 // The page fills the column (formColumn) with its own controls, children of formBody.
+#include "core/widgets/FittedScrollArea.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -76,7 +77,7 @@ private:
 
     FrostedAppBar* appBar_ = nullptr;
     StyledText* title_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     GradientButton* save_ = nullptr;

@@ -84,7 +84,8 @@ ListPage::ListPage(Options options, QWidget* parent) : QWidget(parent), options_
     if (options_.back == Back::arrow) {
         auto* arrow = new IconView(glyphIcon(Glyph::arrowBack), listPageMetrics::backIconSize,
                                    [](const AppTheme& t) { return t.appBar.foreground; });
-        back_ = new HitArea(arrow, [this] { router::popOrGo(this); }, QString(), FrostedAppBar::leadingSize);
+        back_ = new HitArea(arrow, [this] { router::popOrGo(this, options_.backTo); }, QString(),
+                            FrostedAppBar::leadingSize);
         back_->setObjectName(name + QStringLiteral("Back"));
         leading = back_;
     }
@@ -112,14 +113,16 @@ ListPage::ListPage(Options options, QWidget* parent) : QWidget(parent), options_
         auto* columnLayout = new QVBoxLayout(column_);
         columnLayout->setContentsMargins(0, options_.spacing.top, 0, options_.spacing.bottom);
         columnLayout->setSpacing(0);
+        if (options_.rowsHeader) {
+            columnLayout->addWidget(options_.rowsHeader);
+            columnLayout->addSpacing(options_.rowsHeaderGap);
+        }
         rowsLayout_ = new QVBoxLayout;
         rowsLayout_->setContentsMargins(0, 0, 0, 0);
         rowsLayout_->setSpacing(options_.spacing.gap);
         columnLayout->addLayout(rowsLayout_);
         columnLayout->addStretch(1);
         scroll_->setWidget(column_);
-        // setWidget turns the fill on: the page shows through the list.
-        column_->setAutoFillBackground(false);
         content_ = scroll_;
         break;
     }
@@ -275,7 +278,14 @@ const std::vector<QWidget*>& ListPage::setRows(const QStringList& keys, const Ro
         }
         rows.push_back(row);
     }
-    for (QWidget* gone : std::as_const(byKey)) delete gone;
+    for (QWidget* gone : std::as_const(byKey)) {
+        if (delegate.drop) {
+            rowsLayout_->removeWidget(gone);
+            delegate.drop(gone);
+        } else {
+            delete gone;
+        }
+    }
     rows_ = std::move(rows);
     rowKeys_ = keys;
     for (int index = 0; index < int(rows_.size()); ++index) {
@@ -298,7 +308,8 @@ void ListPage::setRows(std::vector<ListRow> rows)
 void ListPage::updateSides()
 {
     if (!column_) return;
-    const int side = std::max(0, int(contentSidePadding(this)) - options_.spacing.sideInset);
+    const ListSpacing& spacing = options_.spacing;
+    const int side = std::max(0, int(contentSidePadding(this, spacing.maxContentWidth)) - spacing.sideInset);
     QMargins margins = column_->layout()->contentsMargins();
     margins.setLeft(side);
     margins.setRight(side);
@@ -309,7 +320,7 @@ void ListPage::placeRows()
 {
     if (!list_ || page() != Page::content) return;
     const ListSpacing& spacing = options_.spacing;
-    const int side = std::max(0, int(contentSidePadding(this)) - spacing.sideInset);
+    const int side = std::max(0, int(contentSidePadding(this, spacing.maxContentWidth)) - spacing.sideInset);
     const int width = std::max(0, list_->viewport()->width() - 2 * side);
     std::vector<VirtualizedItem> items;
     items.reserve(virtualRows_.size());

@@ -9,8 +9,10 @@
 #include "core/theme/AppTheme.h"
 #include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/VirtualizedList.h"
 
 #include <QIcon>
@@ -24,7 +26,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -68,9 +69,11 @@ private:
     IconView* icon_ = nullptr;
 };
 
-// Where the rows lie: the sides the content padding less `sideInset`, `top` above the first row
-// (below the bar when the list runs behind it), `bottom` below the last, `gap` between rows.
+// Where the rows lie: the sides the content padding (for a content column of at most
+// `maxContentWidth`) less `sideInset`, `top` above the first row (below the bar when the list runs
+// behind it), `bottom` below the last, `gap` between rows.
 struct ListSpacing {
+    double maxContentWidth = adaptiveMetrics::defaultMaxWidth;
     int sideInset = 0;
     int top = 0;
     int bottom = 0;
@@ -104,6 +107,8 @@ public:
         // (with <name>EmptyText and <name>EmptyIcon), <name>Error.
         QString name;
         Back back = Back::arrow;
+        // Where the page's own arrow leads when no page lies below it.
+        QString backTo = QStringLiteral("/home");
         // In place of the page's title text (a title with an explanation dot beside it).
         QWidget* titleWidget = nullptr;
         std::vector<QWidget*> actions;
@@ -115,6 +120,9 @@ public:
         Body body = Body::rows;
         QWidget* content = nullptr;  // Body::own, taken over
         ListSpacing spacing;
+        // Body::rows: a widget above the rows (an intro line, taken over) and the gap below it.
+        QWidget* rowsHeader = nullptr;
+        int rowsHeaderGap = 0;
         // The empty page: a message of this look, else the caller's own page (taken over), else none.
         std::optional<ListMessageLook> empty;
         QWidget* emptyPage = nullptr;
@@ -149,11 +157,14 @@ public:
     // Body::rows. The rows for the keys in their order: a row kept for a key stays (its state and
     // the focus with it) and is given to `refresh`, a new key's row comes from `make` (a child of
     // rowsColumn()), the rows of keys gone are deleted; then every row is given to `placed` at its
-    // place (a divider above all but the first). The keyboard goes through them in order.
+    // place (a divider above all but the first). The keyboard goes through them in order. A row whose
+    // key is gone is deleted at once, or given to `drop` (a row that may be inside a question of its
+    // own hides and goes later).
     struct RowsDelegate {
         std::function<QWidget*(int index)> make;
         std::function<void(QWidget* row, int index)> refresh;
         std::function<void(QWidget* row, int index)> placed;
+        std::function<void(QWidget* row)> drop;
     };
     const std::vector<QWidget*>& setRows(const QStringList& keys, const RowsDelegate& delegate);
     const std::vector<QWidget*>& rows() const { return rows_; }
@@ -205,7 +216,7 @@ private:
     StyledText* title_ = nullptr;
     AsyncPageStack* pages_ = nullptr;
     QWidget* content_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
     VirtualizedList* list_ = nullptr;

@@ -6,18 +6,12 @@
 
 namespace vrex {
 
-VirtualizedList::VirtualizedList(QWidget* parent) : QScrollArea(parent)
+VirtualizedList::VirtualizedList(QWidget* parent) : PlainScrollArea(parent)
 {
-    // Frameless and transparent over the page; the owner lays the items out for the view's width.
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Transparent over the page; the owner lays the items out for the view's width.
     setWidgetResizable(false);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
     setWidget(content_);
-    // After setWidget, which fills the content with the window colour.
-    content_->setAutoFillBackground(false);
 }
 
 void VirtualizedList::setItems(std::vector<VirtualizedItem> items, int contentHeight, int preparedMargin)
@@ -39,7 +33,7 @@ void VirtualizedList::setActive(bool active)
 
 void VirtualizedList::scrollContentsBy(int dx, int dy)
 {
-    QScrollArea::scrollContentsBy(dx, dy);
+    PlainScrollArea::scrollContentsBy(dx, dy);
     placeItems();
 }
 

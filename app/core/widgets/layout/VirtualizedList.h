@@ -5,8 +5,9 @@
 // wait to be filled again by a later item of their kind or go. The owner knows where every item
 // lies (a layout of its own: one column, a grid, headers between) and how to make and fill its
 // widgets.
+#include "core/widgets/FittedScrollArea.h"
+
 #include <QRect>
-#include <QScrollArea>
 #include <QString>
 
 #include <functional>
@@ -25,7 +26,7 @@ struct VirtualizedItem {
     QRect rect;
 };
 
-class VirtualizedList : public QScrollArea {
+class VirtualizedList : public PlainScrollArea {
     Q_OBJECT
 public:
     struct Delegate {

@@ -143,7 +143,6 @@ void PhotoLookPanel::build()
 
     delete scroll_->takeWidget();
     scroll_->setWidget(content);
-    content->setAutoFillBackground(false);
     content_ = content;
     if (look_) display(*look_);
     contentChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/photo_look/PhotoLook.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "platform/motion/AnimationController.h"
 
 #include <qcoro/qcorotask.h>
@@ -9,8 +10,6 @@
 #include <QWidget>
 
 #include <array>
-
-class QScrollArea;
 
 namespace vrex {
 
@@ -79,7 +78,7 @@ private:
 
     bool cycleMode_;
     std::optional<PhotoLook> look_;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QPointer<QWidget> content_;
     PhotoLookSection* section_ = nullptr;
     bool sectionExpanded_ = false;

@@ -8,6 +8,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
@@ -29,7 +30,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -158,18 +158,13 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     language_ = new LoginLanguageButton([this] { runUnawaited(openLanguageMenu()); }, this);
     language_->move(m::languageButtonInset, m::languageButtonInset);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setAttribute(Qt::WA_TranslucentBackground);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = new PlainScrollArea(this);
     scroll_->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll_);
 
     auto* page = new QWidget;
-    page->setAttribute(Qt::WA_TranslucentBackground);
     auto* centring = new QVBoxLayout(page);
     centring->setContentsMargins(m::pagePadding);
     centring->setSpacing(0);
@@ -186,8 +181,6 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     centring->addLayout(across);
     centring->addStretch(1);
     scroll_->setWidget(page);
-    // The scroll area makes its content fill itself; the page shows the wash painted behind it.
-    page->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(column_);
     layout->setContentsMargins(0, 0, 0, 0);

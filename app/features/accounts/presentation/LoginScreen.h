@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/FittedScrollArea.h"
 #include "features/accounts/domain/AuthProviderKind.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/auth/AuthCredential.h"
@@ -13,8 +14,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-
-class QScrollArea;
 
 namespace vrex::router {
 struct RouteState;
@@ -104,7 +103,7 @@ private:
     void openLink(const QString& address);
 
     std::unique_ptr<LoginSignIn> run_;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QWidget* column_;
     BrandLogo* logo_;
     StyledText* title_;

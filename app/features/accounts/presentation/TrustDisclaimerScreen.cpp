@@ -144,7 +144,6 @@ QWidget* TrustDisclaimerScreen::buildContent()
     auto* scroll = new PlainScrollArea(this);
 
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* centring = new QVBoxLayout(page);
     centring->setContentsMargins(m::padding);
     auto* column = new QWidget(page);

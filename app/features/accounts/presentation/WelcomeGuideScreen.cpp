@@ -259,7 +259,6 @@ QWidget* WelcomeGuideScreen::buildContent()
 
     auto* scroll = new PlainScrollArea(content);
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* centring = new QVBoxLayout(page);
     centring->setContentsMargins(m::listPadding);
     auto* column = new QWidget(page);

@@ -113,9 +113,6 @@ FeedbackScreen::FeedbackScreen(QWidget* parent) : QWidget(parent)
     column->addStretch(1);
 
     scroll_->setWidget(column_);
-    // setWidget turns the fill back on: the page's background shows through.
-    scroll_->setAutoFillBackground(false);
-    column_->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
     Adaptive::watchViewWidth(this, [this](double) {
         const int side = static_cast<int>(sideFor(this, feedbackScreenMetrics::maxWidth)) + feedbackScreenMetrics::side;

@@ -5,12 +5,12 @@
 // the photo row, the error text in red when the last press of send was refused, and the send
 // button. Send checks the text and the wait after the previous feedback, then hands the sending to
 // the upload queue (which shows its progress and offers retries), says thanks and closes the page.
+#include "core/widgets/FittedScrollArea.h"
+
 #include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
-
-class QScrollArea;
 
 namespace vrex::router {
 struct RouteState;
@@ -66,7 +66,7 @@ private:
     void setPhotos(QStringList photos);
     void showError(const QString& message);
 
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QWidget* column_;
     FormTextField* text_;
     StyledText* counter_;

@@ -26,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -114,8 +113,6 @@ GlossaryScreen::GlossaryScreen(std::optional<QString> category, QWidget* parent)
 
     scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("glossaryScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scrolled(); });
     outer->addWidget(scroll_, 1);
@@ -269,9 +266,6 @@ void GlossaryScreen::rebuild()
     // The old list goes after the new one is in, so the focus and the page do not jump.
     QWidget* old = scroll_->takeWidget();
     scroll_->setWidget(body);
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
     body_ = body;
     if (old) old->deleteLater();
 

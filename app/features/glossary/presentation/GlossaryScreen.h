@@ -4,6 +4,7 @@
 // language chips and, by the state of the glossary, the categories, one category's terms, or the
 // results of the query (which wins over an open category). At most 640 px wide, centred. Back
 // closes an open category first, unless the page was opened on that category (?category=).
+#include "core/widgets/FittedScrollArea.h"
 #include "features/glossary/domain/Glossary.h"
 #include "features/glossary/domain/GlossaryLanguages.h"
 #include "platform/providers/AsyncValue.h"
@@ -14,7 +15,6 @@
 #include <optional>
 #include <set>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex::router {
@@ -102,7 +102,7 @@ private:
     VrexSearchField* search_;
     std::vector<GlossaryLanguageChip*> chips_;
     QWidget* top_;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QWidget* body_ = nullptr;
     QVBoxLayout* cards_ = nullptr;
     // The cards still to make (term, category label) and the next of them.

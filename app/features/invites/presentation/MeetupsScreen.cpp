@@ -72,7 +72,6 @@ MeetupsScreen::MeetupsScreen(QWidget* parent) : QWidget(parent)
     rows_->addSpacing(m::cardGap);
     rows_->addStretch(1);
     scroll_->setWidget(column_);
-    column_->setAutoFillBackground(false);
     // A tab: the shell's backdrop shows through.
     page_ = ListPage::filling(this, {.name = QStringLiteral("meetups"),
                           .back = ListPage::Back::automatic,

@@ -5,13 +5,13 @@
 // while the list loads, the error with retry, the empty text (its own for a chosen category).
 // Cards are made as the list scrolls toward them, a page at a time.
 #include "core/invites/Invite.h"
+#include "core/widgets/FittedScrollArea.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex::router {
@@ -85,7 +85,7 @@ private:
     QWidget* infoSlot_;
     MeetupCategoryFilter* filter_;
     ListPage* page_;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QWidget* column_;
     QVBoxLayout* rows_;
     MeetupAddCard* addCard_;

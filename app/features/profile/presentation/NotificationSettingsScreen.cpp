@@ -5,6 +5,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/SoftButton.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -62,11 +62,8 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent) : QWidge
     infoSlot_->layout()->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new FrostedAppBar({.titleWidget = title_, .actions = {infoSlot_}}, this));
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("notificationSettingsScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(0, m::top, 0, m::bottom);
@@ -117,10 +114,6 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent) : QWidge
     column->addWidget(reset_, 0, Qt::AlignHCenter);
     column->addStretch(1);
     scroll_->setWidget(column_);
-    // setWidget turns the fill back on: the page's background shows through.
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    column_->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
 
     usePageBackground(this);

@@ -6,6 +6,7 @@
 // and "Restore recommended" at the end. The rows show the stored switches, else the defaults (also
 // while they load or fail, and signed out, when every switch and the button are disabled). A
 // change is written at once and not awaited; the live switches bring it back.
+#include "core/widgets/FittedScrollArea.h"
 #include "features/profile/domain/NotificationPrefs.h"
 #include "platform/notify/NotifyKinds.h"
 
@@ -15,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex::router {
@@ -64,7 +64,7 @@ private:
     NotificationPrefs prefs_;
     StyledText* title_;
     QWidget* infoSlot_;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QWidget* column_;
     StyledText* intro_;
     PushCard* pushCard_;

@@ -145,7 +145,6 @@ ShortLinkResolverScreen::ShortLinkResolverScreen(QString slug, QWidget* parent) 
     rows->addLayout(centre);
     rows->addStretch(1);
     scroll->setWidget(body);
-    body->setAutoFillBackground(false);
     errorColumn->addWidget(scroll, 1);
     pages_->addWidget(errorPage_);
 

@@ -9,14 +9,12 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
-#include "core/widgets/AsyncPageStack.h"
 #include "core/widgets/EmptyState.h"
-#include "core/widgets/FittedScrollArea.h"
-#include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/AvatarView.h"
+#include "core/widgets/layout/ListPage.h"
 #include "platform/providers/ProviderScope.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/RouteState.h"
@@ -24,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -150,48 +147,23 @@ BlockedUsersScreen::BlockedUsersScreen(QWidget* parent) : QWidget(parent)
 {
     namespace m = blockedUsersMetrics;
     setObjectName(QStringLiteral("BlockedUsersScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* barTitle = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    barTitle->setMaxLines(1);
-    barTitle->setObjectName(QStringLiteral("blockedUsersTitle"));
-    FrostedAppBar::Options bar;
-    bar.titleWidget = barTitle;
-    auto* appBar = new FrostedAppBar(bar, this);
-    layout->addWidget(appBar);
-
     empty_ = new QWidget;
     empty_->setObjectName(QStringLiteral("blockedEmpty"));
     new QVBoxLayout(empty_);
-
-    scroll_ = new PlainScrollArea;
-    listPage_ = new QWidget;
-    listPage_->setAutoFillBackground(false);
-    auto* centring = new QVBoxLayout(listPage_);
-    centring->setContentsMargins(0, m::listTop, 0, m::listBottom);
-    column_ = new QWidget(listPage_);
-    list_ = new QVBoxLayout(column_);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(m::tileGap);
-    centring->addWidget(column_);
-    centring->addStretch(1);
-    scroll_->setWidget(listPage_);
-    stack_ = new AsyncPageStack({.content = scroll_, .empty = empty_, .loaderSize = m::loaderSize}, this);
-    stack_->errorPage()->setObjectName(QStringLiteral("blockedError"));
-    layout->addWidget(stack_, 1);
-
     // The content column: centred, at most 760 wide, at least 16 from the sides.
-    Adaptive::watchViewWidth(this, [this](double width) {
-        const int side = static_cast<int>(contentSidePaddingFor(width, m::maxContentWidth));
-        if (auto* centringLayout = qobject_cast<QVBoxLayout*>(listPage_->layout())) {
-            const QMargins margins = centringLayout->contentsMargins();
-            centringLayout->setContentsMargins(side, margins.top(), side, margins.bottom());
-        }
-    });
+    page_ = ListPage::filling(this, {.name = QStringLiteral("blockedUsers"),
+                                     .back = ListPage::Back::automatic,
+                                     .spacing = {.maxContentWidth = m::maxContentWidth,
+                                                 .top = m::listTop,
+                                                 .bottom = m::listBottom,
+                                                 .gap = m::tileGap},
+                                     .emptyPage = empty_,
+                                     .loaderSize = m::loaderSize,
+                                     .fillsBackground = false});
+    page_->pages()->errorPage()->setObjectName(QStringLiteral("blockedError"));
 
-    watchL10n(this, [this, barTitle](const l10n::AppLocalizations& l) {
-        barTitle->setText(l.blockedUsersTitle());
+    watchL10n(this, [this](const l10n::AppLocalizations& l) {
+        page_->setTitle(l.blockedUsersTitle());
         // The empty state takes its message when made: a new one per language.
         auto* slot = static_cast<QVBoxLayout*>(empty_->layout());
         while (QLayoutItem* item = slot->takeAt(0)) {
@@ -217,11 +189,11 @@ void BlockedUsersScreen::showBlocked(const providers::AsyncValue<QSet<QString>>&
     if (blocked.hasError()) {
         // Nothing could be read: say so rather than claim nobody is blocked.
         shown_ = Shown::error;
-        stack_->showError(blocked.error(), [this] { retry(); });
+        page_->showError(blocked.error(), [this] { retry(); });
         return;
     }
     shown_ = Shown::loading;
-    stack_->showLoading();
+    page_->showLoading();
 }
 
 void BlockedUsersScreen::showList(const QSet<QString>& uids)
@@ -230,32 +202,11 @@ void BlockedUsersScreen::showList(const QSet<QString>& uids)
     QStringList ordered(uids.begin(), uids.end());
     ordered.removeAll(QString());
     std::sort(ordered.begin(), ordered.end());
-    for (auto it = tiles_.begin(); it != tiles_.end();) {
-        if (!uids.contains(it.key())) {
-            list_->removeWidget(it.value());
-            it.value()->deleteLater();
-            it = tiles_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (int i = 0; i < ordered.size(); ++i) {
-        BlockedUserTile* tile = tiles_.value(ordered.at(i));
-        if (!tile) {
-            tile = new BlockedUserTile(ordered.at(i), column_);
-            tiles_.insert(ordered.at(i), tile);
-        } else {
-            list_->removeWidget(tile);
-        }
-        list_->insertWidget(i, tile);
-    }
-    if (ordered.isEmpty()) {
-        shown_ = Shown::empty;
-        stack_->showEmpty();
-    } else {
-        shown_ = Shown::list;
-        stack_->showContent();
-    }
+    page_->setRows(ordered, {.make = [this, &ordered](int index) -> QWidget* {
+        return new BlockedUserTile(ordered.at(index), page_->rowsColumn());
+    }});
+    shown_ = ordered.isEmpty() ? Shown::empty : Shown::list;
+    page_->showRowsOrEmpty();
 }
 
 void BlockedUsersScreen::retry()
@@ -266,21 +217,21 @@ void BlockedUsersScreen::retry()
         // Without a session there is nothing to read again.
     }
     shown_ = Shown::loading;
-    stack_->showLoading();
+    page_->showLoading();
 }
 
 QList<BlockedUserTile*> BlockedUsersScreen::tiles() const
 {
-    QList<BlockedUserTile*> rows;
-    for (int i = 0; i < list_->count(); ++i) {
-        if (auto* tile = qobject_cast<BlockedUserTile*>(list_->itemAt(i)->widget())) rows.append(tile);
-    }
-    return rows;
+    const std::vector<BlockedUserTile*> rows = page_->rowsAs<BlockedUserTile>();
+    return QList<BlockedUserTile*>(rows.begin(), rows.end());
 }
 
 BlockedUserTile* BlockedUsersScreen::tile(const QString& uid) const
 {
-    return tiles_.value(uid);
+    for (BlockedUserTile* row : page_->rowsAs<BlockedUserTile>()) {
+        if (row->uid() == uid) return row;
+    }
+    return nullptr;
 }
 
 QWidget* makeBlockedUsersScreen(const router::RouteState&)

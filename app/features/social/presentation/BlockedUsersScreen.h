@@ -4,21 +4,18 @@
 #include "core/widgets/Once.h"
 #include "platform/providers/AsyncValue.h"
 
-#include <QMap>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace vrex {
 
 class ActionButton;
-class AsyncPageStack;
 class AvatarView;
+class ListPage;
 class StyledText;
 
 namespace router {
@@ -96,13 +93,8 @@ private:
     void showList(const QSet<QString>& uids);
     void retry();
 
-    AsyncPageStack* stack_ = nullptr;
+    ListPage* page_ = nullptr;
     QWidget* empty_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* listPage_ = nullptr;
-    QWidget* column_ = nullptr;
-    QVBoxLayout* list_ = nullptr;
-    QMap<QString, BlockedUserTile*> tiles_;
     Shown shown_ = Shown::loading;
 };
 

@@ -11,6 +11,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -192,16 +192,12 @@ UsersScreen::UsersScreen(Options options, QWidget* parent)
     namespace m = usersScreenMetrics;
     setObjectName(QStringLiteral("UsersScreen"));
 
-    list_ = new QScrollArea(this);
+    list_ = new PlainScrollArea(this);
     list_->setObjectName(QStringLiteral("usersList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The tiles are placed by hand in content as high as all of them.
     list_->setWidgetResizable(false);
-    list_->setAutoFillBackground(false);
-    list_->viewport()->setAutoFillBackground(false);
     list_->setFocusPolicy(Qt::NoFocus);
     listContent_ = new QWidget;
-    listContent_->setAutoFillBackground(false);
     list_->setWidget(listContent_);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTiles(); });
 

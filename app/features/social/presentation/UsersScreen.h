@@ -2,6 +2,7 @@
 
 #include "core/account/AppUser.h"
 #include "core/social/people/SettledQuery.h"
+#include "core/widgets/FittedScrollArea.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,8 +12,6 @@
 #include <exception>
 #include <optional>
 #include <vector>
-
-class QScrollArea;
 
 namespace vrex::router {
 struct RouteState;
@@ -166,7 +165,7 @@ private:
     FrostedAppBar* appBar_ = nullptr;
     StyledText* title_ = nullptr;
     VrexSearchField* field_ = nullptr;
-    QScrollArea* list_ = nullptr;
+    PlainScrollArea* list_ = nullptr;
     QWidget* listContent_ = nullptr;
     QWidget* loader_ = nullptr;
     AsyncErrorView* errorView_ = nullptr;

@@ -310,7 +310,6 @@ void ZaruvEvImportScreen::build()
     columnLayout_->addStretch(1);
 
     scroll->setWidget(column_);
-    column_->setAutoFillBackground(false);
     // The content column: centred, at most 760 wide.
     Adaptive::watchViewWidth(this, [this](double width) {
         const int side = static_cast<int>(contentSidePaddingFor(width, m::maxContentWidth));

@@ -1,7 +1,8 @@
 // The kit's list page on the real router: the loader first, then rows (made as widgets in a column
 // or virtualised), the empty message or the error view; a retry that reads the list again; rows
 // kept by key across lists; the keyboard reaching the rows and the retry button; the back arrow;
-// and a list that runs under the bar with its loader and message below it.
+// a list that runs under the bar with its loader and message below it; a line above the rows, a
+// narrower column and rows that leave by the feature's way.
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/widgets/ActionButton.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/ListPage.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/app/core/layout/LayoutFixture.h"
@@ -328,4 +330,40 @@ TEST_F(ListPageTest, aListBehindTheBarStartsUnderItWhileTheLoaderAndTheMessageSt
     const QRect text(page->emptyText()->mapTo(page, QPoint()), page->emptyText()->size());
     const QRect icon(page->emptyIcon()->mapTo(page, QPoint()), page->emptyIcon()->size());
     EXPECT_NEAR((icon.top() + text.bottom()) / 2.0, (bar + page->height()) / 2.0, 8);
+}
+
+TEST_F(ListPageTest, aLineAboveTheRowsANarrowColumnAndRowsThatLeaveTheirOwnWay)
+{
+    answers = {{"anchor", "bolt"}};
+    auto* intro = new StyledText(QStringLiteral("Pick a note"), [](const AppTheme& t) { return t.text.bodyMedium; });
+    NotesScreen* notes = open({.spacing = {.maxContentWidth = 300, .top = 8}, .rowsHeader = intro, .rowsHeaderGap = 12});
+    ASSERT_NE(notes, nullptr);
+    ListPage* page = notes->page;
+    notes->load();
+    ASSERT_TRUE(runUntil([&] { return notes->shownNotes().size() == 2; }));
+    vrex::testing::drainEvents();
+
+    // The line stands above the rows, the gap below it; the rows keep to a column of 300.
+    EXPECT_EQ(intro->parentWidget(), page->rowsColumn());
+    EXPECT_EQ(intro->geometry().top(), 8);
+    EXPECT_EQ(notes->rows()[0]->geometry().top(), 8 + intro->height() + 12);
+    const int side = static_cast<int>(contentSidePaddingFor(Adaptive::viewWidth(page), 300));
+    EXPECT_GT(side, static_cast<int>(adaptiveMetrics::minSidePadding));
+    EXPECT_EQ(notes->rows()[0]->geometry().left(), side);
+    EXPECT_EQ(intro->geometry().left(), side);
+
+    // A row whose key is gone goes the way the feature says, here after the event loop.
+    QPointer<QWidget> anchor = notes->rows()[0];
+    std::vector<QWidget*> dropped;
+    page->setRows({QStringLiteral("bolt")}, {.make = [](int) -> QWidget* { return nullptr; },
+                                             .drop = [&dropped](QWidget* row) {
+                                                 dropped.push_back(row);
+                                                 row->hide();
+                                                 row->deleteLater();
+                                             }});
+    ASSERT_EQ(dropped, std::vector<QWidget*>{anchor.data()});
+    EXPECT_TRUE(anchor);
+    EXPECT_EQ(page->rows().size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(anchor);
 }

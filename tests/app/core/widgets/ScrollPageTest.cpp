@@ -1,21 +1,26 @@
 // The scroll notifications of a vertical scroll area (wheel steps, touchpad phases, mouse drags,
-// pulls past either end of short and long pages, sideways and nested scrolling left alone) and the
-// collapsing header page over them.
+// pulls past either end of short and long pages, sideways and nested scrolling left alone), the
+// collapsing header page over them, and the kit's scrollers showing the page through their content.
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/CollapsingHeaderPage.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/ScrollNotifications.h"
+#include "core/widgets/SidewaysStrip.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 using namespace vrex;
@@ -257,3 +262,80 @@ TEST_F(ScrollPageTest, aCollapsedHeaderTakesTheGivenBarColour)
 }
 
 }  // namespace
+
+namespace {
+
+// A page painted in one colour, under a scroller.
+class ScrollTestPage : public QWidget {
+public:
+    explicit ScrollTestPage(QColor colour) : colour_(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), colour_);
+    }
+
+private:
+    QColor colour_;
+};
+
+}  // namespace
+
+// Every scroller of the kit shows the page under it through its content, also where its content
+// was given with setWidget (which turns the content's fill on) and for content placed by hand.
+TEST(PlainScrollAreas, showThePageUnderThemThroughTheirContent)
+{
+    struct Case {
+        const char* name;
+        std::function<QScrollArea*(QWidget* content)> make;
+    };
+    const Case cases[] = {
+        {"plain", [](QWidget* content) {
+             auto* area = new PlainScrollArea;
+             area->setWidget(content);
+             return area;
+         }},
+        {"plain, content placed by hand", [](QWidget* content) {
+             auto* area = new PlainScrollArea;
+             area->setWidgetResizable(false);
+             area->setWidget(content);
+             content->resize(300, 100);
+             return area;
+         }},
+        {"fitted", [](QWidget* content) {
+             auto* area = new FittedScrollArea;
+             area->setWidget(content);
+             return area;
+         }},
+        {"sideways strip", [](QWidget* content) {
+             auto* area = new SidewaysStrip;
+             area->setWidget(content);
+             content->resize(800, 200);
+             return area;
+         }},
+    };
+    const QColor page(12, 160, 90);
+    const QColor window(250, 20, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollTestPage root(page);
+        // A filled content would show the window colour of its palette.
+        QPalette palette = root.palette();
+        palette.setColor(QPalette::Window, window);
+        root.setPalette(palette);
+        root.resize(400, 200);
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // Lower than the area: no scroll bar is drawn.
+        auto* content = new QWidget;
+        content->setMinimumHeight(100);
+        QScrollArea* area = c.make(content);
+        layout->addWidget(area);
+        const QImage picture = vrex::testing::takePicture(root, QStringLiteral("plain_scroll_area"));
+        EXPECT_FALSE(content->autoFillBackground());
+        EXPECT_EQ(vrex::testing::countColour(picture, page), picture.width() * picture.height());
+        EXPECT_FALSE(vrex::testing::showsColour(picture, window));
+    }
+}

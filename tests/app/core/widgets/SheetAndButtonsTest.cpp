@@ -15,6 +15,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QTest>
 #include <QVBoxLayout>
@@ -301,6 +302,41 @@ TEST_P(ButtonPicturesTest, aForwardButtonDrawsItsIconAfterTheLabel)
     ASSERT_GE(blankAfter, 0);
     EXPECT_LT(blankBefore, span / 3) << "the icon stands before the label";
     EXPECT_GT(blankAfter, 2 * span / 3 - 6) << "the icon stands after the label";
+}
+
+TEST_P(ButtonPicturesTest, aWrappingButtonTakesMoreLinesWhenNarrowAndIsDimmedWithoutAnAction)
+{
+    vrex::testing::BackgroundPage page;
+    (new ThemeHost(&page, false))->setMode(GetParam());
+    const auto style = [](const AppTheme& t) { return t.filledButton; };
+    auto* button = new ActionButton(QStringLiteral("Paste a friend's link here"), nullptr, style,
+                                    {.maxLines = 2, .disabledOpacity = 0.38}, &page);
+    button->setIcon(glyphIcon(Glyph::link), 18);
+    const QSize natural = button->sizeHint();
+    EXPECT_TRUE(button->hasHeightForWidth());
+    EXPECT_EQ(button->heightForWidth(natural.width()), natural.height());
+    // Narrower than its label, it wraps onto two lines inside its padding.
+    const ButtonStyle look = style(*themeOf(button));
+    const double line = QFontMetricsF(look.text.font()).height();
+    const int narrow = natural.width() / 2;
+    EXPECT_GT(button->heightForWidth(narrow), natural.height());
+    EXPECT_NEAR(button->heightForWidth(narrow), 2 * line + look.padding.top() + look.padding.bottom(), 1.0);
+    // However narrow, never more than two lines.
+    EXPECT_EQ(button->heightForWidth(40), button->heightForWidth(narrow));
+
+    // Without an action it reads as disabled and is drawn at 38 %: its fill lies nearer the page.
+    EXPECT_FALSE(button->isEnabled());
+    page.resize(natural.width() + 20, natural.height() + 20);
+    button->setGeometry(10, 10, natural.width(), natural.height());
+    const QColor pageColour = colorsOf(&page).background;
+    const QColor fill = style(*themeOf(button)).background;
+    const QImage dimmed = vrex::testing::takePicture(page, QStringLiteral("button_wrapping_dimmed_") + mode());
+    const QPoint inside(14, 10 + natural.height() / 2);
+    EXPECT_TRUE(vrex::testing::nearColour(dimmed.pixel(inside), vrex::testing::over(QColor(fill.red(), fill.green(), fill.blue(), 97), pageColour), 6));
+    button->setAction([] {});
+    EXPECT_TRUE(button->isEnabled());
+    const QImage shown = vrex::testing::takePicture(page, QStringLiteral("button_wrapping_shown_") + mode());
+    EXPECT_TRUE(vrex::testing::nearColour(shown.pixel(inside), fill, 6));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ButtonPicturesTest, ::testing::Values(ThemeMode::light, ThemeMode::dark),

@@ -4,11 +4,11 @@
 #include "core/platform/mac/frame/MacSidebar.h"
 #include "core/navigation/ShellNav.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/WidgetTreeWatch.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/DesktopLayout.h"
 #include "platform/providers/WidgetRef.h"
 
-#include <QChildEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,17 +58,12 @@ protected:
 // the strip too, while the content under it still gets every event.
 class DragStripRelay : public QObject {
 public:
-    DragStripRelay(QWidget* strip, QWidget* under) : QObject(strip), strip_(strip) { follow(under); }
+    DragStripRelay(QWidget* strip, QWidget* under) : QObject(strip), strip_(strip) { watch_.watch(under); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+private:
+    void observe(QEvent* event)
     {
         switch (event->type()) {
-        case QEvent::ChildAdded:
-            if (QObject* added = static_cast<QChildEvent*>(event)->child(); added && added->isWidgetType()) {
-                follow(added);
-            }
-            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto& mouse = *static_cast<QMouseEvent*>(event);
@@ -85,17 +80,6 @@ protected:
             break;
         default:
             break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void follow(QObject* object)
-    {
-        if (object == strip_) return;
-        object->installEventFilter(this);
-        for (QObject* child : object->children()) {
-            if (child->isWidgetType()) follow(child);
         }
     }
 
@@ -122,6 +106,10 @@ private:
     QWidget* strip_;
     bool tracking_ = false;
     Seen last_;
+    WidgetTreeWatch watch_{[this](QObject*, QEvent* event) {
+        observe(event);
+        return false;
+    }};
 };
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include "core/profile/widgets/RouteListFilters.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,14 +96,8 @@ FilteredSentList::FilteredSentList(std::vector<RouteStat> records, QMargins spac
     : QWidget(parent), index_(std::move(records)), builder_(std::move(builder))
 {
     setObjectName(QStringLiteral("filteredSentList"));
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setAttribute(Qt::WA_TranslucentBackground);
-    scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = new PlainScrollArea(this);
     auto* column = new QWidget;
-    column->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(spacing);
     layout->setSpacing(0);
@@ -127,7 +121,6 @@ FilteredSentList::FilteredSentList(std::vector<RouteStat> records, QMargins spac
     layout->addWidget(rowsBox_);
     layout->addStretch(1);
     scroll_->setWidget(column);
-    column->setAutoFillBackground(false);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 // (and its rows listen to their documents) only for what is seen.
 #include "core/ascents/RouteStat.h"
 #include "core/profile/sends/SentList.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/controls/ListSortBar.h"
 
@@ -15,7 +16,6 @@
 #include <functional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -104,7 +104,7 @@ private:
     std::vector<RouteStat> shown_;
     std::vector<QWidget*> rows_;
 
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
     ListSortBar<profile::RouteListSort>* bar_ = nullptr;
     FlashFilterChip* flash_ = nullptr;

@@ -10,6 +10,7 @@
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/ErrorTexts.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TapGuard.h"
@@ -25,7 +26,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -129,13 +129,8 @@ CompBouldersEditor::CompBouldersEditor(CompetitionEntity competition, bool embed
         add_->setFullWidth(true);
         outer->addWidget(add_);
     } else {
-        scroll_ = new QScrollArea;
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->viewport()->setAutoFillBackground(false);
+        scroll_ = new PlainScrollArea;
         scroll_->setWidget(list_);
-        list_->setAutoFillBackground(false);
         outer->addWidget(scroll_);
         add_->setParent(this);
         add_->raise();

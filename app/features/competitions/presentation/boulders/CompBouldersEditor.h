@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/competitions/CompetitionEntity.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 #include "features/competitions/presentation/boulders/CompBoulderSheetPlan.h"
 #include "platform/providers/AsyncValue.h"
@@ -14,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -88,7 +88,7 @@ private:
     bool embedded_;
     bool failed_ = false;
     int known_ = 0;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* list_;
     QWidget* rowsBox_;
     QVBoxLayout* rowsLayout_;

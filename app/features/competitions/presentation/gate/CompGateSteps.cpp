@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GradientButton.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -127,13 +127,8 @@ CompGateStepPage::CompGateStepPage(QWidget* cardContent, QWidget* parent) : QWid
     title_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
     title_->setMaxLines(1);
     layout->addWidget(new FrostedAppBar({.title = QString(), .titleWidget = title_}, this));
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = new PlainScrollArea(this);
     column_ = new QWidget;
-    column_->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(column_);
     rows->setContentsMargins(0, g::cardTop, 0, g::cardTop);
     auto* card = new VrexCard(cardContent, {.padding = QMargins(g::cardPadding, g::cardPadding, g::cardPadding, g::cardPadding)});

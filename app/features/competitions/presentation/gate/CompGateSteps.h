@@ -5,14 +5,13 @@
 // button) and the name step (name badge, title and help, the name field, the category picker when
 // the competition has categories, the continue button). Each is one card in a scrolling column
 // under the app bar; the gate owns their state and tells them what to show.
+#include "core/widgets/FittedScrollArea.h"
 #include "features/competitions/domain/CompCategory.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class QScrollArea;
 
 namespace vrex {
 
@@ -54,7 +53,7 @@ protected:
 
 private:
     StyledText* title_;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QWidget* column_;
 };
 

@@ -3,6 +3,7 @@
 // The live page's list of boulders: a header with the climber's counts by status (and, where the
 // competition hands in a paper card, the button that shows it), then one tile per boulder, kept by
 // boulder id so a tile keeps its state when the list changes.
+#include "core/widgets/FittedScrollArea.h"
 #include "features/competitions/domain/BoulderAttempt.h"
 #include "features/competitions/domain/ClimberAttemptsArgs.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
@@ -17,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -87,7 +87,7 @@ private:
     TopConfirmFn topConfirm_;
     QStackedLayout* pages_ = nullptr;
     CompLiveWaiting* empty_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     CompStatusSummary* summary_ = nullptr;
     VrexSoftButton* paper_ = nullptr;

@@ -63,7 +63,6 @@ CompPanelScreen::CompPanelScreen(QWidget* parent) : QWidget(parent)
     scroll_ = new PlainScrollArea;
     scroll_->setObjectName(QStringLiteral("compPanelList"));
     auto* column = new QWidget;
-    column->setAutoFillBackground(false);
     rows_ = new QVBoxLayout(column);
     rows_->setSpacing(pm::tileGap);
     rows_->addStretch(1);

@@ -70,7 +70,6 @@ ClimberResultsSheet::ClimberResultsSheet(QString competitionId, QString uid, QWi
     column->addWidget(empty_);
     column->addStretch(1);
     scroll->setWidget(content);
-    content->setAutoFillBackground(false);
 
     // Placed by hand below the handle: a layout of its own would stand in for the sheet's height.
     pages_ = new AsyncPageStack({.content = scroll, .loaderSize = crsm::loaderSize}, this);

@@ -90,7 +90,6 @@ CompSettingsTab::CompSettingsTab(CompetitionEntity competition, QWidget* parent)
     outer->addWidget(scroll_);
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("compSettingsContent"));
-    column_->setAutoFillBackground(false);
     columnLayout_ = new QVBoxLayout(column_);
     columnLayout_->setSpacing(0);
     scroll_->setWidget(column_);

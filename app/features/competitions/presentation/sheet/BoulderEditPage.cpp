@@ -105,7 +105,6 @@ BoulderEditPage::BoulderEditPage(std::shared_ptr<BoulderSaveCycle> cycle, QWidge
     column_->setContentsMargins(0, m::paddingTop, 0, m::paddingBottom);
     column_->setSpacing(m::fieldGap);
     scroll_->setWidget(body);
-    body->setAutoFillBackground(false);
 
     photos_ = new BoulderPhotosSection(cycle_);
     column_->addWidget(photos_);

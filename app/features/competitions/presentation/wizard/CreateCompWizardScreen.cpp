@@ -10,6 +10,7 @@
 #include "core/walls/WallProviders.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/ErrorTexts.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexNote.h"
@@ -24,7 +25,6 @@
 #include "platform/router/Router.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -109,13 +109,9 @@ void CreateCompWizardScreen::start(std::shared_ptr<CompetitionRepository> reposi
     column->setSpacing(0);
     dots_ = new CompStepDots(content_);
     column->addWidget(dots_);
-    scroll_ = new QScrollArea(content_);
+    scroll_ = new PlainScrollArea(content_);
     scroll_->setObjectName(QStringLiteral("compWizardScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(holder);
     centring->setContentsMargins(cwm::side, cwm::top, cwm::side, cwm::bottom);
     column_ = new QWidget(holder);
@@ -143,9 +139,6 @@ void CreateCompWizardScreen::start(std::shared_ptr<CompetitionRepository> reposi
     steps->addWidget(stepThree_);
     steps->addStretch(1);
     scroll_->setWidget(holder);
-    // The page's background shows through (the scroll area fills what it is given).
-    scroll_->viewport()->setAutoFillBackground(false);
-    holder->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
     footer_ = new CompWizardFooter(content_);
     column->addWidget(footer_);

@@ -6,6 +6,7 @@
 // scrolling column (the first step followed by the co-organisers), and the footer with its hint.
 // Every edit is written by the state's autosave; leaving writes a pending edit at once.
 #include "core/walls/WallEntity.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "features/competitions/presentation/wizard/CompWizardState.h"
 
 #include <QString>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QScrollArea;
 class QStackedWidget;
 
 namespace vrex::router {
@@ -88,7 +88,7 @@ private:
     ClimberLoader* loader_ = nullptr;
     QWidget* content_ = nullptr;
     CompStepDots* dots_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QWidget* stepOnePage_ = nullptr;
     CompStepOneBody* stepOne_ = nullptr;

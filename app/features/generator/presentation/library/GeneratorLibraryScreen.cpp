@@ -8,13 +8,14 @@
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/AsyncPageStack.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TapGuard.h"
-#include "core/widgets/layout/Adaptive.h"
+#include "core/widgets/layout/ListPage.h"
 #include "features/generator/data/WallTemplateProviders.h"
 #include "features/generator/presentation/ConfirmTemplateEdit.h"
 #include "features/generator/presentation/library/GeneratorLibraryIntro.h"
@@ -25,7 +26,6 @@
 #include "platform/router/SafeNavigation.h"
 
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -43,20 +43,6 @@ ButtonStyle generatorLibraryFabStyle(const AppTheme& t)
     return style;
 }
 
-QScrollArea* generatorLibraryScroll(QWidget* content, const QString& name)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
 }  // namespace
 
 GeneratorLibraryScreen::GeneratorLibraryScreen(QString wallId, QWidget* parent)
@@ -64,37 +50,19 @@ GeneratorLibraryScreen::GeneratorLibraryScreen(QString wallId, QWidget* parent)
 {
     namespace m = generatorLibraryMetrics;
     setObjectName(QStringLiteral("generatorLibraryScreen"));
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* arrow = new IconView(glyphIcon(Glyph::arrowBack), m::backIconSize, [](const AppTheme& t) { return t.appBar.foreground; });
-    back_ = new HitArea(arrow, [this] { back(); }, QString(), FrostedAppBar::leadingSize);
-    back_->setObjectName(QStringLiteral("generatorLibraryBack"));
-    title_ = new StyledText(QString(), [](const AppTheme& t) { return t.appBar.title; });
-    title_->setObjectName(QStringLiteral("generatorLibraryTitle"));
-    title_->setMaxLines(1);
-    bar_ = new FrostedAppBar({.titleWidget = title_, .leading = back_}, this);
-    outer->addWidget(bar_);
 
     // The list: the line that says what to pick, then the cards.
-    listColumn_ = new QWidget;
-    listLayout_ = new QVBoxLayout(listColumn_);
-    listLayout_->setSpacing(0);
     listIntro_ = new StyledText(QString(), [](const AppTheme& t) {
         TextStyle style = t.text.bodyMedium;
         style.color = t.colors.textSecondary;
         return style;
     });
     listIntro_->setObjectName(QStringLiteral("generatorLibraryListIntro"));
-    listLayout_->addWidget(listIntro_);
-    listLayout_->addSpacing(m::introGap);
-    listLayout_->addStretch(1);
-    list_ = generatorLibraryScroll(listColumn_, QStringLiteral("generatorLibraryList"));
 
     intro_ = new GeneratorLibraryIntro([this] { create(); });
-    QScrollArea* introScroll = generatorLibraryScroll(intro_, QStringLiteral("generatorLibraryIntroScroll"));
+    auto* introScroll = new PlainScrollArea;
+    introScroll->setObjectName(QStringLiteral("generatorLibraryIntroScroll"));
+    introScroll->setWidget(intro_);
 
     auto* messagePage = new QWidget;
     messagePage->setObjectName(QStringLiteral("generatorLibraryMessage"));
@@ -111,23 +79,24 @@ GeneratorLibraryScreen::GeneratorLibraryScreen(QString wallId, QWidget* parent)
     messageLayout->addWidget(message_);
     messageLayout->addStretch(1);
 
-    pages_ = new AsyncPageStack({.content = list_, .empty = introScroll, .error = messagePage, .loaderSize = m::loaderSize}, this);
-    outer->addWidget(pages_, 1);
+    page_ = ListPage::filling(this, {.name = QStringLiteral("generatorLibrary"),
+                                     .backTo = generatorLibraryPaths::back(model_.wallId()),
+                                     .spacing = {.maxContentWidth = m::listMaxWidth,
+                                                 .top = m::listTop,
+                                                 .bottom = m::listBottom},
+                                     .rowsHeader = listIntro_,
+                                     .rowsHeaderGap = m::introGap,
+                                     .emptyPage = introScroll,
+                                     .errorPage = messagePage,
+                                     .loaderSize = m::loaderSize});
 
     fab_ = new ActionButton(QString(), [this] { create(); }, ActionButton::StyleOf(generatorLibraryFabStyle), this);
     fab_->setObjectName(QStringLiteral("generatorLibraryCreate"));
     fab_->setIcon(glyphIcon(Glyph::add), m::fabIconSize);
     fab_->hide();
 
-    usePageBackground(this);
-    Adaptive::watchViewWidth(this, [this](double) {
-        const int side = int(contentSidePadding(this, generatorLibraryMetrics::listMaxWidth));
-        listLayout_->setContentsMargins(side, generatorLibraryMetrics::listTop, side, generatorLibraryMetrics::listBottom);
-    });
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        title_->setText(l.genTitle());
-        back_->setToolTip(l.commonBack());
-        back_->setLabel(l.commonBack());
+        page_->setTitle(l.genTitle());
         message_->setText(l.genLibLoadFailed());
         listIntro_->setText(l.genLibIntro());
         fab_->setLabel(l.genNewTemplate());
@@ -160,16 +129,16 @@ void GeneratorLibraryScreen::refresh()
 {
     switch (model_.state()) {
     case GeneratorLibraryState::loading:
-        pages_->showLoading();
+        page_->showLoading();
         break;
     case GeneratorLibraryState::error:
-        pages_->showErrorPage();
+        page_->showErrorPage();
         break;
     case GeneratorLibraryState::empty:
-        pages_->showEmpty();
+        page_->showEmpty();
         break;
     case GeneratorLibraryState::list:
-        pages_->showContent();
+        page_->showContent();
         break;
     }
     showCards();
@@ -180,43 +149,48 @@ void GeneratorLibraryScreen::refresh()
 void GeneratorLibraryScreen::showCards()
 {
     const QList<TemplateCardModel> models = model_.cards();
-    QHash<QString, QPointer<TemplateCard>> kept;
     QStringList order;
+    QList<TemplateCardModel> shown;
     for (const TemplateCardModel& card : models) {
         const QString id = card.wallTemplate.id();
-        if (kept.contains(id)) continue;  // one card per id
-        QPointer<TemplateCard> view = cards_.take(id);
-        if (view) {
-            view->setModel(card);
-        } else {
-            view = new TemplateCard(card, {.open = [this, id] { open(id); }, .edit = [this, id] { edit(id); }}, listColumn_);
-        }
-        kept.insert(id, view);
+        if (order.contains(id)) continue;  // one card per id
         order << id;
+        shown << card;
     }
+    // A template that stays keeps its card (and any open question).
+    ListPage::RowsDelegate delegate;
+    delegate.make = [this, &shown](int index) -> QWidget* {
+        const QString id = shown.at(index).wallTemplate.id();
+        return new TemplateCard(shown.at(index), {.open = [this, id] { open(id); }, .edit = [this, id] { edit(id); }},
+                                page_->rowsColumn());
+    };
+    delegate.refresh = [&shown](QWidget* row, int index) { static_cast<TemplateCard*>(row)->setModel(shown.at(index)); };
     // Cards of templates no longer listed go (a question they had open ends unanswered).
-    for (const QPointer<TemplateCard>& gone : std::as_const(cards_)) {
-        if (gone) gone->deleteLater();
-        if (gone) gone->hide();
-    }
-    cards_ = std::move(kept);
-    order_ = order;
-    // Lay them out in the list's order, after the intro line and its gap.
-    const int first = 2;
-    for (int i = 0; i < order_.size(); ++i) {
-        TemplateCard* card = cards_.value(order_.at(i));
-        listLayout_->removeWidget(card);
-        listLayout_->insertWidget(first + i, card);
-    }
+    delegate.drop = [](QWidget* row) {
+        row->hide();
+        row->deleteLater();
+    };
+    page_->setRows(order, delegate);
 }
 
 std::vector<TemplateCard*> GeneratorLibraryScreen::cards() const
 {
-    std::vector<TemplateCard*> out;
-    for (const QString& id : order_) {
-        if (TemplateCard* card = cards_.value(id)) out.push_back(card);
-    }
-    return out;
+    return page_->rowsAs<TemplateCard>();
+}
+
+StyledText* GeneratorLibraryScreen::titleText() const
+{
+    return page_->titleText();
+}
+
+HitArea* GeneratorLibraryScreen::backButton() const
+{
+    return page_->backButton();
+}
+
+AsyncPageStack* GeneratorLibraryScreen::pages() const
+{
+    return page_->pages();
 }
 
 void GeneratorLibraryScreen::create()

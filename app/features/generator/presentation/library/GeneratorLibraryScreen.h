@@ -8,16 +8,11 @@
 // flag, and keeps no state of its own beyond them.
 #include "features/generator/presentation/library/GeneratorLibraryModel.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include <vector>
-
-class QScrollArea;
-class QVBoxLayout;
 
 namespace vrex::router {
 struct RouteState;
@@ -27,7 +22,7 @@ namespace vrex {
 
 class ActionButton;
 class AsyncPageStack;
-class FrostedAppBar;
+class ListPage;
 class GeneratorLibraryIntro;
 class HitArea;
 class StyledText;
@@ -63,9 +58,9 @@ public:
 
     // The cards shown, in list order.
     std::vector<TemplateCard*> cards() const;
-    StyledText* titleText() const { return title_; }
-    HitArea* backButton() const { return back_; }
-    AsyncPageStack* pages() const { return pages_; }
+    StyledText* titleText() const;
+    HitArea* backButton() const;
+    AsyncPageStack* pages() const;
     StyledText* messageText() const { return message_; }
     StyledText* listIntroText() const { return listIntro_; }
     GeneratorLibraryIntro* intro() const { return intro_; }
@@ -81,20 +76,11 @@ private:
     QCoro::Task<> editAfterConfirm(QString templateId);
 
     GeneratorLibraryModel model_;
-    FrostedAppBar* bar_ = nullptr;
-    StyledText* title_ = nullptr;
-    HitArea* back_ = nullptr;
-    AsyncPageStack* pages_ = nullptr;
+    ListPage* page_ = nullptr;
     StyledText* message_ = nullptr;
-    QScrollArea* list_ = nullptr;
-    QWidget* listColumn_ = nullptr;
-    QVBoxLayout* listLayout_ = nullptr;
     StyledText* listIntro_ = nullptr;
     GeneratorLibraryIntro* intro_ = nullptr;
     ActionButton* fab_ = nullptr;
-    // The cards by template id: a template that stays keeps its card (and any open question).
-    QHash<QString, QPointer<TemplateCard>> cards_;
-    QStringList order_;
 };
 
 QWidget* makeGeneratorLibraryScreen(const router::RouteState& state);

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -22,7 +23,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -41,7 +41,7 @@ struct GeneratorOptionsScreen::Parts {
     std::array<OptionSection*, kSectionCount> sections{};
     HitArea* back = nullptr;
     StyledText* title = nullptr;
-    QScrollArea* scroll = nullptr;
+    PlainScrollArea* scroll = nullptr;
     QWidget* list = nullptr;
     QVBoxLayout* listLayout = nullptr;
 
@@ -104,6 +104,8 @@ GeneratorOptionsScreen::GeneratorOptionsScreen(OnChanged onChanged, QWidget* par
 {
     setObjectName(QStringLiteral("generatorOptionsScreen"));
     parts_->onChanged = std::move(onChanged);
+    // The page paints its own background; the list over it is transparent.
+    setAutoFillBackground(true);
     usePageBackground(this);
     build();
     // No settings of its own: every value shown comes from the session's provider.
@@ -146,16 +148,11 @@ void GeneratorOptionsScreen::build()
     bar->setObjectName(QStringLiteral("optionsAppBar"));
     column->addWidget(bar);
 
-    p.scroll = new QScrollArea(this);
+    p.scroll = new PlainScrollArea(this);
     p.scroll->setObjectName(QStringLiteral("optionsScroll"));
-    p.scroll->setFrameShape(QFrame::NoFrame);
     // Tab goes from control to control; the list itself is no stop.
     p.scroll->setFocusPolicy(Qt::NoFocus);
-    p.scroll->setWidgetResizable(true);
-    p.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    p.scroll->viewport()->setAutoFillBackground(false);
     p.list = new QWidget;
-    p.list->setAutoFillBackground(false);
     p.listLayout = new QVBoxLayout(p.list);
     p.listLayout->setSpacing(screenLook::sectionGap);
     p.scroll->setWidget(p.list);

@@ -14,17 +14,12 @@
 
 namespace vrex {
 
-GeneratorNotReady::GeneratorNotReady(QWidget* parent) : QScrollArea(parent)
+GeneratorNotReady::GeneratorNotReady(QWidget* parent) : PlainScrollArea({.horizontal = Qt::ScrollBarAsNeeded}, parent)
 {
     namespace m = generatorNotReadyMetrics;
     setObjectName(QStringLiteral("generatorNotReady"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(m::padding, m::padding, m::padding, m::padding);
     outer->addStretch(1);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/widgets/FittedScrollArea.h"
 #include "features/generator/domain/WallTemplate.h"
-
-#include <QScrollArea>
 
 #include <functional>
 
@@ -26,7 +25,7 @@ inline constexpr double textSize = 14;
 
 // The notice of a template that is not finished: what it still lacks and, for someone who may edit
 // it, a button to finish it; anyone else reads who is preparing it. Centred and scrollable.
-class GeneratorNotReady : public QScrollArea {
+class GeneratorNotReady : public PlainScrollArea {
     Q_OBJECT
 public:
     explicit GeneratorNotReady(QWidget* parent = nullptr);

@@ -33,9 +33,6 @@ HomeListPage::HomeListPage(TitleOf title, QWidget* list, QWidget* parent) : QWid
     columnLayout->addWidget(list_);
     columnLayout->addStretch(1);
     scroll_->setWidget(column);
-    // setWidget turns the fill back on: the page's background shows through the list.
-    scroll_->setAutoFillBackground(false);
-    column->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
 
     usePageBackground(this);

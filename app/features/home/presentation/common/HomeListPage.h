@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/widgets/FittedScrollArea.h"
+
 #include <QWidget>
 
 #include <functional>
-
-class QScrollArea;
 
 namespace vrex {
 
@@ -36,7 +36,7 @@ public:
 private:
     FrostedAppBar* bar_;
     StyledText* title_;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QWidget* list_;
 };
 

@@ -62,14 +62,12 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent)
     scroll_->setObjectName(QStringLiteral("homeScroll"));
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("homeContent"));
-    content_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     column_->setAlignment(Qt::AlignTop);
 
     scroll_->setWidget(content_);
-    content_->setAutoFillBackground(false);  // the page's background shows through
 
     bar_ = new FrostedAppBar(FrostedAppBar::Options{.titleWidget = greeting_, .actions = {bell_}}, this);
     bar_->setObjectName(QStringLiteral("homeAppBar"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/FittedScrollArea.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -7,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex::router {
@@ -97,7 +98,7 @@ private:
     FrostedAppBar* bar_ = nullptr;
     HomeGreetingTitle* greeting_ = nullptr;
     HomeBellButton* bell_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QWidget* topRoom_ = nullptr;

@@ -516,8 +516,6 @@ void MeetupEditorScreen::buildForm()
     column->addStretch(1);
 
     scroll_->setWidget(column_);
-    scroll_->setAutoFillBackground(false);
-    column_->setAutoFillBackground(false);
     Adaptive::watchViewWidth(scroll_, [this](double) {
         const int side = static_cast<int>(sideFor(this, meetupEditorMetrics::maxWidth)) + meetupEditorMetrics::side;
         QMargins margins = column_->layout()->contentsMargins();

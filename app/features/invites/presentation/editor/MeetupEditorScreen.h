@@ -7,6 +7,7 @@
 // foreign one. Leaving a changed form asks first (Escape and the close button alike); while a save
 // runs, pops pass and the close button does nothing.
 #include "core/walls/WallEntity.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/dialogs/DateTimePickers.h"
 #include "features/invites/domain/MeetupForm.h"
 #include "platform/providers/AsyncValue.h"
@@ -20,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -169,7 +169,7 @@ private:
     LeaveGuard* guard_ = nullptr;
     StyledText* formTitle_ = nullptr;
     HitArea* close_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     std::vector<MeetupCategoryPill*> pills_;
     FormTextField* place_ = nullptr;

@@ -13,6 +13,7 @@
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/ErrorTexts.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FormTextField.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GradientButton.h"
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -228,11 +228,8 @@ EditProfileScreen::~EditProfileScreen() = default;
 
 QWidget* EditProfileScreen::buildForm()
 {
-    scroll_ = new QScrollArea;
+    scroll_ = new PlainScrollArea;
     scroll_->setObjectName(QStringLiteral("editProfileScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(editProfileMetrics::sideExtra, editProfileMetrics::top, editProfileMetrics::sideExtra, editProfileMetrics::bottom);
@@ -291,10 +288,6 @@ QWidget* EditProfileScreen::buildForm()
     column->addStretch(1);
 
     scroll_->setWidget(column_);
-    // setWidget turns the fill back on: the page's background shows through.
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    column_->setAutoFillBackground(false);
     Adaptive::watchViewWidth(this, [this](double) {
         const int side = static_cast<int>(sideFor(this, editProfileMetrics::maxWidth)) + editProfileMetrics::sideExtra;
         QMargins margins = column_->layout()->contentsMargins();

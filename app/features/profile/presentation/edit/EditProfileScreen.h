@@ -6,6 +6,7 @@
 // removed at once. Leaving with unsaved edits asks first (save, discard, keep editing); every way
 // back (Escape, the menu's Back, the close button) takes that path.
 #include "core/account/AppUser.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "features/profile/domain/edit/EditProfileForm.h"
 
 #include <QPointer>
@@ -17,7 +18,6 @@
 #include <exception>
 #include <optional>
 
-class QScrollArea;
 class QStackedWidget;
 
 namespace vrex::router {
@@ -107,7 +107,7 @@ private:
     QWidget* empty_ = nullptr;
     QWidget* loader_ = nullptr;
     QPointer<QWidget> error_;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     ProfileAvatarEditor* avatar_ = nullptr;
     std::array<FormTextField*, 11> fields_{};

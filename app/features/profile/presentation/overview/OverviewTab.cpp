@@ -19,6 +19,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/walls/ClimbScope.h"
 #include "core/walls/ClimbScopeBar.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "features/profile/presentation/charts/TagRadarChart.h"
@@ -29,7 +30,6 @@
 #include "platform/router/Router.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -67,18 +67,12 @@ OverviewTab::OverviewTab(std::optional<AppUser> given, std::function<void()> ope
 {
     namespace m = overviewTabMetrics;
     setObjectName(QStringLiteral("profileOverviewTab"));
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setAttribute(Qt::WA_TranslucentBackground);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = new PlainScrollArea(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll_);
 
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     column_ = new QVBoxLayout(page);
     column_->setSpacing(0);
 

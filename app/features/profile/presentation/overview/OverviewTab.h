@@ -3,6 +3,7 @@
 #include "core/account/AppUser.h"
 #include "core/account/UserRole.h"
 #include "core/profile/ProfileContact.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "features/profile/domain/OverviewValues.h"
 
 #include <QWidget>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -86,7 +86,7 @@ private:
     Watched watched_;
     OverviewValues values_;
     bool built_ = false;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QVBoxLayout* column_;
     ProfileHero* hero_;
     QWidget* contactsHolder_;

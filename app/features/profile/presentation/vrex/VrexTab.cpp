@@ -15,6 +15,7 @@
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/OutdoorAccess.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/VrexNote.h"
@@ -31,7 +32,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -77,11 +77,8 @@ VrexTab::VrexTab(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("vrexTab"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
+    scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("vrexTabScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(0, m::top, 0, m::bottom);
@@ -154,10 +151,6 @@ VrexTab::VrexTab(QWidget* parent) : QWidget(parent)
     column->addStretch(1);
 
     scroll_->setWidget(column_);
-    // setWidget turns the fill back on: the page's background shows through.
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
-    column_->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
 
     Adaptive::watchViewWidth(this, [this](double) {

@@ -6,10 +6,10 @@
 // outdoor content), the help and legal pages, account deletion, the version with its download QR
 // code, the website, the invitation, linked accounts and feedback, in cards in a scrolling list.
 // Needs a ProviderScope above it (the session's providers and accountActionsProvider).
+#include "core/widgets/FittedScrollArea.h"
+
 #include <QHash>
 #include <QWidget>
-
-class QScrollArea;
 
 namespace vrex {
 
@@ -71,7 +71,7 @@ private:
     ToggleSwitch* profanitySwitch_ = nullptr;
     HoldDetectIcon* holdIcon_ = nullptr;
     QWidget* column_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
 };
 
 }  // namespace vrex

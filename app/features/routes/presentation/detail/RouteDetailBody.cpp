@@ -40,8 +40,6 @@ RouteDetailBody::RouteDetailBody(QString wallId, ClimbingRoute route, QWidget* p
     outer->addWidget(scroll_, 1);
     columns_ = new RouteBlockColumns;
     scroll_->setWidget(columns_);
-    // The scroll area fills what it is given; the screen's background shows through instead.
-    columns_->setAutoFillBackground(false);
 
     // 2. The photos: their numbers, then the area.
     photos_ = new QWidget;

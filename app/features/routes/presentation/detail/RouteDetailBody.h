@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/routes/ClimbingRoute.h"
+#include "core/widgets/FittedScrollArea.h"
 
 #include <QString>
 #include <QWidget>
-
-class QScrollArea;
 
 namespace vrex {
 
@@ -80,7 +79,7 @@ private:
     bool adminMode_ = false;
 
     RouteDetailBar* bar_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     RouteBlockColumns* columns_ = nullptr;
     QWidget* photos_ = nullptr;
     RoutePhotoChips* chips_ = nullptr;

@@ -4,55 +4,13 @@
 #include "core/theme/TextStyle.h"
 #include "core/theme/ThemeScope.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 #include <cmath>
 
 namespace vrex {
-
-namespace {
-
-// The row's strip: no scroll bar of its own; the wheel moves it sideways while it can move that
-// way, else the page scrolls.
-class RoutePhotoChipsStrip final : public QScrollArea {
-public:
-    explicit RoutePhotoChipsStrip(QWidget* parent) : QScrollArea(parent)
-    {
-        setObjectName(QStringLiteral("routePhotoChipsStrip"));
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWidgetResizable(true);
-        setFocusPolicy(Qt::NoFocus);
-        setAutoFillBackground(false);
-        viewport()->setAutoFillBackground(false);
-    }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        QScrollBar* bar = horizontalScrollBar();
-        const QPoint delta = event->angleDelta();
-        const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-        const bool canMove = step < 0 ? bar->value() < bar->maximum() : bar->value() > bar->minimum();
-        if (step == 0 || !canMove) {
-            event->ignore();
-            return;
-        }
-        const QPoint pixels = event->pixelDelta();
-        const int pixelStep = std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y();
-        const int move = pixelStep != 0 ? pixelStep : step * bar->singleStep() * QApplication::wheelScrollLines() / 120;
-        bar->setValue(bar->value() - move);
-        event->accept();
-    }
-};
-
-}  // namespace
 
 RoutePhotoChip::RoutePhotoChip(int index, std::function<void()> onTap, QWidget* parent)
     : KeyTapDetector(parent), index_(index)
@@ -116,7 +74,9 @@ RoutePhotoChips::RoutePhotoChips(QWidget* parent) : QWidget(parent)
     setFixedHeight(m::height);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new RoutePhotoChipsStrip(this);
+    scroll_ = new SidewaysStrip(this);
+    scroll_->setObjectName(QStringLiteral("routePhotoChipsStrip"));
+    scroll_->setWidgetResizable(true);
     row_ = new QWidget;
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
@@ -124,8 +84,6 @@ RoutePhotoChips::RoutePhotoChips(QWidget* parent) : QWidget(parent)
     rowLayout_->setSizeConstraint(QLayout::SetMinimumSize);
     rowLayout_->addStretch(1);
     scroll_->setWidget(row_);
-    // The scroll area fills what it is given; the page shows through instead.
-    row_->setAutoFillBackground(false);
     scroll_->setFixedHeight(m::height);
     outer->addWidget(scroll_);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/widgets/KeyTapDetector.h"
+#include "core/widgets/SidewaysStrip.h"
 #include "platform/async/ChangeNotifier.h"
 #include "platform/motion/AnimationController.h"
 
-#include <QScrollArea>
 #include <QWidget>
 
 #include <chrono>
@@ -74,7 +74,7 @@ private:
     std::vector<RoutePhotoChip*> chips_;
     int selected_ = 0;
     std::function<void(int)> onChoose_;
-    QScrollArea* scroll_;
+    SidewaysStrip* scroll_;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
 };

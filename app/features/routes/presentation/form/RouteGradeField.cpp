@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/TextRoot.h"
 #include "core/widgets/controls/InfoDot.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QVBoxLayout>
@@ -79,17 +79,10 @@ RouteGradeField::RouteGradeField(RouteFormGrade grade, RouteScaleToggle::Selecte
     unknownChip_->setOnChoose([this](int) { chooseGrade(RouteFormGrade::chips(false).first()); });
     chipRow->addWidget(unknownChip_);
     chipRow->addStretch(1);
-    strip_ = new QScrollArea;
-    strip_->setFrameShape(QFrame::NoFrame);
-    strip_->setWidgetResizable(true);
-    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // No bar: the strip scrolls by the wheel (turned sideways) and follows the keyboard's focus.
-    strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_ = new PlainScrollArea({.vertical = Qt::ScrollBarAlwaysOff, .horizontal = Qt::ScrollBarAlwaysOff});
     strip_->viewport()->installEventFilter(this);
-    strip_->viewport()->setAutoFillBackground(false);
     strip_->setWidget(chips);
-    // The page shows through (setWidget turns the filling on).
-    chips->setAutoFillBackground(false);
     column->addWidget(strip_);
 
     note_ = new GradeUnknownNote([this] {

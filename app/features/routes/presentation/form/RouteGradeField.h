@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/widgets/FittedScrollArea.h"
 #include "features/routes/domain/RouteFormGrade.h"
 #include "features/routes/presentation/form/RouteScaleToggle.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QScrollArea;
 
 namespace vrex {
 
@@ -67,7 +66,7 @@ private:
     StyledText* label_;
     InfoDotButton* info_;
     RouteScaleToggle* toggle_;
-    QScrollArea* strip_;
+    PlainScrollArea* strip_;
     SegmentedControl* unknownChip_;
     SegmentedControl* gradeChips_ = nullptr;
     bool chipsInV_ = false;

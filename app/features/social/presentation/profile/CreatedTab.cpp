@@ -32,7 +32,11 @@ namespace {
 void createdTabClear(QVBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            // Out of sight at once: the list that takes its place may be transparent over it.
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
 }

@@ -12,6 +12,7 @@
 #include "core/invites/widgets/UserMeetupsSection.h"
 #include "core/social/follows/FollowButton.h"
 #include "core/social/follows/FollowProviders.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "features/social/presentation/profile/PublicGradeChart.h"
 #include "features/social/presentation/profile/StatsSection.h"
@@ -19,7 +20,6 @@
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,18 +46,12 @@ OverviewTab::OverviewTab(QString userId, AppUser user, std::function<void()> ope
 {
     namespace m = overviewTabMetrics;
     setObjectName(QStringLiteral("overviewTab"));
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setAttribute(Qt::WA_TranslucentBackground);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = new PlainScrollArea(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll_);
 
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     column_ = new QVBoxLayout(page);
     column_->setSpacing(0);
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/account/AppUser.h"
+#include "core/widgets/FittedScrollArea.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -52,7 +52,7 @@ private:
 
     QString userId_;
     AppUser user_;
-    QScrollArea* scroll_;
+    PlainScrollArea* scroll_;
     QVBoxLayout* column_;
     ProfileHero* hero_;
     FollowButton* follow_;

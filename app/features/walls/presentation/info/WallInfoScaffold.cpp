@@ -13,6 +13,7 @@
 #include "core/walls/OutdoorColors.h"
 #include "core/walls/map/WallRoutesMap.h"
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -38,7 +39,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -116,15 +116,9 @@ WallInfoScaffold::WallInfoScaffold(WallEntity wall, QWidget* parent) : QWidget(p
     bar_ = new FrostedAppBar({.titleWidget = title_, .leading = back}, this);
     outer->addWidget(bar_);
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("wallInfoScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     column_ = new QWidget;
-    column_->setAutoFillBackground(false);
     items_ = new QVBoxLayout(column_);
     items_->setContentsMargins(0, m::topPadding, 0, m::bottomPadding);
     items_->setSpacing(m::itemGap);

@@ -8,6 +8,7 @@
 // the session live; the page keeps nothing of its own.
 #include "core/account/AppUser.h"
 #include "core/walls/WallEntity.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "features/walls/domain/info/WallInfoRules.h"
 
 #include <QMargins>
@@ -17,7 +18,6 @@
 
 #include <optional>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace vrex {
@@ -102,7 +102,7 @@ private:
     FrostedAppBar* bar_ = nullptr;
     QWidget* back_ = nullptr;
     StyledText* title_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    PlainScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QVBoxLayout* items_ = nullptr;
     QVBoxLayout* locationSlot_ = nullptr;

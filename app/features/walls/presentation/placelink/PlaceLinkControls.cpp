@@ -414,16 +414,11 @@ PlaceCandidateList::PlaceCandidateList(std::function<void(const QString&)> onCho
     column->addWidget(titleBox_);
     scroll_ = new PlainScrollArea(this);
     scroll_->setObjectName(QStringLiteral("placeLinkCandidates"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->viewport()->setAutoFillBackground(false);
     rowsBox_ = new QWidget;
     rowsLayout_ = new QVBoxLayout(rowsBox_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(m::candidateGap);
     scroll_->setWidget(rowsBox_);
-    rowsBox_->setAutoFillBackground(false);
     column->addWidget(scroll_);
     watchL10n(this, [this](const l10n::AppLocalizations& l) { title_->setText(l.googlePlaceCandidatesTitle()); });
     hide();

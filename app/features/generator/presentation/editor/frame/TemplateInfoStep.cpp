@@ -41,18 +41,12 @@ QWidget* templateInfoTitleRow(StyledText* question, QHBoxLayout** layout)
 
 }  // namespace
 
-TemplateInfoStep::TemplateInfoStep(TemplateEditorState& state, QWidget* parent) : QScrollArea(parent), state_(state)
+TemplateInfoStep::TemplateInfoStep(TemplateEditorState& state, QWidget* parent) : PlainScrollArea(parent), state_(state)
 {
     namespace m = templateInfoStepMetrics;
     setObjectName(QStringLiteral("templateInfoStep"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     column_ = new QVBoxLayout(content);
     column_->setSpacing(m::cardGap);
 
@@ -93,7 +87,6 @@ TemplateInfoStep::TemplateInfoStep(TemplateEditorState& state, QWidget* parent) 
     column_->addWidget(mapCard_);
     column_->addStretch(1);
     setWidget(content);
-    content->setAutoFillBackground(false);
 
     Adaptive::watchViewWidth(this, [this](double) {
         const int side = int(contentSidePadding(this, templateInfoStepMetrics::maxWidth));

@@ -3,9 +3,8 @@
 // The body of the editor's first step: a card asking for the name of this part of the wall (a
 // 60-character field, enabled with the edit right) and, when the wall has a plan, a card with the
 // plan on which a tap places this part.
+#include "core/widgets/FittedScrollArea.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
-
-#include <QScrollArea>
 
 class QVBoxLayout;
 
@@ -32,7 +31,7 @@ inline constexpr double mapMinAspect = 0.4;
 inline constexpr double mapMaxAspect = 3.0;
 }  // namespace templateInfoStepMetrics
 
-class TemplateInfoStep : public QScrollArea {
+class TemplateInfoStep : public PlainScrollArea {
     Q_OBJECT
 public:
     explicit TemplateInfoStep(TemplateEditorState& state, QWidget* parent = nullptr);

@@ -27,7 +27,6 @@ TemplateStepSheet::TemplateStepSheet(TemplateEditorState& state, TemplateEditorP
     scroll_->setObjectName(QStringLiteral("templateStepSheetScroll"));
     auto* content = new QWidget;
     content_ = content;
-    content->setAutoFillBackground(false);
     content->installEventFilter(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(m::padding, m::padding, m::padding, m::padding);
@@ -56,8 +55,6 @@ TemplateStepSheet::TemplateStepSheet(TemplateEditorState& state, TemplateEditorP
     row->addWidget(generate_);
     column->addLayout(row);
     scroll_->setWidget(content);
-    // The scroll area fills what it holds with the window's colour: the surface shows instead.
-    content->setAutoFillBackground(false);
     outer->addWidget(scroll_);
 
     connect(&state_, &TemplateEditorState::stateChanged, this, [this] { refresh(); });

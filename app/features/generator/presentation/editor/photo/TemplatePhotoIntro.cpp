@@ -8,6 +8,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/ClimberLoader.h"
+#include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -73,15 +73,10 @@ TemplatePhotoIntro::TemplatePhotoIntro(TemplateEditorState& state, QWidget* pare
     setAcceptDrops(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
+    auto* scroll = new PlainScrollArea({.horizontal = Qt::ScrollBarAsNeeded});
     outer->addWidget(scroll);
 
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(page);
     column->setSpacing(0);
     scroll->setWidget(page);
