@@ -205,6 +205,19 @@ QCoro::Task<std::vector<ReadAnswer>> readInOrder(std::shared_ptr<EmbeddedBackend
     co_return answers;
 }
 
+// A get's read: on a read store beside the other reads, or in order on the database thread.
+QCoro::Task<std::vector<ReadAnswer>> readForGet(std::shared_ptr<EmbeddedBackend> backend, std::vector<ReadRequest> requests,
+                                                Auth auth, bool onReadStore)
+{
+    if (!onReadStore) {
+        std::vector<ReadAnswer> answers = co_await readInOrder(std::move(backend), std::move(requests), auth);
+        co_return answers;
+    }
+    auto job = [requests = std::move(requests), auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
+    std::vector<ReadAnswer> answers = co_await backend->read(std::move(job));
+    co_return answers;
+}
+
 ReadRequest documentsRequest(const QSet<QString>& paths, const Overlay& overlay)
 {
     ReadRequest request;
@@ -984,13 +997,7 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         const Auth auth = resolvedAuth();
         const bool onReadStore = !inOrder && state_->online && state_->backend->readStores();
         const std::uint64_t settled = state_->batchesSettled;
-        std::vector<ReadAnswer> answers;
-        if (onReadStore) {
-            auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
-            answers = co_await state_->backend->read(std::move(job));
-        } else {
-            answers = co_await readInOrder(state_->backend, requests, auth);
-        }
+        std::vector<ReadAnswer> answers = co_await readForGet(state_->backend, requests, auth, onReadStore);
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         // As for the listeners: an answer that may predate a commit acknowledged meanwhile is read again.
         inOrder = onReadStore && state_->batchesSettled != settled;
@@ -1024,13 +1031,7 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
         const Auth auth = resolvedAuth();
         const bool onReadStore = !inOrder && state_->online && state_->backend->readStores();
         const std::uint64_t settled = state_->batchesSettled;
-        std::vector<ReadAnswer> answers;
-        if (onReadStore) {
-            auto job = [requests, auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
-            answers = co_await state_->backend->read(std::move(job));
-        } else {
-            answers = co_await readInOrder(state_->backend, requests, auth);
-        }
+        std::vector<ReadAnswer> answers = co_await readForGet(state_->backend, requests, auth, onReadStore);
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         inOrder = onReadStore && state_->batchesSettled != settled;
         if (inOrder) continue;
