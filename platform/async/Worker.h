@@ -21,10 +21,11 @@ namespace vrex {
 // twice once the coroutine suspends, so name the job first:
 //     auto job = [bytes] { return encode(bytes); };
 //     QByteArray out = co_await runOnWorker(std::move(job));
-template <typename Job, typename R = std::invoke_result_t<Job>>
-QCoro::Task<R> runOnWorker(Job job)
+// Awaits a QtConcurrent job's future; a failure that is no QException comes back as itself, not
+// wrapped in QUnhandledException.
+template <typename R>
+QCoro::Task<R> awaitConcurrent(QFuture<R> future)
 {
-    QFuture<R> future = QtConcurrent::run(std::move(job));
     try {
         if constexpr (std::is_void_v<R>) {
             co_await future;
@@ -34,10 +35,15 @@ QCoro::Task<R> runOnWorker(Job job)
             co_return result;
         }
     } catch (const QUnhandledException& wrapped) {
-        // QtConcurrent wraps exceptions that are not QExceptions; hand back the original.
         if (wrapped.exception()) std::rethrow_exception(wrapped.exception());
         throw;
     }
+}
+
+template <typename Job, typename R = std::invoke_result_t<Job>>
+QCoro::Task<R> runOnWorker(Job job)
+{
+    return awaitConcurrent(QtConcurrent::run(std::move(job)));
 }
 
 }  // namespace vrex

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/async/Worker.h"
 #include "platform/postgres/PgConnection.h"
 
 #include <QFuture>
 #include <QThreadPool>
-#include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
@@ -56,20 +55,7 @@ public:
     QCoro::Task<R> run(Job job)
     {
         auto onThread = [this, job = std::move(job)]() mutable -> R { return runHere(job); };
-        QFuture<R> future = QtConcurrent::run(&pool_, std::move(onThread));
-        try {
-            if constexpr (std::is_void_v<R>) {
-                co_await future;
-                co_return;
-            } else {
-                R result = co_await future;
-                co_return result;
-            }
-        } catch (const QUnhandledException& wrapped) {
-            // QtConcurrent wraps exceptions that are not QExceptions; hand back the original.
-            if (wrapped.exception()) std::rethrow_exception(wrapped.exception());
-            throw;
-        }
+        return awaitConcurrent(QtConcurrent::run(&pool_, std::move(onThread)));
     }
 
     // Runs the job on one of the pool's threads without an answer; `done` runs there after it,

@@ -94,7 +94,6 @@ void WorkerProcesses::ended(Worker& worker, int exitCode, QProcess::ExitStatus s
                .arg(static_cast<double>(delay.count()) / 1000.0);
     worker.restart = clock::Clock::current().singleShot(delay, [this, &worker] {
         if (stopping_) return;
-        ++restarts_;
         launch(worker);
     });
 }
@@ -143,15 +142,6 @@ void WorkerProcesses::finishStop()
         }
         worker->process.reset();
     }
-}
-
-std::vector<qint64> WorkerProcesses::processIds() const
-{
-    std::vector<qint64> ids;
-    for (const auto& worker : workers_) {
-        if (worker->process && worker->process->state() == QProcess::Running) ids.push_back(worker->process->processId());
-    }
-    return ids;
 }
 
 bool followParentProcess(qint64 parent)

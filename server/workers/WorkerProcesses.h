@@ -58,11 +58,6 @@ public:
     // Waits until every worker has ended, killing one that outlives `stopLimit`.
     void finishStop();
 
-    // The workers' process ids, of those that run now (for tests and the log).
-    std::vector<qint64> processIds() const;
-    // How many times a worker was started again.
-    int restarts() const { return restarts_; }
-
 private:
     struct Worker {
         int number = 0;
@@ -81,7 +76,6 @@ private:
     WorkerProcessesOptions options_;
     std::vector<std::unique_ptr<Worker>> workers_;
     bool stopping_ = false;
-    int restarts_ = 0;
     std::function<void()> onAllStarted_;
     bool announced_ = false;
 };
