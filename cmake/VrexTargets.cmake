@@ -285,7 +285,8 @@ function(vrex_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
-# vrex_benchmark(<name> SOURCES ... [DEPS ...]): a program, never a test.
+# vrex_benchmark(<name> SOURCES ... [DEPS ...]): a program, never a test. scripts/bench-smoke runs
+# each once at its smallest size (the first case of each benchmark it lists).
 function(vrex_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT benchmark_FOUND)
@@ -294,4 +295,20 @@ function(vrex_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base benchmark::benchmark ${ARG_DEPS})
   _vrex_compile_settings(${name})
+  set_property(GLOBAL APPEND PROPERTY VREX_BENCH_PROGRAMS "${name}\tlibrary\t$<TARGET_FILE:${name}>\t")
+endfunction()
+
+# vrex_bench_program(<name> [SMOKE_ARGS ...]): a benchmark program with a main of its own (not the
+# benchmark library's cases), which scripts/bench-smoke runs once with SMOKE_ARGS, its smallest size.
+function(vrex_bench_program name)
+  cmake_parse_arguments(ARG "" "" "SMOKE_ARGS" ${ARGN})
+  string(JOIN " " arguments ${ARG_SMOKE_ARGS})
+  set_property(GLOBAL APPEND PROPERTY VREX_BENCH_PROGRAMS "${name}\tplain\t$<TARGET_FILE:${name}>\t${arguments}")
+endfunction()
+
+# The list scripts/bench-smoke reads: one line per benchmark program (name, kind, file, arguments).
+function(vrex_write_bench_programs)
+  get_property(programs GLOBAL PROPERTY VREX_BENCH_PROGRAMS)
+  list(JOIN programs "\n" content)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/bench-programs.txt" CONTENT "${content}\n")
 endfunction()

@@ -79,7 +79,7 @@ void panelFirstPage(benchmark::State& state)
         ++runs;
     }
     state.counters["visible"] = static_cast<double>(shown);
-    if (runs > 0 && totalMs / static_cast<double>(runs) > kPanelBoundMs) state.SkipWithError("the first page took over 50 ms");
+    if (!vrex::bench::smokeRun() && runs > 0 && totalMs / static_cast<double>(runs) > kPanelBoundMs) state.SkipWithError("the first page took over 50 ms");
     vrex::setCatalogueLookup({});
 }
 BENCHMARK(panelFirstPage)->Unit(benchmark::kMillisecond);

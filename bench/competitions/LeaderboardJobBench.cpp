@@ -112,7 +112,7 @@ void leaderboardJobOf2000Scorecards(benchmark::State& state)
     state.counters["bound_ms"] = kBoundMs;
     std::printf("live ranking of %d scorecards x %d boulders: %.1f ms (bound %.0f ms)\n", kClimbers, kBoulders, meanMs,
                 kBoundMs);
-    if (meanMs >= kBoundMs) state.SkipWithError("the live ranking took longer than its bound");
+    if (!vrex::bench::smokeRun() && meanMs >= kBoundMs) state.SkipWithError("the live ranking took longer than its bound");
 }
 BENCHMARK(leaderboardJobOf2000Scorecards)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -116,13 +116,13 @@ int main(int argc, char** argv)
 {
     const auto checkBounds = []() -> int {
         const std::map<std::string, double> bounds = {{"png", 2000}, {"xlsx", 500}, {"pdf", 2000}};
-        int failed = 0;
+        bool within = true;
         for (const auto& [name, ms] : slowest()) {
             const double bound = bounds.at(name);
             std::printf("%s: slowest %.1f ms (bound %.0f ms)%s\n", name.c_str(), ms, bound, ms > bound ? " OVER" : "");
-            if (ms > bound) failed = 1;
+            if (ms > bound) within = false;
         }
-        return failed;
+        return vrex::bench::boundsExitCode(within);
     };
     // Fonts and painting need the GUI application; no screen is needed.
     return vrex::bench::runBenchmarks<QGuiApplication>(

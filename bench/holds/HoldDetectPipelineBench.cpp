@@ -219,7 +219,7 @@ int checkBounds()
     std::printf("%-58s %9.2f ms\n", "the host's bare forward pass", forward);
     const double endToEnd = medianMs([&] { detection.runOnce(); }, 9);
     ok &= report("12-MP photo end to end (decode + forward + 150 ms)", endToEnd, decode + forward + 150);
-    return ok ? 0 : 1;
+    return vrex::bench::boundsExitCode(ok);
 }
 
 }  // namespace

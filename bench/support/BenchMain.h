@@ -43,6 +43,32 @@ struct BenchRun {
     std::function<int()> report;
 };
 
+// Whether this is the smoke run (scripts/bench-smoke): each program once at its smallest size, to
+// show it still runs; its figures mean nothing then.
+inline bool smokeRun()
+{
+    return qEnvironmentVariableIntValue("VREX_BENCH_SMOKE") == 1;
+}
+
+// The exit code of a program that checks its bounds: a bound missed fails it, except in the smoke
+// run, where only a fault does.
+inline int boundsExitCode(bool allWithinBounds)
+{
+    return allWithinBounds || smokeRun() ? 0 : 1;
+}
+
+// Whether the flags ask the library to list its cases instead of running them.
+inline bool listsCases(const std::vector<char*>& flags)
+{
+    bool listing = false;
+    for (const char* flag : flags) {
+        const QByteArray text(flag);
+        if (text == "--benchmark_list_tests" || text == "--benchmark_list_tests=true") listing = true;
+        if (text == "--benchmark_list_tests=false") listing = false;
+    }
+    return listing;
+}
+
 template <typename Application>
 int runBenchmarks(int argc, char** argv, const BenchRun& run = {})
 {
@@ -59,6 +85,7 @@ int runBenchmarks(int argc, char** argv, const BenchRun& run = {})
     std::vector<char*> flags{argv[0]};
     for (std::string& flag : defaults) flags.push_back(flag.data());
     flags.insert(flags.end(), argv + 1, argv + argc);
+    const bool listing = listsCases(flags);  // before the library takes its flags out
     int count = static_cast<int>(flags.size());
     benchmark::Initialize(&count, flags.data());
     if (run.rejectUnknownFlags && benchmark::ReportUnrecognizedArguments(count, flags.data())) return 1;
@@ -67,7 +94,8 @@ int runBenchmarks(int argc, char** argv, const BenchRun& run = {})
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }
-    const int code = run.report ? run.report() : 0;
+    // A listing of the cases is the listing alone: the report would describe runs that did not happen.
+    const int code = run.report && !listing ? run.report() : 0;
     benchmark::Shutdown();
     return code;
 }
