@@ -1,5 +1,8 @@
 #include "core/widgets/Blur.h"
 
+#include <QCache>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 
 #include <array>
@@ -74,6 +77,55 @@ QImage blurred(const QImage& image, double sigma)
     return result;
 }
 
+namespace {
+
+// Blurred shadows already made, by what decides their pixels: the shape as it lies in its image
+// (moved by whole pixels only), the colour and the sigma. Every card of a list has the same shadow,
+// and a list repaints on each scroll step or keystroke.
+constexpr qsizetype kShadowCacheKib = 8 * 1024;
+
+struct ShadowCache {
+    QMutex mutex;  // shadows are painted on workers too (export pictures)
+    QCache<QByteArray, QImage> images{kShadowCacheKib};
+};
+
+ShadowCache& shadowCache()
+{
+    static ShadowCache cache;
+    return cache;
+}
+
+QByteArray shadowKey(const QPainterPath& placedShape, const Shadow& shadow, double sigma)
+{
+    QByteArray key;
+    key.reserve(placedShape.elementCount() * 20 + 16);
+    auto append = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    append(static_cast<int>(placedShape.fillRule()));
+    for (int i = 0; i < placedShape.elementCount(); ++i) {
+        const QPainterPath::Element element = placedShape.elementAt(i);
+        append(static_cast<int>(element.type));
+        append(element.x);
+        append(element.y);
+    }
+    append(shadow.color.rgba64());
+    append(sigma);
+    return key;
+}
+
+QImage shadowImage(const QPainterPath& placedShape, QSize size, const Shadow& shadow, double sigma)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter shapePainter(&image);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        shapePainter.fillPath(placedShape, shadow.color);
+    }
+    return blurred(image, sigma);
+}
+
+}  // namespace
+
 void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
 {
     if (shadow.color.alpha() == 0) return;
@@ -82,15 +134,21 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& sha
     const QRectF bounds = shape.boundingRect();
     const QRect area = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (area.isEmpty()) return;
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    const QPainterPath placed = shape.translated(-QPointF(area.topLeft()));
+    const QByteArray key = shadowKey(placed, shadow, sigma);
+    ShadowCache& cache = shadowCache();
+    QImage image;
     {
-        QPainter shapePainter(&image);
-        shapePainter.setRenderHint(QPainter::Antialiasing);
-        shapePainter.translate(-area.topLeft());
-        shapePainter.fillPath(shape, shadow.color);
+        QMutexLocker lock(&cache.mutex);
+        if (const QImage* made = cache.images.object(key)) image = *made;
     }
-    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, blurred(image, sigma));
+    if (image.isNull()) {
+        image = shadowImage(placed, area.size(), shadow, sigma);
+        const qsizetype kib = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+        QMutexLocker lock(&cache.mutex);
+        if (kib <= kShadowCacheKib) cache.images.insert(key, new QImage(image), kib);
+    }
+    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, image);
 }
 
 }  // namespace vrex

@@ -41,7 +41,12 @@ QImage FrostedBackdrop::behind() const
 void FrostedBackdrop::paintBackdrop(QPainter& painter) const
 {
     const QImage backdrop = behind();
-    if (!backdrop.isNull()) painter.drawImage(QPoint(), blurred(backdrop, blurSigma));
+    if (backdrop.isNull()) return;
+    if (backdrop != lastBehind_) {
+        lastBlurred_ = blurred(backdrop, blurSigma);
+        lastBehind_ = backdrop;
+    }
+    painter.drawImage(QPoint(), lastBlurred_);
 }
 
 void FrostedBackdrop::paintEvent(QPaintEvent*)

@@ -25,6 +25,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Paints the blurred backdrop; subclasses paint their fill over it.
     void paintBackdrop(QPainter& painter) const;
+
+private:
+    // The last backdrop and its blur: a repaint over an unchanged backdrop (a keystroke in the bar's
+    // field, a list changing below the fold) does not blur again.
+    mutable QImage lastBehind_;
+    mutable QImage lastBlurred_;
 };
 
 }  // namespace vrex
