@@ -5,7 +5,6 @@
 
 #include "core/holds/painters/HoldLayer.h"
 
-#include <QLineF>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -23,6 +22,9 @@ constexpr double lightOpacity = 0.85;
 
 namespace {
 
+// How far, in device pixels, a drawn outline may stray from its smooth curve.
+constexpr double kScanCurveTolerance = 0.2;
+
 // The part of the painter's coordinates that reaches its device (null when it cannot be told),
 // grown by a few pixels so lines just outside still show their edge.
 QRectF scanLayerVisibleArea(const QPainter& painter)
@@ -36,7 +38,7 @@ QRectF scanLayerVisibleArea(const QPainter& painter)
 }
 
 // The smooth outline of holdOutlinePath (quadratic curves between edge midpoints, pulled towards
-// the vertices) as a closed polygon, each curve cut into segments of about 3 px on screen.
+// the vertices) as a closed polygon, each curve cut into as few segments as its bend on screen needs.
 QPolygonF scanLayerPolygon(const QList<double>& outline, QSizeF size, double deviceScale)
 {
     const qsizetype n = outline.size() / 2;
@@ -57,8 +59,11 @@ QPolygonF scanLayerPolygon(const QList<double>& outline, QSizeF size, double dev
     for (qsizetype i = 1; i <= n; ++i) {
         const QPointF control = vertices[i % n];
         const QPointF to = midpoint(i);
-        const double length = (QLineF(from, control).length() + QLineF(control, to).length()) * deviceScale;
-        const int steps = std::clamp(static_cast<int>(std::ceil(length / 3)), 1, 8);
+        // As few segments as keep the chords within a fifth of a pixel of the curve on screen: a
+        // quadratic's chords of n steps stray at most |from - 2 control + to| / (8 n²) from it.
+        const QPointF bend = from - 2 * control + to;
+        const double stray = std::hypot(bend.x(), bend.y()) * deviceScale / 8;
+        const int steps = std::clamp(static_cast<int>(std::ceil(std::sqrt(stray / kScanCurveTolerance))), 1, 8);
         for (int k = 1; k <= steps; ++k) {
             const double t = double(k) / steps;
             const double u = 1 - t;

@@ -7,6 +7,7 @@
 #include "core/holds/painters/HoldOverlayPainter.h"
 #include "core/holds/painters/HoldPainter.h"
 #include "core/holds/painters/ReadOnlyHoldOverlayPainter.h"
+#include "core/holds/painters/HoldPaths.h"
 #include "core/holds/painters/ScanPainter.h"
 #include "core/holds/painters/StrokePainter.h"
 #include "tests/app/core/holds/painters/PaintersFixture.h"
@@ -191,6 +192,52 @@ TEST(HoldPainters, lineWidthsKeepTheirSizeOnScreenAtAnyZoom)
     const int strokeAt3 = columnRun(renderStroke(3));
     EXPECT_GE(strokeAt1, 4);
     EXPECT_LE(std::abs(strokeAt3 - strokeAt1), 1) << strokeAt1 << " vs " << strokeAt3;
+}
+
+TEST(HoldPainters, aScannedOutlineFollowsItsSmoothCurveAtAnyZoom)
+{
+    // A ten-corner outline, coarse enough that straight chords would show, drawn as the scan layer
+    // draws it and as the exact curve of the same outline; every pixel the layer paints lies within
+    // a pixel of the exact line.
+    const QList<double> outline = ringOutline(0.5, 0.5, 0.1, 0.1, 10);
+    ScannedHolds holds{ScannedHold{outline, 0.5, 0.5, 0.5}};
+    RoutePoint point;
+    point.x = 0.5;
+    point.y = 0.5;
+    point.outline = outline;
+    TransformationController zoom{QTransform()};
+    const QSize view(400, 400);
+    for (const double scale : {1.0, 2.5, 6.0}) {
+        SCOPED_TRACE(scale);
+        // Zoomed about the ring's leftmost point, so part of it stays in view.
+        zoom.setValue(QTransform::fromTranslate(160, 200).scale(scale, scale).translate(-160, -200));
+        const QRgb grey = paintersTestGrey.rgba();
+        const QImage layer = paintedOver(view, paintersTestGrey, [&](QPainter& p) {
+            p.setTransform(zoom.value());
+            ScanPainter({.holds = holds, .transform = &zoom}).paint(p, QSizeF(view));
+        });
+        const std::optional<QPainterPath> curve = holdOutlinePath(point, QSizeF(view));
+        ASSERT_TRUE(curve.has_value());
+        const QImage exact = paintedOver(view, paintersTestGrey, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Qt::black, 2.4));
+            p.drawPath(zoom.value().map(*curve));
+        });
+        int painted = 0;
+        int astray = 0;
+        for (int y = 1; y < view.height() - 1; ++y) {
+            for (int x = 1; x < view.width() - 1; ++x) {
+                if (layer.pixel(x, y) == grey) continue;
+                ++painted;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) near = exact.pixel(x + dx, y + dy) != grey;
+                astray += near ? 0 : 1;
+            }
+        }
+        EXPECT_GT(painted, 200);
+        EXPECT_EQ(astray, 0) << astray << " of " << painted << " painted pixels are off the curve";
+    }
 }
 
 TEST(HoldPainters, theZoomScaleIsTheLargestAxisScaleClamped)
