@@ -1,6 +1,6 @@
 #pragma once
 
-// A window with the real router on screen inside a session's provider container: a home page the
+// The test window (RouterWindow) over a container made from the test's overrides: a home page the
 // test fills, and the pages the kit's links open ("/users/:userId", "/walls/:wallId"), which record
 // what they were given.
 #include "core/localization/Localization.h"
@@ -13,6 +13,7 @@
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -37,9 +38,17 @@ private:
 
 class RoutedWindow {
 public:
-    // `pages`: further routes of the router, beside the home page and the kit's links.
+    // `pages`: further routes of the router, beside the home page and the kit's links. An empty
+    // language: no localisation around the pages.
     explicit RoutedWindow(std::vector<providers::Override> overrides = {}, ThemeMode mode = ThemeMode::light,
                           router::RouteList pages = {})
+        : RoutedWindow(std::move(overrides), mode, std::move(pages), QSize(800, 600), QString())
+    {
+    }
+
+    // The same at a size, in a language.
+    RoutedWindow(std::vector<providers::Override> overrides, ThemeMode mode, router::RouteList pages, QSize size,
+                 const QString& language = QStringLiteral("en"))
         : container_(providers::ProviderContainer::create(std::move(overrides)))
     {
         TapGuard::reset();
@@ -59,37 +68,25 @@ public:
             return new OpenedPage(QStringLiteral("wall"), state.param(QStringLiteral("wallId")));
         }));
         for (auto& more : pages) config.routes.push_back(std::move(more));
-        router_ = std::make_unique<router::Router>(std::move(config));
-        scope_ = new providers::ProviderScope(container_, nullptr);
-        (new ThemeHost(scope_, false))->setMode(mode);
-        view_ = new router::RouterView(*router_);
-        scope_->setChild(view_);
-        scope_->resize(800, 600);
-        scope_->show();
+        window_ = std::make_unique<RouterWindow>(container_, std::move(config),
+                                                 RouterWindow::Options{.mode = mode,
+                                                                       .size = size,
+                                                                       .language = language,
+                                                                       .guardTaps = false,
+                                                                       .escapeGoesBack = false});
         drainEvents();
-    }
-
-    // The same at a size, in a language: the window resized and localised once it is shown, as the
-    // screens' fixtures open it.
-    RoutedWindow(std::vector<providers::Override> overrides, ThemeMode mode, router::RouteList pages, QSize size,
-                 const QString& language = QStringLiteral("en"))
-        : RoutedWindow(std::move(overrides), mode, std::move(pages))
-    {
-        scope_->resize(size);
-        localizationScope.provide(scope_, Localization::of(l10n::Locale(language)));
     }
 
     ~RoutedWindow()
     {
-        delete scope_;
-        router_.reset();
+        window_.reset();
         container_->dispose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    router::Router& router() { return *router_; }
-    router::RouterView& view() { return *view_; }
-    QWidget* window() { return scope_; }
+    router::Router& router() { return window_->router(); }
+    router::RouterView& view() { return *window_->view(); }
+    QWidget* window() { return window_->scope(); }
 
     // Adds a widget to the home page.
     template <typename W>
@@ -103,23 +100,23 @@ public:
     // The page a link opened, when it is the one on top.
     OpenedPage* opened() const
     {
-        const auto top = router_->rootNavigator().top();
+        const auto top = window_->router().rootNavigator().top();
         if (!top) return nullptr;
-        router::PageHost* host = view_->rootView()->hostOf(*top);
+        router::PageHost* host = window_->view()->rootView()->hostOf(*top);
         return host ? dynamic_cast<OpenedPage*>(host->content()) : nullptr;
     }
     // The page on top when it is a T, else the T inside it.
     template <typename T>
     T* top() const
     {
-        const auto entry = router_->rootNavigator().top();
+        const auto entry = window_->router().rootNavigator().top();
         if (!entry) return nullptr;
-        router::PageHost* host = view_->rootView()->hostOf(*entry);
+        router::PageHost* host = window_->view()->rootView()->hostOf(*entry);
         if (!host || !host->content()) return nullptr;
         if (auto* self = qobject_cast<T*>(host->content())) return self;
         return host->content()->findChild<T*>();
     }
-    size_t stackSize() const { return router_->rootNavigator().entries().size(); }
+    size_t stackSize() const { return window_->router().rootNavigator().entries().size(); }
     providers::ProviderContainer& container() const { return *container_; }
 
     // A route of the router: the page the builder makes at the path.
@@ -133,9 +130,7 @@ public:
 
 private:
     std::shared_ptr<providers::ProviderContainer> container_;
-    std::unique_ptr<router::Router> router_;
-    providers::ProviderScope* scope_ = nullptr;
-    router::RouterView* view_ = nullptr;
+    std::unique_ptr<RouterWindow> window_;
     QPointer<QWidget> home_;
 };
 

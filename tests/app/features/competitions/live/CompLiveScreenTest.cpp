@@ -13,10 +13,12 @@
 #include "features/competitions/presentation/live/CompLiveBanners.h"
 #include "features/competitions/presentation/live/CompLiveMapView.h"
 #include "features/competitions/presentation/live/CompLiveRules.h"
+#include "features/competitions/presentation/live/CompMapPinLayer.h"
 #include "features/competitions/presentation/live/CompSyncChip.h"
 #include "features/competitions/presentation/providers/ScorecardSyncProvider.h"
 #include "platform/providers/WidgetRef.h"
 #include "tests/app/features/competitions/live/CompLiveFixture.h"
+#include "tests/support/EventLoop.h"
 
 #include "features/competitions/presentation/board/CountdownTimerBar.h"
 
@@ -404,6 +406,10 @@ TEST_F(CompLiveTest, picturesOfTheLivePageInItsStates)
         takePicture(*window->window(), QStringLiteral("comp_live_boulders") + suffix);
 
         live->selectTab(1);
+        settle();
+        ASSERT_NE(live->mapView(), nullptr);
+        EXPECT_TRUE(vrex::testing::runUntil([live] { return live->mapView()->pinLayer()->mapShown(); }, 20000))
+            << "the map image loads";
         settle();
         takePicture(*window->window(), QStringLiteral("comp_live_map") + suffix);
         live->selectTab(0);
