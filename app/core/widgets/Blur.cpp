@@ -35,11 +35,15 @@ void boxPass(QImage& image, int radius, bool horizontal)
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
     const int window = 2 * radius + 1;
+    // The pixels are reached through one pointer: scanLine() checks for sharing on every call,
+    // which cost more than the blur itself.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     std::vector<QRgb> line(static_cast<size_t>(length));
     for (int l = 0; l < lines; ++l) {
         auto at = [&](int i) -> QRgb* {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l)) + i
-                              : reinterpret_cast<QRgb*>(image.scanLine(i)) + l;
+            return horizontal ? reinterpret_cast<QRgb*>(bits + l * stride) + i
+                              : reinterpret_cast<QRgb*>(bits + i * stride) + l;
         };
         for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = *at(i);
         int sum[4] = {0, 0, 0, 0};
