@@ -58,9 +58,8 @@ GeneratorScreen::GeneratorScreen(QString wallId, QString templateId, GeneratorSc
     : QWidget(parent), wallId_(std::move(wallId)), templateId_(std::move(templateId)), options_(std::move(options))
 {
     setObjectName(QStringLiteral("generatorScreen"));
-    // It takes the keyboard when opened (Escape outside a router) but is no Tab stop of its own:
-    // Tab goes through the app bar, the pages and the panel.
-    setFocusPolicy(Qt::ClickFocus);
+    // It takes the keyboard when opened (Escape outside a router) until the pages show.
+    setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -191,7 +191,7 @@ TEST_F(GeneratorScreenTest, TheNextButtonMovesOnAndProposesOneMore)
     ASSERT_TRUE(waitPublished());
 }
 
-TEST_F(GeneratorScreenTest, TheArrowKeysPageFromTheFirstSightAndTabWalksBarPagesPanel)
+TEST_F(GeneratorScreenTest, TheArrowKeysPageFromTheFirstSightAndTabGoesBarPagesPanel)
 {
     openGenerator(ready);
     ASSERT_TRUE(waitPublished());
@@ -214,7 +214,7 @@ TEST_F(GeneratorScreenTest, TheArrowKeysPageFromTheFirstSightAndTabWalksBarPages
     settle();
     EXPECT_EQ(QApplication::focusWidget(), pager);
 
-    // Tab: the app bar, then the pages, then the panel; the screen itself is no stop.
+    // Tab: the app bar, then the pages, then the panel.
     screen->backButton()->setFocus(Qt::TabFocusReason);
     QStringList stops;
     for (int i = 0; i < 12 && QApplication::focusWidget() != pager; ++i) {
