@@ -504,6 +504,11 @@ TEST_F(TrainingScreenTest, ThePlanIsPickedInTheKitsPickerByKeyboard)
     EXPECT_EQ(plans->currentRow(), 0) << "opens on the chosen plan";
     EXPECT_TRUE(plans->row(0)->chosen());
     EXPECT_EQ(plans->row(1)->name(), nameOf(presets[1].id));
+    clock.advance(1000ms);  // the sheet's entrance
+    settle();
+    const QRect onScreen(plans->mapTo(window->scope(), QPoint(0, 0)), plans->size());
+    EXPECT_TRUE(window->scope()->rect().contains(onScreen)) << "the whole sheet in the window";
+    EXPECT_GE(plans->height(), static_cast<int>(presets.size()) * trainingPlanMetrics::rowHeight) << "every plan shown";
     takePicture(*window->scope(), QStringLiteral("training_plan_picker_light"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);

@@ -27,9 +27,7 @@ TextStyle planTextStyle(const AppTheme& t)
 
 BottomSheetStyle planSheetStyle()
 {
-    BottomSheetStyle style;
-    style.maxHeightShare = 0.8;
-    return style;
+    return BottomSheetStyle{};
 }
 
 PickerSheetLook planSheetLook()
@@ -39,7 +37,7 @@ PickerSheetLook planSheetLook()
     look.titleStyle = [](const AppTheme& t) { return TextStyle{.size = 18, .weight = 800, .color = t.colors.textPrimary}; };
     look.search = false;
     look.loader = false;
-    look.rowsMargins = QMargins(8, 0, 8, 16);
+    look.rowsMargins = QMargins(8, 0, 8, tpm::rowsBelow);
     look.rowsAtTop = true;
     look.keyboardRows = true;
     return look;
@@ -207,6 +205,25 @@ TrainingPlanRow* TrainingPlanSheet::row(int index) const
 {
     if (index < 0 || index >= static_cast<int>(rowWidgets().size())) return nullptr;
     return static_cast<TrainingPlanRow*>(rowWidgets()[static_cast<std::size_t>(index)]);
+}
+
+int TrainingPlanSheet::heightForWidth(int width) const
+{
+    const int wanted = sheetStyle().contentTop() + topHeightForWidth(width) +
+                       static_cast<int>(rowWidgets().size()) * tpm::rowHeight + tpm::rowsBelow;
+    if (const QWidget* top = window(); top && top != this) return std::min(wanted, static_cast<int>(top->height() * tpm::heightShare));
+    return wanted;
+}
+
+QSize TrainingPlanSheet::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : tpm::assumedWidth;
+    return {tpm::assumedWidth, heightForWidth(width)};
+}
+
+QSize TrainingPlanSheet::minimumSizeHint() const
+{
+    return {0, sheetStyle().contentTop() + tpm::rowHeight};
 }
 
 void TrainingPlanSheet::showEvent(QShowEvent* event)

@@ -23,6 +23,9 @@ inline constexpr int chevronSide = 12;
 inline constexpr int rowHeight = 48;
 inline constexpr int rowSide = 20;
 inline constexpr int checkSize = 20;
+inline constexpr int rowsBelow = 16;
+inline constexpr double heightShare = 0.8;
+inline constexpr int assumedWidth = 420;
 }  // namespace trainingPlanMetrics
 
 class TrainingPlanField : public KeyTapDetector {
@@ -83,6 +86,12 @@ public:
 
     const std::vector<TrainingPlanOption>& plans() const { return plans_; }
     TrainingPlanRow* row(int index) const;
+
+    // As high as the title and the rows, at most most of the window (the rest scrolls).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
