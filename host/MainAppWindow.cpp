@@ -5,6 +5,7 @@
 #include "host/LauncherBadge.h"
 #include "host/MacMenus.h"
 #include "host/TerminationSignal.h"
+#include "host/WindowFrameFit.h"
 #include "host/holddetect/HoldDetectChannel.h"
 #include "platform/engine/EngineViewController.h"
 
@@ -76,6 +77,14 @@ void MainAppWindow::configureLook()
             const QRect available = screen->availableGeometry();
             move(available.center() - QPoint(kFirstRunSize.width() / 2, kFirstRunSize.height() / 2));
         }
+    }
+    // A frame saved on another arrangement of screens (one unplugged, a lower resolution) comes
+    // back where all of it can be reached.
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        QList<QRect> available;
+        for (const QScreen* screen : QGuiApplication::screens()) available << screen->availableGeometry();
+        const QRect fitted = fitFrameIntoScreens(geometry(), available, primary->availableGeometry(), kMinimumSize);
+        if (fitted != geometry()) setGeometry(fitted);
     }
     setAutoFillBackground(true);
     controller_->setAutoFillBackground(true);

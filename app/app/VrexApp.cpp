@@ -24,6 +24,7 @@
 #include "core/widgets/TextRoot.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/EscapeBack.h"
+#include "platform/router/NoteView.h"
 #include "platform/router/RouterView.h"
 
 #include <QGridLayout>
@@ -49,6 +50,10 @@ VrexApp::VrexApp(QWidget* parent) : QWidget(parent)
     contentLayout->setContentsMargins(0, 0, 0, 0);
     stackLayout->addWidget(content_, 0, 0);
     uploadOverlay_ = new UploadStatusOverlay(pageStack_);
+    // The notes float above the upload pills, which share the bottom of the page stack.
+    uploadOverlay_->setOnClearanceChanged([this](int clearance) {
+        if (routerView_) routerView_->noteView()->setBottomClearance(clearance);
+    });
     MacUpdateChecks updateChecks;
     updateChecks.checkNow = [](QWidget* root) { runUnawaited(MacUpdateFlow::checkNow(root)); };
     updateChecks.checkAndPrompt = [](QWidget* root) { runUnawaited(UpdateCheckService::checkAndPrompt(root)); };
@@ -108,6 +113,7 @@ void VrexApp::showRouter(const std::shared_ptr<router::Router>& router)
     if (!router_) return;
     routerView_ = new router::RouterView(*router_, content_);
     content_->layout()->addWidget(routerView_);
+    routerView_->noteView()->setBottomClearance(uploadOverlay_->clearance());
     escapeBack_ = std::make_unique<router::EscapeBack>(*router_);
 }
 

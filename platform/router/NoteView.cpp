@@ -2,6 +2,8 @@
 
 #include "platform/router/ModalStyle.h"
 
+#include <algorithm>
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,7 +122,16 @@ void NoteView::place()
     const ModalStyle& style = modalStyle();
     const int width = std::max(0, area->width() - style.noteMarginLeft - style.noteMarginRight);
     const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
-    setGeometry(style.noteMarginLeft, area->height() - style.noteMarginBottom - height, width, height);
+    const int bottom = std::max(style.noteMarginBottom, clearance_);
+    setGeometry(style.noteMarginLeft, area->height() - bottom - height, width, height);
+}
+
+void NoteView::setBottomClearance(int clearance)
+{
+    clearance = std::max(clearance, 0);
+    if (clearance == clearance_) return;
+    clearance_ = clearance;
+    place();
 }
 
 void NoteView::applyOpacity()

@@ -26,8 +26,12 @@ public:
     QAbstractButton* actionButton() const { return action_; }
     QAbstractButton* closeButton() const { return close_; }
     QWidget* contentWidget() const { return content_; }
-    // Places the note along the bottom of the parent.
+    // Places the note along the bottom of the parent, above the clearance.
     void place();
+    // Height kept free along the bottom of the parent (what stands there above the notes, such as
+    // the upload pills): the note floats above it, so neither covers the other.
+    void setBottomClearance(int clearance);
+    int bottomClearance() const { return clearance_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +44,7 @@ private:
     std::shared_ptr<NoteMessenger> notes_;
     ListenerHandle listener_;
     quint64 shownId_ = 0;
+    int clearance_ = 0;
     std::optional<QColor> background_;
     QPointer<QWidget> content_;
     QPointer<QAbstractButton> action_;

@@ -8,6 +8,7 @@
 #include "core/widgets/GradientButton.h"
 #include "features/training/domain/TrainingPhase.h"
 #include "features/training/presentation/screen/TrainingScreen.h"
+#include "features/training/presentation/screen/TrainingPlanPicker.h"
 #include "features/training/presentation/screen/TrainingSettingsSheet.h"
 #include "platform/firestore/Value.h"
 #include "tests/host/SignedInWindowFixture.h"
@@ -66,8 +67,8 @@ TEST_F(TrainingJourneyTest, aCustomPlanOfSecondsIsStartedPausedResumedSkippedFin
     ASSERT_TRUE(tapUntilShown(QStringLiteral("trainingSettingsButton"), QStringLiteral("trainingSettingsSheet")));
     auto* sheet = shownOf<TrainingSettingsSheet>();
     ASSERT_NE(sheet, nullptr);
-    sheet->planBox()->setFocus();
-    QTest::keyClick(sheet->planBox(), Qt::Key_End);
+    sheet->planField()->setFocus();
+    QTest::keyClick(sheet->planField(), Qt::Key_End);
     ASSERT_TRUE(waitUntil([&] { return sheet->fieldsShown(); }));
     const QString values[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"),
                               QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")};

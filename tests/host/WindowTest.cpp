@@ -40,6 +40,25 @@ TEST_F(WindowTest, frameIsRestoredAtTheNextStart)
     EXPECT_EQ(again.geometry(), QRect(40, 60, 1300, 860));
 }
 
+TEST_F(WindowTest, aFramePartlyOffTheScreenComesBackWhollyOnIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen, QRect(0, 0, 1920, 1080)) << "the test screen";
+    {
+        MainAppWindow& w = window();
+        w.show();
+        // Left there on a larger desktop, then the program was killed.
+        w.setGeometry(QRect(1000, 500, 1300, 860));
+        vrex::testing::drainEvents();
+        ASSERT_EQ(w.geometry(), QRect(1000, 500, 1300, 860));
+        w.close();
+    }
+    TearDown();
+    MainAppWindow& again = window();
+    EXPECT_EQ(again.geometry(), QRect(620, 220, 1300, 860)) << "its size kept, moved the least way";
+    EXPECT_TRUE(screen.contains(again.geometry()));
+}
+
 TEST_F(WindowTest, pluginsAreRegisteredInTheirFixedOrder)
 {
     const QStringList expected{

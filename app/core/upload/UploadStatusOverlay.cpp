@@ -182,6 +182,7 @@ void UploadStatusOverlay::layOut()
         hide();
         shadows_->hide();
         clearMask();
+        setClearance(0);
         return;
     }
     const int columnWidth = std::max(0, std::min(o::maxWidth, width() - 2 * o::sideRoom));
@@ -202,11 +203,20 @@ void UploadStatusOverlay::layOut()
         bottom -= pillHeight + o::pillSpacing;
     }
     setMask(region);
+    // The pills' resting places (a pill still rising counts where it comes to rest).
+    setClearance(height() - bottom);
     shadows_->setDrops(std::move(drops));
     shadows_->show();
     show();
     raise();
     shadows_->stackUnder(this);
+}
+
+void UploadStatusOverlay::setClearance(int clearance)
+{
+    if (clearance == clearance_) return;
+    clearance_ = clearance;
+    if (clearanceChanged_) clearanceChanged_(clearance_);
 }
 
 void UploadStatusOverlay::paintEvent(QPaintEvent*)

@@ -45,6 +45,10 @@ public:
     // Shows this list (what the queue publishes); the pills' actions go to `actions`.
     void showJobs(const UploadJobList& jobs);
     void setActions(JobPill::Actions actions) { actions_ = std::move(actions); }
+    // The height the pills take from the bottom of the overlay, with a gap above them; 0 without
+    // pills. What floats along the same bottom (the notes) stands above it.
+    int clearance() const { return clearance_; }
+    void setOnClearanceChanged(std::function<void(int)> changed) { clearanceChanged_ = std::move(changed); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,11 +57,14 @@ protected:
 private:
     void followParent();
     void layOut();
+    void setClearance(int clearance);
 
     std::map<QString, QPointer<JobPill>> pills_;
     std::vector<QString> order_;  // ids shown, top to bottom
     JobPill::Actions actions_;
     QPointer<UploadPillShadows> shadows_;
+    int clearance_ = 0;
+    std::function<void(int)> clearanceChanged_;
 };
 
 }  // namespace vrex

@@ -84,7 +84,7 @@ QString reportDynoLine(const DynoInfo& dyno, double t, double reach)
 
 }  // namespace
 
-QStringList describeGeneration(const GeneratedRoute& route, const PreparedWall& wall)
+QStringList describeGeneration(const GeneratedRoute& route, const PreparedWall& wall, const GenerationReportWords& words)
 {
     const GeneratorOptions& o = route.options;
     const double level = o.effectiveLevel();
@@ -123,7 +123,7 @@ QStringList describeGeneration(const GeneratedRoute& route, const PreparedWall& 
                  reportPct(mix[1]) + QStringLiteral(" · ťažké ") + reportPct(mix[2]);
     lines << QStringLiteral(
         "Sklon: záťaž od ~1,5 m výšky skracuje krok až o 32 % (previs), dosky ho predlžujú až o 12 %");
-    lines << QStringLiteral("Tvar: ") + routeShapeName(o.shape) + QStringLiteral(" · pás ±") +
+    lines << QStringLiteral("Tvar: ") + (words.shape ? words.shape(o.shape) : routeShapeName(o.shape)) + QStringLiteral(" · pás ±") +
                  reportCm(RouteGenerator::bandHalf(o, reach, 0)) + QStringLiteral(" na štarte, ±") +
                  reportCm(RouteGenerator::bandHalf(o, reach, 0.5)) + QStringLiteral(" v strede (šírka ") +
                  reportFixed(o.corridor, 2) + QStringLiteral(" + vydutie ") + reportFixed(o.bulge, 2) +
@@ -153,8 +153,8 @@ QStringList describeGeneration(const GeneratedRoute& route, const PreparedWall& 
                      reportFixed(route.score, 2) + QStringLiteral(" · najlepší zo 6 z 70 pokusov");
     if (!route.notes.isEmpty()) {
         QStringList names;
-        // The notes' value names: their text form without the type's name.
-        for (GenNote note : route.notes) names << genNoteText(note).section(u'.', 1);
+        // The notes' sentences, or their value names: their text form without the type's name.
+        for (GenNote note : route.notes) names << (words.note ? words.note(note) : genNoteText(note).section(u'.', 1));
         result += QStringLiteral(" · poznámky: ") + names.join(QStringLiteral(", "));
     }
     lines << result;

@@ -34,7 +34,8 @@ std::int64_t nextGeneratorSeed(std::int64_t seed)
 
 GeneratorOutcome runGeneratorJob(const GeneratorRunner& runner, const GeneratorBandMaker& bandMaker,
                                  const PreparedWall& prepared, std::shared_ptr<const WallGeometry> geometry,
-                                 const GeneratorOptions& options, std::int64_t seed)
+                                 const GeneratorOptions& options, std::int64_t seed,
+                                 const GenerationReportWords& words)
 {
     GeneratorOutcome out;
     try {
@@ -51,7 +52,7 @@ GeneratorOutcome runGeneratorJob(const GeneratorRunner& runner, const GeneratorB
     out.points = routePointsOf(out.route);
     if (!out.usable()) return out;
     if (geometry && bandMaker) out.band = bandMaker(*geometry, out.route, options, prepared.reach);
-    out.report = describeGeneration(out.route, prepared);
+    out.report = describeGeneration(out.route, prepared, words);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/routes/RoutePoint.h"
 #include "features/generator/domain/GeneratedRoute.h"
+#include "features/generator/domain/GeneratorReport.h"
 #include "features/generator/domain/GeneratorOptions.h"
 #include "features/generator/domain/PreparedWall.h"
 #include "features/generator/presentation/RouteBand.h"
@@ -52,9 +53,11 @@ struct GeneratorOutcome {
 };
 
 // The whole job: the run (a throw becomes an unexpected failure with the seed and options), then
-// points, band and report of a usable result. Inputs are copies owned by the job.
+// points, band and report of a usable result (with the words of the screen's language). Inputs are
+// copies owned by the job.
 GeneratorOutcome runGeneratorJob(const GeneratorRunner& runner, const GeneratorBandMaker& bandMaker,
                                  const PreparedWall& prepared, std::shared_ptr<const WallGeometry> geometry,
-                                 const GeneratorOptions& options, std::int64_t seed);
+                                 const GeneratorOptions& options, std::int64_t seed,
+                                 const GenerationReportWords& words = {});
 
 }  // namespace vrex

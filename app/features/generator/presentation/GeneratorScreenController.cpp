@@ -207,9 +207,10 @@ QCoro::Task<> GeneratorScreenController::generate(GeneratorEntryPtr entry, Prepa
     int series = 0;
     while (true) {
         if (!stillWanted()) co_return;
+        GenerationReportWords words = options_.reportWords ? options_.reportWords() : GenerationReportWords{};
         auto job = [runner = options_.runner, bandMaker = options_.bandMaker, prepared, geometry = geometry_,
-                    options = entry->options, seed = entry->seed] {
-            return runGeneratorJob(runner, bandMaker, prepared, geometry, options, seed);
+                    options = entry->options, seed = entry->seed, words = std::move(words)] {
+            return runGeneratorJob(runner, bandMaker, prepared, geometry, options, seed, words);
         };
         ++runsInFlight_;
         outcome = co_await runOnWorker(std::move(job));

@@ -56,6 +56,8 @@ public:
         std::function<void(const QString&)> track;
         // Stores the open name field's text in the entry being left (the name field's rules).
         std::function<void(const GeneratorEntryPtr&)> commitName;
+        // The report's words in the screen's language, asked for at each run; value names without.
+        std::function<GenerationReportWords()> reportWords;
     };
 
     static constexpr int kAhead = 3;

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "features/generator/domain/WallTemplate.h"
+#include "features/generator/presentation/options/GeneratorOptionsScreenRules.h"
 
 namespace vrex {
 
@@ -58,6 +59,15 @@ QString GeneratorTexts::templateTitle(const WallTemplate& wallTemplate) const
 {
     if (wallTemplate.name().trimmed().isEmpty()) return l10n_.genTemplateDefaultName();
     return wallTemplate.name();
+}
+
+GenerationReportWords generationReportWords(std::shared_ptr<const l10n::AppLocalizations> l10n)
+{
+    if (!l10n) return {};
+    GenerationReportWords words;
+    words.shape = [l10n](RouteShape shape) { return generatorOptionsRules::shapeLabel(*l10n, shape); };
+    words.note = [l10n](GenNote note) { return GeneratorTexts(*l10n).genNoteText(note); };
+    return words;
 }
 
 }  // namespace vrex

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "features/generator/domain/GeneratedRoute.h"
+#include "features/generator/domain/GeneratorReport.h"
 #include "features/generator/domain/TemplateGap.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace vrex {
 
@@ -36,5 +39,9 @@ public:
 private:
     const l10n::AppLocalizations& l10n_;
 };
+
+// The generation report's words from the catalogue (the shape as the options page names it, the
+// notes' sentences); the words hold the catalogue, so they may be used on a worker.
+GenerationReportWords generationReportWords(std::shared_ptr<const l10n::AppLocalizations> l10n);
 
 }  // namespace vrex

@@ -4,6 +4,9 @@
 #include "core/upload/UploadStatusOverlay.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/providers/ProviderScope.h"
+#include "platform/router/NoteView.h"
+#include "platform/router/Router.h"
+#include "platform/router/RouterView.h"
 #include "tests/app/core/upload/UploadFixture.h"
 
 #include <gtest/gtest.h>
@@ -62,5 +65,45 @@ TEST_F(VrexAppUploadsTest, theSessionOfTheSignedInUserBringsBackItsUploadsAboveE
     EXPECT_EQ(jobsOf(*session)[0].phase, UploadPhase::done);
     EXPECT_TRUE(keptUploadJobs::load(*store, uid).empty());
     EXPECT_EQ(keptUploadJobs::load(*store, "another-uid").size(), 1u);
+    delete scope;
+}
+
+TEST_F(VrexAppUploadsTest, aNoteFloatsAboveTheUploadPillsAndComesBackDownWhenTheyGo)
+{
+    const Completer<void> gate = hold("a");
+    keptUploadJobs::put(store, uid,
+                        KeptUploadJob{.key = "k1", .kind = photoKind, .inputs = photoInputs("a"), .label = "Photo a"});
+    auto session = newSession(store);
+    auto* scope = new providers::ProviderScope(session);
+    auto* app = new VrexApp;
+    scope->setChild(app);
+    scope->resize(1000, 700);
+    scope->show();
+    ASSERT_TRUE(runUntil([&] { return app->uploadOverlay()->pills().size() == 1u; }));
+    settle();
+    ASSERT_TRUE(app->router());
+    ASSERT_TRUE(app->routerView());
+    runUnawaited([](std::shared_ptr<router::NoteMessenger> notes) -> QCoro::Task<> {
+        router::Note note{.message = QStringLiteral("Route “Early bird” is saved")};
+        co_await notes->show(std::move(note));
+    }(app->router()->notesPtr()));
+    settle();
+
+    router::NoteView* note = app->routerView()->noteView();
+    ASSERT_TRUE(note->isVisible());
+    const auto inStack = [&](QWidget* w) { return QRect(w->mapTo(app->pageStack(), QPoint(0, 0)), w->size()); };
+    const QRect pill = inStack(app->uploadOverlay()->pills()[0]);
+    const QRect shown = inStack(note);
+    EXPECT_FALSE(shown.intersects(pill)) << "the note above the pill, not under it";
+    EXPECT_LT(shown.bottom(), pill.top());
+
+    // The upload ends and its pill goes: the note goes back to its own margin at the bottom.
+    gate.complete();
+    settle();
+    advance(std::chrono::seconds(3));  // a done pill stays a moment
+    ASSERT_TRUE(runUntil([&] { return app->uploadOverlay()->pills().empty(); }));
+    ASSERT_TRUE(note->isVisible()) << "the note is shown for longer";
+    EXPECT_EQ(note->bottomClearance(), 0);
+    EXPECT_GT(inStack(note).top(), shown.top());
     delete scope;
 }

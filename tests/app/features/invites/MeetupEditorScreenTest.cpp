@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPlainTextEdit>
 
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace vrex::testing {
@@ -447,6 +449,52 @@ TEST_F(MeetupEditorScreenTest, twoQuickPressesStartOneSave)
     EXPECT_EQ(*invites->saves, 1);
     EXPECT_TRUE(exists(QStringLiteral("invites/") + Invite::idFor(me, 0)));
     EXPECT_FALSE(exists(QStringLiteral("invites/") + Invite::idFor(me, 1)));
+}
+
+TEST_F(MeetupEditorScreenTest, aRefusedPublishScrollsToTheFirstErrorAndFocusesIt)
+{
+    seedProfile();
+    struct Case {
+        const char* name;
+        QString place;
+        QString text;
+        bool fromBottom;  // the form scrolled down to the button first
+        bool placeFirst;
+    };
+    const Case cases[] = {
+        {"no place, pressed at the bottom", QString(), QString(), true, true},
+        {"a rude text below the fold", QStringLiteral("Hangar"), QStringLiteral("idiot"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeetupEditorScreen* screen = open(QStringLiteral("/meetups/new"));
+        ASSERT_NE(screen, nullptr);
+        window->window()->resize(480, 640);
+        settle();
+        if (!c.place.isEmpty()) fillPlace(screen, c.place);
+        if (!c.text.isEmpty()) typeInto(screen->textField()->textEdit(), c.text);
+        QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the form is longer than the window";
+        bar->setValue(c.fromBottom ? bar->maximum() : 0);
+        settle();
+        FormTextField* wrong = c.placeFirst ? screen->placeField() : screen->textField();
+        QWidget* viewport = screen->scrollArea()->viewport();
+        const auto inView = [&](QWidget* w) {
+            return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+        };
+        ASSERT_FALSE(inView(wrong)) << "out of view before";
+
+        publish(screen);
+        ASSERT_TRUE(wrong->error().has_value());
+        EXPECT_EQ(editor(), screen) << "nothing published";
+        EXPECT_TRUE(inView(wrong)) << "scrolled to the field with the error";
+        QWidget* input = c.placeFirst ? static_cast<QWidget*>(wrong->lineEdit()) : static_cast<QWidget*>(wrong->textEdit());
+        EXPECT_TRUE(input->hasFocus());
+        EXPECT_EQ(*invites->saves, 0);
+        click(screen->closeButton());
+        if (dialog()) click(dialog()->findChild<ActionButton*>(QStringLiteral("discard")));
+        settle();
+    }
 }
 
 class MeetupEditorPicturesTest : public MeetupEditorScreenTest, public ::testing::WithParamInterface<ThemeMode> {};

@@ -17,6 +17,8 @@
 #include "features/training/presentation/screen/TrainingInfoSheet.h"
 #include "features/training/presentation/screen/TrainingIntro.h"
 #include "features/training/presentation/screen/TrainingRing.h"
+#include "features/training/domain/TrainingPreset.h"
+#include "features/training/presentation/screen/TrainingPlanPicker.h"
 #include "features/training/presentation/screen/TrainingSettingsSheet.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/preferences/PreferencesStore.h"
@@ -34,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -447,6 +451,83 @@ TEST_F(TrainingScreenTest, TheBarOpensTheSettingsAndApplyOpensTheInformation)
     info->gotIt()->activate();
     settle();
     EXPECT_TRUE(!acknowledged || !acknowledged->isVisible());
+    window.reset();
+    settle();
+}
+
+// The plan is chosen with the kit's picker in the theme's look, from the keyboard too: Enter opens
+// the sheet of plans on the chosen one, the arrows and Enter pick; on the field, the arrows, Home
+// and End step through the plans.
+TEST_F(TrainingScreenTest, ThePlanIsPickedInTheKitsPickerByKeyboard)
+{
+    container = providers::ProviderContainer::create();
+    router::RouterConfig config;
+    config.initialLocation = QStringLiteral("/training");
+    TrainingScreenSounds* output = &sounds;
+    std::vector<router::Route> routes{router::Route{
+        .path = QStringLiteral("/training"), .builder = [output](const router::RouteState&) -> QWidget* {
+            TrainingScreenDeps deps;
+            deps.sounds = output;
+            deps.tracker.uid = [] { return QString(); };
+            deps.tracker.done = [](const QString&, std::int64_t) {};
+            deps.tracker.nativeActive = [](bool) {};
+            deps.tracker.keepAwake = [](bool) {};
+            return new TrainingScreen(std::move(deps));
+        }}};
+    config.routes = RouterWindow::routes(routes);
+    auto window = std::make_unique<RouterWindow>(
+        container, std::move(config), RouterWindow::Options{.size = QSize(420, 860), .guardTaps = false, .escapeGoesBack = false});
+    settle();
+    auto* page = window->root()->findChild<TrainingScreen*>();
+    ASSERT_NE(page, nullptr);
+    page->findChild<HitArea*>(QStringLiteral("trainingSettingsButton"))->activate();
+    settle();
+    auto* sheet = window->scope()->findChild<TrainingSettingsSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QComboBox*>(), nullptr) << "no system combo box";
+    TrainingPlanField* field = sheet->planField();
+    ASSERT_NE(field, nullptr);
+    const std::vector<TrainingPreset>& presets = trainingPresets();
+    ASSERT_GE(presets.size(), 3u);
+    const auto nameOf = [&](const QString& id) { return trainingPresetName(id, QStringLiteral("en")); };
+    ASSERT_EQ(sheet->presetId(), presets[0].id);
+    EXPECT_EQ(field->text(), nameOf(presets[0].id));
+    EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    auto* plans = window->scope()->findChild<TrainingPlanSheet*>();
+    ASSERT_NE(plans, nullptr);
+    ASSERT_TRUE(plans->isVisible());
+    ASSERT_EQ(plans->plans().size(), presets.size());
+    EXPECT_EQ(plans->currentRow(), 0) << "opens on the chosen plan";
+    EXPECT_TRUE(plans->row(0)->chosen());
+    EXPECT_EQ(plans->row(1)->name(), nameOf(presets[1].id));
+    clock.advance(1000ms);  // the sheet's entrance
+    settle();
+    const QRect onScreen(plans->mapTo(window->scope(), QPoint(0, 0)), plans->size());
+    EXPECT_TRUE(window->scope()->rect().contains(onScreen)) << "the whole sheet in the window";
+    EXPECT_GE(plans->height(), static_cast<int>(presets.size()) * trainingPlanMetrics::rowHeight) << "every plan shown";
+    takePicture(*window->scope(), QStringLiteral("training_plan_picker_light"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    const QPointer<TrainingPlanSheet> picked(plans);
+    EXPECT_TRUE(!picked || !picked->isVisible());
+    EXPECT_EQ(sheet->presetId(), presets[2].id);
+    EXPECT_EQ(field->text(), nameOf(presets[2].id));
+    EXPECT_TRUE(field->hasFocus()) << "the keyboard is back on the field";
+
+    // On the field itself: Up steps back, End takes the custom plan and its fields.
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(sheet->presetId(), presets[1].id);
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_EQ(sheet->presetId(), QStringLiteral("custom"));
+    EXPECT_TRUE(sheet->fieldsShown());
+    QTest::keyClick(field, Qt::Key_Home);
+    EXPECT_EQ(sheet->presetId(), presets[0].id);
     window.reset();
     settle();
 }

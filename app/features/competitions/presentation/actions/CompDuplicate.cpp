@@ -11,12 +11,14 @@
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/competitions/presentation/actions/CompActionRules.h"
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
+#include "platform/async/Completer.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Navigator.h"
 #include "platform/router/NoteMessenger.h"
 #include "platform/router/Router.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -97,6 +99,39 @@ void CompCopyProgressView::setProgress(int done, int total)
     Q_EMIT progressShown(line_->text());
 }
 
+namespace {
+
+// Tells once the progress dialog is off the screen: hidden at the end of its closing transition,
+// or destroyed with it.
+class CompCopyProgressGoneWatch : public QObject {
+public:
+    CompCopyProgressGoneWatch(QWidget* view, Completer<void> gone) : QObject(view), gone_(std::move(gone))
+    {
+        view->installEventFilter(this);
+    }
+    ~CompCopyProgressGoneWatch() override { tell(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) tell();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void tell()
+    {
+        if (told_) return;
+        told_ = true;
+        gone_.complete();
+    }
+
+    Completer<void> gone_;
+    bool told_ = false;
+};
+
+}  // namespace
+
 QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source)
 {
     if (!context) co_return;
@@ -145,8 +180,18 @@ QCoro::Task<> runDuplicateCompetition(QWidget* context, CompetitionEntity source
     } catch (...) {
         failure = std::current_exception();
     }
-    if (*progress) (*progress)->finish();
+    // The outcome is told once the progress dialog has gone altogether: a page or a note coming
+    // while it still fades out would stand faintly behind it, as if the copy were still running.
+    const QPointer<CompCopyProgressView> closing = *progress;
+    const Completer<void> progressGone;
+    if (closing) {
+        new CompCopyProgressGoneWatch(closing.data(), progressGone);
+        closing->finish();
+    } else {
+        progressGone.complete();
+    }
     co_await shownProgress;
+    co_await progressGone.future();
 
     if (failure) {
         const QString text = view ? userErrorText(view.data(), failure) : l->errorGeneric();

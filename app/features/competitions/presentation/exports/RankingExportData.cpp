@@ -116,11 +116,4 @@ QStringList exportEmailUids(const std::vector<CompScore>& entries)
     return uids;
 }
 
-QString pdfLanguageCode(const QString& interfaceLanguage)
-{
-    if (interfaceLanguage == QLatin1String("uk") || interfaceLanguage == QLatin1String("ru"))
-        return QStringLiteral("en");
-    return interfaceLanguage;
-}
-
 }  // namespace vrex

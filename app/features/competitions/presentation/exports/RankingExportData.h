@@ -90,7 +90,4 @@ QString rankingExportFileName(const QString& competitionId, std::optional<CompCa
 // The uids to read e-mails for: trimmed, without empty ones and duplicates, in first-seen order.
 QStringList exportEmailUids(const std::vector<CompScore>& entries);
 
-// The PDF is written in English for Ukrainian and Russian.
-QString pdfLanguageCode(const QString& interfaceLanguage);
-
 }  // namespace vrex

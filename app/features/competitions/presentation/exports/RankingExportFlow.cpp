@@ -1,7 +1,6 @@
 #include "features/competitions/presentation/exports/RankingExportFlow.h"
 
 #include "app/l10n/AppLocalizations.h"
-#include "app/l10n/Lookup.h"
 #include "core/io/LocalFiles.h"
 #include "core/localization/Localization.h"
 #include "core/utils/WhileAlive.h"
@@ -24,15 +23,6 @@
 namespace vrex {
 
 namespace {
-
-// The PDF's catalogue: English for Ukrainian and Russian, the interface's otherwise.
-std::shared_ptr<const l10n::AppLocalizations> pdfCatalogue(const std::shared_ptr<const l10n::AppLocalizations>& t)
-{
-    const QString language = t->localeName().section(QLatin1Char('_'), 0, 0);
-    const QString code = pdfLanguageCode(language);
-    if (code == language) return t;
-    return l10n::lookupAppLocalizations(l10n::Locale(code));
-}
 
 QByteArray buildExportBytes(RankingExportKind kind, const ExportTable& table, bool withCategories,
                             const std::shared_ptr<const l10n::AppLocalizations>& t, const QDateTime& localNow)
@@ -100,8 +90,8 @@ QCoro::Task<QString> saveRankingExport(RankingExportKind kind, RankingExportInpu
     if (kind == RankingExportKind::Excel && context.entrantNames)
         extras.enteredNames = co_await context.entrantNames->all(input.competitionId);
 
-    const std::shared_ptr<const l10n::AppLocalizations> catalogue =
-        kind == RankingExportKind::Pdf ? pdfCatalogue(context.catalogue) : context.catalogue;
+    // Every format is written in the interface's language.
+    const std::shared_ptr<const l10n::AppLocalizations> catalogue = context.catalogue;
     const QDateTime localNow = context.now.toLocalTime();
     const QString fileName = rankingExportFileName(input.competitionId, input.category, localNow, kind);
     auto job = [kind, input = std::move(input), extras = std::move(extras), catalogue, localNow, fileName] {

@@ -9,8 +9,9 @@ namespace vrex {
 
 // The results document: A4 portrait, 18 pt margins, the heading blocks, the summary table and a
 // per-route table for every climber, tables continuing over pages. Every text is set in DejaVu
-// Sans, embedded, so every letter of the catalogue and of the names prints. `t` is the catalogue to
-// write in (English for Ukrainian and Russian: pdfLanguageCode); the date follows its locale.
+// Sans, embedded, so every letter of the catalogue and of the names prints (Cyrillic too). `t` is
+// the catalogue to write in, the interface's, as for the workbook and the picture; the date follows
+// its locale.
 // Throws std::runtime_error on failure. Safe on a worker thread.
 QByteArray buildRankingPdf(const ExportTable& table, const l10n::AppLocalizations& t, const QDateTime& generatedAt);
 

@@ -98,7 +98,10 @@ CompStepOneBody::CompStepOneBody(std::shared_ptr<CompWizardState> state, QWidget
     linkedNote_ = compStepNote(this);
     column->addWidget(linkedHeading_);
     column->addWidget(linkedNote_);
-    pickWall_ = new ActionButton(QString(), {}, [](const AppTheme& t) { return t.outlinedButton; }, this);
+    // Without walls to offer (loading, or none of the user's own) it is drawn faint: its label says
+    // why ("Loading walls…", "No walls") and it takes no taps and no keyboard.
+    pickWall_ = new ActionButton(QString(), {}, [](const AppTheme& t) { return t.outlinedButton; },
+                                 ActionButtonLook{.disabledOpacity = wsm::disabledOpacity}, this);
     pickWall_->setObjectName(QStringLiteral("compPickWallButton"));
     pickWall_->setIcon(glyphIcon(Glyph::search), 18);
     pickWall_->setFixedHeight(wsm::buttonHeight);

@@ -36,6 +36,8 @@ inline constexpr int mapHeight = 120;
 inline constexpr int gap = 12;
 inline constexpr int sectionGap = 22;
 inline constexpr int buttonHeight = 48;
+// A button with nothing to do is drawn at this opacity.
+inline constexpr double disabledOpacity = 0.5;
 inline constexpr int wallCardPadding = 14;
 inline constexpr int wallIcon = 22;
 inline constexpr int eyeSize = 36;

@@ -7,6 +7,7 @@
 #include "features/generator/presentation/widgets/SwipeHint.h"
 #include "features/generator/presentation/widgets/ZoomPage.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -156,7 +157,9 @@ void GeneratorBrowser::syncList()
 void GeneratorBrowser::openFullscreenView()
 {
     if (fullscreen_) {
+        const bool hadKeyboard = normal_->isAncestorOf(QApplication::focusWidget());
         stack_->setCurrentWidget(fullscreen_);
+        if (hadKeyboard && fsPager_) fsPager_->setFocus(Qt::OtherFocusReason);
         return;
     }
     auto* pager = new RoutePager([this](int index) -> QWidget* {
@@ -181,12 +184,26 @@ void GeneratorBrowser::openFullscreenView()
     pager->setPageCount(static_cast<int>(controller_.entries().size()));
     pager->jump(controller_.index());
     connectPager(pager);
+    const bool hadKeyboard = normal_->isAncestorOf(QApplication::focusWidget());
     stack_->setCurrentWidget(fullscreen_);
+    if (hadKeyboard) pager->setFocus(Qt::OtherFocusReason);
+}
+
+void GeneratorBrowser::takeKeyboardFocus()
+{
+    RoutePager* shown = fullscreen_ && stack_->currentWidget() == fullscreen_ ? fsPager_.data() : list_;
+    if (!shown || !shown->isVisible()) return;
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != shown && isAncestorOf(focused) && focused->isVisible()) return;
+    shown->setFocus(Qt::OtherFocusReason);
 }
 
 void GeneratorBrowser::closeFullscreenView()
 {
+    // The keyboard stays with the pages: the full-screen pager hands it to the list.
+    const bool hadKeyboard = fullscreen_ && fullscreen_->isAncestorOf(QApplication::focusWidget());
     stack_->setCurrentWidget(normal_);
+    if (hadKeyboard) list_->setFocus(Qt::OtherFocusReason);
     // The view goes with its pager; the next opening makes a new one on the current route.
     if (fullscreen_) fullscreen_->deleteLater();
     fullscreen_ = nullptr;

@@ -50,6 +50,9 @@ public:
     void setInsights(bool insights);
     // Shows the controller's state.
     void sync();
+    // The pager shown (the full-screen one while open) takes the keyboard, so the arrow keys page
+    // at once: unless a control of the browser already has it.
+    void takeKeyboardFocus();
 
     RoutePager* pager() const { return list_; }
     RoutePager* fullscreenPager() const;

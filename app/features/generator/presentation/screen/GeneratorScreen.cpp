@@ -40,6 +40,7 @@
 #include "platform/router/Router.h"
 #include "platform/router/SafeNavigation.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -57,6 +58,7 @@ GeneratorScreen::GeneratorScreen(QString wallId, QString templateId, GeneratorSc
     : QWidget(parent), wallId_(std::move(wallId)), templateId_(std::move(templateId)), options_(std::move(options))
 {
     setObjectName(QStringLiteral("generatorScreen"));
+    // It takes the keyboard when opened (Escape outside a router) until the pages show.
     setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +144,9 @@ GeneratorScreen::~GeneratorScreen()
     browser_ = nullptr;
     if (controller_) QObject::disconnect(controller_.get(), nullptr, this, nullptr);
     if (controller_ && browser) QObject::disconnect(controller_.get(), nullptr, browser, nullptr);
+    // The keyboard leaves first: hiding the pages with it inside would hand it on to the next
+    // widget of the window, which may be going down with it.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
     // Hidden first, so taking the shown page out of the stack shows no other page while the
     // window above is being taken down.
     pages_->hide();
@@ -161,6 +166,7 @@ void GeneratorScreen::attach()
     options.commitName = [this](const GeneratorEntryPtr&) {
         if (browser_) browser_->panel()->commitName();
     };
+    options.reportWords = [this] { return generationReportWords(catalogueOrFallback(this)); };
     controller_ = std::make_unique<GeneratorScreenController>(std::move(options));
     saver_ = std::make_unique<GeneratorSaver>([this] { sync(); });
 
@@ -182,6 +188,7 @@ void GeneratorScreen::attach()
     browser_->setInsights(insights_);
     browser_->setMode(mode_);
     pages_->addWidget(browser_);
+    QWidget::setTabOrder(edit_, browser_->pager());
     connect(controller_.get(), &GeneratorScreenController::changed, this, [this] { sync(); });
     controller_->start();
 }
@@ -241,6 +248,15 @@ void GeneratorScreen::showFrame()
             pages_->setCurrentWidget(loaderPage_);
         } else if (browser_) {
             pages_->setCurrentWidget(browser_);
+            // The arrow keys page from the first sight of the routes, not only after a drag: the
+            // pages take the keyboard when they first show (from wherever opening the window put
+            // it), and later whenever it is nowhere on the screen.
+            const QWidget* focused = QApplication::focusWidget();
+            const bool firstSight = !browserFocused_ && browser_->isVisible();
+            if (firstSight || !focused || focused == this ||
+                (isAncestorOf(focused) && !browser_->isAncestorOf(focused) && !bar_->isAncestorOf(focused)))
+                browser_->takeKeyboardFocus();
+            if (firstSight) browserFocused_ = true;
         }
         break;
     case Body::drawing:

@@ -95,6 +95,7 @@ private:
     QString templateId_;
     GeneratorScreenOptions options_;
     Body body_ = Body::loading;
+    bool browserFocused_ = false;
     providers::AsyncValue<std::optional<WallTemplate>> templateValue_ =
         providers::AsyncValue<std::optional<WallTemplate>>::loading();
     bool mayEdit_ = false;

@@ -690,6 +690,31 @@ void MeetupEditorScreen::showErrors(const MeetupValidation& validation)
     dateError_->setVisible(validation.date.has_value());
 }
 
+void MeetupEditorScreen::revealFirstError(const MeetupValidation& validation)
+{
+    // The fields top to bottom: the place, the day, the details.
+    QWidget* field = nullptr;
+    QWidget* keyboard = nullptr;
+    if (validation.place) {
+        field = place_;
+        keyboard = place_->lineEdit();
+    } else if (validation.date) {
+        field = dayTile_;
+        keyboard = dayTile_;
+    } else if (validation.text) {
+        field = text_;
+        keyboard = text_->textEdit() ? static_cast<QWidget*>(text_->textEdit()) : static_cast<QWidget*>(text_->lineEdit());
+    }
+    if (!field || !scroll_) return;
+    // The error lines just shown take their room first, so the field is measured where it now is.
+    if (QLayout* layout = column_->layout()) layout->activate();
+    QWidget* shown = field;
+    if (field == dayTile_ && dateError_->isVisible()) shown = dateError_;  // the day's error lies under the tiles
+    scroll_->ensureWidgetVisible(field, 0, meetupEditorMetrics::revealMargin);
+    if (shown != field) scroll_->ensureWidgetVisible(shown, 0, meetupEditorMetrics::revealMargin);
+    if (keyboard) keyboard->setFocus(Qt::OtherFocusReason);
+}
+
 bool MeetupEditorScreen::placeShowsWall() const
 {
     return form_.wallId.has_value();
@@ -765,7 +790,10 @@ QCoro::Task<> MeetupEditorScreen::save()
     const QDateTime now = clock::Clock::current().now();
     const MeetupValidation validation = form_.validate(now);
     showErrors(validation);
-    if (!validation.isValid()) co_return;
+    if (!validation.isValid()) {
+        revealFirstError(validation);
+        co_return;
+    }
     const std::optional<AppUser> user = providers::read(this, currentUserProvider);
     if (!user || user->uid.isEmpty()) co_return;
     const auto l = l10nOf(this);

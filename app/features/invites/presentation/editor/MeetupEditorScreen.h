@@ -50,6 +50,8 @@ inline constexpr int side = 16;
 inline constexpr int top = 12;
 inline constexpr int bottom = 40;
 inline constexpr int loaderSize = 56;
+// Room kept around a field scrolled to for its error: its heading above it stays in view.
+inline constexpr int revealMargin = 56;
 inline constexpr int sectionTop = 22;
 inline constexpr int headingGap = 10;
 inline constexpr double hintSize = 13;
@@ -115,6 +117,7 @@ public:
     MeetupContactChip* infoChip() const { return infoChip_; }
     MeetupContactChip* noContactChip() const { return noContactChip_; }
     FormTextField* textField() const { return text_; }
+    PlainScrollArea* scrollArea() const { return scroll_; }
     StyledText* counter() const { return counter_; }
     VrexSoftButton* addPhotoButton() const { return addPhoto_; }
     MeetupPhotoPreview* photoPreview() const { return preview_; }
@@ -145,6 +148,8 @@ private:
     void refreshPhoto();
     void refreshFriends();
     void showErrors(const MeetupValidation& validation);
+    // Scrolls the first field that shows an error into view and gives it the keyboard.
+    void revealFirstError(const MeetupValidation& validation);
     QString errorText(std::optional<MeetupFieldError> error) const;
     QWidget* makeShell(QWidget* body, bool withGuard);
 

@@ -8,17 +8,21 @@
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/utils/UncaughtErrors.h"
+#include "core/utils/WhileAlive.h"
 #include "features/training/domain/copy/PresetLocalizedCopy.h"
+#include "features/training/presentation/screen/TrainingPlanPicker.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Navigator.h"
 
-#include <QComboBox>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vrex {
 
@@ -143,11 +147,8 @@ TrainingSettingsSheet::TrainingSettingsSheet(TrainingChoice current, std::functi
         return TextStyle{.size = 12, .weight = 600, .color = t.colors.textSecondary};
     });
     column->addWidget(planLabel);
-    plan_ = new QComboBox(body);
+    plan_ = new TrainingPlanField([this] { runUnawaited(pickPlan()); }, [this](int step) { stepPlan(step); }, body);
     plan_->setObjectName(QStringLiteral("trainingPlan"));
-    plan_->setMinimumHeight(48);
-    for (const TrainingPreset& preset : trainingPresets()) plan_->addItem(preset.name, preset.id);
-    connect(plan_, &QComboBox::activated, this, [this](int index) { choosePreset(plan_->itemData(index).toString()); });
     column->addWidget(plan_);
 
     chips_ = new QWidget(body);
@@ -191,10 +192,8 @@ TrainingSettingsSheet::TrainingSettingsSheet(TrainingChoice current, std::functi
         title->setText(l.trainingSettingsTitle());
         planLabel->setText(l.trainingPlanLabel());
         plan_->setAccessibleName(l.trainingPlanLabel());
-        const QString language = PresetCopyTexts::languageOf(l.localeName());
-        for (int i = 0; i < plan_->count(); ++i) {
-            plan_->setItemText(i, trainingPresetName(plan_->itemData(i).toString(), language));
-        }
+        language_ = PresetCopyTexts::languageOf(l.localeName());
+        plan_->setText(trainingPresetName(presetId_, language_));
         for (std::size_t i = 0; i < chipButtons_.size(); ++i) {
             static_cast<TrainingDifficultyChip*>(chipButtons_[i])
                 ->setLabel(trainingDifficultyLabel(l, trainingSheetDifficulties[i]));
@@ -211,6 +210,30 @@ void TrainingSettingsSheet::choosePreset(const QString& id)
 {
     presetId_ = trainingPresetById(id).id;
     refresh();
+}
+
+void TrainingSettingsSheet::stepPlan(int step)
+{
+    const std::vector<TrainingPreset>& presets = trainingPresets();
+    if (presets.empty()) return;
+    const auto at = std::find_if(presets.begin(), presets.end(), [this](const TrainingPreset& p) { return p.id == presetId_; });
+    const int current = at == presets.end() ? 0 : static_cast<int>(at - presets.begin());
+    const int next = std::clamp(current + step, 0, static_cast<int>(presets.size()) - 1);
+    if (next != current) choosePreset(presets[static_cast<std::size_t>(next)].id);
+}
+
+QCoro::Task<> TrainingSettingsSheet::pickPlan()
+{
+    if (picking_) co_return;
+    picking_ = true;
+    std::vector<TrainingPlanOption> plans;
+    for (const TrainingPreset& preset : trainingPresets()) plans.push_back({preset.id, trainingPresetName(preset.id, language_)});
+    auto shown = showTrainingPlanSheet(std::move(plans), presetId_);
+    const std::optional<QString> picked = co_await whileAlive(this, std::move(shown));
+    picking_ = false;
+    if (picked) choosePreset(*picked);
+    // The keyboard comes back to the field it left.
+    plan_->setFocus(Qt::OtherFocusReason);
 }
 
 void TrainingSettingsSheet::chooseDifficulty(TrainingDifficulty difficulty)
@@ -234,8 +257,7 @@ void TrainingSettingsSheet::refresh()
     const bool custom = presetId_ == QLatin1String(trainingPresetIds::custom);
     chips_->setVisible(!custom);
     customBox_->setVisible(custom);
-    const int index = plan_->findData(presetId_);
-    if (index >= 0 && plan_->currentIndex() != index) plan_->setCurrentIndex(index);
+    plan_->setText(trainingPresetName(presetId_, language_));
     for (std::size_t i = 0; i < chipButtons_.size(); ++i) {
         static_cast<TrainingDifficultyChip*>(chipButtons_[i])->setSelected(trainingSheetDifficulties[i] == difficulty_);
     }

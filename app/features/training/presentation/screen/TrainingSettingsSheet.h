@@ -1,6 +1,6 @@
 #pragma once
 
-// The training settings sheet: the plan (a drop-down of the ten plans in the UI language), the
+// The training settings sheet: the plan (the kit's picker of the ten plans in the UI language), the
 // difficulty chips for a built-in plan or the six digit-only fields of the custom plan, and
 // "Apply setting". The choices stay in the sheet until Apply, which pops the sheet with the new
 // TrainingChoice; closing it otherwise changes nothing.
@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QVBoxLayout;
 
 namespace vrex {
@@ -22,6 +21,7 @@ namespace vrex {
 class FormTextField;
 class GradientButton;
 class KeyTapDetector;
+class TrainingPlanField;
 
 class TrainingSettingsSheet : public BottomSheetFrame {
     Q_OBJECT
@@ -38,17 +38,22 @@ public:
     FormTextField* field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
     bool fieldsShown() const;
     bool chipsShown() const;
-    QComboBox* planBox() const { return plan_; }
+    TrainingPlanField* planField() const { return plan_; }
+    // Opens the plan picker; the plan picked there becomes the sheet's.
+    QCoro::Task<> pickPlan();
     void apply();
 
 private:
     void refresh();
+    void stepPlan(int step);
 
     TrainingChoice current_;
     QString presetId_;
     TrainingDifficulty difficulty_;
     std::function<void(TrainingChoice)> onApply_;
-    QComboBox* plan_ = nullptr;
+    TrainingPlanField* plan_ = nullptr;
+    QString language_;
+    bool picking_ = false;
     QWidget* chips_ = nullptr;
     std::vector<KeyTapDetector*> chipButtons_;
     QWidget* customBox_ = nullptr;

@@ -4,6 +4,8 @@
 #include "features/competitions/presentation/actions/CompDuplicate.h"
 #include "tests/app/features/competitions/actions/CompActionsFixture.h"
 #include "tests/support/StartedTask.h"
+#include "platform/motion/MotionSettings.h"
+#include "platform/router/NoteMessenger.h"
 
 #include <QLineEdit>
 
@@ -127,6 +129,59 @@ TEST_F(CompDuplicateTest, aCancelledNameWritesNothingAndAFailedCopyClosesTheProg
     EXPECT_TRUE(onOrganizerPage("c1"));
     EXPECT_FALSE(noteText().isEmpty());
     EXPECT_NE(noteText(), "Competition duplicated.");
+}
+
+TEST_F(CompDuplicateTest, theOutcomeIsToldOnlyOnceTheProgressDialogHasGone)
+{
+    // With the dialogs' real transitions, on the test's clock.
+    motion::ScopedDurationScale realMotion{1};
+    const CompetitionEntity competition = source(QStringLiteral("Spring Cup"), 3);
+    QWidget* page = openDetail("c1");
+    struct Run {
+        const char* name;
+        CompetitionEntity source;
+        bool copied;
+    };
+    CompetitionEntity gone = competition;
+    gone.id = QStringLiteral("gone");
+    for (const Run& run : {Run{"copied", competition, true}, Run{"failed", gone, false}}) {
+        SCOPED_TRACE(run.name);
+        const QString before = openedId();
+        StartedTask<void> running(runDuplicateCompetition(page, run.source));
+        runUntil([&] {
+            clock.advance(std::chrono::milliseconds(16));
+            return nameDialog() != nullptr && button("confirm") != nullptr;
+        });
+        ASSERT_NE(nameDialog(), nullptr);
+        QPointer<CompCopyProgressView> progress;
+        QStringList told;
+        bool progressWhenTold = false;
+        router::NoteMessenger* messenger = router::noteMessenger();
+        ASSERT_NE(messenger, nullptr);
+        const auto listener = messenger->addListener([&] {
+            if (!messenger->current()) return;
+            told << messenger->current()->message;
+            progressWhenTold = progressWhenTold || (progress && progress->isVisible());
+        });
+        QTest::mouseClick(button("confirm"), Qt::LeftButton);
+        runUntil([&] {
+            if (!progress) progress = topModal<CompCopyProgressView>();
+            clock.advance(std::chrono::milliseconds(16));
+            return running.isDone();
+        });
+        ASSERT_TRUE(running.isDone());
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_FALSE(progressWhenTold) << "told while the progress dialog was still on screen";
+        EXPECT_TRUE(!progress || !progress->isVisible());
+        if (run.copied) {
+            EXPECT_EQ(told[0], "Competition duplicated.");
+            EXPECT_EQ(openedKind(), "organizer");
+        } else {
+            EXPECT_NE(told[0], "Competition duplicated.") << "a failure tells its error";
+            EXPECT_EQ(openedId(), before) << "and opens nothing";
+        }
+        messenger->clear();
+    }
 }
 
 TEST_F(CompDuplicateTest, signedOutNothingIsAsked)

@@ -95,12 +95,4 @@ TEST(RankingExportEmails, UidsAreTrimmedAndOnce)
     EXPECT_TRUE(exportEmailUids({}).isEmpty());
 }
 
-TEST(RankingExportLanguage, PdfInEnglishForUkrainianAndRussian)
-{
-    EXPECT_EQ(pdfLanguageCode("uk"), "en");
-    EXPECT_EQ(pdfLanguageCode("ru"), "en");
-    EXPECT_EQ(pdfLanguageCode("sk"), "sk");
-    EXPECT_EQ(pdfLanguageCode("pl"), "pl");
-}
-
 }  // namespace

@@ -77,14 +77,19 @@ TEST_F(RankingExportFlow, WorkbookLandsInTheExportsFolderWithEnteredNames)
     EXPECT_EQ(QDir(exportsFolder()).entryList(QDir::Files), QStringList{expectedName});
 }
 
-TEST_F(RankingExportFlow, PdfOfUkrainianInterfaceIsEnglishAndPngIsNot)
+TEST_F(RankingExportFlow, PdfFollowsTheInterfaceLanguageAsTheWorkbookDoes)
 {
     VREX_SKIP_WITHOUT_PDF_READERS();
-    const QString pdf = awaitTask(saveRankingExport(RankingExportKind::Pdf, sampleInput(), context("uk")));
-    EXPECT_TRUE(pdf.endsWith(".pdf"));
-    const QString text = QString::fromUtf8(runReader(QStringLiteral(VREX_PDFTOTEXT), {pdf, "-"}));
-    EXPECT_TRUE(text.contains("Competition ranking")) << text.toStdString();
-    EXPECT_TRUE(text.contains("zofia@example.com"));
+    for (const char* code : {"uk", "ru", "sk"}) {
+        const auto t = catalogue(code);
+        const QString pdf = awaitTask(saveRankingExport(RankingExportKind::Pdf, sampleInput(), context(code)));
+        EXPECT_TRUE(pdf.endsWith(".pdf"));
+        const QString text = QString::fromUtf8(runReader(QStringLiteral(VREX_PDFTOTEXT), {pdf, "-"}));
+        EXPECT_TRUE(text.contains(t->expPdfTitle())) << code << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(t->expPdfDetailTitle())) << code;
+        EXPECT_FALSE(text.contains("Competition ranking")) << code << ": not the English catalogue";
+        EXPECT_TRUE(text.contains("zofia@example.com"));
+    }
     const QString png = awaitTask(saveRankingExport(RankingExportKind::Image, sampleInput(), context("uk")));
     QImage image(png);
     EXPECT_EQ(image.size(), QSize(1564, 2 * (110 + 32 * 4)));

@@ -105,18 +105,17 @@ TEST_F(RankingPdf, TablesGoOnOverPages)
     EXPECT_TRUE(text(pdf).contains("90. Climber 89"));
 }
 
-TEST_F(RankingPdf, UkrainianAndRussianWriteEnglish)
+TEST_F(RankingPdf, WritesInTheCataloguesLanguageCyrillicIncluded)
 {
-    // The flow hands the builder the English catalogue for these; the date follows it too.
-    for (const char* code : {"uk", "ru"}) {
-        const auto t = catalogue(pdfLanguageCode(QString::fromLatin1(code)).toLatin1().constData());
+    // The builder writes the catalogue it is given; the date follows its locale.
+    for (const char* code : {"uk", "ru", "sk", "en"}) {
+        const auto t = catalogue(code);
         const QString all = text(write(buildRankingPdf(buildExportTable(sampleInput(), {}), *t, kGeneratedAt)));
-        EXPECT_TRUE(all.contains("Competition ranking")) << code;
-        EXPECT_TRUE(all.contains("Generated: 5/14/2026 18:07")) << code;
+        EXPECT_TRUE(all.contains(t->expPdfTitle())) << code << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains(t->expPdfDetailTitle())) << code;
+        EXPECT_TRUE(all.contains(t->expPdfGenerated(pdfGeneratedText(t->localeName(), kGeneratedAt)))) << code;
+        if (QByteArray(code) != "en") EXPECT_FALSE(all.contains("Competition ranking")) << code;
     }
-    const auto sk = catalogue("sk");
-    const QString slovak = text(write(buildRankingPdf(buildExportTable(sampleInput(), {}), *sk, kGeneratedAt)));
-    EXPECT_TRUE(slovak.contains(sk->expPdfTitle())) << slovak.toStdString();
 }
 
 TEST_F(RankingPdf, RendersItsTablesInTheirColours)

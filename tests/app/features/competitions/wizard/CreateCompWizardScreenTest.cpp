@@ -243,9 +243,21 @@ TEST_F(CreateCompWizardScreenTest, anOrganiserWithoutWallsReadsNoWallsOnADisable
 {
     CreateCompWizardScreen* screen = open();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->stepOne()->pickWallButton()->label(), QStringLiteral("No walls"));
-    click(screen->stepOne()->pickWallButton());
+    ActionButton* button = screen->stepOne()->pickWallButton();
+    EXPECT_EQ(button->label(), QStringLiteral("No walls"));
+    // Shown as disabled, its label the reason: it takes no taps and no keyboard, and is drawn faint.
+    EXPECT_FALSE(button->hasOnTap());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    click(button);
     EXPECT_EQ(picker_(), nullptr);
+    // It does not look like a button that works: the same button with an action is drawn otherwise.
+    const QImage disabled = button->grab().toImage();
+    button->setAction([] {});
+    const QImage usable = button->grab().toImage();
+    button->setAction({});
+    EXPECT_NE(disabled, usable);
+    EXPECT_EQ(button->grab().toImage(), disabled);
 }
 
 TEST_F(CreateCompWizardScreenTest, aCompleteDraftFinishesInPlaceOfTheWizard)

@@ -2,6 +2,9 @@
 
 #include "features/generator/domain/GeneratedRoute.h"
 #include "features/generator/domain/PreparedWall.h"
+#include "features/generator/presentation/GeneratorTexts.h"
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,25 @@ TEST(GeneratorReportTest, ADynoAskedForButNotPlacedAndTheNotes)
     // A score that rounds to zero is written without a sign.
     EXPECT_EQ(lines[10], "Výsledok: 3 rúk, 0 nôh, 1 top · 2 krokov · kvalita 0.00 · najlepší zo 6 z 70 pokusov · "
                          "poznámky: mediumGripUsed, dynoMissing");
+}
+
+TEST(GeneratorReportTest, TheShapeAndTheNotesAreInTheLanguageOfTheCatalogue)
+{
+    GeneratorOptions options;
+    options.shape = RouteShape::diagonalLeft;
+    options.feet = FeetRule::allFeet;
+    GeneratedRoute route = madeRoute(options, 3, {GenRole::start, GenRole::move, GenRole::top}, 0.5);
+    route.notes = {GenNote::zoneTooShort, GenNote::noFeetHolds};
+    for (const char* code : {"uk", "en", "sk"}) {
+        const auto l = l10n::lookupAppLocalizations(l10n::Locale(QString::fromLatin1(code)));
+        const QStringList lines = describeGeneration(route, madeWall(10, 4, 2, 1.8), generationReportWords(l));
+        ASSERT_EQ(lines.size(), 10) << code;
+        EXPECT_TRUE(lines[6].startsWith(QStringLiteral("Tvar: ") + l->optShapeDiagLeft() + QStringLiteral(" · pás ±")))
+            << code << ": " << lines[6].toStdString();
+        EXPECT_TRUE(lines[9].endsWith(QStringLiteral(" · poznámky: ") + l->genNoteZoneShort() + QStringLiteral(", ") +
+                                      l->genNoteNoFeetHolds()))
+            << code << ": " << lines[9].toStdString();
+    }
 }
 
 TEST(GeneratorReportTest, TheDynoTargetsGripDependsOnTheDifficulty)

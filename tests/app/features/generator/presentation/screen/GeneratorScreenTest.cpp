@@ -29,7 +29,13 @@
 #include "features/generator/presentation/widgets/SwipeHint.h"
 #include "tests/app/features/generator/presentation/screen/GeneratorScreenFixture.h"
 
+#include "core/widgets/WidgetCatalogue.h"
+#include "features/generator/domain/RouteShape.h"
+#include "features/generator/presentation/options/GeneratorOptionsScreenRules.h"
+
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace vrex::testing {
 namespace {
@@ -94,6 +100,12 @@ TEST_P(GeneratorScreenModesTest, AdministratorsSeeTheReportStripAndCanFoldIt)
     GeneratorPanel* panel = generatorScreen()->browser()->panel();
     ASSERT_TRUE(panel->reportStrip()->isVisible());
     EXPECT_EQ(panel->reportStrip()->shownText(), controller()->current()->report.join('\n'));
+    // The catalogue's words of the report are in the app's language, not the tuning's Slovak.
+    const GeneratorEntryPtr shown = controller()->current();
+    ASSERT_GE(shown->report.size(), 7);
+    const QString shape = generatorOptionsRules::shapeLabel(*catalogueOrFallback(generatorScreen()), shown->options.shape);
+    EXPECT_TRUE(shown->report[6].startsWith(QStringLiteral("Tvar: ") + shape + QStringLiteral(" · "))) << shown->report[6].toStdString();
+    EXPECT_NE(shape, routeShapeName(shown->options.shape));
     drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-insights-%1").arg(modeName()));
 
@@ -177,6 +189,46 @@ TEST_F(GeneratorScreenTest, TheNextButtonMovesOnAndProposesOneMore)
     // The new proposal's first run waits one idle check for the page move.
     clock.advance(GeneratorScreenController::kIdleStep);
     ASSERT_TRUE(waitPublished());
+}
+
+TEST_F(GeneratorScreenTest, TheArrowKeysPageFromTheFirstSightAndTabGoesBarPagesPanel)
+{
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    RoutePager* pager = screen->browser()->pager();
+    // Nothing clicked or dragged yet: the pages have the keyboard.
+    ASSERT_EQ(QApplication::focusWidget(), pager);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return controller()->index() == 1; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_TRUE(waitFor([&] { return controller()->index() == 0; }));
+
+    // Full screen keeps the keyboard on its pages, and hands it back when it closes.
+    controller()->openFullscreen();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), screen->browser()->fullscreenPager());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return controller()->index() == 1; }));
+    controller()->closeFullscreen();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), pager);
+
+    // Tab: the app bar, then the pages, then the panel.
+    screen->backButton()->setFocus(Qt::TabFocusReason);
+    QStringList stops;
+    for (int i = 0; i < 12 && QApplication::focusWidget() != pager; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, screen);
+        EXPECT_TRUE(now == pager || screen->appBar()->isAncestorOf(now)) << "before the pages: " << now->objectName().toStdString();
+        stops << now->objectName();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), pager) << stops.join(", ").toStdString();
+    QTest::keyClick(pager, Qt::Key_Tab);
+    EXPECT_TRUE(screen->browser()->panel()->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->objectName().toStdString();
 }
 
 TEST_F(GeneratorScreenTest, BackLeavesFullScreenThenThePadThenTheScreen)
