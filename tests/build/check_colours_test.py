@@ -1,6 +1,7 @@
 """The colour check on small trees: a theme colour written out again, or a colour in a string, is
 named with its file and line; an allowed palette, comments and the theme itself pass; the count of
-other literals may not grow past the recorded one."""
+other literals may not grow past the recorded one; an allowed literal is not counted, and an
+allowed entry that matches nothing fails."""
 import runpy
 import sys
 import tempfile
@@ -69,6 +70,25 @@ class ColourCheckTest(unittest.TestCase):
         problems = self.problems_of(files)
         self.assertEqual(len(problems), 1, problems)
         self.assertIn("3 lines under app/ write a colour of their own, more than the recorded 2", problems[0])
+
+    def test_allowed_literals_are_not_counted_and_a_stale_entry_fails(self):
+        files = {
+            "app/core/qr/Code.cpp": "image.fill(Qt::white);\npaintSquares(p, Qt::black);\n",
+            "app/features/a/A.cpp": "p.setPen(Qt::white);\n",
+            "scripts/colours-allowed.txt": "app/core/qr/Code.cpp FFFFFF  # image data\napp/core/qr/Code.cpp 000000  # a QR code\n",
+            "scripts/colour-literals-count.txt": "1\n",
+        }
+        self.assertEqual(self.problems_of(files), [])
+        files["app/core/qr/Code.cpp"] = "image.fill(Qt::white);\n"
+        problems = self.problems_of(files)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("app/core/qr/Code.cpp 000000 is allowed but no longer written there", problems[0])
+        # An allowed value in one file is counted in another.
+        files["app/features/a/A.cpp"] = "p.setPen(Qt::white);\nimage.fill(Qt::white);\n"
+        files["app/core/qr/Code.cpp"] = "image.fill(Qt::white);\npaintSquares(p, Qt::black);\n"
+        problems = self.problems_of(files)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("2 lines under app/ write a colour of their own, more than the recorded 1", problems[0])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "core/map/MapPins.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QHash>
@@ -47,7 +48,7 @@ const MapPinPicture& mapPinPicture(QColor color, int size, double devicePixelRat
         QPainter painter(&shadow);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(devicePixelRatio, devicePixelRatio);
-        painter.fillPath(shape, QColor(0, 0, 0, static_cast<int>(std::lround(255 * m::shadowOpacity))));
+        painter.fillPath(shape, withAlpha(shadowInk, static_cast<int>(std::lround(255 * m::shadowOpacity))));
     }
     QImage image = blurred(shadow, sigma * devicePixelRatio);
     {

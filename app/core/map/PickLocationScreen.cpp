@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/map/MapPins.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
@@ -48,7 +49,7 @@ constexpr int bottomGap = 10;
 constexpr double hintSize = 13;
 constexpr int shadowBlur = 12;
 constexpr int shadowOffset = 2;
-constexpr QColor shadowColour = argb(0x33000000);
+inline const QColor shadowColour = withAlpha(shadowInk, 0x33);
 }  // namespace pickLocationMetrics
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/map/MapPinLayer.h"
 #include "core/map/MapProjection.h"
 #include "core/map/MapTiles.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 
 #include <QApplication>
@@ -24,8 +25,6 @@
 namespace vrex {
 
 namespace vrexMapMetrics {
-inline constexpr QRgb background = 0xFFE0E0E0;
-inline constexpr QRgb grid = 0xFFD3D3D3;
 inline constexpr int preferredWidth = 400;
 inline constexpr int preferredHeight = 300;
 // Keyboard: an arrow moves the map by this many pixels, + and - zoom by one level.
@@ -327,7 +326,7 @@ void VrexMap::paintEvent(QPaintEvent* event)
 
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.fillRect(rect(), QColor::fromRgba(m::background));
+    painter.fillRect(rect(), mapPlaceholder::paper);
 
     const QSizeF view = d->viewSize();
     const int level = mapProjection::tileLevel(d->camera().zoom);
@@ -339,7 +338,7 @@ void VrexMap::paintEvent(QPaintEvent* event)
     const int x0 = range.left(), x1 = range.right(), y0 = range.top(), y1 = range.bottom();
 
     // The faint grid where no tile is drawn: tile edges in a slightly darker grey.
-    painter.setPen(QPen(QColor::fromRgba(m::grid), 1));
+    painter.setPen(QPen(mapPlaceholder::grid, 1));
     for (int x = x0; x <= x1 + 1; ++x) {
         const int at = edge(origin.x(), tilePixels, x);
         painter.drawLine(at, 0, at, height());

@@ -1,5 +1,6 @@
 #include "core/places/GooglePhotoCredit.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QFontMetricsF>
@@ -20,9 +21,9 @@ constexpr double fontSize = 9;
 constexpr int fontWeight = 500;
 constexpr double lineHeight = 1.1;
 constexpr double shadowBlur = 4;
-const QColor discColour = QColor::fromRgba(0xCCFFFFFF);
+const QColor discColour = withAlpha(onPhoto::ink, 0xCC);
 const QColor textColour = QColor::fromRgbF(1, 1, 1, 0.70f);
-const QColor shadowColour = QColor::fromRgbF(0, 0, 0, 0.54f);
+const QColor creditShadow = QColor::fromRgbF(0, 0, 0, 0.54f);
 // Room around the text for its shadow, so the blur is not cut at the widget's edge.
 constexpr int shadowMargin = 4;
 }  // namespace googlePhotoCreditMetrics
@@ -145,7 +146,7 @@ void GooglePhotoCredit::paintEvent(QPaintEvent*)
             QPainter shadowPainter(&shadow);
             shadowPainter.setRenderHint(QPainter::TextAntialiasing);
             shadowPainter.setFont(font);
-            shadowPainter.setPen(shadowColour);
+            shadowPainter.setPen(creditShadow);
             shadowPainter.drawText(QPointF(pad, baseline + pad), shown);
         }
         const QImage soft = blurred(shadow, blurSigma(shadowBlur) * ratio);

@@ -2,6 +2,7 @@
 
 #include "core/places/GooglePhotoCredit.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/walls/WallCoverArt.h"
 #include "core/walls/WikiPhotoCredit.h"
 #include "core/widgets/images/VrexNetworkImage.h"
@@ -36,8 +37,8 @@ protected:
     {
         QPainter painter(this);
         QLinearGradient fade(QPointF(0, height()), QPointF(0, height() * (1 - wallAutoCoverMetrics::shadeReach)));
-        fade.setColorAt(0, withOpacity(Qt::black, opacity_));
-        fade.setColorAt(1, withOpacity(Qt::black, 0));
+        fade.setColorAt(0, withOpacity(onPhoto::veil, opacity_));
+        fade.setColorAt(1, withOpacity(onPhoto::veil, 0));
         painter.fillRect(rect(), fade);
     }
 

@@ -1,5 +1,6 @@
 #include "core/walls/WikiPhotoCredit.h"
 
+#include "core/theme/PartColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>
@@ -49,10 +50,10 @@ void CoverCreditLine::paintEvent(QPaintEvent*)
     const QString shown = metrics.elidedText(text_, Qt::ElideRight, width() - 2);
     const QRectF area(0, 0, width() - 2, height() - 2);
     // A soft shadow: the text a pixel down and right in translucent black, twice.
-    painter.setPen(QColor(0, 0, 0, static_cast<int>(255 * coverCreditMetrics::shadowOpacity / 2)));
+    painter.setPen(withAlpha(shadowInk, static_cast<int>(255 * coverCreditMetrics::shadowOpacity / 2)));
     painter.drawText(area.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, shown);
     painter.drawText(area.translated(1.5, 1.5), Qt::AlignLeft | Qt::AlignVCenter, shown);
-    QColor white(Qt::white);
+    QColor white(onPhoto::ink);
     white.setAlphaF(static_cast<float>(textOpacity_));
     painter.setPen(white);
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);

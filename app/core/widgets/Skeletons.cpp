@@ -1,6 +1,7 @@
 #include "core/widgets/Skeletons.h"
 
-#include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
+#include "core/theme/ThemeScope.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -8,8 +9,6 @@
 namespace vrex {
 
 namespace {
-constexpr QColor shimmerBase = argb(0xFFEEEEEE);
-constexpr QColor shimmerHighlight = argb(0xFFFAFAFA);
 constexpr double cardRadius = 20;
 }  // namespace
 
@@ -17,18 +16,21 @@ Skeleton::Skeleton(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     listener_ = shimmer_.addListener([this] { update(); });
+    watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
-QLinearGradient Skeleton::shimmerAt(const QRectF& area, double t)
+QLinearGradient Skeleton::shimmerAt(const QRectF& area, double t, const SkeletonColors& colours)
 {
+    const QColor base = colours.base;
+    const QColor highlight = colours.highlight;
     // A band one area wide travels from fully left of the area to fully right of it.
     const double start = area.left() - area.width() + 2 * area.width() * t;
     QLinearGradient gradient(QPointF(start, area.top()), QPointF(start + area.width(), area.top()));
-    gradient.setColorAt(0.0, shimmerBase);
-    gradient.setColorAt(0.35, shimmerBase);
-    gradient.setColorAt(0.5, shimmerHighlight);
-    gradient.setColorAt(0.65, shimmerBase);
-    gradient.setColorAt(1.0, shimmerBase);
+    gradient.setColorAt(0.0, base);
+    gradient.setColorAt(0.35, base);
+    gradient.setColorAt(0.5, highlight);
+    gradient.setColorAt(0.65, base);
+    gradient.setColorAt(1.0, base);
     gradient.setSpread(QGradient::PadSpread);
     return gradient;
 }
@@ -37,7 +39,7 @@ void Skeleton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(shapes(), shimmerAt(QRectF(rect()), shimmer_.value()));
+    painter.fillPath(shapes(), shimmerAt(QRectF(rect()), shimmer_.value(), skeletonColors(isDarkAt(this))));
 }
 
 void Skeleton::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/PartColors.h"
 #include "platform/motion/RepeatingAnimation.h"
 
 #include <QLinearGradient>
@@ -11,7 +12,7 @@
 namespace vrex {
 
 // Grey placeholders in the shape of content on its way. A shimmer sweeps over the shapes from the
-// base colour 0xFFEEEEEE to the highlight 0xFFFAFAFA and back, left to right, once every 1.5 s
+// mode's skeleton base to its highlight and back (skeletonColors), left to right, once every 1.5 s
 // while shown (not at all under instant motion, where the shapes stay in the base colour with the
 // highlight at their left edge).
 class Skeleton : public QWidget {
@@ -20,8 +21,8 @@ public:
     static constexpr std::chrono::milliseconds sweep{1500};
 
     const motion::RepeatingAnimation& animation() const { return shimmer_; }
-    // The shimmer's brush over an area at a point of the sweep (0..1).
-    static QLinearGradient shimmerAt(const QRectF& area, double t);
+    // The shimmer's brush over an area at a point of the sweep (0..1), in a mode's colours.
+    static QLinearGradient shimmerAt(const QRectF& area, double t, const SkeletonColors& colours = lightSkeleton);
 
 protected:
     explicit Skeleton(QWidget* parent);

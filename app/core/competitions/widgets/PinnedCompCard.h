@@ -6,6 +6,7 @@
 // Enter, Space) opens the watch page for a spectator, else the join gate of a running competition.
 #include "core/competitions/CompetitionEntity.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QString>
@@ -37,10 +38,10 @@ inline constexpr QColor openStart = argb(0xFF2F86EB);
 inline constexpr QColor openEnd = argb(0xFF0F4FA8);
 inline constexpr QColor lockedStart = argb(0xFF9AA3AE);
 inline constexpr QColor lockedEnd = argb(0xFF5F6873);
-inline constexpr QColor badgeDefault = argb(0x38FFFFFF);
-inline constexpr QColor pressedInk = argb(0x2EFFFFFF);
-inline constexpr QColor hoverInk = argb(0x14FFFFFF);
-inline constexpr QColor locationColor = argb(0xDDFFFFFF);
+inline const QColor badgeDefault = withAlpha(brand::white, 0x38);
+inline const QColor pressedInk = withAlpha(brand::white, 0x2E);
+inline const QColor hoverInk = withAlpha(brand::white, 0x14);
+inline const QColor locationColor = withAlpha(brand::white, 0xDD);
 }  // namespace pinnedCompCardMetrics
 
 class PinnedCompCard : public KeyTapDetector {

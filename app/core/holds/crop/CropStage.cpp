@@ -2,6 +2,7 @@
 
 #include "core/holds/crop/CropVeilPainter.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 
@@ -69,10 +70,10 @@ void CropKnob::paintEvent(QPaintEvent*)
     const double r = cropStageMetrics::knobDiameter / 2;
     QPainterPath disc;
     disc.addEllipse(centre, r, r);
-    paintShadow(painter, disc, Shadow{withOpacity(Qt::black, cropKnobLook::shadowOpacity), QPointF(0, 0),
+    paintShadow(painter, disc, Shadow{withOpacity(shadowInk, cropKnobLook::shadowOpacity), QPointF(0, 0),
                                       cropKnobLook::shadowBlur});
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::white, cropKnobLook::discOpacity));
+    painter.setBrush(withOpacity(onPhoto::ink, cropKnobLook::discOpacity));
     painter.drawPath(disc);
     const QColor accent = colorsOf(this).accent;
     paintCropKnobChevrons(painter, centre, cropStageMetrics::knobIcon, side_ == CropSide::left || side_ == CropSide::right,

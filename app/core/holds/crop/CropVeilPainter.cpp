@@ -1,6 +1,7 @@
 #include "core/holds/crop/CropVeilPainter.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 
@@ -21,14 +22,14 @@ void CropVeilPainter::paint(QPainter& painter, QSizeF) const
     const QRectF& p = photoBox_;
     const QRectF& c = cropBox_;
     painter.save();
-    const QColor veil = withOpacity(Qt::black, cropVeilLook::veilOpacity);
+    const QColor veil = withOpacity(onPhoto::veil, cropVeilLook::veilOpacity);
     painter.fillRect(QRectF(QPointF(p.left(), p.top()), QPointF(p.right(), c.top())), veil);
     painter.fillRect(QRectF(QPointF(p.left(), c.bottom()), QPointF(p.right(), p.bottom())), veil);
     painter.fillRect(QRectF(QPointF(p.left(), c.top()), QPointF(c.left(), c.bottom())), veil);
     painter.fillRect(QRectF(QPointF(c.right(), c.top()), QPointF(p.right(), c.bottom())), veil);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(withOpacity(Qt::white, cropVeilLook::gridOpacity), cropVeilLook::gridWidth));
+    painter.setPen(QPen(withOpacity(onPhoto::ink, cropVeilLook::gridOpacity), cropVeilLook::gridWidth));
     for (int i = 1; i <= 2; ++i) {
         const double x = c.left() + c.width() * i / 3;
         const double y = c.top() + c.height() * i / 3;
@@ -36,7 +37,7 @@ void CropVeilPainter::paint(QPainter& painter, QSizeF) const
         painter.drawLine(QPointF(c.left(), y), QPointF(c.right(), y));
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(blocked_ ? cropVeilLook::blockedAmber : QColor(Qt::white), cropVeilLook::frameWidth));
+    painter.setPen(QPen(blocked_ ? cropVeilLook::blockedAmber : onPhoto::ink, cropVeilLook::frameWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(c);
     painter.restore();

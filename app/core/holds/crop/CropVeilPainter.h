@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/PartColors.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QSizeF>
@@ -13,7 +15,7 @@ inline constexpr double veilOpacity = 0.62;
 inline constexpr double gridOpacity = 0.28;
 inline constexpr double gridWidth = 1;
 inline constexpr double frameWidth = 2;
-inline constexpr QColor blockedAmber = QColor(0xFF, 0xB3, 0x00);
+inline constexpr QColor blockedAmber = onPhoto::warning;
 }  // namespace cropVeilLook
 
 // What lies outside the crop darkened, the thirds grid inside it and its frame (amber while a

@@ -5,6 +5,7 @@
 #include "core/holds/crop/CropStage.h"
 #include "core/holds/crop/PhotoCrop.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/ClimberLoader.h"
@@ -63,11 +64,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor colour = Qt::white;
+        QColor colour = onPhoto::ink;
         if (!hasOnTap()) colour = withOpacity(colour, photoCropLook::disabledAction);
         if (hasOnTap() && (isHovered() || isPressed())) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(Qt::white, isPressed() ? 0.16 : 0.08));
+            painter.setBrush(withOpacity(onPhoto::ink, isPressed() ? 0.16 : 0.08));
             painter.drawRoundedRect(QRectF(rect()).adjusted(2, 4, -2, -4), 20, 20);
         }
         if (label_.isEmpty()) {
@@ -119,7 +120,7 @@ PhotoCropScreen::PhotoCropScreen(PhotoCropInput input, QWidget* parent)
     title->setObjectName(QStringLiteral("cropTitle"));
     title->setFont(photoCropFont(photoCropLook::titleSize, QFont::DemiBold));
     QPalette white = title->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
+    white.setColor(QPalette::WindowText, onPhoto::ink);
     title->setPalette(white);
     barRow->addWidget(title, 1);
     done_ = new PhotoCropBarButton(Glyph::check, QString(), bar);
@@ -133,7 +134,7 @@ PhotoCropScreen::PhotoCropScreen(PhotoCropInput input, QWidget* parent)
     stages_->setContentsMargins(0, 0, 0, 0);
     auto* loaderBox = new QWidget(stageArea);
     auto* loaderLayout = new QVBoxLayout(loaderBox);
-    loader_ = new ClimberLoader(photoCropLook::loaderSize, QColor(Qt::white), loaderBox);
+    loader_ = new ClimberLoader(photoCropLook::loaderSize, onPhoto::ink, loaderBox);
     loaderLayout->addWidget(loader_, 0, Qt::AlignCenter);
     stages_->addWidget(loaderBox);
     failedText_ = new QLabel(stageArea);
@@ -142,7 +143,7 @@ PhotoCropScreen::PhotoCropScreen(PhotoCropInput input, QWidget* parent)
     failedText_->setWordWrap(true);
     failedText_->setFont(photoCropFont(photoCropLook::failedSize, QFont::Normal));
     QPalette dimmed = failedText_->palette();
-    dimmed.setColor(QPalette::WindowText, withOpacity(Qt::white, photoCropLook::dimmedText));
+    dimmed.setColor(QPalette::WindowText, withOpacity(onPhoto::ink, photoCropLook::dimmedText));
     failedText_->setPalette(dimmed);
     stages_->addWidget(failedText_);
     column->addWidget(stageArea, 1);
@@ -264,7 +265,7 @@ void PhotoCropScreen::refresh()
     note_->setText(text);
     QPalette palette = note_->palette();
     palette.setColor(QPalette::WindowText,
-                     blocked_ ? photoCropLook::amber : withOpacity(Qt::white, photoCropLook::dimmedText));
+                     blocked_ ? photoCropLook::amber : withOpacity(onPhoto::ink, photoCropLook::dimmedText));
     note_->setPalette(palette);
     const QFontMetricsF metrics(note_->font());
     note_->setMinimumHeight(qCeil(metrics.height() * photoCropLook::noteLineHeight) + photoCropLook::notePadding * 3 / 2);

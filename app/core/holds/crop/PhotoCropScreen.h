@@ -4,6 +4,7 @@
 #include "core/routes/CropRect.h"
 #include "core/routes/RoutePoint.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,7 +39,7 @@ struct PhotoCropInput {
 
 namespace photoCropLook {
 inline constexpr QColor page = brand::viewerBackground;
-inline constexpr QColor amber = QColor(0xFF, 0xB3, 0x00);
+inline constexpr QColor amber = onPhoto::warning;
 inline constexpr double dimmedText = 0.70;
 inline constexpr double disabledAction = 0.38;
 inline constexpr int titleSize = 20;

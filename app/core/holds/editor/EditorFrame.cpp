@@ -6,6 +6,7 @@
 #include "core/holds/painters/HoldPainter.h"
 #include "core/holds/painters/ScanPainter.h"
 #include "core/holds/painters/StrokePainter.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/images/BoxFit.h"
 
 #include <QPainter>
@@ -134,7 +135,7 @@ void EditorFrame::drawVeil(QPainter& painter, const EditorScene& scene)
             .paint(painter, scene.box);
     } else {
         painter.fillRect(QRectF(QPointF(0, 0), scene.box),
-                         QColor(0, 0, 0, int(std::lround(255 * std::clamp(scene.dim, 0.0, 1.0)))));
+                         withAlpha(onPhoto::veil, int(std::lround(255 * std::clamp(scene.dim, 0.0, 1.0)))));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/holds/tools/PhotoOverlayButton.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/Blur.h"
@@ -531,7 +532,7 @@ void PhotoRouteEditor::paintStage(QPainter& painter)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(stage_->rect()), radius, radius);
     painter.setClipPath(clip);
-    painter.fillRect(stage_->rect(), QColor(0, 0, 0, int(255 * placeholderOpacity)));
+    painter.fillRect(stage_->rect(), withAlpha(onPhoto::veil, int(255 * placeholderOpacity)));
     const EditorScene shown = scene();
     frame_.paint(painter, shown, QRectF(stage_->rect()), stage_->devicePixelRatioF(), !moving_);
     if (magnifierAt_) paintMagnifier(painter, *magnifierAt_);
@@ -545,9 +546,9 @@ void PhotoRouteEditor::paintMagnifier(QPainter& painter, QPointF finger)
     QPainterPath circle;
     circle.addEllipse(lens);
     painter.save();
-    paintShadow(painter, circle, Shadow{QColor(0, 0, 0, int(std::lround(255 * shadowOpacity))), QPointF(0, shadowOffsetY), shadowBlur});
+    paintShadow(painter, circle, Shadow{withAlpha(shadowInk, int(std::lround(255 * shadowOpacity))), QPointF(0, shadowOffsetY), shadowBlur});
     painter.setClipPath(circle, Qt::IntersectClip);
-    painter.fillPath(circle, Qt::black);
+    painter.fillPath(circle, onPhoto::veil);
     // The photo under the finger, twice as large, at the lens's centre.
     const QPointF focus = place.centre + place.focalOffset;
     const QTransform lensTransform = QTransform::fromTranslate(-focus.x(), -focus.y())
@@ -555,7 +556,7 @@ void PhotoRouteEditor::paintMagnifier(QPainter& painter, QPointF finger)
     frame_.paintThrough(painter, scene(), lensTransform);
     painter.restore();
     painter.save();
-    painter.setPen(QPen(Qt::white, borderWidth));
+    painter.setPen(QPen(onPhoto::ink, borderWidth));
     painter.setBrush(Qt::NoBrush);
     const double inset = borderWidth / 2;
     painter.drawEllipse(lens.adjusted(inset, inset, -inset, -inset));
@@ -578,7 +579,7 @@ void PhotoRouteEditor::paintEvent(QPaintEvent*)
         }
         const QRectF box(inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2, w, h);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * placeholderOpacity))));
+        painter.setBrush(withAlpha(onPhoto::veil, int(std::lround(255 * placeholderOpacity))));
         painter.drawRoundedRect(box, radius, radius);
         const QRectF spinner(box.center() - QPointF(spinnerSize / 2, spinnerSize / 2), QSizeF(spinnerSize, spinnerSize));
         QPen pen(colorsOf(this).accent, spinnerStroke);

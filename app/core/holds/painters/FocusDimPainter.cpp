@@ -3,6 +3,7 @@
 #include "core/holds/painters/HoldDrawing.h"
 #include "core/holds/painters/HoldLayer.h"
 #include "core/holds/painters/HoldPaths.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 
@@ -17,7 +18,7 @@ void FocusDimPainter::paint(QPainter& painter, QSizeF size) const
     const QRectF area(QPointF(0, 0), size);
     HoldLayerSteps steps;
     steps.draw = [&](QPainter& layer) {
-        layer.fillRect(area, withOpacity(Qt::black, dim));
+        layer.fillRect(area, withOpacity(onPhoto::veil, dim));
         layer.setCompositionMode(QPainter::CompositionMode_Clear);
         layer.setPen(Qt::NoPen);
         layer.setBrush(Qt::black);

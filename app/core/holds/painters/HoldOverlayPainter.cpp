@@ -3,6 +3,7 @@
 #include "core/holds/painters/HoldDrawing.h"
 #include "core/holds/painters/HoldLayer.h"
 #include "core/holds/painters/HoldPaths.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 
@@ -22,7 +23,7 @@ void HoldOverlayPainter::paint(QPainter& painter, QSizeF size) const
 {
     namespace m = holdOverlayMetrics;
     const Options& o = options_;
-    const QColor black(Qt::black);
+    const QColor black(onPhoto::veil);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const RoutePoint& hold : o.points) {

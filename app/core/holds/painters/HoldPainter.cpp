@@ -2,6 +2,7 @@
 
 #include "core/holds/painters/HoldDrawing.h"
 #include "core/holds/painters/HoldPaths.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 
@@ -34,8 +35,8 @@ void HoldPainter::paint(QPainter& painter, QSizeF size) const
     const double rootS = std::sqrt(s);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor white(Qt::white);
-    const QColor black(Qt::black);
+    const QColor white(onPhoto::ink);
+    const QColor black(onPhoto::veil);
     for (int i = 0; i < options_.points.size(); ++i) {
         const RoutePoint& hold = options_.points.at(i);
         if (!std::isfinite(hold.x) || !std::isfinite(hold.y)) continue;

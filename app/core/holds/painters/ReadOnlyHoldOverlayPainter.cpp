@@ -3,6 +3,7 @@
 #include "core/holds/painters/HoldDrawing.h"
 #include "core/holds/painters/HoldLayer.h"
 #include "core/holds/painters/HoldPaths.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 
@@ -65,8 +66,8 @@ void ReadOnlyHoldOverlayPainter::paint(QPainter& painter, QSizeF size) const
 {
     namespace m = readOnlyOverlayMetrics;
     const Options& o = options_;
-    const QColor white(Qt::white);
-    const QColor black(Qt::black);
+    const QColor white(onPhoto::ink);
+    const QColor black(onPhoto::veil);
     const QColor slate = QColor::fromRgba(holdDrawingColours::darkSlate);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -4,6 +4,7 @@
 #include "core/holds/painters/HoldPaths.h"
 
 #include "core/holds/painters/HoldLayer.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -80,8 +81,8 @@ void ScanPainter::paint(QPainter& painter, QSizeF size) const
 {
     namespace m = scanLayerMetrics;
     const double s = editorZoomScale(options_.transform);
-    const QPen dark(withOpacity(Qt::black, m::darkOpacity), m::darkWidth / s);
-    const QPen light(withOpacity(Qt::white, m::lightOpacity), m::lightWidth / s);
+    const QPen dark(withOpacity(onPhoto::veil, m::darkOpacity), m::darkWidth / s);
+    const QPen light(withOpacity(onPhoto::ink, m::lightOpacity), m::lightWidth / s);
     // Each outline is flattened to a polygon with only as many segments as its size on screen
     // needs: the stroker's cost is per segment, and hundreds of detections must fit a zoom
     // gesture's frame budget.

@@ -1,6 +1,7 @@
 #include "core/holds/painters/StrokePainter.h"
 
 #include "core/holds/painters/HoldDrawing.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -33,11 +34,11 @@ void StrokePainter::paint(QPainter& painter, QSizeF size) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withOpacity(Qt::black, m::edgeOpacity), m::edgeWidth / s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(withOpacity(onPhoto::veil, m::edgeOpacity), m::edgeWidth / s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(line);
-    painter.setPen(QPen(Qt::white, m::lineWidth / s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(onPhoto::ink, m::lineWidth / s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(line);
-    painter.setPen(QPen(Qt::white, m::closingWidth / s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(onPhoto::ink, m::closingWidth / s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(line.first(), line.last());
     painter.restore();
 }

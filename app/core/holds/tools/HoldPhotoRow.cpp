@@ -1,6 +1,7 @@
 #include "core/holds/tools/HoldPhotoRow.h"
 
 #include "core/holds/tools/HoldChoiceChip.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ void HoldPhotoRow::rebuild()
             look.fill = selected ? holdToolLook::blue : colours.border;
             look.border = look.fill;
             look.borderWidth = 0;
-            look.text = selected ? QColor(Qt::white) : colours.textSecondary;
+            look.text = selected ? brand::white : colours.textSecondary;
             return look;
         };
         auto paintContent = [label](QPainter& painter, const QRectF& box, const HoldChipLook& look, bool) {

@@ -3,6 +3,7 @@
 #include "core/holds/tools/EdgeFade.h"
 #include "core/holds/tools/HoldToolBar.h"
 #include "core/holds/tools/HoldTypeSelector.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
@@ -38,7 +39,7 @@ protected:
         namespace m = stickyHoldToolsMetrics;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = isDarkAt(this) ? QColor(Qt::white) : colorsOf(this).textSecondary;
+        const QColor colour = isDarkAt(this) ? brand::white : colorsOf(this).textSecondary;
         const QPointF centre = QRectF(rect()).center();
         if (isHovered() || isPressed()) {
             painter.setPen(Qt::NoPen);

@@ -8,6 +8,7 @@
 #include "core/qr/scanner/QrCameraQueue.h"
 #include "core/qr/scanner/QrScanTarget.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
@@ -53,8 +54,8 @@ constexpr double titleSize = 20;
 constexpr int titleWeight = 600;
 constexpr double messageSize = 15;
 constexpr QColor guideColour = brand::blue;
-constexpr QColor bodyColour = argb(0xFF000000);
-constexpr QColor messageColour = argb(0xFFFFFFFF);
+constexpr QColor bodyColour = onPhoto::veil;
+constexpr QColor messageColour = onPhoto::ink;
 constexpr std::chrono::milliseconds foreignTextDuration{3000};
 // A picked picture is kept large and sharp, so small codes in it stay readable.
 constexpr int pickedSide = 2400;
@@ -94,8 +95,8 @@ public:
         watchTheme(this, [this](const AppTheme&) { update(); });
     }
 
-    QColor foreground() const { return isDarkAt(this) ? argb(0xFF000000) : argb(0xFFFFFFFF); }
-    QColor background() const { return isDarkAt(this) ? argb(0xFFFFFFFF) : argb(0xFF000000); }
+    QColor foreground() const { return isDarkAt(this) ? onPhoto::veil : onPhoto::ink; }
+    QColor background() const { return isDarkAt(this) ? onPhoto::ink : onPhoto::veil; }
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -1,6 +1,7 @@
 #include "core/routes/photos/RoutePhotoControls.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>
@@ -52,14 +53,14 @@ void RoutePhotoButton::paintEvent(QPaintEvent*)
     if (!hasOnTap()) painter.setOpacity(style_.disabledOpacity);
     const QRectF box = QRectF(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::black, style_.veil));
+    painter.setBrush(withOpacity(onPhoto::veil, style_.veil));
     painter.drawRoundedRect(box, style_.radius, style_.radius);
     if (hasOnTap() && (isPressed() || isHovered())) {
-        painter.setBrush(withOpacity(Qt::white, isPressed() ? pressInk : hoverInk));
+        painter.setBrush(withOpacity(onPhoto::ink, isPressed() ? pressInk : hoverInk));
         painter.drawRoundedRect(box, style_.radius, style_.radius);
     }
     const double side = style_.iconSize;
-    paintGlyph(painter, QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), glyph_, Qt::white);
+    paintGlyph(painter, QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), glyph_, onPhoto::ink);
 }
 
 RoutePhotoCounter::RoutePhotoCounter(RoutePhotoCounterStyle style, QWidget* parent) : QWidget(parent), style_(style)
@@ -100,12 +101,12 @@ void RoutePhotoCounter::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::black, style_.veil));
+    painter.setBrush(withOpacity(onPhoto::veil, style_.veil));
     const QRectF box(rect());
     const double radius = std::min(style_.radius, box.height() / 2);
     painter.drawRoundedRect(box, radius, radius);
     painter.setFont(font());
-    painter.setPen(Qt::white);
+    painter.setPen(onPhoto::ink);
     painter.drawText(box, Qt::AlignCenter, text_);
 }
 

@@ -3,6 +3,7 @@
 #include "core/holds/painters/FocusDimPainter.h"
 #include "core/holds/painters/ReadOnlyHoldOverlayPainter.h"
 #include "core/routes/photos/RoutePhotoLook.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/images/ImageProviders.h"
@@ -174,7 +175,7 @@ void RoutePhotoWithOverlay::paintEvent(QPaintEvent*)
             FocusDimPainter({.points = params_.points, .dim = dim, .radius = markerRadius, .grow = focusHoleGrow})
                 .paint(painter, canvas);
         } else {
-            painter.fillRect(QRectF(QPointF(0, 0), canvas), withOpacity(Qt::black, dim));
+            painter.fillRect(QRectF(QPointF(0, 0), canvas), withOpacity(onPhoto::veil, dim));
         }
     }
     if (drawsMarkers()) {

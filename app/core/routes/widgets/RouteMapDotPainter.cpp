@@ -1,5 +1,6 @@
 #include "core/routes/widgets/RouteMapDotPainter.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QPainter>
@@ -24,7 +25,7 @@ const QImage& routeMapDotShadow(double pixelRatio)
         QPainter painter(&circle);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(Qt::black, routeMapDotLook::shadowOpacity));
+        painter.setBrush(withOpacity(shadowInk, routeMapDotLook::shadowOpacity));
         const double r = routeMapDotLook::shadowRadius * pixelRatio;
         painter.drawEllipse(QPointF(side / 2.0, side / 2.0), r, r);
     }

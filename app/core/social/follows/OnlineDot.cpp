@@ -1,5 +1,6 @@
 #include "core/social/follows/OnlineDot.h"
 
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 
@@ -43,7 +44,7 @@ void OnlineDot::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addEllipse(circle());
-    paintShadow(painter, shape, Shadow{withOpacity(Qt::black, m::shadowOpacity), QPointF(0, m::shadowDrop), m::shadowBlur});
+    paintShadow(painter, shape, Shadow{withOpacity(shadowInk, m::shadowOpacity), QPointF(0, m::shadowDrop), m::shadowBlur});
     painter.fillPath(shape, dotColour());
     // The ring lies inside the circle, so the dot stays 12 px across.
     const double half = m::borderWidth / 2;

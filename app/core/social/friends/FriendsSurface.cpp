@@ -1,6 +1,7 @@
 #include "core/social/friends/FriendsSurface.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QPainter>
@@ -30,7 +31,7 @@ void paintRaisedCard(QPainter& painter, const QRectF& card, double radius, const
     namespace l = raisedCardLook;
     QPainterPath shape;
     shape.addRoundedRect(card, radius, radius);
-    const QColor black(0, 0, 0);
+    const QColor black = shadowInk;
     paintShadow(painter, shape,
                 Shadow{withOpacity(black, shadowOpacity * l::keyShare), QPointF(0, elevation * l::keyOffsetPerElevation),
                        elevation * l::keyBlurPerElevation});

@@ -10,6 +10,7 @@
 #include "core/sponsored/widgets/SponsoredTexts.h"
 #include "core/sponsored/widgets/SponsoredViewTracker.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"
@@ -124,7 +125,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(Qt::black, mc::pillOpacity));
+        painter.setBrush(withOpacity(onPhoto::veil, mc::pillOpacity));
         painter.drawRoundedRect(QRectF(rect()), mc::pillRadius, mc::pillRadius);
     }
 };
@@ -203,7 +204,7 @@ QMargins SponsoredCard::defaultMargin(SponsoredStyle look)
 QWidget* SponsoredCard::buildLook()
 {
     labelRow_ = new SponsoredLabelRow(campaign_, [this] { openInfo(); },
-                                      style_ == SponsoredStyle::banner ? std::optional<QColor>(Qt::white) : std::nullopt);
+                                      style_ == SponsoredStyle::banner ? std::optional<QColor>(onPhoto::ink) : std::nullopt);
     switch (style_) {
     case SponsoredStyle::compact: return buildCompactOrLarge(false);
     case SponsoredStyle::large: return buildCompactOrLarge(true);

@@ -1,5 +1,6 @@
 #include "core/walls/map/WallMapMarker.h"
 
+#include "core/theme/PartColors.h"
 #include "core/theme/TextStyle.h"
 #include "core/walls/map/WallMapRules.h"
 
@@ -68,15 +69,15 @@ void WallMapMarker::paintEvent(QPaintEvent*)
     const int rings = 4;
     for (int i = rings; i >= 1; --i) {
         const double spread = m::shadowBlur * k * i / rings;
-        painter.setBrush(QColor(0, 0, 0, int(255 * m::shadowOpacity / rings)));
+        painter.setBrush(withAlpha(shadowInk, int(255 * m::shadowOpacity / rings)));
         painter.drawEllipse(centre + QPointF(0, m::shadowOffsetY * k), radius + spread - 1, radius + spread - 1);
     }
     if (highlighted_) {
-        painter.setBrush(QColor(255, 255, 255, int(255 * m::glowOpacity)));
+        painter.setBrush(withAlpha(onPhoto::ink, int(255 * m::glowOpacity)));
         painter.drawEllipse(centre, radius + m::glowSpread, radius + m::glowSpread);
     }
     const double border = (highlighted_ ? m::highlightBorder : m::border) * k;
-    painter.setBrush(Qt::white);
+    painter.setBrush(onPhoto::ink);
     painter.drawEllipse(centre, radius, radius);
     painter.setBrush(colour_);
     painter.drawEllipse(centre, radius - border, radius - border);
@@ -91,7 +92,7 @@ void WallMapMarker::paintEvent(QPaintEvent*)
     const double wide = metrics.horizontalAdvance(gradeLabel_);
     const double fit = wide > room && wide > 0 ? room / wide : 1.0;
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(onPhoto::ink);
     painter.translate(centre);
     painter.scale(fit, fit);
     const QRectF box(-wide / 2 - 1, -metrics.height() / 2, wide + 2, metrics.height());

@@ -5,6 +5,7 @@
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/routes/widgets/cards/RouteCardData.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/walls/map/MarkerSpread.h"
 #include "core/walls/map/WallMapMarker.h"
 #include "core/widgets/TapGuard.h"
@@ -47,7 +48,7 @@ protected:
             painter.drawPixmap(QRectF(rect()), source_->pixmap(), QRectF(source_->pixmap().rect()));
             return;
         }
-        painter.fillRect(rect(), QColor(0, 0, 0, int(255 * m::emptyPlanOpacity)));
+        painter.fillRect(rect(), withAlpha(onPhoto::veil, int(255 * m::emptyPlanOpacity)));
     }
 
 private:
@@ -87,8 +88,8 @@ protected:
                                  QPointF(leader.line.x2() * sx, leader.line.y2() * sy));
             }
         };
-        draw(withOpacity(Qt::black, m::leaderUnderOpacity), m::leaderUnderWidth);
-        draw(withOpacity(Qt::white, m::leaderOpacity), m::leaderWidth);
+        draw(withOpacity(onPhoto::veil, m::leaderUnderOpacity), m::leaderUnderWidth);
+        draw(withOpacity(onPhoto::ink, m::leaderOpacity), m::leaderWidth);
     }
 
 private:

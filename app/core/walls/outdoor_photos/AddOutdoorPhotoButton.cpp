@@ -5,6 +5,7 @@
 #include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/TextStyle.h"
 #include "core/theme/ThemeScope.h"
 #include "core/upload/UploadJobs.h"
@@ -211,7 +212,7 @@ void AddOutdoorPhotoButton::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect());
     const double radius = box.height() / 2.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::black, veil));
+    painter.setBrush(withOpacity(onPhoto::veil, veil));
     painter.drawRoundedRect(box, radius, radius);
     if (!isBusy() && (isPressed() || isHovered())) {
         painter.setBrush(withOpacity(brand::white, isPressed() ? pressInk : hoverInk));

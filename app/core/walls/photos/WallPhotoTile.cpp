@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/photos/WallPhotoFilePicture.h"
 #include "core/widgets/Icons.h"
@@ -43,7 +44,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const double opacity = isHovered() || isPressed() ? m::buttonHoverOpacity : m::buttonOpacity;
-        painter.setBrush(withOpacity(QColor(Qt::black), opacity));
+        painter.setBrush(withOpacity(onPhoto::veil, opacity));
         painter.drawEllipse(QRectF(rect()));
         const double inset = (m::buttonSize - m::buttonIconSize) / 2.0;
         paintGlyph(painter, QRectF(inset, inset, m::buttonIconSize, m::buttonIconSize), glyph_, brand::white);
@@ -76,8 +77,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient band(0, 0, 0, m::bandHeight);
-        band.setColorAt(0, withOpacity(QColor(Qt::black), m::bandOpacity));
-        band.setColorAt(1, withOpacity(QColor(Qt::black), 0));
+        band.setColorAt(0, withOpacity(onPhoto::veil, m::bandOpacity));
+        band.setColorAt(1, withOpacity(onPhoto::veil, 0));
         painter.fillRect(QRectF(0, 0, width(), m::bandHeight), band);
         if (!cover_) return;
         const QString text = l10nOf(this)->wallPhotosCoverBadge();

@@ -1,5 +1,6 @@
 #include "core/widgets/badges/BadgeRingWidget.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/badges/SupportTierBadge.h"
 
 #include <QPainter>
@@ -49,7 +50,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const double half = badgeRingMetrics::bubbleBorder / 2;
         const QRectF circle(0, 0, side_, side_);
-        painter.setPen(QPen(Qt::white, badgeRingMetrics::bubbleBorder));
+        painter.setPen(QPen(brand::white, badgeRingMetrics::bubbleBorder));
         painter.setBrush(colour_);
         painter.drawEllipse(circle.adjusted(half, half, -half, -half));
         QFont font;
@@ -57,7 +58,7 @@ protected:
         font.setWeight(QFont::ExtraBold);
         static_assert(badgeRingMetrics::countTextWeight == 800);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(brand::white);
         painter.drawText(circle, Qt::AlignCenter, QString::number(count_));
     }
 

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
@@ -17,7 +18,7 @@ namespace {
 namespace privateRouteMetrics {
 constexpr int padding = 4;
 // The grey of the eye (the same in both modes).
-constexpr QColor grey = argb(0xFF9E9E9E);
+constexpr QColor grey = mediumGrey;
 }  // namespace privateRouteMetrics
 
 }  // namespace

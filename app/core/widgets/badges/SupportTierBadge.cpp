@@ -1,5 +1,6 @@
 #include "core/widgets/badges/SupportTierBadge.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/Icons.h"
 
 #include <QHash>
@@ -64,7 +65,7 @@ void SupportTierBadge::paintBadge(QPainter& painter, const QRectF& square, const
     // The ring lies inside the square, as a border does.
     const double half = tierBadgeMetrics::ringWidth / 2;
     painter.setPen(QPen(tier.colour, tierBadgeMetrics::ringWidth));
-    painter.setBrush(Qt::white);
+    painter.setBrush(brand::white);
     painter.drawEllipse(square.adjusted(half, half, -half, -half));
     const double inset = square.width() * tierBadgeMetrics::innerPadding;
     const QRectF room = square.adjusted(inset, inset, -inset, -inset);

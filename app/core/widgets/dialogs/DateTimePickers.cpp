@@ -9,7 +9,9 @@
 #include "platform/router/Modals.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QTextCharFormat>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -84,6 +86,36 @@ TwoDigitSpinBox* timeField(int maximum, int value, const QString& name, const QS
     return field;
 }
 
+// A calendar whose days outside its range read as refused: QCalendarWidget draws them in the
+// enabled text colour of the palette (the light text in the dark mode), so the days of the shown
+// pages take the palette's disabled text, again whenever the page or the palette changes.
+class RangeCalendar final : public QCalendarWidget {
+public:
+    RangeCalendar()
+    {
+        connect(this, &QCalendarWidget::currentPageChanged, this, [this] { markRefusedDays(); });
+    }
+
+    void markRefusedDays()
+    {
+        setDateTextFormat(QDate(), QTextCharFormat());
+        QTextCharFormat refused;
+        refused.setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        // A page shows six weeks around its month: a week before its first day to two after its last.
+        const QDate first = QDate(yearShown(), monthShown(), 1);
+        for (QDate day = first.addDays(-7); day <= first.addMonths(1).addDays(14); day = day.addDays(1)) {
+            if (day < minimumDate() || day > maximumDate()) setDateTextFormat(day, refused);
+        }
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QCalendarWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) markRefusedDays();
+    }
+};
+
 }  // namespace
 
 VrexDialogFrame* buildDatePicker(const DatePickerOptions& options, const QString& cancel)
@@ -91,11 +123,12 @@ VrexDialogFrame* buildDatePicker(const DatePickerOptions& options, const QString
     auto* frame = new VrexDialogFrame(DialogLayout::standard);
     frame->setObjectName(QStringLiteral("datePicker"));
     frame->setTitle(options.title);
-    auto* calendar = new QCalendarWidget;
+    auto* calendar = new RangeCalendar;
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar->setMinimumDate(options.first);
     calendar->setMaximumDate(options.last);
     calendar->setSelectedDate(std::clamp(options.initial, options.first, options.last));
+    calendar->markRefusedDays();
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // A click picks; the arrow keys only move the selection, and Enter picks it.
     QObject::connect(calendar, &QCalendarWidget::clicked, frame, [frame](QDate day) { frame->finish(day); });

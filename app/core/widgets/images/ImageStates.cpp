@@ -1,6 +1,7 @@
 #include "core/widgets/images/ImageStates.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ProgressRing.h"
 
 #include <QPainter>
@@ -83,14 +84,14 @@ QWidget* defaultImagePlaceholder()
 
 QWidget* defaultImageLoading()
 {
-    return new ImageLoadingBox(withOpacity(Qt::black, imageStateLook::shadeOpacity));
+    return new ImageLoadingBox(withOpacity(onPhoto::veil, imageStateLook::shadeOpacity));
 }
 
 QWidget* defaultImageError()
 {
     // The glyph in a mid grey that reads on the shade in both modes.
-    return new ImageStateBox(withOpacity(Qt::black, imageStateLook::shadeOpacity), Glyph::brokenImage,
-                             QColor(0x9E, 0x9E, 0x9E), imageStateLook::brokenIconSize);
+    return new ImageStateBox(withOpacity(onPhoto::veil, imageStateLook::shadeOpacity), Glyph::brokenImage,
+                             mediumGrey, imageStateLook::brokenIconSize);
 }
 
 }  // namespace vrex

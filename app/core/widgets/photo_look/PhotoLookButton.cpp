@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
@@ -53,7 +54,7 @@ void PhotoLookButton::paintEvent(QPaintEvent*)
     QColor icon;
     if (overPhoto_) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(Qt::black, photoVeil));
+        painter.setBrush(withOpacity(onPhoto::veil, photoVeil));
         icon = brand::white;
     } else {
         painter.setPen(QPen(withOpacity(colors.border, borderOpacity), 1));

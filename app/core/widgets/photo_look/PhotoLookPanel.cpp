@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 #include "core/widgets/FittedScrollArea.h"
@@ -277,7 +278,7 @@ void PhotoLookOverlay::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(panel_->geometry()), radius, radius);
     paintShadow(painter, shape,
-                Shadow{.color = withOpacity(Qt::black, shadowOpacity), .offset = QPointF(0, shadowOffsetY), .blur = shadowBlur});
+                Shadow{.color = withOpacity(shadowInk, shadowOpacity), .offset = QPointF(0, shadowOffsetY), .blur = shadowBlur});
 }
 
 void PhotoLookOverlay::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "features/accounts/presentation/BrandLogo.h"
 
 #include "core/theme/AppLogo.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QAccessible>
@@ -21,7 +22,7 @@ namespace brandLogoArt {
 inline constexpr char blueLogoPath[] = ":/assets/images/logo-vrex-blue.png";
 inline const QString accessibleName = QStringLiteral("Vrex");
 const Shadow accentShadow{withOpacity(brandLogoMetrics::accent, 0.18), QPointF(0, 14), 36};
-const Shadow darkShadow{withOpacity(QColor(Qt::black), 0.06), QPointF(0, 2), 8};
+const Shadow darkShadow{withOpacity(shadowInk, 0.06), QPointF(0, 2), 8};
 }  // namespace brandLogoArt
 
 const QPixmap& brandLogoPixmap()

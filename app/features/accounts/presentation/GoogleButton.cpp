@@ -1,5 +1,6 @@
 #include "features/accounts/presentation/GoogleButton.h"
 
+#include "core/theme/PartColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
@@ -143,7 +144,7 @@ void GoogleButtonSlot::paintEvent(QPaintEvent*)
         shadowPainter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect().marginsRemoved(m::shadowRoom)), m::radius, m::radius);
-        const Shadow shadow{withOpacity(QColor(Qt::black), dark ? m::shadowDark : m::shadowLight),
+        const Shadow shadow{withOpacity(shadowInk, dark ? m::shadowDark : m::shadowLight),
                             QPointF(0, m::shadowDrop), m::shadowBlur};
         paintShadow(shadowPainter, shape, shadow);
         shadowSize_ = size();

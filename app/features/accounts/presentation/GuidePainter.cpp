@@ -23,8 +23,8 @@ constexpr double linkOpacity = 0.5;
 }  // namespace guidePaint
 
 QColor guideAccent() { return brand::blue; }
-QColor guideGreen() { return argb(guideArtColours::green); }
-QColor guideAmber() { return argb(guideArtColours::amber); }
+QColor guideGreen() { return guideArtColours::green; }
+QColor guideAmber() { return guideArtColours::amber; }
 
 QPen guideStroke(const QColor& colour, double width = guidePaint::stroke)
 {

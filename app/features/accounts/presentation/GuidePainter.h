@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/PartColors.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QSizeF>
@@ -19,8 +21,8 @@ QString guideArtText(GuideArt art);
 namespace guideArtColours {
 // The fixed colours of the pictures: green marks a start and amber a top, as the hold colours the
 // guide explains.
-inline constexpr quint32 green = 0xFF2E9D4A;
-inline constexpr quint32 amber = 0xFFFFB300;
+inline constexpr QColor green = gripColours::start;
+inline constexpr QColor amber = gripColours::top;
 }  // namespace guideArtColours
 
 // Paints one guide picture into a box: positions are fractions of the box's width and height,

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
@@ -40,7 +41,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill(Qt::black);
+        QColor fill(onPhoto::veil);
         fill.setAlphaF(isPressed() ? 0.75 : isHovered() ? 0.65 : 0.55);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);

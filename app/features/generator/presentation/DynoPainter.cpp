@@ -1,5 +1,6 @@
 #include "features/generator/presentation/DynoPainter.h"
 
+#include "core/theme/PartColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>
@@ -105,8 +106,8 @@ void DynoPainter::paintHint(QPainter& painter, QPointF from, QPointF to, double 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.strokePath(path, dynoPen(withOpacity(Qt::black, hintShadowOpacity), hintShadowStroke));
-    painter.strokePath(path, dynoPen(withOpacity(Qt::white, hintOpacity), hintStroke));
+    painter.strokePath(path, dynoPen(withOpacity(shadowInk, hintShadowOpacity), hintShadowStroke));
+    painter.strokePath(path, dynoPen(withOpacity(onPhoto::ink, hintOpacity), hintStroke));
 
     const TextStyle style{.size = labelSize, .weight = labelWeight, .letterSpacing = labelSpacing};
     const QFont font = style.font();
@@ -116,11 +117,11 @@ void DynoPainter::paintHint(QPainter& painter, QPointF from, QPointF to, double 
                      metrics.horizontalAdvance(label) + 4, metrics.height());
     painter.setFont(font);
     // A soft shadow: the label a little off in each direction, faintly.
-    painter.setPen(withOpacity(Qt::black, 0.3));
+    painter.setPen(withOpacity(onPhoto::veil, 0.3));
     for (const QPointF offset : {QPointF(0, 1), QPointF(0.8, 0.6), QPointF(-0.8, 0.6), QPointF(0, -0.5)}) {
         painter.drawText(box.translated(offset), Qt::AlignCenter, label);
     }
-    painter.setPen(Qt::white);
+    painter.setPen(onPhoto::ink);
     painter.drawText(box, Qt::AlignCenter, label);
     painter.restore();
 }

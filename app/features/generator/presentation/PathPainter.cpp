@@ -1,3 +1,4 @@
+#include "core/theme/PartColors.h"
 #include "features/generator/presentation/PathPainter.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ void PathPainter::paint(QPainter& painter, QSizeF size) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    for (const auto& [colour, width] : {std::pair{withOpacity(Qt::black, shadowOpacity), shadowWidth}, std::pair{lineBlue, lineWidth}}) {
+    for (const auto& [colour, width] : {std::pair{withOpacity(shadowInk, shadowOpacity), shadowWidth}, std::pair{lineBlue, lineWidth}}) {
         QPen pen(colour, width);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);

@@ -1,3 +1,4 @@
+#include "core/theme/PartColors.h"
 #include "features/generator/presentation/RouteBandPainter.h"
 
 #include <QPainter>
@@ -34,7 +35,7 @@ void RouteBandPainter::paint(QPainter& painter, QSizeF size) const
         }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(area.used ? QPen(withOpacity(usedOrange, usedOutlineOpacity), usedOutlineWidth)
-                                 : QPen(withOpacity(Qt::white, unusedOutlineOpacity), unusedOutlineWidth));
+                                 : QPen(withOpacity(onPhoto::ink, unusedOutlineOpacity), unusedOutlineWidth));
         painter.drawPolygon(polygon);
     }
 

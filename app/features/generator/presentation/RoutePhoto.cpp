@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/providers/AdminProviders.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageSource.h"
 #include "core/widgets/photo_look/PhotoEnhance.h"
@@ -146,16 +147,16 @@ void RoutePhoto::paintInterim(QPainter& painter, const QRectF& box)
         painter.drawImage(box, frame_);
         return;
     }
-    painter.fillRect(box, Qt::black);
+    painter.fillRect(box, onPhoto::veil);
     if (phase_ != Phase::shown) return;
     painter.drawImage(box, enhance_->shown());
     const RoutePhotoLayers now = layers();
-    if (now.dim > 0) painter.fillRect(box, withOpacity(Qt::black, now.dim));
+    if (now.dim > 0) painter.fillRect(box, withOpacity(onPhoto::veil, now.dim));
 }
 
 void RoutePhoto::paintDirect(QPainter& painter, const QRectF& box)
 {
-    painter.fillRect(box, Qt::black);
+    painter.fillRect(box, onPhoto::veil);
     if (phase_ == Phase::shown) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(box, enhance_->shown());

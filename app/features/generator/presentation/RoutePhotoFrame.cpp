@@ -1,6 +1,7 @@
 #include "features/generator/presentation/RoutePhotoFrame.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/Icons.h"
 #include "features/generator/presentation/WallPhotoView.h"
 
@@ -21,14 +22,14 @@ RoutePhotoFrame renderRoutePhotoFrame(const RoutePhotoFrameInput& input)
     out.frame.setDevicePixelRatio(input.ratio);
     const QRectF box(QPointF(0, 0), QSizeF(input.pixels) / input.ratio);
     QPainter painter(&out.frame);
-    painter.fillRect(box, Qt::black);
+    painter.fillRect(box, onPhoto::veil);
     if (!out.scaledPhoto.isNull()) {
         painter.drawImage(box, out.scaledPhoto);
     } else if (input.failed) {
         const double side = wallPhotoLook::brokenIconSize;
         const QPointF centre = box.center();
         paintGlyph(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), Glyph::brokenImage,
-                   withOpacity(Qt::white, wallPhotoLook::brokenIconOpacity));
+                   withOpacity(onPhoto::ink, wallPhotoLook::brokenIconOpacity));
     }
     painter.setRenderHint(QPainter::Antialiasing);
     paintRoutePhotoLayers(painter, box.size(), input.content, input.layers, input.dynoLabel);

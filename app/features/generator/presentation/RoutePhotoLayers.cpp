@@ -3,6 +3,7 @@
 #include "core/holds/painters/FocusDimPainter.h"
 #include "core/holds/painters/ReadOnlyHoldOverlayPainter.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "features/generator/presentation/DynoPainter.h"
 #include "features/generator/presentation/RouteBandPainter.h"
 
@@ -32,7 +33,7 @@ void paintRoutePhotoLayers(QPainter& painter, QSizeF size, const RoutePhotoConte
             FocusDimPainter({.points = content.points, .dim = layers.dim, .radius = markerRadius, .grow = focusGrow})
                 .paint(painter, size);
         } else {
-            painter.fillRect(QRectF(QPointF(0, 0), size), withOpacity(Qt::black, layers.dim));
+            painter.fillRect(QRectF(QPointF(0, 0), size), withOpacity(onPhoto::veil, layers.dim));
         }
     }
     if (layers.band) RouteBandPainter(content.band, routeBandLook::blue).paint(painter, size);

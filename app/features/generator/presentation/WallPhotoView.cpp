@@ -1,6 +1,7 @@
 #include "features/generator/presentation/WallPhotoView.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/images/ImageStates.h"
 #include "core/widgets/images/VrexCachedImage.h"
 
@@ -19,7 +20,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), onPhoto::veil);
     }
 };
 
@@ -32,7 +33,7 @@ QWidget* makeWallPhotoView(const QString& url)
     options.fit = BoxFit::fill;
     options.placeholder = [] { return new WallPhotoShade; };
     options.error = [](std::exception_ptr) {
-        return new ImageStateBox(Qt::black, Glyph::brokenImage, withOpacity(Qt::white, wallPhotoLook::brokenIconOpacity),
+        return new ImageStateBox(onPhoto::veil, Glyph::brokenImage, withOpacity(onPhoto::ink, wallPhotoLook::brokenIconOpacity),
                                  wallPhotoLook::brokenIconSize);
     };
     return new VrexCachedImage(std::move(options));

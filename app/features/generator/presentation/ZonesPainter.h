@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 
 #include <QPolygonF>
 #include <QSizeF>
@@ -12,9 +13,9 @@ namespace vrex {
 class WallTemplate;
 
 namespace zonesLook {
-inline constexpr QColor startGreen = argb(0xFF2E9D4A);
+inline constexpr QColor startGreen = gripColours::start;
 inline constexpr double startOpacity = 0.28;
-inline constexpr QColor topYellow = argb(0xFFFFB300);
+inline constexpr QColor topYellow = gripColours::top;
 inline constexpr double topOpacity = 0.25;
 }  // namespace zonesLook
 

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
@@ -73,7 +74,7 @@ MeetupAddCard::MeetupAddCard(std::function<void()> onTap, QWidget* parent) : Key
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
     title_ = new StyledText(QString(), TextStyle{.size = m::titleSize, .weight = 800, .color = brand::white}, this);
-    subtitle_ = new StyledText(QString(), TextStyle{.size = m::subtitleSize, .weight = 500, .color = QColor(255, 255, 255, 225)}, this);
+    subtitle_ = new StyledText(QString(), TextStyle{.size = m::subtitleSize, .weight = 500, .color = withAlpha(brand::white, 225)}, this);
     column->addWidget(title_);
     column->addWidget(subtitle_);
     row->addLayout(column, 1);
@@ -123,14 +124,14 @@ void MeetupAddCard::paintEvent(QPaintEvent* event)
     painter.setBrush(gradient);
     painter.drawRoundedRect(box, m::radius, m::radius);
     if (isHovered() || isPressed()) {
-        painter.setBrush(QColor(255, 255, 255, isPressed() ? 30 : 15));
+        painter.setBrush(withAlpha(brand::white, isPressed() ? 30 : 15));
         painter.drawRoundedRect(box, m::radius, m::radius);
     }
     if (pill_->isVisible()) {
         // The count's pill: white at 20 % around the text.
         const QRectF pill = QRectF(pill_->geometry()).adjusted(-m::pillPadding, -m::pillPadding / 2.0, m::pillPadding,
                                                                m::pillPadding / 2.0);
-        painter.setBrush(QColor(255, 255, 255, 51));
+        painter.setBrush(withAlpha(brand::white, 51));
         painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
     KeyTapDetector::paintEvent(event);

@@ -5,6 +5,7 @@
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/OutdoorColors.h"
 #include "core/walls/WallCoverArt.h"
@@ -154,7 +155,7 @@ protected:
         painter.setBrush(brand::errorRed);
         painter.drawEllipse(QRectF(rect()));
         const double inset = (m::deleteSize - m::deleteIconSize) / 2.0;
-        paintGlyph(painter, QRectF(inset, inset, m::deleteIconSize, m::deleteIconSize), Glyph::close, Qt::white);
+        paintGlyph(painter, QRectF(inset, inset, m::deleteIconSize, m::deleteIconSize), Glyph::close, onPhoto::ink);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "platform/scopes/Haptics.h"
 #include "platform/providers/WidgetRef.h"
@@ -47,8 +48,8 @@ void paintWallsSidePill(QPainter& painter, const SegmentedControl& pillWidget)
         shape.addRoundedRect(pill, m::pillRadius, m::pillRadius);
         painter.save();
         painter.setClipPath(outside.subtracted(shape));
-        paintWallsSideShadow(painter, pill, m::pillRadius, QColor(0, 0, 0, dark ? 90 : 40), 10, 4);
-        paintWallsSideShadow(painter, pill, m::pillRadius, QColor(0, 0, 0, dark ? 50 : 20), 3, 1);
+        paintWallsSideShadow(painter, pill, m::pillRadius, withAlpha(shadowInk, dark ? 90 : 40), 10, 4);
+        paintWallsSideShadow(painter, pill, m::pillRadius, withAlpha(shadowInk, dark ? 50 : 20), 3, 1);
         painter.restore();
     }
     const QColor fill = dark ? withOpacity(QColor::fromRgba(m::darkFill), m::darkFillOpacity)

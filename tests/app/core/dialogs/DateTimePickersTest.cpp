@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QSpinBox>
+#include <QTableView>
 
 namespace vrex::testing {
 namespace {
@@ -142,6 +143,40 @@ protected:
         return takePicture(root, name + "-" + mode(), inRoot.adjusted(-16, -16, 16, 16).intersected(root.rect()));
     }
 };
+
+TEST_P(DateTimePickerPicturesTest, theDaysOutsideTheRangeReadAsRefusedInTheModesMutedText)
+{
+    const AppColors& colors = GetParam() == ThemeMode::dark ? darkColors() : lightColors();
+    auto day = showDatePicker(view, meetupDays());
+    settle();
+    ASSERT_NE(calendar(), nullptr);
+    auto* grid = calendar()->findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    // The page opens on March 2026 from the 10th: the 2nd (a Monday) is refused, the 11th is offered.
+    const auto cellOf = [this, grid](int dayNumber, int firstRow, int lastRow) -> QRect {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = 0; column < 7; ++column) {
+                const QModelIndex index = grid->model()->index(row, column);
+                if (index.data(Qt::DisplayRole).toInt() == dayNumber) {
+                    const QRect cell = grid->visualRect(index);
+                    return QRect(grid->viewport()->mapTo(&root, cell.topLeft()), cell.size());
+                }
+            }
+        }
+        return {};
+    };
+    for (const auto& [dayNumber, refused] : {std::pair{2, true}, std::pair{11, false}}) {
+        const QRect cell = cellOf(dayNumber, 1, 3);
+        ASSERT_FALSE(cell.isEmpty()) << dayNumber;
+        const QImage picture = takePicture(root, QStringLiteral("date-picker-day-%1-").arg(dayNumber) + mode(), cell);
+        // An offered day's digits are the primary text (their soft edges pass through any grey).
+        EXPECT_EQ(showsColour(picture, colors.textPrimary, {}, 24), !refused) << dayNumber;
+        if (refused) EXPECT_TRUE(showsColour(picture, colors.textMuted, {}, 24)) << dayNumber;
+    }
+    press("cancel");
+    settle();
+    awaitTask(std::move(day));
+}
 
 TEST_P(DateTimePickerPicturesTest, theDateAndTimePickers)
 {

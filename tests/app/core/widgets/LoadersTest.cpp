@@ -1,5 +1,6 @@
 // Loaders, skeletons and empty states: the climber's figure over its loop, the loop's pace, the
 // shimmer, and what the empty state shows.
+#include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/ClimberPose.h"
@@ -9,6 +10,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/scopes/ReducedMotion.h"
+#include "tests/support/Pictures.h"
 
 #include <QLayout>
 #include <QScrollArea>
@@ -119,6 +121,37 @@ TEST(Skeletons, theShimmerSweepsFromBaseToHighlightAndTheListHoldsThreeCards)
     EXPECT_TRUE(list.findChildren<QScrollArea*>().isEmpty());
     SkeletonBox box(76);
     EXPECT_EQ(box.height(), 76);
+}
+
+TEST(Skeletons, restInTheBaseOfTheirModeInLightAndDark)
+{
+    // At the sweep's start the band lies left of the shapes, so they show the base alone.
+    ManualClock clock;
+    ScopedClock installed(clock);
+    struct Case {
+        ThemeMode mode;
+        const SkeletonColors& colours;
+        const char* name;
+    };
+    for (const Case& c : {Case{ThemeMode::light, lightSkeleton, "light"}, Case{ThemeMode::dark, darkSkeleton, "dark"}}) {
+        QWidget root;
+        root.resize(240, 120);
+        auto* theme = new ThemeHost(&root, false);
+        theme->setMode(c.mode);
+        auto* box = new SkeletonBox(76, 20, &root);
+        box->setGeometry(0, 0, 240, 76);
+        const QImage picture = vrex::testing::takePicture(root, QStringLiteral("skeleton-box-") + c.name);
+        const QRgb inside = picture.pixel(120, 38);
+        EXPECT_TRUE(vrex::testing::nearColour(inside, c.colours.base, 1)) << c.name << ": " << std::hex << inside;
+        if (c.mode == ThemeMode::dark) {
+            EXPECT_FALSE(vrex::testing::nearColour(inside, lightSkeleton.base, 40)) << "a light grey on the dark page";
+            EXPECT_LT(qGray(darkSkeleton.highlight.rgb()), qGray(lightColors().border.rgb()));
+        }
+    }
+    // The highlight is a step brighter than the base in both modes, so the sweep reads.
+    for (const SkeletonColors* colours : {&lightSkeleton, &darkSkeleton}) {
+        EXPECT_GT(qGray(colours->highlight.rgb()), qGray(colours->base.rgb()));
+    }
 }
 
 TEST(VrexEmptyState, showsAButtonOnlyWithBothALabelAndAnAction)

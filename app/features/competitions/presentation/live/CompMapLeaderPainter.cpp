@@ -1,6 +1,7 @@
 #include "features/competitions/presentation/live/CompMapLeaderPainter.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
 
 #include <QPainter>
@@ -17,14 +18,14 @@ void CompMapLeaderPainter::paint(QPainter& painter) const
     namespace m = compMapLeaderLook;
     const std::vector<CompMapLeader> leaders = compMapLeaders(spots_, shown_, scale_);
     if (leaders.empty()) return;
-    const QColor white = withOpacity(Qt::white, m::opacity);
+    const QColor white = withOpacity(onPhoto::ink, m::opacity);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(white, m::width / scale_, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     for (const CompMapLeader& leader : leaders) painter.drawLine(leader.line);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(onPhoto::ink);
     const double r = m::dotRadius / scale_;
     for (const CompMapLeader& leader : leaders) painter.drawEllipse(leader.line.p1(), r, r);
     painter.restore();

@@ -1,5 +1,6 @@
 #include "features/competitions/presentation/live/CompMapPin.h"
 
+#include "core/theme/PartColors.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ void CompMapPin::paintEvent(QPaintEvent*)
     const QPointF centre = box.center();
     const double radius = compMapRules::pinSize / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(onPhoto::ink);
     painter.drawEllipse(centre, radius, radius);
     painter.setBrush(colour_);
     painter.drawEllipse(centre, radius - m::ring, radius - m::ring);
@@ -89,7 +90,7 @@ void CompMapPin::paintEvent(QPaintEvent*)
     font.setPixelSize(int(m::numberSize));
     font.setWeight(QFont::Weight(m::numberWeight));
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(onPhoto::ink);
     painter.drawText(box, Qt::AlignCenter, number_);
 }
 

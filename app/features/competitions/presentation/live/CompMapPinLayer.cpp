@@ -1,5 +1,6 @@
 #include "features/competitions/presentation/live/CompMapPinLayer.h"
 
+#include "core/theme/PartColors.h"
 #include "features/competitions/presentation/live/CompMapLeaderPainter.h"
 #include "features/competitions/presentation/live/CompMapPin.h"
 #include "core/widgets/images/ImageSource.h"
@@ -29,7 +30,7 @@ const QImage& compMapPinShadow()
         const QPointF centre(side / 2.0, side / 2.0);
         for (int ring = p::shadowRings; ring >= 1; --ring) {
             const double spread = p::shadowBlur * ring / p::shadowRings;
-            painter.setBrush(QColor(0, 0, 0, int(255 * p::shadowOpacity / p::shadowRings)));
+            painter.setBrush(withAlpha(shadowInk, int(255 * p::shadowOpacity / p::shadowRings)));
             painter.drawEllipse(centre, compMapRules::pinSize / 2 + spread - 1, compMapRules::pinSize / 2 + spread - 1);
         }
         return image;

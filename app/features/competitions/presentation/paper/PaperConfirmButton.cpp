@@ -1,3 +1,4 @@
+#include "core/theme/PartColors.h"
 #include "features/competitions/presentation/paper/PaperConfirmButton.h"
 
 #include <QAccessible>
@@ -74,7 +75,7 @@ void PaperConfirmButton::paintEvent(QPaintEvent*)
     QColor fill = kRed;
     if (!hasOnTap()) fill.setAlphaF(kWaitingOpacity);
     p.fillPath(shape, fill);
-    if (hasOnTap() && (isPressed() || isHovered())) p.fillPath(shape, QColor(255, 255, 255, isPressed() ? 46 : 20));
+    if (hasOnTap() && (isPressed() || isHovered())) p.fillPath(shape, withAlpha(brand::white, isPressed() ? 46 : 20));
 
     if (progress_) {
         // Clipped to the button's shape so the line follows its rounded bottom corners.
@@ -85,7 +86,7 @@ void PaperConfirmButton::paintEvent(QPaintEvent*)
     }
 
     p.setFont(labelFont());
-    p.setPen(Qt::white);
+    p.setPen(brand::white);
     const QRectF textBox = box.adjusted(paperConfirmSidePadding, 6, -paperConfirmSidePadding, -6 - (progress_ ? kProgressHeight : 0));
     const QFontMetricsF metrics(labelFont());
     QString shown = label_;

@@ -1,6 +1,7 @@
 #include "features/competitions/presentation/paper/PaperZoomPage.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -36,14 +37,14 @@ PaperZoomPage::PaperZoomPage(paper::PaperSheetData data, QWidget* parent) : QWid
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(4, 0, 16, 0);
     barRow->setSpacing(4);
-    auto* arrowIcon = new IconView(glyphIcon(Glyph::arrowBack), 24, [](const AppTheme&) { return QColor(Qt::white); });
+    auto* arrowIcon = new IconView(glyphIcon(Glyph::arrowBack), 24, [](const AppTheme&) { return onPhoto::ink; });
     arrow_ = new HitArea(arrowIcon, [this] { back(); }, QString(), 48, std::nullopt, bar);
     arrow_->setObjectName(QStringLiteral("paper-zoom-arrow"));
     barRow->addWidget(arrow_);
     TextStyle titleStyle;
     titleStyle.size = paperZoomTitleSize;
     titleStyle.weight = 600;
-    titleStyle.color = Qt::white;
+    titleStyle.color = onPhoto::ink;
     title_ = new StyledText(QString(), titleStyle, bar);
     auto* title = title_;
     title->setMaxLines(1);
@@ -60,7 +61,7 @@ PaperZoomPage::PaperZoomPage(paper::PaperSheetData data, QWidget* parent) : QWid
 
     back_ = new ActionButton(QString(), [this] { back(); }, [](const AppTheme& theme) {
         ButtonStyle style = theme.tonalButton;
-        style.background = Qt::white;
+        style.background = onPhoto::ink;
         style.foreground = PaperZoomPage::kBackground;
         style.minHeight = PaperZoomPage::kBackMinHeight;
         style.text.size = PaperZoomPage::kBackSize;

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/AsyncPageStack.h"
@@ -145,7 +146,7 @@ ButtonStyle downloadButtonStyle(const AppTheme& t, bool filled)
 {
     ButtonStyle style;
     style.background = filled ? brand::blue : QColor(Qt::transparent);
-    style.foreground = filled ? QColor(Qt::white) : brand::blue;
+    style.foreground = filled ? brand::white : brand::blue;
     style.side = filled ? QColor(Qt::transparent) : withOpacity(brand::blue, rtm::outlineOpacity);
     style.sideWidth = filled ? 0 : rtm::outlineWidth;
     style.padding = QMargins(8, 0, 8, 0);

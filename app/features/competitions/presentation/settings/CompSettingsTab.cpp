@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
@@ -64,8 +65,8 @@ ActionButton::StyleOf compRunStyle(bool primary, std::optional<QColor> colour)
         ButtonStyle style = primary ? t.filledButton : t.outlinedButton;
         if (primary && colour) {
             style.background = *colour;
-            style.foreground = QColor(Qt::white);
-            style.text.color = QColor(Qt::white);
+            style.foreground = brand::white;
+            style.text.color = brand::white;
         }
         style.minHeight = stm::buttonHeight;
         return style;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "features/generator/domain/RouteShape.h"
 
 #include <QColor>
@@ -17,8 +18,8 @@ class StyledText;
 namespace optionPreviewLook {
 inline constexpr QColor accent = brand::blue;
 inline constexpr QColor startGreen = argb(0xFF00C853);      // the start hold of the foot cone
-inline constexpr QColor shapeStartGreen = argb(0xFF2E9D4A);
-inline constexpr QColor shapeTopAmber = argb(0xFFFFB300);
+inline constexpr QColor shapeStartGreen = gripColours::start;
+inline constexpr QColor shapeTopAmber = gripColours::top;
 inline constexpr int brushHeight = 120;
 inline constexpr int triangleHeight = 90;
 inline constexpr int spanRowHeight = 26;

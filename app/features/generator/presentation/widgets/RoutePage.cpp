@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
@@ -49,10 +50,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const double veil = m::fullscreenVeil + (isPressed() ? 0.2 : isHovered() ? 0.1 : 0);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(Qt::black, veil));
+        painter.setBrush(withOpacity(onPhoto::veil, veil));
         painter.drawEllipse(QRectF(rect()));
         const double icon = m::fullscreenIconSize;
-        paintGlyph(painter, QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), Glyph::openInFull, Qt::white);
+        paintGlyph(painter, QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), Glyph::openInFull, onPhoto::ink);
     }
 };
 
@@ -84,7 +85,7 @@ RoutePage::RoutePage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mo
     }, this);
     fullscreen_ = new RoutePageFullscreenButton([this] { if (actions_.onFullscreen) actions_.onFullscreen(); }, this);
     // White: it lies over the dimmed photo in both modes.
-    loader_ = new ClimberLoader(ClimberLoader::defaultSize, QColor(Qt::white), this);
+    loader_ = new ClimberLoader(ClimberLoader::defaultSize, onPhoto::ink, this);
     failure_ = new FailureCard(QString(), [this] { if (actions_.onEdit) actions_.onEdit(); }, this);
     watchL10n(this, [this](const l10n::AppLocalizations&) { updateFailureText(); });
     refresh();

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/StyledText.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ protected:
         const double w = width();
         const double cy = height() / 2.0;
         const double s = height() / 18.0;
-        painter.setPen(QPen(Qt::white, 2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(onPhoto::ink, 2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(QPointF(2 * s, cy), QPointF(w - 7 * s, cy));
         QPainterPath head;
         head.moveTo(6 * s, cy - 4 * s);
@@ -38,7 +39,7 @@ protected:
         head.lineTo(6 * s, cy + 4 * s);
         painter.drawPath(head);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
+        painter.setBrush(onPhoto::ink);
         painter.drawEllipse(QPointF(w - 4 * s, cy), 3.2 * s, 3.2 * s);
     }
 };
@@ -47,7 +48,7 @@ protected:
 
 SwipeHint::SwipeHint(QWidget* parent)
     : QWidget(parent),
-      text_(new StyledText(QString(), [](const AppTheme& t) { return t.text.bodySmall.withColor(Qt::white).withWeight(600); }))
+      text_(new StyledText(QString(), [](const AppTheme& t) { return t.text.bodySmall.withColor(onPhoto::ink).withWeight(600); }))
 {
     namespace m = swipeHintMetrics;
     setObjectName(QStringLiteral("generatorSwipeHint"));
@@ -71,7 +72,7 @@ void SwipeHint::paintEvent(QPaintEvent*)
     QPainterPath pill;
     const double r = height() / 2.0;
     pill.addRoundedRect(QRectF(rect()), r, r);
-    painter.fillPath(pill, withOpacity(Qt::black, swipeHintMetrics::veilOpacity));
+    painter.fillPath(pill, withOpacity(onPhoto::veil, swipeHintMetrics::veilOpacity));
 }
 
 }  // namespace vrex

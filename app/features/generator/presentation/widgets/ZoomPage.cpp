@@ -1,5 +1,6 @@
 #include "features/generator/presentation/widgets/ZoomPage.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/controls/HoldToPeekDetector.h"
 #include "features/generator/presentation/RoutePhoto.h"
@@ -54,7 +55,7 @@ ZoomPage::ZoomPage(RoutePagePhoto photo, GeneratorEntryPtr entry, PhotoView mode
                                     .keyboardActivation = false});
     peek_->setParent(box_);
     // White: it lies over the dimmed photo in both modes.
-    loader_ = new ClimberLoader(zoomPageMetrics::loaderSize, QColor(Qt::white), box_);
+    loader_ = new ClimberLoader(zoomPageMetrics::loaderSize, onPhoto::ink, box_);
     zoom_ = new ZoomableView(box_, [this](bool zoomed) {
         if (actions_.onZoomed) actions_.onZoomed(zoomed);
     }, this);

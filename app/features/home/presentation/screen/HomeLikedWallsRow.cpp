@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/Favorites.h"
 #include "core/walls/WallAutoCover.h"
@@ -68,8 +69,8 @@ protected:
     {
         QPainter painter(this);
         QLinearGradient shade(0, 0, 0, height());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, withOpacity(QColor(0, 0, 0), homeLikedWallsMetrics::shade));
+        shade.setColorAt(0, withAlpha(onPhoto::veil, 0));
+        shade.setColorAt(1, withOpacity(onPhoto::veil, homeLikedWallsMetrics::shade));
         painter.fillRect(rect(), shade);
     }
 };

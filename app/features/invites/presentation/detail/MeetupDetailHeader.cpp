@@ -3,6 +3,7 @@
 #include "core/invites/widgets/MeetupDateTile.h"
 #include "core/invites/widgets/MeetupStyle.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/images/VrexNetworkImage.h"
 
 #include <QLinearGradient>
@@ -60,9 +61,9 @@ protected:
     {
         QPainter painter(this);
         QLinearGradient shade(0, 0, 0, height());
-        shade.setColorAt(0, withOpacity(Qt::black, headerM::shadeTop));
+        shade.setColorAt(0, withOpacity(onPhoto::veil, headerM::shadeTop));
         shade.setColorAt(headerM::shadeClearAt, Qt::transparent);
-        shade.setColorAt(1, withOpacity(Qt::black, headerM::shadeBottom));
+        shade.setColorAt(1, withOpacity(onPhoto::veil, headerM::shadeBottom));
         painter.fillRect(rect(), shade);
     }
 };

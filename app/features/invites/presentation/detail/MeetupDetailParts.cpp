@@ -3,6 +3,7 @@
 #include "core/invites/widgets/MeetupCard.h"
 #include "core/profile/widgets/ProfileContactTile.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/StyledText.h"
@@ -42,7 +43,7 @@ void MeetupCircleIcon::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::black, partsM::circleOpacity));
+    painter.setBrush(withOpacity(onPhoto::veil, partsM::circleOpacity));
     painter.drawEllipse(QRectF(rect()));
     const double inset = (partsM::circleSize - partsM::circleIconSize) / 2.0;
     paintGlyph(painter, QRectF(inset, inset, partsM::circleIconSize, partsM::circleIconSize), glyph_, brand::white);

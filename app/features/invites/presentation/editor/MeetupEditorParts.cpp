@@ -6,6 +6,7 @@
 #include "core/localization/Localization.h"
 #include "core/profile/widgets/ContactStyle.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
@@ -421,7 +422,7 @@ void MeetupPhotoPreview::paintEvent(QPaintEvent*)
     }
     // The remove button's round dark backing.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 140));
+    painter.setBrush(withAlpha(onPhoto::veil, 140));
     painter.drawEllipse(QRectF(remove_->geometry()).adjusted(2, 2, -2, -2));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/PartColors.h"
 #include "features/profile/domain/charts/RadarGeometry.h"
 
 #include <QColor>
@@ -11,7 +12,7 @@ namespace vrex {
 
 namespace radarLook {
 // The grid's neutral grey, drawn at radarMetrics::gridOpacity in both modes.
-inline constexpr QColor gridGrey = QColor(0x9E, 0x9E, 0x9E);
+inline constexpr QColor gridGrey = mediumGrey;
 }  // namespace radarLook
 
 // Draws the radar of the geometry on the opaque background colour it lies on: the grid, the data

@@ -4,6 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/ErrorTexts.h"
@@ -66,7 +67,7 @@ void RouteFavoriteHeart::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (!uid_) painter.setOpacity(m::inactiveOpacity);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(QColor(Qt::black), m::veil));
+    painter.setBrush(withOpacity(onPhoto::veil, m::veil));
     painter.drawEllipse(QRectF(rect()));
     const double inset = (m::size - m::iconSize) / 2.0;
     const QRectF icon(inset, inset + 1, m::iconSize, m::iconSize);

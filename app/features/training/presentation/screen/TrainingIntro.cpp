@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/GradientButton.h"
@@ -36,7 +37,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(brand::blue);
         p.drawEllipse(rect());
-        paintGlyph(p, QRectF(20, 20, 32, 32), Glyph::fitnessCenter, Qt::white);
+        paintGlyph(p, QRectF(20, 20, 32, 32), Glyph::fitnessCenter, brand::white);
     }
 };
 

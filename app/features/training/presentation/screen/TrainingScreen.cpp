@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/navigation/ShellNav.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
@@ -153,7 +154,7 @@ void TrainingPipOverlay::paintEvent(QPaintEvent*)
     const double timeHeight = 50;
     const double totalHeight = total.isEmpty() ? 0 : 14;
     double y = (height() - labelHeight - timeHeight - totalHeight) / 2;
-    p.setPen(Qt::white);
+    p.setPen(brand::white);
     p.setFont(labelFont);
     p.drawText(QRectF(0, y, width(), labelHeight), Qt::AlignCenter, label);
     y += labelHeight;
@@ -161,7 +162,7 @@ void TrainingPipOverlay::paintEvent(QPaintEvent*)
     p.drawText(QRectF(0, y, width(), timeHeight), Qt::AlignCenter, timeText());
     y += timeHeight;
     if (!total.isEmpty()) {
-        QColor dim(Qt::white);
+        QColor dim(brand::white);
         dim.setAlphaF(0.7);
         p.setPen(dim);
         p.setFont(totalFont);

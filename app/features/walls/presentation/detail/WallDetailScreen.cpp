@@ -6,6 +6,7 @@
 #include "core/theme/AppColors.h"
 #include "core/platform/mac/MacActions.h"
 #include "core/routes/GeneratorTried.h"
+#include "core/theme/PartColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/Favorites.h"
 #include "core/walls/WallProviders.h"
@@ -241,7 +242,7 @@ void WallDetailScreen::showWall(const WallEntity& wall, const std::optional<AppU
 void WallDetailScreen::buildPage()
 {
     const auto chromeIcon = [](Glyph glyph) {
-        return new IconView(glyphIcon(glyph), wallScreenM::chromeIconSize, [](const AppTheme&) { return QColor(Qt::white); });
+        return new IconView(glyphIcon(glyph), wallScreenM::chromeIconSize, [](const AppTheme&) { return onPhoto::ink; });
     };
     back_ = new HitArea(new PhotoChrome(chromeIcon(Glyph::arrowBack)),
                         [this] { router::popOrGo(this, QStringLiteral("/walls")); }, QString(),
@@ -377,7 +378,7 @@ void WallDetailScreen::showPin()
     const bool signedIn = user_.has_value();
     pinIcon_->setColourOf([favorite, signedIn](const AppTheme&) {
         if (favorite) return wallScreenM::pinnedColour;
-        return signedIn ? QColor(Qt::white) : withOpacity(Qt::white, wallScreenM::disabledOpacity);
+        return signedIn ? onPhoto::ink : withOpacity(onPhoto::ink, wallScreenM::disabledOpacity);
     });
     pin_->setOnTap(user_ ? std::function<void()>([this] { togglePin(); }) : std::function<void()>());
 }

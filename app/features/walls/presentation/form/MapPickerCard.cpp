@@ -4,6 +4,7 @@
 #include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/photos/WallPhotoPicking.h"
 #include "core/widgets/Icons.h"
@@ -84,10 +85,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const double fill = isPressed() ? 0.75 : isHovered() ? 0.65 : m::removeFillOpacity;
-        painter.setBrush(withOpacity(Qt::black, fill));
+        painter.setBrush(withOpacity(onPhoto::veil, fill));
         painter.drawEllipse(QRectF(rect()));
         const double inset = (m::removeSize - m::removeIconSize) / 2.0;
-        paintGlyph(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), Glyph::close, Qt::white);
+        paintGlyph(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), Glyph::close, onPhoto::ink);
     }
 };
 

@@ -134,8 +134,8 @@ QPoint at(const QImage& image, double x, double y)
 TEST(GuidePainterTest, eachPictureHasItsShapesWhereTheyBelong)
 {
     const QColor accent = brand::blue;
-    const QColor green = argb(guideArtColours::green);
-    const QColor amber = argb(guideArtColours::amber);
+    const QColor green = guideArtColours::green;
+    const QColor amber = guideArtColours::amber;
     const QColor faint = over(withOpacity(accent, 0.16), Qt::white);
 
     const QImage walls = guideArt(GuideArt::walls);

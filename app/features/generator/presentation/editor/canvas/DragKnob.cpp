@@ -1,5 +1,6 @@
 #include "features/generator/presentation/editor/canvas/DragKnob.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/Icons.h"
 
 #include <QPainter>
@@ -33,7 +34,7 @@ void DragKnob::paint(QPainter& painter, QPointF centre) const
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = size / 2;
     // The blur as rings fading outwards around the offset disc.
-    const QColor shadow = QColor::fromRgba(kShadowColour);
+    const QColor shadow = withAlpha(shadowInk, 0x66);
     const QPointF shadowCentre = centre + QPointF(0, kShadowOffsetY);
     painter.setPen(Qt::NoPen);
     constexpr int rings = 4;
@@ -44,7 +45,7 @@ void DragKnob::paint(QPainter& painter, QPointF centre) const
         const double spread = kShadowBlur * double(i) / rings;
         painter.drawEllipse(shadowCentre, radius + spread / 2, radius + spread / 2);
     }
-    painter.setBrush(Qt::white);
+    painter.setBrush(onPhoto::ink);
     painter.setPen(QPen(colour, kBorderWidth));
     painter.drawEllipse(centre, radius - kBorderWidth / 2, radius - kBorderWidth / 2);
     if (const std::optional<Glyph> glyph = dragKnobGlyph(icon)) {

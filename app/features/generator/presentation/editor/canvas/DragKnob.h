@@ -13,7 +13,6 @@ namespace vrex {
 
 struct DragKnob {
     static constexpr double kBorderWidth = 3;
-    static constexpr QRgb kShadowColour = 0x66000000;
     static constexpr double kShadowOffsetY = 1;
     static constexpr double kShadowBlur = 4;
     // The icon takes this share of the diameter.

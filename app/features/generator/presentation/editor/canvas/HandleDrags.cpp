@@ -1,3 +1,4 @@
+#include "core/theme/PartColors.h"
 #include "features/generator/presentation/editor/canvas/HandleDrags.h"
 
 #include <QLineF>
@@ -213,14 +214,11 @@ AreaHandles areaHandles(const QList<double>& area, const PhotoMapping& mapping)
 QColor zoneColour(ZoneEdit zone)
 {
     switch (zone) {
-    case ZoneEdit::start:
-        return QColor::fromRgba(0xFF2E9D4A);
-    case ZoneEdit::feet:
-        return QColor::fromRgba(0xFF6D8796);
-    case ZoneEdit::top:
-        return QColor::fromRgba(0xFFFFB300);
+    case ZoneEdit::start: return gripColours::start;
+    case ZoneEdit::feet: return gripColours::feet;
+    case ZoneEdit::top: return gripColours::top;
     }
-    return QColor::fromRgba(0xFF2E9D4A);
+    return gripColours::start;
 }
 
 const std::optional<QList<double>>& zoneArea(const WallTemplate& wallTemplate, ZoneEdit zone)

@@ -4,6 +4,7 @@
 // drag does to the template, with its clamps and the smallest gaps between neighbouring lines.
 // Pure functions of their inputs, so every rule can be checked without a screen.
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "features/generator/domain/ReachCircle.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/domain/ZoneLine.h"
@@ -112,7 +113,7 @@ struct HandleSpec {
 // The colours of the zones (the overlay marks them the same way) and of the other handles.
 QColor zoneColour(ZoneEdit zone);
 inline constexpr QColor kSectionHandleColour = brand::blue;
-inline constexpr QColor kReachHandleColour = argb(0xFF2F86F6);
+inline constexpr QColor kReachHandleColour = gripColours::reach;
 
 // What the handles of a step need to know besides the template.
 struct HandleContext {

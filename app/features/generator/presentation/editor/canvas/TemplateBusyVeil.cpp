@@ -1,5 +1,6 @@
 #include "features/generator/presentation/editor/canvas/TemplateBusyVeil.h"
 
+#include "core/theme/PartColors.h"
 #include "core/widgets/ClimberLoader.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ TemplateBusyVeil::TemplateBusyVeil(QWidget* parent) : QWidget(parent)
 void TemplateBusyVeil::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(kColour));
+    painter.fillRect(rect(), withAlpha(onPhoto::veil, 0x88));
 }
 
 void TemplateBusyVeil::resizeEvent(QResizeEvent*)

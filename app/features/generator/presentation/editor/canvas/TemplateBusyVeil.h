@@ -11,7 +11,6 @@ class ClimberLoader;
 class TemplateBusyVeil : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QRgb kColour = 0x88000000;
     static constexpr int kLoaderSize = 56;
 
     explicit TemplateBusyVeil(QWidget* parent = nullptr);

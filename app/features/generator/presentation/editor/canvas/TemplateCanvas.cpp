@@ -2,6 +2,7 @@
 
 #include "core/holds/editor/EditorZoom.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/images/ImageProviders.h"
@@ -123,13 +124,13 @@ void TemplateCanvas::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     if (photo_.isNull()) {
         // Black while it loads, as every wall photo; the broken-image glyph when it cannot load.
-        painter.fillRect(photoRect, Qt::black);
+        painter.fillRect(photoRect, onPhoto::veil);
         if (photoFailed_) {
             painter.resetTransform();
             const QPointF centre = state_.canvasTransform().map(photoRect.center());
             const double side = wallPhotoLook::brokenIconSize;
             paintGlyph(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), Glyph::brokenImage,
-                       withOpacity(Qt::white, wallPhotoLook::brokenIconOpacity));
+                       withOpacity(onPhoto::ink, wallPhotoLook::brokenIconOpacity));
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/Icons.h"
 #include "features/generator/presentation/editor/TemplateEditorState.h"
 
@@ -38,12 +39,12 @@ void TemplateHideHoldsButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor fill(Qt::black);
+    QColor fill(onPhoto::veil);
     fill.setAlphaF(kFillOpacity);
     painter.setBrush(fill);
     painter.drawEllipse(QRectF(rect()));
     const QRectF icon((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
-    paintGlyph(painter, icon, state_.effectiveHide() ? Glyph::visibilityOff : Glyph::visibility, Qt::white);
+    paintGlyph(painter, icon, state_.effectiveHide() ? Glyph::visibilityOff : Glyph::visibility, onPhoto::ink);
 }
 
 }  // namespace vrex

@@ -1,5 +1,6 @@
 #include "features/generator/presentation/editor/frame/TemplatePanelSurface.h"
 
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 #include "core/widgets/SheetSurface.h"
@@ -25,7 +26,7 @@ void TemplatePanelSurface::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(box.adjusted(0, 0, 0, m::radius), m::radius, m::radius);
     const double opacity = theme->isDark() ? m::shadowOpacityDark : m::shadowOpacityLight;
-    paintShadow(p, shape, Shadow{.color = withOpacity(QColor(Qt::black), opacity), .offset = QPointF(0, -2), .blur = m::shadowBlur});
+    paintShadow(p, shape, Shadow{.color = withOpacity(shadowInk, opacity), .offset = QPointF(0, -2), .blur = m::shadowBlur});
     paintSheetSurface(p, box, theme->colors.surface, m::radius);
 }
 

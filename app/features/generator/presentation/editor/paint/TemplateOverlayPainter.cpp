@@ -1,6 +1,7 @@
 #include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 
 #include "core/holds/painters/HoldPaths.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>
@@ -74,7 +75,7 @@ void TemplateOverlayPainter::paintStroke(QPainter& painter) const
     for (qsizetype i = 0; i + 1 < flat.size(); i += 2) points.push_back(in_.mapping.toScreen(flat[i], flat[i + 1]));
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 102), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(withAlpha(onPhoto::veil, 102), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(points);
     painter.setPen(QPen(templateOverlayLook::lasso, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(points);
@@ -106,7 +107,7 @@ void templateOverlayPaintHoldShape(QPainter& painter, const QPainterPath& shape,
                                    double shadowAlpha)
 {
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withOpacity(Qt::black, shadowAlpha), 4.6));
+    painter.setPen(QPen(withOpacity(shadowInk, shadowAlpha), 4.6));
     painter.drawPath(shape);
     painter.fillPath(shape, withOpacity(colour, 0.32 * strength));
     painter.setPen(QPen(withOpacity(colour, strength), 2.6, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
@@ -160,7 +161,7 @@ void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& op
     for (qsizetype i = 0; i < holds.size(); ++i) {
         const TemplateHold& hold = holds[i];
         const bool dimmed = options.picking && hold.grip != *options.picking;
-        QColor colour = options.placing ? look::lasso : (dimmed ? QColor(Qt::white) : look::gripColour(hold.grip));
+        QColor colour = options.placing ? look::lasso : (dimmed ? onPhoto::ink : look::gripColour(hold.grip));
         if (options.byZone) {
             if (t.inFeetZone(hold.x, hold.y)) {
                 colour = look::feetFill;
@@ -190,7 +191,7 @@ void TemplateOverlayPainter::paintHolds(QPainter& painter, const HoldOptions& op
         }
         if (moving) {
             const double arm = 0.6 * radius;
-            painter.setPen(QPen(Qt::white, 1.2));
+            painter.setPen(QPen(onPhoto::ink, 1.2));
             painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
             painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
         }
@@ -250,7 +251,7 @@ void TemplateOverlayPainter::line(QPainter& painter, QPointF from, QPointF to, c
     const QPointF a = in_.mapping.toScreen(from);
     const QPointF b = in_.mapping.toScreen(to);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 115), width + 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(withAlpha(onPhoto::veil, 115), width + 2.5, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(a, b);
     painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(a, b);
@@ -260,7 +261,7 @@ void TemplateOverlayPainter::areaOutline(QPainter& painter, const QPainterPath& 
                                          double width) const
 {
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 89), width + 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(withAlpha(onPhoto::veil, 89), width + 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
     painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
@@ -306,7 +307,7 @@ void paintTemplatePill(QPainter& painter, const QString& text, QPointF anchor, c
     painter.setBrush(colour);
     painter.drawRoundedRect(rect, 8, 8);
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(onPhoto::ink);
     painter.drawText(QRectF(rect.left() + 8, rect.top() + 4, textWidth + 1, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      shown);
     painter.restore();

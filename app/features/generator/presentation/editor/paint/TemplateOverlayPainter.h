@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "features/generator/domain/HoldGrip.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/presentation/editor/PhotoMapping.h"
@@ -27,15 +28,15 @@ class AppLocalizations;
 
 // The overlay's colours; the grip colours are the same wherever template holds are drawn.
 namespace templateOverlayLook {
-inline constexpr QColor lasso = argb(0xFF29B6F6);
-inline constexpr QColor easy = argb(0xFF2E9D4A);
-inline constexpr QColor medium = argb(0xFFF08C00);
-inline constexpr QColor hard = argb(0xFFD93636);
+inline constexpr QColor lasso = gripColours::lasso;
+inline constexpr QColor easy = gripColours::easy;
+inline constexpr QColor medium = gripColours::medium;
+inline constexpr QColor hard = gripColours::hard;
 inline constexpr QColor start = easy;
-inline constexpr QColor feetFill = argb(0xFF6D8796);
-inline constexpr QColor feetLine = argb(0xFFCFE0EA);
-inline constexpr QColor top = argb(0xFFFFB300);
-inline constexpr QColor reach = argb(0xFF2F86F6);
+inline constexpr QColor feetFill = gripColours::feet;
+inline constexpr QColor feetLine = gripColours::feetLine;
+inline constexpr QColor top = gripColours::top;
+inline constexpr QColor reach = gripColours::reach;
 inline constexpr QColor startPill = argb(0xF21E6B34);
 inline constexpr QColor feetPill = argb(0xF237474F);
 inline constexpr QColor topPill = argb(0xF28A6000);

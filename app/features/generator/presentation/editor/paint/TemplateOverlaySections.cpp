@@ -1,4 +1,5 @@
 #include "app/l10n/AppLocalizations.h"
+#include "core/theme/PartColors.h"
 #include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 
 #include <QPainter>
@@ -11,7 +12,7 @@ namespace vrex {
 namespace templateOverlaySections {
 inline constexpr double hatchStep = 12;
 inline constexpr double floorGap = 16;
-inline const QColor labelFill = QColor(0, 0, 0, 158);
+inline const QColor labelFill = withAlpha(onPhoto::veil, 158);
 // The floor and the ceiling are named in the setters' own words in every language.
 inline constexpr char floorWord[] = "PODLAHA";
 inline constexpr char ceilingWord[] = "STROP";
@@ -28,7 +29,7 @@ void TemplateOverlayPainter::paintReach(QPainter& painter) const
     painter.setBrush(withOpacity(look::reach, 0.16));
     painter.drawEllipse(centre, radius, radius);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 89), 4.5));
+    painter.setPen(QPen(withAlpha(onPhoto::veil, 89), 4.5));
     painter.drawEllipse(centre, radius, radius);
     painter.setPen(QPen(look::reach, 2.5));
     painter.drawEllipse(centre, radius, radius);
@@ -39,8 +40,8 @@ void TemplateOverlayPainter::paintReach(QPainter& painter) const
 void TemplateOverlayPainter::paintFigure(QPainter& painter, QPointF c, double R) const
 {
     namespace look = templateOverlayLook;
-    const QPen dark(QColor(0, 0, 0, 115), std::max(0.05 * R, 4.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const QPen light(Qt::white, std::max(0.03 * R, 2.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen dark(withAlpha(onPhoto::veil, 115), std::max(0.05 * R, 4.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen light(onPhoto::ink, std::max(0.03 * R, 2.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const double armY = c.y() - 0.1 * R;
     const double w = std::sqrt(std::max(0.0, R * R - (0.1 * R) * (0.1 * R)));
     const QPointF hip = c + QPointF(0, 0.32 * R);
@@ -70,7 +71,7 @@ void TemplateOverlayPainter::paintHatch(QPainter& painter, const QPainterPath& b
     if (rect.isEmpty()) return;
     painter.save();
     painter.setClipPath(bandPath, Qt::IntersectClip);
-    painter.fillPath(bandPath, QColor(0, 0, 0, 71));
+    painter.fillPath(bandPath, withAlpha(onPhoto::veil, 71));
     // One path for all the lines: one paint instead of one a line.
     QPainterPath lines;
     const double h = rect.height();
@@ -78,7 +79,7 @@ void TemplateOverlayPainter::paintHatch(QPainter& painter, const QPainterPath& b
         lines.moveTo(x, rect.bottom());
         lines.lineTo(x + h, rect.top());
     }
-    painter.strokePath(lines, QPen(QColor(255, 255, 255, 89), 1.5));
+    painter.strokePath(lines, QPen(withAlpha(onPhoto::ink, 89), 1.5));
     painter.restore();
 }
 
@@ -92,12 +93,12 @@ void TemplateOverlayPainter::paintSections(QPainter& painter) const
     const qsizetype count = std::min(sections.size(), bounds.size() - 1);
     painter.save();
     for (qsizetype i = 0; i < count; ++i) {
-        const QColor fill = i % 2 == 0 ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 36);
+        const QColor fill = i % 2 == 0 ? withAlpha(onPhoto::ink, 18) : withAlpha(onPhoto::veil, 36);
         painter.fillPath(band(bounds[i], bounds[i], bounds[i + 1], bounds[i + 1]), fill);
     }
     for (qsizetype i = 0; i < bounds.size(); ++i) {
         const bool outer = i == 0 || i == bounds.size() - 1;
-        line(painter, QPointF(0, bounds[i]), QPointF(1, bounds[i]), outer ? QColor(Qt::white) : QColor(255, 255, 255, 230),
+        line(painter, QPointF(0, bounds[i]), QPointF(1, bounds[i]), outer ? onPhoto::ink : withAlpha(onPhoto::ink, 230),
              outer ? 3 : 2);
     }
     const auto labelX = [&](double y) {

@@ -2,6 +2,7 @@
 
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/Icons.h"
 #include "features/walls/presentation/detail/hero/PhotoOverlayText.h"
 
@@ -32,7 +33,7 @@ AreaCrumb::AreaCrumb(const QString& areaName, std::function<void()> action, QWid
     setRingRadius(radius);
     setFixedHeight(chipHeight);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    name_ = new PhotoOverlayText(QString(), TextStyle{.size = textSize, .weight = textWeight, .color = Qt::white}, false, this);
+    name_ = new PhotoOverlayText(QString(), TextStyle{.size = textSize, .weight = textWeight, .color = onPhoto::ink}, false, this);
     setAreaName(areaName);
     setOnTap(std::move(action));
 }
@@ -93,17 +94,17 @@ void AreaCrumb::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double r = std::min(radius, box.height() / 2);
-    painter.setPen(QPen(withOpacity(Qt::white, border), 1));
-    painter.setBrush(withOpacity(Qt::black, veil));
+    painter.setPen(QPen(withOpacity(onPhoto::ink, border), 1));
+    painter.setBrush(withOpacity(onPhoto::veil, veil));
     painter.drawRoundedRect(box, r, r);
     if (isPressed() || isHovered()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(Qt::white, isPressed() ? pressInk : hoverInk));
+        painter.setBrush(withOpacity(onPhoto::ink, isPressed() ? pressInk : hoverInk));
         painter.drawRoundedRect(box, r, r);
     }
-    paintGlyph(painter, QRectF(paddingLeft, (chipHeight - iconSize) / 2.0, iconSize, iconSize), Glyph::terrain, Qt::white);
+    paintGlyph(painter, QRectF(paddingLeft, (chipHeight - iconSize) / 2.0, iconSize, iconSize), Glyph::terrain, onPhoto::ink);
     paintGlyph(painter, QRectF(width() - paddingRight - chevronSize, (chipHeight - chevronSize) / 2.0, chevronSize, chevronSize),
-               Glyph::chevronRight, Qt::white);
+               Glyph::chevronRight, onPhoto::ink);
 }
 
 }  // namespace vrex

@@ -1,6 +1,7 @@
 #include "features/walls/presentation/detail/hero/HeroChevronButton.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 
@@ -34,14 +35,14 @@ void HeroChevronButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::black, veil));
+    painter.setBrush(withOpacity(onPhoto::veil, veil));
     painter.drawEllipse(QRectF(rect()));
     if (isPressed() || isHovered()) {
-        painter.setBrush(withOpacity(Qt::white, isPressed() ? pressInk : hoverInk));
+        painter.setBrush(withOpacity(onPhoto::ink, isPressed() ? pressInk : hoverInk));
         painter.drawEllipse(QRectF(rect()));
     }
     const double inset = (side - iconSize) / 2.0;
-    paintGlyph(painter, QRectF(inset, inset, iconSize, iconSize), icon_, Qt::white);
+    paintGlyph(painter, QRectF(inset, inset, iconSize, iconSize), icon_, onPhoto::ink);
 }
 
 }  // namespace vrex

@@ -1,6 +1,7 @@
 #include "features/walls/presentation/detail/hero/HeroPageDots.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 
@@ -37,9 +38,9 @@ PageDotsStyle hero()
     style.currentWidth = heroCurrentWidth;
     style.gap = heroGap;
     style.duration = heroDuration;
-    style.current = [](bool) { return QColor(Qt::white); };
-    style.other = [](bool) { return withOpacity(Qt::white, heroOtherOpacity); };
-    style.pill = withOpacity(Qt::black, heroPillOpacity);
+    style.current = [](bool) { return onPhoto::ink; };
+    style.other = [](bool) { return withOpacity(onPhoto::ink, heroOtherOpacity); };
+    style.pill = withOpacity(onPhoto::veil, heroPillOpacity);
     return style;
 }
 
@@ -47,9 +48,9 @@ PageDotsStyle viewer()
 {
     using namespace pageDotsLook;
     PageDotsStyle style;
-    style.current = [](bool dark) { return dark ? QColor(Qt::white) : brand::blue; };
+    style.current = [](bool dark) { return dark ? onPhoto::ink : brand::blue; };
     style.other = [](bool dark) {
-        return dark ? withOpacity(Qt::white, viewerOtherDark) : withOpacity(lightColors().textMuted, viewerOtherLight);
+        return dark ? withOpacity(onPhoto::ink, viewerOtherDark) : withOpacity(lightColors().textMuted, viewerOtherLight);
     };
     style.shadowInDark = true;
     return style;
@@ -141,7 +142,7 @@ void PageDots::paintEvent(QPaintEvent*)
         QPainterPath shape;
         shape.addRoundedRect(dot, radius, radius);
         if (style_.shadowInDark && dark) {
-            paintShadow(painter, shape, Shadow{withOpacity(Qt::black, shadowOpacity), QPointF(0, shadowOffset), shadowBlur});
+            paintShadow(painter, shape, Shadow{withOpacity(shadowInk, shadowOpacity), QPointF(0, shadowOffset), shadowBlur});
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(lerpColor(other, current, emphasis(i)));

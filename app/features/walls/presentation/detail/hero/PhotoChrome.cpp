@@ -1,6 +1,7 @@
 #include "features/walls/presentation/detail/hero/PhotoChrome.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 
 #include <QPainter>
 
@@ -42,7 +43,7 @@ void PhotoChrome::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::black, veil));
+    painter.setBrush(withOpacity(onPhoto::veil, veil));
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 

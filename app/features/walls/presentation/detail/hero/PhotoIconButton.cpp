@@ -1,6 +1,7 @@
 #include "features/walls/presentation/detail/hero/PhotoIconButton.h"
 
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/widgets/IconView.h"
 #include "features/walls/presentation/detail/hero/PhotoChrome.h"
@@ -94,7 +95,7 @@ void PhotoIconButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::white, isPressed() ? pressInk : hoverInk));
+    painter.setBrush(withOpacity(onPhoto::ink, isPressed() ? pressInk : hoverInk));
     painter.drawRoundedRect(QRectF(rect()), PhotoChrome::radius, PhotoChrome::radius);
 }
 

@@ -1,3 +1,4 @@
+#include "core/theme/PartColors.h"
 #include "features/walls/presentation/detail/hero/PhotoOverlayText.h"
 
 #include <QFontMetricsF>
@@ -70,11 +71,11 @@ void PhotoOverlayText::paintEvent(QPaintEvent*)
     const QString shown = shownText();
     const QRectF area(0, 0, width() - (shadow_ ? shadowRoom : 0), height() - (shadow_ ? shadowRoom : 0));
     if (shadow_) {
-        painter.setPen(QColor(0, 0, 0, static_cast<int>(255 * shadowOpacity)));
+        painter.setPen(withAlpha(shadowInk, static_cast<int>(255 * shadowOpacity)));
         painter.drawText(area.translated(shadowNear, shadowNear), Qt::AlignLeft | Qt::AlignVCenter, shown);
         painter.drawText(area.translated(shadowFar, shadowFar), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
-    painter.setPen(style_.color.isValid() ? style_.color : QColor(Qt::white));
+    painter.setPen(style_.color.isValid() ? style_.color : onPhoto::ink);
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

@@ -6,6 +6,7 @@
 #include "core/places/GooglePhotoCredit.h"
 #include "core/social/shield/ContentMenu.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/walls/OutdoorColors.h"
@@ -54,8 +55,8 @@ protected:
     {
         QPainter painter(this);
         QLinearGradient shade(0, 0, 0, height());
-        shade.setColorAt(0, withOpacity(Qt::black, wallHeroMetrics::gradientTop));
-        shade.setColorAt(1, withOpacity(Qt::black, wallHeroMetrics::gradientBottom));
+        shade.setColorAt(0, withOpacity(onPhoto::veil, wallHeroMetrics::gradientTop));
+        shade.setColorAt(1, withOpacity(onPhoto::veil, wallHeroMetrics::gradientBottom));
         painter.fillRect(rect(), shade);
     }
 };
@@ -74,7 +75,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintGlyph(painter, QRectF(rect()), Glyph::locationOn, withOpacity(Qt::white, wallHeroMetrics::subtitleOpacity));
+        paintGlyph(painter, QRectF(rect()), Glyph::locationOn, withOpacity(onPhoto::ink, wallHeroMetrics::subtitleOpacity));
     }
 };
 
@@ -106,14 +107,14 @@ WallHeroContent::WallHeroContent(WallHeroOptions options, QWidget* parent) : QWi
         if (options_.backToArea) options_.backToArea();
     }, this);
     crumb_->setObjectName(QStringLiteral("wallHeroAreaCrumb"));
-    title_ = new PhotoOverlayText(QString(), TextStyle{.size = m::titleSize, .weight = m::titleWeight, .color = Qt::white}, true, this);
+    title_ = new PhotoOverlayText(QString(), TextStyle{.size = m::titleSize, .weight = m::titleWeight, .color = onPhoto::ink}, true, this);
     title_->setObjectName(QStringLiteral("wallHeroTitle"));
     subtitleRow_ = new QWidget(this);
     subtitleRow_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pin_ = new WallHeroPin(subtitleRow_);
     subtitle_ = new PhotoOverlayText(QString(),
                                      TextStyle{.size = m::subtitleSize, .weight = m::subtitleWeight,
-                                               .color = withOpacity(Qt::white, m::subtitleOpacity)},
+                                               .color = withOpacity(onPhoto::ink, m::subtitleOpacity)},
                                      true, subtitleRow_);
     subtitle_->setObjectName(QStringLiteral("wallHeroSubtitle"));
 

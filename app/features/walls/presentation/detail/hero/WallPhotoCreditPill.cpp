@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/walls/presentation/detail/hero/PhotoOverlayText.h"
@@ -33,8 +34,8 @@ WallPhotoCreditPill::WallPhotoCreditPill(std::function<void(const QString&)> ope
     setObjectName(QStringLiteral("wallPhotoCreditPill"));
     setAttribute(Qt::WA_TranslucentBackground);
     setRingRadius(radius);
-    text_ = new PhotoOverlayText(QString(), TextStyle{.size = textSize, .weight = textWeight, .color = Qt::white}, false, this);
-    source_ = new PhotoOverlayText(QString(), TextStyle{.size = sourceSize, .weight = 500, .color = withOpacity(Qt::white, sourceOpacity)},
+    text_ = new PhotoOverlayText(QString(), TextStyle{.size = textSize, .weight = textWeight, .color = onPhoto::ink}, false, this);
+    source_ = new PhotoOverlayText(QString(), TextStyle{.size = sourceSize, .weight = 500, .color = withOpacity(onPhoto::ink, sourceOpacity)},
                                    false, this);
     hide();
 }
@@ -113,17 +114,17 @@ void WallPhotoCreditPill::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(withOpacity(Qt::white, border), 1));
-    painter.setBrush(withOpacity(Qt::black, veil));
+    painter.setPen(QPen(withOpacity(onPhoto::ink, border), 1));
+    painter.setBrush(withOpacity(onPhoto::veil, veil));
     painter.drawRoundedRect(box, radius, radius);
     if (hasOnTap() && (isPressed() || isHovered())) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(Qt::white, isPressed() ? pressInk : hoverInk));
+        painter.setBrush(withOpacity(onPhoto::ink, isPressed() ? pressInk : hoverInk));
         painter.drawRoundedRect(box, radius, radius);
     }
     if (hasOnTap()) {
         const QRectF icon(width() - paddingH - iconSize, (height() - iconSize) / 2.0, iconSize, iconSize);
-        paintGlyph(painter, icon, Glyph::openInNew, withOpacity(Qt::white, sourceOpacity));
+        paintGlyph(painter, icon, Glyph::openInNew, withOpacity(onPhoto::ink, sourceOpacity));
     }
 }
 

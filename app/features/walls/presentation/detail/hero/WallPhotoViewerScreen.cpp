@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/PartColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
@@ -47,8 +48,8 @@ WallPhotoViewerColours wallPhotoViewerColours(const QWidget* context)
 {
     using namespace wallPhotoViewerLook;
     if (isDarkAt(context)) {
-        return {QColor::fromRgba(darkBackground), Qt::white, withOpacity(Qt::white, darkQuiet),
-                withOpacity(Qt::white, darkSecondary)};
+        return {QColor::fromRgba(darkBackground), onPhoto::ink, withOpacity(onPhoto::ink, darkQuiet),
+                withOpacity(onPhoto::ink, darkSecondary)};
     }
     const AppColors colours = colorsOf(context);
     return {colours.background, colours.textPrimary, colours.textMuted, colours.textSecondary};
@@ -105,7 +106,7 @@ QWidget* wallViewerLoadingView()
     column->setAlignment(Qt::AlignCenter);
     auto* ring = new ProgressRing(wallPhotoViewerMetrics::spinnerSize, wallPhotoViewerLook::spinnerStroke, std::nullopt, box);
     watchTheme(ring, [ring](const AppTheme& theme) {
-        ring->setColour(theme.isDark() ? withOpacity(Qt::white, wallPhotoViewerLook::darkSecondary) : theme.colors.accent);
+        ring->setColour(theme.isDark() ? withOpacity(onPhoto::ink, wallPhotoViewerLook::darkSecondary) : theme.colors.accent);
     });
     column->addWidget(ring, 0, Qt::AlignCenter);
     return box;
