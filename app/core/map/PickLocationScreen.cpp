@@ -3,7 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/map/MapPins.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"

@@ -6,7 +6,7 @@
 #include "core/map/MapPinLayer.h"
 #include "core/map/MapProjection.h"
 #include "core/map/MapTiles.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 
 #include <QApplication>

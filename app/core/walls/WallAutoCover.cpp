@@ -2,7 +2,7 @@
 
 #include "core/places/GooglePhotoCredit.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/walls/WallCoverArt.h"
 #include "core/walls/WikiPhotoCredit.h"
 #include "core/widgets/images/VrexNetworkImage.h"

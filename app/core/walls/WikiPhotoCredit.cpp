@@ -1,6 +1,6 @@
 #include "core/walls/WikiPhotoCredit.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>

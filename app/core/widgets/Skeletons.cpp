@@ -1,6 +1,6 @@
 #include "core/widgets/Skeletons.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "platform/motion/RepeatingAnimation.h"
 
 #include <QLinearGradient>

@@ -6,7 +6,7 @@
 // Enter, Space) opens the watch page for a spectator, else the join gate of a running competition.
 #include "core/competitions/CompetitionEntity.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/KeyTapDetector.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/holds/crop/CropVeilPainter.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 

@@ -5,7 +5,7 @@
 #include "core/holds/crop/CropStage.h"
 #include "core/holds/crop/PhotoCrop.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/ClimberLoader.h"

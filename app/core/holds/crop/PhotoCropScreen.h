@@ -4,7 +4,7 @@
 #include "core/routes/CropRect.h"
 #include "core/routes/RoutePoint.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "core/holds/painters/HoldPainter.h"
 #include "core/holds/painters/ScanPainter.h"
 #include "core/holds/painters/StrokePainter.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/images/BoxFit.h"
 
 #include <QPainter>

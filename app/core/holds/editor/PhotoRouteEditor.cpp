@@ -9,7 +9,7 @@
 #include "core/holds/tools/PhotoOverlayButton.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/Blur.h"

@@ -3,7 +3,7 @@
 #include "core/holds/painters/HoldDrawing.h"
 #include "core/holds/painters/HoldLayer.h"
 #include "core/holds/painters/HoldPaths.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include "core/holds/painters/HoldPaths.h"
 
 #include "core/holds/painters/HoldLayer.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 
 #include <QPainter>
 #include <QPolygonF>

@@ -1,7 +1,7 @@
 #include "core/holds/painters/StrokePainter.h"
 
 #include "core/holds/painters/HoldDrawing.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 
 #include <QPainter>
 #include <QPolygonF>

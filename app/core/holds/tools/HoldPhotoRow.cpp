@@ -1,7 +1,7 @@
 #include "core/holds/tools/HoldPhotoRow.h"
 
 #include "core/holds/tools/HoldChoiceChip.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 
 #include <QHBoxLayout>

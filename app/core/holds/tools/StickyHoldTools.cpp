@@ -3,7 +3,7 @@
 #include "core/holds/tools/EdgeFade.h"
 #include "core/holds/tools/HoldToolBar.h"
 #include "core/holds/tools/HoldTypeSelector.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"

@@ -8,7 +8,7 @@
 #include "core/qr/scanner/QrCameraQueue.h"
 #include "core/qr/scanner/QrScanTarget.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"

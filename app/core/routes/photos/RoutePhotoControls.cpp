@@ -1,7 +1,7 @@
 #include "core/routes/photos/RoutePhotoControls.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>

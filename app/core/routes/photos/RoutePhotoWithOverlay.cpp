@@ -3,7 +3,7 @@
 #include "core/holds/painters/FocusDimPainter.h"
 #include "core/holds/painters/ReadOnlyHoldOverlayPainter.h"
 #include "core/routes/photos/RoutePhotoLook.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/images/ImageProviders.h"

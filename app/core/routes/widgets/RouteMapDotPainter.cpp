@@ -1,6 +1,6 @@
 #include "core/routes/widgets/RouteMapDotPainter.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QPainter>

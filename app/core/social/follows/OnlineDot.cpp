@@ -1,6 +1,6 @@
 #include "core/social/follows/OnlineDot.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 

@@ -1,7 +1,7 @@
 #include "core/social/friends/FriendsSurface.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "core/sponsored/widgets/SponsoredTexts.h"
 #include "core/sponsored/widgets/SponsoredViewTracker.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/utils/UncaughtErrors.h"

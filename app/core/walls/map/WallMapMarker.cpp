@@ -1,6 +1,6 @@
 #include "core/walls/map/WallMapMarker.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/TextStyle.h"
 #include "core/walls/map/WallMapRules.h"
 

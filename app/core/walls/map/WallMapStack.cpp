@@ -5,7 +5,7 @@
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/routes/widgets/cards/RouteCardData.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/walls/map/MarkerSpread.h"
 #include "core/walls/map/WallMapMarker.h"
 #include "core/widgets/TapGuard.h"

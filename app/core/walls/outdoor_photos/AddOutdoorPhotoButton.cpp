@@ -5,7 +5,7 @@
 #include "core/io/picker/ImagePicker.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/TextStyle.h"
 #include "core/theme/ThemeScope.h"
 #include "core/upload/UploadJobs.h"

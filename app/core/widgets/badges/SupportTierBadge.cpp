@@ -1,6 +1,6 @@
 #include "core/widgets/badges/SupportTierBadge.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/Icons.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "core/widgets/images/ImageStates.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ProgressRing.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "features/accounts/presentation/BrandLogo.h"
 
 #include "core/theme/AppLogo.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/Blur.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "features/accounts/presentation/GoogleButton.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"

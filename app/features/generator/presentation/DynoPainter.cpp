@@ -1,6 +1,6 @@
 #include "features/generator/presentation/DynoPainter.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>

@@ -4,7 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/providers/AdminProviders.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/images/ImageProviders.h"
 #include "core/widgets/images/ImageSource.h"
 #include "core/widgets/photo_look/PhotoEnhance.h"

@@ -1,7 +1,7 @@
 #include "features/generator/presentation/RoutePhotoFrame.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/Icons.h"
 #include "features/generator/presentation/WallPhotoView.h"
 

@@ -3,7 +3,7 @@
 #include "core/holds/painters/FocusDimPainter.h"
 #include "core/holds/painters/ReadOnlyHoldOverlayPainter.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/generator/presentation/DynoPainter.h"
 #include "features/generator/presentation/RouteBandPainter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 
 #include <QPolygonF>
 #include <QSizeF>

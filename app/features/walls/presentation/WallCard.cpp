@@ -5,7 +5,7 @@
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/OutdoorColors.h"
 #include "core/walls/WallCoverArt.h"

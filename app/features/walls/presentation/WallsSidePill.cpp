@@ -4,7 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "platform/scopes/Haptics.h"
 #include "platform/providers/WidgetRef.h"

@@ -1,7 +1,7 @@
 #include "features/competitions/presentation/live/CompMapLeaderPainter.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/competitions/presentation/live/CompMapPin.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/competitions/presentation/live/CompMapPins.h"
 
 #include <QApplication>

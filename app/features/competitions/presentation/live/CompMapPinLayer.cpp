@@ -1,6 +1,6 @@
 #include "features/competitions/presentation/live/CompMapPinLayer.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/competitions/presentation/live/CompMapLeaderPainter.h"
 #include "features/competitions/presentation/live/CompMapPin.h"
 #include "core/widgets/images/ImageSource.h"

@@ -1,7 +1,7 @@
 #include "features/competitions/presentation/paper/PaperZoomPage.h"
 
 #include "app/l10n/AppLocalizations.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"

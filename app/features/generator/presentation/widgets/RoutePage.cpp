@@ -3,7 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"

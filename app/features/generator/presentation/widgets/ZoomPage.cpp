@@ -1,6 +1,6 @@
 #include "features/generator/presentation/widgets/ZoomPage.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/ClimberLoader.h"
 #include "core/widgets/controls/HoldToPeekDetector.h"
 #include "features/generator/presentation/RoutePhoto.h"

@@ -4,7 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/walls/Favorites.h"
 #include "core/walls/WallAutoCover.h"

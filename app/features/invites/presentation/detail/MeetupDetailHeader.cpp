@@ -3,7 +3,7 @@
 #include "core/invites/widgets/MeetupDateTile.h"
 #include "core/invites/widgets/MeetupStyle.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/images/VrexNetworkImage.h"
 
 #include <QLinearGradient>

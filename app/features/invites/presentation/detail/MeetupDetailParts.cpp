@@ -3,7 +3,7 @@
 #include "core/invites/widgets/MeetupCard.h"
 #include "core/profile/widgets/ProfileContactTile.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/StyledText.h"

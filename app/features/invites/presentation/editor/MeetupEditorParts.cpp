@@ -6,7 +6,7 @@
 #include "core/localization/Localization.h"
 #include "core/profile/widgets/ContactStyle.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/profile/domain/charts/RadarGeometry.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "core/account/AccountProviders.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/ErrorTexts.h"

@@ -2,7 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/WhileAlive.h"
 #include "core/widgets/GradientButton.h"

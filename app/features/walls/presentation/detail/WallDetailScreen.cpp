@@ -6,7 +6,7 @@
 #include "core/theme/AppColors.h"
 #include "core/platform/mac/MacActions.h"
 #include "core/routes/GeneratorTried.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/walls/Favorites.h"
 #include "core/walls/WallProviders.h"

@@ -1,6 +1,6 @@
 #include "features/generator/presentation/editor/canvas/DragKnob.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/Icons.h"
 
 #include <QPainter>

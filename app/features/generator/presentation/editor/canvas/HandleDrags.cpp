@@ -1,4 +1,4 @@
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/generator/presentation/editor/canvas/HandleDrags.h"
 
 #include <QLineF>

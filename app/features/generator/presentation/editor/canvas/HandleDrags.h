@@ -4,7 +4,7 @@
 // drag does to the template, with its clamps and the smallest gaps between neighbouring lines.
 // Pure functions of their inputs, so every rule can be checked without a screen.
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/generator/domain/ReachCircle.h"
 #include "features/generator/domain/WallTemplate.h"
 #include "features/generator/domain/ZoneLine.h"

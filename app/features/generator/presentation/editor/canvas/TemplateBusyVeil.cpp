@@ -1,6 +1,6 @@
 #include "features/generator/presentation/editor/canvas/TemplateBusyVeil.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/ClimberLoader.h"
 
 #include <QPainter>

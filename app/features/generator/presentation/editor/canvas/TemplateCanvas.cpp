@@ -2,7 +2,7 @@
 
 #include "core/holds/editor/EditorZoom.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/images/ImageProviders.h"

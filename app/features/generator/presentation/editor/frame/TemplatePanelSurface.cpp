@@ -1,6 +1,6 @@
 #include "features/generator/presentation/editor/frame/TemplatePanelSurface.h"
 
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 #include "core/widgets/SheetSurface.h"

@@ -1,7 +1,7 @@
 #include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 
 #include "core/holds/painters/HoldPaths.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/TextStyle.h"
 
 #include <QFontMetricsF>

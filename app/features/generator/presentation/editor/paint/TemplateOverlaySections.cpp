@@ -1,5 +1,5 @@
 #include "app/l10n/AppLocalizations.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/generator/presentation/editor/paint/TemplateOverlayPainter.h"
 
 #include <QPainter>

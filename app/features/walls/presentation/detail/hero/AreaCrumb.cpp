@@ -2,7 +2,7 @@
 
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/widgets/Icons.h"
 #include "features/walls/presentation/detail/hero/PhotoOverlayText.h"
 

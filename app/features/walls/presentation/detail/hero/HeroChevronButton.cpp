@@ -1,7 +1,7 @@
 #include "features/walls/presentation/detail/hero/HeroChevronButton.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 
 #include <QPainter>
 

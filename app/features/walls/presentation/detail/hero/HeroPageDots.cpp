@@ -1,7 +1,7 @@
 #include "features/walls/presentation/detail/hero/HeroPageDots.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 

@@ -1,7 +1,7 @@
 #include "features/walls/presentation/detail/hero/PhotoIconButton.h"
 
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/widgets/IconView.h"
 #include "features/walls/presentation/detail/hero/PhotoChrome.h"

@@ -1,4 +1,4 @@
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "features/walls/presentation/detail/hero/PhotoOverlayText.h"
 
 #include <QFontMetricsF>

@@ -6,7 +6,7 @@
 #include "core/places/GooglePhotoCredit.h"
 #include "core/social/shield/ContentMenu.h"
 #include "core/theme/AppColors.h"
-#include "core/theme/PartColors.h"
+#include "core/theme/SharedColors.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
 #include "core/walls/OutdoorColors.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-// The colours of the parts that recur across views beyond the mode's set (AppColors): the ink and
+// The colours of the pieces that recur across views beyond the mode's set (AppColors): the ink and
 // veil over photos, shadows, the loading placeholders, the map's stand-in, a mid grey.
-// Each is stated here once; a part that follows the mode has a light and a dark value.
+// Each is stated here once; a piece that follows the mode has a light and a dark value.
 #include "core/theme/AppColors.h"
 
 namespace vrex {
