@@ -4,6 +4,7 @@
 #include "server/StopSignals.h"
 #include "server/VrexServer.h"
 #include "server/commands/ServerCommands.h"
+#include "server/network/ServerEventLoop.h"
 #include "server/network/ServerFront.h"
 #include "server/settings/ServerSettings.h"
 #include "server/workers/WorkerProcesses.h"
@@ -81,6 +82,7 @@ void printLine(FILE* to, const QString& text)
 
 int main(int argc, char** argv)
 {
+    vrex::server::choosePollEventLoop();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vrex-server"));
 

@@ -29,6 +29,7 @@
 #include "platform/firestore/remote/RemoteEngine.h"
 #include "platform/postgres/PgConnection.h"
 #include "platform/postgres/PgSchema.h"
+#include "server/network/ServerEventLoop.h"
 #include "tests/support/PrivatePostgres.h"
 
 #include <QCoreApplication>
@@ -594,6 +595,9 @@ int main(int argc, char** argv)
             return runReadClients(QUrl(QString::fromLocal8Bit(argv[2])), std::atoi(argv[3]), std::atoi(argv[4]));
         return std::nullopt;
     };
+    // The server's processes run the loop vrex-server runs; the clients keep the app's.
+    if (argc >= 2 && (std::string(argv[1]) == netbench::kServeFlag || std::string(argv[1]) == netbench::kServeWorkerFlag))
+        vrex::server::choosePollEventLoop();
     RatioReporter reporter;
     const auto printTable = [&reporter]() -> int {
         reporter.printTable();

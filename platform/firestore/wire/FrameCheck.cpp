@@ -1,5 +1,7 @@
 #include "platform/firestore/wire/FrameCheck.h"
 
+#include "platform/firestore/wire/WireWriter.h"
+
 #include <QCborArray>
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
@@ -215,7 +217,9 @@ QCborMap decodeFrame(const QByteArray& frame, const FrameLimits& limits)
 
 QByteArray encodeFrame(const QCborMap& message)
 {
-    return QCborValue(message).toCbor();
+    WireWriter writer(64);
+    writer.tree(QCborValue(message));
+    return writer.take();
 }
 
 }  // namespace vrex::firestore::wire

@@ -4,6 +4,9 @@
 
 #include "platform/firestore/wire/WireMessages.h"
 
+#include <QCborArray>
+#include <QCborMap>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -146,8 +149,54 @@ void WireWriter::bytes(const QByteArray& bytes)
 
 void WireWriter::tree(const QCborValue& value)
 {
-    const QByteArray bytes = value.toCbor();
-    raw(bytes.constData(), bytes.size());
+    // The common items written here: Qt's own encoder makes a QBuffer and a stream writer for
+    // every call, which costs more than the few items of a request.
+    switch (value.type()) {
+    case QCborValue::Integer:
+        integer(value.toInteger());
+        return;
+    case QCborValue::String:
+        text(value.toString());
+        return;
+    case QCborValue::ByteArray:
+        bytes(value.toByteArray());
+        return;
+    case QCborValue::Double:
+        float64(value.toDouble());
+        return;
+    case QCborValue::False:
+    case QCborValue::True:
+        boolean(value.isTrue());
+        return;
+    case QCborValue::Null:
+        null();
+        return;
+    case QCborValue::Map: {
+        const QCborMap map = value.toMap();
+        startMap(static_cast<std::uint64_t>(map.size()));
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            tree(it.key());
+            tree(it.value());
+        }
+        return;
+    }
+    case QCborValue::Array: {
+        const QCborArray array = value.toArray();
+        startArray(static_cast<std::uint64_t>(array.size()));
+        for (const QCborValue& element : array) tree(element);
+        return;
+    }
+    case QCborValue::Tag:
+        tag(static_cast<std::uint64_t>(value.tag()));
+        tree(value.taggedValue());
+        return;
+    default: {
+        // The rest (undefined, simple values, Qt's extended types) as Qt writes them.
+        const QByteArray encoded = value.toCbor();
+        raw(encoded.constData(), encoded.size());
+        return;
+    }
+    }
 }
 
 namespace {

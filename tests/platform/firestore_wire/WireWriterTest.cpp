@@ -3,7 +3,11 @@
 #include "platform/firestore/wire/WireWriter.h"
 #include "tests/platform/firestore/EdgeValues.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QCborStreamWriter>
+#include <QUrl>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -172,7 +176,7 @@ TEST(WireWriterTest, snapshotAndReplyFramesAreTheTreeEncodersBytesAndDecodeWithI
         QCborMap tree;
         tree.insert(QStringLiteral("snap"), encodeSnapshot(snapshot));
         const QByteArray streamed = encodeSnapshotFrame(snapshot);
-        EXPECT_EQ(streamed.toHex().toStdString(), encodeFrame(tree).toHex().toStdString());
+        EXPECT_EQ(streamed.toHex().toStdString(), QCborValue(tree).toCbor().toHex().toStdString());
         const WireSnapshot back = decodeSnapshot(decodeFrame(streamed).value(QStringLiteral("snap")));
         EXPECT_EQ(back.listenId, snapshot.listenId);
         EXPECT_EQ(back.documents.size(), snapshot.documents.size());
@@ -181,7 +185,7 @@ TEST(WireWriterTest, snapshotAndReplyFramesAreTheTreeEncodersBytesAndDecodeWithI
     }
     const WireSnapshot rich = writerSnapshots().back();
     const QCborMap documentReply{{QStringLiteral("re"), 42}, {QStringLiteral("ok"), encodeDocument(rich.documents.front())}};
-    EXPECT_EQ(encodeDocumentReplyFrame(42, rich.documents.front()).toHex().toStdString(), encodeFrame(documentReply).toHex().toStdString());
+    EXPECT_EQ(encodeDocumentReplyFrame(42, rich.documents.front()).toHex().toStdString(), QCborValue(documentReply).toCbor().toHex().toStdString());
     // A document's bytes written once and replied again as they are: the same frames.
     for (const auto& d : rich.documents) {
         const QByteArray item = encodeDocumentBytes(d);
@@ -192,9 +196,42 @@ TEST(WireWriterTest, snapshotAndReplyFramesAreTheTreeEncodersBytesAndDecodeWithI
     QCborArray list;
     for (const auto& d : rich.documents) list.append(encodeDocument(d));
     const QCborMap listReply{{QStringLiteral("re"), -7}, {QStringLiteral("ok"), list}};
-    EXPECT_EQ(encodeDocumentsReplyFrame(-7, rich.documents).toHex().toStdString(), encodeFrame(listReply).toHex().toStdString());
+    EXPECT_EQ(encodeDocumentsReplyFrame(-7, rich.documents).toHex().toStdString(), QCborValue(listReply).toCbor().toHex().toStdString());
     const QCborMap emptyReply{{QStringLiteral("re"), 1}, {QStringLiteral("ok"), QCborArray{}}};
-    EXPECT_EQ(encodeDocumentsReplyFrame(1, {}).toHex().toStdString(), encodeFrame(emptyReply).toHex().toStdString());
+    EXPECT_EQ(encodeDocumentsReplyFrame(1, {}).toHex().toStdString(), QCborValue(emptyReply).toCbor().toHex().toStdString());
+}
+
+// Messages built as trees (requests, the cold answers) are written without Qt's stream writer:
+// the bytes are still Qt's own, for every kind of item a tree may hold.
+TEST(WireWriterTest, treesAreWrittenAsQtsEncoderWritesThem)
+{
+    QCborArray everyValue;
+    for (const Value& v : writerEveryValue()) everyValue.append(encodeValue(v));
+    const QCborValue trees[] = {
+        QCborMap{{QStringLiteral("id"), 7}, {QStringLiteral("op"), QStringLiteral("get")},
+                 {QStringLiteral("path"), QStringLiteral("points/p0001")}, {QStringLiteral("atLeast"), qint64(1'000'000'000'000)}},
+        QCborMap{{QStringLiteral("values"), everyValue}},
+        QCborMap{{1, QStringLiteral("an integer key")}, {-300, QCborValue(QCborValue::Null)}, {QByteArray("\0k", 2), true}},
+        QCborArray{false, true, QCborValue(QCborValue::Null), QCborValue(QCborValue::Undefined), QCborValue(QCborSimpleType(99))},
+        QCborArray{0, 23, 24, 255, 256, 65535, 65536, std::numeric_limits<qint64>::max(), -1, -24, -25,
+                   std::numeric_limits<qint64>::min()},
+        QCborArray{0.0, -0.0, 1.5, 1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()},
+        QCborArray{QString(), QStringLiteral("žluťoučký kůň 🧗"), QString(300, QLatin1Char('l')), QByteArray(), QByteArray(70'000, 'b')},
+        QCborValue(QCborTag(1001), QCborArray{1, 2}),
+        QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2025-01-01T00:00:00Z")),
+        QCborValue(QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC)),
+        QCborValue(QUrl(QStringLiteral("https://example.org/a b"))),
+        QCborValue(QUuid::fromString(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}"))),
+        QCborArray{QCborMap{}, QCborArray{}, QCborMap{{QStringLiteral("deep"), QCborArray{QCborMap{{QStringLiteral("x"), 1}}}}}},
+    };
+    for (const QCborValue& tree : trees) {
+        WireWriter writer;
+        writer.tree(tree);
+        EXPECT_EQ(writer.take().toHex().toStdString(), tree.toCbor().toHex().toStdString()) << tree.toDiagnosticNotation().toStdString();
+        if (tree.isMap()) {
+            EXPECT_EQ(encodeFrame(tree.toMap()).toHex().toStdString(), tree.toCbor().toHex().toStdString());
+        }
+    }
 }
 
 // Read back by the one-pass reader and written again: the same bytes, so nothing was lost or
