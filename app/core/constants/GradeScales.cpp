@@ -52,23 +52,33 @@ std::optional<int> GradeScales::vEquivalentIndex(const QString& upperVGrade)
     return kVEquivalent[static_cast<std::size_t>(i)];
 }
 
+namespace {
+
+// The order of a grade that has a place in the scales: a Font or V grade, an older grade, a grade
+// text that starts with one, or bare digits; none for any other text.
+std::optional<std::int64_t> gradeScalesPlace(const QString& upper)
+{
+    if (const qsizetype i = GradeScales::fontGrades().indexOf(upper); i >= 0) return orderOfIndex(i);
+    if (const auto v = GradeScales::vEquivalentIndex(upper)) return orderOfIndex(*v);
+    if (upper == QLatin1String("V0+") || upper == QLatin1String("V0-")) return 100;
+    if (const auto it = olderGradeOrders().constFind(upper); it != olderGradeOrders().constEnd()) return *it;
+    if (GradeScales::isProject(upper)) return 9990;
+
+    static const QRegularExpression leadingGrade(QStringLiteral("^(\\d+)([A-C]?)([\\+\\-]?)"));
+    const QRegularExpressionMatch match = leadingGrade.match(upper);
+    if (!match.hasMatch()) return std::nullopt;
+    const QString joined = match.captured(1) + match.captured(2) + match.captured(3);
+    if (const qsizetype i = GradeScales::fontGrades().indexOf(joined); i >= 0) return orderOfIndex(i);
+    return digitsOrder(match.captured(1));
+}
+
+}  // namespace
+
 std::int64_t GradeScales::order(const QString& grade)
 {
     const QString trimmed = grade.trimmed();
     if (trimmed.isEmpty() || trimmed == unknown) return -1;
-    const QString upper = trimmed.toUpper();
-    if (const qsizetype i = fontGrades().indexOf(upper); i >= 0) return orderOfIndex(i);
-    if (const auto v = vEquivalentIndex(upper)) return orderOfIndex(*v);
-    if (upper == QLatin1String("V0+") || upper == QLatin1String("V0-")) return 100;
-    if (const auto it = olderGradeOrders().constFind(upper); it != olderGradeOrders().constEnd()) return *it;
-    if (isProject(upper)) return 9990;
-
-    static const QRegularExpression leadingGrade(QStringLiteral("^(\\d+)([A-C]?)([\\+\\-]?)"));
-    const QRegularExpressionMatch match = leadingGrade.match(upper);
-    if (!match.hasMatch()) return 50;
-    const QString joined = match.captured(1) + match.captured(2) + match.captured(3);
-    if (const qsizetype i = fontGrades().indexOf(joined); i >= 0) return orderOfIndex(i);
-    return digitsOrder(match.captured(1));
+    return gradeScalesPlace(trimmed.toUpper()).value_or(50);
 }
 
 bool GradeScales::isProject(const QString& grade)
@@ -82,7 +92,8 @@ std::optional<std::int64_t> GradeScales::sortKey(const std::optional<QString>& g
     if (!grade) return std::nullopt;
     const QString trimmed = grade->trimmed();
     if (trimmed.isEmpty() || trimmed == unknown || isProject(trimmed)) return std::nullopt;
-    return order(trimmed);
+    // A text with no place in the scales is ungraded for sorting, not the easiest grade.
+    return gradeScalesPlace(trimmed.toUpper());
 }
 
 int GradeScales::compareForSort(const std::optional<QString>& a, const std::optional<QString>& b, bool descending)

@@ -23,7 +23,8 @@ public:
     // they stand level with, older and unusual grades by fixed numbers; −1 for a blank or unknown grade.
     static std::int64_t order(const QString& grade);
 
-    // The order of a real grade; none for null, blank, "?", "P" and "PROJECT".
+    // The order of a real grade; none for null, blank, "?", "P", "PROJECT" and a text with no place
+    // in the scales ("xyz").
     static std::optional<std::int64_t> sortKey(const std::optional<QString>& grade);
 
     // For sorting routes by grade: grades without a key come last in both directions.

@@ -86,7 +86,7 @@ bool ScrollNotifications::wheel(QWheelEvent* event)
             begin();
             wheelRun_ = true;
         }
-        moveBy(delta, true);
+        moveBy(delta, true, pixels.isNull());
         if (wheelRun_) {
             QPointer<ScrollNotifications> self(this);
             wheelIdle_ = clock::Clock::current().singleShot(scrollNotificationsMetrics::wheelIdleEnd, [self] {
@@ -164,7 +164,7 @@ void ScrollNotifications::finish()
     Q_EMIT notified(base(ScrollNotification::Kind::end));
 }
 
-void ScrollNotifications::moveBy(double delta, bool fromDrag)
+void ScrollNotifications::moveBy(double delta, bool fromDrag, bool wheelSteps)
 {
     QScrollBar* scrollBar = bar();
     if (!scrollBar || delta == 0) return;
@@ -182,6 +182,7 @@ void ScrollNotifications::moveBy(double delta, bool fromDrag)
         ScrollNotification update = base(ScrollNotification::Kind::update);
         update.scrollDelta = lastValue_ - from;
         update.fromDrag = fromDrag;
+        update.wheelSteps = wheelSteps;
         Q_EMIT notified(update);
         if (!self) return;
     }
@@ -191,6 +192,7 @@ void ScrollNotifications::moveBy(double delta, bool fromDrag)
         ScrollNotification overscroll = base(ScrollNotification::Kind::overscroll);
         overscroll.overscroll = past;
         overscroll.fromDrag = fromDrag;
+        overscroll.wheelSteps = wheelSteps;
         Q_EMIT notified(overscroll);
     }
 }

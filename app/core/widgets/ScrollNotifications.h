@@ -30,6 +30,9 @@ struct ScrollNotification {
     double overscroll = 0;
     // Moved by the user's hand (a drag, a wheel step, a touchpad swipe), not by momentum.
     bool fromDrag = false;
+    // Moved by a mouse wheel's notched steps (no pixel deltas): the hand turned a wheel rather than
+    // pulling the page, so a pull past the top that reveals something is not meant.
+    bool wheelSteps = false;
     double pixels = 0;
     double minExtent = 0;
     double maxExtent = 0;
@@ -79,7 +82,7 @@ private:
     void begin();
     void finish();
     // Moves by delta pixels (positive: towards the end), reporting the movement and what went past an end.
-    void moveBy(double delta, bool fromDrag);
+    void moveBy(double delta, bool fromDrag, bool wheelSteps = false);
     ScrollNotification base(ScrollNotification::Kind kind) const;
     QScrollBar* bar() const;
 

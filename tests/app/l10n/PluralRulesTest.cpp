@@ -155,5 +155,60 @@ TEST_P(PluralMessages, takeTheFormOfTheirCount)
 INSTANTIATE_TEST_SUITE_P(AllLanguages, PluralMessages,
                          ::testing::Values("cs", "en", "es", "fr", "pl", "ru", "sk", "uk"));
 
+// The counts that the app shows as a number with a noun, through their plural forms: 0, 1, 2, 5 and
+// 21 cover every category of English, Slovak and Ukrainian.
+QString climbers(const AppLocalizations& l, qint64 n) { return l.compClimbersCount(n); }
+QString sendMilestone(const AppLocalizations& l, qint64 n) { return l.notifMySendMilestone(n); }
+QString importDone(const AppLocalizations& l, qint64 n)
+{
+    return l.csImportDone(l.csImportDoneAscents(n), l.csImportDoneRoutes(n), l.csImportDoneNotes(n));
+}
+
+struct CountTextCase {
+    const char* language;
+    QString (*message)(const AppLocalizations&, qint64);
+    const char16_t* texts[5];  // for 0, 1, 2, 5, 21
+};
+
+const CountTextCase kCountTexts[] = {
+    {"en", climbers, {u"0 climbers", u"1 climber", u"2 climbers", u"5 climbers", u"21 climbers"}},
+    {"sk", climbers, {u"0 lezcov", u"1 lezec", u"2 lezci", u"5 lezcov", u"21 lezcov"}},
+    {"uk", climbers, {u"0 скелелазів", u"1 скелелаз", u"2 скелелази", u"5 скелелазів", u"21 скелелаз"}},
+    {"en", holds, {u"0 holds", u"1 hold", u"2 holds", u"5 holds", u"21 holds"}},
+    {"sk", holds, {u"0 chytov", u"1 chyt", u"2 chyty", u"5 chytov", u"21 chytov"}},
+    {"uk", holds, {u"0 зачепів", u"1 зачеп", u"2 зачепи", u"5 зачепів", u"21 зачеп"}},
+    {"en", sendMilestone,
+     {u"0 routes sent! Keep going.", u"1 route sent! Keep going.", u"2 routes sent! Keep going.",
+      u"5 routes sent! Keep going.", u"21 routes sent! Keep going."}},
+    {"sk", sendMilestone,
+     {u"0 prelezených ciest! Len tak ďalej.", u"1 prelezená cesta! Len tak ďalej.", u"2 prelezené cesty! Len tak ďalej.",
+      u"5 prelezených ciest! Len tak ďalej.", u"21 prelezených ciest! Len tak ďalej."}},
+    {"uk", sendMilestone,
+     {u"0 пройдених маршрутів! Так тримати.", u"1 пройдений маршрут! Так тримати.", u"2 пройдені маршрути! Так тримати.",
+      u"5 пройдених маршрутів! Так тримати.", u"21 пройдений маршрут! Так тримати."}},
+    {"en", importDone,
+     {u"Done: 0 ascents, 0 new routes, 0 notes.", u"Done: 1 ascent, 1 new route, 1 note.",
+      u"Done: 2 ascents, 2 new routes, 2 notes.", u"Done: 5 ascents, 5 new routes, 5 notes.",
+      u"Done: 21 ascents, 21 new routes, 21 notes."}},
+    {"sk", importDone,
+     {u"Hotovo – 0 prelezov, 0 nových ciest, 0 poznámok.", u"Hotovo – 1 prelez, 1 nová cesta, 1 poznámka.",
+      u"Hotovo – 2 prelezy, 2 nové cesty, 2 poznámky.", u"Hotovo – 5 prelezov, 5 nových ciest, 5 poznámok.",
+      u"Hotovo – 21 prelezov, 21 nových ciest, 21 poznámok."}},
+    {"uk", importDone,
+     {u"Готово – 0 пролазів, 0 нових маршрутів, 0 нотаток.", u"Готово – 1 пролаз, 1 новий маршрут, 1 нотатка.",
+      u"Готово – 2 пролази, 2 нові маршрути, 2 нотатки.", u"Готово – 5 пролазів, 5 нових маршрутів, 5 нотаток.",
+      u"Готово – 21 пролаз, 21 новий маршрут, 21 нотатка."}},
+};
+
+TEST(CountTexts, takeThePluralFormOfTheirCountInEnglishSlovakAndUkrainian)
+{
+    const qint64 counts[] = {0, 1, 2, 5, 21};
+    for (const CountTextCase& c : kCountTexts) {
+        VREX_REQUIRE_CATALOGUE(catalogue, QString::fromLatin1(c.language));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(c.message(*catalogue, counts[i]), QString::fromUtf16(c.texts[i])) << c.language << " " << counts[i];
+    }
+}
+
 }  // namespace
 }  // namespace vrex::l10n

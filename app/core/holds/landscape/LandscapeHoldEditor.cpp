@@ -328,7 +328,7 @@ void LandscapeHoldEditor::relabel()
     if (!catalogue) return;
     title_->setText(catalogue->routeLandscapeTitle());
     rotate_->setLabel(catalogue->routeLandscapeBack());
-    count_->setText(QString::number(points_.size()) + QLatin1Char(' ') + catalogue->routePoints());
+    count_->setText(catalogue->holdsCount(points_.size()));
     addPhoto_->setToolTip(catalogue->routeAddPhoto());
     addPhoto_->setAccessibleName(catalogue->routeAddPhoto());
 }

@@ -105,7 +105,7 @@ void ContentMenuRow::paintEvent(QPaintEvent*)
 
 // ---- ContentMenuSheet ----
 
-ContentMenuSheet::ContentMenuSheet(bool canBlock, QWidget* parent) : QWidget(parent)
+ContentMenuSheet::ContentMenuSheet(bool canBlock, ContentMenuReportLabel reportLabel, QWidget* parent) : QWidget(parent)
 {
     namespace m = contentMenuMetrics;
     setObjectName(QStringLiteral("ContentMenuSheet"));
@@ -125,8 +125,8 @@ ContentMenuSheet::ContentMenuSheet(bool canBlock, QWidget* parent) : QWidget(par
         block_->setObjectName(QStringLiteral("contentMenuBlock"));
         column->addWidget(block_);
     }
-    watchL10n(this, [this](const l10n::AppLocalizations& l) {
-        report_->setLabel(l.reportInappropriate());
+    watchL10n(this, [this, reportLabel](const l10n::AppLocalizations& l) {
+        report_->setLabel(reportLabel == ContentMenuReportLabel::report ? l.reportAction() : l.reportInappropriate());
         if (block_) block_->setLabel(l.blockUser());
     });
 }
@@ -141,7 +141,7 @@ void ContentMenuSheet::showEvent(QShowEvent* event)
 // ---- showContentMenu ----
 
 QCoro::Task<ContentMenuResult> showContentMenu(QWidget* context, QString ownerUid, ReportTarget target,
-                                               QString contentPath)
+                                               QString contentPath, ContentMenuReportLabel reportLabel)
 {
     const QPointer<QWidget> view(context);
     std::optional<QString> me;
@@ -157,7 +157,7 @@ QCoro::Task<ContentMenuResult> showContentMenu(QWidget* context, QString ownerUi
     // A set that has no value yet counts as blocking nobody.
     const bool canBlock = !ownerUid.isEmpty() && ownerUid != *me && !blocked.contains(ownerUid);
 
-    router::ModalBuilder builder = [canBlock]() -> QWidget* { return new ContentMenuSheet(canBlock); };
+    router::ModalBuilder builder = [canBlock, reportLabel]() -> QWidget* { return new ContentMenuSheet(canBlock, reportLabel); };
     router::SheetOptions options;
     options.maxWidth = contentMenuMetrics::maxWidth;
     auto shown = router::showBottomSheet<QString>(std::move(builder), options);
@@ -232,13 +232,14 @@ QCoro::Task<> ContentMenuButton::openMenu()
         // The page's step outlives this button, which a report or block may take with its content.
         const QPointer<QObject> page = router::pageOf(this);
         const QPointer<ContentMenuButton> self(this);
-        auto menu = showContentMenu(this, ownerUid_, target_, contentPath_);
+        auto menu = showContentMenu(this, ownerUid_, target_, contentPath_, options_.reportLabel);
         const ContentMenuResult result = co_await whileAlive(page, std::move(menu));
         if (self) self->open_ = false;
         if (result != ContentMenuResult::none) onDoneForPage(result, page);
         co_return;
     }
-    const ContentMenuResult result = co_await whileAlive(this, showContentMenu(this, ownerUid_, target_, contentPath_));
+    auto menu = showContentMenu(this, ownerUid_, target_, contentPath_, options_.reportLabel);
+    const ContentMenuResult result = co_await whileAlive(this, std::move(menu));
     open_ = false;
     if (result != ContentMenuResult::none && onDone) onDone(result);
 }

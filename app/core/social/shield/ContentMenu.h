@@ -53,12 +53,17 @@ private:
     QString label_;
 };
 
+// What the report row says: "Report inappropriate content", or the short "Report" where the content
+// is a small item of a list (a comment).
+enum class ContentMenuReportLabel { inappropriateContent, report };
+
 // The sheet of the report-or-block menu: the report row, and the block row when offered. Closes
 // with "report" or "block".
 class ContentMenuSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit ContentMenuSheet(bool canBlock, QWidget* parent = nullptr);
+    explicit ContentMenuSheet(bool canBlock, ContentMenuReportLabel reportLabel = ContentMenuReportLabel::inappropriateContent,
+                              QWidget* parent = nullptr);
 
     ContentMenuRow* reportRow() const { return report_; }
     // nullptr when blocking is not offered.
@@ -78,7 +83,8 @@ private:
 // Anything else — signed out, dismissed, declined, failed, the context gone — gives `none`. Never
 // throws.
 QCoro::Task<ContentMenuResult> showContentMenu(QWidget* context, QString ownerUid, ReportTarget target,
-                                               QString contentPath);
+                                               QString contentPath,
+                                               ContentMenuReportLabel reportLabel = ContentMenuReportLabel::inappropriateContent);
 
 struct ContentMenuButtonOptions {
     // None: the muted text colour.
@@ -88,6 +94,7 @@ struct ContentMenuButtonOptions {
     // The tap target's width when it differs from the size (route cards: 34).
     std::optional<int> width;
     int iconSize = 22;
+    ContentMenuReportLabel reportLabel = ContentMenuReportLabel::inappropriateContent;
     // Called after the menu ended in a report or a block, while the button lives.
     std::function<void(ContentMenuResult)> onDone;
     // Instead, what the page the button is on does then (a step back from it): called while that

@@ -46,7 +46,11 @@ RouteFormGrade RouteFormGrade::opened(const QString& grade)
 {
     RouteFormGrade form;
     form.grade_ = grade;
-    form.inV_ = GradeScales::vGrades().contains(grade);
+    // A V grade written in lower case is still one.
+    form.inV_ = GradeScales::vGrades().contains(grade.trimmed().toUpper());
+    // Off the list but with a level ("6a+"): the first listed grade of that level, so a chip is
+    // chosen. Without a level (a project's "P") the grade stays as it was stored.
+    if (isOffList(grade) && GradeUtils::toLevel(grade.trimmed())) form.grade_ = equivalentGradeForScale(form.inV_, grade);
     return form;
 }
 

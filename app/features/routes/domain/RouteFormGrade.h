@@ -22,8 +22,9 @@ public:
     // A grade on neither list and not "?" (a project's "P", an older or lower-case grade).
     static bool isOffList(const QString& grade);
 
-    // The form opened on a stored grade: the V scale for a V grade, else Font; an off-list grade is
-    // kept as it is.
+    // The form opened on a stored grade: the V scale for a V grade (in any letter case), else Font;
+    // an off-list grade with a level opens as the first listed grade of that level on that scale,
+    // one without a level is kept as it is.
     static RouteFormGrade opened(const QString& grade);
 
     const QString& grade() const { return grade_; }

@@ -388,9 +388,10 @@ void ZaruvEvImportScreen::refresh()
     const bool done = job_ && job_->status == QLatin1String("done");
     doneCard_->setVisible(done);
     if (done) {
-        doneLine_->setText(l->csImportDone(job_->resultCount(QStringLiteral("sends")),
-                                           job_->resultCount(QStringLiteral("routesCreated")),
-                                           job_->resultCount(QStringLiteral("notes"))));
+        // Each count in its own plural form.
+        doneLine_->setText(l->csImportDone(l->csImportDoneAscents(job_->resultCount(QStringLiteral("sends"))),
+                                           l->csImportDoneRoutes(job_->resultCount(QStringLiteral("routesCreated"))),
+                                           l->csImportDoneNotes(job_->resultCount(QStringLiteral("notes")))));
         const std::int64_t photos = job_->resultCount(QStringLiteral("photos"));
         photosLine_->setVisible(photos > 0);
         if (photos > 0) photosLine_->setText(l->csImportPhotos(photos));

@@ -43,7 +43,7 @@ TEST(GradeScales, conversionsBetweenScales)
 TEST(GradeScales, sortingPutsUngradedLastBothWays)
 {
     using Grade = std::optional<QString>;
-    std::vector<Grade> grades{"V3", "", "6A", "P", "?", std::nullopt, "7A"};
+    std::vector<Grade> grades{"V3", "", "xyz", "6A", "P", "?", std::nullopt, "7A"};
     const auto sorted = [&](bool descending) {
         std::vector<Grade> g = grades;
         std::stable_sort(g.begin(), g.end(), [descending](const Grade& a, const Grade& b) {
@@ -51,8 +51,12 @@ TEST(GradeScales, sortingPutsUngradedLastBothWays)
         });
         return g;
     };
-    EXPECT_EQ(sorted(false), (std::vector<Grade>{"V3", "6A", "7A", "", "P", "?", std::nullopt}));
-    EXPECT_EQ(sorted(true), (std::vector<Grade>{"7A", "V3", "6A", "", "P", "?", std::nullopt}));
+    EXPECT_EQ(sorted(false), (std::vector<Grade>{"V3", "6A", "7A", "", "xyz", "P", "?", std::nullopt}));
+    EXPECT_EQ(sorted(true), (std::vector<Grade>{"7A", "V3", "6A", "", "xyz", "P", "?", std::nullopt}));
+    // Bare digits and a grade text that starts with a grade keep their place.
+    EXPECT_EQ(GradeScales::sortKey(QString("6a+ sit")), GradeScales::sortKey(QString("6A+")));
+    EXPECT_TRUE(GradeScales::sortKey(QString("7")).has_value());
+    EXPECT_EQ(GradeScales::order("xyz"), 50);
     EXPECT_EQ(GradeScales::sortKey(QString("V3")), GradeScales::sortKey(QString("6A")));
 }
 

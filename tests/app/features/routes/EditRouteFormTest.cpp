@@ -55,7 +55,7 @@ TEST(EditRouteForm, HydrationCopiesTheRouteAndOpensTheGradeOnItsScale)
     const Case cases[] = {
         {"a V grade opens on the V scale", "V5", {"crimps"}, false, "V5", true, {"crimps"}},
         {"unknown stays unknown", "?", {"crimps"}, false, "?", false, {"crimps"}},
-        {"a lower-case grade is off both lists and kept", "6a", {"crimps"}, false, "6a", false, {"crimps"}},
+        {"a lower-case grade opens as the first listed grade of its level", "6a+", {"crimps"}, false, "6A", false, {"crimps"}},
         {"a project is kept, not turned into 4+", "P", {"crimps"}, false, "P", false, {"crimps"}},
         {"a generated route gets its tag back in front", "6A", {"crimps"}, true, "6A", false, {sparkle, "crimps"}},
         {"a generated route keeps its tag where it is", "6A", {"crimps", " ✨ "}, true, "6A", false, {"crimps", " ✨ "}},
@@ -73,7 +73,7 @@ TEST(EditRouteForm, HydrationCopiesTheRouteAndOpensTheGradeOnItsScale)
         EXPECT_EQ(form.tags, c.formTags);
         // What was opened counts as unchanged, and saving it unchanged writes the grade as it was.
         EXPECT_FALSE(form.changedSince(EditRouteForm::hydratedFrom(route).snapshot(), false));
-        EXPECT_EQ(form.updatedRoute(route).grade, c.grade);
+        EXPECT_EQ(form.updatedRoute(route).grade, c.formGrade);
     }
 
     const ClimbingRoute route = storedEditRoute();

@@ -71,7 +71,7 @@ TEST(RouteFormGrade, ScaleToggleReplacesTheGradeAndSelectsItsChip)
         {"P", false, true, "P", -1},      // off-list grades stay as they are
         {"P", true, false, "P", -1},
         {"Project", false, false, "Project", -1},
-        {"6a", false, true, "6a", -1},
+        {"6a", false, true, "V3", 4},     // opened as "6A", the first grade of its level
     };
     for (const ToggleCase& c : cases) {
         RouteFormGrade form = RouteFormGrade::opened(QString::fromUtf8(c.start));
@@ -83,17 +83,20 @@ TEST(RouteFormGrade, ScaleToggleReplacesTheGradeAndSelectsItsChip)
     }
 }
 
-TEST(RouteFormGrade, OpenedGradeChoosesItsScaleAndKeepsAnOffListGrade)
+TEST(RouteFormGrade, OpenedGradeChoosesItsScaleAndAChipOfItsLevelButKeepsAProject)
 {
     struct Case {
         const char* grade;
         bool inV;
         int chip;
+        const char* opensAs;
     };
-    const Case cases[] = {{"V5", true, 6}, {"6A", false, 4}, {"?", false, 0}, {"P", false, -1}, {"v5", false, -1}};
+    const Case cases[] = {{"V5", true, 6, "V5"},  {"6A", false, 4, "6A"}, {"?", false, 0, "?"},
+                          {"P", false, -1, "P"},  {"v5", true, 6, "V5"},  {"6a+", false, 4, "6A"},
+                          {"7b", false, 12, "7B"}, {" ? ", false, 0, "?"}, {"PROJECT", false, -1, "PROJECT"}};
     for (const Case& c : cases) {
         const RouteFormGrade form = RouteFormGrade::opened(QString::fromUtf8(c.grade));
-        EXPECT_EQ(form.grade(), QString::fromUtf8(c.grade));
+        EXPECT_EQ(form.grade(), QString::fromUtf8(c.opensAs));
         EXPECT_EQ(form.inV(), c.inV) << c.grade;
         EXPECT_EQ(form.selectedChip().value_or(-1), c.chip) << c.grade;
     }

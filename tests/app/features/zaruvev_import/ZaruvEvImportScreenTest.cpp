@@ -268,7 +268,7 @@ TEST_F(ZaruvEvImportScreenTest, DoneCardCountsAndPhotosOnlyWhenThereAreSome)
     EXPECT_FALSE(shown(screen->photosLine()));
 
     writeJob({{"status", "done"}, {"result", ValueMap{{"sends", 1}, {"routesCreated", 0}, {"notes", 1}, {"photos", 4}}}});
-    EXPECT_EQ(screen->doneLine()->text(), "Done: 1 ascents, 0 new routes, 1 notes.");
+    EXPECT_EQ(screen->doneLine()->text(), "Done: 1 ascent, 0 new routes, 1 note.");
     ASSERT_TRUE(shown(screen->photosLine()));
     EXPECT_EQ(screen->photosLine()->text(), "Photos from the logbook: 4");
 }

@@ -115,7 +115,11 @@ void RouteRulesLine::rebuild()
     row_ = nullptr;
     shownRules_.clear();
     shownTags_.clear();
+    // Showing the line for the first time runs the language watch, which builds the row itself:
+    // that build stands, with the texts of the language the line shows in.
+    const int build = ++builds_;
     setVisible(!rules_.isEmpty());
+    if (build != builds_) return;
     if (rules_.isEmpty()) {
         updateGeometry();
         return;

@@ -56,6 +56,7 @@ private:
     WrapRow* row_ = nullptr;
     QStringList shownRules_;
     QStringList shownTags_;
+    int builds_ = 0;
 };
 
 }  // namespace vrex

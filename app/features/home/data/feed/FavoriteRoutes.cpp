@@ -11,6 +11,7 @@ namespace vrex {
 
 std::vector<FavoriteRouteRef> favoriteRoutesNewestFirst(const std::vector<firestore::DocumentSnapshot>& records)
 {
+    const QString createdAtField = QStringLiteral("createdAt");
     std::vector<FavoriteRouteRef> favorites;
     favorites.reserve(records.size());
     for (const auto& record : records) {
@@ -20,7 +21,13 @@ std::vector<FavoriteRouteRef> favoriteRoutesNewestFirst(const std::vector<firest
         ref.id = record.id();
         ref.routeId = FsParse::textOf(data.value(QStringLiteral("routeId")));
         ref.wallId = FsParse::textOf(data.value(QStringLiteral("wallId")));
-        ref.createdAt = FsParse::dateOrNull(data.value(QStringLiteral("createdAt")))
+        // The raw data hold the local estimate of a server time not yet confirmed: the newest of
+        // all, which would put a favourite just added before every dated one.
+        const auto& pending = record.pendingServerTimestamps();
+        const bool timePending = std::any_of(pending.begin(), pending.end(), [&](const firestore::PendingServerTimestamp& p) {
+            return p.field.segments().size() == 1 && p.field.segments().front() == createdAtField;
+        });
+        ref.createdAt = (timePending ? std::nullopt : FsParse::dateOrNull(data.value(createdAtField)))
                             .value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
         favorites.push_back(std::move(ref));
     }

@@ -66,6 +66,7 @@ public:
     StyledText* title() const { return title_; }
     StyledText* progress() const { return progress_; }
     HitArea* closeButton() const { return close_; }
+    VrexCard* card() const { return card_; }
     HomeStartStepRow* step(int index) const { return steps_[static_cast<std::size_t>(index)]; }
     int doneCount() const { return doneCount_; }
 

@@ -87,10 +87,9 @@ void HomeScreen::build()
     padded(content_, [](QWidget* holder) { return new UpdateAvailableBanner(holder); });
     auto* download = new HomeReadableWidth(content_);
     padded(download, [](QWidget* holder) { return new WebDownloadBanner(holder); });
-    // 3: the first steps.
-    auto* readable = new HomeReadableWidth(content_);
-    start_ = new GettingStartedCard(0, readable);
-    readable->setChild(start_);
+    // 3: the first steps, as wide as the cards below them.
+    start_ = new GettingStartedCard(0, content_);
+    column_->addWidget(start_);
     // 4: the co-organised competitions.
     coOrganized_ = new CoOrganizedCompsCard(0, content_);
     column_->addWidget(coOrganized_);

@@ -34,7 +34,7 @@ RouteHoldCountChip::RouteHoldCountChip(RoutePhotosModel* model, QWidget* parent)
 void RouteHoldCountChip::refresh()
 {
     const qsizetype count = model_ ? model_->photos().points().size() : 0;
-    text_ = QString::number(count) + QLatin1Char(' ') + l10nOf(this)->routePoints();
+    text_ = l10nOf(this)->holdsCount(count);
     setAccessibleName(text_);
     // Shown only once placed: a widget without a parent would open as a window of its own.
     if (parentWidget() || count == 0) setVisible(count > 0);

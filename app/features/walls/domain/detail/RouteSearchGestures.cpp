@@ -18,7 +18,9 @@ RouteSearchGestures::Outcome RouteSearchGestures::onScroll(const ScrollNotificat
         return outcome;
     }
     outcome.loadMore = watchBottomPull(notification);
-    if (searchVisible) return outcome;
+    // Only a pull reveals the search: a touchpad swipe or a drag past the top, not a wheel's notches
+    // turned on at the top of the page.
+    if (searchVisible || notification.wheelSteps) return outcome;
     if (notification.kind == GestureKind::overscroll && notification.overscroll < 0 && notification.fromDrag) {
         topPull_ += std::abs(notification.overscroll);
         if (topPull_ >= gestureM::showPull) {

@@ -13,7 +13,9 @@
 #include "core/utils/TimeAgo.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/HitArea.h"
+#include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/app/features/home/lists/HomeListsFixture.h"
+#include "tests/support/StartedTask.h"
 
 namespace vrex::testing {
 namespace {
@@ -253,6 +255,27 @@ TEST_F(HomeFavoritesTest, favouritesShowNewestFirstUpToTheLimitWithShowAll)
     EXPECT_EQ(itemIds(page->section()).back(), QStringLiteral("f2"));
     EXPECT_FALSE(page->section()->moreButton()->isVisible());
     EXPECT_EQ(page->titleText()->text(), QStringLiteral("My favourites"));
+}
+
+TEST_F(HomeFavoritesTest, aFavouriteJustAddedWhoseServerTimeIsPendingComesAfterEveryDatedOne)
+{
+    for (const char* id : {"f1", "f2", "f3"}) seedWallRoute("w1", id);
+    seedFavorite("f1", 30);
+    seedFavorite("f3", 10);
+    openWindow();
+    auto* section = place(new FavoriteRoutesSection(3, false));
+    ASSERT_TRUE(runUntil([&] { return section->items().size() == 2; }));
+    // The heart's write, held before the server has given it its time: the local view estimates
+    // that time as now, the newest of all.
+    firestore::embedded::WriteHold hold = backend->firestoreEngine().holdNextWrite();
+    StartedTask<void> adding(toggleRouteFavorite(uid, QStringLiteral("f2"), false, QStringLiteral("Route f2"), QStringLiteral("w1")));
+    ASSERT_TRUE(runUntil([&] { return section->items().size() == 3; }));
+    EXPECT_TRUE(hold.isHolding());
+    EXPECT_EQ(itemIds(section), (QStringList{"f3", "f1", "f2"}));
+    // Once the server time arrives the favourite is the newest.
+    hold.release();
+    ASSERT_TRUE(adding.finish());
+    ASSERT_TRUE(runUntil([&] { return itemIds(section) == QStringList{"f2", "f3", "f1"}; }));
 }
 
 TEST_F(HomeFavoritesTest, aFavouriteOfAGoneOrBlockedRouteShowsNothingAndNoneShowsTheEmptyCard)

@@ -4,6 +4,7 @@
 #include "core/walls/Favorites.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/VrexCard.h"
 #include "core/widgets/layout/AvatarView.h"
 #include "features/home/presentation/feed/HomeLatestSends.h"
 #include "features/home/presentation/feed/InfiniteRoutesFeed.h"
@@ -254,6 +255,11 @@ TEST_F(HomeScreenTest, picturesAtADesktopAndANarrowWidthInBothModes)
             EXPECT_NEAR(stats.left(), side, 1.5) << width.name;
             const QRect tile = placeOf(page->likedWalls()->tiles()[0], window->window());
             EXPECT_NEAR(tile.left(), side, 1.5) << width.name;
+            // The first steps are as wide as the statistics below them.
+            ASSERT_TRUE(page->gettingStarted()->isVisible()) << width.name;
+            const QRect start = placeOf(page->gettingStarted()->card(), window->window());
+            EXPECT_NEAR(start.left(), stats.left(), 1.5) << width.name;
+            EXPECT_NEAR(start.right(), placeOf(page->compactStats()->stat(2), window->window()).right(), 1.5) << width.name;
             // Nothing of the greeting is cut: the text ends before the bell.
             const QRect greeting = placeOf(page->greeting()->greeting(), window->window());
             EXPECT_LT(greeting.right(), placeOf(page->bell(), window->window()).left()) << width.name;

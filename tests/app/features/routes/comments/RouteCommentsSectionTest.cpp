@@ -236,6 +236,9 @@ TEST_F(RouteCommentsSectionTest, blockedBlockingAndReportedCommentsLeaveTheListA
     // Blocking bob from his comment's menu, after the question.
     click(tile("c1")->menuButton()->hitArea());
     ASSERT_NE(topModal<ContentMenuSheet>(), nullptr);
+    // A comment's menu says plainly "Report" (a route's or a profile's says what is reported).
+    EXPECT_EQ(topModal<ContentMenuSheet>()->reportRow()->label(), QStringLiteral("Report"));
+    EXPECT_EQ(topModal<ContentMenuSheet>()->blockRow()->label(), QStringLiteral("Block user"));
     click(topModal<ContentMenuSheet>()->blockRow());
     ASSERT_NE(topModal(), nullptr);
     click(topModal()->findChild<ActionButton*>(QStringLiteral("confirm")));

@@ -29,6 +29,7 @@
 #include "features/routes/presentation/edit/RouteDangerButton.h"
 #include "features/routes/presentation/edit/RouteVisibilityCard.h"
 #include "features/routes/presentation/form/RouteFormFields.h"
+#include "features/routes/presentation/form/RouteGradeField.h"
 #include "features/routes/presentation/form/RoutePhotosModel.h"
 #include "features/routes/presentation/form/RoutePhotosSection.h"
 #include "platform/preferences/PreferencesProvider.h"
@@ -209,6 +210,35 @@ TEST_F(EditRouteScreenTest, aChangeOfOnlyTheSectorAsksBeforeLeavingAndAnUnchange
     ASSERT_NE(guard, nullptr);
     EXPECT_TRUE(guard->isAsking());
     EXPECT_FALSE(closed->isDone());
+}
+
+TEST_F(EditRouteScreenTest, aGradeOffTheListOpensOnAChipOfItsLevelAndAProjectStaysAsItIs)
+{
+    const QString author = signInAs(QStringLiteral("722"));
+    const ClimbingRoute stored = createdRoute(author);
+    openEditWindow(author);
+    struct Case {
+        const char* stored;
+        const char* opensAs;
+        const char* chip;  // "" for none
+    };
+    const Case cases[] = {{"6a+", "6A", "6A"}, {"6B", "6B", "6B"}, {"P", "P", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ClimbingRoute route = stored;
+        route.grade = QString::fromUtf8(c.stored);
+        EditRouteScreen* page = openEditPage(route);
+        ASSERT_NE(page, nullptr);
+        RouteGradeField* field = page->fields()->gradeField();
+        EXPECT_EQ(field->grade().grade(), QString::fromUtf8(c.opensAs));
+        EXPECT_EQ(field->selectedChip(), QString::fromUtf8(c.chip));
+        EXPECT_EQ(page->form().grade.grade(), QString::fromUtf8(c.opensAs));
+        // What the page opened with counts as unchanged: back leaves without asking.
+        EXPECT_FALSE(page->isChanged());
+        goBack();
+        ASSERT_TRUE(closed->finish());
+        EXPECT_EQ(closed->value(), std::nullopt);
+    }
 }
 
 TEST_F(EditRouteScreenTest, aNewRouteValueFillsThePageAgainOnlyWhenWhatTheFormEditsChanged)

@@ -178,7 +178,7 @@ TEST_F(RoutePhotosSectionTest, theCreateFormPicksTwoPhotosMarksHoldsAndRemovesAP
     ASSERT_EQ(model->photos().points().size(), 1);
     EXPECT_EQ(model->photos().points().at(0).type, HoldType::start);
     EXPECT_TRUE(count->isVisible());
-    EXPECT_EQ(count->text(), QStringLiteral("1 ") + english->routePoints());
+    EXPECT_EQ(count->text(), QStringLiteral("1 hold"));
 
     // The second photo becomes current; a fresh editor shows it.
     QTest::mouseClick(section->addButton(), Qt::LeftButton);
@@ -193,7 +193,7 @@ TEST_F(RoutePhotosSectionTest, theCreateFormPicksTwoPhotosMarksHoldsAndRemovesAP
     clickPhoto(section, {0.6, 0.7});
     clickPhoto(section, {0.2, 0.2});
     EXPECT_EQ(photoIndexes(), (QList<int>{0, 1, 1}));
-    EXPECT_EQ(count->text(), QStringLiteral("3 ") + english->routePoints());
+    EXPECT_EQ(count->text(), QStringLiteral("3 holds"));
 
     // Back to the first photo through its number, and removed at once: the second photo's holds
     // now sit on photo 0.

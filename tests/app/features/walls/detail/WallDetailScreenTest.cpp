@@ -286,6 +286,30 @@ TEST_F(WallDetailScreenTest, pullingAShortPageDownPastItsTopOpensTheSearch)
     EXPECT_DOUBLE_EQ(page->page()->stretch(), 0);
 }
 
+TEST_F(WallDetailScreenTest, aMouseWheelTurnedUpAtTheTopLeavesTheSearchClosedWhileATouchpadPullOpensIt)
+{
+    storeWall(QStringLiteral("w1"), QStringLiteral("Boulder Bar"));
+    openWindow(QSize(800, 1400));
+    WallDetailScreen* page = openWall(QStringLiteral("/walls/w1"));
+    QWidget* viewport = page->page()->scrollArea()->viewport();
+    const auto wheel = [viewport](QPoint pixels, QPoint angle) {
+        const QPointF at(400, 500);
+        QWheelEvent event(at, viewport->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    // Ten notches up, far more than a pull's worth past the top.
+    for (int i = 0; i < 10; ++i) wheel({}, {0, 120});
+    settle();
+    EXPECT_FALSE(page->search()->isVisible());
+    clock.advance(std::chrono::seconds(1));  // the wheel's run ends
+    settle();
+    // A touchpad that gives pixel deltas without phases pulls the page.
+    wheel({0, 30}, {0, 30});
+    EXPECT_FALSE(page->search()->isVisible());
+    wheel({0, 30}, {0, 30});
+    EXPECT_TRUE(page->search()->isVisible());
+}
+
 TEST_F(WallDetailScreenTest, theCrumbGoesBackToTheAreaItCameFromElseReplacesThePage)
 {
     storeArea(QStringLiteral("o-dolina"), QStringLiteral("Dolina"));

@@ -5,6 +5,7 @@
 #include "core/routes/RouteOrder.h"
 #include "core/routes/widgets/cards/PendingRouteCards.h"
 #include "core/routes/widgets/cards/RouteCard.h"
+#include "core/routes/widgets/cards/RouteRulesLine.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/AsyncErrorView.h"
@@ -127,6 +128,36 @@ protected:
         return host ? qobject_cast<T*>(host->content()) : nullptr;
     }
     QScrollBar* pageBar() const { return screen()->page()->scrollArea()->verticalScrollBar(); }
+    // Picks the order from the sort sheet, as the climber does.
+    void chooseSort(WallRouteList* list, RouteListSort mode)
+    {
+        clickOn(list->controlsRow()->sortPill());
+        settle();
+        auto* sheet = sheetOnTop<RouteSortSheet>();
+        ASSERT_NE(sheet, nullptr);
+        RouteSortOption* chosen = nullptr;
+        for (RouteSortOption* option : sheet->options()) {
+            if (option->mode() == mode) chosen = option;
+        }
+        ASSERT_NE(chosen, nullptr);
+        clickOn(chosen);
+        settle();
+        ASSERT_TRUE(runUntil([list, mode] { return list->choices().sortMode() == mode; }));
+        settle();
+    }
+    // Each shown tile's tags as its card lists them, and the tag chips alive in it.
+    static QStringList tileTags(const WallRouteList* list)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList tags;
+        for (const WallRouteTile* tile : list->tiles()) {
+            const RouteRulesLine* line = tile->card()->rulesLine();
+            const int chips = static_cast<int>(line->findChildren<QWidget*>(QStringLiteral("routeTagChip")).size());
+            tags << tile->routeId() + QLatin1Char(':') + line->shownTags().join(QLatin1Char(' ')) +
+                        QStringLiteral(" (%1)").arg(chips);
+        }
+        return tags;
+    }
 };
 
 const QString kGym = QStringLiteral("w1");
@@ -395,6 +426,66 @@ TEST_F(WallRouteListViewTest, theSearchNarrowsTheListAndSaysWhenNothingIsFound)
     EXPECT_FALSE(WallRouteList::shows(list->emptyText()));
 }
 
+TEST_F(WallRouteListViewTest, cardsShowTheirOwnTagsOnceAfterASearchItsClearingAndASort)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    // Newest first: a route without tags, then one with a tag, then one with two.
+    storeRoutes(QStringLiteral("walls/w1/routes"), {{"Bare", {}, std::nullopt, "6A"},
+                                                    {"Smear", {"Sloper"}, std::nullopt, "7A"},
+                                                    {"Pinchy", {"Crimp", "Sloper"}, std::nullopt, "6B"}});
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(tileIds(list), (QStringList{"r000", "r001", "r002"}));
+    EXPECT_EQ(tileTags(list), (QStringList{"r000: (0)", "r001:Sloper (1)", "r002:Crimp Sloper (2)"}));
+
+    // The search puts the tagged route into the row of the bare one, whose card shows it now.
+    screen()->search()->show();
+    screen()->search()->setQuery(QStringLiteral("smear"));
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 1u; }, 20000));
+    settle();
+    EXPECT_EQ(tileTags(list), (QStringList{"r001:Sloper (1)"}));
+
+    screen()->search()->clear();
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 3u; }, 20000));
+    settle();
+    EXPECT_EQ(tileTags(list), (QStringList{"r000: (0)", "r001:Sloper (1)", "r002:Crimp Sloper (2)"}));
+
+    chooseSort(list, RouteListSort::hardest);
+    ASSERT_TRUE(runUntil([list] { return !list->plan().shown.empty() && list->plan().shown.front().id == "r001"; }, 20000));
+    settle();
+    EXPECT_EQ(tileTags(list), (QStringList{"r001:Sloper (1)", "r002:Crimp Sloper (2)", "r000: (0)"}));
+}
+
+TEST_F(WallRouteListViewTest, gradesOffTheScalesComeAfterEveryGradedRouteInBothGradeOrders)
+{
+    storeWall(kGym, QStringLiteral("Boulder Bar"));
+    storeRoutes(QStringLiteral("walls/w1/routes"), {{"Odd", {}, std::nullopt, "xyz"},
+                                                    {"Hard", {}, std::nullopt, "7A"},
+                                                    {"Project", {}, std::nullopt, "P"},
+                                                    {"Easy", {}, std::nullopt, "5"},
+                                                    {"Middle", {}, std::nullopt, "V3"}});
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/w1"));
+    ASSERT_NE(list, nullptr);
+    chooseSort(list, RouteListSort::easiest);
+    ASSERT_EQ(list->plan().shown.size(), 5u);
+    // The ungraded and the project come last, in no order of their own.
+    const auto ungradedLast = [list](const QStringList& graded) {
+        const QStringList ids = tileIds(list);
+        EXPECT_EQ(ids.mid(0, 3), graded);
+        EXPECT_EQ(QSet<QString>(ids.begin() + std::min<qsizetype>(3, ids.size()), ids.end()),
+                  (QSet<QString>{"r000", "r002"}));
+    };
+    ungradedLast({"r003", "r004", "r001"});
+    chooseSort(list, RouteListSort::hardest);
+    ASSERT_TRUE(runUntil([list] { return !list->plan().shown.empty() && list->plan().shown.front().id == "r001"; }, 20000));
+    settle();
+    ungradedLast({"r001", "r004", "r003"});
+}
+
 TEST_F(WallRouteListViewTest, aWallWithoutRoutesSaysSo)
 {
     storeWall(kGym, QStringLiteral("Boulder Bar"));
@@ -524,6 +615,59 @@ TEST_F(WallRouteListViewTest, aLongListBuildsOnlyTheRowsNearWhatThePageShows)
     screen()->search()->setQuery(QStringLiteral("route "));
     settle();
     EXPECT_EQ(cards->rowWidget(middleRow), shown);
+}
+
+TEST_F(WallRouteListViewTest, aSearchOnABigCragOpensEveryGroupButBuildsOnlyTheRowsNearWhatThePageShows)
+{
+    // 600 problems in 20 sectors, every one matching the search.
+    firestore::ValueList sectors;
+    for (int s = 0; s < 20; ++s)
+        sectors.emplace_back(ValueMap{{"id", QStringLiteral("s%1").arg(s)}, {"name", QStringLiteral("Sector %1").arg(s)}});
+    seed(QStringLiteral("outdoorAreas/o-crag"),
+         ValueMap{{"name", "Big crag"}, {"country", "Slovensko"}, {"creatorId", "setter"}, {"createdAt", now()},
+                  {"routeCount", std::int64_t(600)}, {"hidden", false}, {"sectors", firestore::Value(sectors)}});
+    std::vector<StoredRoute> routes;
+    for (int i = 0; i < 600; ++i) routes.push_back({QStringLiteral("Crimp line %1").arg(i), {}, QStringLiteral("s%1").arg(i % 20)});
+    storeRoutes(QStringLiteral("outdoorAreas/o-crag/problems"), routes);
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/o-crag"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 600u; }, 20000));
+    ASSERT_EQ(list->sectorHeaders().size(), 20u);
+
+    screen()->search()->show();
+    screen()->search()->setQuery(QStringLiteral("crimp"));
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->plan().grouped && list->sectorHeaders().size() == 20u &&
+                                         list->sectorHeaders().back()->isExpanded(); }, 20000));
+    settle();
+    for (RouteSectorHeader* header : list->sectorHeaders()) EXPECT_TRUE(header->isExpanded());
+    // Only the rows near what the page shows are built, not 600 cards; each group keeps at most a
+    // couple of rows that scrolled away for reuse.
+    const std::vector<WallRouteTile*> atTop = list->tiles();
+    ASSERT_FALSE(atTop.empty());
+    const int rowHeight = atTop.front()->height() + wallRouteListMetrics::cardGap;
+    const int kept = 20 * wallRouteListMetrics::groupPoolSize;
+    EXPECT_LE(static_cast<int>(atTop.size()), (900 + 2 * 450) / rowHeight + 4);
+    EXPECT_LE(liveCards(screen()), (900 + 2 * 450) / rowHeight + 4 + kept);
+    EXPECT_EQ(atTop.front()->routeId(), list->plan().shown.front().id);
+
+    // Scrolled to the middle of the page, the cards there are built and those at the top are gone.
+    QScrollBar* bar = pageBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    const std::vector<WallRouteTile*> inMiddle = list->tiles();
+    ASSERT_FALSE(inMiddle.empty());
+    EXPECT_LE(static_cast<int>(inMiddle.size()), (900 + 2 * 450) / rowHeight + 4);
+    EXPECT_LE(liveCards(screen()), (900 + 2 * 450) / rowHeight + 4 + kept);
+    QStringList shownIds;
+    for (const ClimbingRoute& route : list->plan().shown) shownIds << route.id;
+    EXPECT_GT(shownIds.indexOf(inMiddle.front()->routeId()), 200);
+    for (const WallRouteTile* tile : inMiddle) {
+        const QRect place = placeOf(tile, screen()->page()->scrollArea()->viewport());
+        EXPECT_LT(place.bottom(), 900 + 900) << tile->routeId().toStdString();
+        EXPECT_GT(place.top(), -900) << tile->routeId().toStdString();
+    }
 }
 
 struct RouteListPictureCase {

@@ -90,7 +90,10 @@ CommentTile::CommentTile(RouteComment comment, CommentTileViewer viewer, std::fu
     }
     if (author && !mine) {
         menu_ = new ContentMenuButton(ReportTarget::comment, comment_.path, comment_.uid,
-                                      {.size = tileSize::menuSize, .iconSize = tileSize::menuIconSize}, this);
+                                      {.size = tileSize::menuSize,
+                                       .iconSize = tileSize::menuIconSize,
+                                       .reportLabel = ContentMenuReportLabel::report},
+                                      this);
         row->addWidget(menu_, 0, Qt::AlignVCenter);
     }
 

@@ -157,6 +157,13 @@ RouteSectorHeader::RouteSectorHeader(RouteSectorHeaderData data, QWidget* parent
     });
 }
 
+void RouteSectorHeader::setRouteCount(int count)
+{
+    if (count == data_.routeCount) return;
+    data_.routeCount = count;
+    static_cast<RouteSectorCountPill*>(count_)->setText(l10nOf(this)->routesCount(count));
+}
+
 void RouteSectorHeader::setExpanded(bool expanded)
 {
     if (expanded == expanded_) return;

@@ -60,6 +60,8 @@ public:
 
     // Open or folded: the arrow turns to the new state.
     void setExpanded(bool expanded);
+    // The number of routes the group shows now (a search narrows it).
+    void setRouteCount(int count);
     bool isExpanded() const { return expanded_; }
 
     // What a tap on the card does: open, else toggle, else nothing.

@@ -175,7 +175,7 @@ WallRouteCardList::Row WallRouteCardList::buildRow(int index)
 void WallRouteCardList::dropRow(Row row)
 {
     const bool full = static_cast<int>(row.slots.size()) == content_.columns && cardListAllRoutes(row.slots);
-    if (!row.reveal && full && static_cast<int>(pool_.size()) < cardListSize::poolSize) {
+    if (!row.reveal && full && static_cast<int>(pool_.size()) < content_.poolSize) {
         // Parked above the list rather than hidden: taking it back then shows nothing anew.
         row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
         pool_.push_back(std::move(row));
@@ -252,11 +252,27 @@ void WallRouteCardList::relayout()
         heights_[static_cast<std::size_t>(index)] = height;
         return changed;
     };
-    // The first row gives the height of the rows not built yet.
+    // The first row gives the height of the rows not built yet (or a list beside this one did).
+    const std::shared_ptr<WallRouteCardListRowEstimate>& shared = content_.rowEstimate;
+    if (estimate_ <= 0 && shared && shared->width == width && shared->height > 0) estimate_ = shared->height;
     if (estimate_ <= 0) {
         if (!built_.count(0)) built_.emplace(0, buildRow(0));
         measure(0, built_.at(0));
         estimate_ = std::max(1, heights_[0]);
+        if (shared) *shared = {width, estimate_};
+    }
+    if (shared) {
+        // A group among others: while its height is still to change, the groups below it are not
+        // where they will be, and what each would build from where it sits now is thrown away
+        // once the column has moved them. Take the height first and build once placed.
+        int total = 0;
+        for (int i = 0; i < rows; ++i) total += heightOf(i);
+        if (maximumHeight() != total) {
+            setFixedHeight(total);
+            postRelayout();
+            relayingOut_ = false;
+            return;
+        }
     }
     for (int pass = 0; pass < 3; ++pass) {
         const QRect window = visibleWindow();
@@ -310,20 +326,24 @@ void WallRouteCardList::placeRows()
     if (height() != total) setFixedHeight(total);
 }
 
+void WallRouteCardList::postRelayout()
+{
+    if (relayoutPosted_) return;
+    relayoutPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            relayoutPosted_ = false;
+            relayout();
+        },
+        Qt::QueuedConnection);
+}
+
 bool WallRouteCardList::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
         findScrollArea();
-        if (!relayoutPosted_) {
-            relayoutPosted_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    relayoutPosted_ = false;
-                    relayout();
-                },
-                Qt::QueuedConnection);
-        }
+        postRelayout();
     }
     return QWidget::event(event);
 }

@@ -36,6 +36,13 @@ inline constexpr int poolSize = 6;
 inline constexpr int parkedOffset = 1 << 20;
 }  // namespace wallRouteCardListMetrics
 
+// The height of a row not built yet, shared by lists that show rows of one shape at one width (the
+// sector groups of an area): a list far out of view then builds nothing to learn it.
+struct WallRouteCardListRowEstimate {
+    int width = 0;
+    int height = 0;
+};
+
 struct WallRouteCardListContent {
     QString wallId;
     // The shown routes; the rows' item indices point into them.
@@ -46,6 +53,10 @@ struct WallRouteCardListContent {
     bool adminMode = false;
     SponsoredListPlan sponsored;
     int seed = 0;
+    // None: the list measures its own first row.
+    std::shared_ptr<WallRouteCardListRowEstimate> rowEstimate;
+    // Full rows kept for reuse once they scroll away (one of many lists keeps fewer).
+    int poolSize = wallRouteCardListMetrics::poolSize;
 };
 
 class WallRouteCardList : public QWidget {
@@ -87,6 +98,7 @@ private:
     };
 
     void findScrollArea();
+    void postRelayout();
     QRect visibleWindow() const;
     Row buildRow(int index);
     void fillRow(Row& row, int index);

@@ -150,6 +150,12 @@ void WallRouteList::applySide()
         wrap->layout()->setContentsMargins(side_, 0, side_, wrap->property("padBottom").toInt());
     }
     cards_->setSidePadding(side_);
+    for (const GroupSection& section : sections_) {
+        QLayout* headerColumn = section.header->parentWidget()->layout();
+        const QMargins margins = headerColumn->contentsMargins();
+        headerColumn->setContentsMargins(side_, margins.top(), side_, margins.bottom());
+        if (section.rows) section.rows->setSidePadding(side_);
+    }
 }
 
 void WallRouteList::setSearch(bool searching, QString query)
@@ -323,23 +329,32 @@ void WallRouteList::showCards()
     cards_->setContent(std::move(content));
 }
 
-QWidget* WallRouteList::groupRows(const WallRouteListRules::RouteSectorGroup& group,
-                                  const std::vector<std::vector<Mixed>>& rows)
+WallRouteCardList* WallRouteList::groupRows(const WallRouteListRules::RouteSectorGroup& group,
+                                            const std::vector<std::vector<Mixed>>& rows)
 {
-    auto* wrap = new QWidget;
-    wrap->setObjectName(QStringLiteral("routeGroupRows"));
-    auto* column = new QVBoxLayout(wrap);
-    column->setContentsMargins(side_, 0, side_, 0);
-    column->setSpacing(0);
-    for (const std::vector<Mixed>& row : rows) {
-        std::vector<QWidget*> tiles;
-        for (const Mixed& slot : row) {
-            const ClimbingRoute& route = plan_.shown[static_cast<std::size_t>(group.first + slot.itemIndex)];
-            tiles.push_back(new WallRouteTile(wallId_, route, adminMode_));
-        }
-        column->addWidget(new CardRow(columns_, std::move(tiles), routeListSize::cardGap));
-    }
-    return wrap;
+    // The same lazy list as the flat view: a search opens every group of a big area at once, and
+    // only the rows near what the page shows are built.
+    auto* list = new WallRouteCardList;
+    list->setObjectName(QStringLiteral("routeGroupRows"));
+    list->setSidePadding(side_);
+    list->setContent(groupContent(group, rows));
+    return list;
+}
+
+WallRouteCardListContent WallRouteList::groupContent(const WallRouteListRules::RouteSectorGroup& group,
+                                                     const std::vector<std::vector<Mixed>>& rows)
+{
+    WallRouteCardListContent content;
+    content.wallId = wallId_;
+    const auto first = plan_.shown.begin() + group.first;
+    content.routes = std::make_shared<const std::vector<ClimbingRoute>>(first, first + group.count);
+    content.rows = rows;
+    content.columns = columns_;
+    content.adminMode = adminMode_;
+    if (!groupRowEstimate_) groupRowEstimate_ = std::make_shared<WallRouteCardListRowEstimate>();
+    content.rowEstimate = groupRowEstimate_;
+    content.poolSize = wallRouteListMetrics::groupPoolSize;
+    return content;
 }
 
 void WallRouteList::showGroups()
@@ -347,27 +362,30 @@ void WallRouteList::showGroups()
     auto signature = std::make_tuple(plan_.groups, plan_.shown, columns_, adminMode_);
     if (builtGroups_ && *builtGroups_ == signature) return;
     auto* column = static_cast<QVBoxLayout*>(groups_->layout());
-    // Only folds changed: the headers stay (their arrows turn) and only the rows of those groups change.
-    bool onlyFolds = builtGroups_ && std::get<1>(*builtGroups_) == plan_.shown && std::get<2>(*builtGroups_) == columns_ &&
-                     std::get<3>(*builtGroups_) == adminMode_ && std::get<0>(*builtGroups_).size() == plan_.groups.size();
-    if (onlyFolds) {
+    // The same sectors in the same order (a fold, a keystroke of the search): the headers stay (their
+    // arrows turn, their counts follow) and each open group's list takes its new routes in place,
+    // so its built cards are reused instead of made and deleted anew.
+    bool sameGroups = builtGroups_ && std::get<2>(*builtGroups_) == columns_ && std::get<3>(*builtGroups_) == adminMode_ &&
+                      std::get<0>(*builtGroups_).size() == plan_.groups.size();
+    if (sameGroups) {
         const auto& before = std::get<0>(*builtGroups_);
-        for (std::size_t i = 0; i < before.size() && onlyFolds; ++i) {
-            WallRouteListRules::RouteSectorGroup a = before[i];
-            WallRouteListRules::RouteSectorGroup b = plan_.groups[i];
-            a.expanded = b.expanded;
-            onlyFolds = a == b;
+        for (std::size_t i = 0; i < before.size() && sameGroups; ++i) {
+            sameGroups = before[i].key == plan_.groups[i].key && before[i].sector == plan_.groups[i].sector &&
+                         before[i].foldable == plan_.groups[i].foldable;
         }
     }
-    if (onlyFolds) {
+    if (sameGroups) {
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const WallRouteListRules::RouteSectorGroup& group = plan_.groups[i];
             GroupSection& section = sections_[i];
             section.header->setExpanded(group.expanded);
+            section.header->setRouteCount(group.count);
             if (group.expanded && !section.rows) {
                 section.rows = groupRows(group, plan_.groupRows[i]);
                 column->insertWidget(column->indexOf(section.header->parentWidget()) + 1, section.rows);
-            } else if (!group.expanded && section.rows) {
+            } else if (group.expanded) {
+                section.rows->setContent(groupContent(group, plan_.groupRows[i]));
+            } else if (section.rows) {
                 section.rows->hide();
                 section.rows->deleteLater();
                 section.rows = nullptr;
@@ -386,6 +404,8 @@ void WallRouteList::showGroups()
     }
     sections_.clear();
     headers_.clear();
+    // Another shape of rows (columns, admin badges) may have another height.
+    groupRowEstimate_.reset();
     const auto l = l10nOf(this);
     const QColor tint = outdoorTint(wall_.tint);
     for (std::size_t i = 0; i < plan_.groups.size(); ++i) {
@@ -475,7 +495,7 @@ std::vector<WallRouteTile*> WallRouteList::tiles() const
     if (!shows(groups_)) return tiles;
     for (const GroupSection& section : sections_) {
         if (!section.rows) continue;
-        for (WallRouteTile* tile : section.rows->findChildren<WallRouteTile*>()) tiles.push_back(tile);
+        for (WallRouteTile* tile : section.rows->tiles()) tiles.push_back(tile);
     }
     return tiles;
 }
@@ -493,8 +513,13 @@ bool WallRouteList::shows(const QWidget* part)
 void WallRouteList::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // The card list knows what shows from where it sits in the page.
+    // The card lists know what shows from where they sit in the page.
     if (shows(cards_)) cards_->relayout();
+    if (shows(groups_)) {
+        for (const GroupSection& section : sections_) {
+            if (section.rows) section.rows->relayout();
+        }
+    }
 }
 
 }  // namespace vrex

@@ -44,6 +44,8 @@ class RouteSectorHeader;
 class WallRouteCardList;
 class WallRouteListFeed;
 class WallRouteTile;
+struct WallRouteCardListRowEstimate;
+struct WallRouteCardListContent;
 
 namespace wallRouteListMetrics {
 inline constexpr int controlsBottom = 10;
@@ -52,6 +54,8 @@ inline constexpr int skeletonCount = 3;
 inline constexpr int headerTop = 6;  // 0 above the first header
 inline constexpr int headerBottom = 8;
 inline constexpr int cardGap = 12;
+// Rows each open sector group keeps for reuse (twenty groups keep forty at most).
+inline constexpr int groupPoolSize = 2;
 }  // namespace wallRouteListMetrics
 
 class WallRouteList : public QWidget {
@@ -105,7 +109,8 @@ protected:
 private:
     struct GroupSection {
         RouteSectorHeader* header = nullptr;
-        QWidget* rows = nullptr;
+        // The open group's cards, built only near what the page shows; none while folded.
+        WallRouteCardList* rows = nullptr;
     };
 
     void requestBuild();
@@ -114,7 +119,10 @@ private:
     void showChips();
     void showCards();
     void showGroups();
-    QWidget* groupRows(const WallRouteListRules::RouteSectorGroup& group, const std::vector<std::vector<Mixed>>& rows);
+    WallRouteCardList* groupRows(const WallRouteListRules::RouteSectorGroup& group,
+                                 const std::vector<std::vector<Mixed>>& rows);
+    WallRouteCardListContent groupContent(const WallRouteListRules::RouteSectorGroup& group,
+                                          const std::vector<std::vector<Mixed>>& rows);
     void publishOrderLater();
     QWidget* padded(QWidget* child, int bottom);
     void applySide();
@@ -162,6 +170,7 @@ private:
     QWidget* groups_ = nullptr;
     std::vector<RouteSectorHeader*> headers_;
     std::vector<GroupSection> sections_;
+    std::shared_ptr<WallRouteCardListRowEstimate> groupRowEstimate_;
     // What the grouped view was built from, so that only a fold changes no more than its group.
     std::optional<std::tuple<std::vector<WallRouteListRules::RouteSectorGroup>, std::vector<ClimbingRoute>, int, bool>>
         builtGroups_;
