@@ -126,6 +126,14 @@ void MainShell::attach()
     if (!container) return;
     attached_ = true;
     publisher_.attach(*container);
+    // Published at once, not after the frame: the desktop frame places its side bar and the desktop
+    // layout before the first frame, so the pages are laid out once, in the layout they keep.
+    if (tabs_) {
+        const QPointer<MainShell> self(this);
+        publisher_.publish(tabs_->currentIndex(), [self](int tab) {
+            if (self) self->tapTab(tab);
+        });
+    }
     const ShellStartJobs jobs = container->read(shellStartJobsProvider);
     if (const std::optional<AppUser> user = container->read(currentUserProvider); user && jobs.uploadDeviceFlags) {
         jobs.uploadDeviceFlags(user->uid, shellPreferencesOf(*container));
