@@ -1,9 +1,14 @@
 #include "core/widgets/Blur.h"
 
+#include <QCache>
+#include <QDataStream>
+#include <QMutex>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace vrex {
 
@@ -32,11 +37,15 @@ void boxPass(QImage& image, int radius, bool horizontal)
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
     const int window = 2 * radius + 1;
+    // The pixels are reached through one pointer: scanLine() checks for sharing on every call,
+    // which cost more than the blur itself.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     std::vector<QRgb> line(static_cast<size_t>(length));
     for (int l = 0; l < lines; ++l) {
         auto at = [&](int i) -> QRgb* {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l)) + i
-                              : reinterpret_cast<QRgb*>(image.scanLine(i)) + l;
+            return horizontal ? reinterpret_cast<QRgb*>(bits + l * stride) + i
+                              : reinterpret_cast<QRgb*>(bits + i * stride) + l;
         };
         for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = *at(i);
         int sum[4] = {0, 0, 0, 0};
@@ -54,6 +63,48 @@ void boxPass(QImage& image, int radius, bool horizontal)
             add(i + radius + 1, 1);
         }
     }
+}
+
+// Blurred shadows by their shape (placed at the origin), colour and sigma: cards of one size repaint
+// the same shadow on every frame, and blurring it again each time was most of painting them. Some
+// painters run off the UI thread (exports): the cache is locked.
+struct ShadowImages {
+    QMutex lock;
+    // Costs in KiB: some 16 MiB of shadows.
+    QCache<QByteArray, QImage> images{16 * 1024};
+};
+
+ShadowImages& shadowImages()
+{
+    static ShadowImages cache;
+    return cache;
+}
+
+std::optional<QImage> cachedShadow(const QByteArray& key)
+{
+    ShadowImages& cache = shadowImages();
+    const QMutexLocker locked(&cache.lock);
+    const QImage* image = cache.images.object(key);
+    return image ? std::optional<QImage>(*image) : std::nullopt;
+}
+
+void keepShadow(const QByteArray& key, const QImage& image)
+{
+    ShadowImages& cache = shadowImages();
+    const QMutexLocker locked(&cache.lock);
+    cache.images.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+}
+
+QByteArray shadowKey(const QPainterPath& shape, QPointF origin, QSize size, QRgb colour, double sigma)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << size << colour << sigma << static_cast<qint32>(shape.fillRule()) << static_cast<qint32>(shape.elementCount());
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element element = shape.elementAt(i);
+        out << static_cast<qint32>(element.type) << element.x - origin.x() << element.y - origin.y();
+    }
+    return key;
 }
 
 }  // namespace
@@ -82,6 +133,11 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& sha
     const QRectF bounds = shape.boundingRect();
     const QRect area = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (area.isEmpty()) return;
+    const QByteArray key = shadowKey(shape, area.topLeft(), area.size(), shadow.color.rgba(), sigma);
+    if (const std::optional<QImage> cached = cachedShadow(key)) {
+        painter.drawImage(QPointF(area.topLeft()) + shadow.offset, *cached);
+        return;
+    }
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -90,7 +146,9 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& sha
         shapePainter.translate(-area.topLeft());
         shapePainter.fillPath(shape, shadow.color);
     }
-    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, blurred(image, sigma));
+    const QImage shadowImage = blurred(image, sigma);
+    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, shadowImage);
+    keepShadow(key, shadowImage);
 }
 
 }  // namespace vrex
