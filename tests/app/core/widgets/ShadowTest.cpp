@@ -1,12 +1,17 @@
-// Shadows drawn from memory are the pixels a fresh blur makes: the same shape, colour and blur drawn
+// The blur is three box passes each way, as written down; shadows drawn from memory are the pixels
+// a fresh blur makes: the same shape, colour and blur drawn
 // again, anywhere, equal the first drawing; a shape a fraction of a pixel away, another colour or
 // another blur is blurred for itself.
 #include "core/widgets/Blur.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vrex {
 namespace {
@@ -75,6 +80,63 @@ TEST_P(ShadowTest, drawnAgainItIsTheShadowAFreshBlurMakes)
     };
     for (const auto& [otherShape, otherShadow] : others) {
         EXPECT_EQ(paintedShadow(otherShape, otherShadow, size), freshShadow(otherShape, otherShadow, size));
+    }
+}
+
+// The blur, pass by pass as written down: every pixel the mean of the window around it, edge
+// pixels continued; three such box pairs of the sizes that approximate the Gaussian.
+QImage referenceBoxPass(const QImage& image, int radius, bool horizontal)
+{
+    QImage out = image.copy();
+    const int w = image.width();
+    const int h = image.height();
+    const int window = 2 * radius + 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int d = -radius; d <= radius; ++d) {
+                const int sx = horizontal ? std::clamp(x + d, 0, w - 1) : x;
+                const int sy = horizontal ? y : std::clamp(y + d, 0, h - 1);
+                const QRgb p = reinterpret_cast<const QRgb*>(image.constScanLine(sy))[sx];
+                sum[0] += qAlpha(p);
+                sum[1] += qRed(p);
+                sum[2] += qGreen(p);
+                sum[3] += qBlue(p);
+            }
+            reinterpret_cast<QRgb*>(out.scanLine(y))[x] = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+        }
+    }
+    return out;
+}
+
+TEST(BlurTest, theBlurIsThreeBoxPassesEachWayAsWrittenDown)
+{
+    // A picture with edges, gradients and transparency, not a multiple of anything.
+    QImage picture(67, 41, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 67, 41);
+        gradient.setColorAt(0, QColor(250, 10, 40, 255));
+        gradient.setColorAt(1, QColor(10, 200, 240, 90));
+        painter.fillRect(QRectF(3.5, 2.25, 50, 30), gradient);
+        painter.setBrush(QColor(30, 30, 30, 200));
+        painter.drawEllipse(QRectF(40, 20, 24, 18));
+    }
+    for (const double sigma : {1.5, 4.0, 9.0}) {
+        // The box sizes as the blur picks them (three, odd, around the ideal width).
+        const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+        int lower = static_cast<int>(std::floor(ideal));
+        if (lower % 2 == 0) --lower;
+        const double m = std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4));
+        QImage expected = picture;
+        for (int i = 0; i < 3; ++i) {
+            const int box = i < m ? lower : lower + 2;
+            expected = referenceBoxPass(expected, (box - 1) / 2, true);
+            expected = referenceBoxPass(expected, (box - 1) / 2, false);
+        }
+        EXPECT_EQ(blurred(picture, sigma), expected) << "sigma " << sigma;
     }
 }
 
