@@ -20,6 +20,7 @@
 #include "core/session/SessionRescue.h"
 #include "core/session/SessionRoot.h"
 #include "core/theme/SystemUiStyle.h"
+#include "core/utils/StartupMarks.h"
 #include "core/widgets/TapGuard.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/WindowDrag.h"
@@ -250,6 +251,11 @@ QWidget* AppStartupSteps::runViewTree(const std::shared_ptr<preferences::Prefere
 void AppStartupSteps::afterFirstFrame(QWidget* view, std::function<void()> callback)
 {
     scopes::afterNextFrame(view, std::move(callback));
+}
+
+void AppStartupSteps::afterHomeFilled(std::function<void()> callback)
+{
+    whenHomeFilled(std::move(callback));
 }
 
 void AppStartupSteps::markReady(std::int64_t elapsedMs)

@@ -39,6 +39,7 @@ public:
     void setSystemUiStyle(bool dark) override;
     QWidget* runViewTree(const std::shared_ptr<preferences::PreferencesStore>& store) override;
     void afterFirstFrame(QWidget* view, std::function<void()> callback) override;
+    void afterHomeFilled(std::function<void()> callback) override;
     void markReady(std::int64_t elapsedMs) override;
     void loadDateFormats() override;
     void startConnectionService() override;

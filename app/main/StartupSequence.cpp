@@ -5,6 +5,7 @@
 #include "main/StartupTimeline.h"
 
 #include <memory>
+#include <optional>
 
 namespace vrex {
 
@@ -31,18 +32,27 @@ QCoro::Task<> runStartup(StartupSteps& steps)
     steps.startCrashReporter(store);
     steps.startAnalytics(store);
     steps.setSystemUiStyle(storedThemeIsDark(*store));
-    QWidget* view = steps.runViewTree(store);
     StartupSteps* stepsForLater = &steps;
+    // The first frame's total, for the home's line (which may come first only when the home is not
+    // what the first frame shows: it then says so).
+    auto firstFrameMs = std::make_shared<std::optional<std::int64_t>>();
+    steps.afterHomeFilled([stepsForLater, stepsAlive, firstFrameMs] {
+        if (stepsAlive.expired()) return;
+        qCInfo(lcStartup).noquote()
+            << StartupTimeline::homeFilledReport(stepsForLater->launchTimes(), stepsForLater->elapsedMs(), *firstFrameMs);
+    });
+    QWidget* view = steps.runViewTree(store);
     // The backend's seeds go out once the first frame is shown and the database is open, whichever
     // comes last (they are stored beside what the database holds).
     auto seedsWaitingFor = std::make_shared<int>(2);
     const auto seedWhenDue = [stepsForLater, stepsAlive, seedsWaitingFor] {
         if (--*seedsWaitingFor == 0 && !stepsAlive.expired()) stepsForLater->publishBackendSeeds();
     };
-    steps.afterFirstFrame(view, [stepsForLater, stepsAlive, backendOpenMs, seedWhenDue] {
+    steps.afterFirstFrame(view, [stepsForLater, stepsAlive, backendOpenMs, seedWhenDue, firstFrameMs] {
         if (stepsAlive.expired()) return;
         const StartupTimeline timeline =
             StartupTimeline::of(stepsForLater->launchTimes(), backendOpenMs, stepsForLater->elapsedMs());
+        *firstFrameMs = timeline.totalMs();
         qCInfo(lcStartup).noquote() << timeline.report();
         seedWhenDue();
         stepsForLater->markReady(timeline.totalMs());

@@ -49,6 +49,8 @@ public:
     virtual QWidget* runViewTree(const std::shared_ptr<preferences::PreferencesStore>& store) = 0;
     // Runs the callback once, after the widget's first frame.
     virtual void afterFirstFrame(QWidget* view, std::function<void()> callback) = 0;
+    // Runs the callback once, when the home's lists are first filled (never, when no home shows).
+    virtual void afterHomeFilled(std::function<void()> callback) = 0;
     virtual void markReady(std::int64_t elapsedMs) = 0;
     // Not waited for.
     virtual void loadDateFormats() = 0;
@@ -71,7 +73,7 @@ private:
 // the backend and the preferences store, whose failures end it with nothing of the view tree run,
 // and last for the database, whose failure ends it after (all rethrown). After the first frame it
 // logs where the time went (a StartupTimeline, an info line of vrex.startup) and marks the app ready
-// after the total; the backend's seeds are published after both the first frame and the database.
+// after the total; once the home's lists are filled it logs that moment beside the first frame's; the backend's seeds are published after both the first frame and the database.
 // Steps destroyed during a wait end it there, with none of them called again.
 QCoro::Task<> runStartup(StartupSteps& steps);
 

@@ -32,4 +32,16 @@ QString StartupTimeline::report() const
     return line;
 }
 
+QString StartupTimeline::homeFilledReport(const engine::LaunchTimes& launch, std::int64_t elapsedMs,
+                                          std::optional<std::int64_t> firstFrameMs)
+{
+    const StartupTimeline timeline = of(launch, 0, elapsedMs);
+    QString line = QStringLiteral("home filled after ") + QString::number(timeline.totalMs()) +
+                   (timeline.fromProcessStart ? QStringLiteral(" ms since the process started")
+                                              : QStringLiteral(" ms since the app library started"));
+    if (firstFrameMs) line += QStringLiteral(" (first frame after ") + QString::number(*firstFrameMs) + QStringLiteral(" ms)");
+    else line += QStringLiteral(" (before the first frame was counted)");
+    return line;
+}
+
 }  // namespace vrex

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vrex {
 
@@ -26,6 +27,13 @@ struct StartupTimeline {
     // One line for the start-up log, e.g. "first frame after 180 ms since the process started:
     // window 52 ms, app library 11 ms, backend open 40 ms, first page 77 ms".
     QString report() const;
+
+    // The start-up log's line for the home's lists filled, counted as the first frame is (from the
+    // process's start with the host's launch times, else from the entry point), with the first
+    // frame's total beside it once known: e.g. "home filled after 240 ms since the process
+    // started (first frame after 180 ms)".
+    static QString homeFilledReport(const engine::LaunchTimes& launch, std::int64_t elapsedMs,
+                                    std::optional<std::int64_t> firstFrameMs);
 };
 
 }  // namespace vrex

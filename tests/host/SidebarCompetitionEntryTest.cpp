@@ -1,5 +1,6 @@
 // The side bar's "Competition organizing" entry in the real window with the real application
-// library, clicked as a person clicks it: a climber learns how to become an organiser; once the
+// library, clicked as a person clicks it: a climber learns how to become an organiser (in one sheet,
+// however often the entry is tapped while it is open); once the
 // backend made them an organiser (their `roles/{uid}` document), the entry opens the competition
 // panel and is the lit one.
 #include "core/account/AccountProviders.h"
@@ -46,6 +47,10 @@ TEST_F(SidebarCompetitionEntryTest, aClimberLearnsHowToOrganiseAndAnOrganiserOpe
     EXPECT_EQ(shown(QStringLiteral("compPanelScreen")), nullptr);
     ASSERT_NE(shown(QStringLiteral("organizerAccessSheet")), nullptr);
     EXPECT_NE(shown(QStringLiteral("organizerAccessMail")), nullptr);
+    // The entry tapped again while its sheet is open: still the one sheet, which Escape closes.
+    press(sidebarRow(entryLabel));
+    vrex::testing::drainEvents();
+    EXPECT_EQ(shownAll(QStringLiteral("organizerAccessSheet")).size(), 1);
     pictureInBothModes(QStringLiteral("host-sidebar-organiser-access"));
     // To the window: the sheet is gone before the key's release.
     QTest::keyClick(&window(), Qt::Key_Escape);

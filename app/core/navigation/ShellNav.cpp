@@ -14,6 +14,9 @@ ShellNavPublisher::~ShellNavPublisher()
     QTimer::singleShot(0, QCoreApplication::instance(), [weak = container_] {
         const std::shared_ptr<providers::ProviderContainer> container = weak.lock();
         if (!container || container->isDisposed()) return;
+        const std::optional<ShellNavState> published = container->read(shellNavProvider);
+        // Another shell's state stays.
+        if (!published || !published->publisher.expired()) return;
         container->read(shellNavProvider.notifier())->setState(std::nullopt);
     });
 }
@@ -29,14 +32,17 @@ void ShellNavPublisher::publish(int index, std::function<void(int index)> tapTab
     const std::shared_ptr<providers::ProviderContainer> container = container_.lock();
     if (!container || container->isDisposed()) return;
     const std::optional<ShellNavState> published = container->read(shellNavProvider);
-    if (published && published->currentIndex == index) return;
-    container->read(shellNavProvider.notifier())->setState(ShellNavState{index, std::move(tapTab)});
+    if (published && published->currentIndex == index && published->publisher.lock() == token_) return;
+    container->read(shellNavProvider.notifier())->setState(ShellNavState{index, std::move(tapTab), token_});
 }
 
 void ShellNavPublisher::withdraw()
 {
     const std::shared_ptr<providers::ProviderContainer> container = container_.lock();
-    if (!container || container->isDisposed() || !container->read(shellNavProvider)) return;
+    if (!container || container->isDisposed()) return;
+    const std::optional<ShellNavState> published = container->read(shellNavProvider);
+    // Only its own: a shell that replaced this one keeps what it published.
+    if (!published || (published->publisher.lock() != token_ && !published->publisher.expired())) return;
     container->read(shellNavProvider.notifier())->setState(std::nullopt);
 }
 

@@ -15,6 +15,8 @@ namespace vrex {
 struct ShellNavState {
     int currentIndex = 0;
     std::function<void(int index)> tapTab;
+    // The publisher's (expired once its shell is gone).
+    std::weak_ptr<const void> publisher;
 };
 
 // The shown shell's state; none while no tab shell is on screen (signed out, start pages, pages
@@ -41,7 +43,8 @@ inline const auto pipModeProvider =
 
 // A tab shell's hold on shellNavProvider: publishes the shell's tab while the shell lives and sets
 // the state back to none, in a later turn, once it goes (the frame is then in the middle of
-// tearing its views down). Not a widget: the shell owns one and attaches it to its session.
+// tearing its views down), unless another shell has published meanwhile (a shell replaced by a new
+// one of the same session). Not a widget: the shell owns one and attaches it to its session.
 class ShellNavPublisher {
 public:
     ShellNavPublisher() = default;
@@ -53,13 +56,15 @@ public:
     void attach(providers::ProviderContainer& container);
     bool attached() const { return !container_.expired(); }
 
-    // Publishes the tab with the shell's tab tap when nothing is published or another tab is.
+    // Publishes the tab with the shell's tab tap when nothing is published, another tab is, or
+    // another shell published it.
     void publish(int index, std::function<void(int index)> tapTab);
     // The shell left the router's pages (its page is on its way out): none is published from now.
     void withdraw();
 
 private:
     std::weak_ptr<providers::ProviderContainer> container_;
+    std::shared_ptr<const int> token_ = std::make_shared<const int>(0);
 };
 
 }  // namespace vrex

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -26,40 +27,70 @@ std::array<int, 3> boxesFor(double sigma)
 }
 
 // One pass of a box blur of the given radius along rows (or columns), channel by channel; beyond
-// the image's edges its edge pixels continue (a backdrop does not fade out at its border).
+// the image's edges its edge pixels continue (a backdrop does not fade out at its border). Each
+// output is the window's sum divided by its size, looked up in a table (a division per channel and
+// pixel was most of the time), and the columns are summed row by row, so the pixels are read in
+// the order they lie in memory.
 void boxPass(QImage& image, int radius, bool horizontal)
 {
     if (radius <= 0) return;
     const int w = image.width();
     const int h = image.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
+    if (w <= 0 || h <= 0) return;
     const int window = 2 * radius + 1;
-    // The pixels are reached through one pointer: scanLine() checks for sharing on every call,
-    // which cost more than the blur itself.
+    std::vector<quint8> quotient(static_cast<size_t>(255 * window + 1));
+    for (size_t sum = 0; sum < quotient.size(); ++sum) quotient[sum] = static_cast<quint8>(sum / static_cast<size_t>(window));
+    const auto mean = [&quotient](int sum) { return quotient[static_cast<size_t>(sum)]; };
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    std::vector<QRgb> line(static_cast<size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> QRgb* {
-            return horizontal ? reinterpret_cast<QRgb*>(bits + l * stride) + i
-                              : reinterpret_cast<QRgb*>(bits + i * stride) + l;
-        };
-        for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = *at(i);
-        int sum[4] = {0, 0, 0, 0};
-        auto add = [&](int i, int sign) {
-            const QRgb p = line[static_cast<size_t>(std::clamp(i, 0, length - 1))];
+    const auto row = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+
+    if (horizontal) {
+        std::vector<QRgb> line(static_cast<size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            QRgb* pixels = row(y);
+            std::copy(pixels, pixels + w, line.begin());
+            int sum[4] = {0, 0, 0, 0};
+            const auto add = [&](int i, int sign) {
+                const QRgb p = line[static_cast<size_t>(std::clamp(i, 0, w - 1))];
+                sum[0] += sign * qAlpha(p);
+                sum[1] += sign * qRed(p);
+                sum[2] += sign * qGreen(p);
+                sum[3] += sign * qBlue(p);
+            };
+            for (int i = -radius; i <= radius; ++i) add(i, 1);
+            for (int i = 0; i < w; ++i) {
+                pixels[i] = qRgba(mean(sum[1]), mean(sum[2]), mean(sum[3]), mean(sum[0]));
+                add(i - radius, -1);
+                add(i + radius + 1, 1);
+            }
+        }
+        return;
+    }
+    // Down the columns: the sums of every column move one row at a time over a copy of the image.
+    const QImage source = image.copy();
+    const auto sourceRow = [&source, h](int y) {
+        return reinterpret_cast<const QRgb*>(source.constScanLine(std::clamp(y, 0, h - 1)));
+    };
+    std::vector<int> sums(static_cast<size_t>(w) * 4, 0);
+    const auto add = [&](int y, int sign) {
+        const QRgb* pixels = sourceRow(y);
+        int* sum = sums.data();
+        for (int x = 0; x < w; ++x, sum += 4) {
+            const QRgb p = pixels[x];
             sum[0] += sign * qAlpha(p);
             sum[1] += sign * qRed(p);
             sum[2] += sign * qGreen(p);
             sum[3] += sign * qBlue(p);
-        };
-        for (int i = -radius; i <= radius; ++i) add(i, 1);
-        for (int i = 0; i < length; ++i) {
-            *at(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
-            add(i - radius, -1);
-            add(i + radius + 1, 1);
         }
+    };
+    for (int i = -radius; i <= radius; ++i) add(i, 1);
+    for (int y = 0; y < h; ++y) {
+        QRgb* pixels = row(y);
+        const int* sum = sums.data();
+        for (int x = 0; x < w; ++x, sum += 4) pixels[x] = qRgba(mean(sum[1]), mean(sum[2]), mean(sum[3]), mean(sum[0]));
+        add(y - radius, -1);
+        add(y + radius + 1, 1);
     }
 }
 

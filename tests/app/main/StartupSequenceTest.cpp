@@ -76,6 +76,7 @@ public:
         steps.push_back("first frame registered");
         firstFrame = std::move(callback);
     }
+    void afterHomeFilled(std::function<void()> callback) override { homeFilled = std::move(callback); }
     void markReady(std::int64_t ms) override { steps.push_back("ready after " + std::to_string(ms)); }
     void loadDateFormats() override { steps.push_back("date formats"); }
     void startConnectionService() override { steps.push_back("network on"); }
@@ -83,6 +84,7 @@ public:
 
     std::vector<std::string> steps;
     std::function<void()> firstFrame;
+    std::function<void()> homeFilled;
     clock::ManualClock clock;
     std::int64_t stopwatchStart = 0;
     std::chrono::milliseconds backendTime{0};
@@ -258,6 +260,26 @@ INSTANTIATE_TEST_SUITE_P(Rules, FirstFrameLogTest,
                                            FirstFrameLogCase{"onlyDebug", "vrex.startup.debug=true", false},
                                            FirstFrameLogCase{"otherArea", "vrex.router.info=true", false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The home's lists filled is a line of its own beside the first frame's: counted from the same
+// start and written when the home tells, with the first frame's total beside it.
+TEST_F(StartupSequenceTest, TheHomeFilledIsOneLineCountedFromTheStartBesideTheFirstFrame)
+{
+    LogLines log(QStringLiteral("vrex.startup.info=true"));
+    RecordingSteps steps(store());
+    testing::awaitTask(runStartup(steps));
+    ASSERT_TRUE(steps.homeFilled);
+    steps.clock.advance(std::chrono::milliseconds(150));
+    steps.firstFrame();
+    steps.clock.advance(std::chrono::milliseconds(90));
+    EXPECT_EQ(LogLines::linesOf("vrex.startup").size(), 1u);
+    steps.homeFilled();
+
+    const std::vector<LogLines::Line> shown = LogLines::linesOf("vrex.startup");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].type, QtInfoMsg);
+    EXPECT_EQ(shown[1].text, "home filled after 240 ms since the app library started (first frame after 150 ms)");
+}
 
 struct TimelineCase {
     const char* name;

@@ -1,80 +1,151 @@
-// A shadow painted again comes from the made shadows: the same pixels as one made afresh, wherever
-// the shape lies (whole-pixel moves share one; a fractional position or another colour does not).
+// The blur is three box passes each way, as written down; shadows drawn from memory are the pixels
+// a fresh blur makes: the same shape, colour and blur drawn
+// again, anywhere, equal the first drawing; a shape a fraction of a pixel away, another colour or
+// another blur is blurred for itself.
 #include "core/widgets/Blur.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
 
-using namespace vrex;
+#include <algorithm>
+#include <cmath>
 
+namespace vrex {
 namespace {
 
-// The shadow as paintShadow makes it, without its store: the shape filled and blurred in place.
-QImage freshShadow(QSize canvas, const QPainterPath& shape, const Shadow& shadow)
+// The shadow as the blur makes it without any memory: the shape filled, blurred, placed.
+QImage freshShadow(const QPainterPath& shape, const Shadow& shadow, QSize size)
 {
     const double sigma = blurSigma(shadow.blur);
     const int margin = static_cast<int>(std::ceil(sigma * 3));
     const QRect area = shape.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    QImage filled(area.size(), QImage::Format_ARGB32_Premultiplied);
-    filled.fill(Qt::transparent);
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     {
-        QPainter p(&filled);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-area.topLeft());
-        p.fillPath(shape, shadow.color);
+        QPainter shapePainter(&image);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        shapePainter.translate(-area.topLeft());
+        shapePainter.fillPath(shape, shadow.color);
     }
-    QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    p.drawImage(QPointF(area.topLeft()) + shadow.offset, blurred(filled, sigma));
-    return out;
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(QPointF(area.topLeft()) + shadow.offset, blurred(image, sigma));
+    return canvas;
 }
 
-QImage paintedShadow(QSize canvas, const QPainterPath& shape, const Shadow& shadow)
+QImage paintedShadow(const QPainterPath& shape, const Shadow& shadow, QSize size)
 {
-    QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    paintShadow(p, shape, shadow);
-    return out;
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    paintShadow(painter, shape, shadow);
+    return canvas;
 }
 
-QPainterPath card(QPointF at, QSizeF size)
+QPainterPath card(QRectF rect, double radius)
 {
     QPainterPath path;
-    path.addRoundedRect(QRectF(at, size), 12, 12);
+    path.addRoundedRect(rect, radius, radius);
     return path;
 }
 
-}  // namespace
+struct ShadowCase {
+    const char* name;
+    QRectF rect;
+    double radius;
+    Shadow shadow;
+};
 
-TEST(ShadowTest, aShadowPaintedAgainHasThePixelsOfOneMadeAfresh)
+class ShadowTest : public ::testing::TestWithParam<ShadowCase> {};
+
+TEST_P(ShadowTest, drawnAgainItIsTheShadowAFreshBlurMakes)
 {
-    const QSize canvas(260, 200);
-    const Shadow grey{QColor(0, 0, 0, 60), QPointF(0, 4), 16};
-    const Shadow blue{QColor(20, 90, 200, 90), QPointF(0, 4), 16};
-    const Shadow sharper{QColor(0, 0, 0, 60), QPointF(0, 4), 6};
-    struct Case {
-        const char* what;
-        QPainterPath shape;
-        Shadow shadow;
+    const QSize size(240, 160);
+    const ShadowCase& c = GetParam();
+    const QPainterPath shape = card(c.rect, c.radius);
+    const QImage expected = freshShadow(shape, c.shadow, size);
+    EXPECT_EQ(paintedShadow(shape, c.shadow, size), expected) << "first drawing";
+    EXPECT_EQ(paintedShadow(shape, c.shadow, size), expected) << "drawn again";
+
+    // Elsewhere by whole pixels, by a fraction of one, in another colour or blur: each its own.
+    const std::vector<std::pair<QPainterPath, Shadow>> others{
+        {card(c.rect.translated(17, 9), c.radius), c.shadow},
+        {card(c.rect.translated(0.4, 0.25), c.radius), c.shadow},
+        {shape, Shadow{QColor(200, 20, 20, 120), c.shadow.offset, c.shadow.blur}},
+        {shape, Shadow{c.shadow.color, c.shadow.offset, c.shadow.blur + 6}},
     };
-    // Each case is painted after the ones before it, so most find a shadow already made that
-    // differs from theirs by one thing only.
-    const std::vector<Case> cases = {
-        {"first", card({30, 30}, {160, 100}), grey},
-        {"moved by whole pixels", card({60, 52}, {160, 100}), grey},
-        {"moved by a fraction of a pixel", card({60.4, 52.7}, {160, 100}), grey},
-        {"another size", card({30, 30}, {170, 100}), grey},
-        {"another colour", card({30, 30}, {160, 100}), blue},
-        {"another blur", card({30, 30}, {160, 100}), sharper},
-        {"the first again", card({30, 30}, {160, 100}), grey},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(paintedShadow(canvas, c.shape, c.shadow), freshShadow(canvas, c.shape, c.shadow));
-        EXPECT_EQ(paintedShadow(canvas, c.shape, c.shadow), freshShadow(canvas, c.shape, c.shadow));
+    for (const auto& [otherShape, otherShadow] : others) {
+        EXPECT_EQ(paintedShadow(otherShape, otherShadow, size), freshShadow(otherShape, otherShadow, size));
     }
 }
+
+// The blur, pass by pass as written down: every pixel the mean of the window around it, edge
+// pixels continued; three such box pairs of the sizes that approximate the Gaussian.
+QImage referenceBoxPass(const QImage& image, int radius, bool horizontal)
+{
+    QImage out = image.copy();
+    const int w = image.width();
+    const int h = image.height();
+    const int window = 2 * radius + 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int d = -radius; d <= radius; ++d) {
+                const int sx = horizontal ? std::clamp(x + d, 0, w - 1) : x;
+                const int sy = horizontal ? y : std::clamp(y + d, 0, h - 1);
+                const QRgb p = reinterpret_cast<const QRgb*>(image.constScanLine(sy))[sx];
+                sum[0] += qAlpha(p);
+                sum[1] += qRed(p);
+                sum[2] += qGreen(p);
+                sum[3] += qBlue(p);
+            }
+            reinterpret_cast<QRgb*>(out.scanLine(y))[x] = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+        }
+    }
+    return out;
+}
+
+TEST(BlurTest, theBlurIsThreeBoxPassesEachWayAsWrittenDown)
+{
+    // A picture with edges, gradients and transparency, not a multiple of anything.
+    QImage picture(67, 41, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 67, 41);
+        gradient.setColorAt(0, QColor(250, 10, 40, 255));
+        gradient.setColorAt(1, QColor(10, 200, 240, 90));
+        painter.fillRect(QRectF(3.5, 2.25, 50, 30), gradient);
+        painter.setBrush(QColor(30, 30, 30, 200));
+        painter.drawEllipse(QRectF(40, 20, 24, 18));
+    }
+    for (const double sigma : {1.5, 4.0, 9.0}) {
+        // The box sizes as the blur picks them (three, odd, around the ideal width).
+        const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+        int lower = static_cast<int>(std::floor(ideal));
+        if (lower % 2 == 0) --lower;
+        const double m = std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4));
+        QImage expected = picture;
+        for (int i = 0; i < 3; ++i) {
+            const int box = i < m ? lower : lower + 2;
+            expected = referenceBoxPass(expected, (box - 1) / 2, true);
+            expected = referenceBoxPass(expected, (box - 1) / 2, false);
+        }
+        EXPECT_EQ(blurred(picture, sigma), expected) << "sigma " << sigma;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShadowTest,
+    ::testing::Values(ShadowCase{"card", QRectF(20, 20, 160, 90), 18, Shadow{QColor(0, 0, 0, 40), QPointF(0, 4), 16}},
+                      ShadowCase{"dot", QRectF(100, 60, 12, 12), 6, Shadow{QColor(20, 80, 200, 90), QPointF(1, 1), 4}},
+                      ShadowCase{"offGrid", QRectF(30.5, 40.25, 120.5, 60.75), 10, Shadow{QColor(0, 0, 0, 60), QPointF(0.5, 2), 24}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vrex

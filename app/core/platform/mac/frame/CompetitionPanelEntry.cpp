@@ -7,7 +7,23 @@
 #include "platform/router/NavigatorKey.h"
 #include "platform/router/Router.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+
 namespace vrex {
+
+namespace {
+
+// The page the organiser access sheet is open on, while it is: a second tap (one that was on its
+// way meanwhile, or one beside the sheet) opens no second sheet. Gone with its session, it holds
+// nothing back.
+QPointer<QWidget>& organizerSheetOpenOn()
+{
+    static QPointer<QWidget> page;
+    return page;
+}
+
+}  // namespace
 
 QCoro::Task<> openCompetitionPanel(QWidget* context)
 {
@@ -16,11 +32,16 @@ QCoro::Task<> openCompetitionPanel(QWidget* context)
     const std::weak_ptr<router::Router> weakRouter = providers::read(context, routerProvider);
     const bool may = co_await mayOpenCompPanel(context);
     if (may) {
-        if (const std::shared_ptr<router::Router> router = weakRouter.lock()) router->push(QStringLiteral("/comp-panel"));
+        const std::shared_ptr<router::Router> router = weakRouter.lock();
+        // Two taps that both waited for the answer open the panel once.
+        if (router && router->location() != QLatin1String("/comp-panel")) router->push(QStringLiteral("/comp-panel"));
         co_return;
     }
     QWidget* root = router::rootNavigatorKey.currentContext();
-    if (!root) co_return;
+    QPointer<QWidget>& openOn = organizerSheetOpenOn();
+    if (!root || openOn) co_return;
+    openOn = root;
+    const auto sheetClosed = qScopeGuard([&openOn] { openOn = nullptr; });
     co_await showOrganizerAccessSheet(root);
 }
 

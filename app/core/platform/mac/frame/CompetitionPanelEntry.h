@@ -9,7 +9,8 @@ class QWidget;
 namespace vrex {
 
 // Asks mayOpenCompPanel; yes pushes the competition panel on the session's router, no opens the
-// organiser access sheet on the root navigator's page (nothing when that page is gone).
+// organiser access sheet on the root navigator's page (nothing when that page is gone, nor while
+// the sheet is already open); the panel is not pushed again while it is the location.
 QCoro::Task<> openCompetitionPanel(QWidget* context);
 
 }  // namespace vrex

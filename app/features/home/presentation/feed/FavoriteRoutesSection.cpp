@@ -129,6 +129,10 @@ void FavoriteRoutesSection::showFavorites(const std::vector<FavoriteRouteRef>& f
     itemsById_ = std::move(kept);
     grid_->setCards(std::move(items));
     more_->setVisible(limit_ && static_cast<size_t>(std::max(0, *limit_)) < favorites.size());
+    if (!filled_) {
+        filled_ = true;
+        Q_EMIT filled();
+    }
 }
 
 }  // namespace vrex

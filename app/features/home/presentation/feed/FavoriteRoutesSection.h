@@ -39,6 +39,12 @@ public:
     bool isLoading() const { return !skeleton_->isHidden(); }
     // Whether anything shows (somebody is signed in).
     bool isShowing() const { return !body_->isHidden(); }
+    // Whether its data (or its empty state) is shown: its first answer came, or its read failed.
+    bool isFilled() const { return filled_; }
+
+Q_SIGNALS:
+    // Once, when it is first filled.
+    void filled();
 
 private:
     // The skeleton and the empty card above the grid.
@@ -47,6 +53,7 @@ private:
 
     std::optional<int> limit_;
     bool showAges_;
+    bool filled_ = false;
     QWidget* body_;
     QWidget* padded_;
     QWidget* skeleton_;

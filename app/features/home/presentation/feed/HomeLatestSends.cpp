@@ -35,8 +35,16 @@ HomeLatestSends::HomeLatestSends(int limit, bool longWindow, QWidget* title, QWi
         this, latestSendsProvider(limit_, longWindow_),
         [this](const providers::AsyncValue<std::vector<RouteStat>>& value) {
             if (const auto* sends = value.valueOrNull()) showSends(*sends);
+            if (value.hasValue() || value.hasError()) markFilled();
         },
-        [](std::exception_ptr) {});
+        [this](std::exception_ptr) { markFilled(); });
+}
+
+void HomeLatestSends::markFilled()
+{
+    if (filled_) return;
+    filled_ = true;
+    Q_EMIT filled();
 }
 
 std::vector<SendTile*> HomeLatestSends::tiles() const

@@ -29,12 +29,21 @@ public:
     // Whether anything shows (there are sends).
     bool isShowing() const;
     HomeMoreButton* moreButton() const { return more_; }
+    // Whether its data (or its empty state) is shown: its first answer came, or its read failed.
+    bool isFilled() const { return filled_; }
+
+Q_SIGNALS:
+    // Once, when it is first filled.
+    void filled();
 
 private:
+    void markFilled();
+
     void showSends(const std::vector<RouteStat>& sends);
 
     int limit_;
     bool longWindow_;
+    bool filled_ = false;
     QWidget* title_;
     QWidget* body_;
     HomeGrid* grid_;

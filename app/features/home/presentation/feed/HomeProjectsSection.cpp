@@ -68,8 +68,16 @@ HomeProjectsSection::HomeProjectsSection(int limit, QWidget* parent) : QWidget(p
             const auto* records = value.valueOrNull();
             records_ = records ? *records : std::vector<RouteStat>();
             refresh();
+            if (value.hasValue() || value.hasError()) markFilled();
         },
-        [](std::exception_ptr) {});
+        [this](std::exception_ptr) { markFilled(); });
+}
+
+void HomeProjectsSection::markFilled()
+{
+    if (filled_) return;
+    filled_ = true;
+    Q_EMIT filled();
 }
 
 QWidget* HomeProjectsSection::buildHeading(QWidget* body)

@@ -39,8 +39,15 @@ public:
     bool isShowing() const;
     // The removals of this view (none while nobody is signed in).
     ProjectRemovals* removals() const { return removals_.get(); }
+    // Whether its data (or its empty state) is shown: its first answer came, or its read failed.
+    bool isFilled() const { return filled_; }
+
+Q_SIGNALS:
+    // Once, when it is first filled.
+    void filled();
 
 private:
+    void markFilled();
     // The title and the hint above the grid.
     QWidget* buildHeading(QWidget* body);
     void signedIn(const QString& uid);
@@ -50,6 +57,7 @@ private:
 
     int limit_;
     bool expanded_ = false;
+    bool filled_ = false;
     QString uid_;
     std::vector<RouteStat> records_;
     std::unique_ptr<ProjectRemovals> removals_;

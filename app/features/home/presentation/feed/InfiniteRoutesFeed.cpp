@@ -154,6 +154,11 @@ void InfiniteRoutesFeed::refresh()
         endRow_->hide();
         return;
     }
+    if (!filled_) {
+        filled_ = true;
+        // After this refresh has placed the cards.
+        QTimer::singleShot(0, this, [this] { Q_EMIT filled(); });
+    }
     const RoutesFeedPager::State& state = pager_->state();
     const std::vector<firestore::DocumentSnapshot> visible =
         visibleFeedRoutes(state.docs, shield_, viewer_.adminMode, viewer_.uid);

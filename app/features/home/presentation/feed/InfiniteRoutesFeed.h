@@ -55,6 +55,12 @@ public:
     // The full list asks for its next page while its last row is in view; the page calls this as it
     // scrolls (the feed calls it after each change).
     void checkEnd();
+    // Whether its data (or its empty state) is shown: its first answer came, or its read failed.
+    bool isFilled() const { return filled_; }
+
+Q_SIGNALS:
+    // Once, when it is first filled.
+    void filled();
 
 private:
     void signedIn(const QString& uid);
@@ -65,6 +71,7 @@ private:
     std::optional<int> limit_;
     bool showAges_;
     Shown shown_ = Shown::loading;
+    bool filled_ = false;
     HomeViewer viewer_;
     ContentShield shield_;
     std::unique_ptr<RoutesFeedPager> pager_;

@@ -101,6 +101,10 @@ HomeCompactStats::HomeCompactStats(QString uid, QWidget* parent) : QWidget(paren
         std::optional<std::vector<RouteStat>> recordList;
         if (const auto* value = records.valueOrNull()) recordList = *value;
         present(homeCompactNumbers(recordList, sends.valueOrNull() ? *sends.valueOrNull() : none));
+        if (!filled_ && (records.hasValue() || records.hasError())) {
+            filled_ = true;
+            Q_EMIT filled();
+        }
     });
 }
 

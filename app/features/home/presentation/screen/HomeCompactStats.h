@@ -61,11 +61,18 @@ public:
     // The numbers shown; none while hidden.
     const std::optional<HomeCompactNumbers>& numbers() const { return numbers_; }
     HomeMiniStat* stat(int index) const { return stats_[static_cast<std::size_t>(index)]; }
+    // Whether its data (or its empty state) is shown: its first answer came, or its read failed.
+    bool isFilled() const { return filled_; }
+
+Q_SIGNALS:
+    // Once, when it is first filled.
+    void filled();
 
 private:
     void present(std::optional<HomeCompactNumbers> numbers);
 
     QString uid_;
+    bool filled_ = false;
     std::optional<HomeCompactNumbers> numbers_;
     std::array<HomeMiniStat*, 3> stats_{};
     QHBoxLayout* row_ = nullptr;

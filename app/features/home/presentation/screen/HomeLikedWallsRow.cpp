@@ -140,14 +140,24 @@ HomeLikedWallsRow::HomeLikedWallsRow(QWidget* parent) : QWidget(parent)
         const auto docs = ref.watch(pinnedWallDocsProvider);
         if (!docs.hasValue()) {
             present(true, std::nullopt);
+            // A failed first read keeps the strip's room: that is all it will show.
+            if (docs.hasError()) markFilled();
             return;
         }
         static const std::vector<WallEntity> noWalls;
         const auto l = l10nOf(this);
         present(true, homePinnedWalls(*docs.valueOrNull(), walls.valueOrNull() ? *walls.valueOrNull() : noWalls,
                                       [this](const QString& text) { return censorFor(this, text); }, l->wallFallbackName()));
+        markFilled();
     });
     watchL10n(this, [consumer](const l10n::AppLocalizations&) { consumer->markNeedsBuild(); });
+}
+
+void HomeLikedWallsRow::markFilled()
+{
+    if (filled_) return;
+    filled_ = true;
+    Q_EMIT filled();
 }
 
 void HomeLikedWallsRow::setSidePadding(double side)

@@ -60,14 +60,22 @@ public:
     FindBoulderCard* findCard() const { return find_; }
     // Keeps its height while the pins have not loaded.
     bool isWaiting() const { return waiting_; }
+    // Whether its data (or its empty state) is shown: its first answer came, or its read failed.
+    bool isFilled() const { return filled_; }
+
+Q_SIGNALS:
+    // Once, when it is first filled.
+    void filled();
 
 private:
+    void markFilled();
     void present(bool signedIn, std::optional<std::vector<HomePinnedWall>> pinned);
     void clear();
 
     std::optional<std::vector<HomePinnedWall>> shown_;
     bool signedInShown_ = false;
     bool waiting_ = false;
+    bool filled_ = false;
     bool presented_ = false;
     int side_ = 0;
     std::vector<HomeWallTile*> tiles_;

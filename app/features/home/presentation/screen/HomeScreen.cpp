@@ -8,6 +8,7 @@
 #include "core/navigation/ShellNav.h"
 #include "core/theme/ThemeScope.h"
 #include "core/update/UpdateNotices.h"
+#include "core/utils/StartupMarks.h"
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/TapGuard.h"
@@ -139,11 +140,13 @@ void HomeScreen::build()
     favoritesTitle_ = new HomeSectionTitle(QString(), {}, content_);
     column_->addWidget(favoritesTitle_);
     gap(m::gap);
-    column_->addWidget(new FavoriteRoutesSection(3, false, content_));
+    favorites_ = new FavoriteRoutesSection(3, false, content_);
+    column_->addWidget(favorites_);
     gap(m::gap);
     // 28-31: projects and the last slot.
     column_->addWidget(homeSlot("projects", content_));
-    column_->addWidget(new HomeProjectsSection(3, content_));
+    projects_ = new HomeProjectsSection(3, content_);
+    column_->addWidget(projects_);
     column_->addWidget(homeSlot("bottom", content_));
     gap(m::bottomRoom);
     column_->addStretch(1);
@@ -160,6 +163,33 @@ void HomeScreen::build()
         makeRoutesFeed();
     });
     Adaptive::watchViewWidth(this, [this](double width) { setSide(homeSide(width)); });
+    watchFilled(liked_);
+    watchFilled(sends_);
+    watchFilled(feed_);
+    watchFilled(favorites_);
+    watchFilled(projects_);
+    watchFilled(stats_);
+    checkFilled();
+}
+
+template <typename List>
+void HomeScreen::watchFilled(List* list)
+{
+    connect(list, &List::filled, this, [this] { checkFilled(); });
+}
+
+bool HomeScreen::listsFilled() const
+{
+    if (!built_) return false;
+    return stats_->isFilled() && liked_->isFilled() && sends_->isFilled() && feed_->isFilled() &&
+           favorites_->isFilled() && projects_->isFilled();
+}
+
+void HomeScreen::checkFilled()
+{
+    if (filledMarked_ || uid_.isEmpty() || !listsFilled()) return;
+    filledMarked_ = true;
+    markHomeFilled();
 }
 
 void HomeScreen::showEvent(QShowEvent* event)
@@ -229,6 +259,7 @@ void HomeScreen::makeLatestSends(const QString& title)
     sends->setObjectName(latestSendsKey());
     replace(sends_, sends);
     sends_ = sends;
+    watchFilled(sends_);
 }
 
 void HomeScreen::makeRoutesFeed()
@@ -237,6 +268,7 @@ void HomeScreen::makeRoutesFeed()
     feed->setObjectName(routesFeedKey());
     replace(feed_, feed);
     feed_ = feed;
+    watchFilled(feed_);
 }
 
 void HomeScreen::setUid(const QString& uid)
@@ -249,6 +281,8 @@ void HomeScreen::setUid(const QString& uid)
     stats->setSidePadding(side_);
     replace(stats_, stats);
     stats_ = stats;
+    watchFilled(stats_);
+    checkFilled();
 }
 
 void HomeScreen::setSide(double side)

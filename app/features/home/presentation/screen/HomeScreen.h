@@ -18,6 +18,8 @@ struct RouteState;
 namespace vrex {
 
 class CoOrganizedCompsCard;
+class FavoriteRoutesSection;
+class HomeProjectsSection;
 class FrostedAppBar;
 class GettingStartedCard;
 class HomeBellButton;
@@ -70,6 +72,10 @@ public:
     int tick() const { return tick_; }
     // The sections in the page's order, as laid out (each slot's widget).
     std::vector<QWidget*> sections() const;
+    // Whether every list of the page (the numbers, the pinned walls, the latest sends, the newest
+    // routes, the favourites and the projects) shows its data or its empty state. The first time
+    // they all do for a signed-in climber, the page tells start-up (markHomeFilled).
+    bool listsFilled() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -82,6 +88,9 @@ private:
     void makeRoutesFeed();
     void setUid(const QString& uid);
     void setSide(double side);
+    template <typename List>
+    void watchFilled(List* list);
+    void checkFilled();
     // Puts the new widget where the old one is in the column and deletes the old one.
     void replace(QWidget* old, QWidget* widget);
     QWidget* gap(int height);
@@ -92,6 +101,7 @@ private:
     QString uid_;
     bool uidKnown_ = false;
     bool built_ = false;
+    bool filledMarked_ = false;
     int tick_ = 0;
     double side_ = 0;
     QString sendsTitle_;
@@ -113,6 +123,8 @@ private:
     HomeSectionTitle* favoritesTitle_ = nullptr;
     HomeLatestSends* sends_ = nullptr;
     InfiniteRoutesFeed* feed_ = nullptr;
+    FavoriteRoutesSection* favorites_ = nullptr;
+    HomeProjectsSection* projects_ = nullptr;
     std::vector<HomeSidePadded*> padded_;
 };
 

@@ -126,6 +126,7 @@ void MainShell::attach()
     if (!container) return;
     attached_ = true;
     publisher_.attach(*container);
+
     const ShellStartJobs jobs = container->read(shellStartJobsProvider);
     if (const std::optional<AppUser> user = container->read(currentUserProvider); user && jobs.uploadDeviceFlags) {
         jobs.uploadDeviceFlags(user->uid, shellPreferencesOf(*container));
@@ -272,6 +273,21 @@ void MainShell::refreshBar()
 void MainShell::layOutBar()
 {
     bar_->setGeometry(0, height() - bar_->height(), width(), bar_->height());
+}
+
+void MainShell::showEvent(QShowEvent* event)
+{
+    // Published as the shell first shows, not after its frame: the desktop frame places its side bar
+    // and the desktop layout before the first frame, so the pages are laid out once, in the layout
+    // they keep.
+    if (!shownOnce_ && publisher_.attached() && tabs_) {
+        shownOnce_ = true;
+        const QPointer<MainShell> self(this);
+        publisher_.publish(tabs_->currentIndex(), [self](int tab) {
+            if (self) self->tapTab(tab);
+        });
+    }
+    QWidget::showEvent(event);
 }
 
 void MainShell::resizeEvent(QResizeEvent* event)

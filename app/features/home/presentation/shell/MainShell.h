@@ -58,6 +58,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void attach();
@@ -83,6 +84,7 @@ private:
     ListenerHandle routerListener_;
 
     bool attached_ = false;
+    bool shownOnce_ = false;
     bool buildScheduled_ = false;
     bool leaving_ = false;
     bool pip_ = false;

@@ -74,6 +74,29 @@ TEST_F(MainShellTest, theRegisteredShellFramesTheTabsPublishesItsTabAndLetsGoWhe
     EXPECT_FALSE(published().has_value());
 }
 
+// A shell replaced by a new one of the same session (both publish at once, before their first
+// frame) lets go of its own state only: the new shell's stays, until the new shell goes too.
+TEST_F(MainShellTest, aReplacedShellLeavesTheStateItsSuccessorPublished)
+{
+    open();
+    std::vector<int> taps;
+    auto first = std::make_unique<ShellNavPublisher>();
+    first->attach(*container);
+    first->publish(0, [&taps](int) { taps.push_back(1); });
+    auto second = std::make_unique<ShellNavPublisher>();
+    second->attach(*container);
+    second->publish(0, [&taps](int) { taps.push_back(2); });
+    first.reset();
+    drainEvents();
+    ASSERT_TRUE(container->read(shellNavProvider).has_value());
+    container->read(shellNavProvider)->tapTab(0);
+    EXPECT_EQ(taps, std::vector<int>{2}) << "the tab taps go to the shell that is there";
+
+    second.reset();
+    drainEvents();
+    EXPECT_FALSE(container->read(shellNavProvider).has_value());
+}
+
 TEST_F(MainShellTest, aTapOnTheCurrentTabGoesToItsFirstPageAndHomeTapsRefreshHome)
 {
     open();
