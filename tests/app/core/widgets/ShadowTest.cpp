@@ -78,3 +78,28 @@ TEST(ShadowTest, aShadowPaintedAgainHasThePixelsOfOneMadeAfresh)
         EXPECT_EQ(paintedShadow(canvas, c.shape, c.shadow), freshShadow(canvas, c.shape, c.shadow));
     }
 }
+
+// A caller that keeps what it painted (a card's background) has its shadow made without the store
+// keeping it; a shadow the store already has is used all the same.
+TEST(ShadowTest, aShadowPaintedOnceHasTheSamePixelsAndIsNotKept)
+{
+    const QSize canvas(260, 200);
+    const Shadow grey{QColor(0, 0, 0, 60), QPointF(0, 4), 16};
+    const QPainterPath shape = card({31, 33}, {150, 90});
+    const auto paintedOnce = [&] {
+        QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        paintShadow(p, shape, grey, ShadowKeeping::once);
+        return out;
+    };
+    const qsizetype before = keptShadowBytes();
+    EXPECT_EQ(paintedOnce(), freshShadow(canvas, shape, grey));
+    EXPECT_EQ(keptShadowBytes(), before);
+
+    EXPECT_EQ(paintedShadow(canvas, shape, grey), freshShadow(canvas, shape, grey));
+    const qsizetype kept = keptShadowBytes();
+    EXPECT_GT(kept, before);
+    EXPECT_EQ(paintedOnce(), freshShadow(canvas, shape, grey));
+    EXPECT_EQ(keptShadowBytes(), kept);
+}
