@@ -161,7 +161,7 @@ QImage shadowImage(const QPainterPath& placedShape, QSize size, const Shadow& sh
 
 }  // namespace
 
-void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
+void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow, ShadowKeeping keeping)
 {
     if (shadow.color.alpha() == 0) return;
     const double sigma = blurSigma(shadow.blur);
@@ -181,9 +181,16 @@ void paintShadow(QPainter& painter, const QPainterPath& shape, const Shadow& sha
         image = shadowImage(placed, area.size(), shadow, sigma);
         const qsizetype kib = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
         QMutexLocker lock(&cache.mutex);
-        if (kib <= kShadowCacheKib) cache.images.insert(key, new QImage(image), kib);
+        if (keeping == ShadowKeeping::kept && kib <= kShadowCacheKib) cache.images.insert(key, new QImage(image), kib);
     }
     painter.drawImage(QPointF(area.topLeft()) + shadow.offset, image);
+}
+
+qsizetype keptShadowBytes()
+{
+    ShadowCache& cache = shadowCache();
+    QMutexLocker lock(&cache.mutex);
+    return cache.images.totalCost() * 1024;
 }
 
 }  // namespace vrex

@@ -38,18 +38,34 @@ struct VrexCardLook {
     }
 };
 
+// What the shared backgrounds may take together. Past it they are all dropped: they are then mostly
+// sizes seen once while a layout settled or a window was resized, and each card on screen keeps its
+// own.
+constexpr qsizetype kSharedBackgroundBytes = qsizetype(4) * 1024 * 1024;
+
+struct SharedBackgrounds {
+    std::map<decltype(VrexCardLook{}.key()), QImage> images;
+    qsizetype bytes = 0;
+};
+
+SharedBackgrounds& sharedBackgrounds()
+{
+    static SharedBackgrounds backgrounds;
+    return backgrounds;
+}
+
 QImage vrexCardSharedBackground(const VrexCardLook& look, const QPainterPath& shape, const QRectF& cardRect)
 {
-    static std::map<decltype(look.key()), QImage> backgrounds;
-    if (const auto it = backgrounds.find(look.key()); it != backgrounds.end()) return it->second;
-    if (backgrounds.size() >= 256) backgrounds.clear();  // sizes seen once while a resize passes by
+    SharedBackgrounds& backgrounds = sharedBackgrounds();
+    if (const auto it = backgrounds.images.find(look.key()); it != backgrounds.images.end()) return it->second;
     QImage image(look.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        // The background keeps the shadow: the shadows' own store need not keep it too.
         if (look.shadow) {
-            for (const Shadow& shadow : AppTheme::cardShadow()) paintShadow(painter, shape, shadow);
+            for (const Shadow& shadow : AppTheme::cardShadow()) paintShadow(painter, shape, shadow, ShadowKeeping::once);
         }
         painter.fillPath(shape, QColor::fromRgba(look.fill));
         if (look.border != 0) {
@@ -58,7 +74,14 @@ QImage vrexCardSharedBackground(const VrexCardLook& look, const QPainterPath& sh
             painter.drawRoundedRect(cardRect.adjusted(0.5, 0.5, -0.5, -0.5), look.radius, look.radius);
         }
     }
-    backgrounds.emplace(look.key(), image);
+    if (backgrounds.bytes + image.sizeInBytes() > kSharedBackgroundBytes) {
+        backgrounds.images.clear();
+        backgrounds.bytes = 0;
+    }
+    if (image.sizeInBytes() <= kSharedBackgroundBytes) {
+        backgrounds.images.emplace(look.key(), image);
+        backgrounds.bytes += image.sizeInBytes();
+    }
     return image;
 }
 }  // namespace
@@ -96,9 +119,16 @@ void VrexCard::paintEvent(QPaintEvent*)
     const QColor fill = options_.colorOf ? options_.colorOf(*theme) : options_.color.value_or(theme->colors.surface);
     const std::optional<QColor> border =
         theme->isDark() ? std::nullopt : std::optional<QColor>(withOpacity(theme->colors.border, borderOpacity));
-    const VrexCardLook look{size(), options_.margin, r, options_.shadow, fill.rgba(), border ? border->rgba() : 0};
-    shadowCache_ = vrexCardSharedBackground(look, shape, cardRect());
-    shadowSize_ = size();
+    const QRgb borderRgba = border ? border->rgba() : 0;
+    // A card painted again in the same look keeps its background, also once the shared ones were
+    // dropped.
+    if (shadowCache_.isNull() || shadowSize_ != size() || shadowFill_ != fill.rgba() || shadowBorder_ != borderRgba) {
+        const VrexCardLook look{size(), options_.margin, r, options_.shadow, fill.rgba(), borderRgba};
+        shadowCache_ = vrexCardSharedBackground(look, shape, cardRect());
+        shadowSize_ = size();
+        shadowFill_ = fill.rgba();
+        shadowBorder_ = borderRgba;
+    }
     painter.drawImage(QPoint(), shadowCache_);
     if (hasOnTap() && (isPressed() || isHovered())) {
         painter.fillPath(shape, withOpacity(brand::blue, isPressed() ? splash : highlight));
@@ -109,6 +139,11 @@ void VrexCard::paintEvent(QPaintEvent*)
             painter.drawRoundedRect(cardRect().adjusted(0.5, 0.5, -0.5, -0.5), r, r);
         }
     }
+}
+
+qsizetype vrexCardSharedBackgroundBytes()
+{
+    return sharedBackgrounds().bytes;
 }
 
 CardRow::CardRow(int slots, std::vector<QWidget*> cards, int gap, QWidget* parent) : QWidget(parent)

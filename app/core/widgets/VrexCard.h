@@ -46,7 +46,13 @@ private:
     Options options_;
     QImage shadowCache_;
     QSize shadowSize_;
+    QRgb shadowFill_ = 0;
+    QRgb shadowBorder_ = 0;
 };
+
+// The memory the backgrounds shared by cards that look alike take, in bytes (for tests and
+// diagnostics).
+qsizetype vrexCardSharedBackgroundBytes();
 
 // Cards side by side in a number of equal slots with a gap (12); slot i holds card i, or stays
 // empty when there are fewer cards; all slots take the height of the tallest card. One slot or

@@ -140,6 +140,31 @@ TEST(BlurTest, theBlurIsThreeBoxPassesEachWayAsWrittenDown)
     }
 }
 
+// A caller that keeps what it painted (a card's background) has its shadow made without the store
+// keeping it; a shadow the store already has is used all the same.
+TEST(ShadowKeepingTest, aShadowPaintedOnceHasTheSamePixelsAndIsNotKept)
+{
+    const QSize size(260, 200);
+    const Shadow grey{QColor(0, 0, 0, 60), QPointF(0, 4), 16};
+    const QPainterPath shape = card(QRectF(31, 33, 150, 90), 14);
+    const auto paintedOnce = [&] {
+        QImage out(size, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        paintShadow(p, shape, grey, ShadowKeeping::once);
+        return out;
+    };
+    const qsizetype before = keptShadowBytes();
+    EXPECT_EQ(paintedOnce(), freshShadow(shape, grey, size));
+    EXPECT_EQ(keptShadowBytes(), before);
+
+    EXPECT_EQ(paintedShadow(shape, grey, size), freshShadow(shape, grey, size));
+    const qsizetype kept = keptShadowBytes();
+    EXPECT_GT(kept, before);
+    EXPECT_EQ(paintedOnce(), freshShadow(shape, grey, size));
+    EXPECT_EQ(keptShadowBytes(), kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShadowTest,
     ::testing::Values(ShadowCase{"card", QRectF(20, 20, 160, 90), 18, Shadow{QColor(0, 0, 0, 40), QPointF(0, 4), 16}},

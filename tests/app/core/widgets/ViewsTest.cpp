@@ -6,6 +6,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/AsyncErrorView.h"
+#include "core/widgets/Blur.h"
 #include "core/widgets/FriendlyErrorWidget.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/GoneScreen.h"
@@ -243,6 +244,33 @@ TEST(VrexCard, hasABorderInTheLightThemeOnlyAndGuardsItsTaps)
     unguarded->activate();
     unguarded->activate();
     EXPECT_EQ(plain, 2);
+}
+
+// A list's cards pass through many sizes while it settles (a resize, a layout switch): the
+// backgrounds cards share stay within their budget, their shadows are not kept a second time by the
+// shadows' store, and a card painted after its shared background was dropped looks the same.
+TEST(VrexCard, keepsItsSharedBackgroundsWithinTheirBudgetAndLooksTheSame)
+{
+    QWidget root;
+    auto* host = new ThemeHost(&root, false);
+    host->setMode(ThemeMode::light);
+    const VrexCard::Options options{.margin = QMargins(12, 8, 12, 16)};
+    auto* card = new VrexCard(new QWidget, options, &root);
+    card->resize(360, 240);
+    const QImage first = card->grab().toImage();
+    const qsizetype shadowsBefore = keptShadowBytes();
+
+    auto* settling = new VrexCard(new QWidget, options, &root);
+    for (int step = 0; step < 24; ++step) {
+        settling->resize(300 + 4 * step, 200 + 2 * step);
+        settling->grab();
+        EXPECT_LE(vrexCardSharedBackgroundBytes(), qsizetype(4) * 1024 * 1024) << "step " << step;
+    }
+    EXPECT_EQ(keptShadowBytes(), shadowsBefore);
+    EXPECT_EQ(card->grab().toImage(), first);
+    auto* later = new VrexCard(new QWidget, options, &root);
+    later->resize(360, 240);
+    EXPECT_EQ(later->grab().toImage(), first);
 }
 
 TEST(CardRow, givesEverySlotTheSameWidthAndKeepsEmptySlots)
