@@ -198,6 +198,8 @@ EmbeddedBackend::EmbeddedBackend(StoreOpener opener, backend::rules::RuleTable r
         store->ensureIndexes(indexes_);
         announcedVersion_ = store->lastVersion();
         announcedThrough_ = store->announcedThrough().value_or(announcedVersion_.load());
+        // Another server's commits reach this one's clients late, if at all: they hold nothing.
+        sharedStore_ = store->announcedThrough().has_value();
         store_ = std::move(store);
     };
     if (opening == Opening::wait) {
@@ -401,10 +403,22 @@ std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::heldGet(const QStrin
                                                                    std::int64_t atLeast) const
 {
     if (announcedThrough_.load() < atLeast) return nullptr;
-    std::shared_ptr<const HeldDocuments::Held> held = held_.find(path);
+    return answerHeld(held_, heldAnswers_, path, auth);
+}
+
+std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::clientHeldGet(const QString& path, const Auth& auth) const
+{
+    if (readStores_ || sharedStore_.load()) return nullptr;
+    return answerHeld(clientHeld_, clientHeldAnswers_, path, auth);
+}
+
+std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::answerHeld(HeldDocuments& table, std::atomic<std::uint64_t>& answers,
+                                                                      const QString& path, const Auth& auth) const
+{
+    std::shared_ptr<const HeldDocuments::Held> held = table.find(path);
     if (!held) return nullptr;
     if (auth.privileged) {
-        heldAnswers_.fetch_add(1, std::memory_order_relaxed);
+        answers.fetch_add(1, std::memory_order_relaxed);
         return held;
     }
     const ValueMap* data = held->document ? held->document->data.get() : nullptr;
@@ -422,7 +436,7 @@ std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::heldGet(const QStrin
     } catch (const HeldDocumentView::NeedsStore&) {
         return nullptr;
     }
-    heldAnswers_.fetch_add(1, std::memory_order_relaxed);
+    answers.fetch_add(1, std::memory_order_relaxed);
     if (!allowed) denied(Operation::Get, path);
     return held;
 }
@@ -635,6 +649,7 @@ void EmbeddedBackend::announceCommit(const CommitResult& result)
     written.reserve(result.writes.size());
     for (const DocumentWrite& write : result.writes) written.push_back(write.path);
     held_.forget(written);
+    clientHeld_.forget(written);
     if (result.version > announcedVersion_.load()) announcedVersion_ = result.version;
     const auto observers = [this] {
         std::lock_guard lock(handlersMutex_);

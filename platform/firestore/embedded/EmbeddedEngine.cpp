@@ -986,6 +986,9 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
         }
     }
+    if (!state_->upstream) {
+        if (std::optional<DocumentSnapshot> local = heldDocument(path, source)) co_return std::move(*local);
+    }
     bool inOrder = false;
     for (;;) {
         const std::optional<QString> reader = uid();
@@ -997,11 +1000,23 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         const Auth auth = resolvedAuth();
         const bool onReadStore = !inOrder && state_->online && state_->backend->readStores();
         const std::uint64_t settled = state_->batchesSettled;
+        // Taken before the read begins: a commit of the path announced after it keeps the answer out.
+        const HeldDocuments::ReadTicket ticket = state_->backend->clientHeldDocuments().beforeRead();
         std::vector<ReadAnswer> answers = co_await readForGet(state_->backend, requests, auth, onReadStore);
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         // As for the listeners: an answer that may predate a commit acknowledged meanwhile is read again.
         inOrder = onReadStore && state_->batchesSettled != settled;
         if (inOrder) continue;
+        // Read in order on the database thread, the store's state arrives after the news of every
+        // commit it shows (see heldDocument); a read store's may arrive before them.
+        if (!onReadStore && !state_->upstream) {
+            const auto read = answers.front().documents.constFind(path);
+            if (read != answers.front().documents.cend()) {
+                std::optional<StoredDocument> stored = *read;
+                if (stored && !stored->data) stored.reset();
+                state_->backend->clientHeldDocuments().keep(ticket, path, std::move(stored), {});
+            }
+        }
         const Overlay overlay = state_->overlay(reader);
         if (!answerKnows({path}, answers.front(), overlay)) continue;
         LocalDocument local = LocalReader{overlay, answers.front()}.document(path);
@@ -1009,6 +1024,36 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data), metadata,
                                    std::move(local.stamps), local.version);
     }
+}
+
+// Why a held answer keeps the local view's order (ARCHITECTURE.md, "The database thread"):
+// - a commit forgets its paths from the table on the database thread before its observers are told
+//   and before it is answered, so an entry found here is the document as the last commit made so
+//   far left it: it shows no commit the UI thread has not heard of, and a commit under way that
+//   has not forgotten the path yet is one this read comes before, as a read job queued behind it
+//   would not. Own batches not yet committed are laid on it as on a read job's answer; one whose
+//   commit is done forgot the path, so the store answers until its acknowledgement arrives and the
+//   batch leaves the view in that turn;
+// - entries are kept only from reads done in order on the database thread, in the turn their
+//   answer arrives, which is after the news of every commit they show (a read store's could come
+//   first);
+// - offline, a document with a state from before a commit the client has not seen is not
+//   answered here (the overlay and the store decide it, the rule checked on that state);
+// - the rule is the one the read job would check, with the same resolved auth; one that reads
+//   another document leaves the read to the store.
+std::optional<DocumentSnapshot> EmbeddedEngine::heldDocument(const QString& path, Source source)
+{
+    const std::optional<QString> reader = uid();
+    const Overlay overlay = state_->overlay(reader);
+    if (overlay.hasStaleState(path)) return std::nullopt;
+    const std::shared_ptr<const HeldDocuments::Held> held = state_->backend->clientHeldGet(path, resolvedAuth());
+    if (!held) return std::nullopt;
+    ReadAnswer answer;
+    answer.documents.insert(path, held->document);
+    LocalDocument local = LocalReader{overlay, answer}.document(path);
+    const SnapshotMetadata metadata{local.pending, source == Source::Cache || !state_->online};
+    return DocumentSnapshot(DocumentReference::fromNormalizedPath(shared_from_this(), path), std::move(local.data), metadata,
+                            std::move(local.stamps), local.version);
 }
 
 QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Source source)

@@ -115,6 +115,9 @@ private:
     void pump();
     static QCoro::Task<void> pumpBatches(std::weak_ptr<FirestoreEngine> weak);
     void onCommitted(const CommitResult& result);
+    // A point read answered here from the documents clients read lately, or none when the
+    // database thread must answer.
+    std::optional<DocumentSnapshot> heldDocument(const QString& path, Source source);
     void removeListener(std::uint64_t id);
     // The upstream's word on a listener's target.
     void followUpstream(const std::shared_ptr<Listener>& listener, FollowTarget target);
