@@ -123,6 +123,15 @@ private:
     const ValueMap* data_;
 };
 
+// For a rule decided without the store: any document it reads leaves the decision to the store.
+class StorelessDocumentView final : public backend::rules::DocumentView {
+public:
+    const ValueMap* before(const QString&) const override { throw HeldDocumentView::NeedsStore{}; }
+    const ValueMap* after(const QString&) const override { throw HeldDocumentView::NeedsStore{}; }
+    QStringList writtenPaths() const override { return {}; }
+    bool anyMatching(const QueryDefinition&) const override { throw HeldDocumentView::NeedsStore{}; }
+};
+
 bool strictIndexesFromEnvironment()
 {
     const QByteArray setting = qgetenv("VREX_STRICT_INDEXES");
@@ -471,11 +480,10 @@ void StoreReader::authorizeCount(const QueryDefinition& query, const Auth& auth)
     authorizeQuery(query, auth, true);
 }
 
-void StoreReader::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
+backend::rules::Request EmbeddedBackend::listRequest(const QueryDefinition& query, const Auth& auth, bool countOnly) const
 {
-    if (auth.privileged) return;
     Request request;
-    backend_.setRequester(request, auth);
+    setRequester(request, auth);
     request.operation = Operation::List;
     request.path = query.collectionPath;
     request.collectionGroup = query.collectionGroup;
@@ -484,10 +492,33 @@ void StoreReader::authorizeQuery(const QueryDefinition& query, const Auth& auth,
     request.queryOrderBy = query.orderBy;
     if (!query.limitToLast) request.queryLimit = query.limit;
     request.countOnly = countOnly;
-    request.time = auth.at ? auth.at : std::optional<Timestamp>(backend_.serverNow());
+    request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
+    return request;
+}
+
+void StoreReader::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
+{
+    if (auth.privileged) return;
+    Request request = backend_.listRequest(query, auth, countOnly);
     const BackendDocumentView view(store_);
     request.documents = &view;
     if (!backend_.rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
+}
+
+bool EmbeddedBackend::listAllowedHere(const QueryDefinition& query, const Auth& auth) const
+{
+    if (auth.privileged) return true;
+    Request request = listRequest(query, auth, false);
+    const StorelessDocumentView view;
+    request.documents = &view;
+    bool allowed = false;
+    try {
+        allowed = rules_.allows(request);
+    } catch (const HeldDocumentView::NeedsStore&) {
+        return false;
+    }
+    if (!allowed) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
+    return true;
 }
 
 CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected)

@@ -222,6 +222,10 @@ public:
     // Throw "permission-denied" when the rules refuse the read.
     void authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const;
     void authorizeList(const QueryDefinition& query, const Auth& auth) const;
+    // The list's rule decided on the caller's thread (the auth resolved): true when it allows the
+    // list, false when the rule reads a stored document (the store must decide); a refusal throws
+    // "permission-denied" as authorizeList does.
+    bool listAllowedHere(const QueryDefinition& query, const Auth& auth) const;
     // A count of the query's documents (an aggregation: the rules may allow it where a list is not).
     void authorizeCount(const QueryDefinition& query, const Auth& auth) const;
 
@@ -316,6 +320,8 @@ public:
 private:
     friend class StoreReader;
 
+    // A list's request to the rules, without its documents.
+    backend::rules::Request listRequest(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
     // heldGet's rule check over one table's entry, counted in `answers`.
     std::shared_ptr<const HeldDocuments::Held> answerHeld(HeldDocuments& table, std::atomic<std::uint64_t>& answers,
                                                           const QString& path, const Auth& auth) const;

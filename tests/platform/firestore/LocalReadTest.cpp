@@ -21,6 +21,10 @@ vrex::backend::rules::RuleTable localReadRules()
         .read(conditions::isUser(QStringLiteral("uid")))
         .write(conditions::isUser(QStringLiteral("uid")));
     rules.match(QStringLiteral("open/{id}")).read(conditions::anyone()).write(conditions::signedIn());
+    rules.match(QStringLiteral("notes/{id}"))
+        .get(conditions::existingFieldIsUser(FieldPath(QStringLiteral("owner"))))
+        .list(conditions::queryRestrictsToUser(FieldPath(QStringLiteral("owner"))))
+        .write(conditions::signedIn());
     return rules;
 }
 
@@ -187,6 +191,103 @@ TEST_F(LocalReadTest, offlineAReadShowsTheStateFromBeforeCommitsTheClientHasNotS
     const DocumentSnapshot online = read(main_, untouched);
     EXPECT_EQ(online.get("n"), Value(5));
     EXPECT_FALSE(online.metadata().isFromCache);
+}
+
+// A query a live listener follows, answered by the listener when it is current.
+class ListenedQueryTest : public LocalReadTest {
+protected:
+    ListenedQueryTest()
+    {
+        for (int i = 1; i <= 3; ++i)
+            awaitTask(db().doc(QStringLiteral("notes/n%1").arg(i)).set({{"owner", "alice"}, {"rank", i}}));
+        awaitTask(db().doc(QStringLiteral("notes/bobs")).set({{"owner", "bob"}, {"rank", 0}}));
+    }
+
+    Query notesOf(Client& who, const char* owner) const
+    {
+        return who.db.collection(QStringLiteral("notes")).where("owner", FilterOperator::Equal, owner).orderBy("rank");
+    }
+
+    // The query's ids and whether its listener answered.
+    QStringList get(const Query& query, bool* listened = nullptr, QuerySnapshot* snapshot = nullptr)
+    {
+        const std::uint64_t before = engine().listenedAnswers();
+        const QuerySnapshot got = awaitTask(query.get());
+        if (listened) *listened = engine().listenedAnswers() > before;
+        if (snapshot) *snapshot = got;
+        return idsOf(got);
+    }
+};
+
+TEST_F(ListenedQueryTest, aCurrentListenerAnswersItsQueryAndAChangeSendsTheReadToTheStoreUntilItCatchesUp)
+{
+    const Query query = notesOf(main_, "alice");
+    bool listened = true;
+    EXPECT_EQ(get(query, &listened), (QStringList{"n1", "n2", "n3"}));
+    EXPECT_FALSE(listened) << "nobody listens yet";
+    Recorder<QuerySnapshot> recorder(query.snapshots());
+    ASSERT_TRUE(recorder.waitFor(1));
+    QuerySnapshot snapshot;
+    EXPECT_EQ(get(query, &listened, &snapshot), (QStringList{"n1", "n2", "n3"}));
+    EXPECT_TRUE(listened);
+    EXPECT_FALSE(snapshot.metadata().hasPendingWrites);
+    EXPECT_FALSE(snapshot.metadata().isFromCache);
+    // Another order or filter is another query.
+    EXPECT_EQ(get(query.limit(2), &listened), (QStringList{"n1", "n2"}));
+    EXPECT_FALSE(listened);
+
+    // A local write, read in the same turn: the listener has not taken it in, the store's read shows it.
+    auto write = db().doc(QStringLiteral("notes/n0")).set({{"owner", "alice"}, {"rank", 0}});
+    EXPECT_EQ(get(query, &listened, &snapshot), (QStringList{"n0", "n1", "n2", "n3"}));
+    EXPECT_FALSE(listened);
+    EXPECT_TRUE(snapshot.metadata().hasPendingWrites);
+    awaitTask(std::move(write));
+    ASSERT_TRUE(runUntil([&] { return recorder.last().size() == 4; }));
+    awaitTask(engine().listenersRead());
+    EXPECT_EQ(get(query, &listened, &snapshot), (QStringList{"n0", "n1", "n2", "n3"}));
+    EXPECT_TRUE(listened);
+    EXPECT_FALSE(snapshot.metadata().hasPendingWrites) << "the listener took in the acknowledgement";
+
+    // Another client's commit the UI thread has not heard of yet.
+    commitElsewhere({Write::remove(QStringLiteral("notes/n2"))});
+    EXPECT_EQ(get(query, &listened), (QStringList{"n0", "n1", "n3"}));
+    EXPECT_FALSE(listened);
+    awaitTask(engine().listenersRead());
+    EXPECT_EQ(get(query, &listened), (QStringList{"n0", "n1", "n3"}));
+    EXPECT_TRUE(listened);
+
+    // Offline, the listener shows what the client has seen, as the store's read does.
+    awaitTask(db().disableNetwork());
+    awaitTask(engine().listenersRead());
+    commitElsewhere({Write::set(QStringLiteral("notes/n9"), {{"owner", "alice"}, {"rank", 9}})});
+    drainEvents();
+    EXPECT_EQ(get(query, &listened, &snapshot), (QStringList{"n0", "n1", "n3"}));
+    EXPECT_TRUE(listened);
+    EXPECT_TRUE(snapshot.metadata().isFromCache);
+    awaitTask(db().enableNetwork());
+    EXPECT_EQ(get(query, &listened), (QStringList{"n0", "n1", "n3", "n9"}));
+    EXPECT_FALSE(listened);
+}
+
+TEST_F(ListenedQueryTest, anotherUserIsRefusedTheListenedQuery)
+{
+    const Query mine = notesOf(main_, "alice");
+    Recorder<QuerySnapshot> recorder(mine.snapshots());
+    ASSERT_TRUE(recorder.waitFor(1));
+    awaitTask(engine().listenersRead());
+
+    Client bob = client(QStringLiteral("bob"));
+    EXPECT_EQ(codeOf([&] { awaitTask(notesOf(bob, "alice").get()); }), ErrorCode::PermissionDenied);
+    // The uid source says bob before the sign-in service told the engine: refused all the same.
+    *main_.uid = QStringLiteral("bob");
+    EXPECT_EQ(codeOf([&] { get(mine); }), ErrorCode::PermissionDenied);
+    *main_.uid = QStringLiteral("alice");
+    // The listening client signed in as bob: its listener no longer answers alice's notes to him.
+    main_.signIn(QStringLiteral("bob"));
+    EXPECT_EQ(codeOf([&] { get(mine); }), ErrorCode::PermissionDenied);
+    bool listened = false;
+    EXPECT_EQ(get(notesOf(main_, "bob"), &listened), QStringList{"bobs"});
+    EXPECT_FALSE(listened);
 }
 
 }  // namespace
