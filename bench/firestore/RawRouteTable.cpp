@@ -26,6 +26,8 @@ CREATE INDEX IF NOT EXISTS docs_by_group_created
 )sql";
 
 const char* const kRawInsert = "INSERT INTO docs (path, collection, collection_id, json) VALUES (?1, ?2, ?3, ?4)";
+const char* const kRawReplace =
+    "INSERT OR REPLACE INTO docs (path, collection, collection_id, json) VALUES (?1, ?2, ?3, ?4)";
 const char* const kRawDocument = "SELECT json FROM docs WHERE path = ?1";
 // Newest first, ties by path as the database orders them. A plain rowid table: with rows of about
 // 1 KB, one without rowid reads a wall's 500 routes four to six times slower.
@@ -98,6 +100,23 @@ void RawRouteTable::fill(const CorpusShape& shape)
         if (sqlite3_step(insert) != SQLITE_DONE) failRaw(db_, "insert");
         sqlite3_reset(insert);
     });
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) failRaw(db_, "commit");
+}
+
+void RawRouteTable::writeBatch(const std::vector<CorpusDocument>& documents)
+{
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* write = statement(kRawReplace).get();
+    for (const CorpusDocument& route : documents) {
+        const int lastSlash = static_cast<int>(route.path.lastIndexOf(QLatin1Char('/')));
+        const QString collection = route.path.left(lastSlash);
+        bindRawText(write, 1, route.path.toUtf8());
+        bindRawText(write, 2, collection.toUtf8());
+        bindRawText(write, 3, collection.mid(collection.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
+        bindRawText(write, 4, documentJson(route.data));
+        if (sqlite3_step(write) != SQLITE_DONE) failRaw(db_, "replace");
+        sqlite3_reset(write);
+    }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) failRaw(db_, "commit");
 }
 

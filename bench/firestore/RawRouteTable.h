@@ -33,6 +33,9 @@ public:
     // Creates the table and its indexes and stores every route of the shape in one transaction.
     void fill(const CorpusShape& shape);
 
+    // Writes the documents (created or replaced) in one transaction.
+    void writeBatch(const std::vector<CorpusDocument>& documents);
+
     std::optional<QByteArray> document(const QString& path);
     // A collection's documents, newest first.
     RawRows newestOfCollection(const QString& collectionPath);

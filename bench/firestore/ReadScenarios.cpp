@@ -84,7 +84,7 @@ void wallListNewestFirst(benchmark::State& state)
     const firestore::Query query = wallNewestFirst(gym.db, kListedWallNumber);
     measureAgainstRaw(
         state, {QStringLiteral("1. wall list (500, createdAt desc)"), QStringLiteral("1. wall list, raw parsing JSON"),
-                QStringLiteral("ms"), {}},
+                QStringLiteral("ms"), ScaleGoal::ratioToRaw(1.5)},
         [&] { return pathsOf(runTask(query.get())); },
         [&] { return gym.raw->newestOfCollection(wallRoutesPath(kListedWallNumber)); });
 }
@@ -95,7 +95,8 @@ void routePointRead(benchmark::State& state)
     const QString path = generatedRoute(kListedWallNumber, 250).path;
     const auto document = gym.db.doc(path);
     measureAgainstRaw(
-        state, {QStringLiteral("1. point read"), QStringLiteral("1. point read, raw parsing JSON"), QStringLiteral("us"), {}},
+        state, {QStringLiteral("1. point read"), QStringLiteral("1. point read, raw parsing JSON"), QStringLiteral("us"),
+                ScaleGoal::ratioToRaw(1.5)},
         [&] {
             const auto snapshot = runTask(document.get());
             return snapshot.exists() ? std::vector<QString>{snapshot.reference().path()} : std::vector<QString>{};

@@ -17,6 +17,8 @@ void newestRoutesOfAllWalls(benchmark::State& state);
 void firstCreatorQueryAfterOpening(benchmark::State& state);
 // 5. One route write with ten listeners and a count: the main thread's CPU time and the wall time.
 void routeWriteWithTenListeners(benchmark::State& state);
+// 6. A batch of 400 new routes.
+void routeBatchOf400Writes(benchmark::State& state);
 // The document side of the walls tab's idle memory.
 void wallsTabListenerMemory(benchmark::State& state);
 

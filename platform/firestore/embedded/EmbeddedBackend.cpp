@@ -123,6 +123,15 @@ private:
     const ValueMap* data_;
 };
 
+// For a rule decided without the store: any document it reads leaves the decision to the store.
+class StorelessDocumentView final : public backend::rules::DocumentView {
+public:
+    const ValueMap* before(const QString&) const override { throw HeldDocumentView::NeedsStore{}; }
+    const ValueMap* after(const QString&) const override { throw HeldDocumentView::NeedsStore{}; }
+    QStringList writtenPaths() const override { return {}; }
+    bool anyMatching(const QueryDefinition&) const override { throw HeldDocumentView::NeedsStore{}; }
+};
+
 bool strictIndexesFromEnvironment()
 {
     const QByteArray setting = qgetenv("VREX_STRICT_INDEXES");
@@ -198,6 +207,8 @@ EmbeddedBackend::EmbeddedBackend(StoreOpener opener, backend::rules::RuleTable r
         store->ensureIndexes(indexes_);
         announcedVersion_ = store->lastVersion();
         announcedThrough_ = store->announcedThrough().value_or(announcedVersion_.load());
+        // Another server's commits reach this one's clients late, if at all: they hold nothing.
+        sharedStore_ = store->announcedThrough().has_value();
         store_ = std::move(store);
     };
     if (opening == Opening::wait) {
@@ -401,10 +412,22 @@ std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::heldGet(const QStrin
                                                                    std::int64_t atLeast) const
 {
     if (announcedThrough_.load() < atLeast) return nullptr;
-    std::shared_ptr<const HeldDocuments::Held> held = held_.find(path);
+    return answerHeld(held_, heldAnswers_, path, auth);
+}
+
+std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::clientHeldGet(const QString& path, const Auth& auth) const
+{
+    if (readStores_ || sharedStore_.load()) return nullptr;
+    return answerHeld(clientHeld_, clientHeldAnswers_, path, auth);
+}
+
+std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::answerHeld(HeldDocuments& table, std::atomic<std::uint64_t>& answers,
+                                                                      const QString& path, const Auth& auth) const
+{
+    std::shared_ptr<const HeldDocuments::Held> held = table.find(path);
     if (!held) return nullptr;
     if (auth.privileged) {
-        heldAnswers_.fetch_add(1, std::memory_order_relaxed);
+        answers.fetch_add(1, std::memory_order_relaxed);
         return held;
     }
     const ValueMap* data = held->document ? held->document->data.get() : nullptr;
@@ -422,7 +445,7 @@ std::shared_ptr<const HeldDocuments::Held> EmbeddedBackend::heldGet(const QStrin
     } catch (const HeldDocumentView::NeedsStore&) {
         return nullptr;
     }
-    heldAnswers_.fetch_add(1, std::memory_order_relaxed);
+    answers.fetch_add(1, std::memory_order_relaxed);
     if (!allowed) denied(Operation::Get, path);
     return held;
 }
@@ -457,11 +480,10 @@ void StoreReader::authorizeCount(const QueryDefinition& query, const Auth& auth)
     authorizeQuery(query, auth, true);
 }
 
-void StoreReader::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
+backend::rules::Request EmbeddedBackend::listRequest(const QueryDefinition& query, const Auth& auth, bool countOnly) const
 {
-    if (auth.privileged) return;
     Request request;
-    backend_.setRequester(request, auth);
+    setRequester(request, auth);
     request.operation = Operation::List;
     request.path = query.collectionPath;
     request.collectionGroup = query.collectionGroup;
@@ -470,10 +492,33 @@ void StoreReader::authorizeQuery(const QueryDefinition& query, const Auth& auth,
     request.queryOrderBy = query.orderBy;
     if (!query.limitToLast) request.queryLimit = query.limit;
     request.countOnly = countOnly;
-    request.time = auth.at ? auth.at : std::optional<Timestamp>(backend_.serverNow());
+    request.time = auth.at ? auth.at : std::optional<Timestamp>(serverNow());
+    return request;
+}
+
+void StoreReader::authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const
+{
+    if (auth.privileged) return;
+    Request request = backend_.listRequest(query, auth, countOnly);
     const BackendDocumentView view(store_);
     request.documents = &view;
     if (!backend_.rules_.allows(request)) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
+}
+
+bool EmbeddedBackend::listAllowedHere(const QueryDefinition& query, const Auth& auth) const
+{
+    if (auth.privileged) return true;
+    Request request = listRequest(query, auth, false);
+    const StorelessDocumentView view;
+    request.documents = &view;
+    bool allowed = false;
+    try {
+        allowed = rules_.allows(request);
+    } catch (const HeldDocumentView::NeedsStore&) {
+        return false;
+    }
+    if (!allowed) denied(Operation::List, query.isCollectionGroup() ? query.collectionGroup : query.collectionPath);
+    return true;
 }
 
 CommitResult EmbeddedBackend::commit(const std::vector<Write>& writes, const Auth& auth, const std::vector<ReadVersion>& expected)
@@ -635,6 +680,7 @@ void EmbeddedBackend::announceCommit(const CommitResult& result)
     written.reserve(result.writes.size());
     for (const DocumentWrite& write : result.writes) written.push_back(write.path);
     held_.forget(written);
+    clientHeld_.forget(written);
     if (result.version > announcedVersion_.load()) announcedVersion_ = result.version;
     const auto observers = [this] {
         std::lock_guard lock(handlersMutex_);

@@ -222,6 +222,10 @@ public:
     // Throw "permission-denied" when the rules refuse the read.
     void authorizeGet(const QString& path, const Auth& auth, const ValueMap* existing) const;
     void authorizeList(const QueryDefinition& query, const Auth& auth) const;
+    // The list's rule decided on the caller's thread (the auth resolved): true when it allows the
+    // list, false when the rule reads a stored document (the store must decide); a refusal throws
+    // "permission-denied" as authorizeList does.
+    bool listAllowedHere(const QueryDefinition& query, const Auth& auth) const;
     // A count of the query's documents (an aggregation: the rules may allow it where a list is not).
     void authorizeCount(const QueryDefinition& query, const Auth& auth) const;
 
@@ -284,6 +288,16 @@ public:
     // Reads heldGet answered so far (refusals among them).
     std::uint64_t heldAnswers() const { return heldAnswers_.load(std::memory_order_relaxed); }
 
+    // The same for this process's clients on the UI thread, in a table of their own (what they
+    // keep holds no bytes to send): documents they read in order on the database thread, each
+    // kept in the turn its answer arrived. Every commit forgets its paths there too, before its
+    // observers are told, so a held entry is the document as the last commit made here left it.
+    // Only a backend whose one store sees every commit (no read stores, not shared with other
+    // servers) holds anything here; elsewhere clientHeldGet answers null.
+    HeldDocuments& clientHeldDocuments() const { return clientHeld_; }
+    std::shared_ptr<const HeldDocuments::Held> clientHeldGet(const QString& path, const Auth& auth) const;
+    std::uint64_t clientHeldAnswers() const { return clientHeldAnswers_.load(std::memory_order_relaxed); }
+
     // For stores shared by several servers (on the database thread only):
     // - the open store;
     DocumentStore& documentStore() { return store(); }
@@ -305,6 +319,12 @@ public:
 
 private:
     friend class StoreReader;
+
+    // A list's request to the rules, without its documents.
+    backend::rules::Request listRequest(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
+    // heldGet's rule check over one table's entry, counted in `answers`.
+    std::shared_ptr<const HeldDocuments::Held> answerHeld(HeldDocuments& table, std::atomic<std::uint64_t>& answers,
+                                                          const QString& path, const Auth& auth) const;
 
     template <typename R>
     struct ReadAwaiter {
@@ -375,6 +395,9 @@ private:
     std::atomic<std::int64_t> announcedThrough_{0};  // raised on the database thread
     mutable HeldDocuments held_;
     mutable std::atomic<std::uint64_t> heldAnswers_{0};
+    mutable HeldDocuments clientHeld_;
+    mutable std::atomic<std::uint64_t> clientHeldAnswers_{0};
+    std::atomic<bool> sharedStore_{false};  // set on the database thread when the store opens
 
     // Ends on the database thread with the store, so jobs queued after that do nothing.
     std::shared_ptr<bool> alive_;

@@ -57,6 +57,10 @@ struct EmbeddedEngine::Listener {
     bool stale = true;
     QSet<QString> changed;
     bool closed = false;
+    // Planned into a round of reads whose answer has not been applied yet.
+    bool reading = false;
+    // Who the last result was read for.
+    std::optional<QString> readFor;
     // With an upstream: whether the cache holds the server's result for this listener; until it
     // does, snapshots are from the cache, and an empty first one waits for the server.
     bool synced = true;
@@ -95,6 +99,9 @@ struct EmbeddedEngine::State {
     // network switch notes it so that commits made before going offline are still followed.
     std::shared_ptr<std::atomic<std::int64_t>> lastCommitted = std::make_shared<std::atomic<std::int64_t>>(0);
     std::int64_t offlineAfter = 0;
+    // The last commit whose news this engine has taken in on the UI thread (onCommitted).
+    std::int64_t heard = 0;
+    std::uint64_t listenedAnswers = 0;
     std::vector<std::shared_ptr<Listener>> listeners;
     std::uint64_t nextListenerId = 1;
     bool refreshScheduled = false;
@@ -216,6 +223,28 @@ QCoro::Task<std::vector<ReadAnswer>> readForGet(std::shared_ptr<EmbeddedBackend>
     auto job = [requests = std::move(requests), auth](StoreReader& reader) { return answerReads(reader, requests, auth); };
     std::vector<ReadAnswer> answers = co_await backend->read(std::move(job));
     co_return answers;
+}
+
+bool sameBound(const std::optional<Bound>& a, const std::optional<Bound>& b)
+{
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->inclusive == b->inclusive && a->values == b->values);
+}
+
+// Whether two queries ask for the same documents in the same order.
+bool sameQueryDefinition(const QueryDefinition& a, const QueryDefinition& b)
+{
+    if (a.collectionPath != b.collectionPath || a.collectionGroup != b.collectionGroup || a.orderBy != b.orderBy ||
+        a.limit != b.limit || a.limitToLast != b.limitToLast || a.filters.size() != b.filters.size() ||
+        !sameBound(a.startAt, b.startAt) || !sameBound(a.endAt, b.endAt))
+        return false;
+    for (std::size_t i = 0; i < a.filters.size(); ++i) {
+        const Filter& x = a.filters[i];
+        const Filter& y = b.filters[i];
+        // Same type too: 1 and 1.0 select the same documents, but the snapshot names its query.
+        if (x.field != y.field || x.op != y.op || x.value.type() != y.value.type() || !(x.value == y.value)) return false;
+    }
+    return true;
 }
 
 ReadRequest documentsRequest(const QSet<QString>& paths, const Overlay& overlay)
@@ -775,6 +804,7 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
                 const bool whole = std::exchange(listener->stale, false);
                 QSet<QString> paths = std::exchange(listener->changed, {});
                 ReadRequest request = listener->plan(whole, paths, overlay);
+                listener->reading = true;
                 round.push_back(Work{listener, std::move(paths), std::move(request)});
             }
         }
@@ -839,6 +869,8 @@ QCoro::Task<void> EmbeddedEngine::refreshRounds(std::weak_ptr<FirestoreEngine> w
         const Overlay overlay = now.overlay(reader);
         for (std::size_t i = 0; i < round.size(); ++i) {
             const std::shared_ptr<Listener>& listener = round[i].listener;
+            listener->reading = false;
+            listener->readFor = reader;
             if (listener->closed) continue;
             if (answers[i].error) {
                 // A listener that fails (access refused, unreadable data) gets one error and ends.
@@ -962,6 +994,7 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
 
 void EmbeddedEngine::onCommitted(const CommitResult& result)
 {
+    state_->heard = std::max(state_->heard, result.version);
     if (!state_->online && result.version > state_->offlineAfter) {
         for (const DocumentWrite& write : result.writes) {
             if (!state_->staleOverrides.contains(write.path)) state_->staleOverrides.insert(write.path, write.before);
@@ -986,6 +1019,9 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
         }
     }
+    if (!state_->upstream) {
+        if (std::optional<DocumentSnapshot> local = heldDocument(path, source)) co_return std::move(*local);
+    }
     bool inOrder = false;
     for (;;) {
         const std::optional<QString> reader = uid();
@@ -997,11 +1033,23 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         const Auth auth = resolvedAuth();
         const bool onReadStore = !inOrder && state_->online && state_->backend->readStores();
         const std::uint64_t settled = state_->batchesSettled;
+        // Taken before the read begins: a commit of the path announced after it keeps the answer out.
+        const HeldDocuments::ReadTicket ticket = state_->backend->clientHeldDocuments().beforeRead();
         std::vector<ReadAnswer> answers = co_await readForGet(state_->backend, requests, auth, onReadStore);
         if (answers.front().error) std::rethrow_exception(answers.front().error);
         // As for the listeners: an answer that may predate a commit acknowledged meanwhile is read again.
         inOrder = onReadStore && state_->batchesSettled != settled;
         if (inOrder) continue;
+        // Read in order on the database thread, the store's state arrives after the news of every
+        // commit it shows (see heldDocument); a read store's may arrive before them.
+        if (!onReadStore && !state_->upstream) {
+            const auto read = answers.front().documents.constFind(path);
+            if (read != answers.front().documents.cend()) {
+                std::optional<StoredDocument> stored = *read;
+                if (stored && !stored->data) stored.reset();
+                state_->backend->clientHeldDocuments().keep(ticket, path, std::move(stored), {});
+            }
+        }
         const Overlay overlay = state_->overlay(reader);
         if (!answerKnows({path}, answers.front(), overlay)) continue;
         LocalDocument local = LocalReader{overlay, answers.front()}.document(path);
@@ -1009,6 +1057,70 @@ QCoro::Task<DocumentSnapshot> EmbeddedEngine::getDocument(QString path, Source s
         co_return DocumentSnapshot(DocumentReference::fromNormalizedPath(self, path), std::move(local.data), metadata,
                                    std::move(local.stamps), local.version);
     }
+}
+
+// Why a held answer keeps the local view's order (ARCHITECTURE.md, "The database thread"):
+// - a commit forgets its paths from the table on the database thread before its observers are told
+//   and before it is answered, so an entry found here is the document as the last commit made so
+//   far left it: it shows no commit the UI thread has not heard of, and a commit under way that
+//   has not forgotten the path yet is one this read comes before, as a read job queued behind it
+//   would not. Own batches not yet committed are laid on it as on a read job's answer; one whose
+//   commit is done forgot the path, so the store answers until its acknowledgement arrives and the
+//   batch leaves the view in that turn;
+// - entries are kept only from reads done in order on the database thread, in the turn their
+//   answer arrives, which is after the news of every commit they show (a read store's could come
+//   first);
+// - offline, a document with a state from before a commit the client has not seen is not
+//   answered here (the overlay and the store decide it, the rule checked on that state);
+// - the rule is the one the read job would check, with the same resolved auth; one that reads
+//   another document leaves the read to the store.
+std::optional<DocumentSnapshot> EmbeddedEngine::heldDocument(const QString& path, Source source)
+{
+    const std::optional<QString> reader = uid();
+    const Overlay overlay = state_->overlay(reader);
+    if (overlay.hasStaleState(path)) return std::nullopt;
+    const std::shared_ptr<const HeldDocuments::Held> held = state_->backend->clientHeldGet(path, resolvedAuth());
+    if (!held) return std::nullopt;
+    ReadAnswer answer;
+    answer.documents.insert(path, held->document);
+    LocalDocument local = LocalReader{overlay, answer}.document(path);
+    const SnapshotMetadata metadata{local.pending, source == Source::Cache || !state_->online};
+    return DocumentSnapshot(DocumentReference::fromNormalizedPath(shared_from_this(), path), std::move(local.data), metadata,
+                            std::move(local.stamps), local.version);
+}
+
+// A live listener of the same query that is current answers it: its last result is what a read now
+// would give, as
+// - every change that can move it marks it (a commit it has heard of, a pending write made or
+//   leaving the queue, a change of user or of the network) and it is read again before it is
+//   current, and a round of reads under way for it leaves it not current until applied;
+// - a commit made before the read that this engine has not taken in yet (the observer told it on
+//   the database thread) leaves the read to the store, which then shows it after its news;
+// - it was read for the user asking, and the list's rule is checked again here with the same
+//   auth; one that reads a stored document leaves the read to the store.
+std::optional<QuerySnapshot> EmbeddedEngine::listenedQuery(const QueryDefinition& query, Source source)
+{
+    // A listener's documents carry the view's own metadata, not a cache read's.
+    if (source == Source::Cache) return std::nullopt;
+    if (state_->heard < state_->lastCommitted->load()) return std::nullopt;
+    const std::optional<QString> reader = uid();
+    for (const auto& listener : state_->listeners) {
+        const auto* listening = dynamic_cast<const QueryListener*>(listener.get());
+        if (!listening || listening->closed || listening->dirty() || listening->reading || !listening->synced) continue;
+        if (!listening->last || listening->readFor != reader || !sameQueryDefinition(listening->query, query)) continue;
+        if (!state_->backend->listAllowedHere(query, resolvedAuth())) return std::nullopt;
+        ++state_->listenedAnswers;
+        std::vector<DocumentSnapshot> documents = listening->last->docs();
+        auto changes = initialChanges(documents);
+        return QuerySnapshot(Query(shared_from_this(), query), std::move(documents), std::move(changes),
+                             SnapshotMetadata{listening->last->metadata().hasPendingWrites, !state_->online});
+    }
+    return std::nullopt;
+}
+
+std::uint64_t EmbeddedEngine::listenedAnswers() const
+{
+    return state_->listenedAnswers;
 }
 
 QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Source source)
@@ -1023,6 +1135,9 @@ QCoro::Task<QuerySnapshot> EmbeddedEngine::getQuery(QueryDefinition query, Sourc
         } catch (const FirestoreException& e) {
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
         }
+    }
+    if (!state_->upstream) {
+        if (std::optional<QuerySnapshot> listened = listenedQuery(query, source)) co_return std::move(*listened);
     }
     bool inOrder = false;
     for (;;) {

@@ -91,6 +91,8 @@ public:
     // or failed, or fails with the code when it would commit.
     WriteHold holdNextWrite();
     void failNextWrite(ErrorCode code, const QString& message = {});
+    // Gets of a query a live listener answered, without a read of the store.
+    std::uint64_t listenedAnswers() const;
 
 private:
     struct State;
@@ -115,6 +117,11 @@ private:
     void pump();
     static QCoro::Task<void> pumpBatches(std::weak_ptr<FirestoreEngine> weak);
     void onCommitted(const CommitResult& result);
+    // A point read answered here from the documents clients read lately, or none when the
+    // database thread must answer.
+    std::optional<DocumentSnapshot> heldDocument(const QString& path, Source source);
+    // A query's get answered here by a live listener of it that is current, or none.
+    std::optional<QuerySnapshot> listenedQuery(const QueryDefinition& query, Source source);
     void removeListener(std::uint64_t id);
     // The upstream's word on a listener's target.
     void followUpstream(const std::shared_ptr<Listener>& listener, FollowTarget target);
