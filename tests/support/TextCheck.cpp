@@ -1,5 +1,6 @@
 #include "tests/support/TextCheck.h"
 
+#include "core/widgets/SidewaysStrip.h"
 #include "core/widgets/TextFit.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegion>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
 namespace vrex::testing {
@@ -40,6 +43,23 @@ QString needsRoom(const QWidget* widget)
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
         if (label->text().isEmpty()) return {};
         if (label->wordWrap()) {
+            // Wrapped where lines may break: a word longer than the line (a file name) runs past it.
+            QTextDocument document;
+            if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) document.setHtml(label->text());
+            else document.setPlainText(label->text());
+            const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+            QTextLayout lines(document.toPlainText(), label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            lines.setTextOption(option);
+            double widest = 0;
+            lines.beginLayout();
+            for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+                line.setLineWidth(room);
+                widest = std::max(widest, line.naturalTextWidth());
+            }
+            lines.endLayout();
+            if (widest > room + slack) return QStringLiteral("wider than its box");
             return label->heightForWidth(label->width()) > label->height() + slack ? QStringLiteral("taller than its box")
                                                                                  : QString();
         }
@@ -79,8 +99,16 @@ const QWidget* clippingAncestor(const QWidget* widget, const QWidget& root)
     const QWidget* inside = widget;
     for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
         box.translate(inside->pos());
-        if (!parent->rect().adjusted(-slack, -slack, slack, slack).contains(box)) return parent;
-        if (parent == &root || isScrolledViewport(parent)) return nullptr;
+        const QRect room = parent->rect().adjusted(-slack, -slack, slack, slack);
+        if (isScrolledViewport(parent)) {
+            // Scrolled out of view is not cut; wider than a page that cannot scroll sideways is.
+            const auto* area = static_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            const bool sideways = dynamic_cast<const SidewaysStrip*>(area) ||
+                                  area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            return !sideways && (box.left() < room.left() || box.right() > room.right()) ? parent : nullptr;
+        }
+        if (!room.contains(box)) return parent;
+        if (parent == &root) return nullptr;
         inside = parent;
     }
     return nullptr;

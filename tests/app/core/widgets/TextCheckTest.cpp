@@ -64,6 +64,13 @@ TEST(TextCheck, findsCutTextsAndLetsWholeAndAllowedOnesPass)
              label->setGeometry(0, 0, 90, label->fontMetrics().height());
          },
          {QStringLiteral("taller than its box")}},
+        {"a wrapped label with a word longer than its line",
+         [](QWidget& box) {
+             auto* label = new QLabel(QStringLiteral("/home/olga/Documents/exports/rebricek_comp1_20261225_1030.pdf"), &box);
+             label->setWordWrap(true);
+             label->setGeometry(0, 0, 150, label->heightForWidth(150));
+         },
+         {QStringLiteral("wider than its box")}},
         {"a kit text elided to one line",
          [](QWidget& box) {
              auto* text = new StyledText(longText, TextStyle{}, &box);
