@@ -526,10 +526,8 @@ protected:
     {
         const QStringList before = exportsFolder().entryList({QStringLiteral("*") + extension}, QDir::Files);
         const auto savedPath = [this]() -> QString {
-            auto* path = qobject_cast<QLabel*>(shown(QStringLiteral("rankingSavedPath")));
-            if (path) return path->text();
-            auto* styled = dynamic_cast<StyledText*>(shown(QStringLiteral("rankingSavedPath")));
-            return styled ? styled->text() : QString();
+            auto* path = qobject_cast<SelectableText*>(shown(QStringLiteral("rankingSavedPath")));
+            return path ? path->text() : QString();
         };
         // One press: every press starts a download of its own.
         click(button);
