@@ -10,6 +10,7 @@
 #include "core/io/DeviceFolders.h"
 #include "core/qr/QrDecoder.h"
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/SelectableText.h"
 #include "features/competitions/domain/BoulderAttempt.h"
 #include "features/competitions/domain/PasswordHash.h"
 #include "features/competitions/domain/Scorecard.h"
