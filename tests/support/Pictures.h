@@ -21,6 +21,7 @@ QImage takePicture(QWidget& widget, const QString& name, const QRect& area = {})
 
 // Fails the test for every cut text of the widget's tree (TextCheck.h), in the language it shows
 // and laid out again in each of textCheckLanguages(), then shows its own language again.
+// VREX_TEXT_CHECK=off leaves it out (to measure what it costs).
 void checkTexts(QWidget& widget, const QString& name);
 
 // Whether each of the red, green and blue channels is within the tolerance.

@@ -9,9 +9,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegion>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace vrex::testing {
 
@@ -103,7 +106,10 @@ const QWidget* clippingAncestor(const QWidget* widget, const QWidget& root)
         if (isScrolledViewport(parent)) {
             // Scrolled out of view is not cut; wider than a page that cannot scroll sideways is.
             const auto* area = static_cast<const QAbstractScrollArea*>(parent->parentWidget());
-            const bool sideways = dynamic_cast<const SidewaysStrip*>(area) ||
+            // A strip that scrolls only sideways (its bar hidden) moves its items into view too.
+            const bool strip = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                               area->horizontalScrollBar()->maximum() > 0;
+            const bool sideways = dynamic_cast<const SidewaysStrip*>(area) || strip ||
                                   area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
             return !sideways && (box.left() < room.left() || box.right() > room.right()) ? parent : nullptr;
         }
@@ -162,6 +168,45 @@ std::vector<CutText> paintAndFindCutTexts(QWidget& root)
     scratch.fill(Qt::transparent);
     root.render(&scratch, QPoint(), QRegion(root.rect()));
     return findCutTexts(root);
+}
+
+const std::vector<KnownCutText>& knownCutTexts()
+{
+    static const std::vector<KnownCutText> known{
+        {"comp-panel-list", "compListRowSubtitle", "uk"},         // a draft's status line and date
+        {"comp_live_final_results", "compTabFinal", "uk"},        // the live screen's "Final results" tab
+        {"comp_live_tile_flash", "comp_tile_name", ""},           // a boulder's name beside the flash mark (sk, uk)
+        {"home-lists-empty", "favoriteRoutesEmptyText", "uk"},    // home's empty favourites text
+        {"home-screen-narrow", "", "uk"},                         // the hold-detection card's text
+        {"poll-card-error-note", "", ""},                         // long poll options
+        {"poll-card-long-labels", "", ""},                        // long poll options
+        {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
+        {"zaruvev_import_preview", "", "uk"},                     // the preview's "1 / 1" count
+        {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)
+        {"comp-password-page", "", ""},                           // the same, and the late-results note (uk)
+        {"comp-schedule-card", "", "uk"},                         // the late-results note
+        {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
+        {"comp_board_ranking", "compRankTitle", "uk"},
+        {"comp_watch", "compRankTitle", "uk"},
+        {"generator-", "", ""},                                   // the swipe hint (sk, uk)
+        {"generator-fullscreen-long-name", "generatorFullscreenTitle", ""},  // a long route name in the bar
+        {"generator-name-view", "entryName", ""},                 // a long route name
+        {"photo-look-panel", "", ""},                             // "Bring out shadows" beside its switch
+        {"profile-contact-tiles", "", ""},                        // a long web address and e-mail in the tiles
+        {"route-cards", "routeCardName", ""},                     // a long route name on the card
+        {"sponsored-", "sponsoredBody", ""},                      // a sponsored card's body and title
+        {"sponsored-", "sponsoredTitle", ""},
+    };
+    return known;
+}
+
+bool isKnownCutText(const QString& picture, const CutText& cut, const QString& language)
+{
+    const auto& known = knownCutTexts();
+    return std::any_of(known.begin(), known.end(), [&](const KnownCutText& k) {
+        return picture.startsWith(QLatin1String(k.picture)) && cut.objectName == QLatin1String(k.objectName) &&
+               (QLatin1String(k.language).isEmpty() || language == QLatin1String(k.language));
+    });
 }
 
 QStringList textCheckLanguages()

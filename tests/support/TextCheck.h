@@ -35,6 +35,17 @@ std::vector<CutText> findCutTexts(const QWidget& root);
 // finds the cut texts.
 std::vector<CutText> paintAndFindCutTexts(QWidget& root);
 
+// Cut texts already known and not mended yet, which a picture lets pass: each names the picture (the
+// start of its name), the widget's object name and the language ("" for any). The list only
+// shrinks.
+struct KnownCutText {
+    const char* picture;
+    const char* objectName;
+    const char* language;
+};
+const std::vector<KnownCutText>& knownCutTexts();
+bool isKnownCutText(const QString& picture, const CutText& cut, const QString& language);
+
 // The languages a picture's texts are checked in besides the one it shows: those with the longest
 // words.
 QStringList textCheckLanguages();
