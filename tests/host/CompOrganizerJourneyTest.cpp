@@ -10,6 +10,7 @@
 #include "core/io/DeviceFolders.h"
 #include "core/qr/QrDecoder.h"
 #include "core/widgets/ActionButton.h"
+#include "core/widgets/SelectableText.h"
 #include "features/competitions/domain/BoulderAttempt.h"
 #include "features/competitions/domain/PasswordHash.h"
 #include "features/competitions/domain/Scorecard.h"
@@ -526,10 +527,8 @@ protected:
     {
         const QStringList before = exportsFolder().entryList({QStringLiteral("*") + extension}, QDir::Files);
         const auto savedPath = [this]() -> QString {
-            auto* path = qobject_cast<QLabel*>(shown(QStringLiteral("rankingSavedPath")));
-            if (path) return path->text();
-            auto* styled = dynamic_cast<StyledText*>(shown(QStringLiteral("rankingSavedPath")));
-            return styled ? styled->text() : QString();
+            auto* path = qobject_cast<SelectableText*>(shown(QStringLiteral("rankingSavedPath")));
+            return path ? path->text() : QString();
         };
         // One press: every press starts a download of its own.
         click(button);

@@ -1,11 +1,21 @@
 #include "tests/support/Pictures.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/TextCheck.h"
+
+#include "core/localization/Localization.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vrex::testing {
 
@@ -28,7 +38,60 @@ QImage takePicture(QWidget& widget, const QString& name, const QRect& area)
     widget.render(&grabbed, QPoint(), QRegion(shown));
     const QImage image = grabbed.toImage().convertToFormat(QImage::Format_ARGB32);
     keepPicture(image, name);
+    checkTexts(widget, name);
     return image;
+}
+
+namespace {
+
+void reportCutTexts(const std::vector<CutText>& cuts, const QString& picture, const QString& language)
+{
+    for (const CutText& cut : cuts) {
+        if (isKnownCutText(picture, cut, language)) continue;
+        ADD_FAILURE() << "picture " << picture.toStdString() << " (" << language.toStdString()
+                      << "): cut text: " << cut.describe().toStdString();
+    }
+}
+
+}  // namespace
+
+void checkTexts(QWidget& widget, const QString& name)
+{
+    if (qEnvironmentVariable("VREX_TEXT_CHECK") == QLatin1String("off")) return;
+    const l10n::Locale shown = localeOf(&widget);
+    // What was painted before this picture (at another size, in another state) does not count.
+    reportCutTexts(paintAndFindCutTexts(widget), name, shown.languageCode());
+    // The other languages are laid out in place: the views follow a language change of the scope
+    // above them. The widget and every widget inside it that places a language of its own (a
+    // fixture's root) get the language, and their own afterwards.
+    const QByteArray suffix = '_' + localizationScope.name().toUtf8();
+    const auto placesLanguage = [&](const QWidget* host) {
+        const QList<QByteArray> names = host->dynamicPropertyNames();
+        return std::any_of(names.begin(), names.end(), [&](const QByteArray& n) { return n.endsWith(suffix); });
+    };
+    std::vector<std::pair<QPointer<QWidget>, std::optional<Localization>>> hosts;
+    hosts.emplace_back(&widget, placesLanguage(&widget) ? localizationScope.find(&widget) : std::nullopt);
+    for (QWidget* child : widget.findChildren<QWidget*>()) {
+        if (placesLanguage(child)) hosts.emplace_back(child, localizationScope.find(child));
+    }
+    bool switched = false;
+    for (const QString& language : textCheckLanguages()) {
+        if (language == shown.languageCode()) continue;
+        const Localization other = Localization::of(l10n::Locale(language));
+        for (const auto& [host, own] : hosts) {
+            if (host) localizationScope.provide(host, other);
+        }
+        switched = true;
+        drainEvents();
+        reportCutTexts(paintAndFindCutTexts(widget), name, language);
+    }
+    if (!switched) return;
+    for (const auto& [host, own] : hosts) {
+        if (!host) continue;
+        if (own) localizationScope.provide(host, *own);
+        else localizationScope.remove(host);
+    }
+    drainEvents();
 }
 
 bool nearColour(QRgb pixel, QColor colour, int tolerance)

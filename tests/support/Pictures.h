@@ -16,7 +16,13 @@ namespace vrex::testing {
 void keepPicture(const QImage& image, const QString& name);
 
 // Shows the widget, delivers what is queued, grabs it (or the area of it) as ARGB32 and keeps it.
+// Then checks its texts (checkTexts).
 QImage takePicture(QWidget& widget, const QString& name, const QRect& area = {});
+
+// Fails the test for every cut text of the widget's tree (TextCheck.h), in the language it shows
+// and laid out again in each of textCheckLanguages(), then shows its own language again.
+// VREX_TEXT_CHECK=off leaves it out (to measure what it costs).
+void checkTexts(QWidget& widget, const QString& name);
 
 // Whether each of the red, green and blue channels is within the tolerance.
 bool nearColour(QRgb pixel, QColor colour, int tolerance = 3);

@@ -3,6 +3,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/ButtonSizing.h"
 #include "core/widgets/Icons.h"
+#include "core/widgets/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -174,6 +175,10 @@ void ActionButton::paintEvent(QPaintEvent*)
     for (const QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const bool hasIcon = !icon_.isNull();
     const double room = iconRoom();
+    // Cut when a line was elided, or when a word longer than the room overflows it.
+    noteCut(this, label_,
+            lines.join(QLatin1Char(' ')) != label_.simplified() ||
+                textWidth > width() - s.padding.left() - s.padding.right() - room + 0.5);
     // The icon and the widest line centred together; each line centred under the widest.
     double x = (width() - textWidth - room) / 2;
     if (hasIcon && !iconAfter_) {

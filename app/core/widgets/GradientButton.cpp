@@ -3,6 +3,7 @@
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
+#include "core/widgets/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -133,7 +134,7 @@ void GradientButton::paintEvent(QPaintEvent*)
     if (options_.busy) {
         if (busyLabel_.isEmpty()) return;
         const double room = std::max(0.0, width() - 2 * r - ringSize - options_.gap);
-        const QString text = metrics.elidedText(busyLabel_, Qt::ElideRight, room);
+        const QString text = fitText(this, metrics, busyLabel_, room);
         painter.setFont(font);
         painter.setPen(brand::white);
         painter.drawText(QPointF(ring_->x() + ringSize + options_.gap, (height() - metrics.height()) / 2 + metrics.ascent()),
@@ -144,7 +145,7 @@ void GradientButton::paintEvent(QPaintEvent*)
     const QColor content = enabledLook() ? brand::white : withOpacity(brand::white, 0.54);
     const bool hasIcon = !options_.icon.isNull();
     const double iconRoom = hasIcon ? options_.iconSize + (label_.isEmpty() ? 0 : options_.gap) : 0;
-    const QString text = metrics.elidedText(label_, Qt::ElideRight, std::max(0.0, width() - 2 * r - iconRoom));
+    const QString text = fitText(this, metrics, label_, width() - 2 * r - iconRoom);
     const double contentWidth = iconRoom + metrics.horizontalAdvance(text);
     double x = (width() - contentWidth) / 2;
     if (hasIcon) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/AppColors.h"
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -82,7 +83,7 @@ void SheetEntryRow::paintEvent(QPaintEvent*)
         end = after.left() - m::iconGap;
     }
     const QRectF box(icon.right() + m::iconGap, 0, end - icon.right() - m::iconGap, height());
-    painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(text.font()).elidedText(label_, Qt::ElideRight, box.width()));
+    painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, fitText(this, QFontMetricsF(text.font()), label_, box.width()));
 }
 
 }  // namespace vrex

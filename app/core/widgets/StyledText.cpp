@@ -1,6 +1,7 @@
 #include "core/widgets/StyledText.h"
 
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/TextFit.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -198,6 +199,7 @@ StyledText::Laid StyledText::computeLines(const QFont& font, double width) const
         laid.widths = laid.widths.mid(0, maxLines_);
         laid.lines.back() = metrics.elidedText(last, Qt::ElideRight, width);
         laid.widths.back() = metrics.horizontalAdvance(laid.lines.back());
+        laid.elided = true;
     }
     return laid;
 }
@@ -255,6 +257,8 @@ void StyledText::paintEvent(QPaintEvent*)
     const double left = (width() - wrap) / 2 * ((alignment_ & Qt::AlignHCenter) ? 1 : 0) +
                         ((alignment_ & Qt::AlignRight) ? width() - wrap : 0);
     const Laid laid = layoutLines(std::max(1.0, wrap));
+    // Cut when the last allowed line was elided, or when the lines need more height than the box.
+    noteCut(this, text_, laid.elided || laid.lines.size() * spacing > height() + 0.5);
     for (int i = 0; i < laid.lines.size(); ++i) {
         double x = left;
         if (alignment_ & Qt::AlignHCenter) x += (wrap - laid.widths[i]) / 2;

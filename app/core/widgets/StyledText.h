@@ -50,6 +50,7 @@ private:
     struct Laid {
         QStringList lines;
         QList<double> widths;
+        bool elided = false;  // the text had more lines than allowed
     };
     Laid layoutLines(double width) const;
     double naturalWidth() const;

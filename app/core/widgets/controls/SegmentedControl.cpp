@@ -2,6 +2,7 @@
 
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/controls/WrapRow.h"
+#include "core/widgets/TextFit.h"
 #include "platform/motion/Curves.h"
 #include "platform/scopes/ReducedMotion.h"
 
@@ -190,7 +191,7 @@ void Segment::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font);
     const double iconRoom = item_.glyph ? st.iconSize + st.iconGap : 0;
     const double available = width() - 2.0 * st.paddingX - iconRoom;
-    const QString text = metrics.elidedText(item_.label, Qt::ElideRight, std::max(0.0, available));
+    const QString text = fitText(this, metrics, item_.label, available);
     const double left = (width() - (iconRoom + metrics.horizontalAdvance(text))) / 2;
     if (item_.glyph) {
         paintGlyph(painter, QRectF(left, (height() - st.iconSize) / 2.0, st.iconSize, st.iconSize), *item_.glyph,

@@ -12,10 +12,14 @@
 #include "platform/router/Modals.h"
 #include "platform/router/PopScope.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace vrex {
 
@@ -38,6 +42,78 @@ constexpr double outlineOpacity = 0.5;
 constexpr double disabledFill = 0.12;
 constexpr double disabledText = 0.38;
 }  // namespace dialogFrameMetrics
+
+namespace {
+
+// The alert's actions: one row at the right while they fit the width at their own sizes, else one
+// above the other, each at the right (a longer translation takes a line of its own instead of
+// being cut).
+class DialogActionsRow final : public QHBoxLayout {
+public:
+    DialogActionsRow()
+    {
+        setSpacing(dialogFrameMetrics::rowGap);
+        addStretch(1);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return fitsInRow(width) ? rowHeight() : stack(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override
+    {
+        int widest = 0;
+        for (QWidget* button : buttons()) widest = std::max(widest, std::min(button->sizeHint().width(), button->minimumSizeHint().width()));
+        return {widest, rowHeight()};
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        if (fitsInRow(rect.width())) {
+            QHBoxLayout::setGeometry(rect);
+            return;
+        }
+        QLayout::setGeometry(rect);
+        stack(rect, true);
+    }
+
+private:
+    std::vector<QWidget*> buttons() const
+    {
+        std::vector<QWidget*> found;
+        for (int i = 0; i < count(); ++i) {
+            QWidget* widget = itemAt(i)->widget();
+            if (widget && !widget->isHidden()) found.push_back(widget);
+        }
+        return found;
+    }
+    bool fitsInRow(int width) const
+    {
+        int needed = 0;
+        for (QWidget* button : buttons()) needed += button->sizeHint().width() + (needed > 0 ? spacing() : 0);
+        return needed <= width;
+    }
+    int rowHeight() const
+    {
+        int height = 0;
+        for (QWidget* button : buttons()) height = std::max(height, button->sizeHint().height());
+        return height;
+    }
+    // Places the buttons one above the other (when place is true); the height they take.
+    int stack(const QRect& rect, bool place) const
+    {
+        int y = rect.top();
+        bool first = true;
+        for (QWidget* button : buttons()) {
+            if (!first) y += dialogFrameMetrics::stackedGap;
+            first = false;
+            const int width = std::min(rect.width(), button->sizeHint().width());
+            const int height = button->hasHeightForWidth() ? button->heightForWidth(width) : button->sizeHint().height();
+            if (place) button->setGeometry(rect.right() + 1 - width, y, width, height);
+            y += height;
+        }
+        return y - rect.top();
+    }
+};
+
+}  // namespace
 
 // The scrolling body: as tall as its content at the given width, shorter (and scrolling) when the
 // dialog has to be, but never below a few lines.
@@ -100,10 +176,7 @@ VrexDialogFrame::VrexDialogFrame(DialogLayout layout, QWidget* parent) : QWidget
         stacked->setSpacing(stackedGap);
         actions_ = stacked;
     } else {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(rowGap);
-        row->addStretch(1);
-        actions_ = row;
+        actions_ = new DialogActionsRow;
     }
     column_->addSpacing(actionsGap);
     column_->addLayout(actions_);

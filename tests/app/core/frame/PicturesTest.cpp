@@ -1,8 +1,14 @@
 // Pictures of the wide window with the side bar, in English and Slovak, light and dark, checked for
-// the colours the frame promises (no stored reference images).
+// the colours the frame promises (no stored reference images); the side bar's labels in every language.
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
 #include "core/account/AccountProviders.h"
+#include "core/localization/SupportedLocales.h"
+#include "core/platform/mac/frame/MacSidebar.h"
+#include "core/theme/ThemeScope.h"
 #include "tests/app/core/frame/FrameFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TextCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +70,38 @@ INSTANTIATE_TEST_SUITE_P(Languages, MacFramePicturesTest,
                          [](const ::testing::TestParamInfo<PictureCase>& param) {
                              return std::string(param.param.language) + "_" + param.param.mode;
                          });
+
+}  // namespace
+}  // namespace vrex
+
+namespace vrex {
+namespace {
+
+// Every entry of the side bar, lit and not, in each of the app's languages: the label shows whole
+// in the row's width (a longer one in a smaller size of the side bar's text).
+TEST(SidebarRowLabels, showWholeInEveryLanguage)
+{
+    for (const SupportedLocale& supported : supportedLocales()) {
+        const auto catalogue = l10n::lookupAppLocalizations(supported.locale);
+        std::vector<AppNavDestination> entries = appNavDestinations(*catalogue, 0);
+        entries.push_back(AppNavDestination{catalogue->competition_panel(), NavIcon::competitionPanel, 0});
+        for (const AppNavDestination& entry : entries) {
+            for (const bool lit : {false, true}) {
+                SCOPED_TRACE(supported.locale.languageCode().toStdString() + " " + entry.label.toStdString() +
+                             (lit ? " lit" : ""));
+                QWidget bar;
+                ThemeHost theme(&bar, false);
+                bar.resize(macSidebarMetrics::width, macSidebarMetrics::rowHeight);
+                auto* row = new SidebarRow(entry, lit, [] {}, &bar);
+                row->setGeometry(macSidebarMetrics::sideMargin, 0, macSidebarMetrics::width - 2 * macSidebarMetrics::sideMargin,
+                                 macSidebarMetrics::rowHeight);
+                bar.show();
+                EXPECT_EQ(row->shownLabel(), entry.label);
+                EXPECT_TRUE(testing::paintAndFindCutTexts(bar).empty());
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vrex

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vrex::testing {
 namespace {
 
@@ -91,7 +93,7 @@ TEST_F(MeetupsScreenTest, listsPublicFriendsAndOwnMeetupsUnderTheirDays)
     EXPECT_EQ(own->placeText(), "Vertigo gym");
     EXPECT_EQ(own->headerText(), "Climbing gym  ·  Today, All day");
 
-    const MeetupCard* bob = screen->cards()[1];
+    const MeetupCard* bob = screen->cards()[1];  // found again after the pictures
     ASSERT_NE(bob->ownerChip(), nullptr);
     EXPECT_EQ(bob->ownerChip()->name(), "Bob");
     EXPECT_EQ(bob->ownerChip()->initial(), "B");
@@ -105,10 +107,18 @@ TEST_F(MeetupsScreenTest, listsPublicFriendsAndOwnMeetupsUnderTheirDays)
     EXPECT_EQ(carl->bodyText(), "Slow pace, lots of snacks");
     EXPECT_EQ(carl->headerText(), "Hiking  ·  Tomorrow, All day");
 
-    takePicture(*window->window(), QStringLiteral("meetups-list-light"));
+    // The card first: the window's picture lays the list out in other languages, which makes its
+    // cards again.
     takePicture(*const_cast<MeetupCard*>(carl), QStringLiteral("meetup-card-light"));
+    takePicture(*window->window(), QStringLiteral("meetups-list-light"));
 
-    // A tap opens the meetup.
+    // A tap opens the meetup; its card is found again.
+    const auto cards = screen->cards();
+    const auto bobs = std::find_if(cards.begin(), cards.end(), [](const MeetupCard* card) {
+        return card->ownerChip() && card->ownerChip()->name() == QStringLiteral("Bob");
+    });
+    ASSERT_NE(bobs, cards.end());
+    bob = *bobs;
     QTest::mouseClick(const_cast<MeetupCard*>(bob), Qt::LeftButton);
     settle();
     ASSERT_NE(window->opened(), nullptr);

@@ -14,6 +14,7 @@
 #include "core/theme/AppLogo.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/layout/AvatarView.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
@@ -136,14 +137,34 @@ void SidebarRow::setSelected(bool selected)
     update();
 }
 
+double SidebarRow::labelRoom() const
+{
+    const double left = macSidebarMetrics::rowPadding + macSidebarMetrics::rowIconBox + macSidebarMetrics::rowIconGap;
+    return std::max(0.0, width() - left - macSidebarMetrics::rowPadding);
+}
+
+TextStyle SidebarRow::labelStyle() const
+{
+    // A label longer than the row (a long name, a bolder lit entry, a longer language) steps down to
+    // the side bar's smaller text sizes before anything is cut.
+    const int weight = selected_ ? macSidebarMetrics::rowLabelWeightSelected : macSidebarMetrics::rowLabelWeight;
+    TextStyle style = sidebarText(macSidebarMetrics::rowLabelSize, weight, colorsOf(this).textPrimary);
+    for (const double size : macSidebarMetrics::rowLabelSmallerSizes) {
+        if (QFontMetricsF(style.font()).horizontalAdvance(destination_.label) <= labelRoom()) break;
+        style = sidebarText(size, weight, colorsOf(this).textPrimary);
+    }
+    return style;
+}
+
+bool SidebarRow::labelWraps() const
+{
+    return QFontMetricsF(labelStyle().font()).horizontalAdvance(destination_.label) > labelRoom();
+}
+
 QString SidebarRow::shownLabel() const
 {
-    const TextStyle style = sidebarText(macSidebarMetrics::rowLabelSize,
-                                        selected_ ? macSidebarMetrics::rowLabelWeightSelected : macSidebarMetrics::rowLabelWeight,
-                                        colorsOf(this).textPrimary);
-    const double left = macSidebarMetrics::rowPadding + macSidebarMetrics::rowIconBox + macSidebarMetrics::rowIconGap;
-    const double room = width() - left - macSidebarMetrics::rowPadding;
-    return QFontMetricsF(style.font()).elidedText(destination_.label, Qt::ElideRight, std::max(0.0, room));
+    if (labelWraps()) return destination_.label;
+    return QFontMetricsF(labelStyle().font()).elidedText(destination_.label, Qt::ElideRight, labelRoom());
 }
 
 void SidebarRow::paintEvent(QPaintEvent*)
@@ -163,14 +184,20 @@ void SidebarRow::paintEvent(QPaintEvent*)
     paintAppNavIcon(painter, icon, destination_.icon, selected_ ? colours.accent : colours.textSecondary,
                     destination_.badgeCount);
 
-    const TextStyle style = sidebarText(macSidebarMetrics::rowLabelSize,
-                                        selected_ ? macSidebarMetrics::rowLabelWeightSelected : macSidebarMetrics::rowLabelWeight,
-                                        colours.textPrimary);
+    const TextStyle style = labelStyle();
     painter.setFont(style.font());
     painter.setPen(style.color);
     const double left = macSidebarMetrics::rowPadding + macSidebarMetrics::rowIconBox + macSidebarMetrics::rowIconGap;
-    painter.drawText(QRectF(left, 0, width() - left - macSidebarMetrics::rowPadding, height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, shownLabel());
+    const QRectF box(left, 0, labelRoom(), height());
+    const QFontMetricsF metrics(style.font());
+    if (labelWraps()) {
+        // Too long for one line even in the smallest size: two lines, which the row's height holds.
+        const QRectF needed = metrics.boundingRect(box, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, destination_.label);
+        noteCut(this, destination_.label, needed.height() > height() || needed.width() > box.width() + 0.5);
+        painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, destination_.label);
+        return;
+    }
+    painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, fitText(this, metrics, destination_.label, labelRoom()));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/mac/frame/NavDestinations.h"
+#include "core/theme/TextStyle.h"
 #include "core/widgets/badges/AccessibleTapTarget.h"
 #include "platform/async/ChangeNotifier.h"
 #include "core/account/AppUser.h"
@@ -8,6 +9,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -48,6 +50,8 @@ inline constexpr double rowIcon = 19;
 inline constexpr int rowIconBox = 24;
 inline constexpr int rowIconGap = 8;
 inline constexpr double rowLabelSize = 14;
+// The side bar's smaller text sizes (the user's name, the e-mail), for a label that does not fit.
+inline constexpr std::array<double, 2> rowLabelSmallerSizes{13, 12};
 inline constexpr int rowLabelWeightSelected = 600;
 inline constexpr int rowLabelWeight = 500;
 inline constexpr double rowRingRadius = 12;
@@ -95,8 +99,13 @@ public:
     void setSelected(bool selected);
     const AppNavDestination& destination() const { return destination_; }
     bool isSelected() const { return selected_; }
-    // The label as it is drawn (cut with an ellipsis when it does not fit).
+    // The label as it is drawn: on one line, or whole on two when even the smallest size is too
+    // long for one, cut with an ellipsis only past that.
     QString shownLabel() const;
+    bool labelWraps() const;
+    // The label's style: the row's size, or a smaller one when the label needs it.
+    TextStyle labelStyle() const;
+    double labelRoom() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

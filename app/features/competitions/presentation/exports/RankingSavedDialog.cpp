@@ -4,12 +4,12 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
+#include "core/widgets/SelectableText.h"
 #include "core/widgets/VrexNote.h"
 #include "platform/router/Modals.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPalette>
 
 namespace vrex {
@@ -23,11 +23,9 @@ RankingSavedDialog::RankingSavedDialog(const QString& title, QString path, QWidg
     : VrexDialogFrame(DialogLayout::standard, parent), path_(std::move(path))
 {
     setTitle(title);
-    pathText_ = new QLabel(path_);
+    // Whole, wrapped anywhere (a path has no blanks), and selectable to be copied by hand as well.
+    pathText_ = new SelectableText(path_);
     pathText_->setObjectName(QStringLiteral("rankingSavedPath"));
-    pathText_->setWordWrap(true);
-    // The path may be selected and copied by hand as well.
-    pathText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     addBody(pathText_);
     // In the dialog's content style, like its other body texts.
     watchTheme(pathText_, [label = pathText_](const AppTheme& t) {
@@ -35,6 +33,7 @@ RankingSavedDialog::RankingSavedDialog(const QString& title, QString path, QWidg
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, t.dialog.content.color);
         palette.setColor(QPalette::Text, t.dialog.content.color);
+        palette.setColor(QPalette::Base, Qt::transparent);
         label->setPalette(palette);
     });
 

@@ -6,9 +6,9 @@
 
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-
 namespace vrex {
+
+class SelectableText;
 
 // Tells where an export was saved: the title, the full path as selectable text, "Copy file path"
 // (puts the path on the clipboard, closes and confirms in a note) and a filled "OK" (the default,
@@ -18,7 +18,7 @@ class RankingSavedDialog : public VrexDialogFrame {
 public:
     RankingSavedDialog(const QString& title, QString path, QWidget* parent = nullptr);
 
-    QLabel* pathText() const { return pathText_; }
+    SelectableText* pathText() const { return pathText_; }
     ActionButton* copyButton() const { return copy_; }
     ActionButton* okButton() const { return ok_; }
 
@@ -26,7 +26,7 @@ private:
     void copyPath();
 
     QString path_;
-    QLabel* pathText_ = nullptr;
+    SelectableText* pathText_ = nullptr;
     ActionButton* copy_ = nullptr;
     ActionButton* ok_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/layout/VirtualizedList.h"
+#include "core/widgets/TextFit.h"
 #include "features/competitions/presentation/providers/CompetitionProviders.h"
 #include "features/competitions/presentation/providers/EntrantProviders.h"
 #include "features/competitions/presentation/ranking/CompCategoryMark.h"
@@ -88,6 +89,7 @@ public:
         }, this);
         name_->setObjectName(QStringLiteral("compRankName"));
         name_->setMaxLines(1);
+        allowElide(name_);  // a long climber name ends in "…"
         name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         mark_ = new CompCategoryMark(CompCategory::Men, this);
         lock_ = new IconView(glyphIcon(Glyph::lock), rtm::lockSize, [](const AppTheme& t) { return t.colors.textMuted; }, this);

@@ -9,6 +9,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "features/competitions/presentation/results/ClimberResultParts.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ ClimberResultRow::ClimberResultRow(OnChange onChange, QWidget* parent) : QWidget
     }, this);
     name_->setObjectName(QStringLiteral("climberResultName"));
     name_->setMaxLines(2);
+    allowElide(name_);  // a long boulder name ends in "…" after two lines
     name_->setMinimumWidth(crrm::nameMinWidth);
     name_->setMaximumWidth(crrm::nameMaxWidth);
     name_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -9,6 +9,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
+#include "core/widgets/TextFit.h"
 #include "features/home/domain/feed/HomeTileFacts.h"
 #include "features/home/presentation/common/GradePill.h"
 #include "features/home/presentation/common/RouteThumb.h"
@@ -33,6 +34,7 @@ ProjectTile::ProjectTile(RouteStat record, std::function<void(const RouteStat&)>
     thumb_ = tile.thumb;
     name_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); }, content);
     name_->setObjectName(QStringLiteral("homeProjectName"));
+    allowElide(name_);  // a long route name in a tile ends in "…"
     name_->setMaxLines(1);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(name_);

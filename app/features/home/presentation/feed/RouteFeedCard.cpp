@@ -19,6 +19,7 @@
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/badges/RuleBadge.h"
 #include "core/widgets/controls/WrapRow.h"
+#include "core/widgets/TextFit.h"
 #include "features/home/presentation/common/GradePill.h"
 #include "features/home/presentation/common/RouteThumb.h"
 #include "features/home/presentation/feed/HomeTileViewer.h"
@@ -133,6 +134,7 @@ RouteFeedCard::RouteFeedCard(RouteFeedCardData data, bool showAge, QWidget* pare
     titleLine->setSpacing(feedCard::lineGap * 2);
     name_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); }, column_);
     name_->setObjectName(QStringLiteral("routeFeedName"));
+    allowElide(name_);  // a long route name in a card ends in "…"
     name_->setMaxLines(1);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleLine->addWidget(name_, 1, Qt::AlignVCenter);

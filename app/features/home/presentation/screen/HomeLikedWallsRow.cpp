@@ -15,6 +15,7 @@
 #include "core/widgets/images/ImageStates.h"
 #include "core/widgets/images/StickyPhoto.h"
 #include "core/widgets/images/VrexNetworkImage.h"
+#include "core/widgets/TextFit.h"
 #include "features/home/presentation/screen/FindBoulderCard.h"
 #include "features/home/presentation/screen/HomeLinks.h"
 #include "platform/links/RouteLinks.h"
@@ -116,6 +117,7 @@ HomeWallTile::HomeWallTile(const HomePinnedWall& pinned, QWidget* parent)
     shadeColumn->setContentsMargins(m::namePadding, m::namePadding * 2, m::namePadding, m::namePadding);
     name_ = new StyledText(pinned.name, [](const AppTheme& t) { return t.text.titleMedium.withColor(brand::white); }, shade);
     name_->setObjectName(QStringLiteral("homeWallTileName"));
+    allowElide(name_);  // a long wall name in a tile ends in "…"
     name_->setMaxLines(2);
     shadeColumn->addWidget(name_);
     column->addWidget(shade);

@@ -57,8 +57,12 @@ TagRadarChart::TagRadarChart(QString uid, QWidget* parent) : QWidget(parent), ui
 
 std::vector<TagCountChip*> TagRadarChart::chips() const
 {
-    const QList<TagCountChip*> found = body_->findChildren<TagCountChip*>();
-    return std::vector<TagCountChip*>(found.begin(), found.end());
+    // Those shown: a rebuild hides the chips it replaces until they are deleted.
+    std::vector<TagCountChip*> shown;
+    for (TagCountChip* chip : body_->findChildren<TagCountChip*>()) {
+        if (chip->isVisibleTo(body_)) shown.push_back(chip);
+    }
+    return shown;
 }
 
 void TagRadarChart::setCounts(SentTagCounts counts)

@@ -7,6 +7,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
+#include "core/widgets/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ RouteAuthorCard::RouteAuthorCard(QString creatorName, std::function<void()> onCh
         return TextStyle{.size = m::nameSize, .weight = m::nameWeight, .color = t.colors.textPrimary};
     }, content);
     name_->setObjectName(QStringLiteral("routeAuthorName"));
+    allowElide(name_);  // a long author name in the card ends in "…"
     name_->setMaxLines(1);
     texts->addWidget(label_);
     texts->addWidget(name_);

@@ -10,6 +10,7 @@
 #include "core/widgets/StyledText.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/utils/WhileAlive.h"
+#include "core/widgets/TextFit.h"
 #include "features/training/domain/copy/PresetLocalizedCopy.h"
 #include "features/training/presentation/screen/TrainingPlanPicker.h"
 #include "platform/router/Modals.h"
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vrex {
 
@@ -60,9 +62,12 @@ public:
         QFont f = font();
         f.setPixelSize(14);
         f.setWeight(QFont::DemiBold);
+        // Rounded up: the paint elides against the same padding, so a width rounded down cut the
+        // label by a fraction of a pixel.
         const double text = QFontMetricsF(f).horizontalAdvance(label_);
-        return {std::max(92, static_cast<int>(text + 32 + (selected_ ? 22 : 0))), 38};
+        return {std::max(92, static_cast<int>(std::ceil(text + 32 + (selected_ ? 22 : 0)))), 38};
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -93,7 +98,7 @@ protected:
         const QFontMetricsF metrics(f);
         const double icon = selected_ ? 18 : 0;
         const double gap = selected_ ? 4 : 0;
-        const QString shown = metrics.elidedText(label_, Qt::ElideRight, width() - 32 - icon - gap);
+        const QString shown = fitText(this, metrics, label_, width() - 32 - icon - gap);
         const double contentWidth = icon + gap + metrics.horizontalAdvance(shown);
         double x = (width() - contentWidth) / 2;
         if (selected_) {

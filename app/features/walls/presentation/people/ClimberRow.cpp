@@ -12,6 +12,7 @@
 #include "core/widgets/TapGuard.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/badges/SupportTierBadge.h"
+#include "core/widgets/TextFit.h"
 #include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
@@ -112,6 +113,7 @@ ClimberRow::ClimberRow(QWidget* parent) : AccessibleTapTarget(QAccessible::Butto
                          .color = t.colors.textPrimary};
     }, nameLine_);
     name_->setObjectName(QStringLiteral("climberRowName"));
+    allowElide(name_);  // a long climber name in the row ends in "…"
     name_->setMaxLines(1);
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     nameLine->addWidget(name_, 0, Qt::AlignVCenter);

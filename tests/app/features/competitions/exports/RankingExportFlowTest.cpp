@@ -4,6 +4,7 @@
 #include "core/localization/AppStrings.h"
 #include "core/utils/UncaughtErrors.h"
 #include "features/competitions/presentation/exports/RankingSavedDialog.h"
+#include "core/widgets/SelectableText.h"
 #include "tests/app/core/controls/ControlsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/app/features/competitions/CompetitionsRepoFixture.h"

@@ -2,6 +2,7 @@
 
 #include "core/localization/AppStrings.h"
 #include "core/utils/UncaughtErrors.h"
+#include "core/widgets/SelectableText.h"
 #include "tests/app/core/controls/ControlsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
@@ -18,7 +19,9 @@ using namespace vrex::controls_testing;
 
 namespace {
 
-const QString kSavedPath = QStringLiteral("/home/olga/Documents/exports/rebricek_comp1_muzi_20260514_1807.pdf");
+// As the export names it: a competition id of 20 characters, so the file name is longer than a line.
+const QString kSavedPath =
+    QStringLiteral("/home/olga/Documents/exports/rebricek_Xq7HLmN9pRt4VwZ8sKdA_muzi_20261225_1030.pdf");
 
 class RankingSavedDialogTest : public WithEnglish {
 protected:

@@ -2,8 +2,11 @@
 // embedded backend with the app's rules: the category asked for only when the competition uses
 // categories and refused without one, the trimmed name stored with the chosen category, a blank
 // name or Cancel adding nothing; pictures of the dialog in both modes.
+#include "core/localization/AppStrings.h"
+#include "core/localization/Localization.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/WidgetCatalogue.h"
 #include "features/competitions/data/EntrantNames.h"
 #include "features/competitions/presentation/gate/CompCategoryPicker.h"
 #include "features/competitions/presentation/results/CompGuestDialog.h"
@@ -42,6 +45,7 @@ protected:
     CompGuestDialog* openFrom(const QString& compId, ThemeMode mode = ThemeMode::light)
     {
         openWindow(mode);
+        localizationScope.provide(window->window(), Localization::of(l10n::Locale(language)));
         page = window->place(new QWidget);
         loaded = false;
         providers::watch(page, competitionByIdProvider(compId),
@@ -73,6 +77,7 @@ protected:
     QWidget* page = nullptr;
     bool loaded = false;
     std::optional<StartedTask<void>> adding;
+    QString language = QStringLiteral("en");
 };
 
 TEST_F(CompGuestDialogTest, withCategoriesTheAddIsRefusedUntilOneIsChosen)
@@ -162,6 +167,30 @@ TEST_F(CompGuestDialogTest, pictures)
         press(dialog->cancelButton());
         ASSERT_TRUE(adding->finish());
     }
+}
+
+// The dialog in the languages with the longest words: both actions whole (a row that has no room
+// for them puts one above the other).
+TEST_F(CompGuestDialogTest, itsActionsShowWholeInEveryLanguage)
+{
+    // The dialog is made before it is in the window: it reads the app's language, as the app looks
+    // it up.
+    setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
+    const l10n::Locale before = AppStrings::locale();
+    for (const QString shown : {QStringLiteral("uk"), QStringLiteral("sk"), QStringLiteral("en")}) {
+        language = shown;
+        AppStrings::update(l10n::Locale(shown), l10n::Locale(shown));
+        CompGuestDialog* dialog = openFrom(QStringLiteral("cats"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->cancelButton()->label(), l10nOf(dialog)->commonCancel());
+        takePicture(*window->window(), QStringLiteral("comp_guest_dialog_") + shown);
+        const QRect cancel = dialog->cancelButton()->geometry();
+        const QRect add = dialog->addButton()->geometry();
+        EXPECT_FALSE(cancel.intersects(add));
+        press(dialog->cancelButton());
+        ASSERT_TRUE(adding->finish());
+    }
+    AppStrings::update(before, before);
 }
 
 }  // namespace

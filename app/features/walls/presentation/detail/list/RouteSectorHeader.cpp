@@ -10,6 +10,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
+#include "core/widgets/TextFit.h"
 #include "platform/motion/MotionSettings.h"
 
 #include <QFontMetricsF>
@@ -110,6 +111,7 @@ RouteSectorHeader::RouteSectorHeader(RouteSectorHeaderData data, QWidget* parent
         return t.text.titleMedium.withWeight(headerSize::nameWeight);
     });
     name_->setObjectName(QStringLiteral("sectorName"));
+    allowElide(name_);  // a long sector name in its header bar ends in "…"
     name_->setMaxLines(1);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name_, 1, Qt::AlignVCenter);

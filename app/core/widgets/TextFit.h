@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFontMetricsF>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QWidget;
+
+namespace vrex {
+
+// Texts that do not fit. Most texts must show whole (wrap, a wider box, a smaller font); the few
+// that may end in "…" (a long name in a card or a bar) are marked with allowElide. A widget that
+// paints its own text draws it through fitText, which remembers on the widget which texts its last
+// paint had to cut, so the screens' checks can find a cut text that no label shows.
+
+// Marks the widget as one whose text may be elided.
+void allowElide(QWidget* widget);
+bool elideAllowed(const QWidget* widget);
+
+// The text as it fits the width (elided by the mode where it does not); notes on the widget
+// whether this text was cut.
+QString fitText(QWidget* widget, const QFontMetricsF& metrics, const QString& text, double width,
+                Qt::TextElideMode mode = Qt::ElideRight);
+// Notes that the widget's last paint cut the text, or showed it whole.
+void noteCut(QWidget* widget, const QString& text, bool cut);
+// The whole texts the widget's paints showed, and those they cut, since it last forgot them.
+QStringList paintedTexts(const QWidget* widget);
+QStringList cutTexts(const QWidget* widget);
+// Forgets both (before the widget paints again).
+void forgetPaintedTexts(QWidget* widget);
+
+}  // namespace vrex
