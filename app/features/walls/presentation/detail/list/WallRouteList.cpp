@@ -111,11 +111,16 @@ WallRouteList::WallRouteList(QString wallId, WallEntity wall, std::optional<QStr
     auto* groupColumn = new QVBoxLayout(groups_);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(0);
+    // Headers and groups stay packed at the top while the column is still taller than they need
+    // (a search just narrowed them): a group's place then depends only on the parts above it.
+    groupColumn->addStretch(1);
     column_->addWidget(groups_);
 
     loadMore_ = new RouteLoadMoreRow([this] { requestLoadMore(); });
     loadMoreWrap_ = padded(loadMore_, 0);
     column_->addWidget(loadMoreWrap_);
+    // Likewise the parts above the groups keep their heights while the list is taller than it needs.
+    column_->addStretch(1);
 
     for (QWidget* part : {controlsWrap_, chipsWrap_, pending_->parentWidget(), errorNoteWrap_, errorWrap_,
                           static_cast<QWidget*>(empty_), static_cast<QWidget*>(cards_), groups_, loadMoreWrap_}) {
@@ -437,11 +442,12 @@ void WallRouteList::showGroups()
         auto* headerColumn = new QVBoxLayout(wrap);
         headerColumn->setContentsMargins(side_, i == 0 ? 0 : routeListSize::headerTop, side_, routeListSize::headerBottom);
         headerColumn->addWidget(header);
-        column->addWidget(wrap);
+        // Before the closing stretch.
+        column->insertWidget(column->count() - 1, wrap);
         GroupSection section{header, nullptr};
         if (group.expanded) {
             section.rows = groupRows(group, plan_.groupRows[i]);
-            column->addWidget(section.rows);
+            column->insertWidget(column->count() - 1, section.rows);
         }
         sections_.push_back(section);
         headers_.push_back(header);
