@@ -402,11 +402,24 @@ TEST_F(WallRouteListViewTest, anAreaGroupedBySectorShowsFoldedHeadersThatOpenThe
     screen()->search()->show();
     screen()->search()->setQuery(QStringLiteral("one"));
     settle();
-    for (RouteSectorHeader* header : list->sectorHeaders()) EXPECT_TRUE(header->isExpanded());
+    // The same headers, which cannot fold while the search holds them open.
+    ASSERT_EQ(list->sectorHeaders()[2], other);
+    for (RouteSectorHeader* header : list->sectorHeaders()) {
+        EXPECT_TRUE(header->isExpanded());
+        EXPECT_FALSE(header->foldButton()->isEnabled());
+    }
+    clickOn(other->card());
+    settle();
+    EXPECT_TRUE(other->isExpanded());
     screen()->search()->hide();
     settle();
     EXPECT_FALSE(list->sectorHeaders()[0]->isExpanded());
     EXPECT_TRUE(list->sectorHeaders()[2]->isExpanded()) << "opened by hand";
+    for (RouteSectorHeader* header : list->sectorHeaders()) EXPECT_TRUE(header->foldButton()->isEnabled());
+    // Folded again by its button, as before the search.
+    clickOn(list->sectorHeaders()[2]->foldButton());
+    settle();
+    EXPECT_FALSE(list->sectorHeaders()[2]->isExpanded());
 
     // A real sector's header opens the sector's page, which comes back to the area.
     clickOn(list->sectorHeaders()[0]->card());

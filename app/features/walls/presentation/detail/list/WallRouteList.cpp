@@ -367,22 +367,24 @@ void WallRouteList::showGroups()
     auto signature = std::make_tuple(plan_.groups, plan_.shown, columns_, adminMode_);
     if (builtGroups_ && *builtGroups_ == signature) return;
     auto* column = static_cast<QVBoxLayout*>(groups_->layout());
-    // The same sectors in the same order (a fold, a keystroke of the search): the headers stay (their
-    // arrows turn, their counts follow) and each open group's list takes its new routes in place,
-    // so its built cards are reused instead of made and deleted anew.
+    // The same sectors in the same order (a fold, a keystroke of the search, the search opening every
+    // group): the headers stay (their arrows turn, their counts and fold actions follow) and each open
+    // group's list takes its new routes in place, so its built cards are reused instead of made and
+    // deleted anew.
     bool sameGroups = builtGroups_ && std::get<2>(*builtGroups_) == columns_ && std::get<3>(*builtGroups_) == adminMode_ &&
                       std::get<0>(*builtGroups_).size() == plan_.groups.size();
     if (sameGroups) {
         const auto& before = std::get<0>(*builtGroups_);
         for (std::size_t i = 0; i < before.size() && sameGroups; ++i) {
-            sameGroups = before[i].key == plan_.groups[i].key && before[i].sector == plan_.groups[i].sector &&
-                         before[i].foldable == plan_.groups[i].foldable;
+            sameGroups = before[i].key == plan_.groups[i].key && before[i].sector == plan_.groups[i].sector;
         }
     }
     if (sameGroups) {
+        const auto& before = std::get<0>(*builtGroups_);
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const WallRouteListRules::RouteSectorGroup& group = plan_.groups[i];
             GroupSection& section = sections_[i];
+            if (before[i].foldable != group.foldable) section.header->setOnToggle(toggleOf(group));
             section.header->setExpanded(group.expanded);
             section.header->setRouteCount(group.count);
             if (group.expanded && !section.rows) {
@@ -429,13 +431,7 @@ void WallRouteList::showGroups()
                 if (auto* router = router::Router::maybeOf(self)) router->push(location);
             };
         }
-        if (group.foldable) {
-            const QString key = group.key;
-            data.onToggle = [this, key] {
-                choices_.toggleSector(key);
-                requestBuild();
-            };
-        }
+        data.onToggle = toggleOf(group);
         auto* header = new RouteSectorHeader(std::move(data));
         auto* wrap = new QWidget;
         wrap->setObjectName(QStringLiteral("routeGroupHeader"));
@@ -453,6 +449,15 @@ void WallRouteList::showGroups()
         headers_.push_back(header);
     }
     builtGroups_ = std::move(signature);
+}
+
+std::function<void()> WallRouteList::toggleOf(const WallRouteListRules::RouteSectorGroup& group)
+{
+    if (!group.foldable) return {};
+    return [this, key = group.key] {
+        choices_.toggleSector(key);
+        requestBuild();
+    };
 }
 
 void WallRouteList::publishOrderLater()
