@@ -205,8 +205,9 @@ void wallAreaSearchKeystroke(benchmark::State& state, bool fromFolded)
         const int before = list->builds();
         list->setSearch(searching, query);
         while (list->builds() == before) QCoreApplication::processEvents();
-        // The frame: layout and paint of what the keystroke changed, then the parts let go.
-        QCoreApplication::processEvents();
+        // The frame: layout and paint of what the keystroke changed, over as many turns of the
+        // event loop as the page takes to settle (the cards in view built), then the parts let go.
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     const QStringList letters{QStringLiteral("m"), QStringLiteral("mo")};

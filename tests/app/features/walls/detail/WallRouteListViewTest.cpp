@@ -160,6 +160,26 @@ protected:
     }
 };
 
+// Counts the route tiles made while it lives (each is put into its row once made).
+class RouteTilesMade : public QObject {
+public:
+    RouteTilesMade() { qApp->installEventFilter(this); }
+    ~RouteTilesMade() override { qApp->removeEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded &&
+            qobject_cast<WallRouteTile*>(static_cast<QChildEvent*>(event)->child()))
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int count_ = 0;
+};
+
 const QString kGym = QStringLiteral("w1");
 
 }  // namespace
@@ -382,11 +402,24 @@ TEST_F(WallRouteListViewTest, anAreaGroupedBySectorShowsFoldedHeadersThatOpenThe
     screen()->search()->show();
     screen()->search()->setQuery(QStringLiteral("one"));
     settle();
-    for (RouteSectorHeader* header : list->sectorHeaders()) EXPECT_TRUE(header->isExpanded());
+    // The same headers, which cannot fold while the search holds them open.
+    ASSERT_EQ(list->sectorHeaders()[2], other);
+    for (RouteSectorHeader* header : list->sectorHeaders()) {
+        EXPECT_TRUE(header->isExpanded());
+        EXPECT_FALSE(header->foldButton()->isEnabled());
+    }
+    clickOn(other->card());
+    settle();
+    EXPECT_TRUE(other->isExpanded());
     screen()->search()->hide();
     settle();
     EXPECT_FALSE(list->sectorHeaders()[0]->isExpanded());
     EXPECT_TRUE(list->sectorHeaders()[2]->isExpanded()) << "opened by hand";
+    for (RouteSectorHeader* header : list->sectorHeaders()) EXPECT_TRUE(header->foldButton()->isEnabled());
+    // Folded again by its button, as before the search.
+    clickOn(list->sectorHeaders()[2]->foldButton());
+    settle();
+    EXPECT_FALSE(list->sectorHeaders()[2]->isExpanded());
 
     // A real sector's header opens the sector's page, which comes back to the area.
     clickOn(list->sectorHeaders()[0]->card());
@@ -636,6 +669,7 @@ TEST_F(WallRouteListViewTest, aSearchOnABigCragOpensEveryGroupButBuildsOnlyTheRo
     ASSERT_EQ(list->sectorHeaders().size(), 20u);
 
     screen()->search()->show();
+    auto made = std::make_unique<RouteTilesMade>();
     screen()->search()->setQuery(QStringLiteral("crimp"));
     settle();
     ASSERT_TRUE(runUntil([list] { return list->plan().grouped && list->sectorHeaders().size() == 20u &&
@@ -648,6 +682,23 @@ TEST_F(WallRouteListViewTest, aSearchOnABigCragOpensEveryGroupButBuildsOnlyTheRo
     ASSERT_FALSE(atTop.empty());
     const int rowHeight = atTop.front()->height() + wallRouteListMetrics::cardGap;
     const int kept = 20 * wallRouteListMetrics::groupPoolSize;
+    // Nor were more made on the way: the groups below the page built nothing while the column
+    // still moved them into place.
+    EXPECT_LE(made->count(), (900 + 2 * 450) / rowHeight + 4);
+    // The next letter narrows every group in place: the cards in view take their new routes.
+    made = std::make_unique<RouteTilesMade>();
+    screen()->search()->setQuery(QStringLiteral("crimp line 1"));
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() < 600u; }, 20000));
+    settle();
+    ASSERT_FALSE(list->tiles().empty());
+    EXPECT_EQ(list->tiles().front()->routeId(), list->plan().shown.front().id);
+    EXPECT_LE(made->count(), 4);
+    made.reset();
+    screen()->search()->setQuery(QStringLiteral("crimp"));
+    settle();
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 600u; }, 20000));
+    settle();
     EXPECT_LE(static_cast<int>(atTop.size()), (900 + 2 * 450) / rowHeight + 4);
     EXPECT_LE(liveCards(screen()), (900 + 2 * 450) / rowHeight + 4 + kept);
     EXPECT_EQ(atTop.front()->routeId(), list->plan().shown.front().id);

@@ -9,6 +9,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TapGuard.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/TextFit.h"
 #include "platform/motion/MotionSettings.h"
@@ -124,14 +125,9 @@ RouteSectorHeader::RouteSectorHeader(RouteSectorHeaderData data, QWidget* parent
                                 [](const AppTheme& t) { return t.colors.textMuted; });
         row->addWidget(chevron_, 0, Qt::AlignVCenter);
     }
-    // Muted while the list holds every group open and the button cannot fold.
-    const bool canFold = static_cast<bool>(data_.onToggle);
-    foldIcon_ = new IconView(glyphIcon(Glyph::expandMore), headerSize::foldIconSize, [canFold](const AppTheme& t) {
-        return canFold ? t.colors.textSecondary : withOpacity(t.colors.textMuted, 0.6);
-    });
-    fold_ = new HitArea(foldIcon_, data_.onToggle, QString(), headerSize::foldButtonSize);
+    foldIcon_ = new IconView(glyphIcon(Glyph::expandMore), headerSize::foldIconSize, foldColour(false));
+    fold_ = new HitArea(foldIcon_, std::function<void()>(), QString(), headerSize::foldButtonSize);
     fold_->setObjectName(QStringLiteral("sectorFold"));
-    fold_->setEnabled(static_cast<bool>(data_.onToggle));
     row->addWidget(fold_, 0, Qt::AlignVCenter);
 
     const QColor tint = data_.tint;
@@ -141,8 +137,8 @@ RouteSectorHeader::RouteSectorHeader(RouteSectorHeaderData data, QWidget* parent
     options.colorOf = [tint](const AppTheme& t) { return OutdoorColors::cardFor(t.colors.surface, t.isDark(), tint); };
     options.shadow = true;
     options.guardedTaps = true;
-    if (data_.onOpen || data_.onToggle) options.onTap = [this] { activate(); };
     card_ = new VrexCard(content, options);
+    applyToggle();
     auto* column = new QHBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(card_);
@@ -157,6 +153,27 @@ RouteSectorHeader::RouteSectorHeader(RouteSectorHeaderData data, QWidget* parent
         fold_->setLabel(expanded_ ? l.outdoorSectorFold() : l.outdoorSectorUnfold());
         fold_->setToolTip(fold_->label());
     });
+}
+
+std::function<QColor(const AppTheme&)> RouteSectorHeader::foldColour(bool canFold)
+{
+    // Muted while the list holds every group open and the button cannot fold.
+    return [canFold](const AppTheme& t) { return canFold ? t.colors.textSecondary : withOpacity(t.colors.textMuted, 0.6); };
+}
+
+void RouteSectorHeader::applyToggle()
+{
+    const bool canFold = static_cast<bool>(data_.onToggle);
+    fold_->setOnTap(data_.onToggle);
+    fold_->setEnabled(canFold);
+    foldIcon_->setColourOf(foldColour(canFold));
+    card_->setOnTap(data_.onOpen || canFold ? TapGuard::wrap([this] { activate(); }) : std::function<void()>());
+}
+
+void RouteSectorHeader::setOnToggle(std::function<void()> onToggle)
+{
+    data_.onToggle = std::move(onToggle);
+    applyToggle();
 }
 
 void RouteSectorHeader::setRouteCount(int count)

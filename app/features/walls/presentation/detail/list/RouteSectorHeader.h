@@ -19,6 +19,7 @@ namespace vrex {
 
 class HitArea;
 class IconView;
+struct AppTheme;
 class StyledText;
 class VrexCard;
 
@@ -62,6 +63,9 @@ public:
     void setExpanded(bool expanded);
     // The number of routes the group shows now (a search narrows it).
     void setRouteCount(int count);
+    // Another fold action (none while the list holds every group open): the button and a tap on
+    // the card follow it.
+    void setOnToggle(std::function<void()> onToggle);
     bool isExpanded() const { return expanded_; }
 
     // What a tap on the card does: open, else toggle, else nothing.
@@ -77,6 +81,9 @@ public:
     double foldAngle() const;
 
 private:
+    static std::function<QColor(const AppTheme&)> foldColour(bool canFold);
+    void applyToggle();
+
     RouteSectorHeaderData data_;
     bool expanded_;
     VrexCard* card_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -262,14 +263,14 @@ void WallRouteCardList::relayout()
         if (shared) *shared = {width, estimate_};
     }
     if (shared) {
-        // A group among others: while its height is still to change, the groups below it are not
-        // where they will be, and what each would build from where it sits now is thrown away
-        // once the column has moved them. Take the height first and build once placed.
+        // A group among others: until the column has given every list its height, this one is not
+        // where it will be, and what it would build from where it sits now is thrown away once the
+        // column has moved it (a search opens twenty groups at once). Take the height first and
+        // build once placed: its own resize, its move or the column's growth bring it back here.
         int total = 0;
         for (int i = 0; i < rows; ++i) total += heightOf(i);
-        if (maximumHeight() != total) {
-            setFixedHeight(total);
-            postRelayout();
+        if (maximumHeight() != total) setFixedHeight(total);
+        if (!placedInColumn()) {
             relayingOut_ = false;
             return;
         }
@@ -326,6 +327,16 @@ void WallRouteCardList::placeRows()
     if (height() != total) setFixedHeight(total);
 }
 
+bool WallRouteCardList::placedInColumn() const
+{
+    // Not in the page yet (a list just made waits for its column to show it), or not at its height.
+    const QWidget* column = parentWidget();
+    if (!column || !isVisible() || height() != maximumHeight()) return false;
+    // A column smaller than what its parts need squeezes them, and they move again once it grows.
+    const QLayout* layout = column->layout();
+    return !layout || column->height() >= layout->minimumSize().height();
+}
+
 void WallRouteCardList::postRelayout()
 {
     if (relayoutPosted_) return;
@@ -343,14 +354,27 @@ bool WallRouteCardList::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
         findScrollArea();
+        watchColumn();
         postRelayout();
     }
     return QWidget::event(event);
 }
 
+void WallRouteCardList::watchColumn()
+{
+    if (column_ == parentWidget()) return;
+    if (column_) column_->removeEventFilter(this);
+    column_ = parentWidget();
+    if (column_) column_->installEventFilter(this);
+}
+
 bool WallRouteCardList::eventFilter(QObject* watched, QEvent* event)
 {
     if (scrollArea_ && watched == scrollArea_->viewport() && event->type() == QEvent::Resize) relayout();
+    // The column's own layout places its parts after this filter: look again once it has. A column
+    // moved in the page (the page shrank around it) moves this list with it, unnoticed otherwise.
+    if (watched == column_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move) && content_.rowEstimate)
+        postRelayout();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -99,6 +99,9 @@ private:
 
     void findScrollArea();
     void postRelayout();
+    void watchColumn();
+    // Among other lists in a column: at its own height, in a column tall enough for all of them.
+    bool placedInColumn() const;
     QRect visibleWindow() const;
     Row buildRow(int index);
     void fillRow(Row& row, int index);
@@ -118,6 +121,7 @@ private:
     bool relayingOut_ = false;
     bool relayoutPosted_ = false;
     QPointer<QAbstractScrollArea> scrollArea_;
+    QPointer<QWidget> column_;
 };
 
 }  // namespace vrex

@@ -111,11 +111,16 @@ WallRouteList::WallRouteList(QString wallId, WallEntity wall, std::optional<QStr
     auto* groupColumn = new QVBoxLayout(groups_);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(0);
+    // Headers and groups stay packed at the top while the column is still taller than they need
+    // (a search just narrowed them): a group's place then depends only on the parts above it.
+    groupColumn->addStretch(1);
     column_->addWidget(groups_);
 
     loadMore_ = new RouteLoadMoreRow([this] { requestLoadMore(); });
     loadMoreWrap_ = padded(loadMore_, 0);
     column_->addWidget(loadMoreWrap_);
+    // Likewise the parts above the groups keep their heights while the list is taller than it needs.
+    column_->addStretch(1);
 
     for (QWidget* part : {controlsWrap_, chipsWrap_, pending_->parentWidget(), errorNoteWrap_, errorWrap_,
                           static_cast<QWidget*>(empty_), static_cast<QWidget*>(cards_), groups_, loadMoreWrap_}) {
@@ -362,22 +367,24 @@ void WallRouteList::showGroups()
     auto signature = std::make_tuple(plan_.groups, plan_.shown, columns_, adminMode_);
     if (builtGroups_ && *builtGroups_ == signature) return;
     auto* column = static_cast<QVBoxLayout*>(groups_->layout());
-    // The same sectors in the same order (a fold, a keystroke of the search): the headers stay (their
-    // arrows turn, their counts follow) and each open group's list takes its new routes in place,
-    // so its built cards are reused instead of made and deleted anew.
+    // The same sectors in the same order (a fold, a keystroke of the search, the search opening every
+    // group): the headers stay (their arrows turn, their counts and fold actions follow) and each open
+    // group's list takes its new routes in place, so its built cards are reused instead of made and
+    // deleted anew.
     bool sameGroups = builtGroups_ && std::get<2>(*builtGroups_) == columns_ && std::get<3>(*builtGroups_) == adminMode_ &&
                       std::get<0>(*builtGroups_).size() == plan_.groups.size();
     if (sameGroups) {
         const auto& before = std::get<0>(*builtGroups_);
         for (std::size_t i = 0; i < before.size() && sameGroups; ++i) {
-            sameGroups = before[i].key == plan_.groups[i].key && before[i].sector == plan_.groups[i].sector &&
-                         before[i].foldable == plan_.groups[i].foldable;
+            sameGroups = before[i].key == plan_.groups[i].key && before[i].sector == plan_.groups[i].sector;
         }
     }
     if (sameGroups) {
+        const auto& before = std::get<0>(*builtGroups_);
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const WallRouteListRules::RouteSectorGroup& group = plan_.groups[i];
             GroupSection& section = sections_[i];
+            if (before[i].foldable != group.foldable) section.header->setOnToggle(toggleOf(group));
             section.header->setExpanded(group.expanded);
             section.header->setRouteCount(group.count);
             if (group.expanded && !section.rows) {
@@ -424,29 +431,33 @@ void WallRouteList::showGroups()
                 if (auto* router = router::Router::maybeOf(self)) router->push(location);
             };
         }
-        if (group.foldable) {
-            const QString key = group.key;
-            data.onToggle = [this, key] {
-                choices_.toggleSector(key);
-                requestBuild();
-            };
-        }
+        data.onToggle = toggleOf(group);
         auto* header = new RouteSectorHeader(std::move(data));
         auto* wrap = new QWidget;
         wrap->setObjectName(QStringLiteral("routeGroupHeader"));
         auto* headerColumn = new QVBoxLayout(wrap);
         headerColumn->setContentsMargins(side_, i == 0 ? 0 : routeListSize::headerTop, side_, routeListSize::headerBottom);
         headerColumn->addWidget(header);
-        column->addWidget(wrap);
+        // Before the closing stretch.
+        column->insertWidget(column->count() - 1, wrap);
         GroupSection section{header, nullptr};
         if (group.expanded) {
             section.rows = groupRows(group, plan_.groupRows[i]);
-            column->addWidget(section.rows);
+            column->insertWidget(column->count() - 1, section.rows);
         }
         sections_.push_back(section);
         headers_.push_back(header);
     }
     builtGroups_ = std::move(signature);
+}
+
+std::function<void()> WallRouteList::toggleOf(const WallRouteListRules::RouteSectorGroup& group)
+{
+    if (!group.foldable) return {};
+    return [this, key = group.key] {
+        choices_.toggleSector(key);
+        requestBuild();
+    };
 }
 
 void WallRouteList::publishOrderLater()

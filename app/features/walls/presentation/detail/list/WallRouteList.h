@@ -123,6 +123,8 @@ private:
                                  const std::vector<std::vector<Mixed>>& rows);
     WallRouteCardListContent groupContent(const WallRouteListRules::RouteSectorGroup& group,
                                           const std::vector<std::vector<Mixed>>& rows);
+    // Folds or unfolds the group; none while the list holds every group open.
+    std::function<void()> toggleOf(const WallRouteListRules::RouteSectorGroup& group);
     void publishOrderLater();
     QWidget* padded(QWidget* child, int bottom);
     void applySide();
