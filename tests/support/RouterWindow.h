@@ -35,9 +35,12 @@ class RouterWindow {
 public:
     struct Options {
         ThemeMode mode = ThemeMode::light;
+        // True: the root follows the session's theme mode, as the app's window does; `mode` is not asked.
+        bool followThemeMode = false;
         // Empty: the window keeps Qt's size until the test sizes it.
         QSize size = QSize(900, 700);
-        // Empty: no localisation around the pages, for views that must do without one.
+        // A locale tag ("en", "de_CH"). Empty: no localisation around the pages, for views that must
+        // do without one.
         QString language = QStringLiteral("en");
         // The tap guard forgets a tap when the page changes, as in the app.
         bool guardTaps = true;
@@ -47,6 +50,12 @@ public:
         bool show = true;
         // Given the root before the window shows, for what the app lays over the pages.
         std::function<void(QWidget*)> beforeShow;
+        // Given the router's view, returns what fills the root in its place (a frame the view is put
+        // in); empty: the view itself.
+        std::function<QWidget*(router::RouterView*)> around;
+        // True: the root is in the provider scope before the view builds its pages, as the app builds
+        // its window, so pages covered from the start find their session at once.
+        bool viewInsideScope = false;
     };
 
     RouterWindow(std::shared_ptr<providers::ProviderContainer> container, router::RouterConfig config, Options options)
@@ -97,14 +106,15 @@ private:
         if (options.escapeGoesBack) escape_ = std::make_unique<router::EscapeBack>(*router_);
         scope_ = new providers::ProviderScope(container_, nullptr);
         root_ = new QWidget;
-        theme_ = new ThemeHost(root_, false);
-        theme_->setMode(options.mode);
-        if (!options.language.isEmpty()) localizationScope.provide(root_, Localization::of(l10n::Locale(options.language)));
+        theme_ = new ThemeHost(root_, options.followThemeMode);
+        if (!options.followThemeMode) theme_->setMode(options.mode);
+        if (!options.language.isEmpty()) localizationScope.provide(root_, Localization::of(l10n::Locale::fromTag(options.language)));
         auto* layout = new QVBoxLayout(root_);
         layout->setContentsMargins(0, 0, 0, 0);
+        if (options.viewInsideScope) scope_->setChild(root_);
         view_ = new router::RouterView(*router_, root_);
-        layout->addWidget(view_);
-        scope_->setChild(root_);
+        layout->addWidget(options.around ? options.around(view_) : view_);
+        if (!options.viewInsideScope) scope_->setChild(root_);
         if (options.beforeShow) options.beforeShow(root_);
         if (options.size.isValid()) scope_->resize(options.size);
         if (options.show) scope_->show();

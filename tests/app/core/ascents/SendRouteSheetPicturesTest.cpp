@@ -22,7 +22,7 @@ protected:
     bool dark() const { return GetParam() == ThemeMode::dark; }
     QString mode() const { return dark() ? QStringLiteral("dark") : QStringLiteral("light"); }
     const AppColors& colors() const { return dark() ? darkColors() : lightColors(); }
-    QRect placeInWindow(const QWidget* widget) const { return QRect(widget->mapTo(root.get(), QPoint(0, 0)), widget->size()); }
+    QRect placeInWindow(const QWidget* widget) const { return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size()); }
 
     // Everything the sheet shows lies inside it, and it is as high as its content.
     void expectWhole(const QImage& picture)

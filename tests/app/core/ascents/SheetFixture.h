@@ -6,27 +6,23 @@
 #include "app/l10n/Lookup.h"
 #include "core/ascents/widgets/SendOpinionButton.h"
 #include "core/ascents/widgets/SendRouteSheet.h"
-#include "core/localization/Localization.h"
-#include "core/theme/ThemeScope.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
-#include "platform/router/EscapeBack.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NavigatorView.h"
 #include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "platform/scopes/Haptics.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -36,17 +32,13 @@
 
 namespace vrex::testing {
 
-class SendSheetTest : public ::testing::Test {
+class SendSheetTest : public ::testing::Test, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
         english = l10n::lookupAppLocalizations(l10n::Locale(QStringLiteral("en")));
         setCatalogueLookup([this](const QWidget*) { return english; });
         scopes::Haptics::setObserver([this](scopes::HapticKind kind) { haptics.push_back(kind); });
-        root = std::make_unique<QWidget>();
-        theme = new ThemeHost(root.get(), false);
-        theme->setMode(ThemeMode::light);
-        localizationScope.provide(root.get(), Localization::of(l10n::Locale(u"en")));
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
         config.routes = {router::Route{.path = QStringLiteral("/home"), .builder = [](const router::RouteState&) -> QWidget* {
@@ -54,15 +46,10 @@ protected:
                                            page->setObjectName(QStringLiteral("home"));
                                            return page;
                                        }}};
-        router = std::make_unique<router::Router>(config);
-        auto* layout = new QVBoxLayout(root.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root.get());
-        layout->addWidget(view);
-        root->resize(760, 640);
-        root->show();
-        root->activateWindow();
-        escape = std::make_unique<router::EscapeBack>(*router);
+        // The sheet reads no provider: an empty session.
+        showPages(providers::ProviderContainer::create({}), std::move(config),
+                  {.size = QSize(760, 640), .guardTaps = false});
+        scope->activateWindow();
         settle();
     }
 
@@ -73,9 +60,7 @@ protected:
             router->rootNavigator().pop();
             settle();
         }
-        escape.reset();
-        root.reset();
-        router.reset();
+        resetWindow();
         scopes::Haptics::setObserver({});
         setCatalogueLookup({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -136,11 +121,6 @@ protected:
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::vector<scopes::HapticKind> haptics;
-    std::unique_ptr<QWidget> root;
-    ThemeHost* theme = nullptr;
-    std::unique_ptr<router::Router> router;
-    router::RouterView* view = nullptr;
-    std::unique_ptr<router::EscapeBack> escape;
 };
 
 }  // namespace vrex::testing

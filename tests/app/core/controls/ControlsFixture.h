@@ -10,7 +10,7 @@
 #include "platform/motion/MotionSettings.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -40,21 +40,22 @@ protected:
 class ControlsScreen {
 public:
     explicit ControlsScreen(ThemeMode mode = ThemeMode::light, QSize size = QSize(600, 400))
-        : router_(config()), view_(router_)
+        // The controls read no provider and take their texts from the catalogue lookup: an empty
+        // session, no localisation.
+        : window_(providers::ProviderContainer::create({}), config(),
+                  testing::RouterWindow::Options{
+                      .mode = mode, .size = size, .language = QString(), .guardTaps = false, .escapeGoesBack = false})
     {
-        (new ThemeHost(&view_, false))->setMode(mode);
-        view_.resize(size);
-        view_.show();
-        view_.activateWindow();
-        (void)QTest::qWaitForWindowActive(&view_);
+        window_.scope()->activateWindow();
+        (void)QTest::qWaitForWindowActive(window_.scope());
     }
 
-    QWidget& page() const { return *view_.findChild<QWidget*>(QStringLiteral("controlsPage")); }
+    QWidget& page() const { return *window_.view()->findChild<QWidget*>(QStringLiteral("controlsPage")); }
     QVBoxLayout& layout() const { return *static_cast<QVBoxLayout*>(page().layout()); }
-    router::Router& router() { return router_; }
-    router::RouterView& view() { return view_; }
+    router::Router& router() { return window_.router(); }
+    router::RouterView& view() { return *window_.view(); }
     // Entries on the root navigator: 1 for the page, one more for each open dialog.
-    std::size_t rootEntries() const { return router_.rootNavigator().entries().size(); }
+    std::size_t rootEntries() const { return window_.router().rootNavigator().entries().size(); }
 
 private:
     static router::RouterConfig config()
@@ -71,8 +72,7 @@ private:
         return config;
     }
 
-    router::Router router_;
-    router::RouterView view_;
+    testing::RouterWindow window_;
 };
 
 }  // namespace vrex::controls_testing

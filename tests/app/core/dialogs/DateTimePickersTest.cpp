@@ -139,8 +139,8 @@ protected:
     {
         settle();
         QWidget* frame = topDialog()->parentWidget();
-        const QRect inRoot(frame->mapTo(&root, QPoint(0, 0)), frame->size());
-        return takePicture(root, name + "-" + mode(), inRoot.adjusted(-16, -16, 16, 16).intersected(root.rect()));
+        const QRect inRoot(frame->mapTo(root, QPoint(0, 0)), frame->size());
+        return takePicture(*root, name + "-" + mode(), inRoot.adjusted(-16, -16, 16, 16).intersected(root->rect()));
     }
 };
 
@@ -159,7 +159,7 @@ TEST_P(DateTimePickerPicturesTest, theDaysOutsideTheRangeReadAsRefusedInTheModes
                 const QModelIndex index = grid->model()->index(row, column);
                 if (index.data(Qt::DisplayRole).toInt() == dayNumber) {
                     const QRect cell = grid->visualRect(index);
-                    return QRect(grid->viewport()->mapTo(&root, cell.topLeft()), cell.size());
+                    return QRect(grid->viewport()->mapTo(root, cell.topLeft()), cell.size());
                 }
             }
         }
@@ -168,7 +168,7 @@ TEST_P(DateTimePickerPicturesTest, theDaysOutsideTheRangeReadAsRefusedInTheModes
     for (const auto& [dayNumber, refused] : {std::pair{2, true}, std::pair{11, false}}) {
         const QRect cell = cellOf(dayNumber, 1, 3);
         ASSERT_FALSE(cell.isEmpty()) << dayNumber;
-        const QImage picture = takePicture(root, QStringLiteral("date-picker-day-%1-").arg(dayNumber) + mode(), cell);
+        const QImage picture = takePicture(*root, QStringLiteral("date-picker-day-%1-").arg(dayNumber) + mode(), cell);
         // An offered day's digits are the primary text (their soft edges pass through any grey).
         EXPECT_EQ(showsColour(picture, colors.textPrimary, {}, 24), !refused) << dayNumber;
         if (refused) EXPECT_TRUE(showsColour(picture, colors.textMuted, {}, 24)) << dayNumber;

@@ -26,10 +26,10 @@ protected:
     {
         settle();
         QWidget* frame = topDialog()->parentWidget();
-        const QRect inRoot(frame->mapTo(&root, QPoint(0, 0)), frame->size());
-        const QRect area = inRoot.adjusted(-16, -16, 16, 16).intersected(root.rect());
+        const QRect inRoot(frame->mapTo(root, QPoint(0, 0)), frame->size());
+        const QRect area = inRoot.adjusted(-16, -16, 16, 16).intersected(root->rect());
         *frameInPicture = inRoot.translated(-area.topLeft());
-        return takePicture(root, name + "-" + mode(), area);
+        return takePicture(*root, name + "-" + mode(), area);
     }
     QColor at(const QImage& image, const QWidget* widget, QPoint point, const QRect& frame)
     {

@@ -4,22 +4,19 @@
 // English catalogue and the app clock under the test's hand.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
-#include "core/theme/ThemeScope.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
-#include "platform/router/EscapeBack.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NavigatorView.h"
 #include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -29,15 +26,12 @@
 namespace vrex::testing {
 
 // Its helpers are public, so the tables of cases can use them.
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public ::testing::Test, public RouterWindowFixture {
 public:
     DialogsTest()
     {
         english = l10n::lookupAppLocalizations(l10n::Locale(QStringLiteral("en")));
         setCatalogueLookup([this](const QWidget*) { return english; });
-        theme = new ThemeHost(&root, false);
-        theme->setMode(ThemeMode::light);
-
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
         config.routes = {
@@ -56,21 +50,15 @@ public:
             router::Route{.path = QStringLiteral("/friend/:token"),
                           .builder = [](const router::RouteState& s) -> QWidget* { return plain("friend:" + s.param("token")); }},
         };
-        router = std::make_unique<router::Router>(config);
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, &root);
-        layout->addWidget(view);
-        root.resize(800, 600);
-        root.show();
-        escape = std::make_unique<router::EscapeBack>(*router);
+        // No localisation around the pages: the catalogue comes from the lookup above. The dialogs
+        // read no provider: an empty session.
+        showPages(providers::ProviderContainer::create({}), std::move(config),
+                  {.size = QSize(800, 600), .language = QString(), .guardTaps = false});
     }
 
     ~DialogsTest() override
     {
-        escape.reset();
-        delete view;
-        router.reset();
+        resetWindow();
         setCatalogueLookup({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -136,12 +124,7 @@ public:
     clock::ScopedClock installedClock{clock};
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<const l10n::AppLocalizations> english;
-    QWidget root;
-    ThemeHost* theme = nullptr;
     std::function<QWidget*()> editorPage;
-    std::unique_ptr<router::Router> router;
-    router::RouterView* view = nullptr;
-    std::unique_ptr<router::EscapeBack> escape;
 };
 
 }  // namespace vrex::testing

@@ -12,7 +12,6 @@
 #include "core/navigation/ShellNav.h"
 #include "core/router/AppRouter.h"
 #include "core/router/AppRoutes.h"
-#include "core/theme/ThemeScope.h"
 #include "core/widgets/TapGuard.h"
 #include "host/AppDelegate.h"
 #include "host/HostChannel.h"
@@ -24,11 +23,10 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
-#include "platform/providers/ProviderScope.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -36,7 +34,6 @@
 #include <QDir>
 #include <QSettings>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -83,15 +80,15 @@ public:
         host::HostOptions hostOptions;
         hostOptions.openUrl = [](const QUrl&) { return false; };
         hostOptions.terminate = [] {};
-        window_ = std::make_unique<host::MainAppWindow>(std::move(hostOptions));
+        host_ = std::make_unique<host::MainAppWindow>(std::move(hostOptions));
         // The host's own answers, with every call noted on the way.
-        auto answer = host::HostChannel::handlerFor(window_.get());
-        window_->menus().channel()->setMethodCallHandler(
+        auto answer = host::HostChannel::handlerFor(host_.get());
+        host_->menus().channel()->setMethodCallHandler(
             [this, answer](const channels::MethodCall& call, channels::MethodResult result) {
                 calls.push_back(call);
                 answer(call, std::move(result));
             });
-        MacNative::init(window_->viewController().engine().appMessenger());
+        MacNative::init(host_->viewController().engine().appMessenger());
 
         store_ = preferences::PreferencesStore::open(QDir(data_.path()).filePath(QStringLiteral("preferences.json")));
         if (!options.storedMode.isEmpty()) awaitTask(store_->setString(QStringLiteral("vrex_theme_mode"), options.storedMode));
@@ -107,34 +104,32 @@ public:
         overrides.push_back(routerProvider.overrideWithValue(router_));
         container_ = providers::ProviderContainer::create(std::move(overrides));
 
-        scope_ = new providers::ProviderScope(container_, nullptr);
-        root_ = new QWidget;
-        root_->setObjectName(QStringLiteral("sessionApp"));
-        new ThemeHost(root_);
-        localizationScope.provide(root_, Localization::of(options.locale));
-        auto* layout = new QVBoxLayout(root_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        // Built inside the session, as the application builds it: pages find their session at once,
-        // also those covered from the start.
-        scope_->setChild(root_);
-        view_ = new router::RouterView(*router_, root_);
         MacUpdateChecks checks;
         checks.checkNow = [this](QWidget* root) { checkedNow << root; };
         checks.checkAndPrompt = [this](QWidget* root) { prompted << root; };
-        frame_ = new DesktopFrame(view_, std::move(checks));
-        layout->addWidget(frame_);
-        scope_->resize(options.size);
-        scope_->show();
+        // The pages inside the desktop frame, in the stored theme mode, built inside the session as
+        // the application builds them: pages find their session at once, also those covered from the start.
+        window_ = std::make_unique<RouterWindow>(
+            container_, router_,
+            RouterWindow::Options{.followThemeMode = true,
+                                  .size = options.size,
+                                  .language = options.locale.toString(),
+                                  .escapeGoesBack = false,
+                                  .beforeShow = [](QWidget* root) { root->setObjectName(QStringLiteral("sessionApp")); },
+                                  .around = [this, &checks](router::RouterView* view) -> QWidget* {
+                                      frame_ = new DesktopFrame(view, std::move(checks));
+                                      return frame_;
+                                  },
+                                  .viewInsideScope = true});
         settle();
     }
 
     ~FrameSession()
     {
-        delete scope_;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_.reset();
         container_->dispose();
         MacNative::detach();
-        window_.reset();
+        host_.reset();
     }
 
     // Delivers what is queued: channel calls, their answers, provider changes.
@@ -145,13 +140,13 @@ public:
     }
 
     router::Router& router() { return *router_; }
-    QWidget* window() { return scope_; }
-    QWidget* root() { return root_; }
+    QWidget* window() { return window_->scope(); }
+    QWidget* root() { return window_->root(); }
     MacFrame& frame() { return *frame_->frame(); }
-    host::MainAppWindow& host() { return *window_; }
+    host::MainAppWindow& host() { return *host_; }
     providers::ProviderContainer& container() { return *container_; }
 
-    void setLocale(const l10n::Locale& locale) { localizationScope.provide(root_, Localization::of(locale)); }
+    void setLocale(const l10n::Locale& locale) { localizationScope.provide(window_->root(), Localization::of(locale)); }
 
     // The calls of one host method, in order.
     std::vector<channels::MethodCall> callsOf(const char* method) const
@@ -166,7 +161,7 @@ public:
     // The host sends a menu id to the app, as its menu bar does.
     void sendMenu(const QString& id)
     {
-        window_->menus().channel()->invokeMethod(QStringLiteral("menu"), id);
+        host_->menus().channel()->invokeMethod(QStringLiteral("menu"), id);
         settle();
     }
 
@@ -180,13 +175,11 @@ private:
     motion::ScopedDurationScale instant_{0};
     vrex::testing::TemporaryDir settings_;
     vrex::testing::TemporaryDir data_;
-    std::unique_ptr<host::MainAppWindow> window_;
+    std::unique_ptr<host::MainAppWindow> host_;
     std::shared_ptr<preferences::PreferencesStore> store_;
     std::shared_ptr<router::Router> router_;
     std::shared_ptr<providers::ProviderContainer> container_;
-    providers::ProviderScope* scope_ = nullptr;
-    QWidget* root_ = nullptr;
-    router::RouterView* view_ = nullptr;
+    std::unique_ptr<RouterWindow> window_;
     DesktopFrame* frame_ = nullptr;
 };
 

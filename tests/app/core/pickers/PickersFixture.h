@@ -4,18 +4,16 @@
 // file, the router's view with a home page and a glossary page, the theme and the English
 // catalogue placed on the root, and time from a manual clock.
 #include "app/l10n/Locale.h"
-#include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "platform/clock/Clock.h"
 #include "platform/motion/MotionSettings.h"
 #include "platform/preferences/PreferencesProvider.h"
-#include "platform/providers/ProviderScope.h"
 #include "platform/providers/Providers.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
@@ -73,40 +71,36 @@ public:
     explicit PickerWindow(ThemeMode mode = ThemeMode::light, QSize size = QSize(800, 640),
                           std::shared_ptr<preferences::PreferencesStore> store = nullptr)
         : store_(store ? std::move(store) : preferences::PreferencesStore::open(preferencesPath())),
-          container_(providers::ProviderContainer::create({preferences::preferencesProvider.overrideWithValue(store_)})),
-          router_(pickersRouterConfig()),
-          root_(container_)
+          container_(providers::ProviderContainer::create({preferences::preferencesProvider.overrideWithValue(store_)}))
     {
         // Widgets of the kit find their catalogue the way the application installs it.
         setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
-        localizationScope.provide(&root_, Localization::of(l10n::Locale(QStringLiteral("en"))));
-        (new ThemeHost(&root_, false))->setMode(mode);
-        view_ = new router::RouterView(router_);
-        root_.setChild(view_);
-        root_.resize(size);
-        root_.show();
-        QApplication::setActiveWindow(&root_);
+        window_ = std::make_unique<testing::RouterWindow>(
+            container_, pickersRouterConfig(),
+            testing::RouterWindow::Options{.mode = mode, .size = size, .guardTaps = false, .escapeGoesBack = false});
+        QApplication::setActiveWindow(window_->scope());
         testing::drainEvents();
     }
 
     ~PickerWindow()
     {
-        while (router_.rootNavigator().top() && router_.rootNavigator().top()->isModal()) router_.rootNavigator().pop();
+        while (router().rootNavigator().top() && router().rootNavigator().top()->isModal()) router().rootNavigator().pop();
         testing::drainEvents();
+        window_.reset();
     }
 
     QString preferencesPath() const { return dir_.filePath(QStringLiteral("preferences.json")); }
     const std::shared_ptr<preferences::PreferencesStore>& store() const { return store_; }
     providers::ProviderContainer& container() const { return *container_; }
-    router::Router& router() { return router_; }
-    QWidget& root() { return root_; }
-    router::RouterView& view() const { return *view_; }
+    router::Router& router() const { return window_->router(); }
+    QWidget& root() { return *window_->scope(); }
+    router::RouterView& view() const { return *window_->view(); }
 
     // The widget of a type shown now, or nullptr.
     template <typename T>
     T* shown() const
     {
-        for (T* widget : view_->findChildren<T*>()) {
+        for (T* widget : view().findChildren<T*>()) {
             if (widget->isVisible()) return widget;
         }
         return nullptr;
@@ -116,18 +110,18 @@ public:
     HomeStandIn* home() const { return static_cast<HomeStandIn*>(named(QStringLiteral("home"))); }
     GlossaryStandIn* glossary() const { return static_cast<GlossaryStandIn*>(named(QStringLiteral("glossary"))); }
 
-    bool modalOpen() const { return router_.rootNavigator().top() && router_.rootNavigator().top()->isModal(); }
+    bool modalOpen() const { return router().rootNavigator().top() && router().rootNavigator().top()->isModal(); }
     int modalCount() const
     {
         int count = 0;
-        for (const auto& entry : router_.rootNavigator().entries()) count += entry->isModal();
+        for (const auto& entry : router().rootNavigator().entries()) count += entry->isModal();
         return count;
     }
 
 private:
     QWidget* named(const QString& name) const
     {
-        for (QWidget* widget : view_->findChildren<QWidget*>(name)) {
+        for (QWidget* widget : view().findChildren<QWidget*>(name)) {
             if (widget->isVisible()) return widget;
         }
         return nullptr;
@@ -136,9 +130,7 @@ private:
     vrex::testing::TemporaryDir dir_;
     std::shared_ptr<preferences::PreferencesStore> store_;
     std::shared_ptr<providers::ProviderContainer> container_;
-    router::Router router_;
-    providers::ProviderScope root_;
-    router::RouterView* view_ = nullptr;
+    std::unique_ptr<testing::RouterWindow> window_;
 };
 
 inline void HomeStandIn::paintEvent(QPaintEvent*)

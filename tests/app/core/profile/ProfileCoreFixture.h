@@ -3,7 +3,6 @@
 // A window with the real router (a page and the edit profile page), the English catalogue, the
 // theme in the asked mode, the app clock held still and the system's link launcher replaced by a
 // recorder; the page's layout takes the widgets under test.
-#include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "platform/clock/Clock.h"
@@ -11,9 +10,9 @@
 #include "platform/router/Modals.h"
 #include "platform/router/NoteMessenger.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "platform/scopes/Haptics.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,17 +34,16 @@ public:
 
 class ProfileCoreTest : public ::testing::Test {
 protected:
-    explicit ProfileCoreTest(ThemeMode mode = ThemeMode::light) : router_(config()), view_(router_)
+    explicit ProfileCoreTest(ThemeMode mode = ThemeMode::light)
     {
         LinkLauncher::install(&launcher);
         scopes::Haptics::setObserver([this](scopes::HapticKind kind) { haptics.push_back(kind); });
-        localizationScope.provide(&view_, Localization::of(l10n::Locale(u"en")));
-        theme_ = new ThemeHost(&view_, false);
-        theme_->setMode(mode);
-        view_.resize(480, 720);
-        view_.show();
-        view_.activateWindow();
-        (void)QTest::qWaitForWindowActive(&view_);
+        // The widgets read no provider: an empty session.
+        window_ = std::make_unique<RouterWindow>(
+            providers::ProviderContainer::create({}), config(),
+            RouterWindow::Options{.mode = mode, .size = QSize(480, 720), .guardTaps = false, .escapeGoesBack = false});
+        window_->scope()->activateWindow();
+        (void)QTest::qWaitForWindowActive(window_->scope());
     }
     ~ProfileCoreTest() override
     {
@@ -53,12 +51,12 @@ protected:
         LinkLauncher::install(nullptr);
     }
 
-    void setMode(ThemeMode mode) { theme_->setMode(mode); }
-    QWidget& page() const { return *view_.findChild<QWidget*>(QStringLiteral("profileCorePage")); }
+    void setMode(ThemeMode mode) { window_->theme()->setMode(mode); }
+    QWidget& page() const { return *window_->view()->findChild<QWidget*>(QStringLiteral("profileCorePage")); }
     QVBoxLayout& layout() const { return *static_cast<QVBoxLayout*>(page().layout()); }
-    router::Router& router() { return router_; }
-    router::RouterView& view() { return view_; }
-    QString location() const { return router_.location(); }
+    router::Router& router() { return window_->router(); }
+    router::RouterView& view() { return *window_->view(); }
+    QString location() const { return window_->router().location(); }
     const router::Note* shownNote() const
     {
         return router::noteMessenger() ? router::noteMessenger()->current() : nullptr;
@@ -97,9 +95,7 @@ private:
         return config;
     }
 
-    router::Router router_;
-    router::RouterView view_;
-    ThemeHost* theme_;
+    std::unique_ptr<RouterWindow> window_;
 };
 
 }  // namespace vrex::testing

@@ -71,8 +71,8 @@ public:
             out->rect = co_await openPhotoCrop(context, std::move(in));
             out->done = true;
         }(view, std::move(input), outcome);
-        EXPECT_TRUE(runUntil([this] { return root.findChild<PhotoCropScreen*>() != nullptr; }));
-        PhotoCropScreen* screen = root.findChild<PhotoCropScreen*>();
+        EXPECT_TRUE(runUntil([this] { return root->findChild<PhotoCropScreen*>() != nullptr; }));
+        PhotoCropScreen* screen = root->findChild<PhotoCropScreen*>();
         if (!screen) return nullptr;
         EXPECT_TRUE(runUntil([screen] { return screen->ready() || screen->failed(); }, 20000));
         settle();
@@ -372,8 +372,8 @@ TEST_F(PhotoCropScreenTest, picturesShowThePhotoTheHoldsTheVeilAndTheFrame)
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(runUntil([&] { return screen->photoShown(); }));
         drainEvents();
-        const QImage still = takePicture(root, QStringLiteral("crop-screen-") + name);
-        const QRect stageArea = placeOf(screen->stage(), &root);
+        const QImage still = takePicture(*root, QStringLiteral("crop-screen-") + name);
+        const QRect stageArea = placeOf(screen->stage(), root);
         const CropStageLayout layout = screen->stage()->layout();
         auto at = [&](QPointF p) { return still.pixel((p + stageArea.topLeft()).toPoint()); };
         // The dark page around the photo.
@@ -396,7 +396,7 @@ TEST_F(PhotoCropScreenTest, picturesShowThePhotoTheHoldsTheVeilAndTheFrame)
         screen->dragSide(CropSide::left, 0.5);
         ASSERT_TRUE(screen->blocked());
         drainEvents();
-        const QImage blocked = takePicture(root, QStringLiteral("crop-screen-blocked-") + name);
+        const QImage blocked = takePicture(*root, QStringLiteral("crop-screen-blocked-") + name);
         const CropStageLayout after = screen->stage()->layout();
         EXPECT_TRUE(showsColour(blocked, photoCropLook::amber, frameArea(after), 10));
         EXPECT_FALSE(showsColour(blocked, Qt::white, frameArea(after), 10));

@@ -10,9 +10,7 @@
 #include "core/analytics/Analytics.h"
 #include "core/config/AppConfig.h"
 #include "core/config/SharedPrefsProvider.h"
-#include "core/localization/Localization.h"
 #include "core/router/RouterSession.h"
-#include "core/theme/ThemeScope.h"
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/controls/TextLink.h"
@@ -25,16 +23,14 @@
 #include "platform/motion/MotionSettings.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
-#include "platform/providers/ProviderScope.h"
-#include "platform/router/EscapeBack.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NavigatorView.h"
 #include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -43,7 +39,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -79,7 +74,7 @@ inline std::shared_ptr<preferences::PreferencesStore> guidesPreferences()
     return store;
 }
 
-class GuidesTest : public ServicesTest {
+class GuidesTest : public ServicesTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -124,7 +119,6 @@ protected:
                               return page;
                           }},
         };
-        router = std::make_unique<router::Router>(config);
         std::vector<providers::Override> overrides;
         overrides.push_back(preferencesProvider.overrideWithValue(store));
         overrides.push_back(authStateProvider.overrideWith(
@@ -133,34 +127,19 @@ protected:
         sessionNotified = 0;
         sessionListener = container->read(routerSessionProvider)->addListener([this] { ++sessionNotified; });
 
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        (new ThemeHost(root, false))->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
-        escape = std::make_unique<router::EscapeBack>(*router);
+        showPages(container, std::move(config), {.mode = mode, .size = size, .guardTaps = false});
         settle();
         if (!location.isEmpty()) {
-            runUnawaited([](router::Router* r, QString l) -> QCoro::Task<> { co_await r->push(l); }(router.get(), location));
+            runUnawaited([](router::Router* r, QString l) -> QCoro::Task<> { co_await r->push(l); }(router, location));
             settle();
         }
     }
 
     void closeWindow()
     {
-        if (!scope) return;
-        escape.reset();
+        if (!window) return;
         sessionListener.remove();
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        router.reset();
+        resetWindow();
         container->dispose();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drainEvents();
@@ -239,12 +218,7 @@ protected:
     std::shared_ptr<const l10n::AppLocalizations> english;
     motion::ScopedDurationScale instant{0};
     RecordingLinkLauncher links;
-    std::unique_ptr<router::Router> router;
     std::shared_ptr<providers::ProviderContainer> container;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    router::RouterView* view = nullptr;
-    std::unique_ptr<router::EscapeBack> escape;
     ListenerHandle sessionListener;
     int sessionNotified = 0;
 };

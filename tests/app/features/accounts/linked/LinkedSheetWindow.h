@@ -4,17 +4,15 @@
 // a fake the test drives, the theme and the English catalogue on the root, and a router with one
 // page to open the sheet over.
 #include "app/l10n/Locale.h"
-#include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/accounts/data/AccountsProviders.h"
 #include "features/accounts/data/AuthRepository.h"
 #include "platform/async/Completer.h"
-#include "platform/providers/ProviderScope.h"
 #include "platform/router/Modals.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -102,54 +100,46 @@ public:
         page.path = QStringLiteral("/");
         page.builder = [](const router::RouteState&) { return new LinkedPage; };
         config.routes = {router::RouteNode(page)};
-        router_ = std::make_unique<router::Router>(std::move(config));
-        root_ = std::make_unique<providers::ProviderScope>(container_);
         setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
-        localizationScope.provide(root_.get(), Localization::of(l10n::Locale(u"en")));
-        (new ThemeHost(root_.get(), false))->setMode(mode);
-        view_ = new router::RouterView(*router_);
-        root_->setChild(view_);
-        root_->resize(size);
-        root_->show();
-        QApplication::setActiveWindow(root_.get());
+        window_ = std::make_unique<testing::RouterWindow>(
+            container_, std::move(config),
+            testing::RouterWindow::Options{.mode = mode, .size = size, .guardTaps = false, .escapeGoesBack = false});
+        QApplication::setActiveWindow(window_->scope());
         testing::drainEvents();
     }
 
     ~LinkedSheetWindow()
     {
-        while (sheetOpen()) router_->rootNavigator().pop();
-        router_->notes().clear();
+        while (sheetOpen()) router().rootNavigator().pop();
+        router().notes().clear();
         testing::drainEvents();
-        root_.reset();
-        router_.reset();
+        window_.reset();
         container_->dispose();
     }
 
     template <typename T>
     T* shown() const
     {
-        for (T* widget : view_->findChildren<T*>()) {
+        for (T* widget : window_->view()->findChildren<T*>()) {
             if (widget->isVisible()) return widget;
         }
         return nullptr;
     }
 
-    QWidget* page() const { return view_->findChild<QWidget*>(QStringLiteral("page")); }
-    bool sheetOpen() const { return router_->rootNavigator().top() && router_->rootNavigator().top()->isModal(); }
-    void closeSheet() { router_->rootNavigator().pop(); }
+    QWidget* page() const { return window_->view()->findChild<QWidget*>(QStringLiteral("page")); }
+    bool sheetOpen() const { return router().rootNavigator().top() && router().rootNavigator().top()->isModal(); }
+    void closeSheet() { router().rootNavigator().pop(); }
     // The note showing now, or nullptr.
-    const router::Note* note() const { return router_->notes().current(); }
+    const router::Note* note() const { return router().notes().current(); }
 
     FakeAuthRepository& repository() const { return *repository_; }
-    router::Router& router() const { return *router_; }
-    QWidget& root() const { return *root_; }
+    router::Router& router() const { return window_->router(); }
+    QWidget& root() const { return *window_->scope(); }
 
 private:
     std::shared_ptr<FakeAuthRepository> repository_;
     std::shared_ptr<providers::ProviderContainer> container_;
-    std::unique_ptr<router::Router> router_;
-    std::unique_ptr<providers::ProviderScope> root_;
-    router::RouterView* view_ = nullptr;
+    std::unique_ptr<testing::RouterWindow> window_;
 };
 
 }  // namespace vrex::linked_testing

@@ -5,12 +5,10 @@
 // clock. The shell's start-up jobs are recorded instead of reaching a server or the host.
 #include "app/l10n/Locale.h"
 #include "core/account/AccountProviders.h"
-#include "core/localization/Localization.h"
 #include "core/navigation/ShellNav.h"
 #include "core/router/AppRouter.h"
 #include "core/router/ScreenBuilders.h"
 #include "core/theme/ThemeMode.h"
-#include "core/theme/ThemeScope.h"
 #include "features/home/presentation/HomeScreens.h"
 #include "features/home/presentation/shell/MainShell.h"
 #include "features/home/presentation/shell/ShellStartJobs.h"
@@ -19,11 +17,10 @@
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
-#include "platform/providers/ProviderScope.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
@@ -75,17 +72,12 @@ protected:
         for (auto& o : options.overrides) overrides.push_back(std::move(o));
         container = providers::ProviderContainer::create(std::move(overrides));
         router = container->read(routerProvider);
-        scope_ = new providers::ProviderScope(container, nullptr);
-        root_ = new QWidget;
-        new ThemeHost(root_);
-        localizationScope.provide(root_, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        scope_->setChild(root_);
-        layout->addWidget(new router::RouterView(*router, root_));
-        scope_->resize(options.size);
-        scope_->show();
-        QApplication::setActiveWindow(scope_);
+        // In the session's stored theme mode, the pages built inside the session as the app builds them.
+        window_ = std::make_unique<RouterWindow>(
+            container, router,
+            RouterWindow::Options{
+                .followThemeMode = true, .size = options.size, .escapeGoesBack = false, .viewInsideScope = true});
+        QApplication::setActiveWindow(window_->scope());
         drainEvents();
     }
 
@@ -110,32 +102,32 @@ protected:
 
     void close()
     {
-        if (!scope_) return;
+        if (!window_) return;
         while (router->rootNavigator().top() && router->rootNavigator().top()->isModal()) router->rootNavigator().pop();
         drainEvents();
-        delete std::exchange(scope_, nullptr);
+        window_.reset();
         drainEvents();
         container->dispose();
     }
 
     MainShell* shell() const
     {
-        if (!scope_) return nullptr;
-        for (MainShell* widget : scope_->findChildren<MainShell*>()) {
+        if (!window_) return nullptr;
+        for (MainShell* widget : window_->scope()->findChildren<MainShell*>()) {
             if (widget->isVisible()) return widget;
         }
         return nullptr;
     }
     QWidget* shownNamed(const QString& name) const
     {
-        for (QWidget* widget : scope_->findChildren<QWidget*>(name)) {
+        for (QWidget* widget : window_->scope()->findChildren<QWidget*>(name)) {
             if (widget->isVisible()) return widget;
         }
         return nullptr;
     }
     std::optional<ShellNavState> published() const { return container->read(shellNavProvider); }
-    QWidget* window() const { return scope_; }
-    QWidget* root() const { return root_; }
+    QWidget* window() const { return window_->scope(); }
+    QWidget* root() const { return window_->root(); }
     // The dialog of the root navigator on top, or none.
     bool modalOnTop() const { return router->rootNavigator().top() && router->rootNavigator().top()->isModal(); }
     int modalCount() const
@@ -159,8 +151,7 @@ protected:
 
 private:
     vrex::testing::TemporaryDir dir_;
-    providers::ProviderScope* scope_ = nullptr;
-    QWidget* root_ = nullptr;
+    std::unique_ptr<RouterWindow> window_;
 };
 
 }  // namespace vrex::testing
