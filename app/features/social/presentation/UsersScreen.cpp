@@ -15,6 +15,7 @@
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/badges/SupportTierBadge.h"
 #include "core/widgets/controls/SearchField.h"
@@ -117,6 +118,7 @@ UsersScreenTile::UsersScreenTile(const AppUser& user, QWidget* parent) : QWidget
                            titleRow_);
     name_->setObjectName(QStringLiteral("usersTileName"));
     name_->setMaxLines(1);
+    allowElide(name_);  // a long name in its tile ends in "…"
     titleLayout->addWidget(name_, 0, Qt::AlignVCenter);
     titleLayout->addStretch(1);
     texts->addWidget(titleRow_);
@@ -125,6 +127,7 @@ UsersScreenTile::UsersScreenTile(const AppUser& user, QWidget* parent) : QWidget
     }, content);
     joined_->setObjectName(QStringLiteral("usersTileJoined"));
     joined_->setMaxLines(1);
+    allowElide(joined_);  // so does a long "member since" line
     texts->addWidget(joined_);
     texts->addStretch(1);
     row->addLayout(texts, 1);

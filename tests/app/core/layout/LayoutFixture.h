@@ -71,9 +71,12 @@ public:
         window_ = std::make_unique<RouterWindow>(container_, std::move(config),
                                                  RouterWindow::Options{.mode = mode,
                                                                        .size = size,
-                                                                       .language = language,
+                                                                       .language = QString(),
                                                                        .guardTaps = false,
                                                                        .escapeGoesBack = false});
+        // The language on the window itself, so a test can put another there in its place.
+        if (!language.isEmpty())
+            localizationScope.provide(window_->scope(), Localization::of(l10n::Locale(language)));
         drainEvents();
     }
 
