@@ -13,6 +13,8 @@
 // `home_bench --seed FOLDER gym|wall` makes one folder (what the bench runs itself for each).
 #include "bench/firestore/RouteCorpus.h"
 #include "bench/firestore/WallCorpus.h"
+#include "bench/support/ProgramRuns.h"
+#include "bench/support/WindowSteps.h"
 #include "host/AppDelegate.h"
 #include "host/HeapAllocator.h"
 #include "host/MainAppWindow.h"
@@ -46,6 +48,8 @@
 
 namespace {
 
+using vrex::bench::median;
+
 using vrex::testing::runUntil;
 
 constexpr double kBareGoal = 3.0;   // the gym's home against the bare window's first frame
@@ -57,25 +61,7 @@ constexpr int kWallSends = 20;
 
 // ---- Making a data folder -------------------------------------------------------------------
 
-QWidget* shownWidget(QWidget* root, const QString& name)
-{
-    for (QWidget* widget : root->findChildren<QWidget*>(name)) {
-        if (widget->isVisible()) return widget;
-    }
-    return nullptr;
-}
 
-bool clickWhenShown(QWidget* root, const QString& name)
-{
-    if (!runUntil([&] { return shownWidget(root, name) && shownWidget(root, name)->isEnabled(); }, 30000)) {
-        std::fprintf(stderr, "home_bench: %s never appeared\n", qPrintable(name));
-        return false;
-    }
-    QWidget* widget = shownWidget(root, name);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->click();
-    else QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    return true;
-}
 
 class ServerBatches {
 public:
@@ -197,13 +183,7 @@ int seed(int argc, char** argv, const QString& folder, bool gym)
     window->show();
 
     QWidget* root = window.get();
-    if (!runUntil([&] { return shownWidget(root, QStringLiteral("OnboardingScreen")) != nullptr; }, 30000)) return 1;
-    if (!clickWhenShown(root, QStringLiteral("onboarding-skip")) || !clickWhenShown(root, QStringLiteral("googleButton"))) return 1;
-    if (!runUntil([&] { return browser.finished; }, 30000)) return 1;
-    for (const char* step : {"trustAgree", "trustContinue", "welcomeContinue"}) {
-        if (!clickWhenShown(root, QString::fromLatin1(step))) return 1;
-    }
-    if (!runUntil([&] { return shownWidget(root, QStringLiteral("HomeScreen")) != nullptr; }, 30000)) return 1;
+    if (!vrex::bench::walkFirstRunToHome(root, [&] { return browser.finished; }, "home_bench")) return 1;
     const std::optional<vrex::auth::User> user = vrex::auth::Auth::instance().currentUser();
     if (!user) return 1;
     vrex::testing::drainEventsAndWorkers();
@@ -225,19 +205,7 @@ struct HomeRun {
 std::optional<HomeRun> runOnce(const QString& program, const QString& dataFolder, const QByteArray& marker)
 {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("TMPDIR"), home.path());
-    environment.insert(QStringLiteral("VREX_DATA_DIR"), dataFolder.isEmpty() ? home.filePath(QStringLiteral("data")) : dataFolder);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vrex.startup.info=true"));
-    environment.insert(QStringLiteral("VREX_ZARUVEV_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.insert(QStringLiteral("VREX_GEOCODER_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.insert(QStringLiteral("VREX_PLACES_API_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.insert(QStringLiteral("VREX_TILE_URL"), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"));
+    const QProcessEnvironment environment = vrex::bench::freshProgramEnvironment(home, dataFolder);
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -269,12 +237,6 @@ std::optional<HomeRun> runOnce(const QString& program, const QString& dataFolder
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 double printSide(const char* name, const std::vector<HomeRun>& runs)
 {

@@ -4,6 +4,8 @@
 // libraries each program had loaded at its first frame, and the program's own start-up line.
 //
 //   startup_bench [runs]        (default 15; the programs are looked for next to the bench)
+#include "bench/support/ProgramRuns.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using vrex::bench::median;
 
 struct StartupRun {
     double ms = 0;
@@ -54,17 +58,7 @@ LoadedLibraries librariesOf(qint64 pid, const QString& ownFolder)
 std::optional<StartupRun> runOnce(const QString& program, const QByteArray& marker)
 {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("TMPDIR"), home.path());
-    environment.insert(QStringLiteral("VREX_DATA_DIR"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vrex.startup.info=true"));
-    environment.insert(QStringLiteral("VREX_ZARUVEV_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.insert(QStringLiteral("VREX_TILE_URL"), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"));
-    environment.insert(QStringLiteral("VREX_GEOCODER_URL"), QStringLiteral("http://127.0.0.1:9"));
+    const QProcessEnvironment environment = vrex::bench::freshProgramEnvironment(home);
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -91,12 +85,6 @@ std::optional<StartupRun> runOnce(const QString& program, const QByteArray& mark
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 void printSide(const char* name, const std::vector<StartupRun>& runs)
 {

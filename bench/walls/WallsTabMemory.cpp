@@ -11,6 +11,7 @@
 // walls: how many (default 5000). --exit-at-idle ends the process where it measured, without
 // freeing anything, so a heap profiler (heaptrack) reports what the idle tab holds as not freed.
 #include "bench/firestore/ProcessFigures.h"
+#include "bench/support/WindowSteps.h"
 #include "bench/walls/WallsTabCorpus.h"
 #include "bench/walls/WallsTabPhotos.h"
 #include "host/AppDelegate.h"
@@ -50,29 +51,7 @@ using vrex::testing::runUntil;
 // The goal for the whole process, idle on the walls tab.
 constexpr double kIdleGoalMb = 150;
 
-QWidget* shownWidget(QWidget* root, const QString& name)
-{
-    for (QWidget* widget : root->findChildren<QWidget*>(name)) {
-        if (widget->isVisible()) return widget;
-    }
-    return nullptr;
-}
 
-// Clicks the named widget once it is shown and enabled; false when it never is.
-bool clickWhenShown(QWidget* root, const QString& name)
-{
-    if (!runUntil([&] { return shownWidget(root, name) && shownWidget(root, name)->isEnabled(); }, 30000)) {
-        std::fprintf(stderr, "walls_tab_memory: %s never appeared\n", qPrintable(name));
-        return false;
-    }
-    QWidget* widget = shownWidget(root, name);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->click();
-    } else {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-    return true;
-}
 
 // Taps the control until the page shows (a tap right after a page opened may be taken by the tap
 // guard); false when the page never does.
@@ -80,8 +59,8 @@ bool tapUntilShown(QWidget* root, const QString& control, const QString& page)
 {
     const bool shown = runUntil(
         [&] {
-            if (shownWidget(root, page)) return true;
-            if (QWidget* target = shownWidget(root, control); target && target->isEnabled())
+            if (vrex::bench::shownWidget(root, page)) return true;
+            if (QWidget* target = vrex::bench::shownWidget(root, control); target && target->isEnabled())
                 QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
             return false;
         },
@@ -90,12 +69,6 @@ bool tapUntilShown(QWidget* root, const QString& control, const QString& page)
     return shown;
 }
 
-bool waitForShown(QWidget* root, const QString& name)
-{
-    const bool shown = runUntil([&] { return shownWidget(root, name) != nullptr; }, 30000);
-    if (!shown) std::fprintf(stderr, "walls_tab_memory: %s never appeared\n", qPrintable(name));
-    return shown;
-}
 
 // Lets the event loop, the database thread and the workers finish what they were given, then keeps
 // turning the loop for a while, so late answers (photo downloads on the loopback server, decodes)
@@ -208,14 +181,7 @@ int main(int argc, char** argv)
 
     // A new climber's first run, up to home.
     QWidget* root = window.get();
-    if (!waitForShown(root, QStringLiteral("OnboardingScreen"))) return 1;
-    if (!clickWhenShown(root, QStringLiteral("onboarding-skip")) || !clickWhenShown(root, QStringLiteral("googleButton")))
-        return 1;
-    if (!runUntil([&] { return browser.finished; }, 30000)) return 1;
-    for (const char* step : {"trustAgree", "trustContinue", "welcomeContinue"}) {
-        if (!clickWhenShown(root, QString::fromLatin1(step))) return 1;
-    }
-    if (!waitForShown(root, QStringLiteral("HomeScreen"))) return 1;
+    if (!vrex::bench::walkFirstRunToHome(root, [&] { return browser.finished; }, "walls_tab_memory")) return 1;
     const std::optional<vrex::auth::User> user = vrex::auth::Auth::instance().currentUser();
     if (!user) return 1;
     settleWallsTab(1000);
@@ -234,7 +200,7 @@ int main(int argc, char** argv)
     // The walls tab, on its first cards, then idle.
     // The walls entry of the side bar: the window opens at its first-run size, in the desktop layout.
     if (!tapUntilShown(root, QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")) ||
-        !waitForShown(root, QStringLiteral("wallCard")))
+        !vrex::bench::waitForShown(root, QStringLiteral("wallCard"), "walls_tab_memory"))
         return 1;
     settleWallsTab(3000);
     const double idleMb = residentMb();
