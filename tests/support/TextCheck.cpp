@@ -193,9 +193,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"generator-name-view", "entryName", ""},                 // a long route name
         {"photo-look-panel", "", ""},                             // "Bring out shadows" beside its switch
         {"profile-contact-tiles", "", ""},                        // a long web address and e-mail in the tiles
-        {"route-cards", "routeCardName", ""},                     // a long route name on the card
-        {"sponsored-", "sponsoredBody", ""},                      // a sponsored card's body and title
-        {"sponsored-", "sponsoredTitle", ""},
     };
     return known;
 }

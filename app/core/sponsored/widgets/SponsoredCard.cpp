@@ -18,6 +18,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/WidgetCatalogue.h"
@@ -222,6 +223,7 @@ QWidget* SponsoredCard::buildTitle(double size, int lines)
     });
     title->setObjectName(QStringLiteral("sponsoredTitle"));
     title->setMaxLines(lines);
+    allowElide(title);  // a long title ends in "…" after its lines
     return title;
 }
 
@@ -233,6 +235,7 @@ QWidget* SponsoredCard::buildBody(double size)
     });
     body->setObjectName(QStringLiteral("sponsoredBody"));
     body->setMaxLines(std::max(1, campaign_.bodyLines));
+    allowElide(body);  // so does a long body
     return body;
 }
 

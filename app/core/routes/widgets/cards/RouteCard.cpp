@@ -21,6 +21,7 @@
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/badges/PrivateRouteBadge.h"
 #include "core/widgets/dialogs/ContextMenuRegion.h"
@@ -92,6 +93,7 @@ void RouteCard::build()
     });
     name_->setObjectName(QStringLiteral("routeCardName"));
     name_->setMaxLines(1);
+    allowElide(name_);  // a long route name ends in "…"
     title->addWidget(name_, 1, Qt::AlignVCenter);
     private_ = new PrivateRouteBadge(cardSize::privateIconSize);
     title->addWidget(private_, 0, Qt::AlignVCenter);
