@@ -189,10 +189,8 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"comp_board_ranking", "compRankTitle", "uk"},
         {"comp_watch", "compRankTitle", "uk"},
         {"generator-", "", ""},                                   // the swipe hint (sk, uk)
-        {"generator-fullscreen-long-name", "generatorFullscreenTitle", ""},  // a long route name in the bar
         {"generator-name-view", "entryName", ""},                 // a long route name
         {"photo-look-panel", "", ""},                             // "Bring out shadows" beside its switch
-        {"profile-contact-tiles", "", ""},                        // a long web address and e-mail in the tiles
     };
     return known;
 }

@@ -6,6 +6,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/utils/OpenLink.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/VrexNote.h"
 #include "platform/router/Modals.h"
 #include "platform/scopes/Haptics.h"
@@ -71,11 +72,14 @@ ProfileContactTile::ProfileContactTile(ProfileContact contact, std::function<voi
     caption_ = new StyledText(QString(), [](const AppTheme& t) {
         return t.text.bodySmall.withSize(m::captionSize).withWeight(m::captionWeight).withColor(t.colors.textMuted);
     }, this);
+    caption_->setObjectName(QStringLiteral("profileContactCaption"));
     caption_->setMaxLines(1);
     label_ = new StyledText(QString(), [](const AppTheme& t) {
         return t.text.bodyMedium.withSize(m::labelSize).withWeight(m::labelWeight).withColor(t.colors.textPrimary);
     }, this);
+    label_->setObjectName(QStringLiteral("profileContactLabel"));
     label_->setMaxLines(1);
+    allowElide(label_);  // a long address or handle ends in "…"
     label_->setText(contact_.label());
     texts->addWidget(caption_);
     texts->addWidget(label_);

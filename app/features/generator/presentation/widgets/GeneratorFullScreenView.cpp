@@ -7,6 +7,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/photo_look/PhotoLookButton.h"
 
 #include <QGraphicsOpacityEffect>
@@ -84,6 +85,7 @@ GeneratorFullScreenView::GeneratorFullScreenView(QWidget* pages, QWidget* gradeB
     });
     title_->setObjectName(QStringLiteral("generatorFullscreenTitle"));
     title_->setMaxLines(1);
+    allowElide(title_);  // a long route name in the bar ends in "…"
     look_ = new PhotoLookButton(fsView::photoLookSize, false, true);
     auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(fsView::barSide, fsView::barSide, fsView::barSide, fsView::barSide);
