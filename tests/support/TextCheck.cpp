@@ -178,8 +178,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"comp_live_tile_flash", "comp_tile_name", ""},           // a boulder's name beside the flash mark (sk, uk)
         {"home-lists-empty", "favoriteRoutesEmptyText", "uk"},    // home's empty favourites text
         {"home-screen-narrow", "", "uk"},                         // the hold-detection card's text
-        {"poll-card-error-note", "", ""},                         // long poll options
-        {"poll-card-long-labels", "", ""},                        // long poll options
         {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
         {"zaruvev_import_preview", "", "uk"},                     // the preview's "1 / 1" count
         {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)

@@ -4,6 +4,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "platform/motion/Curves.h"
 #include "platform/motion/MotionSettings.h"
 
@@ -29,7 +30,9 @@ PollResultBar::PollResultBar(PollResultRow row, QWidget* parent) : QWidget(paren
         return t.text.bodyMedium.withWeight(row_.mine ? 700 : 500)
             .withColor(row_.mine ? t.colors.accent : t.colors.textPrimary);
     });
+    label_->setObjectName(QStringLiteral("pollResultLabel"));
     label_->setMaxLines(2);
+    allowElide(label_);  // a long option ends in "…" after two lines
     line->addWidget(label_, 1, Qt::AlignVCenter);
     percent_ = new StyledText(QString(), [this](const AppTheme& t) {
         return t.text.bodyMedium.withWeight(700).withColor(row_.mine ? t.colors.accent : t.colors.textSecondary);

@@ -3,6 +3,7 @@
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,7 +29,9 @@ YesNoButton::YesNoButton(QString label, QIcon icon, bool primary, std::function<
     text_ = new StyledText(this->label(), [this](const AppTheme& t) {
         return t.text.labelLarge.withWeight(700).withColor(contentColour());
     });
+    text_->setObjectName(QStringLiteral("pollYesNoLabel"));
     text_->setMaxLines(2);
+    allowElide(text_);  // a long label ends in "…" after two lines
     text_->setAlignment(Qt::AlignHCenter);
     text_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(text_, 0, Qt::AlignVCenter);
