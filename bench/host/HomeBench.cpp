@@ -171,16 +171,7 @@ int seed(int argc, char** argv, const QString& folder, bool gym)
     vrex::host::AppDelegate::configure();
 
     vrex::testing::ScriptedBrowser browser;
-    vrex::host::HostOptions options;
-    options.engine.appLibraryPath = QStringLiteral(VREX_HOME_BENCH_APP_LIBRARY);
-    options.openUrl = [&browser](const QUrl& url) {
-        browser.open(url);
-        return true;
-    };
-    options.terminate = [] {};
-    auto window = std::make_unique<vrex::host::MainAppWindow>(std::move(options));
-    window->resize(vrex::host::MainAppWindow::kFirstRunSize);
-    window->show();
+    auto window = vrex::bench::openFirstRunWindow(QStringLiteral(VREX_HOME_BENCH_APP_LIBRARY), browser);
 
     QWidget* root = window.get();
     if (!vrex::bench::walkFirstRunToHome(root, [&] { return browser.finished; }, "home_bench")) return 1;

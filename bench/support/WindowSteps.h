@@ -3,7 +3,9 @@
 // Steps through the real window in a benchmark program that runs it: a shown widget by its object
 // name, a click once it shows, a page waited for, and a new climber's first run up to home. A step
 // that never comes says so on the error output with the program's name and fails.
+#include "host/MainAppWindow.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ScriptedSignInBrowser.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace vrex::bench {
 
@@ -47,6 +50,24 @@ inline bool clickWhenShown(QWidget* root, const QString& name, const char* progr
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
     return true;
+}
+
+// The real window over the app library at `appLibrary`, shown at its first-run size; the browser
+// sign-ins it opens go to `browser`, which must outlive it.
+inline std::unique_ptr<host::MainAppWindow> openFirstRunWindow(const QString& appLibrary,
+                                                              vrex::testing::ScriptedBrowser& browser)
+{
+    host::HostOptions options;
+    options.engine.appLibraryPath = appLibrary;
+    options.openUrl = [&browser](const QUrl& url) {
+        browser.open(url);
+        return true;
+    };
+    options.terminate = [] {};
+    auto window = std::make_unique<host::MainAppWindow>(std::move(options));
+    window->resize(host::MainAppWindow::kFirstRunSize);
+    window->show();
+    return window;
 }
 
 // A new climber's first run: past the onboarding, signed in through the browser flow (which the

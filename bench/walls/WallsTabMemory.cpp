@@ -168,16 +168,7 @@ int main(int argc, char** argv)
     vrex::host::AppDelegate::configure();
 
     vrex::testing::ScriptedBrowser browser;
-    vrex::host::HostOptions options;
-    options.engine.appLibraryPath = QStringLiteral(VREX_WALLS_TAB_APP_LIBRARY);
-    options.openUrl = [&browser](const QUrl& url) {
-        browser.open(url);
-        return true;
-    };
-    options.terminate = [] {};
-    auto window = std::make_unique<vrex::host::MainAppWindow>(std::move(options));
-    window->resize(vrex::host::MainAppWindow::kFirstRunSize);
-    window->show();
+    auto window = vrex::bench::openFirstRunWindow(QStringLiteral(VREX_WALLS_TAB_APP_LIBRARY), browser);
 
     // A new climber's first run, up to home.
     QWidget* root = window.get();
