@@ -25,7 +25,21 @@ constexpr double focusRadius = 8;
 constexpr double focusGrow = 1.35;
 // Above this share of the photo's own width the full photo is drawn instead of the reduced one.
 constexpr double fullPhotoShare = 0.75;
+// While the zoom moves, a layer's image is shown as it is up to this stretch (a line then strays at
+// most a pixel) and blended beyond it.
+constexpr double reuseScale = 2;
+// How far (viewer pixels) the view may reach past a layer's image before it is drawn again.
+constexpr double coverSlack = 1;
 }  // namespace editorFrameMetrics
+
+namespace {
+
+double editorFrameAxisScale(const QTransform& transform)
+{
+    return std::max(std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22()));
+}
+
+}  // namespace
 
 EditorFrame::PhotoKey EditorFrame::photoKeyOf(const EditorScene& scene)
 {
@@ -185,12 +199,29 @@ void EditorFrame::render(Layer& layer, const EditorScene& scene, QRectF viewer, 
     }
 }
 
+bool EditorFrame::reusable(const Layer& layer, const EditorScene& scene, QRectF viewer)
+{
+    const QTransform now = scene.transform ? scene.transform->value() : QTransform();
+    if (layer.rendered == now) return true;
+    const double ratio = editorFrameAxisScale(now) / editorFrameAxisScale(layer.rendered);
+    if (!(ratio > 0) || !std::isfinite(ratio)) return false;
+    // What the view shows of the photo must lie inside the image, or part of the layer is missing.
+    bool invertible = false;
+    const QTransform back = now.inverted(&invertible);
+    if (!invertible) return false;
+    const QRectF shown = viewer.intersected(now.mapRect(QRectF(QPointF(0, 0), scene.box)));
+    if (shown.isEmpty()) return true;
+    const double slack = editorFrameMetrics::coverSlack / ratio;
+    const QRectF needed = layer.rendered.mapRect(back.mapRect(shown)).adjusted(slack, slack, -slack, -slack);
+    return needed.isEmpty() || layer.area.contains(needed);
+}
+
 template <typename Key>
 void EditorFrame::keep(Layer& layer, std::optional<Key>& kept, const Key& key, const EditorScene& scene, QRectF viewer,
                        double devicePixelRatio, bool sharp, LayerKind kind)
 {
     const QTransform now = scene.transform ? scene.transform->value() : QTransform();
-    if (!layer.valid || kept != key || (sharp && layer.rendered != now)) {
+    if (!layer.valid || kept != key || (sharp ? layer.rendered != now : !reusable(layer, scene, viewer))) {
         render(layer, scene, viewer, devicePixelRatio, kind);
         kept = key;
     }
@@ -206,7 +237,11 @@ void EditorFrame::drawLayer(QPainter& painter, const Layer& layer, const QTransf
     // Image → viewer at the time of rendering → photo → viewer now.
     const QTransform delta = back * now;
     painter.setWorldTransform(QTransform::fromTranslate(layer.area.left(), layer.area.top()) * delta * painter.worldTransform());
-    if (!delta.isIdentity()) painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pixels taken as they are are the cheapest; stretched further than twice, they are blended so
+    // that a line stays where it is instead of snapping to the image's coarse pixels.
+    if (!delta.isIdentity()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, editorFrameAxisScale(delta) > editorFrameMetrics::reuseScale);
+    }
     painter.drawImage(QPointF(0, 0), layer.image);
     painter.restore();
 }

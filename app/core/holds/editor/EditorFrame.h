@@ -45,7 +45,9 @@ struct EditorScene {
 // Draws the editor's frames and keeps what is costly to draw: the photo, its veil, the detected
 // outlines and the holds, each rendered once into an image of the viewer's area at the zoom of the
 // moment. A frame whose layers have not changed blits those images; while a zoom or a pan is under
-// way they are drawn transformed (cheap, slightly soft) until the view asks for a sharp frame again.
+// way they are drawn transformed (cheap, slightly soft) until the view asks for a sharp frame again,
+// unless the view reaches past an image's area (a zoom out, a long pan): that layer is then drawn
+// again at once, so nothing is missing. No line strays more than a pixel meanwhile.
 // The lasso is drawn live: it changes with every pointer move.
 class EditorFrame {
 public:
@@ -110,6 +112,8 @@ private:
     template <typename Key>
     void keep(Layer& layer, std::optional<Key>& kept, const Key& key, const EditorScene& scene, QRectF viewer,
               double devicePixelRatio, bool sharp, LayerKind kind);
+    // Whether a layer's image can stand in for it at the scene's transform (while the zoom moves).
+    static bool reusable(const Layer& layer, const EditorScene& scene, QRectF viewer);
     static void drawLayer(QPainter& painter, const Layer& layer, const QTransform& now);
     void drawPhoto(QPainter& painter, const EditorScene& scene);
     static void drawVeil(QPainter& painter, const EditorScene& scene);

@@ -73,6 +73,8 @@ protected:
     {
         if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
         editor_->gestures_.release(event->position());
+        // A pan ends with the press: the layers are drawn sharp at once.
+        editor_->settleZoom();
         event->accept();
     }
     void wheelEvent(QWheelEvent* event) override { editor_->stageWheel(event); }
@@ -437,6 +439,14 @@ void PhotoRouteEditor::onTransformChanged()
     stage_->update();
 }
 
+void PhotoRouteEditor::settleZoom()
+{
+    settleTimer_.cancel();
+    if (!moving_) return;
+    moving_ = false;
+    stage_->update();
+}
+
 bool PhotoRouteEditor::layersSharp() const
 {
     return frame_.isSharpAt(transform_.value());
@@ -735,7 +745,10 @@ void PhotoRouteEditor::stageGesture(QNativeGestureEvent* event)
     switch (event->gestureType()) {
     case Qt::BeginNativeGesture: gestures_.pinchBegin(); break;
     case Qt::ZoomNativeGesture: gestures_.pinchZoom(event->value(), event->position()); break;
-    case Qt::EndNativeGesture: gestures_.pinchEnd(); break;
+    case Qt::EndNativeGesture:
+        gestures_.pinchEnd();
+        settleZoom();
+        break;
     default: break;
     }
     event->accept();

@@ -170,6 +170,8 @@ private:
     EditorScene scene() const;
     QSizeF boxSize() const;
     void onTransformChanged();
+    // The zoom or pan has ended (a pinch's end, a pan's release): the next frame is drawn sharp.
+    void settleZoom();
     // Back or Escape: drops the stroke or the move, else resets the zoom; false when nothing did.
     bool stepBack();
 

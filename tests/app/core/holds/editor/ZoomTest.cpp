@@ -1,7 +1,9 @@
 // Zoom: the steps, the loupe's zoom into a click, Ctrl+wheel and pinches about the pointer, pans,
 // the reset button, the magnifier's place and the cached layers while the zoom moves.
 #include "core/holds/editor/EditorZoom.h"
+#include "core/holds/painters/HoldDrawing.h"
 #include "tests/app/core/holds/editor/EditorFixture.h"
+#include "tests/support/Pictures.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -168,6 +170,159 @@ TEST_F(ZoomTest, whileTheZoomMovesTheCachedLayersAreDrawnTransformedThenSharpAga
     click(at(0.5, 0.2));
     stage()->repaint();
     EXPECT_TRUE(editor->layersSharp());
+}
+
+TEST_F(ZoomTest, aPinchsEndAndAPansReleaseDrawTheLayersSharpWithoutWaiting)
+{
+    points = {editorHold(0.3, 0.3), editorHold(0.6, 0.6)};
+    pass();
+    editor->setTransform(QTransform::fromScale(2, 2));
+    clock.advance(photoRouteEditorMetrics::settleDelay);
+    stage()->repaint();
+    ASSERT_TRUE(editor->layersSharp());
+    const auto pinch = [this](Qt::NativeGestureType type, double value) {
+        const QPointF centre = at(0.4, 0.4);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, centre, centre,
+                                  stage()->mapToGlobal(centre), value, QPointF());
+        QApplication::sendEvent(stage(), &event);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> during;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"pinch",
+         [&] {
+             pinch(Qt::BeginNativeGesture, 0);
+             pinch(Qt::ZoomNativeGesture, 0.1);
+         },
+         [&] { pinch(Qt::EndNativeGesture, 0); }},
+        {"pan",
+         [&] {
+             press(at(0.5, 0.5));
+             move(at(0.45, 0.5));
+             move(at(0.4, 0.5));
+         },
+         [&] { release(at(0.4, 0.5)); }},
+    };
+    for (const Case& c : cases) {
+        c.during();
+        stage()->repaint();
+        EXPECT_FALSE(editor->layersSharp()) << c.name << ": the cached layers move with the gesture";
+        c.end();
+        stage()->repaint();
+        EXPECT_TRUE(editor->layersSharp()) << c.name << ": sharp in the first frame after the gesture";
+    }
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ZoomTest, whileTheZoomMovesALayerIsDrawnAgainOnceItsImageNoLongerServes)
+{
+    points = {editorHold(0.2, 0.2), editorHold(0.5, 0.5), editorHold(0.8, 0.7)};
+    pass();
+    struct Case {
+        const char* name;
+        QTransform from;
+        QTransform to;
+        bool drawnAgain;
+    };
+    const Case cases[] = {
+        {"a zoom into the image", QTransform(), QTransform::fromScale(3, 3), false},
+        {"a zoom out, inside the image", QTransform::fromTranslate(-200, -150).scale(2, 2),
+         QTransform::fromTranslate(-160, -120).scale(1.8, 1.8), false},
+        {"a zoom out past the image", QTransform::fromScale(4, 4), QTransform::fromScale(2, 2), true},
+        {"a short pan", QTransform::fromScale(3, 3), QTransform::fromTranslate(-40, 0).scale(3, 3), false},
+        {"a pan past the image", QTransform::fromScale(3, 3), QTransform::fromTranslate(-300, 0).scale(3, 3), true},
+    };
+    for (const Case& c : cases) {
+        editor->setTransform(c.from);
+        clock.advance(photoRouteEditorMetrics::settleDelay);
+        stage()->repaint();
+        ASSERT_TRUE(editor->layersSharp()) << c.name;
+        const int before = editor->frame().renders();
+        editor->setTransform(c.to);
+        stage()->repaint();
+        EXPECT_EQ(editor->frame().renders() > before, c.drawnAgain) << c.name;
+        EXPECT_EQ(editor->layersSharp(), c.drawnAgain) << c.name << ": drawn again at the zoom of the moment";
+    }
+}
+
+TEST_F(ZoomTest, holdsAndDetectionsThatChangeWhileTheZoomMovesAreDrawnAtOnce)
+{
+    points = {editorHold(0.2, 0.2)};
+    pass();
+    stage()->repaint();
+    const auto zoomALittle = [this] {
+        wheel(at(0.5, 0.5), 30, Qt::ControlModifier);
+        stage()->repaint();
+    };
+    zoomALittle();
+    ASSERT_FALSE(editor->layersSharp());
+    // A hold added mid-zoom (a click) shows in its colour where it was put, before the zoom settles.
+    const QPointF spot = at(0.7, 0.3);
+    const QPointF photoPoint = editor->transform().inverted().map(spot);
+    click(spot);
+    ASSERT_EQ(points.size(), 2);
+    zoomALittle();
+    QImage frame = stage()->grab().toImage();
+    const QPoint shown = editor->transform().map(photoPoint).toPoint();
+    EXPECT_TRUE(showsColour(frame, holdTypeColour(HoldType::movement), QRect(shown - QPoint(10, 10), QSize(20, 20)), 40));
+    EXPECT_FALSE(editor->layersSharp()) << "the photo still moves with the zoom";
+
+    // Detection finishing mid-zoom: the outlines show at once, where the detection found them.
+    const QPointF ring(0.4, 0.6);
+    ScannedHolds scanned{ScannedHold{editorRing(ring.x(), ring.y(), 0.05, 0.05, 24), ring.x(), ring.y(), 0.008}};
+    const QPointF edge = editor->transform().map(QPointF((ring.x() + 0.05) * stage()->width(), ring.y() * stage()->height()));
+    const QImage without = stage()->grab().toImage();
+    EXPECT_FALSE(showsColour(without, Qt::white, QRect(edge.toPoint() - QPoint(4, 4), QSize(8, 8)), 60));
+    detect(scanned);
+    ASSERT_TRUE(controller.scanShown());
+    frame = stage()->grab().toImage();
+    EXPECT_TRUE(showsColour(frame, Qt::white, QRect(edge.toPoint() - QPoint(4, 4), QSize(8, 8)), 60))
+        << "the detected outline is drawn while the zoom moves";
+    EXPECT_FALSE(editor->layersSharp());
+}
+
+TEST_F(ZoomTest, whileTheZoomMovesTheDetectedOutlinesStrayAtMostAPixelFromTheirSharpPlace)
+{
+    ScannedHolds scanned;
+    for (int i = 0; i < 6; ++i) {
+        const double x = 0.35 + 0.06 * i;
+        const double y = 0.4 + 0.04 * (i % 3);
+        scanned << ScannedHold{editorRing(x, y, 0.02 + 0.004 * i, 0.025, 10 + 3 * i), x, y, 0.002};
+    }
+    detect(scanned);
+    const auto lightness = [](QRgb pixel) { return qGray(pixel); };
+    // Shown as they are (up to twice) and blended (further).
+    for (double zoom : {1.9, 3.3}) {
+        editor->resetZoom();
+        clock.advance(photoRouteEditorMetrics::settleDelay);
+        stage()->repaint();
+        ASSERT_TRUE(editor->layersSharp());
+        const QPointF centre = at(0.5, 0.45);
+        editor->setTransform(QTransform::fromTranslate(centre.x(), centre.y()).scale(zoom, zoom).translate(-centre.x(), -centre.y()));
+        const QImage moving = stage()->grab().toImage();
+        ASSERT_FALSE(editor->layersSharp()) << zoom;
+        clock.advance(photoRouteEditorMetrics::settleDelay);
+        const QImage sharp = stage()->grab().toImage();
+        ASSERT_TRUE(editor->layersSharp()) << zoom;
+        int lines = 0;
+        int strays = 0;
+        for (int y = 1; y < sharp.height() - 1; ++y) {
+            for (int x = 1; x < sharp.width() - 1; ++x) {
+                if (lightness(sharp.pixel(x, y)) < 235) continue;
+                ++lines;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy) {
+                    for (int dx = -1; dx <= 1 && !near; ++dx) near = lightness(moving.pixel(x + dx, y + dy)) > 215;
+                }
+                strays += near ? 0 : 1;
+            }
+        }
+        EXPECT_GT(lines, 200) << zoom << ": the outlines are on screen";
+        EXPECT_EQ(strays, 0) << zoom << ": of " << lines << " line pixels";
+    }
 }
 
 TEST(EditorPlaceholder, showsAtFourThirdsUntilThePhotoIsKnownThenTakesItsAspect)
