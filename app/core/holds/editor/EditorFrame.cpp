@@ -182,7 +182,8 @@ void EditorFrame::render(Layer& layer, const EditorScene& scene, QRectF viewer, 
     ++renders_;
     const QSize pixels(std::max(1, int(std::ceil(area.width() * devicePixelRatio))),
                        std::max(1, int(std::ceil(area.height() * devicePixelRatio))));
-    if (layer.image.size() != pixels) layer.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // A new image when the old one is also the whole photo's (filling it would copy it first).
+    if (layer.image.size() != pixels || !layer.image.isDetached()) layer.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     layer.image.setDevicePixelRatio(devicePixelRatio);
     layer.image.fill(Qt::transparent);
     if (area.isEmpty()) return;
@@ -216,31 +217,73 @@ bool EditorFrame::reusable(const Layer& layer, const EditorScene& scene, QRectF 
     return needed.isEmpty() || layer.area.contains(needed);
 }
 
+void EditorFrame::renderWhole(Layer& layer, const EditorScene& scene, LayerKind kind)
+{
+    // At the identity, at one pixel per unit: the widths are those of scale 1, and the image is a
+    // stand-in for the parts of the view the layer's own image does not reach.
+    TransformationController identity{QTransform()};
+    EditorScene unzoomed = scene;
+    unzoomed.transform = &identity;
+    Layer whole;
+    render(whole, unzoomed, QRectF(QPointF(0, 0), scene.box), 1, kind);
+    layer.whole = whole.image;
+    layer.wholeValid = true;
+}
+
 template <typename Key>
 void EditorFrame::keep(Layer& layer, std::optional<Key>& kept, const Key& key, const EditorScene& scene, QRectF viewer,
                        double devicePixelRatio, bool sharp, LayerKind kind)
 {
     const QTransform now = scene.transform ? scene.transform->value() : QTransform();
-    if (!layer.valid || kept != key || (sharp ? layer.rendered != now : !reusable(layer, scene, viewer))) {
-        render(layer, scene, viewer, devicePixelRatio, kind);
-        kept = key;
+    if (!layer.valid || kept != key) {
+        layer.wholeValid = false;
+    } else if (sharp ? layer.rendered == now : layer.wholeValid || reusable(layer, scene, viewer)) {
+        return;
+    } else if (!sharp) {
+        // Mid-gesture the view has reached past the image: once per content, the whole photo.
+        renderWhole(layer, scene, kind);
+        return;
+    }
+    render(layer, scene, viewer, devicePixelRatio, kind);
+    kept = key;
+    if (layer.rendered.isIdentity() && layer.area.contains(QRectF(QPointF(0, 0), scene.box))) {
+        // Unzoomed, the image is already the whole photo's.
+        layer.whole = layer.image;
+        layer.wholeValid = true;
     }
 }
 
-void EditorFrame::drawLayer(QPainter& painter, const Layer& layer, const QTransform& now)
+void EditorFrame::drawLayer(QPainter& painter, const Layer& layer, const QTransform& now, bool lines)
 {
     if (!layer.valid || layer.image.isNull()) return;
     bool invertible = false;
     const QTransform back = layer.rendered.inverted(&invertible);
     if (!invertible) return;
     painter.save();
+    const QTransform base = painter.worldTransform();
     // Image → viewer at the time of rendering → photo → viewer now.
     const QTransform delta = back * now;
-    painter.setWorldTransform(QTransform::fromTranslate(layer.area.left(), layer.area.top()) * delta * painter.worldTransform());
-    // Pixels taken as they are are the cheapest; stretched further than twice, they are blended so
-    // that a line stays where it is instead of snapping to the image's coarse pixels.
+    if (!delta.isIdentity() && layer.wholeValid && !layer.whole.isNull()) {
+        // Beyond the image (a zoom out, a long pan), the whole photo's image stands in for it.
+        const QRectF detail = delta.mapRect(layer.area);
+        const QRect inside(QPoint(int(std::ceil(detail.left())), int(std::ceil(detail.top()))),
+                           QPoint(int(std::floor(detail.right())) - 1, int(std::floor(detail.bottom())) - 1));
+        const QRectF photo = now.mapRect(QRectF(QPointF(0, 0), layer.whole.deviceIndependentSize()));
+        const QRegion beyond = QRegion(photo.toAlignedRect()).subtracted(QRegion(inside));
+        if (!beyond.isEmpty()) {
+            painter.save();
+            painter.setClipRegion(beyond, Qt::IntersectClip);
+            painter.setWorldTransform(now * base);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, lines && editorFrameAxisScale(now) > editorFrameMetrics::reuseScale);
+            painter.drawImage(QPointF(0, 0), layer.whole);
+            painter.restore();
+        }
+    }
+    painter.setWorldTransform(QTransform::fromTranslate(layer.area.left(), layer.area.top()) * delta * base);
+    // Pixels taken as they are are the cheapest; stretched further than twice, the outlines' pixels
+    // are blended so that a line stays where it is instead of snapping to the image's coarse pixels.
     if (!delta.isIdentity()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, editorFrameAxisScale(delta) > editorFrameMetrics::reuseScale);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, lines && editorFrameAxisScale(delta) > editorFrameMetrics::reuseScale);
     }
     painter.drawImage(QPointF(0, 0), layer.image);
     painter.restore();
@@ -275,9 +318,9 @@ void EditorFrame::paintThrough(QPainter& painter, const EditorScene& scene, cons
     const QTransform now = scene.transform ? scene.transform->value() : QTransform();
     painter.save();
     painter.setWorldTransform(lens * painter.worldTransform());
-    drawLayer(painter, photo_, now);
-    drawLayer(painter, veil_, now);
-    drawLayer(painter, scan_, now);
+    drawLayer(painter, photo_, now, false);
+    drawLayer(painter, veil_, now, false);
+    drawLayer(painter, scan_, now, true);
     // The lasso lies between the detected outlines and the holds; the moved hold above them all.
     painter.save();
     painter.setWorldTransform(now, true);
@@ -285,7 +328,7 @@ void EditorFrame::paintThrough(QPainter& painter, const EditorScene& scene, cons
         StrokePainter({.stroke = scene.stroke, .transform = scene.transform}).paint(painter, scene.box);
     }
     painter.restore();
-    drawLayer(painter, over_, now);
+    drawLayer(painter, over_, now, true);
     painter.setWorldTransform(now, true);
     if (scene.overlay && scene.moving) {
         HoldPainter({.points = {*scene.moving},

@@ -46,8 +46,10 @@ struct EditorScene {
 // outlines and the holds, each rendered once into an image of the viewer's area at the zoom of the
 // moment. A frame whose layers have not changed blits those images; while a zoom or a pan is under
 // way they are drawn transformed (cheap, slightly soft) until the view asks for a sharp frame again,
-// unless the view reaches past an image's area (a zoom out, a long pan): that layer is then drawn
-// again at once, so nothing is missing. No line strays more than a pixel meanwhile.
+// and where the view reaches past an image's area (a zoom out, a long pan) an image of the same layer
+// over the whole unzoomed photo stands in (the unzoomed render itself, or one drawn once per content),
+// so nothing is missing and no layer is drawn again mid-gesture for a zoom or pan alone. No line
+// strays more than a pixel meanwhile.
 // The lasso is drawn live: it changes with every pointer move.
 class EditorFrame {
 public:
@@ -70,6 +72,10 @@ private:
         QTransform rendered;
         QRectF area;
         bool valid = false;
+        // The same content over the whole photo at the identity (at one pixel per unit unless it was
+        // rendered there anyway): drawn while the zoom moves where the view reaches past `image`.
+        QImage whole;
+        bool wholeValid = false;
     };
     struct PhotoKey {
         qint64 photo = 0;
@@ -109,12 +115,14 @@ private:
     static bool hasVeil(const EditorScene& scene) { return scene.dim > 0; }
     static bool hasScan(const EditorScene& scene) { return scene.overlay && scene.scanned && !scene.scanned->isEmpty(); }
     void render(Layer& layer, const EditorScene& scene, QRectF viewer, double devicePixelRatio, LayerKind kind);
+    void renderWhole(Layer& layer, const EditorScene& scene, LayerKind kind);
     template <typename Key>
     void keep(Layer& layer, std::optional<Key>& kept, const Key& key, const EditorScene& scene, QRectF viewer,
               double devicePixelRatio, bool sharp, LayerKind kind);
     // Whether a layer's image can stand in for it at the scene's transform (while the zoom moves).
     static bool reusable(const Layer& layer, const EditorScene& scene, QRectF viewer);
-    static void drawLayer(QPainter& painter, const Layer& layer, const QTransform& now);
+    // `lines`: the layer's outlines must keep their place when its image is stretched.
+    static void drawLayer(QPainter& painter, const Layer& layer, const QTransform& now, bool lines);
     void drawPhoto(QPainter& painter, const EditorScene& scene);
     static void drawVeil(QPainter& painter, const EditorScene& scene);
     static void drawScan(QPainter& painter, const EditorScene& scene);

@@ -217,24 +217,33 @@ TEST_F(ZoomTest, aPinchsEndAndAPansReleaseDrawTheLayersSharpWithoutWaiting)
     EXPECT_EQ(changes, 0);
 }
 
-TEST_F(ZoomTest, whileTheZoomMovesALayerIsDrawnAgainOnceItsImageNoLongerServes)
+TEST_F(ZoomTest, whileTheZoomMovesNothingGoesMissingBeyondTheCachedLayersNorIsDrawnAgain)
 {
-    points = {editorHold(0.2, 0.2), editorHold(0.5, 0.5), editorHold(0.8, 0.7)};
+    points = {editorHold(0.1, 0.1), editorHold(0.5, 0.2), editorHold(0.5, 0.5), editorHold(0.6, 0.6)};
     pass();
+    const QColor colour = holdTypeColour(HoldType::movement);
+    const auto showsHoldAt = [&](const QImage& frame, QPointF hold) {
+        const QPoint shown = editor->transform().map(QPointF(hold.x() * stage()->width(), hold.y() * stage()->height())).toPoint();
+        // The marker's ring (radius 6) grows with the zoom.
+        const int reach = int(std::ceil(6 * editor->scale())) + 4;
+        return showsColour(frame, colour, QRect(shown - QPoint(reach, reach), QSize(2 * reach, 2 * reach)), 40);
+    };
     struct Case {
         const char* name;
         QTransform from;
         QTransform to;
-        bool drawnAgain;
+        QList<QPointF> shown;  // holds on screen at `to` (some beyond the image rendered at `from`)
     };
     const Case cases[] = {
-        {"a zoom into the image", QTransform(), QTransform::fromScale(3, 3), false},
+        {"a zoom into the image", QTransform(), QTransform::fromScale(3, 3), {QPointF(0.1, 0.1)}},
         {"a zoom out, inside the image", QTransform::fromTranslate(-200, -150).scale(2, 2),
-         QTransform::fromTranslate(-160, -120).scale(1.8, 1.8), false},
-        {"a zoom out past the image", QTransform::fromScale(4, 4), QTransform::fromScale(2, 2), true},
-        {"a short pan", QTransform::fromScale(3, 3), QTransform::fromTranslate(-40, 0).scale(3, 3), false},
-        {"a pan past the image", QTransform::fromScale(3, 3), QTransform::fromTranslate(-300, 0).scale(3, 3), true},
+         QTransform::fromTranslate(-160, -120).scale(1.8, 1.8), {}},
+        {"a zoom out past the image", QTransform::fromScale(4, 4), QTransform::fromScale(1.2, 1.2),
+         {QPointF(0.5, 0.5), QPointF(0.6, 0.6)}},
+        {"a long pan", QTransform::fromScale(3, 3), QTransform::fromTranslate(-900, 0).scale(3, 3), {QPointF(0.5, 0.2)}},
     };
+    // Unzoomed first: that image of each layer covers the whole photo.
+    stage()->repaint();
     for (const Case& c : cases) {
         editor->setTransform(c.from);
         clock.advance(photoRouteEditorMetrics::settleDelay);
@@ -242,10 +251,29 @@ TEST_F(ZoomTest, whileTheZoomMovesALayerIsDrawnAgainOnceItsImageNoLongerServes)
         ASSERT_TRUE(editor->layersSharp()) << c.name;
         const int before = editor->frame().renders();
         editor->setTransform(c.to);
-        stage()->repaint();
-        EXPECT_EQ(editor->frame().renders() > before, c.drawnAgain) << c.name;
-        EXPECT_EQ(editor->layersSharp(), c.drawnAgain) << c.name << ": drawn again at the zoom of the moment";
+        const QImage frame = stage()->grab().toImage();
+        EXPECT_EQ(editor->frame().renders(), before) << c.name << ": no layer is drawn again mid-gesture";
+        for (const QPointF& hold : c.shown) EXPECT_TRUE(showsHoldAt(frame, hold)) << c.name << " " << hold.x();
     }
+
+    // Holds changed while zoomed in: the layer's whole-photo image is drawn once, at the first reach past.
+    editor->setTransform(QTransform::fromScale(4, 4));
+    clock.advance(photoRouteEditorMetrics::settleDelay);
+    stage()->repaint();
+    click(at(0.2, 0.2));
+    ASSERT_EQ(points.size(), 5);
+    const QPointF added(points.back().x, points.back().y);
+    stage()->repaint();
+    const int edited = editor->frame().renders();
+    editor->setTransform(QTransform::fromScale(1.3, 1.3));
+    const QImage frame = stage()->grab().toImage();
+    EXPECT_EQ(editor->frame().renders(), edited + 1) << "the holds' whole-photo image, once";
+    EXPECT_TRUE(showsHoldAt(frame, QPointF(0.5, 0.5))) << "a hold beyond the zoomed-in image";
+    EXPECT_TRUE(showsHoldAt(frame, added)) << "the added hold";
+    editor->setTransform(QTransform::fromTranslate(-100, 0).scale(1.3, 1.3));
+    stage()->repaint();
+    EXPECT_EQ(editor->frame().renders(), edited + 1);
+    EXPECT_FALSE(editor->layersSharp());
 }
 
 TEST_F(ZoomTest, holdsAndDetectionsThatChangeWhileTheZoomMovesAreDrawnAtOnce)
