@@ -49,6 +49,16 @@ TEST_P(EditorPicturesTest, holdsAndDetectedOutlinesUnzoomedZoomedAndUnderTheMagn
     EXPECT_TRUE(f.editor->resetZoomButton()->isVisible());
     EXPECT_TRUE(f.editor->layersSharp());
 
+    // Zooming out again, before the zoom settles: beyond the zoomed-in layers the unzoomed ones show.
+    const QPointF start = f.at(0.2, 0.75);
+    f.editor->setTransform(QTransform::fromTranslate(-100, -75).scale(1.25, 1.25));
+    picture = takePicture(*f.editor, QStringLiteral("photo-route-editor-zooming-out-%1").arg(mode()));
+    EXPECT_FALSE(f.editor->layersSharp());
+    const QPoint startShown = photo.topLeft() + f.editor->transform().map(start).toPoint();
+    EXPECT_TRUE(showsColour(picture, holdTypeColour(HoldType::start), QRect(startShown - QPoint(18, 18), QSize(36, 36)), 30))
+        << "the start hold lies beyond the zoomed-in layers";
+    EXPECT_TRUE(showsColour(picture, Qt::white, photo, 20));
+
     f.editor->resetZoom();
     f.clock.advance(photoRouteEditorMetrics::settleDelay);
     f.press(f.at(0.35, 0.55));
