@@ -269,7 +269,9 @@ void EditorFrame::drawLayer(QPainter& painter, const Layer& layer, const QTransf
         const QRect inside(QPoint(int(std::ceil(detail.left())), int(std::ceil(detail.top()))),
                            QPoint(int(std::floor(detail.right())) - 1, int(std::floor(detail.bottom())) - 1));
         const QRectF photo = now.mapRect(QRectF(QPointF(0, 0), layer.whole.deviceIndependentSize()));
-        const QRegion beyond = QRegion(photo.toAlignedRect()).subtracted(QRegion(inside));
+        QRegion beyond = QRegion(photo.toAlignedRect()).subtracted(QRegion(inside));
+        // Only what can be seen: most frames then have nothing beyond.
+        if (painter.hasClipping()) beyond &= painter.clipBoundingRect().toAlignedRect();
         if (!beyond.isEmpty()) {
             painter.save();
             painter.setClipRegion(beyond, Qt::IntersectClip);
