@@ -179,7 +179,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"home-lists-empty", "favoriteRoutesEmptyText", "uk"},    // home's empty favourites text
         {"home-screen-narrow", "", "uk"},                         // the hold-detection card's text
         {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
-        {"zaruvev_import_preview", "", "uk"},                     // the preview's "1 / 1" count
         {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)
         {"comp-password-page", "", ""},                           // the same, and the late-results note (uk)
         {"comp-schedule-card", "", "uk"},                         // the late-results note
