@@ -179,9 +179,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"home-lists-empty", "favoriteRoutesEmptyText", "uk"},    // home's empty favourites text
         {"home-screen-narrow", "", "uk"},                         // the hold-detection card's text
         {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
-        {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)
-        {"comp-password-page", "", ""},                           // the same, and the late-results note (uk)
-        {"comp-schedule-card", "", "uk"},                         // the late-results note
         {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
         {"comp_board_ranking", "compRankTitle", "uk"},
         {"comp_watch", "compRankTitle", "uk"},
