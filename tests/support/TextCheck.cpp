@@ -182,7 +182,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
         {"comp_board_ranking", "compRankTitle", "uk"},
         {"comp_watch", "compRankTitle", "uk"},
-        {"generator-name-view", "entryName", ""},                 // a long route name
         {"photo-look-panel", "", ""},                             // "Bring out shadows" beside its switch
     };
     return known;
