@@ -178,7 +178,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"comp_live_tile_flash", "comp_tile_name", ""},           // a boulder's name beside the flash mark (sk, uk)
         {"home-lists-empty", "favoriteRoutesEmptyText", "uk"},    // home's empty favourites text
         {"home-screen-narrow", "", "uk"},                         // the hold-detection card's text
-        {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
         {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
         {"comp_board_ranking", "compRankTitle", "uk"},
         {"comp_watch", "compRankTitle", "uk"},
