@@ -181,7 +181,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
         {"comp_board_ranking", "compRankTitle", "uk"},
         {"comp_watch", "compRankTitle", "uk"},
-        {"photo-look-panel", "", ""},                             // "Bring out shadows" beside its switch
     };
     return known;
 }
