@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/HitArea.h"
+#include "core/widgets/IconView.h"
 #include "core/widgets/SoftButton.h"
 #include "features/generator/presentation/DrawPad.h"
 #include "features/generator/presentation/RoutePhoto.h"
@@ -42,6 +43,10 @@ namespace {
 
 using Body = GeneratorScreen::Body;
 
+// Between the bar's last two actions and from the last to the edge: the half of the pencil's 48 px
+// button it leaves beside its 22 px icon, and the bar's spacing or margin of 4.
+constexpr int kLookButtonEdgeRoom = 17;
+
 class GeneratorScreenModesTest : public GeneratorScreenTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -62,6 +67,12 @@ TEST_P(GeneratorScreenModesTest, ProposalsAreMadeAheadWhileTheFirstIsShownGenera
     EXPECT_EQ(screen->title()->text(), "Cave");
     EXPECT_TRUE(screen->editButton()->isVisible()) << "the author may edit";
     EXPECT_TRUE(screen->photoLookButton()->isVisible());
+    // The look button, the pencil and the bar's edge keep the same room between them.
+    const QWidget* bar = screen->photoLookButton()->parentWidget();
+    const QRect look = placeOf(screen->photoLookButton(), bar);
+    const QRect pencil = placeOf(screen->editButton()->findChild<IconView*>(), bar);
+    EXPECT_EQ(pencil.left() - look.right() - 1, kLookButtonEdgeRoom);
+    EXPECT_EQ(bar->width() - pencil.right() - 1, kLookButtonEdgeRoom);
     RoutePage* first = screen->browser()->routePage(0);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->loader() && first->loader()->isVisible());
@@ -159,6 +170,21 @@ TEST_F(GeneratorScreenTest, SomeoneElseReadsWhoIsPreparingAnUnfinishedTemplate)
     EXPECT_FALSE(screen->notReady()->finishButton()->isVisible());
     EXPECT_EQ(screen->notReady()->authorText()->text(), "Alice is preparing the template.");
     EXPECT_FALSE(screen->editButton()->isVisible());
+}
+
+TEST_P(GeneratorScreenModesTest, WithoutThePencilThePhotoLookButtonKeepsItsRoomFromTheEdge)
+{
+    as(bob);
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    settle();
+    EXPECT_FALSE(screen->editButton()->isVisible());
+    ASSERT_TRUE(screen->photoLookButton()->isVisible());
+    const QWidget* bar = screen->photoLookButton()->parentWidget();
+    EXPECT_EQ(bar->width() - placeOf(screen->photoLookButton(), bar).right() - 1, kLookButtonEdgeRoom);
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-route-viewer-%1").arg(modeName()));
 }
 
 TEST_F(GeneratorScreenTest, AMissingTemplateSaysItIsGone)
