@@ -30,6 +30,9 @@
 #include "features/generator/presentation/widgets/SwipeHint.h"
 #include "tests/app/features/generator/presentation/screen/GeneratorScreenFixture.h"
 
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
+#include "core/localization/Localization.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/generator/domain/RouteShape.h"
 #include "features/generator/presentation/options/GeneratorOptionsScreenRules.h"
@@ -185,6 +188,24 @@ TEST_P(GeneratorScreenModesTest, WithoutThePencilThePhotoLookButtonKeepsItsRoomF
     EXPECT_EQ(bar->width() - placeOf(screen->photoLookButton(), bar).right() - 1, kLookButtonEdgeRoom);
     drainEventsAndWorkers();
     takePicture(*scope, QStringLiteral("generator-route-viewer-%1").arg(modeName()));
+}
+
+TEST_F(GeneratorScreenTest, ThePanelsButtonsFollowALanguageChange)
+{
+    // As the app finds the catalogue: the language around the widget.
+    setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorPanel* panel = generatorScreen()->browser()->panel();
+    EXPECT_EQ(panel->saveButton()->label(), "Save");
+    const auto ukrainian = l10n::lookupAppLocalizations(l10n::Locale(u"uk"));
+    localizationScope.provide(generatorScreen(), Localization::of(l10n::Locale(u"uk")));
+    settle();
+    EXPECT_EQ(panel->settingsButton()->label(), ukrainian->genSettings());
+    EXPECT_EQ(panel->saveButton()->label(), ukrainian->save());
+    EXPECT_NE(ukrainian->save(), "Save");
+    localizationScope.remove(generatorScreen());
+    settle();
 }
 
 TEST_F(GeneratorScreenTest, AMissingTemplateSaysItIsGone)
