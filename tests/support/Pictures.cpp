@@ -58,9 +58,6 @@ void reportCutTexts(const std::vector<CutText>& cuts, const QString& picture, co
 void checkTexts(QWidget& widget, const QString& name)
 {
     if (qEnvironmentVariable("VREX_TEXT_CHECK") == QLatin1String("off")) return;
-    const l10n::Locale shown = localeOf(&widget);
-    // What was painted before this picture (at another size, in another state) does not count.
-    reportCutTexts(paintAndFindCutTexts(widget), name, shown.languageCode());
     // The other languages are laid out in place: the views follow a language change of the scope
     // above them. The widget and every widget inside it that places a language of its own (a
     // fixture's root) get the language, and their own afterwards.
@@ -74,6 +71,12 @@ void checkTexts(QWidget& widget, const QString& name)
     for (QWidget* child : widget.findChildren<QWidget*>()) {
         if (placesLanguage(child)) hosts.emplace_back(child, localizationScope.find(child));
     }
+    // The language the pages show: the widget's own, or else that of the first widget inside it that
+    // places one (a window whose root is localised), not the app's default behind them.
+    const QWidget* placed = hosts.front().second || hosts.size() == 1 ? &widget : hosts[1].first.data();
+    const l10n::Locale shown = localeOf(placed);
+    // What was painted before this picture (at another size, in another state) does not count.
+    reportCutTexts(paintAndFindCutTexts(widget), name, shown.languageCode());
     bool switched = false;
     for (const QString& language : textCheckLanguages()) {
         if (language == shown.languageCode()) continue;

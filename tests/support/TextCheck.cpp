@@ -178,17 +178,9 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"comp_live_tile_flash", "comp_tile_name", ""},           // a boulder's name beside the flash mark (sk, uk)
         {"home-lists-empty", "favoriteRoutesEmptyText", "uk"},    // home's empty favourites text
         {"home-screen-narrow", "", "uk"},                         // the hold-detection card's text
-        {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
-        {"zaruvev_import_preview", "", "uk"},                     // the preview's "1 / 1" count
-        {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)
-        {"comp-password-page", "", ""},                           // the same, and the late-results note (uk)
-        {"comp-schedule-card", "", "uk"},                         // the late-results note
         {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
         {"comp_board_ranking", "compRankTitle", "uk"},
         {"comp_watch", "compRankTitle", "uk"},
-        {"generator-", "", ""},                                   // the swipe hint (sk, uk)
-        {"generator-name-view", "entryName", ""},                 // a long route name
-        {"photo-look-panel", "", ""},                             // "Bring out shadows" beside its switch
     };
     return known;
 }

@@ -52,8 +52,12 @@ int WrapRow::arrange(int width, bool place) const
     };
     for (QWidget* item : items_) {
         if (item->isHidden()) continue;
-        // As a layout sizes it: its hint within its minimum and maximum size.
-        const QSize size = QWidgetItem(item).sizeHint();
+        // As a layout sizes it: its hint within its minimum and maximum size, and at least as high
+        // as its width needs (a wrapping text grows into more lines).
+        const QWidgetItem laid(item);
+        QSize size = laid.sizeHint();
+        if (laid.hasHeightForWidth())
+            size.setHeight(std::max(size.height(), laid.heightForWidth(std::min(size.width(), std::max(width, 1)))));
         if (!line.empty() && lineWidth + spacing_ + size.width() > width) {
             placeLine();
             y += lineHeight + runSpacing_;

@@ -2,6 +2,7 @@
 
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 
 #include <QHBoxLayout>
 
@@ -56,6 +57,7 @@ PhotoLookSliderRow::PhotoLookSliderRow(QString label, int minimum, std::function
     valueText_ = new StyledText(valueLabel(0), [this](const AppTheme& t) {
         return TextStyle{.size = valueSize, .weight = 700, .color = value_ != 0 ? t.colors.accent : t.colors.textMuted};
     });
+    valueText_->setObjectName(QStringLiteral("photoLookSliderValue"));
     valueText_->setAlignment(Qt::AlignRight);
     valueText_->setMaxLines(1);
     valueTarget_ = new KeyTapDetector(valueText_, nullptr, nullptr, 6);
@@ -71,6 +73,8 @@ PhotoLookSliderRow::PhotoLookSliderRow(QString label, int minimum, std::function
                                          .maxLines = 1},
                                         std::move(label), valueTarget_);
     label_ = labelled->labelText();
+    label_->setObjectName(QStringLiteral("photoLookSliderLabel"));
+    allowElide(label_);  // a label longer than its column ends in "…"
     row->addWidget(labelled);
     setValue(slider_->value());
 }

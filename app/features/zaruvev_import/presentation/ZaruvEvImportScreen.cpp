@@ -245,6 +245,8 @@ void ZaruvEvImportScreen::build()
         auto* label = new StyledText(QString(), [](const AppTheme& t) {
             return TextStyle{.size = m::tileLabelSize, .weight = 400, .color = t.colors.textSecondary};
         }, tile);
+        number->setObjectName(QStringLiteral("zaruvEvTileNumber"));
+        label->setObjectName(QStringLiteral("zaruvEvTileLabel"));
         number->setMaxLines(1);
         tileColumn->addWidget(number);
         tileColumn->addWidget(label);

@@ -1,5 +1,6 @@
 // The check every picture runs on its texts: what it finds and what it lets pass, and that a
-// picture fails on a text cut only in another language.
+// picture fails on a text cut only in another language, also when only its page places a language.
+#include "core/localization/AppStrings.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/GradientButton.h"
@@ -124,6 +125,30 @@ TEST(TextCheck, aPictureFailsOnATextCutInAnotherLanguageAndShowsItsOwnAgain)
     });
     EXPECT_NONFATAL_FAILURE(vrex::testing::takePicture(box, QStringLiteral("text-check-languages")),
                             "(uk): cut text: <no name> \"Скасуватиреєстрацію назавжди\" (QLabel): wider than its box");
+    EXPECT_EQ(label->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(localeOf(label).languageCode(), QStringLiteral("en"));
+}
+
+TEST(TextCheck, aWindowIsCheckedInTheLanguagesOtherThanTheOneItsPagesShow)
+{
+    // The window has no language of its own, so the app's default (Slovak here) is behind it; its
+    // page shows English.
+    ASSERT_EQ(AppStrings::locale().languageCode(), QStringLiteral("sk"));
+    QWidget window;
+    ThemeHost theme(&window, false);
+    window.resize(200, 60);
+    auto* page = new QWidget(&window);
+    page->resize(200, 60);
+    localizationScope.provide(page, Localization::of(l10n::Locale(u"en")));
+    auto* label = new QLabel(page);
+    label->setGeometry(0, 0, 120, 30);
+    // A word that fits in English and Ukrainian and not in Slovak.
+    watchL10n(label, [label](const l10n::AppLocalizations&) {
+        label->setText(localeOf(label).languageCode() == u"sk" ? QStringLiteral("Zrušiťregistráciunavždy")
+                                                              : QStringLiteral("Cancel"));
+    });
+    EXPECT_NONFATAL_FAILURE(vrex::testing::takePicture(window, QStringLiteral("text-check-page-language")),
+                            "(sk): cut text: <no name> \"Zrušiťregistráciunavždy\" (QLabel): wider than its box");
     EXPECT_EQ(label->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(localeOf(label).languageCode(), QStringLiteral("en"));
 }

@@ -82,6 +82,8 @@ CompOnComputerCard::CompOnComputerCard(const CompetitionEntity& competition, QWi
     header->addWidget(title_, 1);
     column->addLayout(header);
     hint_ = new StyledText(QString(), [](const AppTheme& t) { return TextStyle{.size = onpcm::textSize, .color = t.colors.textSecondary}; });
+    title_->setObjectName(QStringLiteral("compOnPcTitle"));
+    hint_->setObjectName(QStringLiteral("compOnPcHint"));
     column->addWidget(hint_);
     column->addWidget(new LinkBox(link_));
     open_ = new ActionButton(QString(), [this] { compOpenLink(this, link_); }, [](const AppTheme& t) { return t.tonalButton; });

@@ -118,6 +118,8 @@ CompScheduleCard::CompScheduleCard(CompetitionEntity competition, QWidget* paren
     overtimeHint_ = new StyledText(QString(), [](const AppTheme& t) {
         return TextStyle{.size = schm::hintSize, .color = t.colors.textSecondary};
     });
+    overtimeTitle_->setObjectName(QStringLiteral("compOvertimeTitle"));
+    overtimeHint_->setObjectName(QStringLiteral("compOvertimeHint"));
     overtimeColumn->addWidget(overtimeTitle_);
     overtimeColumn->addWidget(overtimeHint_);
     overtimeRow->addLayout(overtimeColumn, 1);

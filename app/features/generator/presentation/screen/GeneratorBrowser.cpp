@@ -150,7 +150,7 @@ void GeneratorBrowser::syncList()
         page->setPeeking(controller_.peek() && i == controller_.index());
     }
     hint_->setVisible(!controller_.swiped() && !controller_.peek());
-    placeHint();
+    layOutArea();
     panel_->show(controller_.current(), insights_, controller_.showReport(), controller_.editingName());
 }
 
@@ -232,19 +232,16 @@ void GeneratorBrowser::syncFullscreen()
     if (fsBadge_) fsBadge_->setGrade(current ? current->grade : QString());
 }
 
-void GeneratorBrowser::placeHint()
+void GeneratorBrowser::layOutArea()
 {
-    namespace m = generatorBrowserMetrics;
+    // The hint places itself; it stays above the pages.
     list_->setGeometry(area_->rect());
-    const int width = std::min(hint_->sizeHint().width(), std::max(0, area_->width() - 2 * m::hintSide));
-    const int height = hint_->heightForWidth(width) > 0 ? hint_->heightForWidth(width) : hint_->sizeHint().height();
-    hint_->setGeometry((area_->width() - width) / 2, area_->height() - m::hintBottom - height, width, height);
     hint_->raise();
 }
 
 bool GeneratorBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_ && event->type() == QEvent::Resize) placeHint();
+    if (watched == area_ && event->type() == QEvent::Resize) layOutArea();
     return QWidget::eventFilter(watched, event);
 }
 

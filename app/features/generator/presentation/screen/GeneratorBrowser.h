@@ -21,12 +21,6 @@ class RoutePager;
 class SwipeHint;
 class ZoomPage;
 
-namespace generatorBrowserMetrics {
-// The swipe hint's distance from the foot of the page area.
-inline constexpr int hintBottom = 20;
-inline constexpr int hintSide = 24;
-}  // namespace generatorBrowserMetrics
-
 // What the browser asks of its screen besides the panel's actions.
 struct GeneratorBrowserActions {
     std::function<void()> onCycleMode;  // a tap on a route photo
@@ -71,7 +65,7 @@ private:
     void syncFullscreen();
     void openFullscreenView();
     void closeFullscreenView();
-    void placeHint();
+    void layOutArea();
 
     GeneratorScreenController& controller_;
     GeneratorBrowserActions actions_;

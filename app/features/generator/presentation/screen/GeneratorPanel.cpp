@@ -68,6 +68,8 @@ GeneratorPanel::GeneratorPanel(GeneratorPanelActions actions, QWidget* parent)
         settings_->setLabel(l.genSettings());
         next_->setToolTip(l.genNextRouteTooltip());
         next_->setAccessibleName(l.genNextRoute());
+        // The save button's label is taken from the catalogue when it is given its entry.
+        if (entry_) showSave(entry_);
     });
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
@@ -99,6 +101,11 @@ void GeneratorPanel::show(const GeneratorEntryPtr& entry, bool insights, bool sh
     }
     badge_->setGrade(entry->grade);
     notes_->setNotes(entry->route ? entry->route->notes : QList<GenNote>{});
+    showSave(entry);
+}
+
+void GeneratorPanel::showSave(const GeneratorEntryPtr& entry)
+{
     save_->setEntry(*entry, [this, entry] { if (actions_.onSave) actions_.onSave(entry); });
 }
 

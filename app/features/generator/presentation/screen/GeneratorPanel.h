@@ -65,6 +65,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showSave(const GeneratorEntryPtr& entry);
+
     GeneratorPanelActions actions_;
     GeneratorEntryPtr entry_;
     GeneratorReportStrip* report_ = nullptr;

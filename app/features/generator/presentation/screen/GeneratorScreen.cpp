@@ -42,8 +42,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vrex {
 
@@ -78,7 +81,13 @@ GeneratorScreen::GeneratorScreen(QString wallId, QString templateId, GeneratorSc
                                 [](const AppTheme& t) { return t.appBar.foreground; });
     edit_ = new HitArea(pencil, [this] { runUnawaited(openEditor()); }, QString(), FrostedAppBar::leadingSize);
     edit_->setObjectName(QStringLiteral("generatorEdit"));
-    bar_ = new FrostedAppBar({.titleWidget = title_, .actions = {look_, edit_}, .leading = back_}, this);
+    // Without the pencil the look button would sit on the bar's edge: it keeps the room the pencil's
+    // button leaves there (the bar's own margin counts towards it).
+    lookEdge_ = new QWidget;
+    lookEdge_->setObjectName(QStringLiteral("generatorPhotoLookEdge"));
+    bar_ = new FrostedAppBar({.titleWidget = title_, .actions = {look_, edit_, lookEdge_}, .leading = back_}, this);
+    const int barMargin = bar_->toolbar()->layout()->contentsMargins().right();
+    lookEdge_->setFixedSize(std::max(0, (FrostedAppBar::leadingSize - kGeneratorEditIconSize) / 2 - barMargin), 1);
     outer->addWidget(bar_);
 
     pages_ = new QStackedWidget(this);
@@ -213,6 +222,7 @@ void GeneratorScreen::showFrame()
     title_->setText(haveTemplate ? GeneratorTexts(*l).templateTitle(**loaded) : l->genTitle());
     look_->setVisible(haveTemplate && (*loaded)->isReady());
     edit_->setVisible(haveTemplate && mayEdit_);
+    lookEdge_->setVisible(!look_->isHidden() && edit_->isHidden());
 
     if (!loaded) {
         body_ = templateValue_.hasError() ? Body::loadFailed : Body::loading;

@@ -109,6 +109,7 @@ private:
     HitArea* back_ = nullptr;
     HitArea* edit_ = nullptr;
     PhotoLookButton* look_ = nullptr;
+    QWidget* lookEdge_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* loaderPage_ = nullptr;
     ClimberLoader* loader_ = nullptr;

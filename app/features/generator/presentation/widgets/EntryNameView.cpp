@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/InputFieldBox.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/generator/presentation/save/EntryNameRules.h"
 
@@ -25,6 +26,7 @@ EntryNameButton::EntryNameButton(StyledText::StyleOf style, QWidget* parent) : G
     text_ = new StyledText(QString(), std::move(style), this);
     text_->setObjectName(QStringLiteral("entryName"));
     text_->setMaxLines(entryNameViewMetrics::maxLines);
+    allowElide(text_);  // a long route name ends in "…" after its two lines
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(text_);
 }

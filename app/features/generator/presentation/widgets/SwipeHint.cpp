@@ -6,9 +6,12 @@
 #include "core/theme/SharedColors.h"
 #include "core/widgets/StyledText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace vrex {
 
@@ -54,6 +57,7 @@ SwipeHint::SwipeHint(QWidget* parent)
     setObjectName(QStringLiteral("generatorSwipeHint"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setMaximumWidth(m::maxWidth);
+    text_->setObjectName(QStringLiteral("generatorSwipeHintText"));
     text_->setMaxLines(m::maxLines);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(m::paddingH, m::paddingV, m::paddingH, m::paddingV);
@@ -61,9 +65,34 @@ SwipeHint::SwipeHint(QWidget* parent)
     row->addWidget(new SwipeHintFigure, 0, Qt::AlignVCenter);
     row->addWidget(text_, 1, Qt::AlignVCenter);
     watchL10n(this, [this](const l10n::AppLocalizations& l) { text_->setText(l.genSwipeHint()); });
+    if (parent) parent->installEventFilter(this);
 }
 
 QString SwipeHint::text() const { return text_->text(); }
+
+bool SwipeHint::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The layout has taken the new text's size: take the room it needs.
+    if (event->type() == QEvent::LayoutRequest) place();
+    return handled;
+}
+
+bool SwipeHint::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SwipeHint::place()
+{
+    namespace m = swipeHintMetrics;
+    const QWidget* area = parentWidget();
+    if (!area) return;
+    const int width = std::min({sizeHint().width(), maximumWidth(), std::max(0, area->width() - 2 * m::side)});
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry((area->width() - width) / 2, area->height() - m::bottom - height, width, height);
+}
 
 void SwipeHint::paintEvent(QPaintEvent*)
 {

@@ -8,6 +8,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -32,6 +33,7 @@ CompetitionLabel::CompetitionLabel(WallEntity wall, QWidget* parent) : QWidget(p
     }, this);
     text_->setObjectName(QStringLiteral("competitionLabelText"));
     text_->setMaxLines(1);
+    allowElide(text_);  // a long competition name ends in "…" on the label's one line
     row->addWidget(trophy, 0, Qt::AlignVCenter);
     row->addWidget(text_, 1, Qt::AlignVCenter);
     watchL10n(this, [this](const l10n::AppLocalizations&) { relabel(); });

@@ -19,6 +19,7 @@
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -39,6 +40,25 @@ public:
     }
 };
 
+// A page of the window as high as its cards need at its width, anew whenever they change: their
+// texts wrap, and another language wraps them into other lines.
+class FittedPage final : public QWidget {
+public:
+    void fit()
+    {
+        const int height = heightForWidth(width());
+        setFixedHeight(height > 0 ? height : sizeHint().height());
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest) fit();
+        return handled;
+    }
+};
+
 class CompHostToolsTest : public CompPanelTest {
 protected:
     void SetUp() override
@@ -53,7 +73,7 @@ protected:
     template <typename W>
     W* placeOnPage(W* widget, int width = 440)
     {
-        auto* page = new QWidget;
+        auto* page = new FittedPage;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(16, 16, 16, 16);
         column->addWidget(widget);
@@ -64,10 +84,8 @@ protected:
     }
     void picture(QWidget* widget, const QString& name)
     {
-        QWidget* page = widget->parentWidget();
-        // The cards' texts wrap, so their height follows the width.
-        const int height = page->heightForWidth(page->width());
-        page->setFixedHeight(height > 0 ? height : page->sizeHint().height());
+        auto* page = static_cast<FittedPage*>(widget->parentWidget());
+        page->fit();
         settle();
         takePicture(*page, name);
     }

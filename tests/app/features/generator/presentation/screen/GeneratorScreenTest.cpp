@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include "core/widgets/GradientButton.h"
 #include "core/widgets/HitArea.h"
+#include "core/widgets/IconView.h"
 #include "core/widgets/SoftButton.h"
 #include "features/generator/presentation/DrawPad.h"
 #include "features/generator/presentation/RoutePhoto.h"
@@ -29,6 +30,9 @@
 #include "features/generator/presentation/widgets/SwipeHint.h"
 #include "tests/app/features/generator/presentation/screen/GeneratorScreenFixture.h"
 
+#include "app/l10n/AppLocalizations.h"
+#include "app/l10n/Lookup.h"
+#include "core/localization/Localization.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/generator/domain/RouteShape.h"
 #include "features/generator/presentation/options/GeneratorOptionsScreenRules.h"
@@ -41,6 +45,10 @@ namespace vrex::testing {
 namespace {
 
 using Body = GeneratorScreen::Body;
+
+// Between the bar's last two actions and from the last to the edge: the half of the pencil's 48 px
+// button it leaves beside its 22 px icon, and the bar's spacing or margin of 4.
+constexpr int kLookButtonEdgeRoom = 17;
 
 class GeneratorScreenModesTest : public GeneratorScreenTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -62,6 +70,12 @@ TEST_P(GeneratorScreenModesTest, ProposalsAreMadeAheadWhileTheFirstIsShownGenera
     EXPECT_EQ(screen->title()->text(), "Cave");
     EXPECT_TRUE(screen->editButton()->isVisible()) << "the author may edit";
     EXPECT_TRUE(screen->photoLookButton()->isVisible());
+    // The look button, the pencil and the bar's edge keep the same room between them.
+    const QWidget* bar = screen->photoLookButton()->parentWidget();
+    const QRect look = placeOf(screen->photoLookButton(), bar);
+    const QRect pencil = placeOf(screen->editButton()->findChild<IconView*>(), bar);
+    EXPECT_EQ(pencil.left() - look.right() - 1, kLookButtonEdgeRoom);
+    EXPECT_EQ(bar->width() - pencil.right() - 1, kLookButtonEdgeRoom);
     RoutePage* first = screen->browser()->routePage(0);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->loader() && first->loader()->isVisible());
@@ -159,6 +173,39 @@ TEST_F(GeneratorScreenTest, SomeoneElseReadsWhoIsPreparingAnUnfinishedTemplate)
     EXPECT_FALSE(screen->notReady()->finishButton()->isVisible());
     EXPECT_EQ(screen->notReady()->authorText()->text(), "Alice is preparing the template.");
     EXPECT_FALSE(screen->editButton()->isVisible());
+}
+
+TEST_P(GeneratorScreenModesTest, WithoutThePencilThePhotoLookButtonKeepsItsRoomFromTheEdge)
+{
+    as(bob);
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorScreen* screen = generatorScreen();
+    settle();
+    EXPECT_FALSE(screen->editButton()->isVisible());
+    ASSERT_TRUE(screen->photoLookButton()->isVisible());
+    const QWidget* bar = screen->photoLookButton()->parentWidget();
+    EXPECT_EQ(bar->width() - placeOf(screen->photoLookButton(), bar).right() - 1, kLookButtonEdgeRoom);
+    drainEventsAndWorkers();
+    takePicture(*scope, QStringLiteral("generator-route-viewer-%1").arg(modeName()));
+}
+
+TEST_F(GeneratorScreenTest, ThePanelsButtonsFollowALanguageChange)
+{
+    // As the app finds the catalogue: the language around the widget.
+    setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
+    openGenerator(ready);
+    ASSERT_TRUE(waitPublished());
+    GeneratorPanel* panel = generatorScreen()->browser()->panel();
+    EXPECT_EQ(panel->saveButton()->label(), "Save");
+    const auto ukrainian = l10n::lookupAppLocalizations(l10n::Locale(u"uk"));
+    localizationScope.provide(generatorScreen(), Localization::of(l10n::Locale(u"uk")));
+    settle();
+    EXPECT_EQ(panel->settingsButton()->label(), ukrainian->genSettings());
+    EXPECT_EQ(panel->saveButton()->label(), ukrainian->save());
+    EXPECT_NE(ukrainian->save(), "Save");
+    localizationScope.remove(generatorScreen());
+    settle();
 }
 
 TEST_F(GeneratorScreenTest, AMissingTemplateSaysItIsGone)
