@@ -110,6 +110,7 @@ SqliteDocumentStore::SqliteDocumentStore(const QString& file) : db_(file), decod
     auto& statement = db_.cached("SELECT value FROM meta WHERE key = 'version'");
     ResetOnExit reset{statement};
     if (statement.step()) lastVersion_ = statement.integer(0);
+    checkpointer_ = std::make_unique<SqliteCheckpointer>(db_, file);
 }
 
 // Files written before the projection existed lack its columns.

@@ -81,6 +81,7 @@ private:
     DecodedCache decoded_;
     ElementFields elementFields_;
     QHash<QString, QSet<QString>> elementFieldsById_;  // the same, by collection id
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;  // last: it ends before the connection
 };
 
 }  // namespace vrex::firestore::embedded
