@@ -216,37 +216,22 @@ void SqliteTransaction::commit()
     done_ = true;
 }
 
-SqliteCheckpointer::SqliteCheckpointer(SqliteDatabase& writer, const QString& file) : writer_(writer)
+SqliteCheckpointer::SqliteCheckpointer(SqliteDatabase& writer, const QString& file) : writer_(writer), file_(file.toUtf8())
 {
-    // Without a connection of its own the writer goes on copying as before.
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
-    }
-    // A connection finds the log when it first reads: until then a checkpoint of it does nothing.
-    sqlite3_busy_timeout(db_, 5000);
-    if (sqlite3_exec(db_, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
-    }
-    thread_ = std::thread([this] { loop(); });
     sqlite3_wal_hook(writer_.handle(), &SqliteCheckpointer::committed, this);
 }
 
 SqliteCheckpointer::~SqliteCheckpointer()
 {
-    if (!db_) return;
     // The writer copies for itself again (and, closing last, copies the whole log).
     sqlite3_wal_autocheckpoint(writer_.handle(), kWakePages);
+    if (!thread_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
     thread_.join();
-    sqlite3_close(db_);
 }
 
 void SqliteCheckpointer::copyNow()
@@ -258,31 +243,47 @@ void SqliteCheckpointer::copyNow()
 int SqliteCheckpointer::committed(void* self, sqlite3*, const char*, int pages)
 {
     auto* checkpointer = static_cast<SqliteCheckpointer*>(self);
-    if (pages >= kCommitCopiesPages) {
+    if (pages < kWakePages) return SQLITE_OK;
+    if (pages >= kCommitCopiesPages || checkpointer->failed_.load()) {
         checkpointer->copyNow();
-    } else if (pages >= kWakePages) {
-        {
-            std::lock_guard lock(checkpointer->mutex_);
-            checkpointer->wanted_ = true;
-        }
-        checkpointer->wake_.notify_one();
+        return SQLITE_OK;
     }
+    if (!checkpointer->thread_.joinable()) checkpointer->thread_ = std::thread([checkpointer] { checkpointer->loop(); });
+    {
+        std::lock_guard lock(checkpointer->mutex_);
+        checkpointer->wanted_ = true;
+    }
+    checkpointer->wake_.notify_one();
     return SQLITE_OK;
 }
 
 void SqliteCheckpointer::loop()
 {
     pthread_setname_np(pthread_self(), "vrex-checkpoint");
+    sqlite3* db = nullptr;
+    bool open = sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (open) {
+        sqlite3_busy_timeout(db, 5000);
+        // A connection finds the log when it first reads: until then a checkpoint of it does nothing.
+        open = sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!open) {
+        sqlite3_close(db);
+        failed_ = true;
+        return;
+    }
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || wanted_; });
-        if (stopping_) return;
+        if (stopping_) break;
         wanted_ = false;
         lock.unlock();
         // Passive: readers and the writer go on; what they still need waits for the next copy.
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
     }
+    lock.unlock();
+    sqlite3_close(db);
 }
 
 }  // namespace vrex::firestore::embedded

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -78,7 +79,8 @@ public:
     static constexpr int kWakePages = 1000;
     static constexpr int kCommitCopiesPages = 8000;
 
-    // The writer must be in WAL mode and outlive this.
+    // The writer must be in WAL mode and outlive this. The thread and its connection start with the
+    // first copy, so opening the file costs nothing more.
     SqliteCheckpointer(SqliteDatabase& writer, const QString& file);
     ~SqliteCheckpointer();
     SqliteCheckpointer(const SqliteCheckpointer&) = delete;
@@ -91,12 +93,13 @@ private:
     void loop();
 
     SqliteDatabase& writer_;
-    sqlite3* db_ = nullptr;
+    QByteArray file_;
+    std::atomic<bool> failed_{false};  // the thread could not open its connection: the writer copies
     std::mutex mutex_;
     std::condition_variable wake_;
     bool wanted_ = false;
     bool stopping_ = false;
-    std::thread thread_;
+    std::thread thread_;  // started and joined on the writer's thread
 };
 
 // BEGIN IMMEDIATE … COMMIT; rolls back unless committed.
