@@ -349,7 +349,9 @@ std::vector<StoredDocument> StoreReader::wholeScopeInOrder(const QueryDefinition
 {
     QueryDefinition scope = query;
     scope.orderBy.clear();
-    std::vector<StoredDocument> rows = store_.select(compileCandidates(scope, nullptr, store_.dialect()));
+    const bool nested = !query.isCollectionGroup() && query.collectionPath.contains(QLatin1Char('/'));
+    std::vector<StoredDocument> rows = store_.select(nested ? compileNestedCollectionScan(query.collectionPath)
+                                                            : compileCandidates(scope, nullptr, store_.dialect()));
     std::vector<QueryCandidate> seen;
     seen.reserve(rows.size());
     for (const StoredDocument& document : rows) seen.push_back({document.path, document.data.get()});

@@ -407,6 +407,18 @@ SqlQuery compileCount(const QueryDefinition& query, const IndexDefinition* index
     return result;
 }
 
+SqlQuery compileNestedCollectionScan(const QString& collectionPath)
+{
+    SqlQuery result;
+    // "+": the collection's index would win the planner's choice and cost a look-up a row.
+    result.sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE path > ?1 AND path < ?2 AND +collection = ?3";
+    const QByteArray prefix = collectionPath.toUtf8();
+    // Between "<collection>/" and "<collection>0" ('0' follows '/') lies every path under it.
+    result.parameters = {prefix + '/', prefix + '0', prefix};
+    result.exact = false;
+    return result;
+}
+
 QByteArray sqlIndexName(const IndexDefinition& index)
 {
     QByteArray identity = index.collectionId.toUtf8() + (index.scope == IndexScope::CollectionGroup ? "|group|" : "|collection|");

@@ -59,6 +59,12 @@ SqlQuery compileCandidates(const QueryDefinition& query, const backend::rules::I
 SqlQuery compileCount(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
                       SqlDialect dialect = SqlDialect::sqlite, const ElementFields* elements = nullptr);
 
+// Every document of a nested collection (SQLite): read along the documents' own key, as their
+// paths share the collection's prefix, instead of through the collection's index and a look-up a
+// row. The documents of collections under them lie in the same range and are left out by their
+// collection; they are one parent document's subtree, so the range stays that parent's.
+SqlQuery compileNestedCollectionScan(const QString& collectionPath);
+
 // The SQL expression of a field's key: the document's name key for documentId(), else the field's
 // entry in the projection (compared byte by byte in either dialect).
 QByteArray fieldKeyExpression(const FieldPath& field, SqlDialect dialect = SqlDialect::sqlite);
