@@ -30,6 +30,7 @@ void appendJsonString(QByteArray& out, const QByteArray& utf8)
 }
 
 struct ProjectionWriter {
+    const QSet<QString>* elementFields = nullptr;
     DocumentProjection projection;
     bool first = true;
 
@@ -43,7 +44,7 @@ struct ProjectionWriter {
         appendJsonString(projection.fields, valueKey(value));
         if (const ValueMap* map = value.toMap()) {
             for (const auto& [key, nested] : *map) field(path.child(key), nested);
-        } else if (const ValueList* list = value.toList()) {
+        } else if (const ValueList* list = value.toList(); list && (!elementFields || elementFields->contains(name))) {
             std::vector<QByteArray> keys;
             for (const Value& element : *list) {
                 if (!isRankOnlyKey(element)) keys.push_back(valueKey(element));
@@ -57,9 +58,10 @@ struct ProjectionWriter {
 
 }  // namespace
 
-DocumentProjection projectDocument(const ValueMap& data)
+DocumentProjection projectDocument(const ValueMap& data, const QSet<QString>* elementFields)
 {
     ProjectionWriter writer;
+    writer.elementFields = elementFields;
     for (const auto& [key, value] : data) writer.field(FieldPath::of(QStringList{key}), value);
     writer.projection.fields.append(writer.first ? "{}" : "}");
     return std::move(writer.projection);

@@ -43,6 +43,8 @@ public:
     virtual ~DocumentStore() = default;
 
     virtual SqlDialect dialect() const = 0;
+    // The list fields whose elements the store keeps rows of (SqlQuery.h); null: every one.
+    virtual const ElementFields* elementFields() const { return nullptr; }
 
     virtual std::optional<StoredDocument> get(const QString& path) = 0;
     // The document as of the last commit announced to the backend's observers, for a listener

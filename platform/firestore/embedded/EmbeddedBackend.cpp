@@ -86,9 +86,10 @@ public:
         // One row more than the batch wrote is enough to find a stored match it left alone.
         QueryDefinition firstRows = filtersOnly;
         firstRows.limit = static_cast<std::int64_t>(written.size()) + 1;
-        const SqlQuery statement = compileQuery(firstRows, nullptr, 0, store_.dialect());
+        const SqlQuery statement = compileQuery(firstRows, nullptr, 0, store_.dialect(), store_.elementFields());
         const std::vector<StoredDocument> rows =
-            store_.select(statement.exact ? statement : compileCandidates(filtersOnly, nullptr, store_.dialect()));
+            store_.select(statement.exact ? statement
+                                           : compileCandidates(filtersOnly, nullptr, store_.dialect(), store_.elementFields()));
         return std::any_of(rows.begin(), rows.end(), [&](const StoredDocument& row) {
             return !written.contains(row.path) && (statement.exact || matcher.matches({row.path, row.data.get()}));
         });
@@ -322,7 +323,8 @@ std::vector<StoredDocument> EmbeddedBackend::query(const QueryDefinition& query,
 std::vector<StoredDocument> StoreReader::query(const QueryDefinition& query, std::int64_t widenLimitBy)
 {
     const backend::rules::IndexDefinition* index = backend_.indexFor(query);
-    const SqlQuery statement = compileQuery(query, index, widenLimitBy, store_.dialect());
+    if (!index && store_.dialect() == SqlDialect::sqlite && readsWholeScopeInOrder(query)) return wholeScopeInOrder(query);
+    const SqlQuery statement = compileQuery(query, index, widenLimitBy, store_.dialect(), store_.elementFields());
     if (statement.exact) {
         std::vector<StoredDocument> rows = store_.select(statement);
         if (!ordersByListsOrMaps(query.fullOrder(), rows)) {
@@ -333,11 +335,38 @@ std::vector<StoredDocument> StoreReader::query(const QueryDefinition& query, std
     return matchCandidates(query, index, widenLimitBy);
 }
 
+// Every document of the collection (or group) in an order no index keeps: SQLite would read each
+// row's projection to sort the rows (a JSON parse a row), while the rows come out decoded anyway,
+// most from the decoded cache, so the matcher orders them and leaves out those lacking an ordered
+// field. Filters, cursors or a limit keep the statement, which then reads fewer rows than it sorts.
+bool StoreReader::readsWholeScopeInOrder(const QueryDefinition& query)
+{
+    return query.filters.empty() && !query.limit && !query.startAt && !query.endAt &&
+           std::any_of(query.orderBy.begin(), query.orderBy.end(), [](const OrderBy& o) { return !o.field.isDocumentId(); });
+}
+
+std::vector<StoredDocument> StoreReader::wholeScopeInOrder(const QueryDefinition& query)
+{
+    QueryDefinition scope = query;
+    scope.orderBy.clear();
+    const bool nested = !query.isCollectionGroup() && query.collectionPath.contains(QLatin1Char('/'));
+    std::vector<StoredDocument> rows = store_.select(nested ? compileNestedCollectionScan(query.collectionPath)
+                                                            : compileCandidates(scope, nullptr, store_.dialect()));
+    std::vector<QueryCandidate> seen;
+    seen.reserve(rows.size());
+    for (const StoredDocument& document : rows) seen.push_back({document.path, document.data.get()});
+    std::vector<StoredDocument> result;
+    const std::vector<std::size_t> selected = QueryMatcher(query).select(seen);
+    result.reserve(selected.size());
+    for (std::size_t index : selected) result.push_back(std::move(rows[index]));
+    return result;
+}
+
 std::vector<StoredDocument> StoreReader::matchCandidates(const QueryDefinition& query,
                                                          const backend::rules::IndexDefinition* index,
                                                          std::int64_t widenLimitBy)
 {
-    std::vector<StoredDocument> candidates = store_.select(compileCandidates(query, index, store_.dialect()));
+    std::vector<StoredDocument> candidates = store_.select(compileCandidates(query, index, store_.dialect(), store_.elementFields()));
     QueryDefinition widened = query;
     if (widened.limit) *widened.limit += widenLimitBy;
     std::vector<QueryCandidate> seen;
@@ -357,7 +386,7 @@ std::int64_t EmbeddedBackend::countOf(const QueryDefinition& query)
 std::int64_t StoreReader::countOf(const QueryDefinition& query)
 {
     const backend::rules::IndexDefinition* index = backend_.indexFor(query);
-    const SqlQuery statement = compileCount(query, index, store_.dialect());
+    const SqlQuery statement = compileCount(query, index, store_.dialect(), store_.elementFields());
     if (statement.exact) return store_.count(statement);
     return static_cast<std::int64_t>(matchCandidates(query, index, 0).size());
 }
@@ -370,7 +399,7 @@ QStringList EmbeddedBackend::queryPlan(const QueryDefinition& query)
 
 QStringList StoreReader::queryPlan(const QueryDefinition& query)
 {
-    return store_.plan(compileQuery(query, backend_.indexFor(query), 0, store_.dialect()));
+    return store_.plan(compileQuery(query, backend_.indexFor(query), 0, store_.dialect(), store_.elementFields()));
 }
 
 void EmbeddedBackend::setOwnerAccountCheck(OwnerAccountCheck check)

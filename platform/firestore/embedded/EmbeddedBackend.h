@@ -103,6 +103,8 @@ public:
 
 private:
     void authorizeQuery(const QueryDefinition& query, const Auth& auth, bool countOnly) const;
+    static bool readsWholeScopeInOrder(const QueryDefinition& query);
+    std::vector<StoredDocument> wholeScopeInOrder(const QueryDefinition& query);
     std::vector<StoredDocument> matchCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
                                                 std::int64_t widenLimitBy);
 

@@ -958,7 +958,10 @@ QCoro::Task<void> EmbeddedEngine::pumpBatches(std::weak_ptr<FirestoreEngine> wea
             const Auth auth = state.backend->resolve(Auth::user(batch->uid));
             const std::shared_ptr<EmbeddedBackend> backend = state.backend;
             engine.reset();
-            auto job = [writes = batch->writes, auth](EmbeddedBackend& server) { return server.commit(writes, auth).commitTime; };
+            // The batch's writes as they are, not a copy: nothing changes them once queued, and this
+            // coroutine holds the batch until the commit's answer.
+            const std::shared_ptr<const std::vector<Write>> writes(batch, &batch->writes);
+            auto job = [writes, auth](EmbeddedBackend& server) { return server.commit(*writes, auth).commitTime; };
             try {
                 committedAt = co_await backend->run(std::move(job));
             } catch (...) {

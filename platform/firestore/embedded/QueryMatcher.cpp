@@ -166,24 +166,26 @@ int QueryMatcher::compare(const QueryCandidate& a, const QueryCandidate& b) cons
 
 std::vector<std::size_t> QueryMatcher::select(const std::vector<QueryCandidate>& documents) const
 {
-    // Each document's order values are looked up once, not in every comparison of the sort.
+    // Each document's order values are looked up once, not in every comparison of the sort, and
+    // kept side by side in one array (a row's own array would be an allocation a document).
     struct Row {
         std::size_t index;
-        std::vector<const Value*> keys;  // null where the order field is the document id
+        std::size_t firstKey;  // into keys: one per order field, null where it is the document id
     };
+    const std::size_t width = order_.size();
+    std::vector<const Value*> keys;
     std::vector<Row> rows;
+    rows.reserve(documents.size());
+    keys.reserve(documents.size() * width);
     for (std::size_t i = 0; i < documents.size(); ++i) {
         if (!matches(documents[i])) continue;
-        Row row{i, {}};
-        row.keys.reserve(order_.size());
-        for (const OrderBy& o : order_)
-            row.keys.push_back(o.field.isDocumentId() ? nullptr : lookupField(*documents[i].data, o.field));
-        rows.push_back(std::move(row));
+        rows.push_back(Row{i, keys.size()});
+        for (const OrderBy& o : order_) keys.push_back(o.field.isDocumentId() ? nullptr : lookupField(*documents[i].data, o.field));
     }
     std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        for (std::size_t k = 0; k < order_.size(); ++k) {
+        for (std::size_t k = 0; k < width; ++k) {
             const int c = order_[k].field.isDocumentId() ? comparePaths(documents[a.index].path, documents[b.index].path)
-                                                         : compareValues(*a.keys[k], *b.keys[k]);
+                                                         : compareValues(*keys[a.firstKey + k], *keys[b.firstKey + k]);
             if (c != 0) return order_[k].descending ? c > 0 : c < 0;
         }
         return false;

@@ -17,6 +17,8 @@
 //   != and not-in, every document it cannot rule out) and the matcher decides;
 // - a cursor holding a list or a map;
 // - in, not-in and array-contains-any with more than kMaxSqlListValues values (one parameter each);
+// - array-contains and array-contains-any on a field without element rows (ElementFields): SQL
+//   keeps the documents whose field is a list;
 // - order values that are lists or maps in the documents found (EmbeddedBackend checks the rows
 //   and asks again for candidates).
 // A query with any of these runs as candidates: its exact filters narrow the documents in SQL,
@@ -50,8 +52,8 @@ QByteArray noRows(SqlDialect dialect)
 
 class SqlCompiler {
 public:
-    SqlCompiler(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
-        : query_(query), index_(index), dialect_(dialect), order_(query.fullOrder())
+    SqlCompiler(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect, const ElementFields* elements)
+        : query_(query), index_(index), dialect_(dialect), elements_(elements), order_(query.fullOrder())
     {
         scope();
         for (const Filter& filter : query.filters) addFilter(filter);
@@ -141,6 +143,19 @@ private:
         return query_.isCollectionGroup() ? query_.collectionGroup : resource_path::lastSegment(query_.collectionPath);
     }
 
+    bool elementsKept(const FieldPath& field) const
+    {
+        return !elements_ || elements_->contains({collectionId(), projectionName(field)});
+    }
+
+    // The documents whose field is a list: the candidates of array-contains on a field without
+    // element rows (the matcher looks inside the lists).
+    QByteArray isList(const QByteArray& expr)
+    {
+        exact_ = false;
+        return expr + " = " + bind(rankFloor(ValueList{}));
+    }
+
     // Documents whose list field holds one of the element keys.
     QByteArray elementsHold(const FieldPath& field, const std::vector<QByteArray>& keys)
     {
@@ -200,9 +215,8 @@ private:
         case FilterOperator::ArrayContains:
             if (filter.field.isDocumentId()) {
                 conditions_ << noRows(dialect_);
-            } else if (rankOnly) {
-                conditions_ << expr + " = " + bind(rankFloor(ValueList{}));
-                exact_ = false;
+            } else if (rankOnly || !elementsKept(filter.field)) {
+                conditions_ << isList(expr);
             } else {
                 conditions_ << elementsHold(filter.field, {valueKey(operand)});
             }
@@ -245,18 +259,14 @@ private:
             conditions_ << noRows(dialect_);
             return;
         }
-        if (values.size() > kMaxSqlListValues) {
-            conditions_ << expr + " = " + bind(rankFloor(ValueList{}));
-            exact_ = false;
+        if (values.size() > kMaxSqlListValues || !elementsKept(field)) {
+            conditions_ << isList(expr);
             return;
         }
         const SplitList keys = split(values);
         QByteArrayList alternatives;
         if (!keys.exactKeys.empty()) alternatives << elementsHold(field, keys.exactKeys);
-        if (!keys.rankKeys.empty()) {
-            alternatives << expr + " = " + bind(rankFloor(ValueList{}));
-            exact_ = false;
-        }
+        if (!keys.rankKeys.empty()) alternatives << isList(expr);
         conditions_ << (alternatives.isEmpty() ? noRows(dialect_) : "(" + alternatives.join(" OR ") + ")");
     }
 
@@ -335,6 +345,7 @@ private:
     const QueryDefinition& query_;
     const IndexDefinition* index_;
     SqlDialect dialect_;
+    const ElementFields* elements_;
     std::vector<OrderBy> order_;
     QByteArrayList conditions_;
     std::vector<SqlParameter> parameters_;
@@ -362,9 +373,9 @@ QByteArray fieldKeyExpression(const FieldPath& field, SqlDialect dialect)
 }
 
 SqlQuery compileQuery(const QueryDefinition& query, const IndexDefinition* index, std::int64_t widenLimitBy,
-                      SqlDialect dialect)
+                      SqlDialect dialect, const ElementFields* elements)
 {
-    SqlCompiler compiler(query, index, dialect);
+    SqlCompiler compiler(query, index, dialect, elements);
     if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, kDocumentColumns);
     compiler.addCursors();
     SqlQuery result;
@@ -375,15 +386,17 @@ SqlQuery compileQuery(const QueryDefinition& query, const IndexDefinition* index
     return result;
 }
 
-SqlQuery compileCandidates(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
+SqlQuery compileCandidates(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect,
+                           const ElementFields* elements)
 {
-    SqlCompiler compiler(query, index, dialect);
+    SqlCompiler compiler(query, index, dialect, elements);
     return candidatesOf(compiler, kDocumentColumns);
 }
 
-SqlQuery compileCount(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect)
+SqlQuery compileCount(const QueryDefinition& query, const IndexDefinition* index, SqlDialect dialect,
+                      const ElementFields* elements)
 {
-    SqlCompiler compiler(query, index, dialect);
+    SqlCompiler compiler(query, index, dialect, elements);
     if (!compiler.filtersExact() || !compiler.cursorsExact()) return candidatesOf(compiler, kDocumentColumns);
     compiler.addCursors();
     SqlQuery result;
@@ -391,6 +404,18 @@ SqlQuery compileCount(const QueryDefinition& query, const IndexDefinition* index
     inner += compiler.limitOnly();
     result.sql = "SELECT count(*) FROM (" + inner + ") AS counted";
     result.parameters = compiler.takeParameters();
+    return result;
+}
+
+SqlQuery compileNestedCollectionScan(const QString& collectionPath)
+{
+    SqlQuery result;
+    // "+": the collection's index would win the planner's choice and cost a look-up a row.
+    result.sql = QByteArray("SELECT ") + kDocumentColumns + " FROM documents WHERE path > ?1 AND path < ?2 AND +collection = ?3";
+    const QByteArray prefix = collectionPath.toUtf8();
+    // Between "<collection>/" and "<collection>0" ('0' follows '/') lies every path under it.
+    result.parameters = {prefix + '/', prefix + '0', prefix};
+    result.exact = false;
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/firestore/QueryDefinition.h"
 
 #include <QByteArray>
+#include <QSet>
+#include <QString>
 
 #include <cstdint>
 #include <variant>
@@ -34,6 +36,12 @@ struct SqlQuery {
     bool reversed = false;
 };
 
+// The list fields whose elements have rows in document_elements, by collection id and projection
+// name: array-contains finds documents through those rows. The embedded store keeps them for the
+// fields a declared index holds; array-contains on any other field narrows the documents to those
+// whose field is a list, and QueryMatcher decides. Null: every list field has them.
+using ElementFields = QSet<std::pair<QString, QString>>;
+
 // The selected columns, in the order DocumentStore reads them. Not the encoded fields: most rows
 // a query finds are decoded already, and the store reads the fields of the others alone.
 inline constexpr const char* kDocumentColumns =
@@ -42,14 +50,20 @@ inline constexpr const char* kDocumentColumns =
 // The documents of the query, in its order, after cursors and the limit (widened by widenLimitBy).
 // With a serving index, the statement reads through it.
 SqlQuery compileQuery(const QueryDefinition& query, const backend::rules::IndexDefinition* index, std::int64_t widenLimitBy = 0,
-                      SqlDialect dialect = SqlDialect::sqlite);
+                      SqlDialect dialect = SqlDialect::sqlite, const ElementFields* elements = nullptr);
 // The candidates of the query only (the answer is QueryMatcher's): the query's filters as far as
 // they are exact, without order, cursors or limit.
 SqlQuery compileCandidates(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
-                           SqlDialect dialect = SqlDialect::sqlite);
+                           SqlDialect dialect = SqlDialect::sqlite, const ElementFields* elements = nullptr);
 // The number of the query's documents (a single count column), exact or over candidates as above.
 SqlQuery compileCount(const QueryDefinition& query, const backend::rules::IndexDefinition* index,
-                      SqlDialect dialect = SqlDialect::sqlite);
+                      SqlDialect dialect = SqlDialect::sqlite, const ElementFields* elements = nullptr);
+
+// Every document of a nested collection (SQLite): read along the documents' own key, as their
+// paths share the collection's prefix, instead of through the collection's index and a look-up a
+// row. The documents of collections under them lie in the same range and are left out by their
+// collection; they are one parent document's subtree, so the range stays that parent's.
+SqlQuery compileNestedCollectionScan(const QString& collectionPath);
 
 // The SQL expression of a field's key: the document's name key for documentId(), else the field's
 // entry in the projection (compared byte by byte in either dialect).

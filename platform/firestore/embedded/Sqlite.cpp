@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <pthread.h>
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -212,6 +214,76 @@ void SqliteTransaction::commit()
 {
     db_.execute("COMMIT");
     done_ = true;
+}
+
+SqliteCheckpointer::SqliteCheckpointer(SqliteDatabase& writer, const QString& file) : writer_(writer), file_(file.toUtf8())
+{
+    sqlite3_wal_hook(writer_.handle(), &SqliteCheckpointer::committed, this);
+}
+
+SqliteCheckpointer::~SqliteCheckpointer()
+{
+    // The writer copies for itself again (and, closing last, copies the whole log).
+    sqlite3_wal_autocheckpoint(writer_.handle(), kWakePages);
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void SqliteCheckpointer::copyNow()
+{
+    sqlite3_wal_checkpoint_v2(writer_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+// On the writer's thread, after each commit, with the pages now in the log.
+int SqliteCheckpointer::committed(void* self, sqlite3*, const char*, int pages)
+{
+    auto* checkpointer = static_cast<SqliteCheckpointer*>(self);
+    if (pages < kWakePages) return SQLITE_OK;
+    if (pages >= kCommitCopiesPages || checkpointer->failed_.load()) {
+        checkpointer->copyNow();
+        return SQLITE_OK;
+    }
+    if (!checkpointer->thread_.joinable()) checkpointer->thread_ = std::thread([checkpointer] { checkpointer->loop(); });
+    {
+        std::lock_guard lock(checkpointer->mutex_);
+        checkpointer->wanted_ = true;
+    }
+    checkpointer->wake_.notify_one();
+    return SQLITE_OK;
+}
+
+void SqliteCheckpointer::loop()
+{
+    pthread_setname_np(pthread_self(), "vrex-checkpoint");
+    sqlite3* db = nullptr;
+    bool open = sqlite3_open_v2(file_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (open) {
+        sqlite3_busy_timeout(db, 5000);
+        // A connection finds the log when it first reads: until then a checkpoint of it does nothing.
+        open = sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!open) {
+        sqlite3_close(db);
+        failed_ = true;
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || wanted_; });
+        if (stopping_) break;
+        wanted_ = false;
+        lock.unlock();
+        // Passive: readers and the writer go on; what they still need waits for the next copy.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
 }
 
 }  // namespace vrex::firestore::embedded

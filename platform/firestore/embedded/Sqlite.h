@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,6 +67,39 @@ private:
     struct Cache;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Cache> cache_;
+};
+
+// Copies a connection's write-ahead log back into the database file on a thread and connection of
+// its own, so that a commit does not wait for the copy and its sync (about half of a large
+// batch's time otherwise). The writer's own checkpoints stop; once a commit leaves the log past
+// kWakePages the thread copies what no reader still needs. Should it fall so far behind that the
+// log passes kCommitCopiesPages, the commit copies as the writer did before, which bounds the log.
+class SqliteCheckpointer {
+public:
+    static constexpr int kWakePages = 1000;
+    static constexpr int kCommitCopiesPages = 8000;
+
+    // The writer must be in WAL mode and outlive this. The thread and its connection start with the
+    // first copy, so opening the file costs nothing more.
+    SqliteCheckpointer(SqliteDatabase& writer, const QString& file);
+    ~SqliteCheckpointer();
+    SqliteCheckpointer(const SqliteCheckpointer&) = delete;
+    SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
+
+private:
+    // Copies now, on the writer's thread, over its connection.
+    void copyNow();
+    static int committed(void* self, sqlite3* db, const char* name, int pages);
+    void loop();
+
+    SqliteDatabase& writer_;
+    QByteArray file_;
+    std::atomic<bool> failed_{false};  // the thread could not open its connection: the writer copies
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    std::thread thread_;  // started and joined on the writer's thread
 };
 
 // BEGIN IMMEDIATE … COMMIT; rolls back unless committed.

@@ -17,7 +17,8 @@ namespace {
 constexpr std::int64_t kDecodedBudgetBytes = 96 * 1024 * 1024;
 
 // `fields` holds the projection (a JSON object of value keys), `name_key` the key of the
-// document's own name; the list elements are in document_elements.
+// document's own name; the list elements are in document_elements, for the fields element_fields
+// names (those a declared index holds; each listed field has the rows of every document).
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS documents (
     path TEXT PRIMARY KEY,
@@ -42,6 +43,11 @@ CREATE TABLE IF NOT EXISTS document_elements (
     PRIMARY KEY (collection_id, field, element, path)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS document_elements_by_path ON document_elements(path);
+CREATE TABLE IF NOT EXISTS element_fields (
+    collection_id TEXT NOT NULL,
+    field TEXT NOT NULL,
+    PRIMARY KEY (collection_id, field)
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS documents_with_damaged_projection ON documents(path)
     WHERE NOT (json_valid(fields) AND substr(fields, 1, 1) = '{' AND name_key <> '');
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
@@ -98,10 +104,13 @@ SqliteDocumentStore::SqliteDocumentStore(const QString& file) : db_(file), decod
     db_.execute("PRAGMA cache_size=-8192");
     db_.execute(kSchema);
     upgradeSchema();
-    if (!projectionIsCurrent()) rebuildProjection();
+    const bool current = projectionIsCurrent();
+    loadElementFields();
+    if (!current) rebuildProjection();
     auto& statement = db_.cached("SELECT value FROM meta WHERE key = 'version'");
     ResetOnExit reset{statement};
     if (statement.step()) lastVersion_ = statement.integer(0);
+    checkpointer_ = std::make_unique<SqliteCheckpointer>(db_, file);
 }
 
 // Files written before the projection existed lack its columns.
@@ -119,16 +128,86 @@ void SqliteDocumentStore::upgradeSchema()
 
 bool SqliteDocumentStore::projectionIsCurrent()
 {
+    std::int64_t stored = 0;
     {
         SqliteStatement version = db_.prepare("SELECT value FROM meta WHERE key = 'projection'");
-        if (!version.step() || version.integer(0) != kProjectionVersion) return false;
+        if (version.step()) stored = version.integer(0);
     }
-    // A row whose projection is not a JSON object or has no name key was damaged outside the store;
-    // the partial index holds exactly those rows, so finding one costs no scan.
-    SqliteStatement damaged = db_.prepare(
-        "SELECT 1 FROM documents INDEXED BY documents_with_damaged_projection "
-        "WHERE NOT (json_valid(fields) AND substr(fields, 1, 1) = '{' AND name_key <> '') LIMIT 1");
-    return !damaged.step();
+    if (stored != kProjectionVersion && stored != 1) return false;
+    {
+        // A row whose projection is not a JSON object or has no name key was damaged outside the
+        // store; the partial index holds exactly those rows, so finding one costs no scan.
+        SqliteStatement damaged = db_.prepare(
+            "SELECT 1 FROM documents INDEXED BY documents_with_damaged_projection "
+            "WHERE NOT (json_valid(fields) AND substr(fields, 1, 1) = '{' AND name_key <> '') LIMIT 1");
+        if (damaged.step()) return false;
+    }
+    if (stored == 1) adoptElementRowsOfVersionOne();
+    return true;
+}
+
+// Version 1 differs only in keeping the element rows of every list field: the rows there are
+// complete for each field they name, so they stay, listed, and ensureIndexes drops those of fields
+// no index holds. No document is read again.
+void SqliteDocumentStore::adoptElementRowsOfVersionOne()
+{
+    SqliteTransaction transaction(db_);
+    db_.execute("INSERT OR IGNORE INTO element_fields (collection_id, field) SELECT DISTINCT collection_id, field FROM document_elements");
+    auto& version = db_.cached("INSERT OR REPLACE INTO meta (key, value) VALUES ('projection', ?1)");
+    version.bind(1, static_cast<std::int64_t>(kProjectionVersion));
+    version.run();
+    transaction.commit();
+}
+
+void SqliteDocumentStore::loadElementFields()
+{
+    elementFields_.clear();
+    elementFieldsById_.clear();
+    SqliteStatement listed = db_.prepare("SELECT collection_id, field FROM element_fields");
+    while (listed.step()) {
+        elementFields_.insert({listed.text(0), listed.text(1)});
+        elementFieldsById_[listed.text(0)].insert(listed.text(1));
+    }
+}
+
+const QSet<QString>& SqliteDocumentStore::elementFieldsOf(const QString& collectionId) const
+{
+    static const QSet<QString> none;
+    const auto found = elementFieldsById_.constFind(collectionId);
+    return found == elementFieldsById_.cend() ? none : *found;
+}
+
+// Runs in one transaction: a field's rows are complete whenever element_fields names it.
+void SqliteDocumentStore::keepElementRows(const ElementFields& wanted)
+{
+    if (wanted == elementFields_) return;
+    SqliteTransaction transaction(db_);
+    for (const auto& [collectionId, field] : elementFields_) {
+        if (wanted.contains({collectionId, field})) continue;
+        for (const char* sql : {"DELETE FROM document_elements WHERE collection_id = ?1 AND field = ?2",
+                                "DELETE FROM element_fields WHERE collection_id = ?1 AND field = ?2"}) {
+            auto& statement = db_.cached(sql);
+            statement.bind(1, collectionId).bind(2, field);
+            statement.run();
+        }
+    }
+    QHash<QString, QSet<QString>> added;
+    for (const auto& [collectionId, field] : wanted) {
+        if (!elementFields_.contains({collectionId, field})) added[collectionId].insert(field);
+    }
+    for (auto it = added.cbegin(); it != added.cend(); ++it) {
+        SqliteStatement documents = db_.prepare("SELECT path, data FROM documents WHERE collection_id = ?1");
+        documents.bind(1, it.key());
+        while (documents.step())
+            writeElements(documents.text(0), it.key(), projectDocument(decodeDocument(documents.blob(1)), &it.value()));
+        auto& listed = db_.cached("INSERT OR IGNORE INTO element_fields (collection_id, field) VALUES (?1, ?2)");
+        for (const QString& field : it.value()) {
+            listed.bind(1, it.key()).bind(2, field);
+            listed.run();
+        }
+    }
+    transaction.commit();
+    loadElementFields();
 }
 
 void SqliteDocumentStore::rebuildProjection()
@@ -146,10 +225,11 @@ void SqliteDocumentStore::rebuildProjection()
         page.reset();
         if (rows.empty()) break;
         for (const auto& [path, data] : rows) {
-            const DocumentProjection projection = projectDocument(decodeDocument(data));
+            const QString collectionId = resource_path::lastSegment(resource_path::parentOf(path));
+            const DocumentProjection projection = projectDocument(decodeDocument(data), &elementFieldsOf(collectionId));
             update.bindText(1, projection.fields).bindText(2, documentNameKey(path)).bind(3, path);
             update.run();
-            writeElements(path, resource_path::lastSegment(resource_path::parentOf(path)), projection);
+            writeElements(path, collectionId, projection);
         }
         after = rows.back().first;
     }
@@ -172,7 +252,9 @@ void SqliteDocumentStore::writeElements(const QString& path, const QString& coll
 void SqliteDocumentStore::ensureIndexes(const backend::rules::IndexList& indexes)
 {
     QSet<QByteArray> declared;
+    ElementFields elementFields;
     for (const backend::rules::IndexDefinition& index : indexes) {
+        if (index.arrayContains) elementFields.insert({index.collectionId, projectionName(*index.arrayContains)});
         const QString problem = describeIndexProblem(index);
         const QByteArray sql = problem.isEmpty() ? sqlCreateIndex(index) : QByteArray();
         declared.insert(sqlIndexName(index));
@@ -195,6 +277,7 @@ void SqliteDocumentStore::ensureIndexes(const backend::rules::IndexList& indexes
         }
     }
     for (const QByteArray& name : stale) db_.execute(QByteArray("DROP INDEX IF EXISTS " + name).constData());
+    keepElementRows(elementFields);
 }
 
 StoredDocument SqliteDocumentStore::readRow(SqliteStatement& statement)
@@ -318,12 +401,13 @@ void SqliteDocumentStore::SqliteCommit::put(const StoredDocument& document)
                                  QStringLiteral("The document %1 exceeds the maximum size of %2 bytes")
                                      .arg(document.path)
                                      .arg(kMaxStoredDocumentBytes));
-    const DocumentProjection projection = projectDocument(*document.data);
+    const QString collection = resource_path::parentOf(document.path);
+    const QString collectionId = resource_path::lastSegment(collection);
+    const QSet<QString>& elementFields = store_.elementFieldsOf(collectionId);
+    const DocumentProjection projection = projectDocument(*document.data, &elementFields);
     auto& statement = store_.db_.cached(
         "INSERT OR REPLACE INTO documents (path, collection, collection_id, data, create_seconds, create_nanos, "
         "update_seconds, update_nanos, version, fields, name_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    const QString collection = resource_path::parentOf(document.path);
-    const QString collectionId = resource_path::lastSegment(collection);
     statement.bind(1, document.path)
         .bind(2, collection)
         .bind(3, collectionId)
@@ -336,10 +420,13 @@ void SqliteDocumentStore::SqliteCommit::put(const StoredDocument& document)
         .bindText(10, projection.fields)
         .bindText(11, documentNameKey(document.path));
     statement.run();
-    auto& clear = store_.db_.cached("DELETE FROM document_elements WHERE path = ?1");
-    clear.bind(1, document.path);
-    clear.run();
-    store_.writeElements(document.path, collectionId, projection);
+    // A collection id without element fields has no element rows to replace.
+    if (!elementFields.isEmpty()) {
+        auto& clear = store_.db_.cached("DELETE FROM document_elements WHERE path = ?1");
+        clear.bind(1, document.path);
+        clear.run();
+        store_.writeElements(document.path, collectionId, projection);
+    }
     changes_.emplace_back(document.path, document);
 }
 
@@ -348,9 +435,11 @@ void SqliteDocumentStore::SqliteCommit::remove(const QString& path)
     auto& statement = store_.db_.cached("DELETE FROM documents WHERE path = ?1");
     statement.bind(1, path);
     statement.run();
-    auto& elements = store_.db_.cached("DELETE FROM document_elements WHERE path = ?1");
-    elements.bind(1, path);
-    elements.run();
+    if (!store_.elementFieldsOf(resource_path::lastSegment(resource_path::parentOf(path))).isEmpty()) {
+        auto& elements = store_.db_.cached("DELETE FROM document_elements WHERE path = ?1");
+        elements.bind(1, path);
+        elements.run();
+    }
     changes_.emplace_back(path, std::nullopt);
 }
 

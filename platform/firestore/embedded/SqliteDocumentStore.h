@@ -6,6 +6,8 @@
 #include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/embedded/Sqlite.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,8 @@ public:
     explicit SqliteDocumentStore(const QString& file);
 
     SqlDialect dialect() const override { return SqlDialect::sqlite; }
+    // The list fields a declared index holds (ensureIndexes): only theirs have element rows.
+    const ElementFields* elementFields() const override { return &elementFields_; }
 
     std::optional<StoredDocument> get(const QString& path) override;
     std::vector<StoredDocument> listCollection(const QString& collectionPath) override;
@@ -42,7 +46,9 @@ public:
     QStringList plan(const SqlQuery& query) override;
 
     // Creates the declared indexes that are missing and drops the ones no longer declared; throws
-    // FirestoreException "failed-precondition" naming the index that cannot be created.
+    // FirestoreException "failed-precondition" naming the index that cannot be created. The element
+    // rows follow: written from the stored documents for a list field an index newly names, removed
+    // for one no index names any more.
     void ensureIndexes(const backend::rules::IndexList& indexes) override;
 
     // The number of the last commit.
@@ -62,12 +68,20 @@ private:
     SqliteStatement& prepared(const SqlQuery& query);
     void upgradeSchema();
     bool projectionIsCurrent();
+    void adoptElementRowsOfVersionOne();
     void rebuildProjection();
     void writeElements(const QString& path, const QString& collectionId, const DocumentProjection& projection);
+    // The projection names of the collection id's fields with element rows.
+    const QSet<QString>& elementFieldsOf(const QString& collectionId) const;
+    void loadElementFields();
+    void keepElementRows(const ElementFields& wanted);
 
     SqliteDatabase db_;
     std::int64_t lastVersion_ = 0;
     DecodedCache decoded_;
+    ElementFields elementFields_;
+    QHash<QString, QSet<QString>> elementFieldsById_;  // the same, by collection id
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;  // last: it ends before the connection
 };
 
 }  // namespace vrex::firestore::embedded

@@ -1,12 +1,13 @@
 // The projection SQL compares documents by: value keys that order as compareValues does, the
 // projection kept beside each document, rebuilt when it is damaged, and the decoded documents'
-// memory budget.
+// memory budget, and the log of commits copied into the file while it is open.
 #include "platform/firestore/embedded/DecodedCache.h"
 #include "platform/firestore/embedded/DocumentProjection.h"
 #include "platform/firestore/embedded/ProjectionKey.h"
 #include "tests/platform/firestore/EdgeValues.h"
 #include "tests/platform/firestore/FirestoreFixture.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -171,6 +172,26 @@ TEST_F(ProjectionRebuildTest, aCommitThatFailsHalfwayLeavesNeitherValueNorProjec
     EXPECT_EQ(gradeFiveSlabs().size(), 2);
     reopen();
     EXPECT_EQ(gradeFiveSlabs().size(), 2);
+}
+
+// Commits leave the copy of their log into the file to a thread of its own: the file takes in
+// what was committed while the store stays open and keeps committing.
+TEST(LogCopyTest, theFileTakesInTheCommittedLogWhileTheStoreIsOpen)
+{
+    vrex::testing::TemporaryDir dir;
+    vrex::clock::ManualClock clock;
+    const vrex::clock::ScopedClock scopedClock{clock};
+    const QString file = dir.filePath(QStringLiteral("documents.sqlite"));
+    const auto backend = EmbeddedBackend::open(file, vrex::backend::rules::RuleTable::allowAll());
+    const qint64 empty = QFileInfo(file).size();
+    // Past the log's wake-up size: 25 MB in commits of 100 KB.
+    for (int i = 0; i < 250; ++i)
+        backend->commit({Write::set(QStringLiteral("logs/d%1").arg(i), ValueMap{{"text", QString(100'000, QChar(u'a' + i % 26))}})},
+                        embedded::Auth::server());
+    EXPECT_TRUE(vrex::testing::runUntil([&] { return QFileInfo(file).size() > empty + 8 * 1024 * 1024; }))
+        << QFileInfo(file).size() << " wal " << QFileInfo(file + QStringLiteral("-wal")).size();
+    ASSERT_TRUE(backend->document(QStringLiteral("logs/d249")).has_value());
+    EXPECT_EQ(backend->document(QStringLiteral("logs/d7"))->data->find(QStringLiteral("text"))->getIf<QString>()->front(), QChar(u'h'));
 }
 
 }  // namespace

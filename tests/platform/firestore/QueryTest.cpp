@@ -151,6 +151,29 @@ TEST_F(QueryTest, collectionGroupFindsEveryCollectionWithTheId)
     EXPECT_EQ(awaitTask(routes.count().get()).count(), 3);
 }
 
+// A whole nested collection in an order no index keeps: its own documents only (not those of the
+// collections under them, nor of collections whose paths share its prefix), in the full order of
+// values of every type, those lacking the field left out.
+TEST_F(QueryTest, aWholeNestedCollectionInAnyOrderHoldsItsOwnDocumentsOnly)
+{
+    auto batch = db().batch();
+    batch.set(db().doc(QStringLiteral("walls/w1/routes/r1")), {{"n", 2}});
+    batch.set(db().doc(QStringLiteral("walls/w1/routes/r2")), {{"n", 1.5}});
+    batch.set(db().doc(QStringLiteral("walls/w1/routes/r3")), {{"m", 1}});
+    batch.set(db().doc(QStringLiteral("walls/w1/routes/r4")), {{"n", "x"}});
+    batch.set(db().doc(QStringLiteral("walls/w1/routes/r5")), {{"n", ValueList{1}}});
+    batch.set(db().doc(QStringLiteral("walls/w1/routes/r1/comments/c1")), {{"n", 0}});
+    batch.set(db().doc(QStringLiteral("walls/w1/routes/r1/routes/r6")), {{"n", 0}});
+    for (const char* path : {"walls/w1/routes0/r7", "walls/w1/routes-a/r8", "walls/w10/routes/r9", "walls/w1/routesArchive/r10"})
+        batch.set(db().doc(QString::fromLatin1(path)), {{"n", 0}});
+    awaitTask(batch.commit());
+
+    const auto routes = db().collection(QStringLiteral("walls/w1/routes"));
+    EXPECT_EQ(idsOf(awaitTask(routes.orderBy("n", true).get())), (QStringList{"r5", "r4", "r1", "r2"}));
+    EXPECT_EQ(idsOf(awaitTask(routes.orderBy("n").get())), (QStringList{"r2", "r1", "r4", "r5"}));
+    EXPECT_EQ(idsOf(awaitTask(routes.get())), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
+}
+
 TEST_F(QueryTest, malformedQueriesAreRefused)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
