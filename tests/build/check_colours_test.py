@@ -1,7 +1,7 @@
-"""The colour check on small trees: a theme colour written out again, or a colour in a string, is
-named with its file and line; an allowed palette, comments and the theme itself pass; the count of
-other literals may not grow past the recorded one; an allowed literal is not counted, and an
-allowed entry that matches nothing fails."""
+"""The colour check on small trees: a theme colour written out again, a colour in a string, or any
+other colour literal is named with its file and line; an allowed palette, comments and the theme
+itself pass; an allowed value passes only in its own file, and an allowed entry that matches nothing
+fails."""
 import runpy
 import sys
 import tempfile
@@ -55,40 +55,42 @@ class ColourCheckTest(unittest.TestCase):
             "app/features/a/A.cpp": "p.setBrush(brand::blue);  // was argb(0xFF1769CC)\n/* 0xFF1769CC */\n",
             "app/core/theme/AppTheme.cpp": "QColor c = argb(0xFF1769CC);\n",
             "app/core/c/Palette.cpp": "return {argb(0xFF1769CC), argb(0xFF0C3E94)};\n",
-            "scripts/colours-allowed.txt": "# why\napp/core/c/Palette.cpp 1769cc  # a palette\n",
+            "scripts/colours-allowed.txt": "# why\napp/core/c/Palette.cpp 1769cc  # a palette\napp/core/c/Palette.cpp 0c3e94\n",
             "app/core/d/Hash.cpp": "h ^= 0x9E3779B97F4A7C15ULL; n = 0x80000000u;\n",
         }
         self.assertEqual(self.problems_of(files), [])
 
-    def test_other_literals_may_not_grow_past_the_recorded_count(self):
-        files = {
-            "app/features/a/A.cpp": "p.setPen(Qt::white);\nQColor c(0, 0, 0, 40);\nx = argb(0xFF123456);\n",
-            "scripts/colour-literals-count.txt": "3\n",
-        }
-        self.assertEqual(self.problems_of(files), [])
-        files["scripts/colour-literals-count.txt"] = "2\n"
-        problems = self.problems_of(files)
-        self.assertEqual(len(problems), 1, problems)
-        self.assertIn("3 lines under app/ write a colour of their own, more than the recorded 2", problems[0])
+    def test_every_other_literal_is_named_in_each_form(self):
+        cases = [
+            ("p.setPen(Qt::white);\n", "FFFFFF"),
+            ("QColor c(0, 0, 0, 40);\n", "000000"),
+            ("\nx = argb(0xFF123456);\n", "123456"),
+            ("inline constexpr QRgb dim = 0x61000000;\n", "000000"),
+            ("const QColor page{0x10, 0x14, 0x1c};\n", "10141C"),
+        ]
+        for text, value in cases:
+            with self.subTest(text=text):
+                problems = self.problems_of({"app/features/a/A.cpp": text})
+                self.assertEqual(len(problems), 1, problems)
+                self.assertRegex(problems[0], rf"^app/features/a/A.cpp:\d+: writes the colour {value} of its own")
 
-    def test_allowed_literals_are_not_counted_and_a_stale_entry_fails(self):
+    def test_allowed_literals_pass_only_in_their_file_and_a_stale_entry_fails(self):
         files = {
             "app/core/qr/Code.cpp": "image.fill(Qt::white);\npaintSquares(p, Qt::black);\n",
-            "app/features/a/A.cpp": "p.setPen(Qt::white);\n",
             "scripts/colours-allowed.txt": "app/core/qr/Code.cpp FFFFFF  # image data\napp/core/qr/Code.cpp 000000  # a QR code\n",
-            "scripts/colour-literals-count.txt": "1\n",
         }
         self.assertEqual(self.problems_of(files), [])
         files["app/core/qr/Code.cpp"] = "image.fill(Qt::white);\n"
         problems = self.problems_of(files)
         self.assertEqual(len(problems), 1, problems)
         self.assertIn("app/core/qr/Code.cpp 000000 is allowed but no longer written there", problems[0])
-        # An allowed value in one file is counted in another.
-        files["app/features/a/A.cpp"] = "p.setPen(Qt::white);\nimage.fill(Qt::white);\n"
+        # An allowed value in one file is named in another.
+        files["app/features/a/A.cpp"] = "image.fill(Qt::white);\n"
         files["app/core/qr/Code.cpp"] = "image.fill(Qt::white);\npaintSquares(p, Qt::black);\n"
         problems = self.problems_of(files)
-        self.assertEqual(len(problems), 1, problems)
-        self.assertIn("2 lines under app/ write a colour of their own, more than the recorded 1", problems[0])
+        self.assertEqual(problems, ["app/features/a/A.cpp:1: writes the colour FFFFFF of its own: make it a token in "
+                                    "app/core/theme (or allow it in scripts/colours-allowed.txt with its reason when "
+                                    "it is not a look)"])
 
 
 if __name__ == "__main__":

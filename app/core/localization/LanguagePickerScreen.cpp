@@ -3,6 +3,7 @@
 #include "core/localization/LanguageChoices.h"
 #include "core/localization/LocaleNotifier.h"
 #include "core/navigation/NavExtensions.h"
+#include "core/widgets/KitScrollBars.h"
 #include "platform/providers/WidgetRef.h"
 
 #include <QFrame>
@@ -66,6 +67,8 @@ LanguagePickerScreen::LanguagePickerScreen(QWidget* parent) : QWidget(parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The desktop's style would draw its own bar in its own colours.
+    useKitScrollBars(scroll);
     auto* content = new QWidget(scroll);
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(kSideMargin, kTopMargin, kSideMargin, kBottomMargin);

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/config/AppConfig.h"
 #include "core/constants/AppVersion.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
 #include "core/update/UpdatePanel.h"
@@ -124,7 +125,7 @@ router::DialogOptions panelOptions(bool barrierDismissible)
     options.barrierDismissible = barrierDismissible;
     options.maxWidth = updatePanelMetrics::maxWidth;
     options.transparentBackground = true;
-    options.barrierColor = QColor::fromRgba(updatePanelMetrics::barrier);
+    options.barrierColor = updatePanelBarriers.offer;
     return options;
 }
 
@@ -155,7 +156,7 @@ QCoro::Task<> MacUpdateFlow::checkNow(QWidget* rootContext)
     };
     router::DialogOptions checkingOptions = panelOptions(false);
     checkingOptions.maxWidth = 0;
-    checkingOptions.barrierColor = QColor::fromRgba(updatePanelMetrics::checkingBarrier);
+    checkingOptions.barrierColor = updatePanelBarriers.checking;
     QCoro::Task<std::optional<bool>> checkingShown = router::showDialog<bool>(std::move(buildChecking), checkingOptions);
 
     std::optional<MacUpdateOffer> offer;

@@ -1,6 +1,7 @@
 #include "core/update/UpdateNotices.h"
 
 #include "app/l10n/AppLocalizations.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/update/AppUpdateProvider.h"
 #include "core/update/WhatsNew.h"
@@ -118,8 +119,8 @@ void UpdateAvailableBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(QPointF(0, 0), QPointF(width(), 0));
-    gradient.setColorAt(0, updateBannerMetrics::gradientStart);
-    gradient.setColorAt(1, updateBannerMetrics::gradientEnd);
+    gradient.setColorAt(0, updateBannerColours.start);
+    gradient.setColorAt(1, updateBannerColours.end);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(rect()), updateBannerMetrics::radius, updateBannerMetrics::radius);

@@ -18,8 +18,6 @@ class StyledText;
 
 namespace updateBannerMetrics {
 inline constexpr double radius = 20;
-inline constexpr QColor gradientStart = QColor(0x1E, 0x88, 0xE5);  // left
-inline constexpr QColor gradientEnd = QColor(0x15, 0x65, 0xC0);    // right
 inline constexpr int paddingH = 16;
 inline constexpr int paddingV = 12;
 inline constexpr int iconSize = 24;

@@ -50,10 +50,6 @@ inline constexpr int runningPeriodMs = 1500;
 inline constexpr double runningSegment = 0.35;
 // The track under the bar, a shade of the fill.
 inline constexpr double trackOpacity = 0.18;
-// The dimming under the panels: black at 38 %, and at 26 % under the small one shown while the
-// updater looks.
-inline constexpr QRgb barrier = 0x61000000;
-inline constexpr QRgb checkingBarrier = 0x42000000;
 }  // namespace updatePanelMetrics
 
 namespace updateFlow {
@@ -132,7 +128,7 @@ private:
 // buttons. A panel that is not dismissible refuses Escape, the menu's Back and the back request
 // (its route's guarded pops); only its own buttons close it. Show it with
 // DialogOptions{.maxWidth = updatePanelMetrics::maxWidth, .transparentBackground = true,
-// .barrierColor = QColor::fromRgba(updatePanelMetrics::barrier)}; the dialog's host places it again
+// .barrierColor = updatePanelBarriers.offer}; the dialog's host places it again
 // when its content changes height (the offer's progress and errors).
 class Panel : public QWidget {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "core/widgets/FittedScrollArea.h"
 
+#include "core/widgets/KitScrollBars.h"
+
 namespace vrex {
 
 PlainScrollArea::PlainScrollArea(QWidget* parent) : PlainScrollArea(PlainScrollBars{}, parent) {}
@@ -12,6 +14,8 @@ PlainScrollArea::PlainScrollArea(PlainScrollBars bars, QWidget* parent) : QScrol
     setHorizontalScrollBarPolicy(bars.horizontal);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // The desktop's style would draw its own bars, in its own colours whatever the mode.
+    useKitScrollBars(this);
 }
 
 void PlainScrollArea::setWidget(QWidget* content)

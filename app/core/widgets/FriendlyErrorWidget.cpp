@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/widgets/KeyTapDetector.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/WidgetCatalogue.h"
@@ -18,7 +19,7 @@ const QString warningSign = QStringLiteral("\u26A0\uFE0E");
 // Fixed looks: this view draws the same with or without a theme above it.
 const TextStyle messageStyle{.size = 12, .weight = 400, .color = brand::neutralGrey};
 const TextStyle linkStyle{.size = 13, .weight = 600, .color = brand::blue};
-const TextStyle detailStyle{.size = 9, .weight = 400, .color = argb(0xFFB8BEC8)};
+const TextStyle detailStyle{.size = 9, .weight = 400, .color = friendlyErrorDetail};
 constexpr int padding = 12;
 const QMargins linkPadding(12, 8, 12, 8);
 }  // namespace friendlyErrorMetrics

@@ -1,7 +1,9 @@
 #include "core/widgets/InputFieldBox.h"
 
 #include "core/theme/ThemeScope.h"
+#include "core/widgets/KitScrollBars.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
 #include <QPalette>
@@ -12,6 +14,8 @@ InputFieldBox::InputFieldBox(QWidget* field, QWidget* parent) : QWidget(parent),
 {
     setAttribute(Qt::WA_TranslucentBackground);
     field_->installEventFilter(this);
+    // A field of several lines scrolls within the box with the kit's bar.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(field_)) useKitScrollBars(area);
     watchTheme(this, [this](const AppTheme& theme) {
         QPalette palette = field_->palette();
         palette.setColor(QPalette::Base, Qt::transparent);

@@ -1,5 +1,6 @@
 #include "core/widgets/VrexBackground.h"
 
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 
 #include <QLinearGradient>
@@ -10,13 +11,6 @@
 namespace vrex {
 
 namespace {
-struct BackgroundLook {
-    QColor middle;
-    QColor lower;
-    QColor glow;
-};
-constexpr BackgroundLook lightLook{argb(0xFFD3E3FB), argb(0xFFE3ECFA), argb(0x55C9B8FF)};
-constexpr BackgroundLook darkLook{argb(0xFF16204A), argb(0xFF111430), argb(0x33635BFF)};
 constexpr double glowRadius = 0.9;  // of the shorter side
 }  // namespace
 
@@ -32,7 +26,7 @@ VrexBackground::VrexBackground(QWidget* child, QWidget* parent) : QWidget(parent
 void VrexBackground::paintEvent(QPaintEvent*)
 {
     const auto theme = themeOf(this);
-    const BackgroundLook& look = theme->isDark() ? darkLook : lightLook;
+    const BackgroundGlowColours& look = backgroundGlowColours.of(theme->isDark());
     QPainter painter(this);
     QLinearGradient vertical(QPointF(0, 0), QPointF(0, height()));
     vertical.setColorAt(0.0, opaque(theme->colors.frosted));

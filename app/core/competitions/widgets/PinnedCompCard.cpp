@@ -5,6 +5,7 @@
 #include "core/competitions/widgets/PinnedCompRules.h"
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/images/VrexCachedImage.h"
@@ -204,8 +205,8 @@ void PinnedCompCard::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect());
     const bool locked = isLocked();
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    gradient.setColorAt(0, locked ? m::lockedStart : m::openStart);
-    gradient.setColorAt(1, locked ? m::lockedEnd : m::openEnd);
+    gradient.setColorAt(0, locked ? pinnedCompCardColours.lockedStart : pinnedCompCardColours.openStart);
+    gradient.setColorAt(1, locked ? pinnedCompCardColours.lockedEnd : pinnedCompCardColours.openEnd);
     QPainterPath shape;
     shape.addRoundedRect(box, m::radius, m::radius);
     painter.fillPath(shape, gradient);

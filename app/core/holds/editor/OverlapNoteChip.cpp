@@ -4,6 +4,7 @@
 #include "core/holds/editor/EditorIcons.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/StyledText.h"
@@ -37,7 +38,7 @@ OverlapNoteChip::OverlapNoteChip(int count, bool shown, std::function<void()> on
     layout->setContentsMargins(paddingH, paddingV, paddingH, paddingV);
     layout->setSpacing(gap);
     icon_ = new IconView(editorLayersIcon(), iconSize, [this](const AppTheme& theme) {
-        return shown_ ? QColor::fromRgba(red) : theme.colors.textSecondary;
+        return shown_ ? holdMarks::overlap : theme.colors.textSecondary;
     });
     label_ = new StyledText(QString(), [](const AppTheme& theme) {
         TextStyle style;
@@ -97,14 +98,14 @@ void OverlapNoteChip::recolour()
 
 QColor OverlapNoteChip::fillColour() const
 {
-    QColor tinted = QColor::fromRgba(overlapNoteChipMetrics::red);
+    QColor tinted = holdMarks::overlap;
     tinted.setAlphaF(float(overlapNoteChipMetrics::shownFill));
     return overlapChipMix(colorsOf(this).surface, tinted, tint_.value());
 }
 
 QColor OverlapNoteChip::borderColour() const
 {
-    return overlapChipMix(colorsOf(this).border, QColor::fromRgba(overlapNoteChipMetrics::red), tint_.value());
+    return overlapChipMix(colorsOf(this).border, holdMarks::overlap, tint_.value());
 }
 
 int OverlapNoteChip::heightForWidth(int width) const

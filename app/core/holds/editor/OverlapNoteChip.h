@@ -22,7 +22,6 @@ inline constexpr int gap = 9;
 inline constexpr double textSize = 13;
 inline constexpr int textWeight = 600;
 inline constexpr double lineHeight = 1.3;
-inline constexpr QRgb red = 0xFFE53935;
 inline constexpr double shownFill = 0.10;
 inline constexpr std::chrono::milliseconds fade{200};
 }  // namespace overlapNoteChipMetrics

@@ -10,7 +10,8 @@ namespace vrex {
 
 // The drawing values every hold painter shares: the colour of each hold type, the radius factor of
 // each marker size and the factor its lines and blurs follow. Both themes draw holds alike.
-// (Translucent colours: `withOpacity` of the theme.)
+// (Translucent colours: `withOpacity` of the theme; the feet outline and the overlap red:
+// `holdMarks` of the theme.)
 
 // The marker colour of the type (the same in light and dark).
 QColor holdTypeColour(HoldType type);
@@ -21,12 +22,5 @@ double holdSizeFactor(HoldMarkerSize size);
 // The size factor clamped to 0.85..1.2: line widths and blurs follow it, so small and medium holds
 // get the same lines.
 double holdLineFactor(HoldMarkerSize size);
-
-namespace holdDrawingColours {
-// The outline of feet holds.
-inline constexpr QRgb darkSlate = 0xFF263238;
-// Holds flagged as overlapping in the editor.
-inline constexpr QRgb overlapRed = 0xFFE53935;
-}  // namespace holdDrawingColours
 
 }  // namespace vrex

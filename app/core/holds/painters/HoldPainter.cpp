@@ -2,6 +2,7 @@
 
 #include "core/holds/painters/HoldDrawing.h"
 #include "core/holds/painters/HoldPaths.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/SharedColors.h"
 
 #include <QPainter>
@@ -43,12 +44,12 @@ void HoldPainter::paint(QPainter& painter, QSizeF size) const
         const bool overlapping = options_.overlaps.contains(i);
         const bool feet = hold.type == HoldType::feet;
         const bool moving = options_.dragIndex == i;
-        const QColor c = overlapping ? QColor::fromRgba(holdDrawingColours::overlapRed) : holdTypeColour(hold.type);
+        const QColor c = overlapping ? holdMarks::overlap : holdTypeColour(hold.type);
         const double r = m::radius * holdSizeFactor(hold.size);
         const double w = holdLineFactor(hold.size) * m::lineWidth / rootS * (feet ? m::feetLineFactor : 1.0);
         const double outlineWidth = overlapping ? m::overlapLineFactor * w : w;
         const QColor fill = withOpacity(c, moving ? m::movingFillOpacity : m::fillOpacity);
-        const QColor outlineColour = feet && !overlapping ? QColor::fromRgba(holdDrawingColours::darkSlate) : c;
+        const QColor outlineColour = feet && !overlapping ? holdMarks::feetOutline : c;
         const QPointF centre = holdCentre(hold, size);
         const std::optional<QPainterPath> path = holdOutlinePath(hold, size);
 

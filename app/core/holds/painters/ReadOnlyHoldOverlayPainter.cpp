@@ -3,6 +3,7 @@
 #include "core/holds/painters/HoldDrawing.h"
 #include "core/holds/painters/HoldLayer.h"
 #include "core/holds/painters/HoldPaths.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/SharedColors.h"
 
 #include <QPainter>
@@ -68,7 +69,7 @@ void ReadOnlyHoldOverlayPainter::paint(QPainter& painter, QSizeF size) const
     const Options& o = options_;
     const QColor white(onPhoto::ink);
     const QColor black(onPhoto::veil);
-    const QColor slate = QColor::fromRgba(holdDrawingColours::darkSlate);
+    const QColor slate = holdMarks::feetOutline;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const RoutePoint& hold : o.points) {

@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/moderation/ProfanityFilterProvider.h"
 #include "core/support/SupportTiers.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/Blur.h"
 #include "core/widgets/IconView.h"
@@ -26,9 +27,6 @@
 namespace vrex {
 
 namespace {
-
-constexpr QColor kVrexChipColour = argb(0xFF2F6FCF);
-constexpr QColor kHeartChipColour = argb(0xFFE5484D);
 
 // A pill in the colour at 12 % holding a badge or an icon and the label; brand blue reads as the
 // mode's accent for the icon and label.
@@ -315,11 +313,11 @@ void ProfileHero::rebuildChips()
             break;
         case ProfileHeroChip::vrexBadge:
             items.push_back(new HeroChip(std::nullopt, &productSupportBadge(), c::badgeSize, l->profileVrex(),
-                                         kVrexChipColour, nullptr));
+                                         profileHeroChipColours.vrex, nullptr));
             break;
         case ProfileHeroChip::heartBadge:
             items.push_back(new HeroChip(std::nullopt, &heartSupportBadge(), c::badgeSize, l->badgeHeartLabel(),
-                                         kHeartChipColour, nullptr));
+                                         profileHeroChipColours.heart, nullptr));
             break;
         case ProfileHeroChip::supporter:
             items.push_back(new HeroChip(std::nullopt, tier, c::tierBadgeSize, l->supporterLabel(), tier->colour, nullptr));
@@ -387,7 +385,7 @@ void ProfileHero::paintEvent(QPaintEvent*)
     }
     painter.drawImage(QPointF(0, 0), shadowCache_);
     QLinearGradient gradient(card.topLeft(), card.bottomRight());
-    gradient.setColorAt(0, dark ? m::darkGradientStart : m::lightGradientStart);
+    gradient.setColorAt(0, profileHeroGradientStart.of(dark));
     gradient.setColorAt(1, dark ? colours.surface : brand::white);
     painter.setPen(QPen(withOpacity(brand::blue, dark ? m::darkBorderOpacity : m::lightBorderOpacity), 1));
     painter.setBrush(gradient);

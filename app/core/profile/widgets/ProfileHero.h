@@ -31,8 +31,6 @@ inline const QMargins shadowRoom(0, 0, 0, 12);
 inline constexpr double radius = 24;
 inline constexpr double darkBorderOpacity = 0.18;
 inline constexpr double lightBorderOpacity = 0.10;
-inline constexpr QColor darkGradientStart = QColor(0x1B, 0x24, 0x40);
-inline constexpr QColor lightGradientStart = QColor(0xEA, 0xF2, 0xFD);
 inline constexpr int avatarSize = 84;
 inline constexpr double ringWidth = 3;
 inline constexpr double initialSize = 31.92;

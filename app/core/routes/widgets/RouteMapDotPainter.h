@@ -2,6 +2,7 @@
 
 #include "core/routes/RouteMapPosition.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -14,7 +15,7 @@ namespace vrex {
 namespace routeMapDotLook {
 inline constexpr double radius = 10;
 // The marker blue of the plan, the colour of the dot and not a brand colour.
-inline constexpr QColor fill = argb(0xFF1A73E8);
+inline constexpr QColor fill = planRouteDot;
 inline constexpr double fillOpacity = 0.9;
 inline constexpr QColor ring = brand::white;
 inline constexpr double ringWidth = 2.5;

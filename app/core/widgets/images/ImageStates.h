@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/widgets/Icons.h"
 
 #include <QColor>
@@ -15,7 +16,7 @@ class ProgressRing;
 // The looks images show while they load or when they failed.
 namespace imageStateLook {
 // The default placeholder: the photo blue at 7 % with the terrain glyph.
-inline constexpr QColor photoBlue = argb(0xFF1E88E5);
+inline constexpr QColor photoBlue = imagePlaceholderBlue;
 inline constexpr double placeholderOpacity = 0.07;
 inline constexpr int placeholderIconSize = 36;
 // The adaptive image's boxes: black at 12 %.

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/widgets/IconView.h"
@@ -29,7 +30,7 @@ constexpr int paragraphGap = 10;
 
 namespace hiddenBadgeMetrics {
 constexpr QColor amber = brand::warningAmber;
-constexpr QColor darkAmber = argb(0xFFB45309);
+constexpr QColor darkAmber = hiddenBadgeTextColour;
 constexpr double fillOpacity = 0.16;
 constexpr IconLabelLook look{.iconSize = 12};
 }  // namespace hiddenBadgeMetrics

@@ -3,6 +3,7 @@
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
@@ -20,7 +21,7 @@ DrawPadHelp::DrawPadHelp(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(iconGap);
-    auto* icon = new IconView(glyphIcon(Glyph::route), iconSize, [](const AppTheme& t) { return t.isDark() ? darkIcon : lightIcon; });
+    auto* icon = new IconView(glyphIcon(Glyph::route), iconSize, [](const AppTheme& t) { return drawPadHelpColours.of(t.isDark()).icon; });
     row->addWidget(icon, 0, Qt::AlignTop);
     text_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyMedium.withColor(t.colors.textPrimary); });
     row->addWidget(text_, 1);
@@ -38,7 +39,7 @@ void DrawPadHelp::paintEvent(QPaintEvent*)
     const auto theme = themeOf(this);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(box, theme && theme->isDark() ? darkFill : lightFill);
+    painter.fillPath(box, drawPadHelpColours.of(theme && theme->isDark()).fill);
 }
 
 }  // namespace vrex

@@ -9,11 +9,7 @@ namespace vrex {
 class StyledText;
 
 namespace drawPadHelpLook {
-// A light blue box in the light mode, a deep blue one in the dark mode.
-inline constexpr QColor lightFill = argb(0xFFE3F2FD);
-inline constexpr QColor darkFill = argb(0xFF16304D);
-inline constexpr QColor lightIcon = brand::blue;
-inline constexpr QColor darkIcon = argb(0xFF64B5F6);
+// The box's fill and icon: drawPadHelpColours of the theme.
 inline constexpr double radius = 12;
 inline constexpr int padding = 12;
 inline constexpr int iconSize = 22;

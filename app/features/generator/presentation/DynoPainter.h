@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "features/generator/domain/GeneratedRoute.h"
 
 #include <QPointF>
@@ -13,8 +14,8 @@ namespace vrex {
 
 namespace dynoLook {
 // The diagnostic drawing: the hands in pink, the feet in cyan.
-inline constexpr QColor handPink = argb(0xFFFF2DAA);
-inline constexpr QColor footCyan = argb(0xFF19E0FF);
+inline constexpr QColor handPink = dynoMarkColours.hand;
+inline constexpr QColor footCyan = dynoMarkColours.foot;
 inline constexpr double diagnosticStroke = 3.5;
 inline constexpr double footLineStroke = 1.5;
 inline constexpr double footLineOpacity = 0.6;

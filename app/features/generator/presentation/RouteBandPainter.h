@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "features/generator/presentation/RouteBand.h"
 
 #include <QColor>
@@ -12,13 +13,13 @@ namespace vrex {
 
 namespace routeBandLook {
 // The band's colour wherever it is drawn.
-inline constexpr QColor blue = argb(0xFF64B5F6);
+inline constexpr QColor blue = routeBandColours.band;
 inline constexpr double bandFillOpacity = 0.20;
 inline constexpr double bandOutlineOpacity = 0.80;
 inline constexpr double bandOutlineWidth = 1.5;
 inline constexpr double guideLineWidth = 2;
 // Foot search areas: the ones a foot was taken from in orange, the others faint white.
-inline constexpr QColor usedOrange = argb(0xFFFF9800);
+inline constexpr QColor usedOrange = routeBandColours.usedFootArea;
 inline constexpr double usedFillOpacity = 0.18;
 inline constexpr double usedOutlineOpacity = 0.90;
 inline constexpr double usedOutlineWidth = 1.6;

@@ -2,6 +2,7 @@
 
 #include "core/social/friends/FriendScan.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "platform/clock/Clock.h"
 
 #include <QWidget>
@@ -48,7 +49,7 @@ inline constexpr std::chrono::milliseconds barFrame{16};
 // The colours of the outcomes.
 namespace friendJoinColours {
 inline constexpr QColor working = brand::blue;
-inline constexpr QColor ok = QColor(0x16, 0xA3, 0x4A);
+inline constexpr QColor ok = friendJoinDone;
 inline constexpr QColor self = brand::blue;
 inline constexpr QColor failure = brand::errorRed;
 }  // namespace friendJoinColours

@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "platform/scopes/Haptics.h"
@@ -52,8 +53,7 @@ void paintWallsSidePill(QPainter& painter, const SegmentedControl& pillWidget)
         paintWallsSideShadow(painter, pill, m::pillRadius, withAlpha(shadowInk, dark ? 50 : 20), 3, 1);
         painter.restore();
     }
-    const QColor fill = dark ? withOpacity(QColor::fromRgba(m::darkFill), m::darkFillOpacity)
-                             : withOpacity(brand::white, m::lightFillOpacity);
+    const QColor fill = withOpacity(wallsSidePillFill.of(dark), dark ? m::darkFillOpacity : m::lightFillOpacity);
     const QColor border = withOpacity(brand::white,
                                       dark ? m::darkBorderOpacity : m::lightBorderOpacity);
     painter.setBrush(fill);

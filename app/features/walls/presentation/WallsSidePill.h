@@ -26,7 +26,6 @@ inline constexpr int iconGap = 7;
 inline constexpr double labelSize = 15;
 inline constexpr int labelWeight = 600;
 inline constexpr std::chrono::milliseconds fillDuration{220};
-inline constexpr QRgb darkFill = 0xFF1C2433;
 inline constexpr double darkFillOpacity = 0.72;
 inline constexpr double lightFillOpacity = 0.66;
 inline constexpr double darkBorderOpacity = 0.1;

@@ -8,12 +8,14 @@
 #include "core/localization/LocaleNotifier.h"
 #include "core/localization/Localization.h"
 #include "core/localization/SupportedLocales.h"
+#include "core/widgets/KitScrollBars.h"
 #include "platform/providers/ProviderScope.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <QTimeZone>
 
@@ -143,6 +145,18 @@ TEST_F(LocaleNotifierTest, thePickerSetsTheChoiceAtOnceAndStoresIt)
 
     card("language-system")->click();
     EXPECT_EQ(container->read(localeProvider), std::nullopt);
+}
+
+TEST_F(LocaleNotifierTest, thePickerScrollsWithTheKitsBars)
+{
+    auto container = session();
+    providers::ProviderScope scope(container);
+    auto* picker = new LanguagePickerScreen;
+    scope.setChild(picker);
+    scope.show();
+    const QList<QScrollBar*> bars = picker->findChildren<QScrollBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    for (const QScrollBar* bar : bars) EXPECT_TRUE(drawsAsKitScrollBar(bar));
 }
 
 TEST(LanguageChoices, markTheSystemRowOrTheChosenLanguage)

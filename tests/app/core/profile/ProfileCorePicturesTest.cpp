@@ -11,6 +11,7 @@
 #include "core/profile/widgets/ProfileHero.h"
 #include "core/profile/widgets/ProfileSectionTitle.h"
 #include "core/profile/widgets/StatTile.h"
+#include "core/theme/LookColours.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/layout/AvatarView.h"
 #include "tests/app/core/profile/ProfileCoreFixture.h"
@@ -73,7 +74,7 @@ TEST_P(ProfileCorePicturesTest, theHeroWithItsChipsCountsAndContacts)
 
     // The card's gradient starts light blue (light) or deep blue (dark) at its top left.
     const QRect card = placeIn(hero);
-    const QColor start = dark() ? profileHeroMetrics::darkGradientStart : profileHeroMetrics::lightGradientStart;
+    const QColor start = profileHeroGradientStart.of(dark());
     EXPECT_TRUE(nearColour(picture.pixel(card.left() + 14, card.top() + 14), start, 14));
     // The avatar's brand-blue ring.
     const QRect avatar = placeIn(hero->avatar());

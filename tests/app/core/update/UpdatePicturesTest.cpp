@@ -1,5 +1,6 @@
 // Pictures of the update panels and notices in both modes, checked for the colours that should be
 // there (no stored reference images). VREX_PICTURES_DIR=<folder> keeps them as PNG.
+#include "core/theme/LookColours.h"
 #include "core/update/MacUpdateOfferDialog.h"
 #include "core/update/UpdateCheckService.h"
 #include "core/update/UpdateNotices.h"
@@ -154,9 +155,9 @@ TEST_P(UpdatePicturesTest, theBannerAndTheRowOfANewerRelease)
     const QImage bannerImage = take(QStringLiteral("update-banner"), banner, &bannerFrame);
     // The gradient from its left blue to its right one, the white button with the brand blue text.
     EXPECT_TRUE(nearColour(bannerImage.pixel(bannerFrame.left() + 2, bannerFrame.center().y()),
-                           updateBannerMetrics::gradientStart, 6));
+                           updateBannerColours.start, 6));
     EXPECT_TRUE(nearColour(bannerImage.pixel(bannerFrame.right() - 2, bannerFrame.center().y()),
-                           updateBannerMetrics::gradientEnd, 6));
+                           updateBannerColours.end, 6));
     const ActionButton* button = banner->updateButton();
     EXPECT_TRUE(nearColour(at(bannerImage, bannerFrame, button, QPoint(4, button->height() / 2), banner), brand::white));
     EXPECT_TRUE(holdsColour(bannerImage.copy(QRect(bannerFrame.topLeft() + button->mapTo(banner, QPoint(0, 0)), button->size())),

@@ -1,9 +1,12 @@
 // The scroll notifications of a vertical scroll area (wheel steps, touchpad phases, mouse drags,
 // pulls past either end of short and long pages, sideways and nested scrolling left alone), the
-// collapsing header page over them, and the kit's scrollers showing the page through their content.
+// collapsing header page over them, the kit's scrollers showing the page through their content, and
+// the kit's scroll bars in both modes.
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/CollapsingHeaderPage.h"
 #include "core/widgets/FittedScrollArea.h"
+#include "core/widgets/InputFieldBox.h"
+#include "core/widgets/KitScrollBars.h"
 #include "core/widgets/ScrollNotifications.h"
 #include "core/widgets/SidewaysStrip.h"
 #include "platform/clock/Clock.h"
@@ -14,12 +17,14 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -339,3 +344,71 @@ TEST(PlainScrollAreas, showThePageUnderThemThroughTheirContent)
         EXPECT_FALSE(vrex::testing::showsColour(picture, window));
     }
 }
+
+// A plain scroll area's bar in each mode: the page under it and the kit's rounded handle in the
+// mode's secondary text colour, nothing of the desktop style's arrows, groove or frame, in light
+// colours or dark.
+TEST(KitScrollBars, drawOnlyTheirHandleOverThePageInBothModes)
+{
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget root;
+        auto* theme = new ThemeHost(&root, false);
+        theme->setMode(dark ? ThemeMode::dark : ThemeMode::light);
+        root.setAutoFillBackground(true);
+        usePageBackground(&root);
+        root.resize(400, 300);
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* area = new PlainScrollArea;
+        auto* content = new QWidget;
+        content->setFixedHeight(1200);
+        area->setWidget(content);
+        layout->addWidget(area);
+        const QImage picture =
+            vrex::testing::takePicture(root, QStringLiteral("kit-scroll-bar-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        QScrollBar* bar = area->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_TRUE(drawsAsKitScrollBar(bar));
+        const AppColors& colours = dark ? darkColors() : lightColors();
+        const QColor page = colours.background;
+        const QColor handle =
+            vrex::testing::over(withOpacity(colours.textSecondary, kitScrollBarMetrics::handleOpacity), page);
+        const QRect place = vrex::testing::placeOf(bar, &root);
+        ASSERT_GT(place.width(), 0);
+        // At the start of the page the handle lies at the top, a quarter of the bar long; the page
+        // shows below it.
+        const int middle = place.center().x();
+        EXPECT_TRUE(vrex::testing::nearColour(picture.pixel(middle, place.top() + 30), handle))
+            << std::hex << picture.pixel(middle, place.top() + 30);
+        EXPECT_TRUE(vrex::testing::nearColour(picture.pixel(middle, place.bottom() - 4), page))
+            << std::hex << picture.pixel(middle, place.bottom() - 4);
+        // Every pixel of the bar lies between the page and the handle.
+        int outside = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                const QColor pixel = QColor::fromRgb(picture.pixel(x, y));
+                const auto within = [](int value, int a, int b) { return value >= std::min(a, b) - 3 && value <= std::max(a, b) + 3; };
+                if (!within(pixel.red(), page.red(), handle.red()) || !within(pixel.green(), page.green(), handle.green()) ||
+                    !within(pixel.blue(), page.blue(), handle.blue())) {
+                    ++outside;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0);
+    }
+    QApplication::setPalette(before);
+}
+
+// The kit's scroll areas of other kinds take the kit's bars too: a field of several lines in the
+// kit's text-field box.
+TEST(KitScrollBars, aFieldOfSeveralLinesInTheKitsBoxScrollsWithTheKitsBar)
+{
+    QWidget holder;
+    auto* field = new QPlainTextEdit(&holder);
+    new InputFieldBox(field, &holder);
+    EXPECT_TRUE(drawsAsKitScrollBar(field->verticalScrollBar()));
+    EXPECT_TRUE(drawsAsKitScrollBar(field->horizontalScrollBar()));
+}
+

@@ -9,6 +9,7 @@
 #include "core/invites/InvitesProviders.h"
 #include "core/account/AccountProviders.h"
 #include "core/router/AppRouter.h"
+#include "core/theme/LookColours.h"
 #include "core/utils/UncaughtErrors.h"
 #include "core/platform/mac/frame/NavDestinationAccessible.h"
 #include "core/theme/AppLogo.h"
@@ -33,7 +34,7 @@ inline constexpr char blueLogoPath[] = ":/assets/images/logo-vrex-blue.png";
 
 SidebarColours sidebarColours(const AppColors& colours, bool dark)
 {
-    const QColor tint = dark ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor tint = sidebarTint.of(dark);
     const QColor page = opaque(colours.background);
     SidebarColours out;
     out.background =

@@ -5,6 +5,7 @@
 #include "core/widgets/HitArea.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
+#include "core/widgets/KitScrollBars.h"
 #include "core/widgets/StyledText.h"
 #include "features/competitions/presentation/host/CompQrBox.h"
 #include "platform/router/Modals.h"
@@ -45,6 +46,7 @@ CompPasswordPage::CompPasswordPage(QString joinLink, QString password, QString t
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useKitScrollBars(scroll_);
     auto* content = new QWidget;
     // The content paints the dark page itself: the scroll area's viewport covers the page whole.
     content->setAutoFillBackground(true);

@@ -5,6 +5,8 @@
 // white (0.62 × the page's shorter side, 160..520 px), "CLIMBER PASSWORD", the password as large
 // as the width allows and the hint. A close button in the top right corner and Escape close it. It
 // shows what it was opened with and does not follow later changes.
+#include "core/theme/LookColours.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -32,9 +34,9 @@ inline constexpr double passwordMinSize = 16;
 inline constexpr double hintSize = 16;
 inline constexpr int closeSize = 48;
 inline constexpr int closeIconSize = 28;
-inline const QColor background{0x10, 0x14, 0x1c};
-inline const QColor foreground{0xf5, 0xf7, 0xfa};
-inline const QColor secondary{0xb8, 0xc0, 0xcc};
+inline constexpr QColor background = compPasswordPageColours.background;
+inline constexpr QColor foreground = compPasswordPageColours.foreground;
+inline constexpr QColor secondary = compPasswordPageColours.secondary;
 }  // namespace compPasswordScreenMetrics
 
 // The QR code's side for a page of that size.

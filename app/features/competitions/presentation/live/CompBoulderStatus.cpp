@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/AppTheme.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
@@ -21,10 +22,9 @@ namespace {
 
 namespace compStatusFills {
 inline constexpr QColor tried = brand::blue;
-inline constexpr QColor zone = argb(0xFF6D28D9);
+inline constexpr QColor zone = compStatusZoneFill;
 inline constexpr QColor top = brand::deepGreen;
 inline constexpr QColor flash = brand::deepOrange;
-inline constexpr QColor zoneTextDark = argb(0xFFB79CF7);
 }  // namespace compStatusFills
 
 namespace compSummaryMetrics {
@@ -83,7 +83,7 @@ QColor CompBoulderStatusLook::text(CompBoulderStatus status, const AppTheme& the
     switch (status) {
     case CompBoulderStatus::none: return theme.colors.textMuted;
     case CompBoulderStatus::tried: return theme.colors.accent;
-    case CompBoulderStatus::zone: return theme.isDark() ? compStatusFills::zoneTextDark : compStatusFills::zone;
+    case CompBoulderStatus::zone: return compStatusZoneText.of(theme.isDark());
     case CompBoulderStatus::top: return theme.colors.success;
     case CompBoulderStatus::flash: return theme.colors.warning;
     }

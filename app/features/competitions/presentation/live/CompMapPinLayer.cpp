@@ -223,7 +223,7 @@ void CompMapPinLayer::paintEvent(QPaintEvent*)
         const QPixmap pixmap = image_->pixmap();
         painter.drawPixmap(imageRect(), pixmap, QRectF(pixmap.rect()));
     } else {
-        painter.fillRect(rect(), QColor::fromRgba(compMapLayerLook::emptyMap));
+        painter.fillRect(rect(), compMapLayerLook::emptyMap);
     }
     const QSizeF content = contentSize();
     if (content.isEmpty()) return;

@@ -5,6 +5,7 @@
 // at its zoomed size by its zoom view, so it draws sharp and the pins keep their screen size. The
 // pins spread when the boulders or the resting size change and spread again, gliding over 220 ms
 // on the app's clock, when the zoom has moved 8 % from the last spread.
+#include "core/theme/LookColours.h"
 #include "features/competitions/domain/CompetitionBoulder.h"
 #include "features/competitions/domain/Scorecard.h"
 #include "core/walls/map/MapMarkerLayout.h"
@@ -25,7 +26,7 @@ class ImageSource;
 
 namespace compMapLayerLook {
 // The map's stand-in while it loads or when it failed.
-inline constexpr QRgb emptyMap = 0xFFE5E7EB;
+inline constexpr QColor emptyMap = compMapStandIn;
 }  // namespace compMapLayerLook
 
 class CompMapPinLayer : public QWidget {

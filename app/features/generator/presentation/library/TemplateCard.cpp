@@ -1,5 +1,6 @@
 #include "features/generator/presentation/library/TemplateCard.h"
 
+#include "core/theme/LookColours.h"
 #include "features/generator/presentation/PhotoFit.h"
 
 #include "app/l10n/AppLocalizations.h"
@@ -136,11 +137,11 @@ protected:
         const QRectF box = QRectF(rect());
         const QPainterPath outline = templateThumbOutline(box);
         QLinearGradient shade(box.bottomLeft(), box.topLeft());
-        shade.setColorAt(0.0, withOpacity(argb(0xFF0A2B63), 0.62));
-        shade.setColorAt(0.32, withOpacity(argb(0xFF1D5FD6), 0.18));
+        shade.setColorAt(0.0, withOpacity(templateCardShadeColours.bottom, 0.62));
+        shade.setColorAt(0.32, withOpacity(templateCardShadeColours.middle, 0.18));
         shade.setColorAt(0.55, Qt::transparent);
         shade.setColorAt(0.78, Qt::transparent);
-        shade.setColorAt(1.0, withOpacity(argb(0xFF3B82F6), 0.22));
+        shade.setColorAt(1.0, withOpacity(templateCardShadeColours.top, 0.22));
         p.fillPath(outline, shade);
         p.setPen(QPen(withOpacity(brand::white, templateCardMetrics::borderOpacity), 1));
         p.setBrush(Qt::NoBrush);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/routes/HoldType.h"
 #include "core/theme/AppColors.h"
 #include "core/theme/SharedColors.h"
 #include "features/generator/domain/RouteShape.h"
@@ -17,7 +18,7 @@ class StyledText;
 
 namespace optionPreviewLook {
 inline constexpr QColor accent = brand::blue;
-inline constexpr QColor startGreen = argb(0xFF00C853);      // the start hold of the foot cone
+inline constexpr QColor startGreen = argb(holdTypeColours::start);  // the start hold of the foot cone
 inline constexpr QColor shapeStartGreen = gripColours::start;
 inline constexpr QColor shapeTopAmber = gripColours::top;
 inline constexpr int brushHeight = 120;

@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/localization/Localization.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
@@ -39,8 +40,7 @@ protected:
         shape.addRoundedRect(QRectF(rect()), m::radius, m::radius);
         painter.setClipPath(shape);
         paintFindBoulderArt(painter, QRectF(rect()));
-        const bool dark = isDarkAt(this);
-        const QColor base = dark ? QColor(0, 0, 0) : QColor(255, 255, 255);
+        const QColor base = findBoulderVeil.of(isDarkAt(this));
         QLinearGradient veil(0, 0, 0, height());
         veil.setColorAt(0, withOpacity(base, m::veil * 0.4));
         veil.setColorAt(1, withOpacity(base, m::veil));

@@ -10,6 +10,7 @@
 // too old). Closing the sheet stops the countdown; a failure after it closed is dropped. Needs a
 // ProviderScope above it (accountActionsProvider).
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/widgets/BottomSheetFrame.h"
 #include "features/profile/domain/vrex/AccountDeletionCountdown.h"
 
@@ -24,7 +25,7 @@ class StyledText;
 
 namespace deleteAccountSheetMetrics {
 // Dark red of the title, the seconds and the confirm button.
-inline constexpr QColor darkRed = argb(0xFFC62828);
+inline constexpr QColor darkRed = deleteAccountRed;
 inline constexpr double panelOpacity = 0.08;
 inline constexpr double panelBorderOpacity = 0.25;
 inline constexpr double readyBorderOpacity = 0.7;

@@ -6,6 +6,7 @@
 // grade in the user's scale ("Spot on" for a "?" route) and "Harder" under it, and the author's
 // original grade when the votes moved it.
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/widgets/controls/InfoDot.h"
 #include "features/routes/domain/detail/RouteCommunityStats.h"
 
@@ -20,10 +21,10 @@ namespace vrex {
 class StyledText;
 
 namespace difficultySliderMetrics {
-inline constexpr QColor trackStart = argb(0xFFBED9FF);
-inline constexpr QColor trackEnd = argb(0xFF1F5FBF);
-inline constexpr QColor paleThumb = argb(0xFF94B2DE);
-inline constexpr QColor thumb = argb(0xFF1F5FBF);
+inline constexpr QColor trackStart = difficultySliderColours.trackStart;
+inline constexpr QColor trackEnd = difficultySliderColours.trackEnd;
+inline constexpr QColor paleThumb = difficultySliderColours.paleThumb;
+inline constexpr QColor thumb = difficultySliderColours.thumb;
 inline constexpr int barHeight = 28;
 inline constexpr double trackHeight = 8;
 inline constexpr double thumbRadius = 10;

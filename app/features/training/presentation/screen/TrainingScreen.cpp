@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/navigation/ShellNav.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/SharedColors.h"
 #include "core/theme/ThemeScope.h"
 #include "core/utils/UncaughtErrors.h"
@@ -139,7 +140,7 @@ void TrainingPipOverlay::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), content_.colour.isValid() ? content_.colour : QColor(Qt::gray));
+    p.fillRect(rect(), content_.colour.isValid() ? content_.colour : trainingPipFallback);
     const QString label = trainingPipPhaseLabel(*l10nOf(this), content_.phase);
     const QString total = totalText();
     QFont labelFont = font();

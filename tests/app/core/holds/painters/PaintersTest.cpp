@@ -10,6 +10,7 @@
 #include "core/holds/painters/HoldPaths.h"
 #include "core/holds/painters/ScanPainter.h"
 #include "core/holds/painters/StrokePainter.h"
+#include "core/theme/LookColours.h"
 #include "tests/app/core/holds/painters/PaintersFixture.h"
 #include "tests/support/Pictures.h"
 
@@ -81,8 +82,8 @@ TEST(HoldPainters, theEditorOutlinesFeetInSlateAndOverlapsInRed)
     };
     const QImage plain = render({});
     const QImage overlapping = render({0});
-    const QColor slate = QColor::fromRgba(holdDrawingColours::darkSlate);
-    const QColor red = QColor::fromRgba(holdDrawingColours::overlapRed);
+    const QColor slate = holdMarks::feetOutline;
+    const QColor red = holdMarks::overlap;
     // Along the row through the centre, the outline crosses near x = 40.
     EXPECT_TRUE(vrex::testing::showsColour(plain, slate, QRect(30, 98, 20, 5), 12));
     EXPECT_FALSE(vrex::testing::showsColour(plain, red, QRect(30, 98, 20, 5), 40));

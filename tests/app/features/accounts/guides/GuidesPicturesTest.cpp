@@ -2,6 +2,7 @@
 // modes, and of each guide picture, checked for the colours and shapes that should be there.
 #include "core/routes/HoldType.h"
 #include "core/theme/AppColors.h"
+#include "core/widgets/KitScrollBars.h"
 #include "features/accounts/presentation/GuidePainter.h"
 #include "tests/app/features/accounts/guides/GuidesFixture.h"
 #include "tests/support/Pictures.h"
@@ -65,10 +66,20 @@ TEST_P(GuidesPicturesTest, theTrustNoticeScrollsWhenTheWindowIsLow)
 {
     openWindow(std::nullopt, QStringLiteral("/trust-disclaimer"), GetParam(), QSize(980, 420));
     ASSERT_TRUE(runUntil([&] { return trust() && !trust()->isChecking(); }));
-    picture(QStringLiteral("trust-low-") + mode());
+    const QImage image = picture(QStringLiteral("trust-low-") + mode());
     auto* scroll = qobject_cast<QScrollArea*>(trust()->content());
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // The bar is the kit's: its handle in the mode's colours over the page, in the dark mode too.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(drawsAsKitScrollBar(bar));
+    const QRect place = placeOf(bar, scope);
+    const QColor handle = over(withOpacity(colors().textSecondary, kitScrollBarMetrics::handleOpacity), colors().background);
+    EXPECT_TRUE(nearColour(image.pixel(place.center().x(), place.top() + 20), handle, 4))
+        << std::hex << image.pixel(place.center().x(), place.top() + 20);
+    EXPECT_TRUE(nearColour(image.pixel(place.center().x(), place.bottom() - 2), colors().background, 2))
+        << std::hex << image.pixel(place.center().x(), place.bottom() - 2);
     // The button is reached by scrolling, not squeezed.
     EXPECT_EQ(trust()->continueButton()->height(), 56);
 }

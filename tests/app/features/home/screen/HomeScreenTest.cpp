@@ -3,6 +3,7 @@
 #include "core/competitions/widgets/PinnedCompCard.h"
 #include "core/walls/Favorites.h"
 #include "core/widgets/FrostedAppBar.h"
+#include "core/widgets/KitScrollBars.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/VrexCard.h"
 #include "core/widgets/layout/AvatarView.h"
@@ -264,6 +265,24 @@ TEST_F(HomeScreenTest, picturesAtADesktopAndANarrowWidthInBothModes)
             const QRect greeting = placeOf(page->greeting()->greeting(), window->window());
             EXPECT_LT(greeting.right(), placeOf(page->bell(), window->window()).left()) << width.name;
             EXPECT_EQ(picture.width(), width.size.width());
+            // The page's bar is the kit's, its handle in the mode's colours (the desktop's own bar
+            // kept its light look in the dark mode on some desktops).
+            QScrollBar* bar = nullptr;
+            for (QScrollBar* shown : page->findChildren<QScrollBar*>()) {
+                if (shown->isVisible() && shown->orientation() == Qt::Vertical && (!bar || shown->height() > bar->height())) bar = shown;
+            }
+            ASSERT_NE(bar, nullptr) << width.name;
+            EXPECT_TRUE(drawsAsKitScrollBar(bar)) << width.name;
+            const AppColors& colours = mode == ThemeMode::dark ? darkColors() : lightColors();
+            const QRect barPlace = placeOf(bar, window->window());
+            // At the start of the page the handle runs from the bar's top (under the frosted app bar)
+            // for the page's share of the bar; near its end it lies over the page as it shows beside
+            // the bar.
+            const int handleEnd = barPlace.top() + bar->pageStep() * barPlace.height() / (bar->maximum() + bar->pageStep());
+            const QPoint inHandle(barPlace.center().x(), handleEnd - 8);
+            const QColor handle = over(withOpacity(colours.textSecondary, kitScrollBarMetrics::handleOpacity),
+                                       QColor::fromRgb(picture.pixel(barPlace.left() - 1, inHandle.y())));
+            EXPECT_TRUE(nearColour(picture.pixel(inHandle), handle, 4)) << width.name << std::hex << picture.pixel(inHandle);
             window.reset();
             settle();
         }

@@ -1,6 +1,7 @@
 #include "app/l10n/Locale.h"
 #include "core/localization/Localization.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/ThemeScope.h"
 #include "features/walls/presentation/WallsSidePill.h"
 #include "platform/clock/Clock.h"
@@ -193,11 +194,9 @@ TEST_P(WallsSidePillPicturesTest, SelectedSegmentIsBrandBlueWithWhiteInk)
     // The other segment is not filled; its ink is the secondary text colour.
     const AppColors& colours = dark ? darkColors() : lightColors();
     EXPECT_FALSE(testing::showsColour(picture, blue, other.adjusted(6, 6, -6, -6), 2));
-    const QColor pillFill = dark ? testing::over(withOpacity(QColor::fromRgba(wallsSidePillMetrics::darkFill),
-                                                             wallsSidePillMetrics::darkFillOpacity),
-                                                 colours.background)
-                                 : testing::over(withOpacity(Qt::white, wallsSidePillMetrics::lightFillOpacity),
-                                                 colours.background);
+    const QColor pillFill = testing::over(
+        withOpacity(wallsSidePillFill.of(dark), dark ? wallsSidePillMetrics::darkFillOpacity : wallsSidePillMetrics::lightFillOpacity),
+        colours.background);
     const QPoint inside(other.left() + 4, other.center().y());
     EXPECT_TRUE(testing::nearColour(picture.pixel(inside), pillFill, 6)) << std::hex << picture.pixel(inside);
     EXPECT_TRUE(testing::showsColour(picture, colours.textSecondary, other, 24));

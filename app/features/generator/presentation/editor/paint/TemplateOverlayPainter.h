@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/SharedColors.h"
 #include "features/generator/domain/HoldGrip.h"
 #include "features/generator/domain/WallTemplate.h"
@@ -37,9 +38,9 @@ inline constexpr QColor feetFill = gripColours::feet;
 inline constexpr QColor feetLine = gripColours::feetLine;
 inline constexpr QColor top = gripColours::top;
 inline constexpr QColor reach = gripColours::reach;
-inline constexpr QColor startPill = argb(0xF21E6B34);
-inline constexpr QColor feetPill = argb(0xF237474F);
-inline constexpr QColor topPill = argb(0xF28A6000);
+inline constexpr QColor startPill = templatePillColours.start;
+inline constexpr QColor feetPill = templatePillColours.feet;
+inline constexpr QColor topPill = templatePillColours.top;
 // The base dot radius in canvas pixels and the factors of the three dot sizes.
 inline constexpr double dotRadius = 9;
 inline constexpr double dotFactors[3] = {0.7, 1.0, 1.6};

@@ -4,6 +4,7 @@
 // "Delete comment" tooltip; for an administrator removing someone else's comment a red disc with a
 // white cross. Click, Enter or Space press it.
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ inline constexpr int size = 32;
 inline constexpr int iconSize = 18;
 inline constexpr int adminDisc = 22;
 inline constexpr int adminIconSize = 14;
-inline constexpr QColor adminFill = argb(0xFFE53935);
+inline constexpr QColor adminFill = commentAdminDeleteFill;
 }  // namespace commentDeleteButtonMetrics
 
 class CommentDeleteButton : public QWidget {

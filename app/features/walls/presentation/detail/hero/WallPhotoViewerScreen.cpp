@@ -2,6 +2,7 @@
 
 #include "app/l10n/AppLocalizations.h"
 #include "core/theme/AppColors.h"
+#include "core/theme/LookColours.h"
 #include "core/theme/SharedColors.h"
 #include "core/theme/ProgressRing.h"
 #include "core/theme/ThemeScope.h"
@@ -32,7 +33,6 @@
 namespace vrex {
 
 namespace wallPhotoViewerLook {
-constexpr QRgb darkBackground = 0xFF111A28;
 constexpr double darkQuiet = 0.54;
 constexpr double darkSecondary = 0.70;
 constexpr int closeIconSize = 24;
@@ -48,7 +48,7 @@ WallPhotoViewerColours wallPhotoViewerColours(const QWidget* context)
 {
     using namespace wallPhotoViewerLook;
     if (isDarkAt(context)) {
-        return {QColor::fromRgba(darkBackground), onPhoto::ink, withOpacity(onPhoto::ink, darkQuiet),
+        return {wallPhotoViewerDarkPage, onPhoto::ink, withOpacity(onPhoto::ink, darkQuiet),
                 withOpacity(onPhoto::ink, darkSecondary)};
     }
     const AppColors colours = colorsOf(context);
