@@ -136,11 +136,12 @@ bool WallRouteCardList::canRefill(const Row& row, int index) const
 void WallRouteCardList::fillRow(Row& row, int index)
 {
     row.slots = content_.rows[static_cast<std::size_t>(index)];
-    row.measured = false;
+    // A row whose cards keep what they show keeps its height (new content for every open group of an
+    // area on each build would otherwise measure every built row again).
     for (std::size_t i = 0; i < row.slots.size(); ++i) {
         if (row.slots[i].isAd()) continue;
         auto* tile = static_cast<WallRouteTile*>(row.cards[i]);
-        tile->setRoute((*content_.routes)[static_cast<std::size_t>(row.slots[i].itemIndex)]);
+        if (tile->setRoute((*content_.routes)[static_cast<std::size_t>(row.slots[i].itemIndex)])) row.measured = false;
         tile->setAdminMode(content_.adminMode);
     }
 }
@@ -203,6 +204,22 @@ void WallRouteCardList::clearRows()
     built_.clear();
 }
 
+void WallRouteCardList::park()
+{
+    hide();
+    for (auto& [index, row] : built_) {
+        const bool full = static_cast<int>(row.slots.size()) == content_.columns && cardListAllRoutes(row.slots);
+        if (row.reveal || !full) {
+            row.widget->hide();
+            row.widget->deleteLater();
+            continue;
+        }
+        row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
+        pool_.push_back(std::move(row));
+    }
+    built_.clear();
+}
+
 void WallRouteCardList::findScrollArea()
 {
     QAbstractScrollArea* found = nullptr;
@@ -238,6 +255,12 @@ void WallRouteCardList::relayout()
     findScrollArea();
     const int rows = rowCount();
     const int width = std::max(0, this->width() - 2 * side_);
+    // Not in a page yet (a group's list just made): nothing shows, and its width is not the one it
+    // will have. Its parent's show or layout brings it back here.
+    if (!parentWidget() && rows > 0) {
+        relayingOut_ = false;
+        return;
+    }
     if (rows == 0 || width == 0) {
         clearRows();
         if (rows == 0) setFixedHeight(0);
@@ -255,6 +278,13 @@ void WallRouteCardList::relayout()
     };
     // The first row gives the height of the rows not built yet (or a list beside this one did).
     const std::shared_ptr<WallRouteCardListRowEstimate>& shared = content_.rowEstimate;
+    // A group among others measures its first row only once the column has given it its width and
+    // shows it: a row measured at another width is thrown away (a search opens twenty groups at once).
+    if (shared && (!isVisible() || this->width() != parentWidget()->width()) &&
+        !(estimate_ > 0 || (shared->width == width && shared->height > 0))) {
+        relayingOut_ = false;
+        return;
+    }
     if (estimate_ <= 0 && shared && shared->width == width && shared->height > 0) estimate_ = shared->height;
     if (estimate_ <= 0) {
         if (!built_.count(0)) built_.emplace(0, buildRow(0));

@@ -81,6 +81,9 @@ public:
 
     // Builds and places the rows near the visible part now (also done on every scroll and resize).
     void relayout();
+    // Hides the list and keeps its built rows for its next content (a group folded while a search
+    // is cleared comes back with the next letter without making its cards anew).
+    void park();
 
 protected:
     bool event(QEvent* event) override;

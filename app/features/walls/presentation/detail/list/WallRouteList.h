@@ -77,7 +77,7 @@ public:
 
     Showing showing() const { return showing_; }
     const RouteListChoices& choices() const { return choices_; }
-    const RouteListPlan& plan() const { return plan_; }
+    const RouteListPlan& plan() const { return *plan_; }
     int columns() const { return columns_; }
     int sidePadding() const { return side_; }
     int builds() const { return builds_; }
@@ -109,7 +109,8 @@ protected:
 private:
     struct GroupSection {
         RouteSectorHeader* header = nullptr;
-        // The open group's cards, built only near what the page shows; none while folded.
+        // The group's cards, built only near what the page shows; none until first opened, hidden
+        // with its cards kept while folded.
         WallRouteCardList* rows = nullptr;
     };
 
@@ -147,7 +148,8 @@ private:
     SponsoredListPlan sponsored_;
     std::vector<RouteStat> myRecords_;
 
-    RouteListPlan plan_;
+    // Shared with the card lists, which show its routes without copies of their own.
+    std::shared_ptr<const RouteListPlan> plan_ = std::make_shared<const RouteListPlan>();
     Showing showing_ = Showing::loading;
     int builds_ = 0;
     int orderWrites_ = 0;
@@ -173,9 +175,9 @@ private:
     std::vector<RouteSectorHeader*> headers_;
     std::vector<GroupSection> sections_;
     std::shared_ptr<WallRouteCardListRowEstimate> groupRowEstimate_;
-    // What the grouped view was built from, so that only a fold changes no more than its group.
-    std::optional<std::tuple<std::vector<WallRouteListRules::RouteSectorGroup>, std::vector<ClimbingRoute>, int, bool>>
-        builtGroups_;
+    // The groups, columns and admin mode the grouped view was built for: the same sectors in the same
+    // order keep their headers and lists.
+    std::optional<std::tuple<std::vector<WallRouteListRules::RouteSectorGroup>, int, bool>> builtGroups_;
     QWidget* loadMoreWrap_ = nullptr;
     RouteLoadMoreRow* loadMore_ = nullptr;
     QWidget* skeletons_ = nullptr;
