@@ -31,6 +31,7 @@
 #include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -285,6 +286,24 @@ void WallRouteList::layOut()
     }
     loadMoreWrap_->setVisible(withRoutes && !empty && plan.canLoadMore);
     if (withRoutes) publishOrderLater();
+    settleLayouts();
+}
+
+void WallRouteList::settleLayouts()
+{
+    // What a build changed is laid out before the next frame, in one go: the columns nested in the
+    // page (groups in the list, the list in the page, the page in its scroll area) each ask for
+    // their layout in a later turn of the event loop, and each turn would paint a frame, the first
+    // with the groups and their cards still where they were. The card lists' own placing waits in
+    // their queues and runs in between; nothing else queued runs here.
+    constexpr int passes = 6;  // the nesting depth from a group's rows to the window, with margin
+    for (int pass = 0; pass < passes; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(cards_, QEvent::MetaCall);
+        for (const GroupSection& section : sections_) {
+            if (section.rows) QCoreApplication::sendPostedEvents(section.rows, QEvent::MetaCall);
+        }
+    }
 }
 
 void WallRouteList::showChips()

@@ -117,6 +117,7 @@ private:
     void requestBuild();
     void build(providers::WidgetRef& ref);
     void layOut();
+    void settleLayouts();
     void showChips();
     void showCards();
     void showGroups();
