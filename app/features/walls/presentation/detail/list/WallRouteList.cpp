@@ -32,6 +32,7 @@
 #include "platform/router/Router.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -392,6 +393,13 @@ void WallRouteList::showGroups()
     const RouteListPlan& plan = *plan_;
     auto signature = std::make_tuple(plan.groups, columns_, adminMode_);
     auto* column = static_cast<QVBoxLayout*>(groups_->layout());
+    // Each list shown in a column lays the column out at once (twenty times when a search opens
+    // every group): the column is laid out once, after all of them.
+    column->setEnabled(false);
+    const auto layOutOnce = qScopeGuard([column] {
+        column->setEnabled(true);
+        column->invalidate();
+    });
     // The same sectors in the same order (a fold, a keystroke of the search, the search opening every
     // group): the headers stay (their arrows turn, their counts and fold actions follow) and each open
     // group's list takes its new routes in place, so its built cards are reused instead of made and
