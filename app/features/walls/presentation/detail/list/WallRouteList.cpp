@@ -288,6 +288,37 @@ void WallRouteList::layOut()
     loadMoreWrap_->setVisible(withRoutes && !empty && plan.canLoadMore);
     if (withRoutes) publishOrderLater();
     settleLayouts();
+    if (withRoutes && (grouped || !searching_)) warmGroupsLater();
+}
+
+void WallRouteList::warmGroupsLater()
+{
+    if (warming_) return;
+    warming_ = true;
+    QMetaObject::invokeMethod(this, [this] { warmGroups(); }, Qt::QueuedConnection);
+}
+
+void WallRouteList::warmGroups()
+{
+    warming_ = false;
+    if (showing_ != Showing::routes) return;
+    if (!searching_) {
+        // The search's index over these routes, made before the first letter needs it.
+        const std::shared_ptr<const l10n::AppLocalizations> catalogue = l10nOf(this);
+        const RouteTagStringsOf<l10n::AppLocalizations> tagStrings(*catalogue);
+        searchCache_.indexFor(feed_->load(), tagStrings, localeOf(this).toString());
+    }
+    if (!shows(groups_) || sections_.empty() || !plan_->grouped || plan_->groups.empty()) return;
+    GroupSection& first = sections_.front();
+    if (first.rows && !first.rows->isParked()) return;
+    if (!first.rows) {
+        first.rows = groupRows(plan_->groups.front(), plan_->groupRows.front());
+        first.rows->park();
+        auto* column = static_cast<QVBoxLayout*>(groups_->layout());
+        column->insertWidget(column->indexOf(first.header->parentWidget()) + 1, first.rows);
+    }
+    // One row a turn: the page stays quick while it makes them.
+    if (first.rows->warmUp()) warmGroupsLater();
 }
 
 void WallRouteList::settleLayouts()
@@ -425,9 +456,8 @@ void WallRouteList::showGroups()
                 column->insertWidget(column->indexOf(section.header->parentWidget()) + 1, section.rows);
             } else if (group.expanded) {
                 section.rows->setContent(groupContent(group, plan.groupRows[i]));
-                section.rows->show();
-            } else if (section.rows && !section.rows->isHidden()) {
-                // Folded (a search cleared): the list keeps its cards, hidden, for the next open.
+            } else if (section.rows && !section.rows->isParked()) {
+                // Folded (a search cleared): the list keeps its cards, out of sight, for the next open.
                 section.rows->park();
             }
         }
@@ -538,7 +568,7 @@ std::vector<WallRouteTile*> WallRouteList::tiles() const
     std::vector<WallRouteTile*> tiles;
     if (!shows(groups_)) return tiles;
     for (const GroupSection& section : sections_) {
-        if (!section.rows || section.rows->isHidden()) continue;
+        if (!section.rows || section.rows->isParked()) continue;
         for (WallRouteTile* tile : section.rows->tiles()) tiles.push_back(tile);
     }
     return tiles;
@@ -561,7 +591,7 @@ void WallRouteList::moveEvent(QMoveEvent* event)
     if (shows(cards_)) cards_->relayout();
     if (shows(groups_)) {
         for (const GroupSection& section : sections_) {
-            if (section.rows && !section.rows->isHidden()) section.rows->relayout();
+            if (section.rows && !section.rows->isParked()) section.rows->relayout();
         }
     }
 }

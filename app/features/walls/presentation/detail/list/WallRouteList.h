@@ -95,6 +95,9 @@ public:
     QWidget* skeletons() const { return skeletons_; }
     QWidget* groupsView() const { return groups_; }
     const std::vector<RouteSectorHeader*>& sectorHeaders() const { return headers_; }
+    // Whether the cards made ahead for the first open of the groups are all made (nothing to make
+    // when a group is open already).
+    bool groupsWarm() const { return !warming_; }
     // The route tiles shown now, in order: the built rows of the flat list, or the open groups.
     std::vector<WallRouteTile*> tiles() const;
     // Whether the part is on the list now (built and not hidden).
@@ -109,8 +112,8 @@ protected:
 private:
     struct GroupSection {
         RouteSectorHeader* header = nullptr;
-        // The group's cards, built only near what the page shows; none until first opened, hidden
-        // with its cards kept while folded.
+        // The group's cards, built only near what the page shows; none until first opened (or made
+        // ahead), parked with its cards kept while folded.
         WallRouteCardList* rows = nullptr;
     };
 
@@ -118,6 +121,11 @@ private:
     void build(providers::WidgetRef& ref);
     void layOut();
     void settleLayouts();
+    // Made ahead while the page is idle, so that the first letter of a search finds them: the
+    // search's index, and while every group is folded the first group's cards, a row a turn of the
+    // event loop.
+    void warmGroupsLater();
+    void warmGroups();
     void showChips();
     void showCards();
     void showGroups();
@@ -176,6 +184,7 @@ private:
     std::vector<RouteSectorHeader*> headers_;
     std::vector<GroupSection> sections_;
     std::shared_ptr<WallRouteCardListRowEstimate> groupRowEstimate_;
+    bool warming_ = false;
     // The groups, columns and admin mode the grouped view was built for: the same sectors in the same
     // order keep their headers and lists.
     std::optional<std::tuple<std::vector<WallRouteListRules::RouteSectorGroup>, int, bool>> builtGroups_;
