@@ -39,7 +39,7 @@ QAccessibleInterface* styledTextAccessible(const QString& key, QObject* object)
     return nullptr;
 }
 
-// A text's layout at a width, shared by every text of the window: lists of cards lay out the same
+// A text's layout at a width, shared by every text of the thread: lists of cards lay out the same
 // texts (names, setters, tags) again as their cards are made, filled with other routes and measured
 // at the widths their layouts try.
 struct StyledTextLaidKey {
@@ -144,7 +144,7 @@ double StyledText::naturalWidth() const
 {
     const QFont font = style().font();
     if (naturalCache_ && naturalCache_->first == font) return naturalCache_->second;
-    static QCache<StyledTextLaidKey, double> shared(kStyledTextSharedLayouts);
+    static thread_local QCache<StyledTextLaidKey, double> shared(kStyledTextSharedLayouts);
     const StyledTextLaidKey key{text_, font, -1, 0};
     double natural = 0;
     if (const double* known = shared.object(key)) {
@@ -185,7 +185,7 @@ StyledText::Laid StyledText::layoutLines(double width) const
     for (const LaidAt& at : laidCache_) {
         if (at.width == width && at.maxLines == maxLines_ && at.font == font) return at.laid;
     }
-    static QCache<StyledTextLaidKey, Laid> shared(kStyledTextSharedLayouts);
+    static thread_local QCache<StyledTextLaidKey, Laid> shared(kStyledTextSharedLayouts);
     StyledTextLaidKey key{text_, font, width, maxLines_};
     Laid laid;
     if (const Laid* known = shared.object(key)) {
