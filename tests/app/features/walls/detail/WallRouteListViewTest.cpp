@@ -11,6 +11,8 @@
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
+#include "features/walls/presentation/detail/RouteSearchBar.h"
 #include "features/walls/presentation/detail/RouteSearchController.h"
 #include "features/walls/presentation/detail/list/RouteListChipRow.h"
 #include "features/walls/presentation/detail/list/RouteListChips.h"
@@ -32,6 +34,7 @@
 #include "tests/app/features/walls/detail/WallDetailFixture.h"
 #include "tests/support/Pictures.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -774,6 +777,23 @@ TEST_F(WallRouteListViewTest, aBigCragsFirstLetterTakesTheCardsMadeWhileIdleAndR
         settle();
         EXPECT_TRUE(list->tiles().empty());
     }
+    // The cards kept out of sight for the next search never take the keyboard's focus.
+    QWidget* top = screen()->window();
+    top->activateWindow();
+    auto* bar = screen()->findChild<RouteSearchBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->input()->setFocus();
+    settle();
+    int reached = 0;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : top, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        if (!focused) continue;
+        ++reached;
+        EXPECT_FALSE(keptOutOfSight(focused)) << i << " " << focused->metaObject()->className();
+    }
+    EXPECT_GT(reached, 0);
 
     // Scrolled down a narrowed search, the rows that come into view are built with their own routes,
     // across the groups' edges.
@@ -781,9 +801,9 @@ TEST_F(WallRouteListViewTest, aBigCragsFirstLetterTakesTheCardsMadeWhileIdleAndR
     ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() < 600u && !list->tiles().empty(); }, 20000));
     settle();
     expectInOrder("narrowed, at the top");
-    QScrollBar* bar = pageBar();
-    for (const int step : {bar->maximum() / 3, 2 * bar->maximum() / 3, bar->maximum()}) {
-        bar->setValue(step);
+    QScrollBar* page = pageBar();
+    for (const int step : {page->maximum() / 3, 2 * page->maximum() / 3, page->maximum()}) {
+        page->setValue(step);
         settle();
         expectInOrder("scrolled");
     }

@@ -156,7 +156,7 @@ WallRouteCardList::Row WallRouteCardList::buildRow(int index)
     if (!reveal && full && !pool_.empty()) {
         Row row = std::move(pool_.back());
         pool_.pop_back();
-        keepOutOfSight(row.widget, false);
+        setOutOfSight(row, false);
         fillRow(row, index);
         return row;
     }
@@ -190,7 +190,7 @@ void WallRouteCardList::dropRow(Row row)
     if (!row.reveal && full && static_cast<int>(pool_.size()) < content_.poolSize) {
         // Parked above the list rather than hidden: taking it back then shows nothing anew.
         row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
-        keepOutOfSight(row.widget, true);
+        setOutOfSight(row, true);
         pool_.push_back(std::move(row));
         return;
     }
@@ -215,6 +215,13 @@ void WallRouteCardList::clearRows()
     built_.clear();
 }
 
+void WallRouteCardList::setOutOfSight(Row& row, bool out)
+{
+    // A spare row stays shown but out of sight; disabled, the keyboard's focus never lands in it.
+    keepOutOfSight(row.widget, out);
+    row.widget->setEnabled(!out);
+}
+
 void WallRouteCardList::park()
 {
     parked_ = true;
@@ -226,7 +233,7 @@ void WallRouteCardList::park()
             continue;
         }
         row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
-        keepOutOfSight(row.widget, true);
+        setOutOfSight(row, true);
         pool_.push_back(std::move(row));
     }
     built_.clear();
@@ -250,7 +257,7 @@ bool WallRouteCardList::warmUp()
     warmHeight_ += std::max(1, row.widget->height());
     // Shown now, out of sight: a card's first showing (polish, fonts, its layouts) is the larger
     // part of its cost, and a row shown again costs about as much.
-    keepOutOfSight(row.widget, true);
+    setOutOfSight(row, true);
     row.widget->show();
     pool_.push_back(std::move(row));
     return true;

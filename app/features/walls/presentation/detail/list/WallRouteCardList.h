@@ -119,6 +119,7 @@ private:
     void fillRow(Row& row, int index);
     bool canRefill(const Row& row, int index) const;
     void dropRow(Row row);
+    void setOutOfSight(Row& row, bool out);
     void clearRows();
     int heightOf(int row) const;
     void placeRows();
