@@ -2,8 +2,8 @@
 // columns inside a page's scroll area, the rows coming into view built (or reused) and the viewport
 // rendered offscreen; and a search keystroke on the real route list of a big crag (3,000 problems
 // in 20 sectors, read by the list's own query from the embedded database), which opens every sector
-// group: the plan worked out, the groups laid out and the viewport rendered. Each case states its
-// bound; the figures are per step or keystroke.
+// group: the plan worked out, the groups laid out and the viewport rendered, from a page that has
+// been idle since it opened. Each case states its bound; the figures are per step or keystroke.
 #include "bench/firestore/EventLoopRun.h"
 #include "bench/support/BenchMain.h"
 #include "core/account/AccountProviders.h"
@@ -199,6 +199,9 @@ void wallAreaSearchKeystroke(benchmark::State& state, bool fromFolded)
     list->setColumns(2, 16);
     while (list->showing() != vrex::WallRouteList::Showing::routes || list->plan().shown.size() < kCragProblems)
         QCoreApplication::processEvents();
+    // The page as a climber finds it a moment after it opened: the search's index and the cards the
+    // first letter shows were made while it was idle.
+    while (!list->groupsWarm()) QCoreApplication::processEvents();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 
     const auto type = [&](bool searching, const QString& query) {

@@ -141,7 +141,7 @@ std::vector<CutText> findCutTexts(const QWidget& root)
     for (const QWidget* child : root.findChildren<const QWidget*>()) widgets.append(child);
     for (const QWidget* widget : widgets) {
         if (!widget->isVisibleTo(&root) && widget != &root) continue;
-        if (widget->width() <= 0 || widget->height() <= 0 || elideAllowed(widget)) continue;
+        if (widget->width() <= 0 || widget->height() <= 0 || elideAllowed(widget) || keptOutOfSight(widget)) continue;
         const auto add = [&](const QString& text, const QString& how) {
             found.push_back(CutText{widget->objectName(), QString::fromLatin1(widget->metaObject()->className()), text, how});
         };

@@ -2,8 +2,11 @@
 
 #include "core/widgets/GlyphShapes.h"
 
+#include <QCoreApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QThread>
 
 #include <algorithm>
 
@@ -273,12 +276,25 @@ void paintIcon(QPainter& painter, const QRectF& target, const QIcon& icon, const
     if (icon.isNull() || target.isEmpty()) return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (target.size() * ratio).toSize();
-    QPixmap image = icon.pixmap(pixels, 1.0);
-    if (image.isNull()) return;
-    {
-        QPainter tint(&image);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(image.rect(), colour);
+    // The tinted picture of this icon at this size and colour, kept (an icon is painted again with
+    // every paint of its card or row).
+    const QString key = QStringLiteral("vrex-icon-%1-%2x%3-%4")
+                            .arg(icon.cacheKey())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(colour.rgba(), 0, 16);
+    // The cache serves the GUI thread only (pictures are also painted on workers).
+    const bool cached = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    QPixmap image;
+    if (!cached || !QPixmapCache::find(key, &image)) {
+        image = icon.pixmap(pixels, 1.0);
+        if (image.isNull()) return;
+        {
+            QPainter tint(&image);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(image.rect(), colour);
+        }
+        if (cached) QPixmapCache::insert(key, image);
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

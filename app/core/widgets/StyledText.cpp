@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -37,6 +38,25 @@ QAccessibleInterface* styledTextAccessible(const QString& key, QObject* object)
     }
     return nullptr;
 }
+
+// A text's layout at a width, shared by every text of the thread: lists of cards lay out the same
+// texts (names, setters, tags) again as their cards are made, filled with other routes and measured
+// at the widths their layouts try.
+struct StyledTextLaidKey {
+    QString text;
+    QFont font;
+    double width = 0;  // < 0: the natural width
+    int maxLines = 0;
+    bool operator==(const StyledTextLaidKey&) const = default;
+};
+
+size_t qHash(const StyledTextLaidKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, key.maxLines);
+}
+
+// Entries kept (each a few lines of text).
+constexpr qsizetype kStyledTextSharedLayouts = 4000;
 
 }  // namespace
 
@@ -124,7 +144,15 @@ double StyledText::naturalWidth() const
 {
     const QFont font = style().font();
     if (naturalCache_ && naturalCache_->first == font) return naturalCache_->second;
-    const double natural = computeNaturalWidth(font);
+    static thread_local QCache<StyledTextLaidKey, double> shared(kStyledTextSharedLayouts);
+    const StyledTextLaidKey key{text_, font, -1, 0};
+    double natural = 0;
+    if (const double* known = shared.object(key)) {
+        natural = *known;
+    } else {
+        natural = computeNaturalWidth(font);
+        shared.insert(key, new double(natural));
+    }
     naturalCache_ = std::make_pair(font, natural);
     return natural;
 }
@@ -157,7 +185,15 @@ StyledText::Laid StyledText::layoutLines(double width) const
     for (const LaidAt& at : laidCache_) {
         if (at.width == width && at.maxLines == maxLines_ && at.font == font) return at.laid;
     }
-    Laid laid = computeLines(font, width);
+    static thread_local QCache<StyledTextLaidKey, Laid> shared(kStyledTextSharedLayouts);
+    StyledTextLaidKey key{text_, font, width, maxLines_};
+    Laid laid;
+    if (const Laid* known = shared.object(key)) {
+        laid = *known;
+    } else {
+        laid = computeLines(font, width);
+        shared.insert(std::move(key), new Laid(laid));
+    }
     if (laidCache_.size() >= kept) laidCache_.erase(laidCache_.begin());
     laidCache_.push_back(LaidAt{font, width, maxLines_, laid});
     return laid;

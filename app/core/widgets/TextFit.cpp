@@ -8,6 +8,7 @@ namespace vrex {
 namespace {
 
 constexpr const char* allowElideProperty = "vrexAllowElide";
+constexpr const char* outOfSightProperty = "vrexOutOfSight";
 constexpr const char* cutTextsProperty = "vrexCutTexts";
 constexpr const char* paintedTextsProperty = "vrexPaintedTexts";
 
@@ -21,6 +22,19 @@ void allowElide(QWidget* widget)
 bool elideAllowed(const QWidget* widget)
 {
     return widget && widget->property(allowElideProperty).toBool();
+}
+
+void keepOutOfSight(QWidget* widget, bool kept)
+{
+    if (widget) widget->setProperty(outOfSightProperty, kept);
+}
+
+bool keptOutOfSight(const QWidget* widget)
+{
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (up->property(outOfSightProperty).toBool()) return true;
+    }
+    return false;
 }
 
 QString fitText(QWidget* widget, const QFontMetricsF& metrics, const QString& text, double width,

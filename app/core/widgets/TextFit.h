@@ -18,6 +18,11 @@ namespace vrex {
 void allowElide(QWidget* widget);
 bool elideAllowed(const QWidget* widget);
 
+// Marks a widget kept shown outside every box for reuse (a list's spare rows): none of its texts is
+// on screen, so none is cut. keptOutOfSight looks at the widget and its parents.
+void keepOutOfSight(QWidget* widget, bool kept);
+bool keptOutOfSight(const QWidget* widget);
+
 // The text as it fits the width (elided by the mode where it does not); notes on the widget
 // whether this text was cut.
 QString fitText(QWidget* widget, const QFontMetricsF& metrics, const QString& text, double width,

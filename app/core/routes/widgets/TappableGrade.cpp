@@ -83,6 +83,13 @@ void TappableGrade::setGrade(QString grade, std::optional<QDateTime> gradeSetAt)
     evaluate();
 }
 
+void TappableGrade::setRoute(QString wallId, QString routeId, QString grade, std::optional<QDateTime> gradeSetAt)
+{
+    wallId_ = std::move(wallId);
+    routeId_ = std::move(routeId);
+    setGrade(std::move(grade), std::move(gradeSetAt));
+}
+
 std::function<void()> TappableGrade::tapAction()
 {
     return once_.wrap([this]() -> QCoro::Task<> {

@@ -47,6 +47,8 @@ public:
 
     // The route's grade and first grading as its document now says.
     void setGrade(QString grade, std::optional<QDateTime> gradeSetAt);
+    // Another route in the same place (a card that shows another route).
+    void setRoute(QString wallId, QString routeId, QString grade, std::optional<QDateTime> gradeSetAt);
 
     Mode mode() const { return mode_; }
     bool isTappable() const { return mode_ != Mode::plain; }

@@ -205,8 +205,17 @@ ContentMenuButton::ContentMenuButton(ReportTarget target, QString contentPath, Q
         hit_->setAccessibleName(l.contentMenuTooltip());
     });
     providers::watch(this, currentUserProvider.select(&contentMenuUidOf), [this](const std::optional<QString>& me) {
+        me_ = me;
         setOffered(me.has_value() && *me != ownerUid_);
     });
+}
+
+void ContentMenuButton::setContent(QString contentPath, QString ownerUid)
+{
+    contentPath_ = std::move(contentPath);
+    ownerUid_ = std::move(ownerUid);
+    const bool offered = me_.has_value() && *me_ != ownerUid_;
+    if (offered != offered_) setOffered(offered);
 }
 
 void ContentMenuButton::setOffered(bool offered)

@@ -114,6 +114,10 @@ public:
     ContentMenuButton(ReportTarget target, QString contentPath, QString ownerUid, Options options = {},
                       QWidget* parent = nullptr);
 
+    // Another piece of content in the same place (a card that shows another route): offered again
+    // by its owner.
+    void setContent(QString contentPath, QString ownerUid);
+
     HitArea* hitArea() const { return hit_; }
     // Whether the button is offered (signed in, someone else's content).
     bool isOffered() const { return offered_; }
@@ -129,6 +133,7 @@ private:
     ReportTarget target_;
     QString contentPath_;
     QString ownerUid_;
+    std::optional<QString> me_;
     Options options_;
     HitArea* hit_ = nullptr;
     bool offered_ = false;

@@ -98,6 +98,27 @@ TEST(TextCheck, findsCutTextsAndLetsWholeAndAllowedOnesPass)
              label->setGeometry(80, 0, label->sizeHint().width() + 20, 30);
          },
          {QStringLiteral("outside QWidget")}},
+        {"a row kept out of sight above its zero-high list",
+         [](QWidget& box) {
+             auto* list = new QWidget(&box);
+             list->setGeometry(0, 0, 200, 0);
+             auto* row = new QWidget(list);
+             row->setGeometry(0, -1000, 200, 40);
+             (new QLabel(QStringLiteral("Sloper"), row))->setGeometry(0, 0, 80, 30);
+             keepOutOfSight(row, true);
+         },
+         {}},
+        {"the same row once back in the list's box",
+         [](QWidget& box) {
+             auto* list = new QWidget(&box);
+             list->setGeometry(0, 0, 200, 0);
+             auto* row = new QWidget(list);
+             row->setGeometry(0, -1000, 200, 40);
+             (new QLabel(QStringLiteral("Sloper"), row))->setGeometry(0, 0, 80, 30);
+             keepOutOfSight(row, true);
+             keepOutOfSight(row, false);
+         },
+         {QStringLiteral("outside QWidget")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,12 +132,13 @@ void RouteCard::build()
     setFocusProxy(card_);
 }
 
-void RouteCard::setData(RouteCardData data)
+bool RouteCard::setData(RouteCardData data)
 {
-    if (data == data_) return;
+    if (data == data_) return false;
     const RouteCardData before = data_;
     data_ = std::move(data);
     apply(before);
+    return true;
 }
 
 void RouteCard::apply(const std::optional<RouteCardData>& before)
@@ -145,16 +146,14 @@ void RouteCard::apply(const std::optional<RouteCardData>& before)
     const RouteCardData& now = data_;
     const bool routeChanged = !before || before->routeId != now.routeId || before->wallId != now.wallId;
     if (before) thumbnail_->setPhoto(now.imageUrl, now.firstPhotoHolds);
-    if (routeChanged && grade_) {
-        delete grade_;
-        grade_ = nullptr;
-        gradeBadge_ = nullptr;
-    }
     if (!grade_) {
         gradeBadge_ = new RouteGradeBadge(QString(), [](const AppTheme& t) { return t.colors.accent; });
         grade_ = new TappableGrade(gradeBadge_, now.grade, now.wallId, now.routeId, now.gradeSetAt);
         grade_->setObjectName(QStringLiteral("routeCardGrade"));
         static_cast<QHBoxLayout*>(textColumn_->layout()->itemAt(0)->layout())->addWidget(grade_, 0, Qt::AlignVCenter);
+    } else if (routeChanged) {
+        // Taken over in place: a list that shows other routes in its cards makes no widgets anew.
+        grade_->setRoute(now.wallId, now.routeId, now.grade, now.gradeSetAt);
     } else {
         grade_->setGrade(now.grade, now.gradeSetAt);
     }
@@ -164,8 +163,21 @@ void RouteCard::apply(const std::optional<RouteCardData>& before)
     const bool authorsChanged = !before || before->creatorId != now.creatorId || before->creatorName != now.creatorName ||
                                 before->coAuthorIds != now.coAuthorIds || before->coAuthorNames != now.coAuthorNames ||
                                 before->wallName != now.wallName || before->wallId != now.wallId;
-    if (authorsChanged) rebuildAuthors();
-    if (routeChanged || before->creatorId != now.creatorId) rebuildReport();
+    const bool onlyAuthors = before && authorsLine_ && !wallLink_ && !now.creatorName.trimmed().isEmpty() &&
+                             now.wallName.value_or(QString()).trimmed().isEmpty();
+    if (authorsChanged && onlyAuthors) {
+        // The same line takes the other names.
+        authorsLine_->setAuthors(authorsFrom(now.coAuthorIds, now.coAuthorNames, now.creatorId, now.creatorName));
+    } else if (authorsChanged) {
+        rebuildAuthors();
+    }
+    if (routeChanged || before->creatorId != now.creatorId) {
+        if (report_) {
+            report_->setContent(ContentShield::routePath(now.wallId, now.routeId), now.creatorId);
+        } else {
+            rebuildReport();
+        }
+    }
     if (routeChanged) watchRoute();
 }
 

@@ -63,8 +63,9 @@ class RouteCard : public QWidget {
 public:
     explicit RouteCard(RouteCardData data, std::function<void()> onOpen = {}, QWidget* parent = nullptr);
 
-    // Another route, or new values of this one: only what changed is made again.
-    void setData(RouteCardData data);
+    // Another route, or new values of this one: only what changed is made again (false: nothing
+    // did).
+    bool setData(RouteCardData data);
     const RouteCardData& data() const { return data_; }
 
     // Runs the open action, then pushes the route's page (as a tap does, without the tap guard).

@@ -20,12 +20,18 @@ RouteListPlan routeListPlan(const RouteListLoad& load, const RouteListChoices& c
     plan.firestoreLimit = firestoreLimit(choices, inputs.searching);
     plan.canLoadMore = canLoadMore(choices, inputs.searching, load.documentCount());
     plan.showControls = showControls(load.documentCount(), plan.firestoreLimit);
-    const std::vector<ClimbingRoute> base =
-        baseList(load.routes(), inputs.wallId, inputs.sectorId, inputs.adminMode, inputs.viewerUid, inputs.shield);
+    // By reference into the load's routes until the end: a keystroke on a big crag then copies only
+    // the routes it shows, once.
+    RouteRefs all;
+    all.reserve(load.routes().size());
+    for (const ClimbingRoute& route : load.routes()) all.push_back(&route);
+    const RouteRefs base = baseList(all, inputs.wallId, inputs.sectorId, inputs.adminMode, inputs.viewerUid, inputs.shield);
     plan.tagChips = chipTags(allTags(base));
     plan.ruleChips = offeredRules(base, choices);
-    plan.shown = shownList(base, {&choices, inputs.searching, inputs.query, inputs.search, &inputs.myRecords,
-                                  &inputs.totals, &inputs.sectors});
+    const RouteRefs shown = shownList(base, {&choices, inputs.searching, inputs.query, inputs.search, &inputs.myRecords,
+                                             &inputs.totals, &inputs.sectors});
+    plan.shown.reserve(shown.size());
+    for (const ClimbingRoute* route : shown) plan.shown.push_back(*route);
     plan.order = routeOrderOf(inputs.wallId, plan.shown);
     plan.grouped = choices.grouped();
     // The flat rows also in grouped view: their count is where the next load's reveal starts.

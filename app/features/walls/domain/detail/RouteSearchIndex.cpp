@@ -86,22 +86,44 @@ double RouteSearchIndex::score(const QString& routeId, const FuzzyQuery& query) 
     return scoreOf(entries_[static_cast<std::size_t>(*found)], query, scores);
 }
 
-std::vector<ClimbingRoute> RouteSearchIndex::filter(const std::vector<ClimbingRoute>& routes, const QString& query) const
+template <typename IdOf>
+std::optional<std::vector<std::size_t>> RouteSearchIndex::matches(std::size_t count, IdOf idOf, const QString& query) const
 {
     const FuzzyQuery prepared(query);
-    if (prepared.isEmpty()) return routes;
+    if (prepared.isEmpty()) return std::nullopt;
     Scores scores(prepared, tokens_.size());
     std::vector<std::pair<double, std::size_t>> scored;
-    for (std::size_t i = 0; i < routes.size(); ++i) {
-        const auto found = entryOf_.constFind(routes[i].id);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto found = entryOf_.constFind(idOf(i));
         if (found == entryOf_.constEnd()) continue;
         const double s = scoreOf(entries_[static_cast<std::size_t>(*found)], prepared, scores);
         if (s > 0) scored.emplace_back(s, i);
     }
     std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::size_t> positions;
+    positions.reserve(scored.size());
+    for (const auto& [s, i] : scored) positions.push_back(i);
+    return positions;
+}
+
+std::vector<ClimbingRoute> RouteSearchIndex::filter(const std::vector<ClimbingRoute>& routes, const QString& query) const
+{
+    const auto found = matches(routes.size(), [&](std::size_t i) -> const QString& { return routes[i].id; }, query);
+    if (!found) return routes;
     std::vector<ClimbingRoute> result;
-    result.reserve(scored.size());
-    for (const auto& [s, i] : scored) result.push_back(routes[i]);
+    result.reserve(found->size());
+    for (const std::size_t i : *found) result.push_back(routes[i]);
+    return result;
+}
+
+std::vector<const ClimbingRoute*> RouteSearchIndex::filter(const std::vector<const ClimbingRoute*>& routes,
+                                                           const QString& query) const
+{
+    const auto found = matches(routes.size(), [&](std::size_t i) -> const QString& { return routes[i]->id; }, query);
+    if (!found) return routes;
+    std::vector<const ClimbingRoute*> result;
+    result.reserve(found->size());
+    for (const std::size_t i : *found) result.push_back(routes[i]);
     return result;
 }
 

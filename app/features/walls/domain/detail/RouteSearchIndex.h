@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vrex {
@@ -32,6 +33,7 @@ public:
     // The routes (by id, among those the index was built over; others never match) that match the
     // query, best first, ties in their order; all of them for a query without tokens.
     std::vector<ClimbingRoute> filter(const std::vector<ClimbingRoute>& routes, const QString& query) const;
+    std::vector<const ClimbingRoute*> filter(const std::vector<const ClimbingRoute*>& routes, const QString& query) const;
 
     // The score fuzzyFilter would give the indexed route; 0 for a route not in the index.
     double score(const QString& routeId, const FuzzyQuery& query) const;
@@ -46,6 +48,10 @@ private:
     // Token scores of one query, worked out once per distinct token.
     class Scores;
     double scoreOf(const Entry& entry, const FuzzyQuery& query, Scores& scores) const;
+    // The positions (0 to count − 1, idOf giving each one's route id) of the routes that match, best
+    // first, ties in their order; none for a query without tokens.
+    template <typename IdOf>
+    std::optional<std::vector<std::size_t>> matches(std::size_t count, IdOf idOf, const QString& query) const;
 
     std::vector<QString> tokens_;  // every distinct normalised token of the indexed fields
     std::vector<Entry> entries_;

@@ -34,13 +34,18 @@ bool routeListHasAnyTag(const ClimbingRoute& route, const QSet<QString>& tags)
     return std::any_of(route.tags.begin(), route.tags.end(), [&](const QString& tag) { return tags.contains(tag); });
 }
 
-template <typename Keep>
-std::vector<ClimbingRoute> routeListKeep(const std::vector<ClimbingRoute>& routes, Keep keep)
+// The rules run over routes or over references to them (the plan's own pipeline, which copies the
+// routes it shows once, at its end).
+const ClimbingRoute& routeListRoute(const ClimbingRoute& route) { return route; }
+const ClimbingRoute& routeListRoute(const ClimbingRoute* route) { return *route; }
+
+template <typename R, typename Keep>
+std::vector<R> routeListKeep(const std::vector<R>& routes, Keep keep)
 {
-    std::vector<ClimbingRoute> kept;
+    std::vector<R> kept;
     kept.reserve(routes.size());
-    for (const ClimbingRoute& route : routes) {
-        if (keep(route)) kept.push_back(route);
+    for (const R& route : routes) {
+        if (keep(routeListRoute(route))) kept.push_back(route);
     }
     return kept;
 }
@@ -97,9 +102,9 @@ bool hasRule(const ClimbingRoute& route, const QString& rule)
     return false;
 }
 
-std::vector<ClimbingRoute> baseList(const std::vector<ClimbingRoute>& routes, const QString& wallId,
-                                    const std::optional<QString>& sectorId, bool adminMode, const QString& viewerUid,
-                                    const ContentShield& shield)
+template <typename R>
+std::vector<R> routeListBase(const std::vector<R>& routes, const QString& wallId, const std::optional<QString>& sectorId,
+                             bool adminMode, const QString& viewerUid, const ContentShield& shield)
 {
     return routeListKeep(routes, [&](const ClimbingRoute& route) {
         if (sectorId && route.sectorId != sectorId) return false;
@@ -108,12 +113,13 @@ std::vector<ClimbingRoute> baseList(const std::vector<ClimbingRoute>& routes, co
     });
 }
 
-QStringList allTags(const std::vector<ClimbingRoute>& routes)
+template <typename R>
+QStringList routeListAllTags(const std::vector<R>& routes)
 {
     QStringList tags;
     QSet<QString> seen;
-    for (const ClimbingRoute& route : routes) {
-        for (const QString& tag : route.tags) {
+    for (const R& each : routes) {
+        for (const QString& tag : routeListRoute(each).tags) {
             if (!seen.contains(tag)) {
                 seen.insert(tag);
                 tags.push_back(tag);
@@ -125,19 +131,21 @@ QStringList allTags(const std::vector<ClimbingRoute>& routes)
 
 QStringList chipTags(const QStringList& allTags) { return RouteTagUtils::ordered(allTags); }
 
-QStringList offeredRules(const std::vector<ClimbingRoute>& routes, const RouteListChoices& choices)
+template <typename R>
+QStringList routeListOfferedRules(const std::vector<R>& routes, const RouteListChoices& choices)
 {
     QStringList offered;
     for (const QString& rule : routeListRuleOrder()) {
         const bool chosen = choices.selectedRules().contains(rule) || choices.excludedRules().contains(rule);
         const bool somewhere =
-            std::any_of(routes.begin(), routes.end(), [&](const ClimbingRoute& route) { return hasRule(route, rule); });
+            std::any_of(routes.begin(), routes.end(), [&](const R& route) { return hasRule(routeListRoute(route), rule); });
         if (chosen || somewhere) offered.push_back(rule);
     }
     return offered;
 }
 
-std::vector<ClimbingRoute> applyTagFilter(const std::vector<ClimbingRoute>& routes, const RouteListChoices& choices)
+template <typename R>
+std::vector<R> routeListTagFilter(const std::vector<R>& routes, const RouteListChoices& choices)
 {
     const QSet<QString>& excludedRules = choices.excludedRules();
     const QSet<QString>& selectedRules = choices.selectedRules();
@@ -167,9 +175,9 @@ bool passesFilter(RouteListFilter filter, const std::optional<RouteStat>& record
     return false;
 }
 
-std::vector<ClimbingRoute> applyFilterModes(const std::vector<ClimbingRoute>& routes,
-                                            const std::set<RouteListFilter>& filters,
-                                            const QHash<QString, RouteStat>& myRecords)
+template <typename R>
+std::vector<R> routeListFilterModes(const std::vector<R>& routes, const std::set<RouteListFilter>& filters,
+                                    const QHash<QString, RouteStat>& myRecords)
 {
     if (filters.empty()) return routes;
     return routeListKeep(routes, [&](const ClimbingRoute& route) {
@@ -218,14 +226,15 @@ int sectorIndex(const ClimbingRoute& route, const std::vector<WallSector>& secto
     return static_cast<int>(sectors.size());
 }
 
-std::vector<ClimbingRoute> applySortMode(const std::vector<ClimbingRoute>& routes, RouteListSort sort,
-                                         const std::vector<WallSector>& sectors, const RouteStatTotals& totals)
+template <typename R>
+std::vector<R> routeListSorted(const std::vector<R>& routes, RouteListSort sort, const std::vector<WallSector>& sectors,
+                               const RouteStatTotals& totals)
 {
     const QHash<QString, int> positions = routeListSectorPositions(sectors);
     const int sectorCount = static_cast<int>(sectors.size());
     std::vector<RouteListSortKeys> keys(routes.size());
     for (std::size_t i = 0; i < routes.size(); ++i) {
-        const ClimbingRoute& route = routes[i];
+        const ClimbingRoute& route = routeListRoute(routes[i]);
         RouteListSortKeys& key = keys[i];
         key.order = route.order;
         switch (sort) {
@@ -266,43 +275,105 @@ std::vector<ClimbingRoute> applySortMode(const std::vector<ClimbingRoute>& route
         return false;
     };
     std::stable_sort(indices.begin(), indices.end(), before);
-    std::vector<ClimbingRoute> sorted;
+    std::vector<R> sorted;
     sorted.reserve(routes.size());
     for (const std::size_t i : indices) sorted.push_back(routes[i]);
     return sorted;
 }
 
-std::vector<ClimbingRoute> bySector(const std::vector<ClimbingRoute>& routes, const std::vector<WallSector>& sectors)
+template <typename R>
+std::vector<R> routeListBySector(const std::vector<R>& routes, const std::vector<WallSector>& sectors)
 {
     const QHash<QString, int> positions = routeListSectorPositions(sectors);
     const int sectorCount = static_cast<int>(sectors.size());
     std::vector<std::pair<int, std::size_t>> keyed;
     keyed.reserve(routes.size());
     for (std::size_t i = 0; i < routes.size(); ++i)
-        keyed.emplace_back(routeListSectorIndexIn(routes[i], positions, sectorCount), i);
+        keyed.emplace_back(routeListSectorIndexIn(routeListRoute(routes[i]), positions, sectorCount), i);
     std::sort(keyed.begin(), keyed.end());  // (sector, position): a stable regrouping
-    std::vector<ClimbingRoute> result;
+    std::vector<R> result;
     result.reserve(routes.size());
     for (const auto& [sector, i] : keyed) result.push_back(routes[i]);
     return result;
 }
 
-std::vector<ClimbingRoute> shownList(const std::vector<ClimbingRoute>& base, const ShownListInputs& inputs)
+template <typename R>
+std::vector<R> routeListShown(const std::vector<R>& base, const ShownListInputs& inputs)
 {
     static const QHash<QString, RouteStat> noRecords;
     static const RouteStatTotals noTotals;
     static const std::vector<WallSector> noSectors;
     const RouteListChoices& choices = *inputs.choices;
     const std::vector<WallSector>& sectors = inputs.sectors ? *inputs.sectors : noSectors;
-    std::vector<ClimbingRoute> shown = applyFilterModes(applyTagFilter(base, choices), choices.filterModes(),
-                                                        inputs.myRecords ? *inputs.myRecords : noRecords);
+    std::vector<R> shown = routeListTagFilter(base, choices);
+    if (!choices.filterModes().empty())
+        shown = routeListFilterModes(shown, choices.filterModes(), inputs.myRecords ? *inputs.myRecords : noRecords);
     if (inputs.searching) {
-        shown = inputs.search ? inputs.search->filter(shown, inputs.query) : shown;
+        if (inputs.search) shown = inputs.search->filter(shown, inputs.query);
     } else {
-        shown = applySortMode(shown, choices.sortMode(), sectors, inputs.totals ? *inputs.totals : noTotals);
+        shown = routeListSorted(shown, choices.sortMode(), sectors, inputs.totals ? *inputs.totals : noTotals);
     }
-    if (choices.grouped()) shown = bySector(shown, sectors);
+    if (choices.grouped()) shown = routeListBySector(shown, sectors);
     return shown;
+}
+
+std::vector<ClimbingRoute> baseList(const std::vector<ClimbingRoute>& routes, const QString& wallId,
+                                    const std::optional<QString>& sectorId, bool adminMode, const QString& viewerUid,
+                                    const ContentShield& shield)
+{
+    return routeListBase(routes, wallId, sectorId, adminMode, viewerUid, shield);
+}
+
+RouteRefs baseList(const RouteRefs& routes, const QString& wallId, const std::optional<QString>& sectorId,
+                   bool adminMode, const QString& viewerUid, const ContentShield& shield)
+{
+    return routeListBase(routes, wallId, sectorId, adminMode, viewerUid, shield);
+}
+
+QStringList allTags(const std::vector<ClimbingRoute>& routes) { return routeListAllTags(routes); }
+QStringList allTags(const RouteRefs& routes) { return routeListAllTags(routes); }
+
+QStringList offeredRules(const std::vector<ClimbingRoute>& routes, const RouteListChoices& choices)
+{
+    return routeListOfferedRules(routes, choices);
+}
+
+QStringList offeredRules(const RouteRefs& routes, const RouteListChoices& choices)
+{
+    return routeListOfferedRules(routes, choices);
+}
+
+std::vector<ClimbingRoute> applyTagFilter(const std::vector<ClimbingRoute>& routes, const RouteListChoices& choices)
+{
+    return routeListTagFilter(routes, choices);
+}
+
+std::vector<ClimbingRoute> applyFilterModes(const std::vector<ClimbingRoute>& routes,
+                                            const std::set<RouteListFilter>& filters,
+                                            const QHash<QString, RouteStat>& myRecords)
+{
+    return routeListFilterModes(routes, filters, myRecords);
+}
+
+std::vector<ClimbingRoute> applySortMode(const std::vector<ClimbingRoute>& routes, RouteListSort sort,
+                                         const std::vector<WallSector>& sectors, const RouteStatTotals& totals)
+{
+    return routeListSorted(routes, sort, sectors, totals);
+}
+
+std::vector<ClimbingRoute> bySector(const std::vector<ClimbingRoute>& routes, const std::vector<WallSector>& sectors)
+{
+    return routeListBySector(routes, sectors);
+}
+
+std::vector<ClimbingRoute> shownList(const std::vector<ClimbingRoute>& base, const ShownListInputs& inputs)
+{
+    return routeListShown(base, inputs);
+}
+
+RouteRefs shownList(const RouteRefs& base, const ShownListInputs& inputs)
+{
+    return routeListShown(base, inputs);
 }
 
 std::vector<RouteSectorGroup> sectorGroups(const std::vector<ClimbingRoute>& routesBySector,

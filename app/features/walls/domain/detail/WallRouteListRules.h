@@ -24,6 +24,10 @@ namespace vrex {
 
 class RouteSearchIndex;
 
+// Routes by reference, into a list that outlives them: the plan's pipeline works on these and copies
+// only the routes it shows.
+using RouteRefs = std::vector<const ClimbingRoute*>;
+
 // Every climber's sends and attempts of the wall's routes, by route id.
 struct RouteStatTotals {
     QHash<QString, std::int64_t> sends;
@@ -60,13 +64,17 @@ bool hasRule(const ClimbingRoute& route, const QString& rule);
 std::vector<ClimbingRoute> baseList(const std::vector<ClimbingRoute>& routes, const QString& wallId,
                                     const std::optional<QString>& sectorId, bool adminMode, const QString& viewerUid,
                                     const ContentShield& shield);
+RouteRefs baseList(const RouteRefs& routes, const QString& wallId, const std::optional<QString>& sectorId,
+                   bool adminMode, const QString& viewerUid, const ContentShield& shield);
 
 // The tags of the routes in order of first appearance.
 QStringList allTags(const std::vector<ClimbingRoute>& routes);
+QStringList allTags(const RouteRefs& routes);
 // The tags as chips show them: first appearance, generator tags at the end.
 QStringList chipTags(const QStringList& allTags);
 // The rules offered as chips, in their fixed order: those some route has or the choices name.
 QStringList offeredRules(const std::vector<ClimbingRoute>& routes, const RouteListChoices& choices);
+QStringList offeredRules(const RouteRefs& routes, const RouteListChoices& choices);
 
 // The chips' filter: excluded rules, selected rules, excluded tags (the generator tag also in its
 // spaced forms), selected tags; each step only when its set is not empty.
@@ -112,6 +120,7 @@ struct ShownListInputs {
     const std::vector<WallSector>* sectors = nullptr;
 };
 std::vector<ClimbingRoute> shownList(const std::vector<ClimbingRoute>& base, const ShownListInputs& inputs);
+RouteRefs shownList(const RouteRefs& base, const ShownListInputs& inputs);
 
 // The groups of a grouped list: runs of routes of one sector position.
 struct RouteSectorGroup {

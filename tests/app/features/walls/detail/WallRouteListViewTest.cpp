@@ -11,6 +11,8 @@
 #include "core/widgets/AsyncErrorView.h"
 #include "core/widgets/HitArea.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
+#include "features/walls/presentation/detail/RouteSearchBar.h"
 #include "features/walls/presentation/detail/RouteSearchController.h"
 #include "features/walls/presentation/detail/list/RouteListChipRow.h"
 #include "features/walls/presentation/detail/list/RouteListChips.h"
@@ -32,9 +34,12 @@
 #include "tests/app/features/walls/detail/WallDetailFixture.h"
 #include "tests/support/Pictures.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <limits>
 
 namespace vrex::testing {
 
@@ -108,6 +113,19 @@ protected:
         return ids;
     }
     std::optional<RouteOrder> publishedOrder() const { return container->read(routeOrderProvider); }
+    // The area "o-crag": 600 problems in 20 sectors, every one matching the search "crimp".
+    void storeBigCrag()
+    {
+        firestore::ValueList sectors;
+        for (int s = 0; s < 20; ++s)
+            sectors.emplace_back(ValueMap{{"id", QStringLiteral("s%1").arg(s)}, {"name", QStringLiteral("Sector %1").arg(s)}});
+        seed(QStringLiteral("outdoorAreas/o-crag"),
+             ValueMap{{"name", "Big crag"}, {"country", "Slovensko"}, {"creatorId", "setter"}, {"createdAt", now()},
+                      {"routeCount", std::int64_t(600)}, {"hidden", false}, {"sectors", firestore::Value(sectors)}});
+        std::vector<StoredRoute> routes;
+        for (int i = 0; i < 600; ++i) routes.push_back({QStringLiteral("Crimp line %1").arg(i), {}, QStringLiteral("s%1").arg(i % 20)});
+        storeRoutes(QStringLiteral("outdoorAreas/o-crag/problems"), routes);
+    }
 
     static void clickOn(QWidget* target)
     {
@@ -652,16 +670,7 @@ TEST_F(WallRouteListViewTest, aLongListBuildsOnlyTheRowsNearWhatThePageShows)
 
 TEST_F(WallRouteListViewTest, aSearchOnABigCragOpensEveryGroupButBuildsOnlyTheRowsNearWhatThePageShows)
 {
-    // 600 problems in 20 sectors, every one matching the search.
-    firestore::ValueList sectors;
-    for (int s = 0; s < 20; ++s)
-        sectors.emplace_back(ValueMap{{"id", QStringLiteral("s%1").arg(s)}, {"name", QStringLiteral("Sector %1").arg(s)}});
-    seed(QStringLiteral("outdoorAreas/o-crag"),
-         ValueMap{{"name", "Big crag"}, {"country", "Slovensko"}, {"creatorId", "setter"}, {"createdAt", now()},
-                  {"routeCount", std::int64_t(600)}, {"hidden", false}, {"sectors", firestore::Value(sectors)}});
-    std::vector<StoredRoute> routes;
-    for (int i = 0; i < 600; ++i) routes.push_back({QStringLiteral("Crimp line %1").arg(i), {}, QStringLiteral("s%1").arg(i % 20)});
-    storeRoutes(QStringLiteral("outdoorAreas/o-crag/problems"), routes);
+    storeBigCrag();
     openWindow(QSize(800, 900));
     WallRouteList* list = openList(QStringLiteral("/walls/o-crag"));
     ASSERT_NE(list, nullptr);
@@ -718,6 +727,85 @@ TEST_F(WallRouteListViewTest, aSearchOnABigCragOpensEveryGroupButBuildsOnlyTheRo
         const QRect place = placeOf(tile, screen()->page()->scrollArea()->viewport());
         EXPECT_LT(place.bottom(), 900 + 900) << tile->routeId().toStdString();
         EXPECT_GT(place.top(), -900) << tile->routeId().toStdString();
+    }
+}
+
+TEST_F(WallRouteListViewTest, aBigCragsFirstLetterTakesTheCardsMadeWhileIdleAndRowsScrolledIntoViewShowTheirRoutes)
+{
+    storeBigCrag();
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/o-crag"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 600u && list->groupsWarm(); }, 20000));
+    settle();
+    // Folded, the page shows no card: those made ahead are out of sight.
+    EXPECT_TRUE(list->tiles().empty());
+    const auto shownIds = [list] { return idsOf(list->plan().shown); };
+    // A contiguous run of the shown routes, in the order of the cards down the page.
+    const auto expectInOrder = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const QStringList tiles = tileIds(list);
+        ASSERT_FALSE(tiles.isEmpty());
+        const QStringList shown = shownIds();
+        const qsizetype first = shown.indexOf(tiles.front());
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(tiles, shown.mid(first, tiles.size()));
+        int top = std::numeric_limits<int>::min();
+        for (const WallRouteTile* tile : list->tiles()) {
+            const QRect place = placeOf(tile, screen()->page()->scrollArea()->viewport());
+            EXPECT_GT(place.top(), top) << tile->routeId().toStdString();
+            top = place.top();
+            EXPECT_EQ(tile->card()->shownName(), list->plan().shown[static_cast<std::size_t>(shown.indexOf(tile->routeId()))].name);
+        }
+    };
+
+    screen()->search()->show();
+    for (const char* round : {"first search", "after the search was cleared"}) {
+        SCOPED_TRACE(round);
+        auto made = std::make_unique<RouteTilesMade>();
+        screen()->search()->setQuery(QStringLiteral("crimp"));
+        ASSERT_TRUE(runUntil([list] { return list->plan().grouped && list->sectorHeaders().size() == 20u &&
+                                             list->sectorHeaders().front()->isExpanded() && !list->tiles().empty(); }, 20000));
+        settle();
+        // The cards in view were made while the page was idle, or kept from the last search.
+        EXPECT_LE(made->count(), 4);
+        expectInOrder("at the top");
+        EXPECT_EQ(tileIds(list).front(), shownIds().front());
+        screen()->search()->clear();
+        settle();
+        ASSERT_TRUE(runUntil([list] { return !list->sectorHeaders().front()->isExpanded(); }, 20000));
+        settle();
+        EXPECT_TRUE(list->tiles().empty());
+    }
+    // The cards kept out of sight for the next search never take the keyboard's focus.
+    QWidget* top = screen()->window();
+    top->activateWindow();
+    auto* bar = screen()->findChild<RouteSearchBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->input()->setFocus();
+    settle();
+    int reached = 0;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : top, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        if (!focused) continue;
+        ++reached;
+        EXPECT_FALSE(keptOutOfSight(focused)) << i << " " << focused->metaObject()->className();
+    }
+    EXPECT_GT(reached, 0);
+
+    // Scrolled down a narrowed search, the rows that come into view are built with their own routes,
+    // across the groups' edges.
+    screen()->search()->setQuery(QStringLiteral("crimp line 1"));
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() < 600u && !list->tiles().empty(); }, 20000));
+    settle();
+    expectInOrder("narrowed, at the top");
+    QScrollBar* page = pageBar();
+    for (const int step : {page->maximum() / 3, 2 * page->maximum() / 3, page->maximum()}) {
+        page->setValue(step);
+        settle();
+        expectInOrder("scrolled");
     }
 }
 

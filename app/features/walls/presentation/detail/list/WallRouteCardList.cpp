@@ -1,5 +1,6 @@
 #include "features/walls/presentation/detail/list/WallRouteCardList.h"
 
+#include "core/widgets/TextFit.h"
 #include "core/widgets/VrexCard.h"
 #include "features/walls/presentation/detail/list/RouteRowReveal.h"
 #include "features/walls/presentation/detail/list/WallRouteTile.h"
@@ -45,6 +46,7 @@ void WallRouteCardList::setContent(WallRouteCardListContent content)
     const bool adsChanged = !(content.sponsored == content_.sponsored) || content.seed != content_.seed;
     const bool adminChanged = content.adminMode != content_.adminMode;
     content_ = std::move(content);
+    parked_ = false;
     if (!content_.routes) content_.routes = std::make_shared<const std::vector<ClimbingRoute>>();
     if (reshaped) {
         clearRows();
@@ -136,11 +138,12 @@ bool WallRouteCardList::canRefill(const Row& row, int index) const
 void WallRouteCardList::fillRow(Row& row, int index)
 {
     row.slots = content_.rows[static_cast<std::size_t>(index)];
-    row.measured = false;
+    // A row whose cards keep what they show keeps its height (new content for every open group of an
+    // area on each build would otherwise measure every built row again).
     for (std::size_t i = 0; i < row.slots.size(); ++i) {
         if (row.slots[i].isAd()) continue;
         auto* tile = static_cast<WallRouteTile*>(row.cards[i]);
-        tile->setRoute((*content_.routes)[static_cast<std::size_t>(row.slots[i].itemIndex)]);
+        if (tile->setRoute((*content_.routes)[static_cast<std::size_t>(row.slots[i].itemIndex)])) row.measured = false;
         tile->setAdminMode(content_.adminMode);
     }
 }
@@ -153,9 +156,17 @@ WallRouteCardList::Row WallRouteCardList::buildRow(int index)
     if (!reveal && full && !pool_.empty()) {
         Row row = std::move(pool_.back());
         pool_.pop_back();
+        setOutOfSight(row, false);
         fillRow(row, index);
         return row;
     }
+    return makeRow(index);
+}
+
+WallRouteCardList::Row WallRouteCardList::makeRow(int index)
+{
+    const std::vector<Mixed>& slots = content_.rows[static_cast<std::size_t>(index)];
+    const bool reveal = index >= content_.revealFromRow;
     Row row;
     row.slots = slots;
     row.reveal = reveal;
@@ -179,6 +190,7 @@ void WallRouteCardList::dropRow(Row row)
     if (!row.reveal && full && static_cast<int>(pool_.size()) < content_.poolSize) {
         // Parked above the list rather than hidden: taking it back then shows nothing anew.
         row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
+        setOutOfSight(row, true);
         pool_.push_back(std::move(row));
         return;
     }
@@ -201,6 +213,54 @@ void WallRouteCardList::clearRows()
         row.widget->deleteLater();
     }
     built_.clear();
+}
+
+void WallRouteCardList::setOutOfSight(Row& row, bool out)
+{
+    // A spare row stays shown but out of sight; disabled, the keyboard's focus never lands in it.
+    keepOutOfSight(row.widget, out);
+    row.widget->setEnabled(!out);
+}
+
+void WallRouteCardList::park()
+{
+    parked_ = true;
+    for (auto& [index, row] : built_) {
+        const bool full = static_cast<int>(row.slots.size()) == content_.columns && cardListAllRoutes(row.slots);
+        if (row.reveal || !full) {
+            row.widget->hide();
+            row.widget->deleteLater();
+            continue;
+        }
+        row.widget->move(row.widget->x(), -cardListSize::parkedOffset);
+        setOutOfSight(row, true);
+        pool_.push_back(std::move(row));
+    }
+    built_.clear();
+    setFixedHeight(0);
+}
+
+bool WallRouteCardList::warmUp()
+{
+    if (!parked_ || !parentWidget()) return false;
+    findScrollArea();
+    const int width = parentWidget()->width() - 2 * side_;
+    const QWidget* view = scrollArea_ ? scrollArea_->viewport() : window();
+    const int wanted = view->height() + 2 * std::max(cardListSize::overscan, view->height() / 2);
+    const int index = keptRows();
+    if (width <= 0 || warmHeight_ >= wanted || index >= rowCount()) return false;
+    const std::vector<Mixed>& slots = content_.rows[static_cast<std::size_t>(index)];
+    if (static_cast<int>(slots.size()) != content_.columns || !cardListAllRoutes(slots) || index >= content_.revealFromRow)
+        return false;
+    Row row = makeRow(index);
+    row.widget->setGeometry(side_, -cardListSize::parkedOffset, width, cardListHeightAt(row.widget, width));
+    warmHeight_ += std::max(1, row.widget->height());
+    // Shown now, out of sight: a card's first showing (polish, fonts, its layouts) is the larger
+    // part of its cost, and a row shown again costs about as much.
+    setOutOfSight(row, true);
+    row.widget->show();
+    pool_.push_back(std::move(row));
+    return true;
 }
 
 void WallRouteCardList::findScrollArea()
@@ -238,6 +298,13 @@ void WallRouteCardList::relayout()
     findScrollArea();
     const int rows = rowCount();
     const int width = std::max(0, this->width() - 2 * side_);
+    // Not in a page yet (a group's list just made): nothing shows, and its width is not the one it
+    // will have. Its parent's show or layout brings it back here. Parked: nothing shows either.
+    if ((!parentWidget() && rows > 0) || parked_) {
+        if (parked_ && maximumHeight() != 0) setFixedHeight(0);
+        relayingOut_ = false;
+        return;
+    }
     if (rows == 0 || width == 0) {
         clearRows();
         if (rows == 0) setFixedHeight(0);
@@ -255,6 +322,13 @@ void WallRouteCardList::relayout()
     };
     // The first row gives the height of the rows not built yet (or a list beside this one did).
     const std::shared_ptr<WallRouteCardListRowEstimate>& shared = content_.rowEstimate;
+    // A group among others measures its first row only once the column has given it its width and
+    // shows it: a row measured at another width is thrown away (a search opens twenty groups at once).
+    if (shared && (!isVisible() || this->width() != parentWidget()->width()) &&
+        !(estimate_ > 0 || (shared->width == width && shared->height > 0))) {
+        relayingOut_ = false;
+        return;
+    }
     if (estimate_ <= 0 && shared && shared->width == width && shared->height > 0) estimate_ = shared->height;
     if (estimate_ <= 0) {
         if (!built_.count(0)) built_.emplace(0, buildRow(0));

@@ -81,6 +81,17 @@ public:
 
     // Builds and places the rows near the visible part now (also done on every scroll and resize).
     void relayout();
+    // Folds the list to no height, its built rows kept (shown, out of sight) for its next content: a
+    // group folded while a search is cleared comes back with the next letter without making or
+    // showing its cards anew. New content unfolds it.
+    void park();
+    bool isParked() const { return parked_; }
+    // While parked: makes and shows once one more row of its content for its next unfolding (at its
+    // column's width), while what it keeps is lower than the scroll area's view with its margins
+    // above and below. False once it keeps enough (or cannot make more).
+    bool warmUp();
+    // Rows kept for reuse now.
+    int keptRows() const { return static_cast<int>(pool_.size()); }
 
 protected:
     bool event(QEvent* event) override;
@@ -104,9 +115,11 @@ private:
     bool placedInColumn() const;
     QRect visibleWindow() const;
     Row buildRow(int index);
+    Row makeRow(int index);
     void fillRow(Row& row, int index);
     bool canRefill(const Row& row, int index) const;
     void dropRow(Row row);
+    void setOutOfSight(Row& row, bool out);
     void clearRows();
     int heightOf(int row) const;
     void placeRows();
@@ -118,6 +131,8 @@ private:
     std::vector<Row> pool_;
     std::vector<int> heights_;  // measured heights, -1 for rows never built
     int estimate_ = 0;
+    int warmHeight_ = 0;  // of the rows warmUp made
+    bool parked_ = false;
     bool relayingOut_ = false;
     bool relayoutPosted_ = false;
     QPointer<QAbstractScrollArea> scrollArea_;

@@ -31,6 +31,8 @@
 #include "platform/router/Location.h"
 #include "platform/router/Router.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -174,7 +176,7 @@ void WallRouteList::setSearch(bool searching, QString query)
 void WallRouteList::requestLoadMore()
 {
     if (showing_ != Showing::routes) return;
-    if (choices_.loadMore(plan_.canLoadMore, plan_.rowCount())) requestBuild();
+    if (choices_.loadMore(plan_->canLoadMore, plan_->rowCount())) requestBuild();
 }
 
 void WallRouteList::setColumns(int columns, int sidePadding)
@@ -232,7 +234,8 @@ void WallRouteList::layOut()
     if (searching_) inputs.search = &searchCache_.indexFor(load, tagStrings, localeOf(this).toString());
     inputs.columns = columns_;
     inputs.placement = sponsored_.isEmpty() ? ListPlacement{} : sponsored_.settings;
-    plan_ = routeListPlan(load, choices_, inputs);
+    plan_ = std::make_shared<const RouteListPlan>(routeListPlan(load, choices_, inputs));
+    const RouteListPlan& plan = *plan_;
 
     switch (load.kind()) {
     case RouteListLoad::Kind::loading: showing_ = Showing::loading; break;
@@ -251,7 +254,7 @@ void WallRouteList::layOut()
     }
     if (showing_ != Showing::failed) shownError_ = nullptr;
 
-    controlsWrap_->setVisible(withRoutes && plan_.showControls);
+    controlsWrap_->setVisible(withRoutes && plan.showControls);
     controls_->setSortIsDefault(choices_.sortIsDefault());
     controls_->setActiveFilters(static_cast<int>(choices_.filterModes().size()));
     if (withRoutes) {
@@ -263,11 +266,11 @@ void WallRouteList::layOut()
     errorNoteWrap_->setVisible(withRoutes && load.error());
     if (withRoutes && load.error()) errorNote_->setError(load.error());
 
-    const bool empty = plan_.shown.empty();
+    const bool empty = plan.shown.empty();
     empty_->setVisible(withRoutes && empty);
     empty_->setSearching(searching_);
-    const bool flat = withRoutes && !empty && !plan_.grouped;
-    const bool grouped = withRoutes && !empty && plan_.grouped;
+    const bool flat = withRoutes && !empty && !plan.grouped;
+    const bool grouped = withRoutes && !empty && plan.grouped;
     cards_->setVisible(flat);
     if (flat) showCards();
     groups_->setVisible(grouped);
@@ -282,30 +285,79 @@ void WallRouteList::layOut()
         headers_.clear();
         builtGroups_.reset();
     }
-    loadMoreWrap_->setVisible(withRoutes && !empty && plan_.canLoadMore);
+    loadMoreWrap_->setVisible(withRoutes && !empty && plan.canLoadMore);
     if (withRoutes) publishOrderLater();
+    settleLayouts();
+    if (withRoutes && (grouped || !searching_)) warmGroupsLater();
+}
+
+void WallRouteList::warmGroupsLater()
+{
+    if (warming_) return;
+    warming_ = true;
+    QMetaObject::invokeMethod(this, [this] { warmGroups(); }, Qt::QueuedConnection);
+}
+
+void WallRouteList::warmGroups()
+{
+    warming_ = false;
+    if (showing_ != Showing::routes) return;
+    if (!searching_) {
+        // The search's index over these routes, made before the first letter needs it.
+        const std::shared_ptr<const l10n::AppLocalizations> catalogue = l10nOf(this);
+        const RouteTagStringsOf<l10n::AppLocalizations> tagStrings(*catalogue);
+        searchCache_.indexFor(feed_->load(), tagStrings, localeOf(this).toString());
+    }
+    if (!shows(groups_) || sections_.empty() || !plan_->grouped || plan_->groups.empty()) return;
+    GroupSection& first = sections_.front();
+    if (first.rows && !first.rows->isParked()) return;
+    if (!first.rows) {
+        first.rows = groupRows(plan_->groups.front(), plan_->groupRows.front());
+        first.rows->park();
+        auto* column = static_cast<QVBoxLayout*>(groups_->layout());
+        column->insertWidget(column->indexOf(first.header->parentWidget()) + 1, first.rows);
+    }
+    // One row a turn: the page stays quick while it makes them.
+    if (first.rows->warmUp()) warmGroupsLater();
+}
+
+void WallRouteList::settleLayouts()
+{
+    // What a build changed is laid out before the next frame, in one go: the columns nested in the
+    // page (groups in the list, the list in the page, the page in its scroll area) each ask for
+    // their layout in a later turn of the event loop, and each turn would paint a frame, the first
+    // with the groups and their cards still where they were. The card lists' own placing waits in
+    // their queues and runs in between; nothing else queued runs here.
+    constexpr int passes = 6;  // the nesting depth from a group's rows to the window, with margin
+    for (int pass = 0; pass < passes; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(cards_, QEvent::MetaCall);
+        for (const GroupSection& section : sections_) {
+            if (section.rows) QCoreApplication::sendPostedEvents(section.rows, QEvent::MetaCall);
+        }
+    }
 }
 
 void WallRouteList::showChips()
 {
-    const bool any = !plan_.ruleChips.isEmpty() || !plan_.tagChips.isEmpty();
+    const bool any = !plan_->ruleChips.isEmpty() || !plan_->tagChips.isEmpty();
     chipsWrap_->setVisible(any);
     if (!any) return;
-    if (chipRow_ && builtRuleChips_ == plan_.ruleChips && builtTagChips_ == plan_.tagChips) {
+    if (chipRow_ && builtRuleChips_ == plan_->ruleChips && builtTagChips_ == plan_->tagChips) {
         for (RouteRuleChip* chip : chipRow_->findChildren<RouteRuleChip*>()) chip->setChoice(choices_.ruleChoice(chip->rule()));
         for (RouteListTagChip* chip : chipRow_->findChildren<RouteListTagChip*>()) chip->setChoice(choices_.tagChoice(chip->tag()));
         return;
     }
-    builtRuleChips_ = plan_.ruleChips;
-    builtTagChips_ = plan_.tagChips;
+    builtRuleChips_ = plan_->ruleChips;
+    builtTagChips_ = plan_->tagChips;
     std::vector<QWidget*> chips;
-    for (const QString& rule : plan_.ruleChips) {
+    for (const QString& rule : plan_->ruleChips) {
         chips.push_back(new RouteRuleChip(rule, choices_.ruleChoice(rule), [this, rule] {
             choices_.tapRule(rule);
             requestBuild();
         }));
     }
-    for (const QString& tag : plan_.tagChips) {
+    for (const QString& tag : plan_->tagChips) {
         chips.push_back(new RouteListTagChip(tag, choices_.tagChoice(tag), [this, tag] {
             choices_.tapTag(tag);
             requestBuild();
@@ -323,8 +375,8 @@ void WallRouteList::showCards()
 {
     WallRouteCardListContent content;
     content.wallId = wallId_;
-    content.routes = std::make_shared<const std::vector<ClimbingRoute>>(plan_.shown);
-    content.rows = plan_.rows;
+    content.routes = std::shared_ptr<const std::vector<ClimbingRoute>>(plan_, &plan_->shown);
+    content.rows = plan_->rows;
     content.columns = columns_;
     content.revealFromRow = choices_.revealFromRow();
     content.adminMode = adminMode_;
@@ -351,9 +403,14 @@ WallRouteCardListContent WallRouteList::groupContent(const WallRouteListRules::R
 {
     WallRouteCardListContent content;
     content.wallId = wallId_;
-    const auto first = plan_.shown.begin() + group.first;
-    content.routes = std::make_shared<const std::vector<ClimbingRoute>>(first, first + group.count);
+    // The whole shown list, the group's rows pointing at its own part of it.
+    content.routes = std::shared_ptr<const std::vector<ClimbingRoute>>(plan_, &plan_->shown);
     content.rows = rows;
+    for (std::vector<Mixed>& row : content.rows) {
+        for (Mixed& slot : row) {
+            if (!slot.isAd()) slot.itemIndex += group.first;
+        }
+    }
     content.columns = columns_;
     content.adminMode = adminMode_;
     if (!groupRowEstimate_) groupRowEstimate_ = std::make_shared<WallRouteCardListRowEstimate>();
@@ -364,38 +421,44 @@ WallRouteCardListContent WallRouteList::groupContent(const WallRouteListRules::R
 
 void WallRouteList::showGroups()
 {
-    auto signature = std::make_tuple(plan_.groups, plan_.shown, columns_, adminMode_);
-    if (builtGroups_ && *builtGroups_ == signature) return;
+    const RouteListPlan& plan = *plan_;
+    auto signature = std::make_tuple(plan.groups, columns_, adminMode_);
     auto* column = static_cast<QVBoxLayout*>(groups_->layout());
+    // Each list shown in a column lays the column out at once (twenty times when a search opens
+    // every group): the column is laid out once, after all of them.
+    column->setEnabled(false);
+    const auto layOutOnce = qScopeGuard([column] {
+        column->setEnabled(true);
+        column->invalidate();
+    });
     // The same sectors in the same order (a fold, a keystroke of the search, the search opening every
     // group): the headers stay (their arrows turn, their counts and fold actions follow) and each open
     // group's list takes its new routes in place, so its built cards are reused instead of made and
     // deleted anew.
-    bool sameGroups = builtGroups_ && std::get<2>(*builtGroups_) == columns_ && std::get<3>(*builtGroups_) == adminMode_ &&
-                      std::get<0>(*builtGroups_).size() == plan_.groups.size();
+    bool sameGroups = builtGroups_ && std::get<1>(*builtGroups_) == columns_ && std::get<2>(*builtGroups_) == adminMode_ &&
+                      std::get<0>(*builtGroups_).size() == plan.groups.size();
     if (sameGroups) {
         const auto& before = std::get<0>(*builtGroups_);
         for (std::size_t i = 0; i < before.size() && sameGroups; ++i) {
-            sameGroups = before[i].key == plan_.groups[i].key && before[i].sector == plan_.groups[i].sector;
+            sameGroups = before[i].key == plan.groups[i].key && before[i].sector == plan.groups[i].sector;
         }
     }
     if (sameGroups) {
         const auto& before = std::get<0>(*builtGroups_);
         for (std::size_t i = 0; i < sections_.size(); ++i) {
-            const WallRouteListRules::RouteSectorGroup& group = plan_.groups[i];
+            const WallRouteListRules::RouteSectorGroup& group = plan.groups[i];
             GroupSection& section = sections_[i];
             if (before[i].foldable != group.foldable) section.header->setOnToggle(toggleOf(group));
             section.header->setExpanded(group.expanded);
             section.header->setRouteCount(group.count);
             if (group.expanded && !section.rows) {
-                section.rows = groupRows(group, plan_.groupRows[i]);
+                section.rows = groupRows(group, plan.groupRows[i]);
                 column->insertWidget(column->indexOf(section.header->parentWidget()) + 1, section.rows);
             } else if (group.expanded) {
-                section.rows->setContent(groupContent(group, plan_.groupRows[i]));
-            } else if (section.rows) {
-                section.rows->hide();
-                section.rows->deleteLater();
-                section.rows = nullptr;
+                section.rows->setContent(groupContent(group, plan.groupRows[i]));
+            } else if (section.rows && !section.rows->isParked()) {
+                // Folded (a search cleared): the list keeps its cards, out of sight, for the next open.
+                section.rows->park();
             }
         }
         builtGroups_ = std::move(signature);
@@ -415,8 +478,8 @@ void WallRouteList::showGroups()
     groupRowEstimate_.reset();
     const auto l = l10nOf(this);
     const QColor tint = outdoorTint(wall_.tint);
-    for (std::size_t i = 0; i < plan_.groups.size(); ++i) {
-        const WallRouteListRules::RouteSectorGroup& group = plan_.groups[i];
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+        const WallRouteListRules::RouteSectorGroup& group = plan.groups[i];
         RouteSectorHeaderData data;
         data.name = group.sector ? group.sector->name : l->outdoorOtherSector();
         data.routeCount = group.count;
@@ -442,7 +505,7 @@ void WallRouteList::showGroups()
         column->insertWidget(column->count() - 1, wrap);
         GroupSection section{header, nullptr};
         if (group.expanded) {
-            section.rows = groupRows(group, plan_.groupRows[i]);
+            section.rows = groupRows(group, plan.groupRows[i]);
             column->insertWidget(column->count() - 1, section.rows);
         }
         sections_.push_back(section);
@@ -465,7 +528,7 @@ void WallRouteList::publishOrderLater()
     // After the build, so no provider changes while the page lays out; skipped once the list is gone.
     QMetaObject::invokeMethod(
         this,
-        [this, order = plan_.order] {
+        [this, order = plan_->order] {
             const std::optional<RouteOrder> current = providers::read(this, routeOrderProvider);
             if (!WallRouteListRules::orderDiffers(current, order)) return;
             providers::read(this, routeOrderProvider.notifier())->setState(order);
@@ -505,7 +568,7 @@ std::vector<WallRouteTile*> WallRouteList::tiles() const
     std::vector<WallRouteTile*> tiles;
     if (!shows(groups_)) return tiles;
     for (const GroupSection& section : sections_) {
-        if (!section.rows) continue;
+        if (!section.rows || section.rows->isParked()) continue;
         for (WallRouteTile* tile : section.rows->tiles()) tiles.push_back(tile);
     }
     return tiles;
@@ -528,7 +591,7 @@ void WallRouteList::moveEvent(QMoveEvent* event)
     if (shows(cards_)) cards_->relayout();
     if (shows(groups_)) {
         for (const GroupSection& section : sections_) {
-            if (section.rows) section.rows->relayout();
+            if (section.rows && !section.rows->isParked()) section.rows->relayout();
         }
     }
 }

@@ -77,7 +77,7 @@ public:
 
     Showing showing() const { return showing_; }
     const RouteListChoices& choices() const { return choices_; }
-    const RouteListPlan& plan() const { return plan_; }
+    const RouteListPlan& plan() const { return *plan_; }
     int columns() const { return columns_; }
     int sidePadding() const { return side_; }
     int builds() const { return builds_; }
@@ -95,6 +95,9 @@ public:
     QWidget* skeletons() const { return skeletons_; }
     QWidget* groupsView() const { return groups_; }
     const std::vector<RouteSectorHeader*>& sectorHeaders() const { return headers_; }
+    // Whether the cards made ahead for the first open of the groups are all made (nothing to make
+    // when a group is open already).
+    bool groupsWarm() const { return !warming_; }
     // The route tiles shown now, in order: the built rows of the flat list, or the open groups.
     std::vector<WallRouteTile*> tiles() const;
     // Whether the part is on the list now (built and not hidden).
@@ -109,13 +112,20 @@ protected:
 private:
     struct GroupSection {
         RouteSectorHeader* header = nullptr;
-        // The open group's cards, built only near what the page shows; none while folded.
+        // The group's cards, built only near what the page shows; none until first opened (or made
+        // ahead), parked with its cards kept while folded.
         WallRouteCardList* rows = nullptr;
     };
 
     void requestBuild();
     void build(providers::WidgetRef& ref);
     void layOut();
+    void settleLayouts();
+    // Made ahead while the page is idle, so that the first letter of a search finds them: the
+    // search's index, and while every group is folded the first group's cards, a row a turn of the
+    // event loop.
+    void warmGroupsLater();
+    void warmGroups();
     void showChips();
     void showCards();
     void showGroups();
@@ -147,7 +157,8 @@ private:
     SponsoredListPlan sponsored_;
     std::vector<RouteStat> myRecords_;
 
-    RouteListPlan plan_;
+    // Shared with the card lists, which show its routes without copies of their own.
+    std::shared_ptr<const RouteListPlan> plan_ = std::make_shared<const RouteListPlan>();
     Showing showing_ = Showing::loading;
     int builds_ = 0;
     int orderWrites_ = 0;
@@ -173,9 +184,10 @@ private:
     std::vector<RouteSectorHeader*> headers_;
     std::vector<GroupSection> sections_;
     std::shared_ptr<WallRouteCardListRowEstimate> groupRowEstimate_;
-    // What the grouped view was built from, so that only a fold changes no more than its group.
-    std::optional<std::tuple<std::vector<WallRouteListRules::RouteSectorGroup>, std::vector<ClimbingRoute>, int, bool>>
-        builtGroups_;
+    bool warming_ = false;
+    // The groups, columns and admin mode the grouped view was built for: the same sectors in the same
+    // order keep their headers and lists.
+    std::optional<std::tuple<std::vector<WallRouteListRules::RouteSectorGroup>, int, bool>> builtGroups_;
     QWidget* loadMoreWrap_ = nullptr;
     RouteLoadMoreRow* loadMore_ = nullptr;
     QWidget* skeletons_ = nullptr;

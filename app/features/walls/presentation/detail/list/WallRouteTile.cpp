@@ -76,10 +76,10 @@ WallRouteTile::WallRouteTile(QString wallId, const ClimbingRoute& route, bool ad
     setAdminMode(adminMode);
 }
 
-void WallRouteTile::setRoute(const ClimbingRoute& route)
+bool WallRouteTile::setRoute(const ClimbingRoute& route)
 {
     routeId_ = route.id;
-    card_->setData(wallRouteCardData(wallId_, route));
+    return card_->setData(wallRouteCardData(wallId_, route));
 }
 
 void WallRouteTile::setAdminMode(bool adminMode)

@@ -44,8 +44,9 @@ class WallRouteTile : public QWidget {
 public:
     WallRouteTile(QString wallId, const ClimbingRoute& route, bool adminMode, QWidget* parent = nullptr);
 
-    // New values of the route, or admin mode switched: the card changes only what differs.
-    void setRoute(const ClimbingRoute& route);
+    // New values of the route, or admin mode switched: the card changes only what differs (false:
+    // nothing did).
+    bool setRoute(const ClimbingRoute& route);
     void setAdminMode(bool adminMode);
 
     const QString& wallId() const { return wallId_; }

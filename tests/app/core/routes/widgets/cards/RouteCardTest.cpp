@@ -199,6 +199,56 @@ TEST_F(RouteCardTest, theHeartReactsOnlyWhenSignedInAndTheReportIsOfferedOnlyOnS
     }
 }
 
+TEST_F(RouteCardTest, aCardGivenAnotherRouteTakesItOverInPlaceAndShowsItsOwnGradeReportAndAuthors)
+{
+    ClimbingRoute shape;
+    shape.creatorName = QStringLiteral("Jana");
+    const ClimbingRoute first = byAnother(QStringLiteral("r1"), shape);
+    openWindow();
+    const RouteCardData firstData = RouteCardData::of(first);
+    RouteCard* card = place(firstData);
+    const QPointer<ContentMenuButton> report = card->reportButton();
+    const QPointer<TappableGrade> grade = card->grade();
+    const QPointer<AuthorsLine> authors = card->authorsLine();
+    ASSERT_TRUE(report && grade && authors);
+    const TappableGrade::Mode firstMode = grade->mode();
+
+    // The climber's own ungraded route, then the first one again: the same parts show each route's
+    // own values (a list reusing its cards for a search's next letter).
+    RouteCardData own = firstData;
+    own.routeId = QStringLiteral("r2");
+    own.name = QStringLiteral("Own line");
+    own.creatorId = climber;
+    own.creatorName = QStringLiteral("Me");
+    own.grade = QStringLiteral("?");
+    own.gradeSetAt = std::nullopt;
+    struct Step {
+        const char* what;
+        RouteCardData data;
+        bool reportOffered;
+        TappableGrade::Mode mode;
+        QString author;
+    };
+    const Step steps[] = {{"the climber's own ungraded route", own, false, TappableGrade::Mode::unknown, QStringLiteral("Me")},
+                          {"the first route again", firstData, true, firstMode, QStringLiteral("Jana")}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_TRUE(card->setData(step.data));
+        settle();
+        EXPECT_EQ(card->reportButton(), report.data());
+        EXPECT_EQ(card->grade(), grade.data());
+        EXPECT_EQ(card->authorsLine(), authors.data());
+        EXPECT_EQ(card->shownName(), step.data.name);
+        ASSERT_TRUE(card->reportButton() && card->grade() && card->authorsLine());
+        EXPECT_EQ(card->reportButton()->isOffered(), step.reportOffered);
+        EXPECT_EQ(card->reportButton()->sizeHint().width() > 0, step.reportOffered);
+        EXPECT_EQ(card->grade()->mode(), step.mode);
+        ASSERT_FALSE(card->authorsLine()->authors().empty());
+        EXPECT_EQ(card->authorsLine()->authors().front().name, step.author);
+    }
+    EXPECT_FALSE(card->setData(firstData)) << "nothing changed";
+}
+
 TEST_F(RouteCardTest, theAuthorsAndWallRowShowsEachPartOnlyWithItsText)
 {
     madeRoute(QStringLiteral("701"), QStringLiteral("r1"), {});
