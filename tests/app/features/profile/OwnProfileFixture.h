@@ -105,13 +105,6 @@ protected:
         seed(QStringLiteral("userRouteStats/") + me + QLatin1Char('_') + routeId, fields);
     }
 
-    // Removes a document as the backend would.
-    void unseed(const QString& path)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
-    }
-
     std::vector<providers::Override> sessionOverrides()
     {
         std::vector<providers::Override> overrides;

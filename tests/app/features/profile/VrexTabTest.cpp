@@ -31,6 +31,7 @@
 #include "platform/router/Modals.h"
 #include "platform/router/NoteMessenger.h"
 #include "tests/app/features/profile/ProfileFixture.h"
+#include "tests/support/ShownNote.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -157,12 +158,6 @@ protected:
         if (!top) return nullptr;
         if (auto* self = qobject_cast<T*>(top)) return self;
         return top->findChild<T*>();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     ThemeMode themeMode() const { return window->container().read(themeModeProvider); }
 

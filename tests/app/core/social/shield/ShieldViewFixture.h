@@ -19,6 +19,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/social/shield/ShieldFixture.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -89,12 +90,6 @@ protected:
         auto* dialog = top<VrexDialogFrame>();
         ASSERT_NE(dialog, nullptr);
         click(dialog->findChild<ActionButton*>(QString::fromLatin1(name)));
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     // Clears the notes shown and waiting, so the next one a test expects is the current one.
     void clearNotes()

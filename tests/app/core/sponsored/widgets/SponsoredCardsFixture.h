@@ -31,6 +31,7 @@
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
@@ -194,12 +195,6 @@ protected:
         return window->view()->rootView()->hostOf(*top)->content();
     }
     SponsoredInfoSheet* sheet() const { return qobject_cast<SponsoredInfoSheet*>(topModal()); }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
     int count(const QString& name) const
     {
         int n = 0;

@@ -21,6 +21,7 @@
 #include "tests/app/core/walls/photos/WallPhotosFixture.h"
 #include "tests/support/FakeWallRepository.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/StartedTask.h"
 
 #include <QTest>
@@ -133,12 +134,6 @@ protected:
         settle();
     }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
     // Whether the note showing has the error look (its icon in the error red).
     bool noteLooksLikeError() const
     {

@@ -34,6 +34,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
@@ -187,12 +188,6 @@ protected:
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         settle();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     std::optional<QString> storedPlaceId()
     {

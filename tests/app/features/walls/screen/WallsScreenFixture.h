@@ -41,6 +41,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeWallRepository.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -207,12 +208,6 @@ protected:
     {
         auto* dialog = qobject_cast<VrexDialogFrame*>(topModal());
         return dialog && dialog->title() ? dialog->title()->text() : QString();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     int searchEvents() const
     {

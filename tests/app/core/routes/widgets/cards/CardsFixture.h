@@ -30,6 +30,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QLinearGradient>
@@ -207,12 +208,6 @@ protected:
         settle();
     }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<RouteRepositoryImpl> routes;
