@@ -19,6 +19,8 @@
 #include "platform/providers/ProviderScope.h"
 #include "platform/providers/WidgetRef.h"
 #include "platform/router/EscapeBack.h"
+#include "platform/router/NavigatorView.h"
+#include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 
@@ -104,6 +106,14 @@ public:
     // The themed, localised widget inside the scope that holds the router's view.
     QWidget* root() const { return root_; }
     ThemeHost* theme() const { return theme_; }
+    // The content of the dialog or sheet on top of the root navigator; nullptr when a page is on top.
+    QWidget* topModal() const
+    {
+        const auto top = router_->rootNavigator().top();
+        if (!top || !top->isModal()) return nullptr;
+        router::PageHost* host = view_->rootView()->hostOf(*top);
+        return host ? host->content() : nullptr;
+    }
 
 private:
     void show(const Options& options)

@@ -173,13 +173,7 @@ protected:
         if (auto* self = qobject_cast<ProfileScreen*>(host->content())) return self;
         return host->content()->findChild<ProfileScreen*>();
     }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        return host ? host->content() : nullptr;
-    }
+    QWidget* topModal() const { return window->topModal(); }
     ActionButton* dialogButton(const char* name) const
     {
         QWidget* dialog = topModal();

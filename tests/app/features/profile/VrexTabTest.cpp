@@ -144,13 +144,7 @@ protected:
     }
 
     QString openedPage() const { return window->opened() ? window->opened()->kind() : QString(); }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        return host ? host->content() : nullptr;
-    }
+    QWidget* topModal() const { return window->topModal(); }
     template <typename T>
     T* modal() const
     {

@@ -68,12 +68,7 @@ protected:
     QWidget* page() const { return root->findChild<QWidget*>(QStringLiteral("home")); }
 
     // The content of the modal on top, or nullptr when the top route is a page.
-    QWidget* topModal() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     template <typename T>
     T* top() const
     {

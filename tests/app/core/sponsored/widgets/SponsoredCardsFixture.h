@@ -188,12 +188,7 @@ protected:
 
     SponsoredCard* card() const { return root ? root->findChild<SponsoredCard*>() : nullptr; }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     SponsoredInfoSheet* sheet() const { return qobject_cast<SponsoredInfoSheet*>(topModal()); }
     int count(const QString& name) const
     {

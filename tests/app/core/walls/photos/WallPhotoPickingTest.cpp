@@ -111,12 +111,7 @@ protected:
     }
 
     QWidget* page() const { return root->findChild<QWidget*>(QStringLiteral("home")); }
-    QWidget* topModal() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     WallPhotoSourceSheet* sheet() const
     {
         QWidget* top = topModal();

@@ -126,12 +126,7 @@ protected:
                                    {"climbProfile2", "thecrag.com/jana"}};
     }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view().rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     // The page is still on the navigator (under a question or a sheet too).
     bool editPageShown() const
     {

@@ -89,12 +89,7 @@ protected:
         return widget;
     }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view().rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
 
     void setShield(ContentShield shield)
     {

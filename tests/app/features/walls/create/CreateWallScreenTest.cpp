@@ -190,12 +190,7 @@ public:  // the case tables reach the helpers
     bool pageClosed() const { return screen() == nullptr; }
 
     router::Navigator& rootNavigator() const { return window->router().rootNavigator(); }
-    QWidget* topModal() const
-    {
-        const auto top = rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     int openModals() const
     {
         int n = 0;

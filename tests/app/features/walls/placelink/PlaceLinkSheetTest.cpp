@@ -172,12 +172,7 @@ protected:
         if (auto* own = dynamic_cast<GooglePlaceLinkSheet*>(top)) return own;
         return top->findChild<GooglePlaceLinkSheet*>();
     }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     template <typename T>
     T* child(const char* name) const
     {

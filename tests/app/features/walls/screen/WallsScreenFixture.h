@@ -189,12 +189,7 @@ protected:
 
     WallsScreen* screen() const { return root ? root->findChild<WallsScreen*>() : nullptr; }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     void pressDialogButton(const char* name)
     {
         auto* dialog = qobject_cast<VrexDialogFrame*>(topModal());

@@ -183,12 +183,7 @@ protected:
         }
         return nullptr;
     }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     void click(QWidget* widget)
     {
         ASSERT_NE(widget, nullptr);
