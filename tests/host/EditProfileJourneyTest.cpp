@@ -5,6 +5,7 @@
 #include "platform/router/NoteMessenger.h"
 #include "platform/router/Router.h"
 #include "tests/host/RealAppFixture.h"
+#include "tests/support/ShownNote.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@ namespace {
 
 using firestore::Value;
 using firestore::ValueMap;
+using vrex::testing::noteText;
 
 const QString kJourneyWallId = QStringLiteral("wProfile01");
 const QString kJourneyRouteId = QStringLiteral("rProfile01");
@@ -46,12 +48,6 @@ protected:
         if (!data) return false;
         const auto* value = data->value(field).getIf<bool>();
         return value && *value;
-    }
-    static QString noteText()
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
 
 private:

@@ -11,12 +11,16 @@
 //
 // A fixture that keeps one derives from RouterWindowFixture and opens it with
 //   showPages(container, std::move(config), routes, {.mode = themeMode(dark), .size = size});
+#include "core/localization/LocaleNotifier.h"
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/TapGuard.h"
 #include "platform/providers/ProviderContainer.h"
 #include "platform/providers/ProviderScope.h"
+#include "platform/providers/WidgetRef.h"
 #include "platform/router/EscapeBack.h"
+#include "platform/router/NavigatorView.h"
+#include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
 
@@ -42,6 +46,9 @@ public:
         // A locale tag ("en", "de_CH"). Empty: no localisation around the pages, for views that must
         // do without one.
         QString language = QStringLiteral("en");
+        // True: the localisation follows the session's chosen language, as the app's window does;
+        // `language` holds until one is chosen.
+        bool followLocale = false;
         // The tap guard forgets a tap when the page changes, as in the app.
         bool guardTaps = true;
         // Escape goes back, as in the app's window.
@@ -99,6 +106,14 @@ public:
     // The themed, localised widget inside the scope that holds the router's view.
     QWidget* root() const { return root_; }
     ThemeHost* theme() const { return theme_; }
+    // The content of the dialog or sheet on top of the root navigator; nullptr when a page is on top.
+    QWidget* topModal() const
+    {
+        const auto top = router_->rootNavigator().top();
+        if (!top || !top->isModal()) return nullptr;
+        router::PageHost* host = view_->rootView()->hostOf(*top);
+        return host ? host->content() : nullptr;
+    }
 
 private:
     void show(const Options& options)
@@ -108,7 +123,14 @@ private:
         root_ = new QWidget;
         theme_ = new ThemeHost(root_, options.followThemeMode);
         if (!options.followThemeMode) theme_->setMode(options.mode);
-        if (!options.language.isEmpty()) localizationScope.provide(root_, Localization::of(l10n::Locale::fromTag(options.language)));
+        if (options.followLocale) {
+            const l10n::Locale fallback = l10n::Locale::fromTag(options.language);
+            providers::watch(root_, localeProvider, [root = root_, fallback](const std::optional<l10n::Locale>& chosen) {
+                localizationScope.provide(root, Localization::of(chosen.value_or(fallback)));
+            });
+        } else if (!options.language.isEmpty()) {
+            localizationScope.provide(root_, Localization::of(l10n::Locale::fromTag(options.language)));
+        }
         auto* layout = new QVBoxLayout(root_);
         layout->setContentsMargins(0, 0, 0, 0);
         if (options.viewInsideScope) scope_->setChild(root_);

@@ -14,7 +14,7 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
-#include "tests/platform/backend/BackendFixture.h"
+#include "tests/platform/backend/SeededBackendFixture.h"
 #include "tools/template-seed/SampleTemplate.h"
 
 #include <QProcess>
@@ -31,7 +31,7 @@ using firestore::ValueMap;
 using vrex::testing::awaitTask;
 using vrex::testing::drainEvents;
 
-class TemplateSeedTest : public vrex::testing::BackendTest {
+class TemplateSeedTest : public vrex::testing::SeededBackendTest {
 protected:
     void SetUp() override
     {
@@ -42,21 +42,6 @@ protected:
         seed(QStringLiteral("walls/w2"), {{"name", "Crag without a setter"}});
     }
 
-    QString signInAs(const QString& subject, const QString& name)
-    {
-        if (backend->auth().currentUser()) awaitTask(backend->auth().signOut());
-        const QString token =
-            providerToken({{"sub", subject}, {"name", name}, {"email", QString(name + QStringLiteral("@example.com"))}});
-        const QString uid = awaitTask(backend->auth().signInWithCredential(auth::GoogleAuthProvider::credential(token))).user.uid();
-        drainEvents();
-        return uid;
-    }
-    firestore::embedded::EmbeddedBackend& database() { return *backend->firestoreEngine().backend(); }
-    void seed(const QString& path, const ValueMap& data)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        database().commit({firestore::Write::set(path, data)}, firestore::embedded::Auth::server());
-    }
     std::size_t storedTemplates()
     {
         firestore::QueryDefinition query;

@@ -22,14 +22,7 @@ protected:
         AscentsTest::SetUp();
         backend->installAsDefault();
         std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
+        overrides.push_back(signedInUserOverride());
         overrides.push_back(outdoorAllowedProvider.overrideWith([this](providers::Ref& ref) { return ref.watch(outdoorGate); }));
         container = providers::ProviderContainer::create(std::move(overrides));
     }

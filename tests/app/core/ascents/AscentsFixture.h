@@ -7,6 +7,7 @@
 #include "core/ascents/RouteStat.h"
 #include "platform/firestore/FirestoreException.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/ForwardingEngine.h"
 #include "tests/support/StartedTask.h"
 
 #include <map>
@@ -18,11 +19,11 @@
 namespace vrex::testing {
 
 // Passes everything to the real engine, except the document reads of a scripted path and source.
-class SourceScriptedEngine final : public firestore::FirestoreEngine {
+class SourceScriptedEngine final : public ForwardingEngine {
 public:
     enum class Outcome { Pass, Fail, Hang };
 
-    explicit SourceScriptedEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     void script(const QString& path, firestore::Source source, Outcome outcome) { outcomes_[{path, source}] = outcome; }
 
@@ -33,31 +34,13 @@ public:
         if (outcome == Outcome::Fail)
             throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("scripted failure"));
         if (outcome == Outcome::Hang) co_await never_.future();
-        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        const firestore::DocumentSnapshot snapshot = co_await inner()->getDocument(path, source);
         co_return firestore::DocumentSnapshot(
             firestore::DocumentReference::fromNormalizedPath(shared_from_this(), snapshot.reference().path()),
             snapshot.rawData(), snapshot.metadata(), snapshot.pendingServerTimestamps());
     }
-    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
-    {
-        return inner_->getQuery(std::move(query), source);
-    }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(std::move(query)); }
-    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(std::move(path), includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(std::move(query), includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
     std::map<std::pair<QString, firestore::Source>, Outcome> outcomes_;
     Completer<void> never_;
 };

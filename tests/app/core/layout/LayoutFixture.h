@@ -119,6 +119,8 @@ public:
         if (auto* self = qobject_cast<T*>(host->content())) return self;
         return host->content()->findChild<T*>();
     }
+    // The content of the dialog or sheet on top; nullptr when a page is on top.
+    QWidget* topModal() const { return window_->topModal(); }
     size_t stackSize() const { return window_->router().rootNavigator().entries().size(); }
     providers::ProviderContainer& container() const { return *container_; }
 

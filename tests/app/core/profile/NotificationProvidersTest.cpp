@@ -26,14 +26,7 @@ protected:
         backend->installAsDefault();
         me = signInAs(QStringLiteral("climber"));
         std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
+        overrides.push_back(signedInUserOverride());
         container = providers::ProviderContainer::create(std::move(overrides));
         backend->firestoreEngine().backend()->addObserver([this](const firestore::embedded::CommitResult& result) {
             for (const auto& write : result.writes) {

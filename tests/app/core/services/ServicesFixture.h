@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/account/AccountProviders.h"
 #include "platform/async/Completer.h"
 #include "platform/auth/Auth.h"
 #include "platform/firestore/Firestore.h"
 #include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "tests/platform/backend/BackendFixture.h"
+#include "tests/support/ForwardingEngine.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,11 +25,11 @@ using firestore::ValueMap;
 // A database client that passes everything to a real engine, except the reads a test scripts: it
 // counts reads, and can make chosen reads fail, come back marked as answered from the cache (as a
 // hosted client's may), or never answer.
-class ScriptedEngine final : public firestore::FirestoreEngine {
+class ScriptedEngine final : public ForwardingEngine {
 public:
     enum class Outcome { Pass, Fail, FromCache, Hang };
 
-    explicit ScriptedEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     // Reads of this document path, or of this collection path (queries), get the outcome.
     void script(const QString& path, Outcome outcome) { outcomes_[path] = outcome; }
@@ -39,7 +41,7 @@ public:
         ++documentReads_[path];
         const Outcome outcome = outcomes_.value(path, Outcome::Pass);
         co_await before(outcome);
-        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        const firestore::DocumentSnapshot snapshot = co_await inner()->getDocument(path, source);
         co_return own(snapshot, outcome == Outcome::FromCache);
     }
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
@@ -48,7 +50,7 @@ public:
         ++queryReads_[path];
         const Outcome outcome = outcomes_.value(path, Outcome::Pass);
         co_await before(outcome);
-        const firestore::QuerySnapshot snapshot = co_await inner_->getQuery(query, source);
+        const firestore::QuerySnapshot snapshot = co_await inner()->getQuery(query, source);
         const bool fromCache = outcome == Outcome::FromCache;
         std::vector<firestore::DocumentSnapshot> docs;
         for (const auto& document : snapshot.docs()) docs.push_back(own(document, fromCache));
@@ -60,19 +62,6 @@ public:
         co_return firestore::QuerySnapshot(firestore::Query(shared_from_this(), query), std::move(docs), std::move(changes),
                                            metadata);
     }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
-    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(query, includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
     // Reads scripted to hang fail now, as with a connection that closed: their coroutines end.
     void endHangs() const
@@ -98,7 +87,6 @@ private:
         if (outcome == Outcome::Hang) co_await never_.future();
     }
 
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
     QHash<QString, Outcome> outcomes_;
     QHash<QString, int> documentReads_;
     QHash<QString, int> queryReads_;
@@ -137,6 +125,12 @@ protected:
         backend->firestoreEngine().backend()->commit({firestore::Write::set(path, data)},
                                                      firestore::embedded::Auth::server());
     }
+    // Deletes as the backend itself, past the rules (as another device would).
+    void unseed(const QString& path)
+    {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
+        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
+    }
     std::optional<ValueMap> stored(const QString& path)
     {
         const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
@@ -146,6 +140,19 @@ protected:
     }
     bool exists(const QString& path) { return stored(path).has_value(); }
     firestore::Timestamp now() const { return firestore::Timestamp::fromDateTime(clock.now()); }
+
+    // The session's signed-in user as the app reads it from the backend's sign-in (its uid).
+    providers::Override signedInUserOverride()
+    {
+        return authStateProvider.overrideWith([this](providers::Ref&) {
+            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
+                if (!user) return std::nullopt;
+                AppUser app;
+                app.uid = user->uid();
+                return app;
+            });
+        });
+    }
 
     // A client of the same database whose reads the test scripts.
     std::shared_ptr<ScriptedEngine> scripted()

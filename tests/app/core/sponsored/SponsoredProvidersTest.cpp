@@ -37,14 +37,7 @@ protected:
     std::shared_ptr<providers::ProviderContainer> makeContainer()
     {
         std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
+        overrides.push_back(signedInUserOverride());
         overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
         return providers::ProviderContainer::create(std::move(overrides));
     }

@@ -1,12 +1,11 @@
 #pragma once
 
 // The embedded backend with a signed-in user (its client installed as the process's database), and
-// a themed window over a real router inside a provider scope: the English catalogue, Escape going
-// back, the app clock under the test's hand, a link launcher that records what the application
-// hands to the browser, and the update flow's settings put back after each test.
+// the test window over the session's container: the English catalogue, Escape going back, the app
+// clock under the test's hand, a link launcher that records what the application hands to the
+// browser, and the update flow's settings put back after each test.
 #include "app/l10n/AppLocalizations.h"
 #include "app/l10n/Lookup.h"
-#include "core/theme/ThemeScope.h"
 #include "core/update/AppUpdateInfo.h"
 #include "core/update/MacUpdateFlow.h"
 #include "core/update/UpdatePanel.h"
@@ -17,18 +16,15 @@
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/motion/MotionSettings.h"
-#include "platform/providers/ProviderScope.h"
 #include "platform/providers/Providers.h"
-#include "platform/router/EscapeBack.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NavigatorView.h"
 #include "platform/router/PageHost.h"
-#include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/platform/backend/BackendFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Printers.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 
 #include <QTest>
@@ -61,7 +57,7 @@ public:
     QList<QUrl> opened;
 };
 
-class UpdateFlowTest : public BackendTest {
+class UpdateFlowTest : public BackendTest, protected RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -90,33 +86,18 @@ protected:
     {
         closeWindow();
         container = providers::ProviderContainer::create(std::move(overrides));
-        root = std::make_unique<QWidget>();
-        theme = new ThemeHost(root.get(), false);
-        theme->setMode(mode);
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
-        config.routes = {
-            router::Route{.path = QStringLiteral("/home"), .builder = named("home")},
-            router::Route{.path = QStringLiteral("/elsewhere"), .builder = named("elsewhere")},
-        };
-        router = std::make_unique<router::Router>(config);
-        auto* layout = new QVBoxLayout(root.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* scope = new providers::ProviderScope(container, root.get());
-        view = new router::RouterView(*router);
-        scope->setChild(view);
-        layout->addWidget(scope);
-        root->resize(800, 600);
-        root->show();
-        escape = std::make_unique<router::EscapeBack>(*router);
+        showPages(container, std::move(config),
+                  {router::Route{.path = QStringLiteral("/home"), .builder = named("home")},
+                   router::Route{.path = QStringLiteral("/elsewhere"), .builder = named("elsewhere")}},
+                  {.mode = mode, .size = QSize(800, 600), .language = {}, .guardTaps = false});
         settle();
     }
 
     void closeWindow()
     {
-        escape.reset();
-        root.reset();
-        router.reset();
+        resetWindow();
         container.reset();
         // Whatever awaited a route of the old window finishes now.
         settle();
@@ -216,11 +197,6 @@ protected:
     MacUpdateFlowSettings previousSettings;
     motion::ScopedDurationScale instant{0};
     std::shared_ptr<providers::ProviderContainer> container;
-    std::unique_ptr<QWidget> root;
-    ThemeHost* theme = nullptr;
-    std::unique_ptr<router::Router> router;
-    router::RouterView* view = nullptr;
-    std::unique_ptr<router::EscapeBack> escape;
 };
 
 }  // namespace vrex::testing

@@ -46,9 +46,9 @@ protected:
     QImage take(const QString& name, const QWidget* widget, QRect* widgetInPicture, int margin = 16)
     {
         settle();
-        const QRect inRoot(widget->mapTo(root.get(), QPoint(0, 0)), widget->size());
-        const QRect area = inRoot.adjusted(-margin, -margin, margin, margin).intersected(root->rect());
-        const QImage image = root->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRect inRoot(widget->mapTo(scope, QPoint(0, 0)), widget->size());
+        const QRect area = inRoot.adjusted(-margin, -margin, margin, margin).intersected(scope->rect());
+        const QImage image = scope->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
         *widgetInPicture = inRoot.translated(-area.topLeft());
         const QString folder = qEnvironmentVariable("VREX_PICTURES_DIR");
         if (!folder.isEmpty() && QDir().mkpath(folder)) image.save(QDir(folder).filePath(name + "-" + mode() + ".png"));

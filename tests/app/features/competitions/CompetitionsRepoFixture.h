@@ -11,6 +11,8 @@
 #include "platform/storage/StorageException.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/FirestoreErrors.h"
+#include "tests/support/ForwardingEngine.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -24,9 +26,9 @@ namespace vrex::testing {
 
 // Passes everything to the real client and notes the size of every commit and the collection of
 // every query read.
-class CommitLogEngine final : public firestore::FirestoreEngine {
+class CommitLogEngine final : public ForwardingEngine {
 public:
-    explicit CommitLogEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     std::vector<std::size_t> commits;
     QStringList queries;
@@ -35,7 +37,7 @@ public:
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
     {
-        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        const firestore::DocumentSnapshot snapshot = co_await inner()->getDocument(path, source);
         co_return firestore::DocumentSnapshot(
             firestore::DocumentReference::fromNormalizedPath(shared_from_this(), snapshot.reference().path()),
             snapshot.rawData(), snapshot.metadata(), snapshot.pendingServerTimestamps());
@@ -43,31 +45,19 @@ public:
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
     {
         queries.append(query.collectionPath);
-        const firestore::QuerySnapshot snapshot = co_await inner_->getQuery(query, source);
+        const firestore::QuerySnapshot snapshot = co_await inner()->getQuery(query, source);
         std::vector<firestore::DocumentSnapshot> docs;
         for (const auto& document : snapshot.docs())
             docs.emplace_back(firestore::DocumentReference::fromNormalizedPath(shared_from_this(), document.reference().path()),
                               document.rawData(), document.metadata(), document.pendingServerTimestamps());
         co_return firestore::QuerySnapshot(firestore::Query(shared_from_this(), query), std::move(docs), {}, snapshot.metadata());
     }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
     QCoro::Task<void> commit(std::vector<firestore::Write> writes) override
     {
         commits.push_back(writes.size());
         if (failingCommit && *failingCommit == commits.size() - 1) return failedCommit();
-        return inner_->commit(std::move(writes));
+        return inner()->commit(std::move(writes));
     }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(query, includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
     static QCoro::Task<void> failedCommit()
@@ -75,8 +65,6 @@ private:
         throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"));
         co_return;
     }
-
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
 };
 
 class CompetitionsRepoTest : public ServicesTest {
@@ -208,19 +196,6 @@ protected:
             return "unknown";
         }
         return "none";
-    }
-
-    // The firestore error code a task ends with; none when it succeeds or fails otherwise.
-    template <typename T>
-    std::optional<firestore::ErrorCode> errorCodeOf(QCoro::Task<T> task)
-    {
-        try {
-            awaitTask(std::move(task));
-        } catch (const firestore::FirestoreException& error) {
-            return error.code();
-        } catch (...) {
-        }
-        return std::nullopt;
     }
 
     // A repository whose commits and query reads are logged.

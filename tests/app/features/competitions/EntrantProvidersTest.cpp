@@ -23,14 +23,7 @@ protected:
     void openContainer()
     {
         std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
+        overrides.push_back(signedInUserOverride());
         container = providers::ProviderContainer::create(std::move(overrides));
         const CompEntrantKey key{"c1", me};
         watching.push_back(container->listen(entrantNameProvider(key), [](const auto&, const auto&) {}));

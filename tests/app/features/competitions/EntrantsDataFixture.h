@@ -9,6 +9,7 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/Snapshots.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/FirestoreErrors.h"
 
 #include <memory>
 
@@ -63,17 +64,6 @@ protected:
     {
         const firestore::DocumentReference document = participation->documentOf(compId, me);
         return errorCodeOf(document.set(CompParticipation::participantFields(me, QStringLiteral(" Jana "), typed)));
-    }
-
-    template <typename T>
-    std::optional<firestore::ErrorCode> errorCodeOf(QCoro::Task<T> task)
-    {
-        try {
-            awaitTask(std::move(task));
-        } catch (const firestore::FirestoreException& error) {
-            return error.code();
-        }
-        return std::nullopt;
     }
 
     // The latest value a stream delivered once events settled, and whether it failed.

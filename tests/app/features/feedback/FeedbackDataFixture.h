@@ -7,6 +7,7 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/FirestoreErrors.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
@@ -59,18 +60,6 @@ protected:
     }
 
     QStringList objectsUnder(const QString& folder) { return backend->storageEngine().objectPathsUnder(folder); }
-
-    template <typename T>
-    std::optional<firestore::ErrorCode> errorCodeOf(QCoro::Task<T> task)
-    {
-        try {
-            awaitTask(std::move(task));
-        } catch (const firestore::FirestoreException& error) {
-            return error.code();
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
 
     void settle()
     {

@@ -30,6 +30,8 @@
 #include "tests/app/features/feedback/FeedbackDataFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ScriptedImagePicker.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -42,23 +44,6 @@ using namespace std::chrono_literals;
 namespace vrex::testing {
 namespace {
 
-// Answers the files the test chose, one answer per call (none left: cancelled).
-class FeedbackPicker final : public ImagePicker {
-public:
-    std::vector<QStringList> answers;
-    std::vector<ImagePickOptions> asked;
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        asked.push_back(options);
-        QStringList answer;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.erase(answers.begin());
-        }
-        co_return answer;
-    }
-};
-
 class FeedbackScreenTest : public FeedbackDataTest, public RouterWindowFixture {
 protected:
     void SetUp() override
@@ -68,7 +53,7 @@ protected:
         setCatalogueLookup([this](const QWidget*) { return english; });
         cacheSettings.folder = cacheDir.path();
         imageCache = std::make_unique<ScopedImageCacheSettings>(cacheSettings);
-        picker = std::make_shared<FeedbackPicker>();
+        picker = std::make_shared<ScriptedImagePicker>();
         ImagePicker::install(picker);
         prefs = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
         user = AppUser{};
@@ -137,12 +122,6 @@ protected:
 
     FeedbackScreen* screen() const { return root ? root->findChild<FeedbackScreen*>() : nullptr; }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        return messenger && messenger->current() ? messenger->current()->message : QString();
-    }
-
     void type(const QString& text)
     {
         QPlainTextEdit* edit = screen()->textField()->textEdit();
@@ -171,7 +150,7 @@ protected:
     vrex::testing::TemporaryDir cacheDir;
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
-    std::shared_ptr<FeedbackPicker> picker;
+    std::shared_ptr<ScriptedImagePicker> picker;
     motion::ScopedDurationScale instant{0};
     std::optional<AppUser> user;
     vrex::testing::TemporaryDir prefsDir;

@@ -34,6 +34,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QFile>
@@ -176,12 +177,6 @@ protected:
     {
         window->router().maybePop();
         settleAll();
-    }
-
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        return messenger && messenger->current() ? messenger->current()->message : QString();
     }
 
     clock::ManualClock clock;

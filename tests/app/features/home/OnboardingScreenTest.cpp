@@ -230,30 +230,30 @@ TEST_P(OnboardingLookTest, theScreenIsLightWhateverTheSettingAndShowsThePagePart
     EXPECT_EQ(screen->languageButton()->toolTip(), english->app_language());
 
     const QString mode = GetParam().setting == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
-    const QImage first = testing::takePicture(window.root(), QStringLiteral("onboarding-first-") + mode + QStringLiteral("-mode-setting"));
-    const QRect page = testing::placeOf(screen->page(0), &window.root());
+    const QImage first = testing::takePicture(window.window(), QStringLiteral("onboarding-first-") + mode + QStringLiteral("-mode-setting"));
+    const QRect page = testing::placeOf(screen->page(0), &window.window());
     // White at the top, a faint accent tint at the bottom.
     EXPECT_TRUE(testing::nearColour(first.pixel(2, 2), brand::white, 2)) << std::hex << first.pixel(2, 2);
     const QColor bottom = first.pixel(2, first.height() - 2);
     EXPECT_GT(bottom.blue(), bottom.red());
     EXPECT_GT(bottom.red(), 225);
     // The circle's gradient: the first colour near its top left, the second near its bottom right.
-    const QRect picture = testing::placeOf(screen->page(0)->findChildren<QWidget*>().front(), &window.root());
+    const QRect picture = testing::placeOf(screen->page(0)->findChildren<QWidget*>().front(), &window.window());
     const QPoint centre = picture.center();
     EXPECT_TRUE(testing::showsColour(first, argb(0xFF1A73E8), QRect(centre - QPoint(60, 60), QSize(14, 14)), 18));
     EXPECT_TRUE(testing::showsColour(first, argb(0xFF4FC3F7), QRect(centre + QPoint(46, 46), QSize(14, 14)), 18));
     // The white icon in its middle, the dark title and the accent dots.
     EXPECT_TRUE(testing::showsColour(first, brand::white, QRect(centre - QPoint(20, 20), QSize(40, 40)), 4));
-    EXPECT_TRUE(testing::showsColour(first, lightColors().textPrimary, testing::placeOf(screen->page(0)->title(), &window.root()), 40));
-    EXPECT_TRUE(testing::showsColour(first, lightColors().accent, testing::placeOf(screen->dots(), &window.root()), 10));
+    EXPECT_TRUE(testing::showsColour(first, lightColors().textPrimary, testing::placeOf(screen->page(0)->title(), &window.window()), 40));
+    EXPECT_TRUE(testing::showsColour(first, lightColors().accent, testing::placeOf(screen->dots(), &window.window()), 10));
     EXPECT_TRUE(page.contains(picture));
 
     QTest::keyClick(screen, Qt::Key_Right);
     QTest::keyClick(screen, Qt::Key_Right);
     settle();
-    const QImage last = testing::takePicture(window.root(), QStringLiteral("onboarding-last-") + mode + QStringLiteral("-mode-setting"));
+    const QImage last = testing::takePicture(window.window(), QStringLiteral("onboarding-last-") + mode + QStringLiteral("-mode-setting"));
     // "Get started" on the brand blue, the white rocket and label on it.
-    const QRect button = testing::placeOf(screen->mainButton(), &window.root());
+    const QRect button = testing::placeOf(screen->mainButton(), &window.window());
     EXPECT_TRUE(testing::showsColour(last, brand::blue, button, 2));
     EXPECT_TRUE(testing::showsColour(last, brand::white, button, 2));
     EXPECT_TRUE(testing::nearColour(last.pixel(2, 2), brand::white, 2));
@@ -291,7 +291,7 @@ TEST_F(OnboardingScreenTest, aLanguageChosenInThePickerShowsAtOnceStillLight)
     EXPECT_EQ(screen->mainButton()->accessibleName(), czechTexts->onboardingStart());
     EXPECT_TRUE(screen->mainButton()->isVisible());
     EXPECT_FALSE(isDarkAt(screen));
-    testing::takePicture(window.root(), QStringLiteral("onboarding-czech-dark-mode-setting"));
+    testing::takePicture(window.window(), QStringLiteral("onboarding-czech-dark-mode-setting"));
 }
 
 }  // namespace

@@ -5,19 +5,14 @@
 // choice (as the root application object places them), and a router with the introduction at
 // "/onboarding" and a stand-in sign-in page at "/login".
 #include "app/l10n/Locale.h"
-#include "core/localization/LocaleNotifier.h"
-#include "core/localization/Localization.h"
 #include "core/theme/ThemeMode.h"
-#include "core/theme/ThemeScope.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "features/home/presentation/OnboardingScreen.h"
 #include "platform/preferences/PreferencesProvider.h"
-#include "platform/providers/ProviderScope.h"
-#include "platform/providers/WidgetRef.h"
 #include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
@@ -57,34 +52,32 @@ public:
         testing::awaitTask(store_->setString(QString::fromLatin1(themeModeKey), storedThemeMode(mode)));
         testing::awaitTask(store_->setString(QStringLiteral("app_locale"), language));
         container_ = providers::ProviderContainer::create({preferences::preferencesProvider.overrideWithValue(store_)});
-        router_ = std::make_unique<router::Router>(onboardingRouterConfig(initial));
-        root_ = std::make_unique<providers::ProviderScope>(container_);
         setCatalogueLookup([](const QWidget* widget) { return l10nOf(widget); });
-        new ThemeHost(root_.get());
-        providers::watch(root_.get(), localeProvider, [this](const std::optional<l10n::Locale>& chosen) {
-            localizationScope.provide(root_.get(), Localization::of(chosen.value_or(l10n::Locale(u"en"))));
-        });
-        view_ = new router::RouterView(*router_);
-        root_->setChild(view_);
-        root_->resize(size);
-        root_->show();
-        QApplication::setActiveWindow(root_.get());
+        // The session's mode and language are around the root before the first page builds.
+        window_ = std::make_unique<testing::RouterWindow>(
+            container_, onboardingRouterConfig(initial),
+            testing::RouterWindow::Options{.followThemeMode = true,
+                                           .size = size,
+                                           .followLocale = true,
+                                           .guardTaps = false,
+                                           .escapeGoesBack = false,
+                                           .viewInsideScope = true});
+        QApplication::setActiveWindow(window_->scope());
         testing::drainEvents();
     }
 
     ~OnboardingWindow()
     {
-        while (router_->rootNavigator().top() && router_->rootNavigator().top()->isModal()) router_->rootNavigator().pop();
+        while (router().rootNavigator().top() && router().rootNavigator().top()->isModal()) router().rootNavigator().pop();
         testing::drainEvents();
-        root_.reset();
-        router_.reset();
+        window_.reset();
         container_->dispose();
     }
 
     OnboardingScreen* screen() const { return shown<OnboardingScreen>(); }
     bool onLogin() const
     {
-        for (QWidget* widget : view_->findChildren<QWidget*>(QStringLiteral("login"))) {
+        for (QWidget* widget : window_->view()->findChildren<QWidget*>(QStringLiteral("login"))) {
             if (widget->isVisible()) return true;
         }
         return false;
@@ -93,7 +86,7 @@ public:
     template <typename T>
     T* shown() const
     {
-        for (T* widget : view_->findChildren<T*>()) {
+        for (T* widget : window_->view()->findChildren<T*>()) {
             if (widget->isVisible()) return widget;
         }
         return nullptr;
@@ -101,16 +94,17 @@ public:
 
     const std::shared_ptr<preferences::PreferencesStore>& store() const { return store_; }
     providers::ProviderContainer& container() const { return *container_; }
-    router::Router& router() const { return *router_; }
-    QWidget& root() const { return *root_; }
+    router::Router& router() const { return window_->router(); }
+    // The window, as a picture is taken of it.
+    QWidget& window() const { return *window_->scope(); }
+    // The root the session's theme and language are placed on.
+    QWidget& root() const { return *window_->root(); }
 
 private:
     vrex::testing::TemporaryDir dir_;
     std::shared_ptr<preferences::PreferencesStore> store_;
     std::shared_ptr<providers::ProviderContainer> container_;
-    std::unique_ptr<router::Router> router_;
-    std::unique_ptr<providers::ProviderScope> root_;
-    router::RouterView* view_ = nullptr;
+    std::unique_ptr<testing::RouterWindow> window_;
 };
 
 }  // namespace vrex::home_testing

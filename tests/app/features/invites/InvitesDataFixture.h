@@ -11,6 +11,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/FirestoreErrors.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -159,19 +160,6 @@ protected:
     }
 
     QStringList objectsUnder(const QString& folder) { return backend->storageEngine().objectPathsUnder(folder); }
-
-    // The firestore error code a task ends with; none when it succeeds or fails otherwise.
-    template <typename T>
-    std::optional<firestore::ErrorCode> errorCodeOf(QCoro::Task<T> task)
-    {
-        try {
-            awaitTask(std::move(task));
-        } catch (const firestore::FirestoreException& error) {
-            return error.code();
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
 
     void settle()
     {

@@ -57,14 +57,7 @@ protected:
     {
         closeContainer();
         std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
+        overrides.push_back(signedInUserOverride());
         overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
         overrides.push_back(contentShieldProvider.overrideWithValue(ContentShield({QStringLiteral("hidden")}, {})));
         std::shared_ptr<InvitesRepository> real = std::make_shared<InvitesRepositoryImpl>(db(), backend->storage());

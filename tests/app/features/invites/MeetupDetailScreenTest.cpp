@@ -36,6 +36,7 @@
 #include "platform/router/Modals.h"
 #include "platform/router/NoteMessenger.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ShownNote.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -177,12 +178,6 @@ protected:
         }
         return nullptr;
     }
-    QString noteText() const
-    {
-        const router::NoteMessenger* notes = router::noteMessenger();
-        return notes && notes->current() ? notes->current()->message : QString();
-    }
-
     static QStringList textsIn(const QWidget* widget)
     {
         QStringList texts;
@@ -192,11 +187,6 @@ protected:
         return texts;
     }
 
-    void unseed(const QString& path)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
-    }
     ValueMap contactsOf(std::initializer_list<std::pair<const char*, const char*>> contacts)
     {
         ValueMap map;

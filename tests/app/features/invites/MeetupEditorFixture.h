@@ -22,6 +22,7 @@
 #include "platform/router/PageHost.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/invites/InvitesDataFixture.h"
+#include "tests/support/ShownNote.h"
 
 #include <QTest>
 
@@ -181,12 +182,6 @@ protected:
         const auto top = window->router().rootNavigator().top();
         QTest::mouseClick(window->view().rootView()->hostOf(*top), Qt::LeftButton, {}, QPoint(4, 4));
         settle();
-    }
-
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        return messenger && messenger->current() ? messenger->current()->message : QString();
     }
 
     void click(QWidget* widget)

@@ -52,12 +52,6 @@ protected:
                    {{"ownerName", "Eve"}, {"visibility", "friends"}, {"audience", ValueList{Value("someone")}}});
     }
 
-    void unseed(const QString& path)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
-    }
-
     MeetupsScreen* openTab(ThemeMode mode = ThemeMode::light)
     {
         openWindow(mode);

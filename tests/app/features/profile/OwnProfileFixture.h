@@ -105,13 +105,6 @@ protected:
         seed(QStringLiteral("userRouteStats/") + me + QLatin1Char('_') + routeId, fields);
     }
 
-    // Removes a document as the backend would.
-    void unseed(const QString& path)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
-    }
-
     std::vector<providers::Override> sessionOverrides()
     {
         std::vector<providers::Override> overrides;
@@ -180,13 +173,7 @@ protected:
         if (auto* self = qobject_cast<ProfileScreen*>(host->content())) return self;
         return host->content()->findChild<ProfileScreen*>();
     }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        return host ? host->content() : nullptr;
-    }
+    QWidget* topModal() const { return window->topModal(); }
     ActionButton* dialogButton(const char* name) const
     {
         QWidget* dialog = topModal();

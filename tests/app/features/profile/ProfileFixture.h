@@ -17,6 +17,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/WindowInput.h"
 
 #include <QTest>
 
@@ -25,7 +26,7 @@
 
 namespace vrex::testing {
 
-class ProfileScreensTest : public ServicesTest {
+class ProfileScreensTest : public ServicesTest, protected WindowInput {
 protected:
     void SetUp() override
     {
@@ -82,12 +83,7 @@ protected:
     template <typename T>
     T* onTop() const
     {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
+        return window->top<T>();
     }
     template <typename T>
     T* open(const QString& location, bool signedIn = true, ThemeMode mode = ThemeMode::light, QSize size = QSize(480, 760))
@@ -107,23 +103,6 @@ protected:
         seed(QStringLiteral("users/%1/notifications/%2").arg(me, id), fields);
     }
 
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        settle();
-    }
-    static void key(QWidget* widget, Qt::Key keyCode)
-    {
-        ASSERT_NE(widget, nullptr);
-        widget->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(widget, keyCode);
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 10; ++i) drainEvents();
-    }
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     QString me;

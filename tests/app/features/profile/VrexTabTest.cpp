@@ -31,6 +31,7 @@
 #include "platform/router/Modals.h"
 #include "platform/router/NoteMessenger.h"
 #include "tests/app/features/profile/ProfileFixture.h"
+#include "tests/support/ShownNote.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -143,13 +144,7 @@ protected:
     }
 
     QString openedPage() const { return window->opened() ? window->opened()->kind() : QString(); }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        return host ? host->content() : nullptr;
-    }
+    QWidget* topModal() const { return window->topModal(); }
     template <typename T>
     T* modal() const
     {
@@ -157,12 +152,6 @@ protected:
         if (!top) return nullptr;
         if (auto* self = qobject_cast<T*>(top)) return self;
         return top->findChild<T*>();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     ThemeMode themeMode() const { return window->container().read(themeModeProvider); }
 

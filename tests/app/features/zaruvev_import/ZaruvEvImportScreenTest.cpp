@@ -27,6 +27,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QClipboard>
@@ -130,12 +131,6 @@ protected:
         return screen;
     }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
 
     void click(QWidget* widget)
     {

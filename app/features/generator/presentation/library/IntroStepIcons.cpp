@@ -1,5 +1,7 @@
 #include "features/generator/presentation/library/IntroStepIcons.h"
 
+#include "core/widgets/GlyphShapes.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,16 +14,7 @@ namespace {
 QPainterPath introStepPolyline(std::initializer_list<QPointF> points, bool closed = false)
 {
     QPainterPath path;
-    bool first = true;
-    for (const QPointF& point : points) {
-        if (first) {
-            path.moveTo(point);
-            first = false;
-        } else {
-            path.lineTo(point);
-        }
-    }
-    if (closed) path.closeSubpath();
+    glyphShapes::addPolyline(path, points, closed);
     return path;
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TemporaryFolders.h"
+#include "tests/support/WallPhotoPicture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,22 +59,8 @@ inline QList<double> editorRing(double cx, double cy, double rx, double ry, int 
 // A wall-like photo: a beige panel with darker resin blobs.
 inline QImage editorWallPhoto(QSize size)
 {
-    QImage wall(size, QImage::Format_RGB32);
-    QPainter p(&wall);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient panel(0, 0, size.width(), size.height());
-    panel.setColorAt(0, QColor(0xC9, 0xBF, 0xAE));
-    panel.setColorAt(1, QColor(0x8E, 0x86, 0x7A));
-    p.fillRect(wall.rect(), panel);
-    p.setPen(Qt::NoPen);
-    const QColor resin[] = {QColor(0xD9, 0x6C, 0x2B), QColor(0x3E, 0x6E, 0x9E), QColor(0x5A, 0x3C, 0x2E)};
-    for (int i = 0; i < 30; ++i) {
-        p.setBrush(resin[i % 3]);
-        const double x = size.width() * (0.05 + 0.9 * std::fmod(i * 0.618, 1.0));
-        const double y = size.height() * (0.05 + 0.9 * std::fmod(i * 0.377, 1.0));
-        p.drawEllipse(QPointF(x, y), size.width() * 0.012, size.width() * 0.01);
-    }
-    return wall;
+    return wallPhotoPicture(size.width(), size.height(),
+                            {.bottom = QColor(0x8E, 0x86, 0x7A), .holds = 30, .colours = 3, .holdWidth = 0.012, .holdHeight = 0.01});
 }
 
 class EditorFixture {

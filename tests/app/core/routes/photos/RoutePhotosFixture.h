@@ -27,6 +27,7 @@
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
+#include "tests/support/WallPhotoPicture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,22 +64,8 @@ inline QImage photosTestGrey(int width, int height, int level = 128)
 // A wall-like photo: a panel in a warm gradient with resin holds, for the pictures.
 inline QImage photosTestWall(int width, int height, int seed = 0)
 {
-    QImage wall(width, height, QImage::Format_RGB32);
-    QPainter p(&wall);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient panel(0, 0, width, height);
-    panel.setColorAt(0, QColor(0xC9, 0xBF, 0xAE));
-    panel.setColorAt(1, QColor(0x7E, 0x76, 0x6A));
-    p.fillRect(wall.rect(), panel);
-    p.setPen(Qt::NoPen);
-    const QColor resin[] = {QColor(0xD9, 0x6C, 0x2B), QColor(0x3E, 0x6E, 0x9E), QColor(0x5A, 0x3C, 0x2E), QColor(0x7A, 0x9E, 0x3E)};
-    for (int i = 0; i < 40; ++i) {
-        p.setBrush(resin[(i + seed) % 4]);
-        const double x = width * (0.04 + 0.92 * std::fmod((i + seed) * 0.618, 1.0));
-        const double y = height * (0.04 + 0.92 * std::fmod((i + 2 * seed) * 0.377, 1.0));
-        p.drawEllipse(QPointF(x, y), width * 0.014, width * 0.011);
-    }
-    return wall;
+    return wallPhotoPicture(width, height,
+                            {.holds = 40, .from = 0.04, .across = 0.92, .holdWidth = 0.014, .holdHeight = 0.011, .seed = seed});
 }
 
 // Its helpers are public, so the tables of cases can use them.

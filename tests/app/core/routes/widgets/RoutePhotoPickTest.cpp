@@ -3,6 +3,7 @@
 #include "core/io/picker/ImagePicker.h"
 #include "core/routes/widgets/RoutePhotoPick.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/ScriptedImagePicker.h"
 
 #include <QWidget>
 
@@ -15,30 +16,12 @@
 namespace vrex::testing {
 namespace {
 
-// Answers the test's lists one pick at a time and records what it was asked.
-class RecordingRoutePhotoPicker final : public ImagePicker {
-public:
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        requests.push_back(options);
-        QStringList answer;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        co_return answer;
-    }
-
-    std::deque<QStringList> answers;
-    std::vector<ImagePickOptions> requests;
-};
-
 class RoutePhotoPickTest : public ::testing::Test {
 protected:
     RoutePhotoPickTest() { ImagePicker::install(picker); }
     ~RoutePhotoPickTest() override { ImagePicker::install(nullptr); }
 
-    std::shared_ptr<RecordingRoutePhotoPicker> picker = std::make_shared<RecordingRoutePhotoPicker>();
+    std::shared_ptr<ScriptedImagePicker> picker = std::make_shared<ScriptedImagePicker>();
     QWidget owner;
 };
 
@@ -48,17 +31,17 @@ TEST_F(RoutePhotoPickTest, asksForOnePhotoFittedTo2400AtQuality88AndGivesItsFile
     const std::optional<QString> file = awaitTask(pickRoutePhoto(&owner));
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, QStringLiteral("/tmp/picked.jpg"));
-    ASSERT_EQ(picker->requests.size(), 1u);
-    EXPECT_EQ(picker->requests[0].maxSize, QSize(2400, 2400));
-    EXPECT_EQ(picker->requests[0].jpegQuality, 88);
-    EXPECT_EQ(picker->requests[0].limit, 1);
+    ASSERT_EQ(picker->asked.size(), 1u);
+    EXPECT_EQ(picker->asked[0].maxSize, QSize(2400, 2400));
+    EXPECT_EQ(picker->asked[0].jpegQuality, 88);
+    EXPECT_EQ(picker->asked[0].limit, 1);
 }
 
 TEST_F(RoutePhotoPickTest, aCancelledPickGivesNothing)
 {
     picker->answers = {QStringList()};
     EXPECT_FALSE(awaitTask(pickRoutePhoto(&owner)));
-    EXPECT_EQ(picker->requests.size(), 1u);
+    EXPECT_EQ(picker->asked.size(), 1u);
 }
 
 }  // namespace

@@ -239,13 +239,7 @@ protected:
         return name ? root->findChild<T*>(QString::fromLatin1(name)) : root->findChild<T*>();
     }
 
-    VrexDialogFrame* topDialog() const
-    {
-        if (!router) return nullptr;
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return qobject_cast<VrexDialogFrame*>(view->rootView()->hostOf(*top)->content());
-    }
+    VrexDialogFrame* topDialog() const { return window ? qobject_cast<VrexDialogFrame*>(window->topModal()) : nullptr; }
     void pressDialogButton(const char* name)
     {
         VrexDialogFrame* dialog = topDialog();

@@ -4,6 +4,7 @@
 // clock, with a database client that counts what is written and can stop hearing the answers.
 #include "core/social/friends/FriendQrRepository.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/ForwardingEngine.h"
 
 #include <QStringList>
 
@@ -13,44 +14,25 @@ namespace vrex::testing {
 
 // A client that passes everything to the real one, counts the writes sent, and, when deaf, never
 // delivers a scan document's snapshots (a backend that stays silent, as far as the client can tell).
-class FriendsEngine final : public firestore::FirestoreEngine {
+class FriendsEngine final : public ForwardingEngine {
 public:
-    explicit FriendsEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     int commits = 0;
     QStringList writtenPaths;
     bool deafToScans = false;
 
-    QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
-    {
-        return inner_->getDocument(path, source);
-    }
-    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
-    {
-        return inner_->getQuery(query, source);
-    }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
     QCoro::Task<void> commit(std::vector<firestore::Write> writes) override
     {
         ++commits;
         for (const firestore::Write& write : writes) writtenPaths.append(write.path);
-        return inner_->commit(std::move(writes));
+        return inner()->commit(std::move(writes));
     }
     Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
     {
         if (deafToScans && path.startsWith(QLatin1String("friendScans/"))) return Stream<firestore::DocumentSnapshot>::never();
-        return inner_->listenDocument(path, includeMetadataChanges);
+        return inner()->listenDocument(path, includeMetadataChanges);
     }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(query, includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
-
-private:
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
 };
 
 class FriendsBackendTest : public ServicesTest {

@@ -74,12 +74,7 @@ protected:
     }
 
     // The content of the modal on top of the root navigator, or nullptr when a page is on top.
-    QWidget* topModal() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
 
     QString currentLocation() const { return router->location(); }
 

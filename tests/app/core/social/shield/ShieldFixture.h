@@ -8,11 +8,11 @@
 #include "core/social/shield/HiddenContentNotifier.h"
 #include "core/social/shield/ModerationRepository.h"
 #include "core/social/shield/ShieldProviders.h"
-#include "platform/firestore/FirestoreEngine.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/ForwardingEngine.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <memory>
@@ -21,21 +21,12 @@ namespace vrex::testing {
 
 // A database client that refuses every commit touching blockIndex, as a server whose index writes
 // fail would, and passes everything else to the real engine.
-class IndexRefusingEngine final : public firestore::FirestoreEngine {
+class IndexRefusingEngine final : public ForwardingEngine {
 public:
-    explicit IndexRefusingEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     int refused = 0;
 
-    QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
-    {
-        return inner_->getDocument(path, source);
-    }
-    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
-    {
-        return inner_->getQuery(query, source);
-    }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
     QCoro::Task<void> commit(std::vector<firestore::Write> writes) override
     {
         for (const auto& write : writes) {
@@ -44,19 +35,8 @@ public:
                 return refuse();
             }
         }
-        return inner_->commit(std::move(writes));
+        return inner()->commit(std::move(writes));
     }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(query, includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
     static QCoro::Task<void> refuse()
@@ -64,8 +44,6 @@ private:
         throw firestore::FirestoreException(firestore::ErrorCode::PermissionDenied, QStringLiteral("index refused"));
         co_return;
     }
-
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
 };
 
 inline AppUser shieldUser(const QString& uid, const QString& name = QStringLiteral("Jana"))

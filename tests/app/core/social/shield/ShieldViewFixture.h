@@ -19,6 +19,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/social/shield/ShieldFixture.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -67,12 +68,7 @@ protected:
     QWidget* page() const { return root->findChild<QWidget*>(QStringLiteral("home")); }
 
     // The content of the modal on top, or nullptr when the top route is a page.
-    QWidget* topModal() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     template <typename T>
     T* top() const
     {
@@ -89,12 +85,6 @@ protected:
         auto* dialog = top<VrexDialogFrame>();
         ASSERT_NE(dialog, nullptr);
         click(dialog->findChild<ActionButton*>(QString::fromLatin1(name)));
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     // Clears the notes shown and waiting, so the next one a test expects is the current one.
     void clearNotes()

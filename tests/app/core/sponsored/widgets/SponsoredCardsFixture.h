@@ -31,6 +31,7 @@
 #include "platform/scopes/AppLifecycle.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QBuffer>
@@ -187,19 +188,8 @@ protected:
 
     SponsoredCard* card() const { return root ? root->findChild<SponsoredCard*>() : nullptr; }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     SponsoredInfoSheet* sheet() const { return qobject_cast<SponsoredInfoSheet*>(topModal()); }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
     int count(const QString& name) const
     {
         int n = 0;

@@ -14,6 +14,7 @@
 #include "tests/app/core/walls/outdoor_photos/OutdoorPhotosFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -88,12 +89,6 @@ protected:
 
     void click() { QTest::mouseClick(button(), Qt::LeftButton, {}, button()->rect().center()); }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
 
     UploadJobList jobs() { return session().read(uploadJobsProvider); }
 

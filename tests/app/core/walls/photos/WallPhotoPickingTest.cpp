@@ -14,20 +14,17 @@
 #include "core/widgets/UserFacingException.h"
 #include "features/walls/data/WallsProviders.h"
 #include "platform/async/Completer.h"
-#include "platform/providers/ProviderScope.h"
-#include "platform/router/EscapeBack.h"
 #include "platform/router/Modals.h"
 #include "platform/router/NavigatorView.h"
 #include "platform/router/PageHost.h"
-#include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/app/core/walls/photos/WallPhotosFixture.h"
 #include "tests/support/FakeWallRepository.h"
+#include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/StartedTask.h"
 
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace vrex::testing {
 namespace {
@@ -59,7 +56,7 @@ private:
     Completer<void> release_;
 };
 
-class WallPhotoPickingTest : public ServicesTest, protected WallPhotosViewSupport {
+class WallPhotoPickingTest : public ServicesTest, protected WallPhotosViewSupport, protected RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -72,11 +69,7 @@ protected:
 
     void TearDown() override
     {
-        delete scope;
-        scope = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        resetWindow();
         subscriptions.clear();
         if (container) container->dispose();
         end();
@@ -107,34 +100,18 @@ protected:
         if (!container) makeContainer();
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
-        std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/home"),
-                                                        .builder = [](const router::RouteState&) -> QWidget* {
-                                                            auto* page = new QWidget;
-                                                            page->setObjectName(QStringLiteral("home"));
-                                                            return page;
-                                                        }}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = themedRoot();
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new router::RouterView(*router, root);
-        layout->addWidget(view);
-        scope->setChild(root);
-        scope->resize(QSize(900, 700));
-        scope->show();
+        showPages(container, std::move(config),
+                  {router::Route{.path = QStringLiteral("/home"), .builder = [](const router::RouteState&) -> QWidget* {
+                                     auto* page = new QWidget;
+                                     page->setObjectName(QStringLiteral("home"));
+                                     return page;
+                                 }}},
+                  {.size = QSize(900, 700), .guardTaps = false});
         settle();
     }
 
     QWidget* page() const { return root->findChild<QWidget*>(QStringLiteral("home")); }
-    QWidget* topModal() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     WallPhotoSourceSheet* sheet() const
     {
         QWidget* top = topModal();
@@ -152,12 +129,6 @@ protected:
         settle();
     }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
     // Whether the note showing has the error look (its icon in the error red).
     bool noteLooksLikeError() const
     {
@@ -225,11 +196,6 @@ protected:
     QList<bool> busyLog;
     std::shared_ptr<providers::ProviderContainer> container;
     std::vector<providers::ProviderSubscription> subscriptions;
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
-    router::RouterView* view = nullptr;
 };
 
 // ---- pickWallPhotoFiles ----

@@ -4,19 +4,16 @@
 #include "core/localization/Localization.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/WidgetCatalogue.h"
-#include "platform/providers/ProviderScope.h"
 #include "platform/router/NoteView.h"
-#include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/app/core/walls/providers/WallProvidersFixture.h"
+#include "tests/support/RouterWindow.h"
 
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace vrex::testing {
 namespace {
 
-class FavoritesTest : public WallProvidersTest {
+class FavoritesTest : public WallProvidersTest, protected RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -29,41 +26,30 @@ protected:
     {
         setFavoriteEventRecorder({});
         setCatalogueLookup({});
-        if (window) {
-            delete window;
-            window = nullptr;
-            router.reset();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        resetWindow();
         WallProvidersTest::TearDown();
     }
 
-    // A real window with the router's notes; the page is the context of the toggles.
+    // A real window with the router's notes; the page is the context of the toggles. It reads no
+    // provider: the window's session is an empty one.
     QWidget* openWindow()
     {
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/");
-        config.routes = {router::Route{.path = QStringLiteral("/"), .builder = [](const router::RouteState&) -> QWidget* {
-                                           auto* page = new QWidget;
-                                           page->setObjectName(QStringLiteral("page"));
-                                           return page;
-                                       }}};
-        router = std::make_unique<router::Router>(config);
-        window = new QWidget;
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*router, window));
-        window->resize(600, 500);
-        window->show();
+        showPages(providers::ProviderContainer::create({}), std::move(config),
+                  {router::Route{.path = QStringLiteral("/"), .builder = [](const router::RouteState&) -> QWidget* {
+                                     auto* page = new QWidget;
+                                     page->setObjectName(QStringLiteral("page"));
+                                     return page;
+                                 }}},
+                  {.size = QSize(600, 500), .language = {}, .guardTaps = false, .escapeGoesBack = false});
         settle();
-        return window->findChild<QWidget*>(QStringLiteral("page"));
+        return root->findChild<QWidget*>(QStringLiteral("page"));
     }
-    router::NoteView* noteView() const { return window->findChild<router::NoteView*>(); }
+    router::NoteView* noteView() const { return scope->findChild<router::NoteView*>(); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
     QStringList events;
-    std::unique_ptr<router::Router> router;
-    QWidget* window = nullptr;
 };
 
 TEST_F(FavoritesTest, removingOffersUndoAndUndoWritesTheSameFavouriteAgain)

@@ -30,6 +30,7 @@
 #include "platform/router/RouterView.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -192,12 +193,6 @@ protected:
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         settle();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     QStringList changedIds(std::size_t index) const
     {

@@ -144,12 +144,7 @@ public:
 
     router::Navigator& rootNavigator() const { return router->rootNavigator(); }
     // The dialog on top, or nullptr when the top route is a page.
-    VrexDialogFrame* topDialog() const
-    {
-        const auto top = rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return qobject_cast<VrexDialogFrame*>(view->rootView()->hostOf(*top)->content());
-    }
+    VrexDialogFrame* topDialog() const { return qobject_cast<VrexDialogFrame*>(window->topModal()); }
     // Clicks a button of the dialog on top, as the user would.
     void pressDialogButton(const char* name)
     {

@@ -7,10 +7,9 @@
 #include "features/competitions/presentation/help/CompHelpRows.h"
 #include "features/competitions/presentation/help/CompHelpSheet.h"
 #include "tests/app/features/competitions/live/LiveTileFixture.h"
-#include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 
 #include <QScrollBar>
@@ -86,22 +85,16 @@ TEST_F(LiveTileTest, showCompHelpOpensAModalSheetThatEndsWhenClosed)
 {
     router::RouterConfig config;
     config.initialLocation = QStringLiteral("/");
-    std::vector<router::Route> routes{router::Route{
-        .path = QStringLiteral("/"), .builder = [](const router::RouteState&) -> QWidget* { return new BackgroundPage; }}};
-    config.routes = router::RouteList(routes.begin(), routes.end());
-    router::Router appRouter(config);
-    QWidget root;
-    (new ThemeHost(&root, false))->setMode(ThemeMode::light);
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new router::RouterView(appRouter, &root));
-    root.resize(420, 500);
-    root.show();
+    config.routes = RouterWindow::routes({router::Route{
+        .path = QStringLiteral("/"), .builder = [](const router::RouteState&) -> QWidget* { return new BackgroundPage; }}});
+    // The sheet reads no provider: the window's session is an empty one.
+    RouterWindow window(providers::ProviderContainer::create({}), std::move(config),
+                        {.size = QSize(420, 500), .language = {}, .guardTaps = false, .escapeGoesBack = false});
     settle();
 
-    StartedTask<void> shown(showCompHelp(&root));
+    StartedTask<void> shown(showCompHelp(window.root()));
     QWidget* sheet = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (sheet = root.findChild<QWidget*>(QStringLiteral("compHelpSheet"))) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return (sheet = window.scope()->findChild<QWidget*>(QStringLiteral("compHelpSheet"))) != nullptr; }));
     ASSERT_TRUE(runUntil([&] { return sheet->isVisible() && sheet->height() > 0; }));
     EXPECT_LE(sheet->height(), static_cast<int>(500 * 0.85));
     EXPECT_FALSE(shown.isDone());

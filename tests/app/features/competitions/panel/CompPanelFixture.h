@@ -22,6 +22,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ShownNote.h"
 
 #include <QTest>
 
@@ -85,12 +86,6 @@ protected:
 
     QString openedKind() const { return window->opened() ? window->opened()->kind() : QString(); }
     QString openedId() const { return window->opened() ? window->opened()->id() : QString(); }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
 
     // A stored competition, as the server keeps it.
     CompetitionEntity store(const QString& id, const std::function<void(CompetitionEntity&)>& change = {})

@@ -33,13 +33,7 @@ protected:
         settle();
         return window->top<CompPanelScreen>();
     }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        return host ? host->content() : nullptr;
-    }
+    QWidget* topModal() const { return window->topModal(); }
     static QStringList idsOf(const std::vector<CompPanelTile*>& tiles)
     {
         QStringList ids;

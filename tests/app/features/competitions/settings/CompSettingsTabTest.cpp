@@ -19,6 +19,7 @@
 #include "features/competitions/presentation/settings/CompSettingsTab.h"
 #include "features/walls/data/WallsProviders.h"
 #include "tests/app/features/competitions/panel/CompPanelFixture.h"
+#include "tests/support/ScriptedImagePicker.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QImage>
@@ -31,26 +32,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SettingsImagePicker final : public ImagePicker {
-public:
-    std::deque<QString> answers;
-    std::vector<ImagePickOptions> asked;
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        asked.push_back(options);
-        if (answers.empty()) co_return QStringList();
-        const QString file = answers.front();
-        answers.pop_front();
-        co_return QStringList{file};
-    }
-};
-
 class CompSettingsTabTest : public CompPanelTest {
 protected:
     void SetUp() override
     {
         CompPanelTest::SetUp();
-        picker = std::make_shared<SettingsImagePicker>();
+        picker = std::make_shared<ScriptedImagePicker>();
         ImagePicker::install(picker);
     }
     void TearDown() override
@@ -118,7 +105,7 @@ protected:
         settle();
     }
 
-    std::shared_ptr<SettingsImagePicker> picker;
+    std::shared_ptr<ScriptedImagePicker> picker;
     vrex::testing::TemporaryDir files;
 };
 
@@ -351,7 +338,7 @@ TEST_F(CompSettingsTabTest, aPickedCoverIsUploadedWithTheButtonsHeldAndWrittenAs
     EXPECT_EQ(picker->asked[0].jpegQuality, 85);
     EXPECT_FALSE(tab->uploading());
 
-    picker->answers.push_back(photoFile("cover"));
+    picker->answers.push_back({photoFile("cover")});
     tab->coverRow()->pickButton()->activate();
     bool heldMeanwhile = false;
     ASSERT_TRUE(runUntil([&] {

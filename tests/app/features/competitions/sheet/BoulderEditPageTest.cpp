@@ -39,6 +39,7 @@
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ScriptedImagePicker.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -55,20 +56,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SheetImagePicker final : public ImagePicker {
-public:
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        requests.push_back(options);
-        if (answers.empty()) co_return QStringList();
-        const QString file = answers.front();
-        answers.pop_front();
-        co_return QStringList{file};
-    }
-    std::deque<QString> answers;
-    std::vector<ImagePickOptions> requests;
-};
-
 class BoulderEditPageTest : public CompetitionsRepoTest, public RouterWindowFixture {
 protected:
     void SetUp() override
@@ -78,7 +65,7 @@ protected:
         seedCompetition("c");
         engine = std::make_shared<HeldCommitEngine>(backend->firestoreEngine().shared_from_this());
         heldRepository = std::make_shared<CompetitionRepositoryImpl>(firestore::Firestore(engine), backend->storage());
-        picker = std::make_shared<SheetImagePicker>();
+        picker = std::make_shared<ScriptedImagePicker>();
         ImagePicker::install(picker);
         ASSERT_TRUE(prefsFolder.isValid());
         store = preferences::PreferencesStore::open(prefsFolder.filePath(QStringLiteral("preferences.json")));
@@ -189,7 +176,7 @@ protected:
     // Picks a photo through the page's add control and the source sheet.
     void pickThroughSheet(BoulderEditPage* shown, const QString& file)
     {
-        picker->answers.push_back(file);
+        picker->answers.push_back({file});
         BoulderPhotosSection* photos = shown->photos();
         if (shown->cycle()->photos().isEmpty()) {
             click(photos->emptyPanel());
@@ -207,7 +194,7 @@ protected:
 
     std::shared_ptr<HeldCommitEngine> engine;
     std::shared_ptr<CompetitionRepositoryImpl> heldRepository;
-    std::shared_ptr<SheetImagePicker> picker;
+    std::shared_ptr<ScriptedImagePicker> picker;
     vrex::testing::TemporaryDir prefsFolder;
     std::shared_ptr<preferences::PreferencesStore> store;
     std::shared_ptr<const l10n::AppLocalizations> english;
@@ -222,9 +209,9 @@ TEST_F(BoulderEditPageTest, aPhotoPickedThroughTheSheetIsSavedAndDoneClosesThePa
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->photos()->emptyPanel()->isVisible());
     pickThroughSheet(shown, wallPhoto(0));
-    ASSERT_EQ(picker->requests.size(), 1u);
-    EXPECT_EQ(picker->requests.front().jpegQuality, 88);
-    EXPECT_EQ(picker->requests.front().maxSize, QSize(2400, 2400));
+    ASSERT_EQ(picker->asked.size(), 1u);
+    EXPECT_EQ(picker->asked.front().jpegQuality, 88);
+    EXPECT_EQ(picker->asked.front().maxSize, QSize(2400, 2400));
     EXPECT_EQ(shown->cycle()->photos().total(), 1);
     EXPECT_FALSE(shown->photos()->emptyPanel()->isVisible());
     click(shown->doneButton());

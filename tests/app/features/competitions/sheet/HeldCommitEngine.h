@@ -6,15 +6,16 @@
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/Snapshots.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
+#include "tests/support/ForwardingEngine.h"
 
 #include <memory>
 #include <optional>
 
 namespace vrex::testing {
 
-class HeldCommitEngine final : public firestore::FirestoreEngine {
+class HeldCommitEngine final : public ForwardingEngine {
 public:
-    explicit HeldCommitEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     int commits = 0;
     bool failing = false;
@@ -30,47 +31,34 @@ public:
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
     {
-        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        const firestore::DocumentSnapshot snapshot = co_await inner()->getDocument(path, source);
         co_return firestore::DocumentSnapshot(
             firestore::DocumentReference::fromNormalizedPath(shared_from_this(), snapshot.reference().path()),
             snapshot.rawData(), snapshot.metadata(), snapshot.pendingServerTimestamps());
     }
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
     {
-        const firestore::QuerySnapshot snapshot = co_await inner_->getQuery(query, source);
+        const firestore::QuerySnapshot snapshot = co_await inner()->getQuery(query, source);
         std::vector<firestore::DocumentSnapshot> docs;
         for (const auto& document : snapshot.docs())
             docs.emplace_back(firestore::DocumentReference::fromNormalizedPath(shared_from_this(), document.reference().path()),
                               document.rawData(), document.metadata(), document.pendingServerTimestamps());
         co_return firestore::QuerySnapshot(firestore::Query(shared_from_this(), query), std::move(docs), {}, snapshot.metadata());
     }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
     QCoro::Task<void> commit(std::vector<firestore::Write> writes) override
     {
         ++commits;
         return heldCommit(std::move(writes), gate_, failing);
     }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(query, includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
     QCoro::Task<void> heldCommit(std::vector<firestore::Write> writes, std::optional<Completer<void>> gate, bool fail)
     {
         if (gate) co_await gate->future();
         if (fail) throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("offline"));
-        co_await inner_->commit(std::move(writes));
+        co_await inner()->commit(std::move(writes));
     }
 
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
     std::optional<Completer<void>> gate_;
 };
 

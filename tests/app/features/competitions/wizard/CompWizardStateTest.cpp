@@ -5,6 +5,7 @@
 // the cover upload creating the draft, continuing a draft.
 #include "core/io/picker/ImagePicker.h"
 #include "tests/app/features/competitions/wizard/CompWizardFixture.h"
+#include "tests/support/ScriptedImagePicker.h"
 
 #include <deque>
 
@@ -12,22 +13,6 @@ namespace vrex::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Answers the files a test queued, one per pick, and notes what it was asked.
-class QueuedImagePicker final : public ImagePicker {
-public:
-    std::deque<QString> answers;
-    std::vector<ImagePickOptions> asked;
-
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        asked.push_back(options);
-        if (answers.empty()) co_return QStringList();
-        const QString file = answers.front();
-        answers.pop_front();
-        co_return QStringList{file};
-    }
-};
 
 TEST_F(CompWizardTest, aBurstOfEditsCreatesOneDraftSevenHundredMillisecondsAfterTheLastEdit)
 {
@@ -229,9 +214,9 @@ TEST_F(CompWizardTest, leavingWritesThePendingEditAndTellsWhenThatWriteFails)
 
 TEST_F(CompWizardTest, pickingACoverOnANewWizardCreatesTheDraftAndWritesItsUrlAtOnce)
 {
-    auto picker = std::make_shared<QueuedImagePicker>();
+    auto picker = std::make_shared<ScriptedImagePicker>();
     ImagePicker::install(picker);
-    picker->answers.push_back(photoFile(QStringLiteral("cover")));
+    picker->answers.push_back({photoFile(QStringLiteral("cover"))});
     auto state = makeState();
     awaitTask(state->pickImage(CompetitionImageKind::cover, nullptr));
     settle();

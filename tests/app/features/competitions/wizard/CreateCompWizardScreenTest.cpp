@@ -36,6 +36,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/competitions/wizard/CompWizardFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ScriptedImagePicker.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -47,18 +48,6 @@ namespace vrex::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-class ScreenImagePicker final : public ImagePicker {
-public:
-    std::deque<QString> answers;
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions) override
-    {
-        if (answers.empty()) co_return QStringList();
-        const QString file = answers.front();
-        answers.pop_front();
-        co_return QStringList{file};
-    }
-};
 
 class CreateCompWizardScreenTest : public CompWizardTest {
 protected:
@@ -105,15 +94,7 @@ protected:
         settle();
         return onTop();
     }
-    CreateCompWizardScreen* onTop() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<CreateCompWizardScreen*>(host->content())) return self;
-        return host->content()->findChild<CreateCompWizardScreen*>();
-    }
+    CreateCompWizardScreen* onTop() const { return window->top<CreateCompWizardScreen>(); }
     void seedWall(const QString& id, const QString& name, const ValueMap& more = {})
     {
         ValueMap data{{"name", name}, {"creatorId", organizer}, {"createdAt", now()}, {"location", "Bratislava"}};
@@ -134,7 +115,7 @@ protected:
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
-    std::shared_ptr<ScreenImagePicker> picker = std::make_shared<ScreenImagePicker>();
+    std::shared_ptr<ScriptedImagePicker> picker = std::make_shared<ScriptedImagePicker>();
     std::unique_ptr<RoutedWindow> window;
     motion::ScopedDurationScale instant{0};
 };
@@ -263,7 +244,7 @@ TEST_F(CreateCompWizardScreenTest, anOrganiserWithoutWallsReadsNoWallsOnADisable
 TEST_F(CreateCompWizardScreenTest, aCompleteDraftFinishesInPlaceOfTheWizard)
 {
     const QString cover = photoFile(QStringLiteral("cover"));
-    picker->answers.push_back(cover);
+    picker->answers.push_back({cover});
     CreateCompWizardScreen* screen = open();
     ASSERT_NE(screen, nullptr);
     type(screen->stepOne()->nameField(), QStringLiteral("Cup"));

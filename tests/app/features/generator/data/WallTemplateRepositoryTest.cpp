@@ -11,7 +11,7 @@
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
-#include "tests/platform/backend/BackendFixture.h"
+#include "tests/platform/backend/SeededBackendFixture.h"
 #include "tools/template-seed/SampleTemplate.h"
 
 #include <gtest/gtest.h>
@@ -47,22 +47,13 @@ private:
     StreamSubscription subscription_;
 };
 
-class WallTemplateRepositoryTest : public BackendTest {
+class WallTemplateRepositoryTest : public SeededBackendTest {
 protected:
     void SetUp() override
     {
         BackendTest::SetUp();
         repository = std::make_unique<WallTemplateRepository>(backend->firestore(), backend->storage());
         alice = signInAs("100000000000000000011", "Alice");
-    }
-
-    QString signInAs(const QString& subject, const QString& name)
-    {
-        if (backend->auth().currentUser()) awaitTask(backend->auth().signOut());
-        const QString token = providerToken({{"sub", subject}, {"name", name}, {"email", QString(name + "@example.com")}});
-        const QString uid = awaitTask(backend->auth().signInWithCredential(auth::GoogleAuthProvider::credential(token))).user.uid();
-        drainEvents();
-        return uid;
     }
 
     // The sample template on wall w1 by the user, under a new id.
@@ -80,11 +71,6 @@ protected:
         const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
         const auto document = backend->firestoreEngine().backend()->document(QStringLiteral("wallTemplates/") + id);
         return document ? std::optional<ValueMap>(*document->data) : std::nullopt;
-    }
-    void seed(const QString& path, const ValueMap& data)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        backend->firestoreEngine().backend()->commit({firestore::Write::set(path, data)}, firestore::embedded::Auth::server());
     }
     void settle()
     {

@@ -23,13 +23,10 @@
 #include "platform/clock/Clock.h"
 #include "platform/preferences/PreferencesProvider.h"
 #include "platform/providers/ProviderContainer.h"
-#include "platform/providers/ProviderScope.h"
-#include "platform/router/EscapeBack.h"
-#include "platform/router/Router.h"
-#include "platform/router/RouterView.h"
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RouterWindow.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -57,7 +54,7 @@ GeneratorSettings everyControlActive()
     return GeneratorSettings::recommended().withRandom(RandomSetting::shape, false);
 }
 
-class GeneratorOptionsScreenTest : public ::testing::Test {
+class GeneratorOptionsScreenTest : public ::testing::Test, public RouterWindowFixture {
 public:
     void SetUp() override
     {
@@ -81,37 +78,21 @@ public:
     {
         router::RouterConfig config;
         config.initialLocation = QStringLiteral("/");
-        std::vector<router::Route> routes{router::Route{.path = QStringLiteral("/"),
-                                                        .builder = [](const router::RouteState&) -> QWidget* {
-                                                            auto* page = new BackgroundPage;
-                                                            page->setObjectName(QStringLiteral("generatorHome"));
-                                                            return page;
-                                                        }}};
-        config.routes = router::RouteList(routes.begin(), routes.end());
-        router = std::make_unique<router::Router>(config);
-        escape = std::make_unique<router::EscapeBack>(*router);
-        scope = new providers::ProviderScope(container, nullptr);
-        root = new QWidget;
-        (new ThemeHost(root, false))->setMode(mode);
-        localizationScope.provide(root, Localization::of(l10n::Locale(u"en")));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new router::RouterView(*router, root));
-        scope->setChild(root);
-        scope->resize(size);
-        scope->show();
+        showPages(container, std::move(config),
+                  {router::Route{.path = QStringLiteral("/"),
+                                 .builder = [](const router::RouteState&) -> QWidget* {
+                                     auto* page = new BackgroundPage;
+                                     page->setObjectName(QStringLiteral("generatorHome"));
+                                     return page;
+                                 }}},
+                  {.mode = mode, .size = size, .guardTaps = false});
         settle();
     }
 
     void closeWindow()
     {
         opening.reset();
-        delete scope;
-        scope = nullptr;
-        root = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        escape.reset();
-        router.reset();
+        resetWindow();
         settle();
     }
 
@@ -187,10 +168,6 @@ public:
     std::shared_ptr<providers::ProviderContainer> container;
     clock::ManualClock clock;
     clock::ScopedClock clockScope{clock};
-    std::unique_ptr<router::Router> router;
-    std::unique_ptr<router::EscapeBack> escape;
-    providers::ProviderScope* scope = nullptr;
-    QWidget* root = nullptr;
     std::unique_ptr<StartedTask<std::optional<QString>>> opening;
     std::vector<GeneratorSettings> reports;
 };
@@ -417,7 +394,7 @@ TEST_F(GeneratorOptionsScreenTest, theDrawChipByKeyboardAnswersDrawAndTheBackBut
 
     page = open(everyControlActive());
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(escape->goBack());
+    EXPECT_TRUE(window->escape().goBack());
     settle();
     ASSERT_TRUE(opening->finish());
     EXPECT_EQ(opening->value(), std::nullopt);

@@ -9,20 +9,21 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ForwardingEngine.h"
 
 #include <deque>
 #include <memory>
 
 namespace vrex::testing {
 
-class GatedEngine final : public firestore::FirestoreEngine {
+class GatedEngine final : public ForwardingEngine {
 public:
     // What a waiting server read is told: go on, or fail with the error.
     struct GateOutcome {
         std::exception_ptr error;
     };
 
-    explicit GatedEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     int cacheReads = 0;
     int serverReads = 0;
@@ -47,17 +48,13 @@ public:
         gate.complete(GateOutcome{error});
     }
 
-    QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
-    {
-        return inner_->getDocument(path, source);
-    }
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
     {
         if (source == firestore::Source::Cache) {
             ++cacheReads;
             if (failCache)
                 throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("no cache"));
-            co_return co_await inner_->getQuery(query, source);
+            co_return co_await inner()->getQuery(query, source);
         }
         ++serverReads;
         mostInFlight = std::max(mostInFlight, ++inFlight);
@@ -66,24 +63,10 @@ public:
         const std::exception_ptr error = (co_await gate.future()).error;
         --inFlight;
         if (error) std::rethrow_exception(error);
-        co_return co_await inner_->getQuery(query, source);
+        co_return co_await inner()->getQuery(query, source);
     }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
-    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(query, includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
     std::deque<Completer<GateOutcome>> gates_;
 };
 

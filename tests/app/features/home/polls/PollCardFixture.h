@@ -22,6 +22,7 @@
 #include "platform/scopes/ReducedMotion.h"
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/home/polls/PollsFixture.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <memory>
@@ -55,14 +56,7 @@ protected:
     {
         closeWindow();
         std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
+        overrides.push_back(signedInUserOverride());
         overrides.push_back(preferences::preferencesProvider.overrideWithValue(prefs));
         if (repository) overrides.push_back(pollRepositoryProvider.overrideWithValue(repository));
         window = std::make_unique<RoutedWindow>(std::move(overrides), mode);
@@ -95,12 +89,6 @@ protected:
         return ids;
     }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
     void clearNotes()
     {
         if (router::NoteMessenger* messenger = router::noteMessenger()) messenger->clear();

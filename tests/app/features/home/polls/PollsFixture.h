@@ -11,6 +11,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/ForwardingEngine.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <functional>
@@ -22,9 +23,9 @@ namespace vrex::testing {
 
 // Passes everything to the real engine, except that transaction commits never answer and reads
 // of the held document wait until the test releases them.
-class HeldCommitEngine final : public firestore::FirestoreEngine {
+class HeldCommitEngine final : public ForwardingEngine {
 public:
-    explicit HeldCommitEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     void holdReadsOf(const QString& path) { heldPath_ = path; }
     void releaseReads() { readGate_.complete(); }
@@ -37,28 +38,12 @@ public:
             const Completer<void> gate = readGate_;
             co_await gate.future();
         }
-        co_return co_await inner_->getDocument(std::move(path), source);
-    }
-    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
-    {
-        return inner_->getQuery(std::move(query), source);
-    }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(std::move(query)); }
-    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(std::move(path), includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(std::move(query), includeMetadataChanges);
+        co_return co_await inner()->getDocument(std::move(path), source);
     }
     std::unique_ptr<firestore::TransactionContext> beginTransaction() override
     {
-        return std::make_unique<HeldTransaction>(inner_->beginTransaction(), held_);
+        return std::make_unique<HeldTransaction>(inner()->beginTransaction(), held_);
     }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
     class HeldTransaction final : public firestore::TransactionContext {
@@ -75,7 +60,6 @@ private:
         Completer<void> held_;
     };
 
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
     Completer<void> held_;
     QString heldPath_;
     Completer<void> readGate_;
@@ -152,14 +136,7 @@ protected:
         backend->installAsDefault();
         store = preferences::PreferencesStore::open(prefsDir.filePath(QStringLiteral("preferences.json")));
         std::vector<providers::Override> overrides;
-        overrides.push_back(authStateProvider.overrideWith([this](providers::Ref&) {
-            return backend->auth().authStateChanges().map([](const std::optional<auth::User>& user) -> std::optional<AppUser> {
-                if (!user) return std::nullopt;
-                AppUser app;
-                app.uid = user->uid();
-                return app;
-            });
-        }));
+        overrides.push_back(signedInUserOverride());
         overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
         container = providers::ProviderContainer::create(std::move(overrides));
         keep = container->listen(dismissedPollIdsProvider, [](const auto&, const auto&) {});

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/async/Completer.h"
-#include "platform/firestore/FirestoreEngine.h"
 #include "platform/firestore/FirestoreException.h"
+#include "tests/support/ForwardingEngine.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,9 +15,9 @@ namespace vrex::testing {
 
 // The real engine behind a gate: it counts route reads (all, and at once), can hold them until the
 // test lets them go, can fail chosen route reads, and can make the records query fail.
-class TagReadsEngine final : public firestore::FirestoreEngine {
+class TagReadsEngine final : public ForwardingEngine {
 public:
-    explicit TagReadsEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
     {
@@ -32,30 +32,17 @@ public:
             --inFlight;
             throw firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("route read failed"));
         }
-        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        const firestore::DocumentSnapshot snapshot = co_await inner()->getDocument(path, source);
         --inFlight;
         co_return snapshot;
-    }
-    QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
-    {
-        return inner_->getQuery(std::move(query), source);
-    }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(std::move(query)); }
-    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
     }
     Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
     {
         if (failQueries)
             return Stream<firestore::QuerySnapshot>::error(std::make_exception_ptr(
                 firestore::FirestoreException(firestore::ErrorCode::PermissionDenied, QStringLiteral("records refused"))));
-        return inner_->listenQuery(std::move(query), includeMetadataChanges);
+        return inner()->listenQuery(std::move(query), includeMetadataChanges);
     }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
     // Lets every held read go on; later reads are held again while holding stays on.
     void release()
@@ -78,7 +65,6 @@ public:
     bool failQueries = false;
 
 private:
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
     Completer<void> gate_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/router/NoteMessenger.h"
 #include "tests/app/features/profile/ProfileFixture.h"
 #include "tests/host/PreparedImagePicker.h"
+#include "tests/support/ShownNote.h"
 
 #include <QStringList>
 
@@ -125,18 +126,7 @@ protected:
                                    {"climbProfile2", "thecrag.com/jana"}};
     }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view().rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     // The page is still on the navigator (under a question or a sheet too).
     bool editPageShown() const
     {

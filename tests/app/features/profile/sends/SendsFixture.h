@@ -23,6 +23,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TemporaryFolders.h"
+#include "tests/support/WindowInput.h"
 
 #include <QTest>
 
@@ -34,7 +35,7 @@ inline const providers::StateProvider<ContentShield> sendsTestShieldProvider{"se
                                                                             [](providers::Ref&) { return ContentShield(); }};
 inline const providers::StateProvider<bool> sendsTestOutdoorProvider{"sendsTestOutdoor", [](providers::Ref&) { return false; }};
 
-class SendsTest : public ServicesTest {
+class SendsTest : public ServicesTest, protected WindowInput {
 protected:
     void SetUp() override
     {
@@ -88,12 +89,7 @@ protected:
         return widget;
     }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view().rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
 
     void setShield(ContentShield shield)
     {
@@ -121,23 +117,6 @@ protected:
         seed(collection + QLatin1Char('/') + me + QLatin1Char('_') + routeId, fields);
     }
 
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        settle();
-    }
-    static void key(QWidget* widget, Qt::Key keyCode)
-    {
-        ASSERT_NE(widget, nullptr);
-        widget->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(widget, keyCode);
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 10; ++i) drainEvents();
-    }
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     QString me;

@@ -22,6 +22,7 @@
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/BackgroundPage.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ShownNote.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -153,12 +154,6 @@ protected:
             if (button->label() == label) return button;
         }
         return nullptr;
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     void clearNotes()
     {

@@ -54,6 +54,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ScriptedImagePicker.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -65,19 +66,6 @@
 
 namespace vrex::testing {
 namespace {
-
-// Answers the test's files one pick at a time.
-class CreateRoutePicker final : public ImagePicker {
-public:
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions) override
-    {
-        if (answers.empty()) co_return QStringList();
-        const QString file = answers.front();
-        answers.pop_front();
-        co_return QStringList{file};
-    }
-    std::deque<QString> answers;
-};
 
 class CreateRouteScreenTest : public ServicesTest, public RouterWindowFixture {
 public:
@@ -126,7 +114,7 @@ public:
     // A photo picked through the section's sheet, as the user does it.
     void pickPhoto(CreateRouteScreen* page, const QString& file)
     {
-        picker->answers.push_back(file);
+        picker->answers.push_back({file});
         StartedTask<void> picking(page->photoSection()->showPhotoPicker());
         ASSERT_TRUE(runUntil([this] { return shownSheet() != nullptr; }));
         QTest::mouseClick(shownSheet()->galleryEntry(), Qt::LeftButton);
@@ -284,7 +272,7 @@ public:
 
     CreateRouteScreen* screen() const { return root ? root->findChild<CreateRouteScreen*>() : nullptr; }
 
-    std::shared_ptr<CreateRoutePicker> picker = std::make_shared<CreateRoutePicker>();
+    std::shared_ptr<ScriptedImagePicker> picker = std::make_shared<ScriptedImagePicker>();
     vrex::testing::TemporaryDir files;
     std::shared_ptr<const l10n::AppLocalizations> english;
     QString uid;

@@ -111,12 +111,7 @@ protected:
     template <typename T>
     T* onTop() const
     {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
+        return window->top<T>();
     }
     const router::Note* note() const
     {

@@ -20,6 +20,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/StartedTask.h"
 
 #include <QTest>
@@ -119,12 +120,6 @@ protected:
             clock.advance(std::chrono::seconds(1));
             drainEvents();
         }
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
 
     // A stored route "r1" on wall "w1" by the signed-in author ("ada lovelace"), with co-authors.

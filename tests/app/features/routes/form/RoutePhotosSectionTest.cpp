@@ -27,6 +27,7 @@
 #include "features/routes/presentation/form/RoutePhotosModel.h"
 #include "features/routes/presentation/form/RoutePhotosSection.h"
 #include "tests/app/core/holds/scan_ui/ScanUiFixture.h"
+#include "tests/support/ScriptedImagePicker.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,22 +39,6 @@
 
 namespace vrex::testing {
 namespace {
-
-// Answers the test's files one pick at a time and records what it was asked.
-class ScriptedRoutePhotoPicker final : public ImagePicker {
-public:
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        requests.push_back(options);
-        if (answers.empty()) co_return QStringList();
-        const QString file = answers.front();
-        answers.pop_front();
-        co_return QStringList{file};
-    }
-
-    std::deque<QString> answers;
-    std::vector<ImagePickOptions> requests;
-};
 
 class RoutePhotosSectionTest : public ScanUiTest {
 protected:
@@ -139,7 +124,7 @@ protected:
         return indexes;
     }
 
-    std::shared_ptr<ScriptedRoutePhotoPicker> picker = std::make_shared<ScriptedRoutePhotoPicker>();
+    std::shared_ptr<ScriptedImagePicker> picker = std::make_shared<ScriptedImagePicker>();
     QStringList files;
     QPointer<RoutePhotosModel> model;
 };
@@ -155,17 +140,17 @@ TEST_F(RoutePhotosSectionTest, theCreateFormPicksTwoPhotosMarksHoldsAndRemovesAP
     EXPECT_FALSE(section->typeSelector()->isVisible());
 
     // The panel by the keyboard, then the sheet's only entry.
-    picker->answers = {files.at(0), files.at(1)};
+    picker->answers = {{files.at(0)}, {files.at(1)}};
     section->addPhotoPanel()->setFocus();
     QTest::keyClick(section->addPhotoPanel(), Qt::Key_Space);
     settle();
     ASSERT_NE(shownSheet(), nullptr);
     EXPECT_EQ(shownSheet()->hint()->text(), english->compPhotosPortraitHint());
     chooseGallery();
-    ASSERT_EQ(picker->requests.size(), 1u);
-    EXPECT_EQ(picker->requests.at(0).maxSize, QSize(2400, 2400));
-    EXPECT_EQ(picker->requests.at(0).jpegQuality, 88);
-    EXPECT_EQ(picker->requests.at(0).limit, 1);
+    ASSERT_EQ(picker->asked.size(), 1u);
+    EXPECT_EQ(picker->asked.at(0).maxSize, QSize(2400, 2400));
+    EXPECT_EQ(picker->asked.at(0).jpegQuality, 88);
+    EXPECT_EQ(picker->asked.at(0).limit, 1);
     ASSERT_EQ(model->photos().files(), QStringList{files.at(0)});
     waitForPhoto(section);
     EXPECT_FALSE(section->addPhotoPanel()->isVisible());
@@ -230,7 +215,7 @@ TEST_F(RoutePhotosSectionTest, theEditFormAsksBeforeRemovingAndKeepsTheCurrentPh
     EXPECT_EQ(section->addPhotoPanel()->height(), 160);
     EXPECT_EQ(section->addPhotoPanel()->requiredNote(), nullptr);
 
-    picker->answers = {files.at(0), files.at(1)};
+    picker->answers = {{files.at(0)}, {files.at(1)}};
     QTest::mouseClick(section->addPhotoPanel(), Qt::LeftButton);
     settle();
     chooseGallery();
@@ -245,7 +230,7 @@ TEST_F(RoutePhotosSectionTest, theEditFormAsksBeforeRemovingAndKeepsTheCurrentPh
     QTest::mouseClick(section->addButton(), Qt::LeftButton);
     settle();
     chooseGallery();
-    EXPECT_EQ(picker->requests.size(), 3u);
+    EXPECT_EQ(picker->asked.size(), 3u);
     EXPECT_EQ(model->photos().total(), 2);
     clickPhoto(section, {0.5, 0.5});
     QTest::mouseClick(section->photoRow()->chips().at(1), Qt::LeftButton);
@@ -298,13 +283,13 @@ TEST_F(RoutePhotosSectionTest, atFivePhotosTheEditSheetStaysClosedAndTheCreateSh
         EXPECT_FALSE(section->addButton()->isActionEnabled());
         EXPECT_TRUE(section->maxNote()->isVisible());
         EXPECT_EQ(section->maxNote()->text(), english->compMaxPhotos());
-        picker->requests.clear();
-        picker->answers = {files.at(0)};
+        picker->asked.clear();
+        picker->answers = {{files.at(0)}};
         runUnawaited(section->showPhotoPicker());
         settle();
         EXPECT_EQ(shownSheet() != nullptr, c.sheetOpens);
         if (c.sheetOpens) chooseGallery();
-        EXPECT_TRUE(picker->requests.empty());
+        EXPECT_TRUE(picker->asked.empty());
         EXPECT_EQ(model->photos().total(), 5);
         // One photo less enables the button again and hides the note.
         model->change([](RoutePhotoList& list) { return list.removeCurrent(); });
@@ -404,7 +389,7 @@ TEST_F(RoutePhotosSectionTest, theLandscapeEditorGetsThePhotosInOrderAndItsResul
 
     // Photo 3 shown last, then the add tile: the section shows photo 3 and opens the sheet.
     landscape->choosePhoto(2);
-    picker->answers = {files.at(3)};
+    picker->answers = {{files.at(3)}};
     landscape->back(true);
     settle();
     EXPECT_EQ(model->photos().current(), 2);

@@ -145,7 +145,7 @@ TEST_F(RouteCommunityStatsCardTest, theBackendsVotesOutweighTheOpinionsUntilThei
     EXPECT_NEAR(card->tally().average, 1.0 / 3, 1e-9);
 
     // Without the document, the climbers' own opinions speak: (1 + 1 + 0 + 1) / 4.
-    removeDocument(QStringLiteral("gradeVotes/r1"));
+    unseed(QStringLiteral("gradeVotes/r1"));
     settle();
     EXPECT_EQ(card->tally().count, 4);
     EXPECT_NEAR(card->tally().average, 0.75, 1e-9);

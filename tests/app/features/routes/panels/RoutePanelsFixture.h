@@ -20,6 +20,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/WindowInput.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,7 +29,7 @@
 
 namespace vrex::testing {
 
-class RoutePanelsTest : public ServicesTest {
+class RoutePanelsTest : public ServicesTest, protected WindowInput {
 protected:
     void SetUp() override
     {
@@ -88,12 +89,7 @@ protected:
     template <typename T>
     T* onTop() const
     {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
+        return window->top<T>();
     }
 
     static QString statPath(const QString& uid, const QString& routeId)
@@ -108,41 +104,13 @@ protected:
         if (!fields.contains(QStringLiteral("wallId"))) fields.insert(QStringLiteral("wallId"), QStringLiteral("w1"));
         seed(statPath(uid, routeId), fields);
     }
-    void removeDocument(const QString& path)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
-    }
     // A day at noon (local time), so its short date is the same in every zone.
     static firestore::Timestamp day(int year, int month, int dayOfMonth)
     {
         return firestore::Timestamp::fromDateTime(QDateTime(QDate(year, month, dayOfMonth), QTime(12, 0)));
     }
 
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        settle();
-    }
-    // Presses the key on the widget with the keyboard in use (so focus rings show).
-    static void key(QWidget* widget, Qt::Key keyCode)
-    {
-        ASSERT_NE(widget, nullptr);
-        widget->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(widget, keyCode);
-        settle();
-    }
-    // Past the tap guard's window after an accepted tap.
-    void waitOutTapGuard()
-    {
-        clock.advance(std::chrono::milliseconds(TapGuard::noPopGapMs + 1));
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 10; ++i) drainEvents();
-    }
+    void waitOutTapGuard() { waitPastTapGuard(clock); }
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     QString me;

@@ -139,7 +139,7 @@ TEST_F(RouteSendsScreenTest, aSendTakenBackLeavesTheOpenPageAndOneLoggedElsewher
     settle();
     EXPECT_EQ(names(screen), (QStringList{"Cyril", "Ben"}));
 
-    removeDocument(statPath("cyril", "r1"));
+    unseed(statPath("cyril", "r1"));
     seedAscent("ben", "r1", {{"sent", false}, {"attempts", 0}});
     settle();
     EXPECT_EQ(screen->state(), RouteSendsScreen::State::empty);

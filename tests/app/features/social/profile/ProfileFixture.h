@@ -169,18 +169,8 @@ protected:
         router::PageHost* host = view->rootView()->hostOf(*top);
         return host && host->content() ? host->content()->objectName() : QString();
     }
-    VrexDialogFrame* topDialog() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return qobject_cast<VrexDialogFrame*>(view->rootView()->hostOf(*top)->content());
-    }
-    QWidget* topModalContent() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
-    }
+    VrexDialogFrame* topDialog() const { return qobject_cast<VrexDialogFrame*>(window->topModal()); }
+    QWidget* topModalContent() const { return window->topModal(); }
 
     const providers::StateProvider<bool> testOutdoor{"testOutdoor", [](providers::Ref&) { return false; }};
     bool recordNeverArrives = false;

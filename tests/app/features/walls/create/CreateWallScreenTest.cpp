@@ -56,6 +56,7 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ScriptedImagePicker.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -73,23 +74,6 @@ using namespace std::chrono_literals;
 namespace vrex::testing {
 namespace {
 
-// Answers the files the test chose, one answer per call (none left: cancelled).
-class CreateWallPicker final : public ImagePicker {
-public:
-    std::vector<QStringList> answers;
-    std::vector<ImagePickOptions> asked;
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        asked.push_back(options);
-        QStringList answer;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.erase(answers.begin());
-        }
-        co_return answer;
-    }
-};
-
 class CreateWallScreenTest : public ServicesTest, public RouterWindowFixture {
 public:  // the case tables reach the helpers
     void SetUp() override
@@ -103,7 +87,7 @@ public:  // the case tables reach the helpers
         setCatalogueLookup([this](const QWidget*) { return english; });
         cacheSettings.folder = cacheDir.path();
         imageCache = std::make_unique<ScopedImageCacheSettings>(cacheSettings);
-        picker = std::make_shared<CreateWallPicker>();
+        picker = std::make_shared<ScriptedImagePicker>();
         ImagePicker::install(picker);
         uid = signInAs(QStringLiteral("901"));
         // The save is a kept job of the session's upload queue, kept in a real preferences file.
@@ -206,12 +190,7 @@ public:  // the case tables reach the helpers
     bool pageClosed() const { return screen() == nullptr; }
 
     router::Navigator& rootNavigator() const { return window->router().rootNavigator(); }
-    QWidget* topModal() const
-    {
-        const auto top = rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     int openModals() const
     {
         int n = 0;
@@ -352,7 +331,7 @@ public:  // the case tables reach the helpers
     ImageCacheSettings cacheSettings;
     std::unique_ptr<ScopedImageCacheSettings> imageCache;
     vrex::testing::TemporaryDir files;
-    std::shared_ptr<CreateWallPicker> picker;
+    std::shared_ptr<ScriptedImagePicker> picker;
     motion::ScopedDurationScale instant{0};
 
     QString uid;

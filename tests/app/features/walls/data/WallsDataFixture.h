@@ -10,6 +10,7 @@
 #include "features/walls/data/WallRepositoryImpl.h"
 #include "platform/storage/embedded/EmbeddedStorageEngine.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/ForwardingEngine.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QColor>
@@ -21,42 +22,30 @@ namespace vrex::testing {
 
 // A database client that passes everything to the real engine and keeps the size of every commit
 // (a batch, or a single write as one).
-class CommitCountingEngine final : public firestore::FirestoreEngine {
+class CommitCountingEngine final : public ForwardingEngine {
 public:
-    explicit CommitCountingEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     std::vector<std::size_t> commits;
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
     {
-        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        const firestore::DocumentSnapshot snapshot = co_await inner()->getDocument(path, source);
         co_return own(snapshot);
     }
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
     {
-        const firestore::QuerySnapshot snapshot = co_await inner_->getQuery(query, source);
+        const firestore::QuerySnapshot snapshot = co_await inner()->getQuery(query, source);
         std::vector<firestore::DocumentSnapshot> docs;
         for (const auto& document : snapshot.docs()) docs.push_back(own(document));
         co_return firestore::QuerySnapshot(firestore::Query(shared_from_this(), query), std::move(docs), {},
                                            snapshot.metadata());
     }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
     QCoro::Task<void> commit(std::vector<firestore::Write> writes) override
     {
         commits.push_back(writes.size());
-        return inner_->commit(std::move(writes));
+        return inner()->commit(std::move(writes));
     }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
-    }
-    Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
-    {
-        return inner_->listenQuery(query, includeMetadataChanges);
-    }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
     firestore::DocumentSnapshot own(const firestore::DocumentSnapshot& snapshot)
@@ -65,8 +54,6 @@ private:
             firestore::DocumentReference::fromNormalizedPath(shared_from_this(), snapshot.reference().path()),
             snapshot.rawData(), snapshot.metadata(), snapshot.pendingServerTimestamps());
     }
-
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
 };
 
 class WallsDataTest : public ServicesTest {

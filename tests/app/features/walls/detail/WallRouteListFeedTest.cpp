@@ -9,6 +9,7 @@
 #include "platform/firestore/embedded/DatabaseThread.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/app/features/walls/detail/RouteListFixture.h"
+#include "tests/support/ForwardingEngine.h"
 
 #include <QHash>
 
@@ -20,39 +21,23 @@ using namespace WallRouteListRules;
 
 // A database client that passes everything to the real engine and counts the live queries made
 // and the one-time queries read, by collection path.
-class QueryCountingEngine final : public firestore::FirestoreEngine {
+class QueryCountingEngine final : public ForwardingEngine {
 public:
-    explicit QueryCountingEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     QHash<QString, int> listens;
     QHash<QString, int> reads;
 
-    QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
-    {
-        return inner_->getDocument(path, source);
-    }
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
     {
         ++reads[query.collectionPath];
-        return inner_->getQuery(std::move(query), source);
-    }
-    QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override { return inner_->count(query); }
-    QCoro::Task<void> commit(std::vector<firestore::Write> writes) override { return inner_->commit(std::move(writes)); }
-    Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
-    {
-        return inner_->listenDocument(path, includeMetadataChanges);
+        return inner()->getQuery(std::move(query), source);
     }
     Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
     {
         ++listens[query.collectionPath];
-        return inner_->listenQuery(std::move(query), includeMetadataChanges);
+        return inner()->listenQuery(std::move(query), includeMetadataChanges);
     }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
-
-private:
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
 };
 
 class WallRouteListFeedTest : public ServicesTest {

@@ -54,6 +54,8 @@
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ScriptedImagePicker.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/StartedTask.h"
 #include "tests/support/TemporaryFolders.h"
 
@@ -69,23 +71,6 @@ using namespace std::chrono_literals;
 
 namespace vrex::testing {
 namespace {
-
-// Answers the files the test chose, one answer per call (none left: cancelled).
-class EditWallPicker final : public ImagePicker {
-public:
-    std::vector<QStringList> answers;
-    std::vector<ImagePickOptions> asked;
-    QCoro::Task<QStringList> pickImages(QWidget*, ImagePickOptions options) override
-    {
-        asked.push_back(options);
-        QStringList answer;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.erase(answers.begin());
-        }
-        co_return answer;
-    }
-};
 
 // Keeps the links handed to the system; answers as told.
 class EditWallLauncher final : public LinkLauncher {
@@ -138,7 +123,7 @@ protected:
         reporter = std::make_unique<CrashReporter>(environment);
         CrashReporter::install(reporter.get());
         awaitTask(reporter->init(store));
-        picker = std::make_shared<EditWallPicker>();
+        picker = std::make_shared<ScriptedImagePicker>();
         ImagePicker::install(picker);
         LinkLauncher::install(&launcher);
         places = std::make_shared<EditWallPlaces>();
@@ -267,12 +252,6 @@ protected:
     EditWallScreen* screen() const { return root ? root->findChild<EditWallScreen*>() : nullptr; }
     bool pageClosed() const { return screen() == nullptr; }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
 
     QStringList objectsUnder(const QString& folder)
     {
@@ -355,7 +334,7 @@ protected:
     std::shared_ptr<preferences::PreferencesStore> store;
     scopes::AppLifecycle lifecycle;
     std::unique_ptr<CrashReporter> reporter;
-    std::shared_ptr<EditWallPicker> picker;
+    std::shared_ptr<ScriptedImagePicker> picker;
     EditWallLauncher launcher;
     std::shared_ptr<EditWallPlaces> places;
     motion::ScopedDurationScale instant{0};

@@ -30,6 +30,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/walls/data/WallsDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ShownNote.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -226,12 +227,6 @@ protected:
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         settle();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     std::optional<QColor> noteBackground() const
     {

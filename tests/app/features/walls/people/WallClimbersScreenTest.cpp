@@ -141,9 +141,9 @@ TEST_F(WallClimbersScreenTest, theListFollowsTheWallAndAPersonWithoutAProfileTak
     EXPECT_EQ(tileOf(screen, "ben")->height(), climberTileMetrics::dividerWidth + climberRowMetrics::height);
 
     // Everybody leaves: the people icon over "No climbers yet".
-    removeDocument(QStringLiteral("favorites/ben_w1"));
-    removeDocument(QStringLiteral("userRouteStats/ana_r1"));
-    removeDocument(QStringLiteral("userRouteStats/ghost_r1"));
+    unseed(QStringLiteral("favorites/ben_w1"));
+    unseed(QStringLiteral("userRouteStats/ana_r1"));
+    unseed(QStringLiteral("userRouteStats/ghost_r1"));
     settle();
     EXPECT_EQ(screen->state(), WallClimbersScreen::State::empty);
     EXPECT_TRUE(screen->emptyIcon()->isVisible());

@@ -216,7 +216,7 @@ TEST_F(WallLeaderboardScreenTest, picturesInBothModes)
     ASSERT_FALSE(wide->cards().empty());
     EXPECT_EQ(wide->cards()[0]->geometry().left() + leaderboardCardMetrics::shadowRoom, (1300 - 1100) / 2);
     takePicture(*window->window(), QStringLiteral("wall-leaderboard-wide"));
-    removeDocument(QStringLiteral("userRouteStats/") + RouteStat::docId("climber4", "r1"));
+    unseed(QStringLiteral("userRouteStats/") + RouteStat::docId("climber4", "r1"));
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         seedAscent("x", "w9", "r1", true);
         openWindow(mode, QSize(440, 620));

@@ -21,6 +21,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/core/services/ServicesFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/WindowInput.h"
 
 #include <QTest>
 
@@ -29,7 +30,7 @@
 
 namespace vrex::testing {
 
-class WallPeopleTest : public ServicesTest {
+class WallPeopleTest : public ServicesTest, protected WindowInput {
 protected:
     void SetUp() override
     {
@@ -95,34 +96,8 @@ protected:
              {{"name", "Crimp line"}, {"grade", "6A"}, {"wallId", wallId}, {"creatorId", creator}, {"hidden", hidden},
               {"createdAt", now()}});
     }
-    void removeDocument(const QString& path)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
-    }
 
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        settle();
-    }
-    static void key(QWidget* widget, Qt::Key keyCode)
-    {
-        ASSERT_NE(widget, nullptr);
-        widget->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(widget, keyCode);
-        settle();
-    }
-    void waitOutTapGuard()
-    {
-        clock.advance(std::chrono::milliseconds(TapGuard::noPopGapMs + 1));
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 10; ++i) drainEvents();
-    }
+    void waitOutTapGuard() { waitPastTapGuard(clock); }
     static QString modeName(ThemeMode mode) { return mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     QString me;

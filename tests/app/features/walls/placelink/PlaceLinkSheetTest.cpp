@@ -34,6 +34,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QApplication>
@@ -171,12 +172,7 @@ protected:
         if (auto* own = dynamic_cast<GooglePlaceLinkSheet*>(top)) return own;
         return top->findChild<GooglePlaceLinkSheet*>();
     }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     template <typename T>
     T* child(const char* name) const
     {
@@ -187,12 +183,6 @@ protected:
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         settle();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     std::optional<QString> storedPlaceId()
     {

@@ -11,6 +11,7 @@
 #include "platform/preferences/PreferencesStore.h"
 #include "platform/providers/ProviderContainer.h"
 #include "tests/app/core/services/ServicesFixture.h"
+#include "tests/support/ForwardingEngine.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <memory>
@@ -20,9 +21,9 @@ namespace vrex::testing {
 
 // Passes everything to the real engine; counts reads, keeps the number of writes of every commit,
 // and fails the commit with the given number (1 for the first) before it reaches the server.
-class RepairProbeEngine final : public firestore::FirestoreEngine {
+class RepairProbeEngine final : public ForwardingEngine {
 public:
-    explicit RepairProbeEngine(std::shared_ptr<firestore::FirestoreEngine> inner) : inner_(std::move(inner)) {}
+    using ForwardingEngine::ForwardingEngine;
 
     int reads = 0;
     std::vector<std::size_t> commits;
@@ -31,13 +32,13 @@ public:
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path, firestore::Source source) override
     {
         ++reads;
-        const firestore::DocumentSnapshot snapshot = co_await inner_->getDocument(path, source);
+        const firestore::DocumentSnapshot snapshot = co_await inner()->getDocument(path, source);
         co_return own(snapshot);
     }
     QCoro::Task<firestore::QuerySnapshot> getQuery(firestore::QueryDefinition query, firestore::Source source) override
     {
         ++reads;
-        const firestore::QuerySnapshot snapshot = co_await inner_->getQuery(query, source);
+        const firestore::QuerySnapshot snapshot = co_await inner()->getQuery(query, source);
         std::vector<firestore::DocumentSnapshot> docs;
         for (const auto& document : snapshot.docs()) docs.push_back(own(document));
         co_return firestore::QuerySnapshot(firestore::Query(shared_from_this(), query), std::move(docs), {},
@@ -46,27 +47,24 @@ public:
     QCoro::Task<std::int64_t> count(firestore::QueryDefinition query) override
     {
         ++reads;
-        return inner_->count(query);
+        return inner()->count(query);
     }
     QCoro::Task<void> commit(std::vector<firestore::Write> writes) override
     {
         commits.push_back(writes.size());
         if (static_cast<int>(commits.size()) == failingCommit) return failedCommit();
-        return inner_->commit(std::move(writes));
+        return inner()->commit(std::move(writes));
     }
     Stream<firestore::DocumentSnapshot> listenDocument(QString path, bool includeMetadataChanges) override
     {
         ++reads;
-        return inner_->listenDocument(path, includeMetadataChanges);
+        return inner()->listenDocument(path, includeMetadataChanges);
     }
     Stream<firestore::QuerySnapshot> listenQuery(firestore::QueryDefinition query, bool includeMetadataChanges) override
     {
         ++reads;
-        return inner_->listenQuery(query, includeMetadataChanges);
+        return inner()->listenQuery(query, includeMetadataChanges);
     }
-    std::unique_ptr<firestore::TransactionContext> beginTransaction() override { return inner_->beginTransaction(); }
-    QCoro::Task<void> enableNetwork() override { return inner_->enableNetwork(); }
-    QCoro::Task<void> disableNetwork() override { return inner_->disableNetwork(); }
 
 private:
     static QCoro::Task<void> failedCommit()
@@ -80,8 +78,6 @@ private:
             firestore::DocumentReference::fromNormalizedPath(shared_from_this(), snapshot.reference().path()),
             snapshot.rawData(), snapshot.metadata(), snapshot.pendingServerTimestamps());
     }
-
-    std::shared_ptr<firestore::FirestoreEngine> inner_;
 };
 
 class OutdoorRepairTest : public ServicesTest {

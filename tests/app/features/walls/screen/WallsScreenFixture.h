@@ -41,6 +41,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeWallRepository.h"
 #include "tests/support/RouterWindow.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
 
 #include <QCoreApplication>
@@ -188,12 +189,7 @@ protected:
 
     WallsScreen* screen() const { return root ? root->findChild<WallsScreen*>() : nullptr; }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     void pressDialogButton(const char* name)
     {
         auto* dialog = qobject_cast<VrexDialogFrame*>(topModal());
@@ -207,12 +203,6 @@ protected:
     {
         auto* dialog = qobject_cast<VrexDialogFrame*>(topModal());
         return dialog && dialog->title() ? dialog->title()->text() : QString();
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     int searchEvents() const
     {

@@ -30,7 +30,9 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/TemporaryFolders.h"
+#include "tests/support/WallPhotoPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -76,22 +78,7 @@ private:
 // A photo of a climbing wall: a warm gradient with resin holds, so the thumbnails look like one.
 inline QImage cardsTestWallPhoto(int width = 480, int height = 360)
 {
-    QImage wall(width, height, QImage::Format_RGB32);
-    QPainter p(&wall);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient panel(0, 0, width, height);
-    panel.setColorAt(0, QColor(0xC9, 0xBF, 0xAE));
-    panel.setColorAt(1, QColor(0x7E, 0x76, 0x6A));
-    p.fillRect(wall.rect(), panel);
-    p.setPen(Qt::NoPen);
-    const QColor resin[] = {QColor(0xD9, 0x6C, 0x2B), QColor(0x3E, 0x6E, 0x9E), QColor(0x5A, 0x3C, 0x2E)};
-    for (int i = 0; i < 36; ++i) {
-        p.setBrush(resin[i % 3]);
-        const double x = width * (0.05 + 0.9 * std::fmod(i * 0.618, 1.0));
-        const double y = height * (0.05 + 0.9 * std::fmod(i * 0.377, 1.0));
-        p.drawEllipse(QPointF(x, y), width * 0.016, width * 0.013);
-    }
-    return wall;
+    return wallPhotoPicture(width, height, {.colours = 3, .holdHeight = 0.013});
 }
 
 inline RoutePoint cardsTestHold(double x, double y, HoldType type, int photo = 0)
@@ -207,12 +194,6 @@ protected:
         settle();
     }
 
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
-    }
 
     std::shared_ptr<const l10n::AppLocalizations> english;
     std::shared_ptr<RouteRepositoryImpl> routes;

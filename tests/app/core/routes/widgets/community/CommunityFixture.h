@@ -17,6 +17,7 @@
 #include "tests/app/core/layout/LayoutFixture.h"
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ShownNote.h"
 #include "tests/support/StartedTask.h"
 
 #include <QTest>
@@ -94,12 +95,6 @@ protected:
         const auto top = window->router().rootNavigator().top();
         if (!top || !top->isModal()) return nullptr;
         return qobject_cast<T*>(window->view().rootView()->hostOf(*top)->content());
-    }
-    QString noteText() const
-    {
-        router::NoteMessenger* messenger = router::noteMessenger();
-        const router::Note* note = messenger ? messenger->current() : nullptr;
-        return note ? note->message : QString();
     }
     void clearNotes()
     {

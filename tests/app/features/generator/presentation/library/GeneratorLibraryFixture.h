@@ -32,7 +32,7 @@
 #include "platform/router/PageHost.h"
 #include "platform/router/Router.h"
 #include "platform/router/RouterView.h"
-#include "tests/platform/backend/BackendFixture.h"
+#include "tests/platform/backend/SeededBackendFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RouterWindow.h"
@@ -64,7 +64,7 @@ private:
     QImage image_;
 };
 
-class GeneratorLibraryTest : public BackendTest, public RouterWindowFixture {
+class GeneratorLibraryTest : public SeededBackendTest, public RouterWindowFixture {
 protected:
     void SetUp() override
     {
@@ -111,21 +111,6 @@ protected:
         for (int i = 0; i < 10; ++i) drainEvents();
     }
 
-    QString signInAs(const QString& subject, const QString& name)
-    {
-        if (backend->auth().currentUser()) awaitTask(backend->auth().signOut());
-        const QString token =
-            providerToken({{"sub", subject}, {"name", name}, {"email", QString(name + QStringLiteral("@example.com"))}});
-        const QString uid = awaitTask(backend->auth().signInWithCredential(auth::GoogleAuthProvider::credential(token))).user.uid();
-        drainEvents();
-        return uid;
-    }
-    firestore::embedded::EmbeddedBackend& database() { return *backend->firestoreEngine().backend(); }
-    void seed(const QString& path, const firestore::ValueMap& data)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        database().commit({firestore::Write::set(path, data)}, firestore::embedded::Auth::server());
-    }
     bool stored(const QString& path)
     {
         const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;
@@ -213,12 +198,7 @@ protected:
         return nullptr;
     }
 
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     QString dialogTitle() const
     {
         auto* dialog = qobject_cast<VrexDialogFrame*>(topModal());

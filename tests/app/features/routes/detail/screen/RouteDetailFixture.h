@@ -43,6 +43,7 @@
 #include "tests/app/features/routes/data/RoutesDataFixture.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/TemporaryFolders.h"
+#include "tests/support/WallPhotoPicture.h"
 
 #include <QBuffer>
 #include <QLinearGradient>
@@ -128,22 +129,7 @@ private:
 // A wall photo of the size: a panel in a warm gradient with a few resin holds.
 inline QImage routeDetailWallPhoto(int width, int height, int seed = 0)
 {
-    QImage wall(width, height, QImage::Format_RGB32);
-    QPainter p(&wall);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient panel(0, 0, width, height);
-    panel.setColorAt(0, QColor(0xC9, 0xBF, 0xAE));
-    panel.setColorAt(1, QColor(0x7E, 0x76, 0x6A));
-    p.fillRect(wall.rect(), panel);
-    p.setPen(Qt::NoPen);
-    const QColor resin[] = {QColor(0xD9, 0x6C, 0x2B), QColor(0x3E, 0x6E, 0x9E), QColor(0x5A, 0x3C, 0x2E), QColor(0x7A, 0x9E, 0x3E)};
-    for (int i = 0; i < 36; ++i) {
-        p.setBrush(resin[(i + seed) % 4]);
-        const double x = width * (0.05 + 0.9 * std::fmod((i + seed) * 0.618, 1.0));
-        const double y = height * (0.05 + 0.9 * std::fmod((i + 2 * seed) * 0.377, 1.0));
-        p.drawEllipse(QPointF(x, y), width * 0.016, width * 0.012);
-    }
-    return wall;
+    return wallPhotoPicture(width, height, {.seed = seed});
 }
 
 inline RoutePoint routeDetailHold(double x, double y, HoldType type, int photo = 0)
@@ -315,8 +301,7 @@ protected:
     }
     void deleteElsewhere(const QString& path)
     {
-        const firestore::embedded::AllowUiWaitForSetUp otherDevice;
-        backend->firestoreEngine().backend()->commit({firestore::Write::remove(path)}, firestore::embedded::Auth::server());
+        unseed(path);
         settle();
     }
 
@@ -393,12 +378,7 @@ protected:
     template <typename T>
     T* onTop() const
     {
-        const auto top = window->router().rootNavigator().top();
-        if (!top) return nullptr;
-        router::PageHost* host = window->view().rootView()->hostOf(*top);
-        if (!host || !host->content()) return nullptr;
-        if (auto* self = qobject_cast<T*>(host->content())) return self;
-        return host->content()->findChild<T*>();
+        return window->top<T>();
     }
 
     const router::Note* note() const

@@ -33,6 +33,7 @@
 #include "tests/support/Pictures.h"
 #include "tests/support/RouterWindow.h"
 #include "tests/support/TemporaryFolders.h"
+#include "tests/support/WallPhotoPicture.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -46,23 +47,16 @@ namespace vrex::testing {
 // A wall-like photo: a panel in a warm gradient with resin holds.
 inline QImage heroTestWall(int width, int height, int seed = 0)
 {
-    QImage wall(width, height, QImage::Format_RGB32);
-    QPainter p(&wall);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient panel(0, 0, width, height);
     const QColor tops[] = {QColor(0xC9, 0xBF, 0xAE), QColor(0x9E, 0xB7, 0xC9), QColor(0xB9, 0xC9, 0x9E), QColor(0xC9, 0xA8, 0x9E)};
-    panel.setColorAt(0, tops[seed % 4]);
-    panel.setColorAt(1, QColor(0x5E, 0x56, 0x4A));
-    p.fillRect(wall.rect(), panel);
-    p.setPen(Qt::NoPen);
-    const QColor resin[] = {QColor(0xD9, 0x6C, 0x2B), QColor(0x3E, 0x6E, 0x9E), QColor(0x5A, 0x3C, 0x2E), QColor(0x7A, 0x9E, 0x3E)};
-    for (int i = 0; i < 40; ++i) {
-        p.setBrush(resin[(i + seed) % 4]);
-        const double x = width * (0.04 + 0.92 * std::fmod((i + seed) * 0.618, 1.0));
-        const double y = height * (0.04 + 0.92 * std::fmod((i + 2 * seed) * 0.377, 1.0));
-        p.drawEllipse(QPointF(x, y), width * 0.02, width * 0.016);
-    }
-    return wall;
+    return wallPhotoPicture(width, height,
+                            {.top = tops[seed % 4],
+                             .bottom = QColor(0x5E, 0x56, 0x4A),
+                             .holds = 40,
+                             .from = 0.04,
+                             .across = 0.92,
+                             .holdWidth = 0.02,
+                             .holdHeight = 0.016,
+                             .seed = seed});
 }
 
 inline WallEntity heroWall(const QString& id, const QString& name)
@@ -189,12 +183,7 @@ protected:
         }
         return nullptr;
     }
-    QWidget* topModal() const
-    {
-        const auto top = window->router().rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return window->view()->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     void click(QWidget* widget)
     {
         ASSERT_NE(widget, nullptr);

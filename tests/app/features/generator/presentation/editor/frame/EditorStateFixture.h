@@ -11,7 +11,7 @@
 #include "platform/firestore/Write.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
-#include "tests/platform/backend/BackendFixture.h"
+#include "tests/platform/backend/SeededBackendFixture.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/EventLoop.h"
 
@@ -24,7 +24,7 @@
 
 namespace vrex::testing {
 
-class EditorStateTest : public BackendTest {
+class EditorStateTest : public SeededBackendTest {
 protected:
     void SetUp() override
     {
@@ -42,22 +42,6 @@ protected:
         settle();
     }
 
-    QString signInAs(const QString& subject, const QString& name)
-    {
-        if (backend->auth().currentUser()) awaitTask(backend->auth().signOut());
-        const QString token =
-            providerToken({{"sub", subject}, {"name", name}, {"email", QString(name + QStringLiteral("@example.com"))}});
-        const QString uid = awaitTask(backend->auth().signInWithCredential(auth::GoogleAuthProvider::credential(token))).user.uid();
-        drainEvents();
-        return uid;
-    }
-
-    firestore::embedded::EmbeddedBackend& database() { return *backend->firestoreEngine().backend(); }
-    void seed(const QString& path, const firestore::ValueMap& data)
-    {
-        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
-        database().commit({firestore::Write::set(path, data)}, firestore::embedded::Auth::server());
-    }
     std::optional<firestore::ValueMap> stored(const QString& templateId)
     {
         const firestore::embedded::AllowUiWaitForSetUp testsOwnRead;

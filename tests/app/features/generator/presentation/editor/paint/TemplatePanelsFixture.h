@@ -198,12 +198,7 @@ protected:
         return root ? root->findChild<T*>(name) : nullptr;
     }
 
-    QWidget* topModal() const
-    {
-        const auto top = router->rootNavigator().top();
-        if (!top || !top->isModal()) return nullptr;
-        return view->rootView()->hostOf(*top)->content();
-    }
+    QWidget* topModal() const { return window->topModal(); }
     QString dialogTitle() const
     {
         auto* dialog = qobject_cast<VrexDialogFrame*>(topModal());
