@@ -173,9 +173,7 @@ std::vector<CutText> paintAndFindCutTexts(QWidget& root)
 const std::vector<KnownCutText>& knownCutTexts()
 {
     static const std::vector<KnownCutText> known{
-        {"comp-panel-list", "compListRowSubtitle", "uk"},         // a draft's status line and date
         {"comp_live_final_results", "compTabFinal", "uk"},        // the live screen's "Final results" tab
-        {"comp_live_tile_flash", "comp_tile_name", ""},           // a boulder's name beside the flash mark (sk, uk)
         {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
         {"zaruvev_import_preview", "", "uk"},                     // the preview's "1 / 1" count
         {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)
