@@ -179,9 +179,6 @@ const std::vector<KnownCutText>& knownCutTexts()
         {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)
         {"comp-password-page", "", ""},                           // the same, and the late-results note (uk)
         {"comp-schedule-card", "", "uk"},                         // the late-results note
-        {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
-        {"comp_board_ranking", "compRankTitle", "uk"},
-        {"comp_watch", "compRankTitle", "uk"},
         {"generator-", "", ""},                                   // the swipe hint (sk, uk)
         {"generator-name-view", "entryName", ""},                 // a long route name
         {"photo-look-panel", "", ""},                             // "Bring out shadows" beside its switch
