@@ -173,7 +173,6 @@ std::vector<CutText> paintAndFindCutTexts(QWidget& root)
 const std::vector<KnownCutText>& knownCutTexts()
 {
     static const std::vector<KnownCutText> known{
-        {"comp_live_final_results", "compTabFinal", "uk"},        // the live screen's "Final results" tab
         {"wall_info_competition_label", "competitionLabelText", "en"},  // the competition label on the wall's page
         {"zaruvev_import_preview", "", "uk"},                     // the preview's "1 / 1" count
         {"comp-on-computer-card", "", ""},                        // "continue on a computer" text (sk, uk)
