@@ -5,7 +5,9 @@
 
 #include "core/localization/Localization.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +21,19 @@
 
 namespace vrex::testing {
 
+namespace {
+
+// A size change climbs the tree one posted layout request per level, and a round of the event loop
+// delivers only what was posted before it: deliver them until a deep tree has settled too, so the
+// picture and the check see the layout the running app shows a moment later.
+void settleLayouts()
+{
+    constexpr int deepestTree = 64;
+    for (int level = 0; level < deepestTree; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+}  // namespace
+
 void keepPicture(const QImage& image, const QString& name)
 {
     const QString folder = qEnvironmentVariable("VREX_PICTURES_DIR");
@@ -29,6 +44,7 @@ QImage takePicture(QWidget& widget, const QString& name, const QRect& area)
 {
     widget.show();
     drainEvents();
+    settleLayouts();
     // Rendered onto a cleared picture: a widget that paints no background of its own must not show
     // whatever the memory held before.
     const QRect shown = area.isNull() ? widget.rect() : area;
@@ -86,6 +102,7 @@ void checkTexts(QWidget& widget, const QString& name)
         }
         switched = true;
         drainEvents();
+        settleLayouts();
         reportCutTexts(paintAndFindCutTexts(widget), name, language);
     }
     if (!switched) return;
@@ -95,6 +112,7 @@ void checkTexts(QWidget& widget, const QString& name)
         else localizationScope.remove(host);
     }
     drainEvents();
+    settleLayouts();
 }
 
 bool nearColour(QRgb pixel, QColor colour, int tolerance)

@@ -172,16 +172,8 @@ std::vector<CutText> paintAndFindCutTexts(QWidget& root)
 
 const std::vector<KnownCutText>& knownCutTexts()
 {
-    static const std::vector<KnownCutText> known{
-        {"comp-panel-list", "compListRowSubtitle", "uk"},         // a draft's status line and date
-        {"comp_live_final_results", "compTabFinal", "uk"},        // the live screen's "Final results" tab
-        {"comp_live_tile_flash", "comp_tile_name", ""},           // a boulder's name beside the flash mark (sk, uk)
-        {"home-lists-empty", "favoriteRoutesEmptyText", "uk"},    // home's empty favourites text
-        {"home-screen-narrow", "", "uk"},                         // the hold-detection card's text
-        {"comp_board_categories", "compRankTitle", "uk"},         // "Current ranking" beside the board's actions
-        {"comp_board_ranking", "compRankTitle", "uk"},
-        {"comp_watch", "compRankTitle", "uk"},
-    };
+    // Empty: every cut the check has found is mended. A cut that must wait for its mend is named here.
+    static const std::vector<KnownCutText> known;
     return known;
 }
 

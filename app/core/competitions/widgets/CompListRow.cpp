@@ -4,6 +4,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -73,6 +74,9 @@ CompListRow::CompListRow(std::optional<QColor> colour, QWidget* parent) : QWidge
     });
     subtitle_->setObjectName(QStringLiteral("compListRowSubtitle"));
     subtitle_->setMaxLines(1);
+    // A long name, or a draft's status line with the place and the date, ends in "…".
+    allowElide(title_);
+    allowElide(subtitle_);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);

@@ -87,7 +87,9 @@ HoldModuleCard::HoldModuleCard(QWidget* parent) : QWidget(parent)
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(m::lineGap);
     title_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.titleMedium; }, middle);
+    title_->setObjectName(QStringLiteral("holdModuleCardTitle"));
     line_ = new StyledText(QString(), [](const AppTheme& t) { return t.text.bodyMedium; }, middle);
+    line_->setObjectName(QStringLiteral("holdModuleCardText"));
     bar_ = new HoldModuleProgressBar(m::barHeight, middle);
     lines->addWidget(title_);
     lines->addWidget(line_);

@@ -12,6 +12,7 @@
 #include "core/widgets/Icons.h"
 #include "core/widgets/controls/InfoDot.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -66,6 +67,40 @@ void AddAuthorChip::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
 }
 
+// ---- the row ----
+
+namespace {
+
+// The scrolling part of the row: as wide as its chips where the row has room, narrower (scrolling
+// sideways) where it has not, so the add chip after it always shows whole.
+class CoAuthorChipsScroll final : public PlainScrollArea {
+public:
+    explicit CoAuthorChipsScroll(QWidget* parent) : PlainScrollArea(parent)
+    {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    // The scroll area watches its content's events (setWidget), the chips' layout requests too.
+    void setChips(QWidget* chips) { setWidget(chips); }
+
+    QSize sizeHint() const override
+    {
+        return {widget() ? widget()->sizeHint().width() : 0, authorChipMetrics::height};
+    }
+    QSize minimumSizeHint() const override { return {0, authorChipMetrics::height}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A chip came, went or changed its width: the row places the add chip anew.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return PlainScrollArea::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 // ---- the section ----
 
 CoAuthorsEditor::CoAuthorsEditor(CoAuthorsEditorOptions options, QWidget* parent)
@@ -78,9 +113,15 @@ CoAuthorsEditor::CoAuthorsEditor(CoAuthorsEditorOptions options, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(coAuthorsEditorMetrics::titleGap);
-    auto* scroll = new PlainScrollArea(this);
+    // The row: the author chips, scrolling sideways when they are wider than the section, then the
+    // add chip, which stays in view.
+    line_ = new QWidget(this);
+    line_->setFixedHeight(authorChipMetrics::height);
+    auto* line = new QHBoxLayout(line_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(coAuthorsEditorMetrics::chipGap);
+    auto* scroll = new CoAuthorChipsScroll(line_);
     scroll->setObjectName(QStringLiteral("coAuthorsRow"));
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row_ = new QWidget;
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
@@ -88,9 +129,11 @@ CoAuthorsEditor::CoAuthorsEditor(CoAuthorsEditorOptions options, QWidget* parent
     // As wide as the chips need at least, so a row wider than the section scrolls.
     rowLayout_->setSizeConstraint(QLayout::SetMinimumSize);
     rowLayout_->addStretch(1);
-    scroll->setWidget(row_);
+    scroll->setChips(row_);
     scroll->setFixedHeight(authorChipMetrics::height);
-    column->addWidget(scroll);
+    line->addWidget(scroll);
+    line->addStretch(1);
+    column->addWidget(line_);
     watchL10n(this, [this](const l10n::AppLocalizations&) {
         setTexts();
         rebuild();
@@ -148,8 +191,9 @@ void CoAuthorsEditor::rebuild()
     }
     if (options_.editable && options_.coAuthorIds.size() < options_.maxCount) {
         const QString label = options_.addLabel.value_or(l10nOf(this)->coAuthorsAdd());
-        add_ = new AddAuthorChip(label, [this] { runUnawaited(add()); }, row_);
-        rowLayout_->insertWidget(rowLayout_->count() - 1, add_);
+        add_ = new AddAuthorChip(label, [this] { runUnawaited(add()); }, line_);
+        auto* line = static_cast<QHBoxLayout*>(line_->layout());
+        line->insertWidget(1, add_, 0, Qt::AlignVCenter);
     }
 }
 

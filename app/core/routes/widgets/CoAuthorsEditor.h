@@ -1,8 +1,9 @@
 #pragma once
 
-// The authors section of the route forms: the title with its explanation, then one scrolling row
-// of author chips (the creator first and highlighted, never removable) ending in the add chip while
-// there is room for another co-author. It keeps nothing of its own: it shows the lists its host
+// The authors section of the route forms: the title with its explanation, then one row of author
+// chips (the creator first and highlighted, never removable), scrolling sideways where it is wider
+// than the section, ending in the add chip (always in view) while there is room for another
+// co-author. It keeps nothing of its own: it shows the lists its host
 // gives it and hands new lists back through onChanged; the host stores them and calls setLists.
 #include "core/routes/RouteAuthors.h"
 #include "core/widgets/KeyTapDetector.h"
@@ -95,6 +96,7 @@ private:
 
     CoAuthorsEditorOptions options_;
     InfoTitle* title_ = nullptr;
+    QWidget* line_ = nullptr;  // the scrolling chips, then the add chip
     QWidget* row_ = nullptr;
     QHBoxLayout* rowLayout_ = nullptr;
     std::vector<AuthorChip*> chips_;

@@ -134,6 +134,7 @@ void Segment::refreshSize()
 {
     if (style_->stretch) {
         setFixedHeight(sizeHint().height());
+        updateGeometry();  // what the label needs of the shared width
     } else {
         updateGeometry();
         setFixedSize(sizeHint());
@@ -149,11 +150,18 @@ QSize Segment::sizeHint() const
                            ? st.height
                            : static_cast<int>(std::ceil(
                                  QFontMetricsF(base.withWeight(st.selectedWeight).font()).height())) + 2 * st.paddingY;
-    // Segments that share the width take what the row gives them.
-    if (st.stretch) return {KeyTapDetector::sizeHint().width(), height};
+    // Segments that share the width take equal parts of it where their labels fit them: the row
+    // gives a stretching segment its hint while there is room, and shares the rest.
     const int iconRoom = item_.glyph ? st.iconSize + st.iconGap : 0;
     const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(item_.label)));
     return {2 * st.paddingX + iconRoom + text, height};
+}
+
+QSize Segment::minimumSizeHint() const
+{
+    // A window is never held wider by a shared row: below its label the segment elides it.
+    if (style_->stretch) return {0, sizeHint().height()};
+    return sizeHint();
 }
 
 void Segment::paintEvent(QPaintEvent*)
@@ -227,7 +235,9 @@ SegmentedControl::SegmentedControl(std::vector<SegmentedItem> items, Style style
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(inset);
         row->setSpacing(st.gap);
-        for (Segment* segment : segments_) row->addWidget(segment, st.stretch ? 1 : 0);
+        // No stretch factor: the layout then gives each expanding segment at least its hint while
+        // there is room, and equal widths where the hints fit them.
+        for (Segment* segment : segments_) row->addWidget(segment);
         if (!st.stretch) setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     for (std::size_t i = 1; i < segments_.size(); ++i) setTabOrder(segments_[i - 1], segments_[i]);

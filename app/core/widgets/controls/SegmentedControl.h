@@ -36,8 +36,9 @@ struct SegmentColours {
 struct SegmentedControlStyle {
     enum class Content { leading, centred };
 
-    // The segments' arrangement: one row, each as wide as its content (or sharing the width
-    // equally with stretch), or wrapping lines of content-wide segments.
+    // The segments' arrangement: one row, each as wide as its content (or, with stretch, sharing
+    // the width equally where each label fits its share, a longer label taking what it needs), or
+    // wrapping lines of content-wide segments.
     bool wrap = false;
     bool stretch = false;
     QMargins margins;       // around the frame (room for its shadow)
@@ -92,8 +93,9 @@ public:
     // The animation's own value, 0 … 1, before easing.
     double animationValue() const { return animation_.value(); }
 
+    // What the label needs; a segment sharing the width may be given less (its label then elides).
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 private:
     friend class SegmentedControl;

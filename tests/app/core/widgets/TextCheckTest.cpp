@@ -10,6 +10,7 @@
 #include "tests/support/TextCheck.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -172,4 +173,32 @@ TEST(TextCheck, aWindowIsCheckedInTheLanguagesOtherThanTheOneItsPagesShow)
                             "(sk): cut text: <no name> \"Zrušiťregistráciunavždy\" (QLabel): wider than its box");
     EXPECT_EQ(label->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(localeOf(label).languageCode(), QStringLiteral("en"));
+}
+
+TEST(TextCheck, aTextThatWrapsToMoreLinesInAnotherLanguageIsCheckedOnceTheLayoutsAboveItSettled)
+{
+    QWidget box;
+    ThemeHost theme(&box, false);
+    localizationScope.provide(&box, Localization::of(l10n::Locale(u"en")));
+    box.resize(200, 400);
+    // A card's text in boxes within boxes, as deep as a page's: each level lays out when the one
+    // inside it asked, one round of the event loop later.
+    QWidget* inside = &box;
+    for (int level = 0; level < 12; ++level) {
+        auto* column = new QVBoxLayout(inside);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* next = new QWidget;
+        column->addWidget(next);
+        column->addStretch(1);
+        inside = next;
+    }
+    auto* text = new StyledText(QString(), TextStyle{.size = 14});
+    (new QVBoxLayout(inside))->addWidget(text);
+    watchL10n(text, [text](const l10n::AppLocalizations&) {
+        text->setText(localeOf(text).languageCode() == u"uk"
+                          ? QStringLiteral("Улюблених маршрутів поки немає. Щоб додати маршрут, торкнись сердечка біля нього.")
+                          : QStringLiteral("No favourites yet."));
+    });
+    vrex::testing::takePicture(box, QStringLiteral("text-check-deep-layout"));
+    EXPECT_EQ(text->text(), QStringLiteral("No favourites yet."));
 }

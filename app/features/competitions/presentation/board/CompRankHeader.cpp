@@ -4,6 +4,7 @@
 #include "core/localization/Localization.h"
 #include "core/theme/ThemeScope.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/controls/InfoDot.h"
 #include "features/competitions/presentation/board/CompRankParts.h"
 
@@ -11,6 +12,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vrex {
 
@@ -92,11 +96,12 @@ CompRankHeader::CompRankHeader(QWidget* parent) : QWidget(parent)
     }, this);
     title_->setObjectName(QStringLiteral("compRankTitle"));
     title_->setMaxLines(1);
+    allowElide(title_);  // on one line, ending in "…" where even a two-line count leaves too little
     count_ = new StyledText(QString(), [](const AppTheme& t) {
         return TextStyle{.size = hm::countSize, .color = t.colors.textMuted};
     }, this);
     count_->setObjectName(QStringLiteral("compRankCount"));
-    count_->setMaxLines(1);
+    count_->setMaxLines(2);
     count_->setAlignment(Qt::AlignRight);
     card_ = new CompOwnCard(this);
     card_->hide();
@@ -154,10 +159,23 @@ void CompRankHeader::layOut()
         dot_->move(x, (line - dot_->height()) / 2);
         x += dot_->width() + hm::dotGap;
     }
-    const int countWidth = std::min(width() / 2, count_->sizeHint().width());
     const int infoSize = info_ ? info_->sizeHint().width() : 0;
-    const int titleRoom = std::max(0, width() - x - countWidth - infoSize - 2 * hm::dotGap);
-    const int titleWidth = std::min(titleRoom, title_->sizeHint().width());
+    // The title and the count share what the dot and the info dot leave.
+    const int room = std::max(0, width() - x - infoSize - 2 * hm::dotGap);
+    const int titleNeeds = title_->sizeHint().width();
+    const int countLine = count_->sizeHint().width();
+    int countWidth = countLine;
+    if (updatedAt_ && titleNeeds + countLine > room) {
+        // The title comes first: the count steps down to two lines, the climbers above the time,
+        // as far as the title needs. The title ends in "…" only when that is not enough.
+        const QFontMetricsF metrics(count_->style().font());
+        const QString climbers = l10nOf(this)->compClimbersCount(rowsShown_) + QStringLiteral(" ·");
+        const int twoLines = static_cast<int>(std::ceil(std::max(metrics.horizontalAdvance(climbers),
+                                                                 metrics.horizontalAdvance(rankingUpdateTime(this, *updatedAt_))))) + 1;
+        countWidth = std::clamp(room - titleNeeds, std::min(twoLines, countLine), countLine);
+    }
+    countWidth = std::min(countWidth, room);
+    const int titleWidth = std::min(room - countWidth, titleNeeds);
     const int titleHeight = title_->heightForWidth(std::max(1, titleWidth));
     title_->setGeometry(x, (line - titleHeight) / 2, titleWidth, titleHeight);
     x += titleWidth;

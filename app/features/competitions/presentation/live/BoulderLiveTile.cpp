@@ -18,6 +18,7 @@
 #include "core/widgets/IconView.h"
 #include "core/widgets/Icons.h"
 #include "core/widgets/StyledText.h"
+#include "core/widgets/TextFit.h"
 #include "core/widgets/VrexNote.h"
 #include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/badges/RuleBadge.h"
@@ -218,6 +219,7 @@ void BoulderLiveTile::Parts::build()
     name = tileText(tileTitleStyle, tile);
     name->setObjectName(QStringLiteral("comp_tile_name"));
     name->setMaxLines(1);
+    allowElide(name);  // the name gives way to the grade and the topped pill, ending in "…"
     grade = new TileFilledPill(tile);
     grade->setObjectName(QStringLiteral("comp_tile_grade"));
     toppedPill = new TileFilledPill(tile);

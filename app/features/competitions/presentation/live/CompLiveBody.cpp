@@ -65,7 +65,8 @@ QWidget* liveNoticeRow(QWidget* notice, QWidget* parent)
 
 SegmentedControlStyle liveTabStyle()
 {
-    return filledTrackStyle(FilledTrackLook{});
+    // Room around a label that takes more than an equal share ("Final results" in Ukrainian).
+    return filledTrackStyle(FilledTrackLook{.paddingX = 12});
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "core/widgets/controls/InfoDot.h"
 #include "tests/app/core/routes/widgets/CoAuthorFixture.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace vrex {
 namespace {
 
@@ -134,6 +137,44 @@ TEST_F(CoAuthorsEditorTest, addingOffersTheSheetWithoutTheRoutesAuthorsAndAppend
     window->router().rootNavigator().pop();
     testing::drainEvents();
     EXPECT_EQ(handed.size(), 1u);
+}
+
+TEST_F(CoAuthorsEditorTest, aRowWiderThanTheSectionScrollsItsChipsAndKeepsTheAddChipWholeInView)
+{
+    openWindow(ThemeMode::light);
+    CoAuthorsEditor* editor = place({.creatorId = "cr", .creatorName = "ada lovelace", .coAuthorIds = {"b", "c", "d", "e"},
+                                     .coAuthorNames = {"bea bystrá", "Cyril Novák", "Dana Horná", "Emil Kováč"},
+                                     .editable = true, .maxCount = 5});
+    auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("coAuthorsRow"));
+    ASSERT_NE(scroll, nullptr);
+    struct Case {
+        int width;
+        bool scrolls;
+    };
+    for (const Case c : {Case{1400, false}, Case{480, true}, Case{300, true}}) {
+        SCOPED_TRACE(c.width);
+        window->window()->resize(c.width, 300);
+        testing::drainEvents();
+        AddAuthorChip* add = editor->addChip();
+        ASSERT_NE(add, nullptr);
+        const QRect addPlace = testing::placeOf(add, editor);
+        EXPECT_TRUE(editor->rect().contains(addPlace)) << addPlace.right() << " in " << editor->width();
+        // The add chip follows the chips' part of the row, which scrolls only when it has to.
+        EXPECT_EQ(addPlace.left(), testing::placeOf(scroll, editor).right() + 1 + coAuthorsEditorMetrics::chipGap);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0, c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_EQ(testing::placeOf(editor->chips().back(), editor).right() + 1 + coAuthorsEditorMetrics::chipGap,
+                      addPlace.left());
+        }
+        EXPECT_EQ(editor->height(), editor->titleWidget()->height() + coAuthorsEditorMetrics::titleGap + authorChipMetrics::height);
+    }
+    // One chip fewer is one chip less to scroll past: the add chip moves up to the rest.
+    window->window()->resize(1400, 300);
+    editor->setLists("cr", "ada lovelace", {"b"}, {"bea bystrá"});
+    testing::drainEvents();
+    ASSERT_NE(editor->addChip(), nullptr);
+    EXPECT_EQ(testing::placeOf(editor->chips().back(), editor).right() + 1 + coAuthorsEditorMetrics::chipGap,
+              testing::placeOf(editor->addChip(), editor).left());
 }
 
 class CoAuthorsEditorPictureTest : public CoAuthorsEditorTest, public ::testing::WithParamInterface<ThemeMode> {

@@ -2,6 +2,7 @@
 // (results kept back, hidden, frozen, nobody yet), the freeze on the server's clock while paused,
 // the category chips with their defaults and the chip without a category, the viewer's card and
 // row, shared places and medals, the refresh countdown; pictures in both modes.
+#include "core/widgets/controls/InfoDot.h"
 #include "core/widgets/controls/SegmentedControl.h"
 #include "core/widgets/StyledText.h"
 #include "core/widgets/layout/VirtualizedList.h"
@@ -284,6 +285,41 @@ TEST(CompRefreshSeconds, countsWholeSecondsToTheNextFifteenSecondBoundary)
     // Before the epoch the rest is still counted forwards.
     EXPECT_EQ(secondsToNextRefresh(QDateTime::fromMSecsSinceEpoch(-1, Qt::UTC)), 1);
     EXPECT_EQ(secondsToNextRefresh(QDateTime::fromMSecsSinceEpoch(-15000, Qt::UTC)), 15);
+}
+
+TEST_F(CompBoardTest, theRankingTitleShowsWholeBesideACountThatStepsDownToTwoLinesWhereTheLineIsShort)
+{
+    CompetitionEntity c = competition(QStringLiteral("t1"));
+    store(c);
+    storeBoulders(c.id, 3);
+    storeClimber(c.id, QStringLiteral("ana"), QStringLiteral("Ana"), 2, 1);
+    storeClimber(c.id, me, QStringLiteral("Vera"), 1, 1);
+    rank();
+    struct Case {
+        const char16_t* language;
+        int width;
+        bool twoLines;
+    };
+    // "Поточний рейтинг" and "2 скелелази · 12:00:15" do not fit one line of 380.
+    for (const Case& k : {Case{u"en", 380, false}, Case{u"uk", 380, true}, Case{u"uk", 900, false}}) {
+        SCOPED_TRACE(QString::fromUtf16(k.language).toStdString() + " " + std::to_string(k.width));
+        CompLeaderboardView* view = openBoard(c, ThemeMode::light, QSize(k.width, 640));
+        ASSERT_EQ(view->shown(), Shown::ranking);
+        localizationScope.provide(window->window(), Localization::of(l10n::Locale(k.language)));
+        settle();
+        CompRankHeader* header = view->rankingBody()->header();
+        StyledText* title = header->title();
+        StyledText* count = header->count();
+        ASSERT_TRUE(count->text().contains(QStringLiteral(" · ")));
+        EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+        const int oneLine = count->heightForWidth(count->sizeHint().width());
+        EXPECT_EQ(count->heightForWidth(count->width()) > oneLine, k.twoLines) << count->width();
+        EXPECT_GE(count->height(), count->heightForWidth(count->width()));
+        // Title, info dot and count side by side, all inside the header.
+        EXPECT_LE(placeOf(title, header).right(), placeOf(header->info(), header).left());
+        EXPECT_LT(placeOf(header->info(), header).right(), placeOf(count, header).left());
+        EXPECT_TRUE(header->rect().contains(placeOf(count, header)));
+    }
 }
 
 TEST_F(CompBoardTest, picturesOfTheFrozenRankingAndOfAPlainRanking)

@@ -446,6 +446,24 @@ TEST_F(CompLiveTest, picturesOfTheLivePageInItsStates)
         EXPECT_EQ(live->currentTab(), CompLiveTab::finalResults);
         EXPECT_FALSE(live->syncChip()->isVisible());
         takePicture(*window->window(), QStringLiteral("comp_live_final_results") + suffix);
+
+        // The tabs share the width equally while each label fits its share; in Ukrainian the final
+        // results' longer label takes what it needs and the others share the rest.
+        SegmentedControl* tabs = live->tabBar();
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 3);
+        EXPECT_NEAR(tabs->segment(0)->width(), tabs->segment(2)->width(), 1);
+        localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"uk")));
+        settle();
+        tabs = live->tabBar();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            EXPECT_GE(tabs->segment(i)->width(), tabs->segment(i)->sizeHint().width()) << tabs->segment(i)->label().toStdString();
+        }
+        EXPECT_GT(tabs->segment(0)->width(), tabs->segment(1)->width());
+        EXPECT_NEAR(tabs->segment(1)->width(), tabs->segment(2)->width(), 1);
+        localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"en")));
+        settle();
     }
 }
 
