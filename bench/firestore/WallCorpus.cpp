@@ -11,11 +11,13 @@ using firestore::ValueMap;
 
 namespace {
 
+// As the wall form stores them: one text per day, keyed by the stored day names.
 ValueMap wallOpeningHours()
 {
     ValueMap hours;
-    for (const char* day : {"mon", "tue", "wed", "thu", "fri", "sat", "sun"})
-        hours.insert(QString::fromLatin1(day), ValueMap{{"open", "09:00"}, {"close", "22:00"}});
+    for (const char* day : {"Pondelok", "Utorok", "Streda", "Štvrtok", "Piatok", "Sobota"})
+        hours.insert(QString::fromUtf8(day), QStringLiteral("09:00-22:00"));
+    hours.insert(QStringLiteral("Nedeľa"), QStringLiteral("10:00-20:00"));
     return hours;
 }
 

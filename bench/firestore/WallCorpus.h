@@ -1,5 +1,5 @@
 // The walls of a large app: wall documents as the walls tab reads them (name, place, photos,
-// sectors, opening hours, counters; about 1.1 KB of JSON each) under walls/{wallId}.
+// sectors, opening hours, counters; about 1 KB of JSON each) under walls/{wallId}.
 #pragma once
 
 #include "bench/firestore/RouteCorpus.h"
