@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace vrex {
 
@@ -94,6 +96,87 @@ void boxPass(QImage& image, int radius, bool horizontal)
     }
 }
 
+void blurWithBoxes(QImage& image, const std::array<int, 3>& boxes)
+{
+    for (const int box : boxes) {
+        boxPass(image, (box - 1) / 2, true);
+        boxPass(image, (box - 1) / 2, false);
+    }
+}
+
+// The longest run of equal lines (rows, or columns) of the image: its first line and length.
+struct EqualLineRun {
+    int first = 0;
+    int length = 0;
+};
+
+EqualLineRun longestEqualRows(const QImage& image)
+{
+    const int h = image.height();
+    const std::size_t bytes = static_cast<std::size_t>(image.width()) * sizeof(QRgb);
+    EqualLineRun best;
+    int start = 0;
+    for (int y = 1; y <= h; ++y) {
+        if (y < h && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1), bytes) == 0) continue;
+        if (y - start > best.length) best = EqualLineRun{start, y - start};
+        start = y;
+    }
+    return best;
+}
+
+EqualLineRun longestEqualColumns(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    // Whether column x equals column x - 1, row by row.
+    std::vector<char> same(static_cast<std::size_t>(w), 1);
+    same[0] = 0;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 1; x < w; ++x) {
+            if (line[x] != line[x - 1]) same[static_cast<std::size_t>(x)] = 0;
+        }
+    }
+    EqualLineRun best;
+    int start = 0;
+    for (int x = 1; x <= w; ++x) {
+        if (x < w && same[static_cast<std::size_t>(x)]) continue;
+        if (x - start > best.length) best = EqualLineRun{start, x - start};
+        start = x;
+    }
+    return best;
+}
+
+// The image with a band of `band.length` lines (rows, or columns) given `length` lines instead: the
+// lines up to the shorter band's middle stay, the line there stands for the lines added (or those
+// taken away), the lines after move by the difference.
+QImage withRunLength(const QImage& image, EqualLineRun band, int length, bool rows)
+{
+    const int from = band.first + (std::min(band.length, length) - 1) / 2;
+    const int added = length - band.length;
+    const int w = image.width();
+    const int h = image.height();
+    QImage out(rows ? w : w + added, rows ? h + added : h, QImage::Format_ARGB32_Premultiplied);
+    const auto source = [from, added](int i) {
+        if (i <= from) return i;
+        if (i <= from + added) return from;
+        return i - added;
+    };
+    if (rows) {
+        const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(QRgb);
+        for (int y = 0; y < out.height(); ++y) std::memcpy(out.scanLine(y), image.constScanLine(source(y)), bytes);
+        return out;
+    }
+    std::vector<int> sources(static_cast<std::size_t>(out.width()));
+    for (int x = 0; x < out.width(); ++x) sources[static_cast<std::size_t>(x)] = source(x);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] = in[sources[static_cast<std::size_t>(x)]];
+    }
+    return out;
+}
+
 }  // namespace
 
 double blurSigma(double blurRadius)
@@ -104,11 +187,24 @@ double blurSigma(double blurRadius)
 QImage blurred(const QImage& image, double sigma)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (sigma <= 0) return result;
-    for (const int box : boxesFor(sigma)) {
-        boxPass(result, (box - 1) / 2, true);
-        boxPass(result, (box - 1) / 2, false);
-    }
+    if (sigma <= 0 || result.isNull()) return result;
+    const std::array<int, 3> boxes = boxesFor(sigma);
+    // A box pass maps a run of equal lines longer than its window to a run of equal lines shorter by
+    // the window, and the lines around it do not depend on the run's length. So a run longer than
+    // all the passes' reach together is blurred cut short and put back: the same pixels for a card's
+    // shadow (its straight sides) at a fraction of the work.
+    int reach = 0;
+    for (const int box : boxes) reach += (box - 1) / 2;
+    const int keep = 2 * reach + 1;
+    const EqualLineRun rows = longestEqualRows(result);
+    const bool cutRows = rows.length > keep + 8;
+    if (cutRows) result = withRunLength(result, rows, keep, true);
+    const EqualLineRun columns = longestEqualColumns(result);
+    const bool cutColumns = columns.length > keep + 8;
+    if (cutColumns) result = withRunLength(result, columns, keep, false);
+    blurWithBoxes(result, boxes);
+    if (cutColumns) result = withRunLength(result, EqualLineRun{columns.first, keep}, columns.length, false);
+    if (cutRows) result = withRunLength(result, EqualLineRun{rows.first, keep}, rows.length, true);
     return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vrex {
 namespace {
@@ -109,12 +110,40 @@ QImage referenceBoxPass(const QImage& image, int radius, bool horizontal)
     return out;
 }
 
-TEST(BlurTest, theBlurIsThreeBoxPassesEachWayAsWrittenDown)
+QImage referenceBlur(const QImage& picture, double sigma)
 {
-    // A picture with edges, gradients and transparency, not a multiple of anything.
-    QImage picture(67, 41, QImage::Format_ARGB32_Premultiplied);
+    // The box sizes as the blur picks them (three, odd, around the ideal width).
+    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const double m = std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4));
+    QImage expected = picture;
+    for (int i = 0; i < 3; ++i) {
+        const int box = i < m ? lower : lower + 2;
+        expected = referenceBoxPass(expected, (box - 1) / 2, true);
+        expected = referenceBoxPass(expected, (box - 1) / 2, false);
+    }
+    return expected;
+}
+
+QImage transparentPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
+    return picture;
+}
+
+struct BlurCase {
+    const char* name;
+    QImage picture;
+};
+
+std::vector<BlurCase> blurCases()
+{
+    std::vector<BlurCase> cases;
     {
+        // Edges, gradients and transparency, not a multiple of anything: no two lines alike.
+        QImage picture = transparentPicture(QSize(67, 41));
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(0, 0, 67, 41);
@@ -123,20 +152,47 @@ TEST(BlurTest, theBlurIsThreeBoxPassesEachWayAsWrittenDown)
         painter.fillRect(QRectF(3.5, 2.25, 50, 30), gradient);
         painter.setBrush(QColor(30, 30, 30, 200));
         painter.drawEllipse(QRectF(40, 20, 24, 18));
+        painter.end();
+        cases.push_back({"gradient", picture});
     }
-    for (const double sigma : {1.5, 4.0, 9.0}) {
-        // The box sizes as the blur picks them (three, odd, around the ideal width).
-        const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-        int lower = static_cast<int>(std::floor(ideal));
-        if (lower % 2 == 0) --lower;
-        const double m = std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4));
-        QImage expected = picture;
-        for (int i = 0; i < 3; ++i) {
-            const int box = i < m ? lower : lower + 2;
-            expected = referenceBoxPass(expected, (box - 1) / 2, true);
-            expected = referenceBoxPass(expected, (box - 1) / 2, false);
+    // Shapes with long straight sides (runs of equal rows and columns), as shadows are made.
+    const auto shape = [&cases](const char* name, QSize size, QRectF rect, double radius, QColor colour) {
+        QImage picture = transparentPicture(size);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(rect, radius, radius);
+        painter.fillPath(path, colour);
+        painter.end();
+        cases.push_back({name, picture});
+    };
+    shape("wideCard", QSize(420, 150), QRectF(30, 30, 360, 90), 16, QColor(0, 0, 0, 40));
+    shape("tallOffGrid", QSize(90, 330), QRectF(20.5, 24.25, 49.5, 280.75), 9, QColor(20, 80, 200, 90));
+    shape("opaqueCard", QSize(260, 190), QRectF(32, 32, 196, 126), 20, QColor(0, 0, 0, 255));
+    // Runs reaching the picture's edges, and a run just longer than the passes reach.
+    shape("toTheEdges", QSize(300, 200), QRectF(-10, -10, 200, 320), 0, QColor(200, 20, 20, 120));
+    for (const int length : {52, 57, 62}) {
+        shape("runLengths", QSize(length + 60, length + 60), QRectF(30, 30, length, length), 4, QColor(0, 0, 0, 60));
+    }
+    {
+        // Two runs of equal rows apart, with a stripe between them.
+        QImage picture = transparentPicture(QSize(160, 260));
+        QPainter painter(&picture);
+        painter.fillRect(QRect(20, 20, 120, 220), QColor(0, 0, 0, 80));
+        painter.fillRect(QRect(20, 128, 120, 3), QColor(250, 250, 250, 255));
+        painter.end();
+        cases.push_back({"twoRuns", picture});
+    }
+    return cases;
+}
+
+TEST(BlurTest, theBlurIsThreeBoxPassesEachWayAsWrittenDown)
+{
+    for (const BlurCase& c : blurCases()) {
+        for (const double sigma : {1.5, 4.0, blurSigma(16)}) {
+            EXPECT_EQ(blurred(c.picture, sigma), referenceBlur(c.picture, sigma))
+                << c.name << " " << c.picture.width() << "x" << c.picture.height() << " sigma " << sigma;
         }
-        EXPECT_EQ(blurred(picture, sigma), expected) << "sigma " << sigma;
     }
 }
 
