@@ -452,6 +452,11 @@ bool PhotoRouteEditor::layersSharp() const
     return frame_.isSharpAt(transform_.value());
 }
 
+bool PhotoRouteEditor::photoLookPending() const
+{
+    return enhance_->saturating();
+}
+
 void PhotoRouteEditor::resetZoom()
 {
     transform_.setValue(QTransform());

@@ -123,6 +123,8 @@ public:
     const EditorFrame& frame() const { return frame_; }
     // Whether the layers on screen are drawn at the current zoom.
     bool layersSharp() const;
+    // Whether the photo look's saturated photo is still being made: the photo drawn changes once it is.
+    bool photoLookPending() const;
 
     QWidget* stage() const;
     KeyTapDetector* undoButton() const { return undoButton_; }

@@ -88,16 +88,19 @@ void PhotoEnhance::refreshShown()
     const QImage base = settings_.needsPixelWork() && !processed.isNull() ? processed : photo_;
     const quint64 generation = ++saturationGeneration_;
     if (base.isNull() || saturation_ == 1) {
+        saturating_ = false;
         shown_ = base;
         if (changed_) changed_();
         return;
     }
     // The saturation runs over every pixel: on a worker, the plain photo shown meanwhile.
     auto job = [base, factor = saturation_] { return saturateImage(base, factor); };
+    saturating_ = true;
     [](PhotoEnhance* self, std::weak_ptr<bool> alive, quint64 wanted, decltype(job) work) -> QCoro::Task<> {
         QImage saturated = co_await runOnWorker(std::move(work));
         const auto live = alive.lock();
         if (!live || !*live || wanted != self->saturationGeneration_) co_return;
+        self->saturating_ = false;
         self->shown_ = std::move(saturated);
         if (self->changed_) self->changed_();
     }(this, alive_, generation, std::move(job));

@@ -38,6 +38,9 @@ public:
     // What to draw: the enhanced photo when ready, else the plain one (null before setPhoto).
     const QImage& shown() const { return shown_.isNull() ? photo_ : shown_; }
     double saturation() const { return saturation_; }
+    // True while the saturated photo is being made on a worker (the plain or processed one is shown
+    // meanwhile).
+    bool saturating() const { return saturating_; }
     const EnhanceSettings& settings() const { return settings_; }
 
 private:
@@ -56,6 +59,7 @@ private:
     PhotoEnhancer enhancer_;
     // Counts saturation jobs, so a late one for an older base is dropped.
     quint64 saturationGeneration_ = 0;
+    bool saturating_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

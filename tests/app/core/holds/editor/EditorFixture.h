@@ -144,7 +144,11 @@ public:
         awaitTask(controller.detectHolds());
         drainEvents();
     }
-    bool loaded() { return runUntil([this] { return editor->imageSize().has_value(); }); }
+    // The photo is decoded and drawn as the photo look shows it (its saturation is made on a worker).
+    bool loaded()
+    {
+        return runUntil([this] { return editor->imageSize().has_value() && !editor->photoLookPending(); });
+    }
 
     QWidget* stage() const { return editor->stage(); }
     // A photo fraction as a position on the unzoomed stage.
