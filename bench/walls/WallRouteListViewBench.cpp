@@ -37,6 +37,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 // A gym's routes as a card shows them: names, grades, tags on most, a setter.
@@ -216,15 +218,27 @@ void wallAreaSearchKeystroke(benchmark::State& state, bool fromFolded)
     const QStringList letters{QStringLiteral("m"), QStringLiteral("mo")};
     if (!fromFolded) type(true, letters[0]);
     int step = 0;
+    // The page's first search refills the cards made while idle with the routes it shows; later
+    // first letters find their cards as the last search left them. Both are told apart.
+    double pageFirst = 0;
+    double later = 0;
+    int searches = 0;
     for (auto _ : state) {
         if (fromFolded) {
+            const auto start = std::chrono::steady_clock::now();
             type(true, letters[0]);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            (searches++ == 0 ? pageFirst : later) += ms;
             state.PauseTiming();
             type(false, QString());
             state.ResumeTiming();
         } else {
             type(true, letters[++step % 2]);
         }
+    }
+    if (fromFolded) {
+        state.counters["pageFirstMs"] = pageFirst;
+        if (searches > 1) state.counters["laterMs"] = later / (searches - 1);
     }
     if (!fromFolded) state.counters["liveTiles"] = static_cast<double>(list->tiles().size());
     state.counters["groups"] = static_cast<double>(list->sectorHeaders().size());

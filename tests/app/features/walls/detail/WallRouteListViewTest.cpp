@@ -809,6 +809,102 @@ TEST_F(WallRouteListViewTest, aBigCragsFirstLetterTakesTheCardsMadeWhileIdleAndR
     }
 }
 
+// Each sector group's list in the column, in the groups' order.
+static std::vector<WallRouteCardList*> groupListsOf(const WallRouteList* list)
+{
+    std::vector<WallRouteCardList*> lists;
+    for (WallRouteCardList* rows : list->groupsView()->findChildren<WallRouteCardList*>(QStringLiteral("routeGroupRows")))
+        lists.push_back(rows);
+    std::sort(lists.begin(), lists.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    return lists;
+}
+
+TEST_F(WallRouteListViewTest, aBigCragsIdlePageReadiesEveryGroupsListFoldedAndTheFirstSearchFillsEachWithItsOwnRoutes)
+{
+    storeBigCrag();
+    openWindow(QSize(800, 900));
+    WallRouteList* list = openList(QStringLiteral("/walls/o-crag"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 600u && list->groupsWarm(); }, 20000));
+    settle();
+    // Made while idle: every group's list, folded to no height, no card of them on the page.
+    const int pageHeight = list->height();
+    std::vector<WallRouteCardList*> lists = groupListsOf(list);
+    ASSERT_EQ(lists.size(), 20u);
+    for (const WallRouteCardList* rows : lists) {
+        EXPECT_TRUE(rows->isParked());
+        EXPECT_EQ(rows->height(), 0);
+    }
+    EXPECT_TRUE(list->tiles().empty());
+
+    // A route renamed after the lists were made: the search shows its new name, not the one the
+    // folded list was made with.
+    {
+        const firestore::embedded::AllowUiWaitForSetUp testsOwnWrite;
+        backend->firestoreEngine().backend()->commit(
+            {firestore::Write::update(QStringLiteral("outdoorAreas/o-crag/problems/r019"),
+                                      {{"name", QStringLiteral("Crimp line 19 with a much longer name")}})},
+            firestore::embedded::Auth::server());
+    }
+    ASSERT_TRUE(runUntil([list] {
+        const auto& shown = list->plan().shown;
+        return std::any_of(shown.begin(), shown.end(), [](const ClimbingRoute& r) { return r.name.endsWith(QStringLiteral("longer name")); });
+    }, 20000));
+    settle();
+    EXPECT_EQ(list->height(), pageHeight);
+
+    screen()->search()->show();
+    screen()->search()->setQuery(QStringLiteral("crimp"));
+    ASSERT_TRUE(runUntil([list] { return list->plan().grouped && list->sectorHeaders().size() == 20u &&
+                                         list->sectorHeaders().back()->isExpanded() && !list->tiles().empty(); }, 20000));
+    settle();
+    // The same lists, filled: each with its own group's routes, in the plan's order.
+    EXPECT_EQ(groupListsOf(list), lists);
+    const RouteListPlan& plan = list->plan();
+    ASSERT_EQ(plan.groups.size(), 20u);
+    for (std::size_t g = 0; g < lists.size(); ++g) {
+        SCOPED_TRACE(g);
+        const WallRouteCardList* rows = lists[g];
+        EXPECT_FALSE(rows->isParked());
+        QStringList inList;
+        for (const std::vector<Mixed>& row : rows->content().rows) {
+            for (const Mixed& slot : row) {
+                if (!slot.isAd()) inList << (*rows->content().routes)[static_cast<std::size_t>(slot.itemIndex)].id;
+            }
+        }
+        const WallRouteListRules::RouteSectorGroup& group = plan.groups[g];
+        EXPECT_EQ(inList, idsOf(plan.shown).mid(group.first, group.count));
+        for (const QString& id : inList) {
+            const auto route = std::find_if(plan.shown.begin(), plan.shown.end(), [&](const ClimbingRoute& r) { return r.id == id; });
+            ASSERT_NE(route, plan.shown.end());
+            EXPECT_EQ(route->sectorId.value_or(QString()), group.key);
+        }
+    }
+    // Every card on the page shows its route's name as it is now.
+    for (const WallRouteTile* tile : list->tiles()) {
+        const auto route = std::find_if(plan.shown.begin(), plan.shown.end(), [&](const ClimbingRoute& r) { return r.id == tile->routeId(); });
+        ASSERT_NE(route, plan.shown.end());
+        EXPECT_EQ(tile->card()->shownName(), route->name);
+    }
+    QScrollBar* page = pageBar();
+    page->setValue(page->maximum());
+    settle();
+    const QStringList atBottom = tileIds(list);
+    ASSERT_FALSE(atBottom.isEmpty());
+    EXPECT_EQ(atBottom.back(), idsOf(plan.shown).back());
+    bool renamedSeen = false;
+    for (int step = page->maximum(); step >= 0 && !renamedSeen; step -= 300) {
+        page->setValue(step);
+        settle();
+        for (const WallRouteTile* tile : list->tiles()) {
+            if (tile->routeId() != QStringLiteral("r019")) continue;
+            renamedSeen = true;
+            EXPECT_EQ(tile->card()->shownName(), QStringLiteral("Crimp line 19 with a much longer name"));
+        }
+    }
+    EXPECT_TRUE(renamedSeen);
+}
+
 struct RouteListPictureCase {
     const char* name;
     QSize size;

@@ -318,7 +318,22 @@ void WallRouteList::warmGroups()
         column->insertWidget(column->indexOf(first.header->parentWidget()) + 1, first.rows);
     }
     // One row a turn: the page stays quick while it makes them.
-    if (first.rows->warmUp()) warmGroupsLater();
+    if (first.rows->warmUp()) {
+        warmGroupsLater();
+        return;
+    }
+    // Then the other groups' lists, empty and folded, one a turn: the first search finds every
+    // group's list in the column as a cleared search leaves them, and only fills them.
+    auto* column = static_cast<QVBoxLayout*>(groups_->layout());
+    for (std::size_t i = 1; i < sections_.size() && i < plan_->groups.size(); ++i) {
+        GroupSection& section = sections_[i];
+        if (section.rows) continue;
+        section.rows = groupRows(plan_->groups[i], plan_->groupRows[i]);
+        section.rows->park();
+        column->insertWidget(column->indexOf(section.header->parentWidget()) + 1, section.rows);
+        warmGroupsLater();
+        return;
+    }
 }
 
 void WallRouteList::settleLayouts()

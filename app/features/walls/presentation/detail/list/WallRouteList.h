@@ -95,8 +95,8 @@ public:
     QWidget* skeletons() const { return skeletons_; }
     QWidget* groupsView() const { return groups_; }
     const std::vector<RouteSectorHeader*>& sectorHeaders() const { return headers_; }
-    // Whether the cards made ahead for the first open of the groups are all made (nothing to make
-    // when a group is open already).
+    // Whether the cards and lists made ahead for the first open of the groups are all made (nothing
+    // to make when a group is open already).
     bool groupsWarm() const { return !warming_; }
     // The route tiles shown now, in order: the built rows of the flat list, or the open groups.
     std::vector<WallRouteTile*> tiles() const;
@@ -123,7 +123,7 @@ private:
     void settleLayouts();
     // Made ahead while the page is idle, so that the first letter of a search finds them: the
     // search's index, and while every group is folded the first group's cards, a row a turn of the
-    // event loop.
+    // event loop, then the other groups' lists, folded and empty, one a turn.
     void warmGroupsLater();
     void warmGroups();
     void showChips();
