@@ -29,21 +29,14 @@ inline constexpr double maxPixelRatio = 2.0;
 
 QImage decodeWallPhotoToCover(const QString& path, QSize target)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return decodeImageAtWidth(bytes, 0);
-    // A quarter turn by the EXIF orientation swaps the sides the picture is shown with.
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+    const std::optional<ImageFileBytes> file = readImageFile(path);
+    if (!file) return {};
+    const QSize size = file->uprightSize;
+    if (!size.isValid()) return decodeImageAtWidth(file->bytes, 0);
     // The width at which the height covers too (never wider than the picture itself).
     const double byHeight = std::ceil(double(target.height()) * size.width() / size.height());
     const int width = std::min(size.width(), std::max(target.width(), static_cast<int>(byHeight)));
-    return decodeImageAtWidth(bytes, width);
+    return decodeImageAtWidth(file->bytes, width);
 }
 
 WallPhotoFilePicture::WallPhotoFilePicture(QString path, QSize fillSize, QWidget* parent)

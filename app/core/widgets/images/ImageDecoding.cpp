@@ -1,6 +1,7 @@
 #include "core/widgets/images/ImageDecoding.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 
@@ -68,6 +69,22 @@ QImage decodeImageAtWidth(const QByteArray& bytes, int decodeWidth)
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != paintable) image.convertTo(paintable);
     return image;
+}
+
+std::optional<ImageFileBytes> readImageFile(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    ImageFileBytes read{.bytes = file.readAll(), .uprightSize = {}};
+    QBuffer buffer(&read.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return read;
+    // A quarter turn by the EXIF orientation swaps the sides the picture is shown with.
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+    read.uprightSize = size;
+    return read;
 }
 
 }  // namespace vrex

@@ -24,25 +24,18 @@ namespace previewSize = pendingRoutePreviewMetrics;
 
 QImage pendingRoutePreviewImage(const QString& path, int pixels)
 {
-    if (path.isEmpty() || pixels <= 0) return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return {};
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
-    // Wide enough that the shorter side covers the square once upright.
-    const double scale = double(pixels) / std::min(size.width(), size.height());
-    const int width = static_cast<int>(std::ceil(size.width() * scale));
-    const QImage decoded = decodeImageAtWidth(bytes, width);
+    if (pixels <= 0) return {};
+    const std::optional<ImageFileBytes> file = readImageFile(path);
+    if (!file) return {};
+    const QSize size = file->uprightSize;
+    // Wide enough that the shorter side covers the square once upright; a picture whose header
+    // does not say its size is decoded whole and brought to the square below.
+    const int width = size.isValid() ? static_cast<int>(std::ceil(size.width() * double(pixels) / std::min(size.width(), size.height()))) : 0;
+    const QImage decoded = decodeImageAtWidth(file->bytes, width);
     if (decoded.isNull()) return {};
-    const QImage covering = decoded.width() < pixels || decoded.height() < pixels
-                                ? decoded.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                                : decoded;
+    const bool covers = size.isValid() && decoded.width() >= pixels && decoded.height() >= pixels;
+    const QImage covering =
+        covers ? decoded : decoded.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QRect centre((covering.width() - pixels) / 2, (covering.height() - pixels) / 2, pixels, pixels);
     return covering.copy(centre);
 }
