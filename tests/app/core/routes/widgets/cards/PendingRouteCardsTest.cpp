@@ -14,7 +14,9 @@
 #include "platform/async/Completer.h"
 #include "tests/app/core/routes/widgets/cards/CardsFixture.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -86,6 +88,45 @@ TEST(PendingRouteJobsTest, theStatusBarAndTintFollowThePhase)
         EXPECT_EQ(pendingRouteStatusText(job, *english), c.text) << c.what;
         EXPECT_DOUBLE_EQ(pendingRouteBarValue(job), c.bar) << c.what;
         EXPECT_EQ(pendingRouteTint(job), c.tint) << c.what;
+    }
+}
+
+TEST(PendingRoutePreviewImageTest, aPictureShowsAsTheCardsSquareWhetherOrNotItsHeaderTellsItsSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage wide(80, 40, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const auto saved = [&](const char* name, const char* format) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(wide.save(path, format)) << name;
+        return path;
+    };
+    const QString notAPicture = dir.filePath(QStringLiteral("notes.jpg"));
+    {
+        QFile file(notAPicture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    struct Case {
+        const char* what;
+        QString path;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a header that tells its size", saved("wall.png", "PNG"), true},
+        // The icon format's reader tells no size before it decodes.
+        {"a header that tells none", saved("wall.icns", "ICNS"), true},
+        {"no file", dir.filePath(QStringLiteral("missing.jpg")), false},
+        {"not a picture", notAPicture, false},
+        {"no path", QString(), false},
+    };
+    for (const Case& c : cases) {
+        const QImage preview = pendingRoutePreviewImage(c.path, 24);
+        EXPECT_EQ(!preview.isNull(), c.shown) << c.what;
+        if (!c.shown || preview.isNull()) continue;
+        EXPECT_EQ(preview.size(), QSize(24, 24)) << c.what;
+        EXPECT_EQ(QColor(preview.pixel(12, 12)), QColor(Qt::red)) << c.what;
     }
 }
 
