@@ -127,6 +127,18 @@ protected:
         storeRoutes(QStringLiteral("outdoorAreas/o-crag/problems"), routes);
     }
 
+    // The big crag's page opened and left idle until it has readied its groups.
+    WallRouteList* openIdleBigCrag()
+    {
+        storeBigCrag();
+        openWindow(QSize(800, 900));
+        WallRouteList* list = openList(QStringLiteral("/walls/o-crag"));
+        if (!list || !runUntil([list] { return list->plan().shown.size() == 600u && list->groupsWarm(); }, 20000))
+            return nullptr;
+        settle();
+        return list;
+    }
+
     static void clickOn(QWidget* target)
     {
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
@@ -732,12 +744,8 @@ TEST_F(WallRouteListViewTest, aSearchOnABigCragOpensEveryGroupButBuildsOnlyTheRo
 
 TEST_F(WallRouteListViewTest, aBigCragsFirstLetterTakesTheCardsMadeWhileIdleAndRowsScrolledIntoViewShowTheirRoutes)
 {
-    storeBigCrag();
-    openWindow(QSize(800, 900));
-    WallRouteList* list = openList(QStringLiteral("/walls/o-crag"));
+    WallRouteList* list = openIdleBigCrag();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 600u && list->groupsWarm(); }, 20000));
-    settle();
     // Folded, the page shows no card: those made ahead are out of sight.
     EXPECT_TRUE(list->tiles().empty());
     const auto shownIds = [list] { return idsOf(list->plan().shown); };
@@ -821,12 +829,8 @@ static std::vector<WallRouteCardList*> groupListsOf(const WallRouteList* list)
 
 TEST_F(WallRouteListViewTest, aBigCragsIdlePageReadiesEveryGroupsListFoldedAndTheFirstSearchFillsEachWithItsOwnRoutes)
 {
-    storeBigCrag();
-    openWindow(QSize(800, 900));
-    WallRouteList* list = openList(QStringLiteral("/walls/o-crag"));
+    WallRouteList* list = openIdleBigCrag();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(runUntil([list] { return list->plan().shown.size() == 600u && list->groupsWarm(); }, 20000));
-    settle();
     // Made while idle: every group's list, folded to no height, no card of them on the page.
     const int pageHeight = list->height();
     std::vector<WallRouteCardList*> lists = groupListsOf(list);
