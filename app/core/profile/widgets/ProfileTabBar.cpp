@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -154,6 +156,23 @@ void ProfileTabBar::paintEvent(QPaintEvent*)
     painter.setBrush(brand::blue);
     painter.drawRoundedRect(QRectF(chosen.left(), height() - m::indicatorHeight, chosen.width(), m::indicatorHeight),
                             m::indicatorRadius, m::indicatorRadius);
+}
+
+QStackedWidget* layOutTabbedPage(QWidget* page, QWidget* bar, std::span<QWidget*> holders)
+{
+    auto* stack = new QStackedWidget(page);
+    for (QWidget*& holder : holders) {
+        holder = new QWidget(stack);
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(holder);
+    }
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(stack, 1);
+    return stack;
 }
 
 }  // namespace vrex

@@ -6,7 +6,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 #include <vector>
+
+class QStackedWidget;
 
 namespace vrex {
 
@@ -52,5 +55,9 @@ private:
     int side_ = 0;
     int height_ = profileTabBarMetrics::height;
 };
+
+// A tabbed profile page's frame: the bar above a stack of holders, each an empty column its tab
+// fills. Makes the holders into `holders` and returns the stack.
+QStackedWidget* layOutTabbedPage(QWidget* page, QWidget* bar, std::span<QWidget*> holders);
 
 }  // namespace vrex

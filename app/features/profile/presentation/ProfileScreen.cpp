@@ -96,18 +96,7 @@ ProfileScreen::ProfileScreen(int initialTab, Cleanup cleanup, QWidget* parent)
     title_->setMaxLines(1);
     bar_ = new FrostedAppBar(FrostedAppBar::Options{.titleWidget = title_, .actions = {qr_, logOut_}, .bottom = tabBar_, .bottomHeight = m::tabBarHeight},
                              this);
-    stack_ = new QStackedWidget(this);
-    for (auto& holder : holders_) {
-        holder = new QWidget(stack_);
-        auto* layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        stack_->addWidget(holder);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(stack_, 1);
+    stack_ = layOutTabbedPage(this, bar_, holders_);
 
     watchL10n(this, [this](const l10n::AppLocalizations& l) {
         title_->setText(l.profileTitle());

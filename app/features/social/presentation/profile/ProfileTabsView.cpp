@@ -40,18 +40,7 @@ ProfileTabsView::ProfileTabsView(QString userId, AppUser user, QWidget* parent)
                                                          .bottom = tabBar_,
                                                          .bottomHeight = profileTabBarMetrics::height},
                                   this);
-    stack_ = new QStackedWidget(this);
-    for (auto& holder : holders_) {
-        holder = new QWidget(stack_);
-        auto* layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        stack_->addWidget(holder);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(stack_, 1);
+    stack_ = layOutTabbedPage(this, bar, holders_);
     overview_ = new OverviewTab(userId_, user_, [this] { showTab(1); }, holders_[0]);
     holders_[0]->layout()->addWidget(overview_);
     stack_->setCurrentIndex(0);
