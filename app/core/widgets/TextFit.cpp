@@ -48,17 +48,13 @@ QString fitText(QWidget* widget, const QFontMetricsF& metrics, const QString& te
 void noteCut(QWidget* widget, const QString& text, bool cut)
 {
     if (!widget) return;
-    // Set only when it changes: a property change is an event, and this runs on every paint.
-    if (QStringList painted = paintedTexts(widget); !painted.contains(text)) {
-        painted.append(text);
-        widget->setProperty(paintedTextsProperty, painted);
-    }
-    QStringList cuts = cutTexts(widget);
-    const bool known = cuts.contains(text);
-    if (cut == known) return;
-    if (cut) cuts.append(text);
-    else cuts.removeAll(text);
-    widget->setProperty(cutTextsProperty, cuts.isEmpty() ? QVariant() : QVariant(cuts));
+    // Each widget paints one text: only the last one is kept, so a reused row does not collect
+    // every text it ever showed. Set only when it changes: a property change is an event, and this
+    // runs on every paint.
+    const QStringList painted{text};
+    if (paintedTexts(widget) != painted) widget->setProperty(paintedTextsProperty, painted);
+    const QStringList cuts = cut ? painted : QStringList();
+    if (cutTexts(widget) != cuts) widget->setProperty(cutTextsProperty, cut ? QVariant(painted) : QVariant());
 }
 
 QStringList cutTexts(const QWidget* widget)

@@ -27,9 +27,9 @@ bool keptOutOfSight(const QWidget* widget);
 // whether this text was cut.
 QString fitText(QWidget* widget, const QFontMetricsF& metrics, const QString& text, double width,
                 Qt::TextElideMode mode = Qt::ElideRight);
-// Notes that the widget's last paint cut the text, or showed it whole.
+// Notes that the widget's last paint cut the text, or showed it whole (a widget paints one text).
 void noteCut(QWidget* widget, const QString& text, bool cut);
-// The whole texts the widget's paints showed, and those they cut, since it last forgot them.
+// The text the widget's last paint showed, and the same if that paint cut it (empty once forgotten).
 QStringList paintedTexts(const QWidget* widget);
 QStringList cutTexts(const QWidget* widget);
 // Forgets both (before the widget paints again).

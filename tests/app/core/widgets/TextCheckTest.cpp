@@ -132,6 +132,19 @@ TEST(TextCheck, findsCutTextsAndLetsWholeAndAllowedOnesPass)
     }
 }
 
+TEST(TextCheck, aReusedRowKeepsOnlyTheTextItPaintedLast)
+{
+    // A card of a long list shows one route after another: what an earlier route cut is not a cut
+    // of the route shown now, and the texts it showed are not kept.
+    StyledText row(QString(), TextStyle{.size = 14});
+    for (int route = 0; route < 50; ++route) noteCut(&row, QStringLiteral("Route %1").arg(route), route == 10);
+    noteCut(&row, QStringLiteral("Blue arete"), false);
+    EXPECT_EQ(paintedTexts(&row), QStringList{QStringLiteral("Blue arete")});
+    EXPECT_TRUE(cutTexts(&row).isEmpty());
+    noteCut(&row, QStringLiteral("A very long route name"), true);
+    EXPECT_EQ(cutTexts(&row), QStringList{QStringLiteral("A very long route name")});
+}
+
 TEST(TextCheck, aPictureFailsOnATextCutInAnotherLanguageAndShowsItsOwnAgain)
 {
     QWidget box;
