@@ -11,6 +11,7 @@
 #include "tests/support/Pictures.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -80,10 +81,11 @@ TEST_F(WallsScreenTest, aCardKeepsItsPhotoWhenNarrowerAndDecodesItAgainOnlyWhenW
         bool keeps;
     } steps[] = {{300, true}, {384, true}, {385, false}, {360, true}, {735, false}, {900, true}};
     for (const auto& step : steps) {
-        QWidget* before = picture();
+        // Watched, not compared by address: a new picture may be allocated where the old one was.
+        const QPointer<QWidget> before = picture();
         data.width = step.width;
         card->setData(data);
-        EXPECT_EQ(picture() == before, step.keeps) << step.width;
+        EXPECT_EQ(!before.isNull() && picture() == before.data(), step.keeps) << step.width;
     }
     delete scope;
 }
