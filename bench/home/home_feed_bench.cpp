@@ -67,7 +67,7 @@ firestore::ValueMap homeBenchRecord(int i, const QDateTime& now)
 }
 
 struct HomeBenchDatabase {
-    QTemporaryDir dir;
+    QString file;
     std::shared_ptr<firestore::embedded::EmbeddedBackend> backend;
     firestore::Firestore db;
     QDateTime now = QDateTime::currentDateTimeUtc();
@@ -75,9 +75,13 @@ struct HomeBenchDatabase {
 
 HomeBenchDatabase& homeBenchDatabase()
 {
+    // The database lives for the whole program and is never closed, but its folder is removed
+    // when the program ends, so each run does not leave its data behind.
+    static QTemporaryDir dir;
     static HomeBenchDatabase* database = [] {
         auto* d = new HomeBenchDatabase;
-        d->backend = firestore::embedded::EmbeddedBackend::open(d->dir.filePath(QStringLiteral("home.sqlite")),
+        d->file = dir.filePath(QStringLiteral("home.sqlite"));
+        d->backend = firestore::embedded::EmbeddedBackend::open(d->file,
                                                                  backend::rules::RuleTable::allowAll(),
                                                                  backend::rules::appIndexes());
         d->db = firestore::Firestore(firestore::embedded::EmbeddedEngine::create(d->backend));
@@ -148,7 +152,7 @@ void homeFeedPagerFirstPage(benchmark::State& state)
 void homeFeedFirstPageAfterOpening(benchmark::State& state)
 {
     HomeBenchDatabase& d = homeBenchDatabase();
-    const QString file = d.dir.filePath(QStringLiteral("home.sqlite"));
+    const QString file = d.file;
     for (auto _ : state) {
         state.PauseTiming();
         d.db = firestore::Firestore();

@@ -115,7 +115,6 @@ constexpr int kCragProblems = 3000;
 constexpr int kCragSectors = 20;
 
 struct CragBenchDatabase {
-    QTemporaryDir dir;
     std::shared_ptr<vrex::firestore::embedded::EmbeddedBackend> backend;
     vrex::firestore::Firestore db;
     vrex::WallEntity area;
@@ -123,9 +122,12 @@ struct CragBenchDatabase {
 
 CragBenchDatabase& cragBenchDatabase()
 {
+    // The database lives for the whole program and is never closed, but its folder is removed
+    // when the program ends, so each run does not leave its data behind.
+    static QTemporaryDir dir;
     static CragBenchDatabase* database = [] {
         auto* d = new CragBenchDatabase;
-        d->backend = vrex::firestore::embedded::EmbeddedBackend::open(d->dir.filePath(QStringLiteral("crag.sqlite")),
+        d->backend = vrex::firestore::embedded::EmbeddedBackend::open(dir.filePath(QStringLiteral("crag.sqlite")),
                                                                       vrex::backend::rules::RuleTable::allowAll(),
                                                                       vrex::backend::rules::appIndexes());
         d->db = vrex::firestore::Firestore(vrex::firestore::embedded::EmbeddedEngine::create(d->backend));
