@@ -12,6 +12,7 @@
 #include "core/widgets/FittedScrollArea.h"
 #include "core/widgets/FrostedAppBar.h"
 #include "core/widgets/TapGuard.h"
+#include "core/widgets/WidgetCatalogue.h"
 #include "core/widgets/layout/Adaptive.h"
 #include "core/widgets/layout/WebDownloadBanner.h"
 #include "features/home/domain/feed/HomeLayout.h"
@@ -124,7 +125,8 @@ void HomeScreen::build()
     column_->addWidget(new HomePollSection(content_));
     // 16-17: everybody's latest sends (keyed by the tick).
     column_->addWidget(homeSlot("latestSends", content_));
-    sends_ = new HomeLatestSends(5, false, nullptr, content_);
+    // Made with its title in the page's language, so the language watch below need not make it again.
+    sends_ = newLatestSends(catalogueOrFallback(this)->homeLatestSends());
     column_->addWidget(sends_);
     // 18-22: the newest routes (keyed by the tick).
     column_->addWidget(homeSlot("latestRoutes", content_));
@@ -164,7 +166,6 @@ void HomeScreen::build()
     });
     Adaptive::watchViewWidth(this, [this](double width) { setSide(homeSide(width)); });
     watchFilled(liked_);
-    watchFilled(sends_);
     watchFilled(feed_);
     watchFilled(favorites_);
     watchFilled(projects_);
@@ -245,21 +246,25 @@ void HomeScreen::makeTitles(const QString& walls, const QString& routes, const Q
     replace(favoritesTitle_, favoritesTitle);
     favoritesTitle_ = favoritesTitle;
     // The latest sends own their title: they are made again with it in the new language.
-    if (sends != sendsTitle_) {
-        sendsTitle_ = sends;
-        makeLatestSends(sends);
-    }
+    if (sends != sendsTitle_) makeLatestSends(sends);
 }
 
-void HomeScreen::makeLatestSends(const QString& title)
+HomeLatestSends* HomeScreen::newLatestSends(const QString& title)
 {
+    sendsTitle_ = title;
     auto* sendsTitle = new HomeSectionTitle(title, TapGuard::wrap(homePushAction(this, QStringLiteral("/home-sends"))));
     sendsTitle->setObjectName(QStringLiteral("homeSendsTitle"));
     auto* sends = new HomeLatestSends(5, false, sendsTitle, content_);
     sends->setObjectName(latestSendsKey());
+    watchFilled(sends);
+    return sends;
+}
+
+void HomeScreen::makeLatestSends(const QString& title)
+{
+    auto* sends = newLatestSends(title);
     replace(sends_, sends);
     sends_ = sends;
-    watchFilled(sends_);
 }
 
 void HomeScreen::makeRoutesFeed()

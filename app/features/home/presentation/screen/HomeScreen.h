@@ -84,6 +84,7 @@ protected:
 private:
     void build();
     void makeTitles(const QString& walls, const QString& routes, const QString& favorites, const QString& sends);
+    HomeLatestSends* newLatestSends(const QString& title);
     void makeLatestSends(const QString& title);
     void makeRoutesFeed();
     void setUid(const QString& uid);
