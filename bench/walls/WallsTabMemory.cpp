@@ -6,10 +6,13 @@
 // document database holds of them. The walls are written by this process, so the database keeps
 // the written documents rather than decoding them from the file as a restarted app would.
 //
-//   walls_tab_memory [walls] [--exit-at-idle]
+//   walls_tab_memory [walls] [--exit-at-idle] [--settle-ms MS] [--app-library PATH]
 //
 // walls: how many (default 5000). --exit-at-idle ends the process where it measured, without
 // freeing anything, so a heap profiler (heaptrack) reports what the idle tab holds as not freed.
+// --settle-ms: how long the tab is left alone before it is measured (default 3000). --app-library:
+// another build's app library, to set two builds side by side. --picture: saves the idle window
+// there (PNG), to compare what two builds show.
 #include "bench/firestore/ProcessFigures.h"
 #include "bench/support/WindowSteps.h"
 #include "bench/walls/WallsTabCorpus.h"
@@ -149,8 +152,14 @@ int main(int argc, char** argv)
     vrex::host::settleHeapAllocator();
     int wallCount = 5000;
     bool exitAtIdle = false;
+    int settleMs = 3000;
+    QString appLibrary = QStringLiteral(VREX_WALLS_TAB_APP_LIBRARY);
+    QString picture;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--exit-at-idle") == 0) exitAtIdle = true;
+        else if (std::strcmp(argv[i], "--settle-ms") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--app-library") == 0 && i + 1 < argc) appLibrary = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) picture = QString::fromLocal8Bit(argv[++i]);
         else wallCount = std::atoi(argv[i]);
     }
     QTemporaryDir home;
@@ -168,7 +177,7 @@ int main(int argc, char** argv)
     vrex::host::AppDelegate::configure();
 
     vrex::testing::ScriptedBrowser browser;
-    auto window = vrex::bench::openFirstRunWindow(QStringLiteral(VREX_WALLS_TAB_APP_LIBRARY), browser);
+    auto window = vrex::bench::openFirstRunWindow(appLibrary, browser);
 
     // A new climber's first run, up to home.
     QWidget* root = window.get();
@@ -193,7 +202,7 @@ int main(int argc, char** argv)
     if (!tapUntilShown(root, QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")) ||
         !vrex::bench::waitForShown(root, QStringLiteral("wallCard"), "walls_tab_memory"))
         return 1;
-    settleWallsTab(3000);
+    settleWallsTab(settleMs);
     const double idleMb = residentMb();
     const double idleHeapMb = heapInUseMb();
     const double idleHeldMb = heapHeldMb();
@@ -220,6 +229,8 @@ int main(int argc, char** argv)
     std::printf("| of idle: decoded walls the database's cache holds (estimate) | %.1f | - |\n", decodedMb);
 
     std::fflush(stdout);
+    if (!picture.isEmpty() && !root->grab().save(picture, "PNG"))
+        std::fprintf(stderr, "walls_tab_memory: the picture could not be saved at %s\n", qPrintable(picture));
     if (exitAtIdle) std::_Exit(0);
     window.reset();
     vrex::testing::drainEvents();
