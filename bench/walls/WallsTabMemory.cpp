@@ -112,6 +112,14 @@ double storeWalls(const QStringList& photoUrls, int count, const QString& uid)
     return static_cast<double>(decodedBytes) / kMegabyte;
 }
 
+// The app's database server, as the program stored the walls through it.
+std::shared_ptr<vrex::firestore::embedded::EmbeddedBackend> appBackend()
+{
+    auto engine = std::dynamic_pointer_cast<vrex::firestore::embedded::EmbeddedEngine>(
+        vrex::firestore::Firestore::instance().engine());
+    return engine ? engine->backend() : nullptr;
+}
+
 // The heap the program has handed out and not freed (all arenas), which the resident size exceeds
 // by what the allocator keeps of freed memory.
 double heapInUseMb()
@@ -199,10 +207,16 @@ int main(int argc, char** argv)
 
     // The walls tab, on its first cards, then idle.
     // The walls entry of the side bar: the window opens at its first-run size, in the desktop layout.
+    const std::shared_ptr<vrex::firestore::embedded::EmbeddedBackend> backend = appBackend();
+    const int releasesBefore = backend ? backend->idleReleases() : 0;
     if (!tapUntilShown(root, QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")) ||
         !vrex::bench::waitForShown(root, QStringLiteral("wallCard"), "walls_tab_memory"))
         return 1;
     settleWallsTab(settleMs);
+    // Left alone, the app's database gives its page cache back a few seconds after its last work.
+    const bool released =
+        backend && runUntil([&] { return backend->idleReleases() > releasesBefore; }, 30000);
+    if (released) settleWallsTab(100);
     const double idleMb = residentMb();
     const double idleHeapMb = heapInUseMb();
     const double idleHeldMb = heapHeldMb();
@@ -227,6 +241,7 @@ int main(int argc, char** argv)
     std::printf("| of idle: heap in use; held by the allocator (malloc) | %.1f; %.1f | - |\n", idleHeapMb, idleHeldMb);
     std::printf("| idle after the allocator gave freed memory back (malloc_trim) | %.1f | - |\n", trimmedMb);
     std::printf("| of idle: decoded walls the database's cache holds (estimate) | %.1f | - |\n", decodedMb);
+    std::printf("| the database gave its page cache back while idle | %s | - |\n", released ? "yes" : "no");
 
     std::fflush(stdout);
     if (!picture.isEmpty() && !root->grab().save(picture, "PNG"))
