@@ -155,6 +155,7 @@ TEST(DatabaseIdleRelease, theAppDatabaseGivesItsPageCacheBackOnceIdleAndReadsAnd
     drainEvents();
     EXPECT_EQ(backend->idleReleases(), 1);
     EXPECT_LT(idleReleasePageCache(*backend), filled / 4);
+    drainEvents();
     // Once for each spell of work (that look was one), not while nothing comes.
     clock.advance(10 * period);
     drainEvents();
@@ -172,6 +173,8 @@ TEST(DatabaseIdleRelease, theAppDatabaseGivesItsPageCacheBackOnceIdleAndReadsAnd
     QueryDefinition all;
     all.collectionPath = QStringLiteral("walls");
     EXPECT_EQ(backend->documentsOf(all).size(), 400u);
+    // (An answer reaches the caller a moment before its job has ended on the thread.)
+    drainEvents();
 
     // A write handed over right behind the next release is kept, also in the file.
     clock.advance(2 * period + tick);
