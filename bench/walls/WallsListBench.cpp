@@ -99,7 +99,7 @@ void wallsListFirstPage5000(benchmark::State& state)
         std::vector<vrex::providers::Override> overrides;
         overrides.push_back(vrex::preferences::preferencesProvider.overrideWithValue(store));
         overrides.push_back(vrex::allWallsProvider.overrideWith(
-            [&walls](vrex::providers::Ref&) { return vrex::Stream<std::vector<WallEntity>>::value(walls); }));
+            [&walls](vrex::providers::Ref&) { return vrex::Stream<vrex::WallList>::value(walls); }));
         overrides.push_back(vrex::isWallFavoriteProvider.overrideWith(
             [](vrex::providers::Ref&, const QString&) { return false; }));
         overrides.push_back(vrex::currentUserProvider.overrideWith(

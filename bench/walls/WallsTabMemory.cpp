@@ -6,10 +6,13 @@
 // document database holds of them. The walls are written by this process, so the database keeps
 // the written documents rather than decoding them from the file as a restarted app would.
 //
-//   walls_tab_memory [walls] [--exit-at-idle]
+//   walls_tab_memory [walls] [--exit-at-idle] [--settle-ms MS] [--app-library PATH]
 //
 // walls: how many (default 5000). --exit-at-idle ends the process where it measured, without
 // freeing anything, so a heap profiler (heaptrack) reports what the idle tab holds as not freed.
+// --settle-ms: how long the tab is left alone before it is measured (default 3000). --app-library:
+// another build's app library, to set two builds side by side. --picture: saves the idle window
+// there (PNG), to compare what two builds show.
 #include "bench/firestore/ProcessFigures.h"
 #include "bench/support/WindowSteps.h"
 #include "bench/walls/WallsTabCorpus.h"
@@ -109,6 +112,14 @@ double storeWalls(const QStringList& photoUrls, int count, const QString& uid)
     return static_cast<double>(decodedBytes) / kMegabyte;
 }
 
+// The app's database server, as the program stored the walls through it.
+std::shared_ptr<vrex::firestore::embedded::EmbeddedBackend> appBackend()
+{
+    auto engine = std::dynamic_pointer_cast<vrex::firestore::embedded::EmbeddedEngine>(
+        vrex::firestore::Firestore::instance().engine());
+    return engine ? engine->backend() : nullptr;
+}
+
 // The heap the program has handed out and not freed (all arenas), which the resident size exceeds
 // by what the allocator keeps of freed memory.
 double heapInUseMb()
@@ -149,8 +160,14 @@ int main(int argc, char** argv)
     vrex::host::settleHeapAllocator();
     int wallCount = 5000;
     bool exitAtIdle = false;
+    int settleMs = 3000;
+    QString appLibrary = QStringLiteral(VREX_WALLS_TAB_APP_LIBRARY);
+    QString picture;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--exit-at-idle") == 0) exitAtIdle = true;
+        else if (std::strcmp(argv[i], "--settle-ms") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--app-library") == 0 && i + 1 < argc) appLibrary = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) picture = QString::fromLocal8Bit(argv[++i]);
         else wallCount = std::atoi(argv[i]);
     }
     QTemporaryDir home;
@@ -168,7 +185,7 @@ int main(int argc, char** argv)
     vrex::host::AppDelegate::configure();
 
     vrex::testing::ScriptedBrowser browser;
-    auto window = vrex::bench::openFirstRunWindow(QStringLiteral(VREX_WALLS_TAB_APP_LIBRARY), browser);
+    auto window = vrex::bench::openFirstRunWindow(appLibrary, browser);
 
     // A new climber's first run, up to home.
     QWidget* root = window.get();
@@ -190,10 +207,16 @@ int main(int argc, char** argv)
 
     // The walls tab, on its first cards, then idle.
     // The walls entry of the side bar: the window opens at its first-run size, in the desktop layout.
+    const std::shared_ptr<vrex::firestore::embedded::EmbeddedBackend> backend = appBackend();
+    const int releasesBefore = backend ? backend->idleReleases() : 0;
     if (!tapUntilShown(root, QStringLiteral("sidebarEntry-1"), QStringLiteral("WallsScreen")) ||
         !vrex::bench::waitForShown(root, QStringLiteral("wallCard"), "walls_tab_memory"))
         return 1;
-    settleWallsTab(3000);
+    settleWallsTab(settleMs);
+    // Left alone, the app's database gives its page cache back a few seconds after its last work.
+    const bool released =
+        backend && runUntil([&] { return backend->idleReleases() > releasesBefore; }, 30000);
+    if (released) settleWallsTab(100);
     const double idleMb = residentMb();
     const double idleHeapMb = heapInUseMb();
     const double idleHeldMb = heapHeldMb();
@@ -218,8 +241,11 @@ int main(int argc, char** argv)
     std::printf("| of idle: heap in use; held by the allocator (malloc) | %.1f; %.1f | - |\n", idleHeapMb, idleHeldMb);
     std::printf("| idle after the allocator gave freed memory back (malloc_trim) | %.1f | - |\n", trimmedMb);
     std::printf("| of idle: decoded walls the database's cache holds (estimate) | %.1f | - |\n", decodedMb);
+    std::printf("| the database gave its page cache back while idle | %s | - |\n", released ? "yes" : "no");
 
     std::fflush(stdout);
+    if (!picture.isEmpty() && !root->grab().save(picture, "PNG"))
+        std::fprintf(stderr, "walls_tab_memory: the picture could not be saved at %s\n", qPrintable(picture));
     if (exitAtIdle) std::_Exit(0);
     window.reset();
     vrex::testing::drainEvents();

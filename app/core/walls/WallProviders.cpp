@@ -284,21 +284,30 @@ std::vector<WallEntity> withOutdoorTints(std::vector<WallEntity> walls)
     return walls;
 }
 
-const providers::StreamProvider<std::vector<WallEntity>> allWallsProvider(
-    "allWallsProvider", [](Ref& ref) -> Stream<std::vector<WallEntity>> {
+const providers::StreamProvider<WallList> allWallsProvider(
+    "allWallsProvider", [](Ref& ref) -> Stream<WallList> {
         using Walls = std::vector<WallEntity>;
+        using Records = std::vector<WallList::Record>;
         const auto auth = ref.watch(authStateProvider);
         const std::optional<AppUser>* user = auth.valueOrNull();
-        if (auth.isLoading() || auth.hasError() || !user || !*user) return Stream<Walls>::value(Walls{});
+        if (auth.isLoading() || auth.hasError() || !user || !*user) return Stream<WallList>::value(WallList{});
         const QString uid = (*user)->uid;
         const bool adminMode = ref.watch(adminModeEffectiveProvider);
         const std::shared_ptr<WallRepository> repository = ref.watch(wallRepositoryProvider);
         const ContentShield shield = ref.watch(contentShieldProvider);
         const bool outdoorAllowed = ref.watch(outdoorAllowedProvider);
-        Stream<Walls> source = outdoorAllowed
-                                   ? mergeListStreams(repository->watchAll(), repository->watchOutdoorAreas())
-                                   : repository->watchAll();
-        return source.map([adminMode, uid, shield](const Walls& walls) {
+        // Each listed batch becomes shared records at once: the merge keeps the records of both
+        // lists, the visible list shares them. The areas get their tints first (they depend on the
+        // areas alone), so that the visible list need not copy them to tint them.
+        const auto recordsOf = [](const Walls& walls) { return WallList(walls).records(); };
+        Stream<Records> indoor = repository->watchAll().map(recordsOf);
+        Stream<Records> source = indoor;
+        if (outdoorAllowed) {
+            Stream<Records> outdoor = repository->watchOutdoorAreas().map(
+                [](const Walls& areas) { return WallList(withOutdoorTints(areas)).records(); });
+            source = mergeListStreams(indoor, outdoor);
+        }
+        return source.map([adminMode, uid, shield](const Records& walls) {
             return visibleWallsOf(walls, adminMode, uid, shield);
         });
     });
@@ -374,6 +383,32 @@ void clearWallPlaceCache(const QString& wallId)
 }
 
 // Filters in place: a list of thousands of walls is neither copied nor reallocated.
+WallList visibleWallsOf(const std::vector<WallList::Record>& walls, bool adminMode, const QString& uid,
+                        const ContentShield& shield)
+{
+    // As withOutdoorTints does it: an area without a tint takes its place in the name order among
+    // all the list's areas; only those areas are copied (the areas' own list tinted them already).
+    std::vector<std::size_t> outdoor;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        if (isOutdoorId(walls[i]->id)) outdoor.push_back(i);
+    }
+    std::vector<WallList::Record> tinted = walls;
+    if (std::any_of(outdoor.begin(), outdoor.end(), [&walls](std::size_t i) { return !walls[i]->tint.has_value(); })) {
+        std::vector<WallEntity> areas;
+        areas.reserve(outdoor.size());
+        for (std::size_t i : outdoor) areas.push_back(*walls[i]);
+        areas = withOutdoorTints(std::move(areas));
+        for (std::size_t k = 0; k < outdoor.size(); ++k) {
+            if (walls[outdoor[k]]->tint != areas[k].tint) tinted[outdoor[k]] = std::make_shared<const WallEntity>(std::move(areas[k]));
+        }
+    }
+    std::erase_if(tinted, [&](const WallList::Record& wall) {
+        return !isVisibleTo(wall->creatorId, wall->hidden, adminMode, uid) || shield.hidesWall(wall->id) ||
+               shield.hidesUser(wall->creatorId);
+    });
+    return WallList::ofRecords(std::move(tinted));
+}
+
 std::vector<WallEntity> visibleWallsOf(std::vector<WallEntity> walls, bool adminMode, const QString& uid,
                                        const ContentShield& shield)
 {

@@ -7,6 +7,7 @@
 #include "core/places/GooglePlacesService.h"
 #include "core/social/shield/ContentShield.h"
 #include "core/walls/WallEntity.h"
+#include "core/walls/WallList.h"
 #include "core/walls/WallRepository.h"
 #include "platform/providers/Providers.h"
 
@@ -41,14 +42,18 @@ extern const providers::Provider<std::shared_ptr<WallRepository>> wallRepository
 
 // The walls and outdoor areas the signed-in user may see: indoor by routeCount, then the areas in
 // id order; tints filled in, hidden walls only for their creator or in admin mode, nothing the
-// content shield hides.
-extern const providers::StreamProvider<std::vector<WallEntity>> allWallsProvider;
+// content shield hides. Each record is held once, shared by the merged list and this one.
+extern const providers::StreamProvider<WallList> allWallsProvider;
 // Outdoor areas without a tint get one from their place in the name order.
 std::vector<WallEntity> withOutdoorTints(std::vector<WallEntity> walls);
 // What allWallsProvider makes of each listed batch: tints, then only the walls the user may see
 // (visibility window, content shield).
 std::vector<WallEntity> visibleWallsOf(std::vector<WallEntity> walls, bool adminMode, const QString& uid,
                                        const ContentShield& shield);
+// The same over shared records: the visible ones are shared, not copied (an area given a tint is a
+// new record).
+WallList visibleWallsOf(const std::vector<WallList::Record>& walls, bool adminMode, const QString& uid,
+                        const ContentShield& shield);
 
 extern const providers::FutureProviderFamily<std::optional<WallEntity>, QString> wallByIdProvider;
 extern const providers::StreamProvider<std::vector<WallEntity>> myWallsProvider;

@@ -14,6 +14,8 @@ AppDatabase openAppDatabase(const QString& dataFolder, EmbeddedEngine::UidSource
     AppDatabase database;
     database.backend = std::make_shared<EmbeddedBackend>(QDir(dataFolder).filePath(QStringLiteral("documents.sqlite")),
                                                          backend::rules::appRules(), backend::rules::appIndexes(), opening);
+    // The page cache serves a spell of work; an app left alone gives it back.
+    database.backend->releaseMemoryWhenIdle(kAppDatabaseIdleRelease);
     database.engine = EmbeddedEngine::create(database.backend, std::move(uid));
     database.firestore = Firestore(database.engine);
     return database;

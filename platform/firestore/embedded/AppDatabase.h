@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace vrex::firestore::embedded {
@@ -17,6 +18,9 @@ struct AppDatabase {
     std::shared_ptr<EmbeddedEngine> engine;
     Firestore firestore;
 };
+
+// How long the app's database thread goes without work before the store gives back its page cache.
+inline constexpr std::chrono::milliseconds kAppDatabaseIdleRelease{3000};
 
 // Opens (or creates) "documents.sqlite" in the data folder with the app's access rules; the uid
 // source tells who is signed in. Throws FirestoreException "unavailable" when the file cannot be

@@ -164,14 +164,25 @@ void DatabaseThread::post(std::function<void()> job)
         ++allWork().inFlight;
     }
     bool wake = false;
+    std::shared_ptr<const std::function<void()>> hook;
+    unfinished_.fetch_add(1, std::memory_order_acq_rel);
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
         queued_.store(jobs_.size(), std::memory_order_release);
+        handedOver_.fetch_add(1, std::memory_order_acq_rel);
         wake = sleeping_;
+        hook = onHandOver_;
     }
     // A thread still looking for work finds the job without being woken.
     if (wake) wake_.notify_one();
+    if (hook) (*hook)();
+}
+
+void DatabaseThread::setOnHandOver(std::function<void()> hook)
+{
+    std::lock_guard lock(mutex_);
+    onHandOver_ = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
 }
 
 void DatabaseThread::otherWorkHandedOver()
@@ -221,6 +232,7 @@ void DatabaseThread::loop()
         }
         job();
         job = nullptr;
+        unfinished_.fetch_sub(1, std::memory_order_acq_rel);
         AllWork& work = allWork();
         std::lock_guard all(work.mutex);
         ++work.finished;

@@ -10,8 +10,10 @@
 #include <coroutine>
 #include <deque>
 #include <exception>
+#include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -47,6 +49,14 @@ public:
     static bool onAnyDatabaseThread();
 
     void post(std::function<void()> job);
+
+    // How many jobs were handed over so far, and whether some are queued or running now: what a
+    // watch of the thread's idle spells looks at (any thread).
+    std::uint64_t jobsHandedOver() const { return handedOver_.load(std::memory_order_acquire); }
+    bool hasWork() const { return unfinished_.load(std::memory_order_acquire) > 0; }
+    // Called on the handing thread after each job is handed over (none: nothing is called). Set
+    // before other threads hand work over, or while none does.
+    void setOnHandOver(std::function<void()> hook);
 
     // Work on another thread that answers the UI thread as a job of a database thread does (a read
     // on a pool's connection): counted by waitUntilAllIdle, its answer looked for before the UI
@@ -158,6 +168,9 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     std::atomic<std::size_t> queued_{0};  // jobs_.size(), readable without the lock
+    std::atomic<std::uint64_t> handedOver_{0};
+    std::atomic<int> unfinished_{0};  // handed over and not yet run to the end
+    std::shared_ptr<const std::function<void()>> onHandOver_;  // under mutex_
     bool sleeping_ = false;               // under mutex_: the thread waits on wake_
     std::atomic<bool> stopping_{false};
     std::thread thread_;

@@ -73,6 +73,11 @@ public:
     // announced as it was made.
     virtual std::optional<std::int64_t> announcedThrough() const { return std::nullopt; }
 
+    // Gives back what the store keeps in memory of its file and can read again (SQLite's page
+    // cache), and answers how many bytes that cache holds now. Nothing by default.
+    virtual void releaseMemory() {}
+    virtual std::int64_t pageCacheBytes() const { return 0; }
+
     // One commit, written atomically. Its version is settled when it begins, and from then on no
     // other commit can come between: every read until finish() sees the store with all earlier
     // commits and this one's own writes. Destroying it unfinished leaves nothing behind.

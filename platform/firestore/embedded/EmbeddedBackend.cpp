@@ -10,10 +10,16 @@
 #include "platform/firestore/embedded/SqlQuery.h"
 #include "platform/firestore/embedded/WriteApplier.h"
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <exception>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace vrex::firestore::embedded {
 
@@ -230,6 +236,9 @@ EmbeddedBackend::EmbeddedBackend(StoreOpener opener, backend::rules::RuleTable r
 
 EmbeddedBackend::~EmbeddedBackend()
 {
+    // Nothing handed over from here on starts the watch again.
+    thread_->setOnHandOver(nullptr);
+    idleWatch_.reset();
     // The connection closes where it was used; the thread ends after the work handed to it, which
     // the owner of the backend waits for when it lets it go (at the end of the program or a test).
     const AllowUiWaitForSetUp closing;
@@ -257,6 +266,71 @@ Auth EmbeddedBackend::resolve(Auth auth) const
     if (!auth.ownerAccount)
         auth.ownerAccount = auth.uid && !auth.uid->isEmpty() && ownerAccountCheck_ && ownerAccountCheck_(*auth.uid);
     return auth;
+}
+
+struct EmbeddedBackend::IdleWatch {
+    std::chrono::milliseconds after{0};
+    QThread* uiThread = nullptr;
+    bool armed = false;
+    std::uint64_t handedOverWhenArmed = 0;
+    clock::TimerHandle timer;
+};
+
+void EmbeddedBackend::releaseMemoryWhenIdle(std::chrono::milliseconds after)
+{
+    auto watch = std::make_shared<IdleWatch>();
+    watch->after = after;
+    watch->uiThread = QThread::currentThread();
+    idleWatch_ = watch;
+    const std::weak_ptr<IdleWatch> weak = watch;
+    // Work handed over arms the watch where the clock's timers run; the watch and the backend go
+    // together on that thread, so a queued arming that finds the watch alive finds the backend too.
+    thread_->setOnHandOver([this, weak] {
+        const std::shared_ptr<IdleWatch> alive = weak.lock();
+        if (!alive) return;
+        if (QThread::currentThread() == alive->uiThread) {
+            if (!alive->armed) armIdleWatch();
+            return;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, weak] {
+            if (const std::shared_ptr<IdleWatch> watch = weak.lock(); watch && !watch->armed) armIdleWatch();
+        }, Qt::QueuedConnection);
+    });
+    armIdleWatch();
+}
+
+void EmbeddedBackend::armIdleWatch()
+{
+    IdleWatch& watch = *idleWatch_;
+    watch.armed = true;
+    watch.handedOverWhenArmed = thread_->jobsHandedOver();
+    const std::weak_ptr<IdleWatch> weak = idleWatch_;
+    watch.timer = clock::Clock::current().singleShot(watch.after, [this, weak] {
+        if (weak.lock()) idleWatchFired();
+    });
+}
+
+void EmbeddedBackend::idleWatchFired()
+{
+    IdleWatch& watch = *idleWatch_;
+    if (thread_->jobsHandedOver() != watch.handedOverWhenArmed || thread_->hasWork()) {
+        // Work came or is still running: idle is counted again from now.
+        armIdleWatch();
+        return;
+    }
+    // Still armed while the release is handed over, so that it does not arm the watch itself; the
+    // next work does.
+    thread_->post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || !store_) return;
+        store_->releaseMemory();
+#ifdef __GLIBC__
+        // The allocator keeps what SQLite freed (pages among the decoded documents of this thread's
+        // arena) unless asked: the freed pages go back to the system here.
+        malloc_trim(0);
+#endif
+        idleReleases_.fetch_add(1, std::memory_order_acq_rel);
+    });
+    watch.armed = false;
 }
 
 void EmbeddedBackend::setClock(const clock::Clock* clock)

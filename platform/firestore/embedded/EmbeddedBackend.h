@@ -259,6 +259,14 @@ public:
     using OwnerAccountCheck = std::function<bool(const QString& uid)>;
     void setOwnerAccountCheck(OwnerAccountCheck check);
 
+    // Gives back the memory the store keeps of its file and can read again (SQLite's page cache)
+    // once the database thread has been handed no work for `after` on the app's clock, and again
+    // after each later spell of work: an app left alone holds none of it, and the next reads fill
+    // it again from the file. Off unless asked for (the app's database asks). UI thread.
+    void releaseMemoryWhenIdle(std::chrono::milliseconds after);
+    // How many times the store gave its memory back so far.
+    int idleReleases() const { return idleReleases_.load(std::memory_order_acquire); }
+
     // The clock the server's times come from (request and commit times); the process's clock unless
     // set. Tests give the server a clock of its own, to stand for a server whose clock differs
     // from the device's. The clock must outlive its use.
@@ -376,6 +384,12 @@ private:
     DocumentStore& store() const;
 
     std::unique_ptr<DatabaseThread> thread_;
+    // The watch of the thread's idle spells (releaseMemoryWhenIdle), on the UI thread.
+    struct IdleWatch;
+    std::shared_ptr<IdleWatch> idleWatch_;
+    std::atomic<int> idleReleases_{0};
+    void armIdleWatch();
+    void idleWatchFired();
     // Opened, used and closed on the database thread. Mutable: the rules' reads of other documents
     // fill the store's decoded cache.
     mutable std::unique_ptr<DocumentStore> store_;

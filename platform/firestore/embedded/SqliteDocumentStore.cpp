@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace vrex::firestore::embedded {
@@ -111,6 +113,19 @@ SqliteDocumentStore::SqliteDocumentStore(const QString& file) : db_(file), decod
     ResetOnExit reset{statement};
     if (statement.step()) lastVersion_ = statement.integer(0);
     checkpointer_ = std::make_unique<SqliteCheckpointer>(db_, file);
+}
+
+void SqliteDocumentStore::releaseMemory()
+{
+    sqlite3_db_release_memory(db_.handle());
+}
+
+std::int64_t SqliteDocumentStore::pageCacheBytes() const
+{
+    int current = 0;
+    int highest = 0;
+    if (sqlite3_db_status(db_.handle(), SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK) return 0;
+    return current;
 }
 
 // Files written before the projection existed lack its columns.

@@ -56,6 +56,11 @@ public:
 
     std::unique_ptr<Commit> beginCommit(const CommitStart& start) override;
 
+    // Frees the connection's page cache (the decoded documents stay): the next reads fill it again
+    // from the file, which the system's own cache usually still holds.
+    void releaseMemory() override;
+    std::int64_t pageCacheBytes() const override;
+
     // Removes every document at once (a local cache read for another user); the paths it held.
     std::vector<QString> removeAll();
 

@@ -1,6 +1,10 @@
 // The database thread: work in order, answers on the UI thread in that order, failures carried
-// back, and SQLite and waiting for the database thread refused on the UI thread.
+// back, SQLite and waiting for the database thread refused on the UI thread, and the app's
+// database giving its page cache back once the thread has been idle a while.
+#include "platform/clock/Clock.h"
 #include "platform/firestore/FirestoreException.h"
+#include "platform/firestore/Write.h"
+#include "platform/firestore/embedded/AppDatabase.h"
 #include "platform/firestore/embedded/DatabaseThread.h"
 #include "platform/firestore/embedded/SqliteDocumentStore.h"
 #include "platform/firestore/embedded/EmbeddedBackend.h"
@@ -104,6 +108,86 @@ TEST(DatabaseThread, theUiThreadWaitsOnlyInTheSetUpAllowanceOrInATestsOwnStateme
     std::thread worker([&] { fromWorker = thread.call([] { return 7; }); });
     worker.join();
     EXPECT_EQ(fromWorker, 7);
+}
+
+// A wall's document with some text to it, so that a few hundred of them fill pages.
+ValueMap idleReleaseWall(int n)
+{
+    return ValueMap{{QStringLiteral("name"), Value(QStringLiteral("Wall %1").arg(n))},
+                    {QStringLiteral("routeCount"), Value(std::int64_t(n))},
+                    {QStringLiteral("description"), Value(QString(400, QChar(u'a' + n % 26)))}};
+}
+
+std::int64_t idleReleasePageCache(EmbeddedBackend& backend)
+{
+    auto job = [](EmbeddedBackend& b) { return b.documentStore().pageCacheBytes(); };
+    return awaitTask(backend.run(std::move(job)));
+}
+
+TEST(DatabaseIdleRelease, theAppDatabaseGivesItsPageCacheBackOnceIdleAndReadsAndWritesGoOnAsBefore)
+{
+    vrex::clock::ManualClock clock;
+    const vrex::clock::ScopedClock installed(clock);
+    vrex::testing::TemporaryDir dir;
+    const auto period = kAppDatabaseIdleRelease;
+    const auto tick = std::chrono::milliseconds(1);
+    std::optional<AppDatabase> database = openAppDatabase(dir.path(), [] { return std::optional<QString>(); });
+    EmbeddedBackend* backend = database->backend.get();
+    std::vector<Write> writes;
+    for (int n = 0; n < 400; ++n)
+        writes.push_back(Write::set(QStringLiteral("walls/w%1").arg(n), idleReleaseWall(n)));
+    backend->commit(writes, Auth::server());
+    const std::int64_t filled = idleReleasePageCache(*backend);
+    ASSERT_GT(filled, 100 * 1024);
+
+    // Work that keeps coming within the period keeps the cache.
+    for (int spell = 0; spell < 3; ++spell) {
+        clock.advance(period - tick);
+        EXPECT_TRUE(backend->document(QStringLiteral("walls/w%1").arg(spell)).has_value());
+        drainEvents();
+    }
+    EXPECT_EQ(backend->idleReleases(), 0);
+    // A whole period without work (two at most, as the watch looks once a period) gives it back.
+    clock.advance(period - tick);
+    drainEvents();
+    EXPECT_EQ(backend->idleReleases(), 0);
+    clock.advance(period + 2 * tick);
+    drainEvents();
+    EXPECT_EQ(backend->idleReleases(), 1);
+    EXPECT_LT(idleReleasePageCache(*backend), filled / 4);
+    drainEvents();
+    // Once for each spell of work (that look was one), not while nothing comes.
+    clock.advance(10 * period);
+    drainEvents();
+    EXPECT_EQ(backend->idleReleases(), 2);
+    clock.advance(10 * period);
+    drainEvents();
+    EXPECT_EQ(backend->idleReleases(), 2);
+
+    // Reads after the release answer as before.
+    for (int n = 0; n < 400; n += 57) {
+        const std::optional<StoredDocument> read = backend->document(QStringLiteral("walls/w%1").arg(n));
+        ASSERT_TRUE(read.has_value()) << n;
+        EXPECT_EQ(*read->data, idleReleaseWall(n)) << n;
+    }
+    QueryDefinition all;
+    all.collectionPath = QStringLiteral("walls");
+    EXPECT_EQ(backend->documentsOf(all).size(), 400u);
+    // (An answer reaches the caller a moment before its job has ended on the thread.)
+    drainEvents();
+
+    // A write handed over right behind the next release is kept, also in the file.
+    clock.advance(2 * period + tick);
+    writes = {Write::set(QStringLiteral("walls/late"), idleReleaseWall(999))};
+    backend->commit(writes, Auth::server());
+    drainEvents();
+    EXPECT_EQ(backend->idleReleases(), 3);
+    database.reset();
+    database = openAppDatabase(dir.path(), [] { return std::optional<QString>(); });
+    const std::optional<StoredDocument> late = database->backend->document(QStringLiteral("walls/late"));
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(*late->data, idleReleaseWall(999));
+    database.reset();
 }
 
 #ifdef VREX_THREAD_CHECKS

@@ -5,6 +5,7 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrex {
@@ -69,6 +70,37 @@ QImage decodeImageAtWidth(const QByteArray& bytes, int decodeWidth)
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != paintable) image.convertTo(paintable);
     return image;
+}
+
+QString CoverBand::key() const
+{
+    if (keepsWhole()) return QString();
+    return QStringLiteral("/%1-%2").arg(narrowest, 0, 'g', 8).arg(widest, 0, 'g', 8);
+}
+
+QRect coverBandRect(QSize size, const CoverBand& band)
+{
+    const QRect whole(QPoint(0, 0), size);
+    if (band.keepsWhole() || size.isEmpty() || !(band.widest >= band.narrowest)) return whole;
+    // A picture taller than the narrowest box shows its full width and at most width / narrowest
+    // of its height; one wider than the widest box its full height and at most height × widest of
+    // its width. One in between shows all of itself somewhere in the range.
+    const double rowsShown = size.width() / band.narrowest;
+    const double columnsShown = size.height() * band.widest;
+    const auto evenCut = [](int extent, double shown) {
+        if (!(shown < extent)) return 0;
+        return std::max(0, static_cast<int>(std::floor((extent - shown) / 2)) - 1);
+    };
+    const int rowsCut = evenCut(size.height(), rowsShown);
+    const int columnsCut = evenCut(size.width(), columnsShown);
+    return whole.adjusted(columnsCut, rowsCut, -columnsCut, -rowsCut);
+}
+
+QImage cutToCoverBand(const QImage& image, const CoverBand& band)
+{
+    const QRect kept = coverBandRect(image.size(), band);
+    if (kept.size() == image.size()) return image;
+    return image.copy(kept);
 }
 
 std::optional<ImageFileBytes> readImageFile(const QString& path)

@@ -38,13 +38,14 @@ QCoro::Task<QImage> readyImage(QImage image)
 
 }  // namespace
 
-std::shared_ptr<ImageSource> networkImageProvider(const QString& url, std::optional<int> decodeWidth)
+std::shared_ptr<ImageSource> networkImageProvider(const QString& url, std::optional<int> decodeWidth,
+                                                  const CoverBand& band)
 {
     const int width = std::max(0, decodeWidth.value_or(0));
-    auto fromMemory = [url, width] { return memoryCachedImage(url, width); };
-    auto loader = [url, width] { return loadNetworkImage(url, width); };
-    return std::make_shared<ProvidedImage>(QStringLiteral("network %1 %2").arg(width).arg(url), std::move(fromMemory),
-                                           std::move(loader));
+    auto fromMemory = [url, width, band] { return memoryCachedImage(url, width, band); };
+    auto loader = [url, width, band] { return loadNetworkImage(url, width, band); };
+    return std::make_shared<ProvidedImage>(QStringLiteral("network %1%2 %3").arg(width).arg(band.key(), url),
+                                           std::move(fromMemory), std::move(loader));
 }
 
 std::shared_ptr<ImageSource> cachedImageProvider(const QString& url) { return networkImageProvider(url, std::nullopt); }

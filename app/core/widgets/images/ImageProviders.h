@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/images/ImageDecoding.h"
 #include "core/widgets/images/ImageSource.h"
 
 #include <QImage>
@@ -24,8 +25,10 @@ std::shared_ptr<ImageSource> cachedImageProvider(const QString& url);
 std::shared_ptr<ImageSource> avatarImageProvider(const QString& url);
 
 // The image at the URL through the disk cache, decoded at `decodeWidth` pixels wide when given
-// (never wider than the picture itself).
-std::shared_ptr<ImageSource> networkImageProvider(const QString& url, std::optional<int> decodeWidth);
+// (never wider than the picture itself) and cut to the band a cover fit shows (all of it unless
+// given).
+std::shared_ptr<ImageSource> networkImageProvider(const QString& url, std::optional<int> decodeWidth,
+                                                  const CoverBand& band = {});
 
 // A local image file, decoded on a worker and turned upright by its EXIF orientation.
 std::shared_ptr<ImageSource> fileImageProvider(const QString& path);

@@ -32,7 +32,11 @@ QNetworkAccessManager& imageNetwork()
     return *manager;
 }
 
-QString memoryKeyOf(const QString& url, int decodeWidth) { return QString::number(decodeWidth) + u' ' + url; }
+// The width and band, then the URL after the key's only space (eviction looks for it there).
+QString memoryKeyOf(const QString& url, int decodeWidth, const CoverBand& band)
+{
+    return QString::number(decodeWidth) + band.key() + u' ' + url;
+}
 
 // Costs in KiB, so the limit fits QCache's int.
 QCache<QString, QImage>& decodedImages()
@@ -115,7 +119,7 @@ QCoro::Task<QByteArray> downloadImageBytes(QUrl target)
     co_return reply->readAll();
 }
 
-QCoro::Task<QImage> loadFromDiskOrNetwork(QString url, int decodeWidth)
+QCoro::Task<QImage> loadFromDiskOrNetwork(QString url, int decodeWidth, CoverBand band)
 {
     const ImageWorkUnderWay underWay;
     const ImageCacheSettings settings = ImageCacheSettings::current();
@@ -123,11 +127,11 @@ QCoro::Task<QImage> loadFromDiskOrNetwork(QString url, int decodeWidth)
         bool stored = false;
         QImage image;
     };
-    auto readJob = [settings, url, decodeWidth] {
+    auto readJob = [settings, url, decodeWidth, band] {
         CachedDecode result;
         if (const std::optional<QByteArray> bytes = imageDiskCache::read(settings, url)) {
             result.stored = true;
-            result.image = decodeImageAtWidth(*bytes, decodeWidth);
+            result.image = cutToCoverBand(decodeImageAtWidth(*bytes, decodeWidth), band);
         }
         return result;
     };
@@ -142,11 +146,11 @@ QCoro::Task<QImage> loadFromDiskOrNetwork(QString url, int decodeWidth)
     // Stored only while the cache the load began with is still the installed one: a folder
     // replaced while the bytes were on their way (a test's, gone with it) is not made again.
     const bool keep = ImageCacheSettings::current().folder == settings.folder;
-    auto storeJob = [settings, url, bytes, decodeWidth, keep] {
+    auto storeJob = [settings, url, bytes, decodeWidth, band, keep] {
         QImage image = decodeImageAtWidth(bytes, decodeWidth);
         // Only pictures are kept: bytes that do not decode would fail every later load too.
         if (keep && !image.isNull()) imageDiskCache::store(settings, url, bytes);
-        return image;
+        return cutToCoverBand(image, band);
     };
     const QImage image = co_await runOnWorker(std::move(storeJob));
     if (image.isNull()) throw ImageLoadError(ImageLoadError::Kind::decode, "the downloaded bytes are not a picture");
@@ -163,19 +167,19 @@ bool isLoadableImageUrl(const QString& url)
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QImage memoryCachedImage(const QString& url, int decodeWidth)
+QImage memoryCachedImage(const QString& url, int decodeWidth, const CoverBand& band)
 {
-    const QImage* image = decodedImages().object(memoryKeyOf(url, decodeWidth));
+    const QImage* image = decodedImages().object(memoryKeyOf(url, std::max(0, decodeWidth), band));
     return image ? *image : QImage();
 }
 
-QCoro::Task<QImage> loadNetworkImage(QString url, int decodeWidth)
+QCoro::Task<QImage> loadNetworkImage(QString url, int decodeWidth, CoverBand band)
 {
     decodeWidth = std::max(0, decodeWidth);
     if (url.trimmed().isEmpty()) throw ImageLoadError(ImageLoadError::Kind::badAddress, "no picture address");
     if (url != url.trimmed() || !isLoadableImageUrl(url))
         throw ImageLoadError(ImageLoadError::Kind::badAddress, "not an http or https address");
-    const QString key = memoryKeyOf(url, decodeWidth);
+    const QString key = memoryKeyOf(url, decodeWidth, band);
     if (const QImage* image = decodedImages().object(key)) co_return QImage(*image);
 
     auto& loads = loadsUnderWay();
@@ -194,7 +198,7 @@ QCoro::Task<QImage> loadNetworkImage(QString url, int decodeWidth)
         if (it != all.cend() && it.value() == mine) all.erase(it);
     };
     try {
-        const QImage image = co_await loadFromDiskOrNetwork(url, decodeWidth);
+        const QImage image = co_await loadFromDiskOrNetwork(url, decodeWidth, band);
         if (evictionsOf().value(url) == evictionsBefore) rememberDecoded(key, image);
         finish();
         mine->complete(image);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/images/ImageDecoding.h"
+
 #include <QImage>
 #include <QString>
 
@@ -41,15 +43,17 @@ private:
 // True for a URL the loader accepts: http or https with a host.
 bool isLoadableImageUrl(const QString& url);
 
-// The picture at the URL decoded at `decodeWidth` pixels wide (0: its own size), from memory,
-// else from the disk cache, else downloaded (and then kept on disk). Reading, decoding and
-// writing files run on workers; the download runs on the UI thread's event loop and gives up
-// after 45 s on the app's clock. Loads of the same URL and width at the same time share one
-// download. Throws ImageLoadError. UI thread only.
-QCoro::Task<QImage> loadNetworkImage(QString url, int decodeWidth);
+// The picture at the URL decoded at `decodeWidth` pixels wide (0: its own size) and cut to the
+// band, from memory, else from the disk cache, else downloaded (and then kept on disk: the file
+// is whole, the band is cut from each decode). Reading, decoding and writing files run on workers;
+// the download runs on the UI thread's event loop and gives up after 45 s on the app's clock.
+// Loads of the same URL, width and band at the same time share one download. Throws
+// ImageLoadError. UI thread only.
+QCoro::Task<QImage> loadNetworkImage(QString url, int decodeWidth, CoverBand band = {});
 
-// The decoded picture when it is in memory at that width (a null image otherwise). UI thread only.
-QImage memoryCachedImage(const QString& url, int decodeWidth);
+// The decoded picture when it is in memory at that width and band (a null image otherwise). UI
+// thread only.
+QImage memoryCachedImage(const QString& url, int decodeWidth, const CoverBand& band = {});
 
 // Forgets the URL: its decoded pictures in memory and its file on disk, so the next load
 // downloads it again. A file that cannot be removed is left (and reported false).

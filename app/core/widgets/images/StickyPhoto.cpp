@@ -83,6 +83,7 @@ void StickyPhoto::build()
             return self->options_.placeholder();
         },
         .decodeWidth = options_.decodeWidth,
+        .decodeBand = options_.decodeBand,
     }));
 }
 

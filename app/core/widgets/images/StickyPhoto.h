@@ -2,6 +2,7 @@
 
 #include "core/widgets/images/BoxFit.h"
 #include "core/widgets/images/ContentHost.h"
+#include "core/widgets/images/ImageDecoding.h"
 #include "core/widgets/images/ImageView.h"
 #include "platform/clock/Clock.h"
 
@@ -26,6 +27,8 @@ struct StickyPhotoOptions {
     std::function<void(const QString&)> onDead;
     BoxFit fit = BoxFit::cover;
     std::optional<int> decodeWidth;
+    // With the cover fit: only this band of the decoded photo is held.
+    CoverBand decodeBand;
 };
 
 // A photo with candidate URLs that sticks to the first one that works. A failing URL is loaded

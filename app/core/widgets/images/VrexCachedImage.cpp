@@ -20,7 +20,7 @@ ImageViewOptions cachedImageViewOptions(VrexCachedImageOptions& options)
 }  // namespace
 
 VrexCachedImage::VrexCachedImage(VrexCachedImageOptions options, QWidget* parent)
-    : ImageView(networkImageProvider(options.url, options.decodeWidth), cachedImageViewOptions(options), parent),
+    : ImageView(networkImageProvider(options.url, options.decodeWidth, options.decodeBand), cachedImageViewOptions(options), parent),
       url_(options.url)
 {
 }

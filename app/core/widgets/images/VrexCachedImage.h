@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/images/ImageDecoding.h"
 #include "core/widgets/images/ImageView.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct VrexCachedImageOptions {
     // The width the picture is decoded and held at; callers pass the width they draw it at.
     std::optional<int> decodeWidth;
     ImageErrorListener onError;
+    // Only this band of the decoded picture is held (the cover fit's, for boxes of these ratios).
+    CoverBand decodeBand;
 };
 
 // The picture at a URL through the disk cache, with the caller's placeholder and error widgets

@@ -31,15 +31,15 @@ bool byPinThenName(const WallEntity& a, const WallEntity& b, const QSet<QString>
     return wallPlaceNameBefore(a.name.toLower(), b.name.toLower());
 }
 
-WallPlaceIndex::WallPlaceIndex() : walls_(std::make_shared<const std::vector<WallEntity>>()) {}
+WallPlaceIndex::WallPlaceIndex() : walls_(std::make_shared<const WallList>()) {}
 
 WallPlaceIndex::WallPlaceIndex(std::vector<WallEntity> walls)
-    : WallPlaceIndex(std::make_shared<const std::vector<WallEntity>>(std::move(walls)))
+    : WallPlaceIndex(std::make_shared<const WallList>(walls))
 {
 }
 
-WallPlaceIndex::WallPlaceIndex(std::shared_ptr<const std::vector<WallEntity>> walls)
-    : walls_(walls ? std::move(walls) : std::make_shared<const std::vector<WallEntity>>())
+WallPlaceIndex::WallPlaceIndex(std::shared_ptr<const WallList> walls)
+    : walls_(walls ? std::move(walls) : std::make_shared<const WallList>())
 {
     prepared_.reserve(walls_->size());
     std::vector<QString> lowerNames;

@@ -4,6 +4,7 @@
 // which order. A walls list is prepared once (each wall's search text and sort name), so that a
 // keystroke only compares.
 #include "core/walls/WallEntity.h"
+#include "core/walls/WallList.h"
 
 #include <QSet>
 #include <QString>
@@ -45,10 +46,10 @@ public:
     WallPlaceIndex();
     explicit WallPlaceIndex(std::vector<WallEntity> walls);
     // Shares the list as the walls provider holds it (no copy of the walls).
-    explicit WallPlaceIndex(std::shared_ptr<const std::vector<WallEntity>> walls);
+    explicit WallPlaceIndex(std::shared_ptr<const WallList> walls);
 
-    const std::vector<WallEntity>& walls() const { return *walls_; }
-    const std::shared_ptr<const std::vector<WallEntity>>& shared() const { return walls_; }
+    const WallList& walls() const { return *walls_; }
+    const std::shared_ptr<const WallList>& shared() const { return walls_; }
     const WallEntity& wall(int index) const { return (*walls_)[static_cast<std::size_t>(index)]; }
     int size() const { return static_cast<int>(walls_->size()); }
 
@@ -63,7 +64,7 @@ private:
         bool outdoor = false;
     };
 
-    std::shared_ptr<const std::vector<WallEntity>> walls_;
+    std::shared_ptr<const WallList> walls_;
     std::vector<Prepared> prepared_;
     // The walls' indexes by lower-cased name: a keystroke keeps this order and moves the
     // favourites ahead, which is byPinThenName without sorting again.

@@ -30,7 +30,7 @@ const WallEntity* wallsMapFind(const std::vector<WallEntity>& walls, const std::
     return found == walls.end() ? nullptr : &*found;
 }
 
-std::vector<WallEntity> wallsMapPlaced(const std::vector<WallEntity>& walls)
+std::vector<WallEntity> wallsMapPlaced(const WallList& walls)
 {
     std::vector<WallEntity> placed;
     for (const WallEntity& wall : walls) {
@@ -91,9 +91,9 @@ WallsMapScreen::WallsMapScreen(std::optional<QString> focusWallId, QWidget* pare
         placeOverlays();
     });
 
-    providers::watch(this, allWallsProvider, [this](const providers::AsyncValue<std::vector<WallEntity>>& walls) {
+    providers::watch(this, allWallsProvider, [this](const providers::AsyncValue<WallList>& walls) {
         // While loading or after a failure the list counts as empty.
-        const std::vector<WallEntity>* value = walls.valueOrNull();
+        const WallList* value = walls.valueOrNull();
         showWalls(value && !walls.hasError() ? wallsMapPlaced(*value) : std::vector<WallEntity>{});
     });
 }

@@ -164,8 +164,9 @@ bool wallCardPictureInputsEqual(const WallCardData& a, const WallCardData& b)
     return a.wallId == b.wallId && a.coverUrl == b.coverUrl && a.photoCandidates == b.photoCandidates &&
            a.tint == b.tint && a.placeQuery == b.placeQuery && a.wikiPhoto == b.wikiPhoto &&
            a.autoImageUrl == b.autoImageUrl && a.childCover == b.childCover &&
-           // A narrower card keeps its wider photo; a wider one decodes again.
-           wallCardPhotoWidthStep(a.width) <= wallCardPhotoWidthStep(b.width);
+           // The photo is held as the band its step shows: a width in another step decodes again.
+           wallCardPhotoWidthStep(a.width) == wallCardPhotoWidthStep(b.width) &&
+           wallCardPhotoBand(a.width) == wallCardPhotoBand(b.width);
 }
 
 }  // namespace
@@ -176,6 +177,18 @@ int wallCardPhotoWidthStep(std::optional<int> cardWidth)
     if (!cardWidth || *cardWidth <= 0 || *cardWidth >= widest) return widest;
     const int step = wallCardMetrics::photoWidthStep;
     return std::min(widest, (*cardWidth + step - 1) / step * step);
+}
+
+CoverBand wallCardPhotoBand(std::optional<int> cardWidth)
+{
+    if (!cardWidth || *cardWidth <= 0) return CoverBand{};
+    const int step = wallCardPhotoWidthStep(cardWidth);
+    const int narrowest = (step - 1) / wallCardMetrics::photoWidthStep * wallCardMetrics::photoWidthStep + 1;
+    CoverBand band;
+    band.narrowest = static_cast<double>(narrowest) / wallCardMetrics::pictureHeight;
+    // Cards wider than the widest are drawn from its decode too.
+    if (step < wallsListMetrics::widestCardWidth) band.widest = static_cast<double>(step) / wallCardMetrics::pictureHeight;
+    return band;
 }
 
 int wallCardPhotoDecodeWidth(std::optional<int> cardWidth, double devicePixelRatio)
@@ -255,6 +268,7 @@ QWidget* WallCard::makePicture()
         photo.placeholder = [art]() -> QWidget* { return new WallCoverPlaceholder(art); };
         photo.fallback = [cover]() -> QWidget* { return new WallAutoCover(cover); };
         photo.decodeWidth = wallCardPhotoDecodeWidth(data_.width, devicePixelRatioF());
+        photo.decodeBand = wallCardPhotoBand(data_.width);
         picture->setLayers({new StickyPhoto(photo), new WallCardPhotoShade(art, nullptr)});
     } else {
         picture->setLayers({new WallAutoCover(cover)});

@@ -6,6 +6,7 @@
 #include "core/walls/WallAutoCover.h"
 #include "core/walls/WallEntity.h"
 #include "core/walls/WallProviders.h"
+#include "core/widgets/images/ImageDecoding.h"
 
 #include <QColor>
 #include <QMargins>
@@ -61,8 +62,12 @@ inline constexpr int defaultMarginBottom = 16;
 // photo); the step keeps a small resize from decoding every photo again.
 int wallCardPhotoDecodeWidth(std::optional<int> cardWidth, double devicePixelRatio);
 // The laid-out width a card's photos are decoded for, in logical pixels: the card's width rounded up
-// to the step, at most the widest card. A card keeps a picture decoded for at least its width.
+// to the step, at most the widest card. A card keeps its picture while its width stays in the step.
 int wallCardPhotoWidthStep(std::optional<int> cardWidth);
+// The band of a card's decoded photo that is held: what the 160 px picture block shows at every width
+// of the card's step (the widest step: every width from its narrowest on), so a photo costs the rows
+// drawn rather than its whole height. A card of unknown width keeps the whole photo.
+CoverBand wallCardPhotoBand(std::optional<int> cardWidth);
 
 // The inputs of a card (the walls list fills them from the wall).
 struct WallCardData {

@@ -16,7 +16,10 @@ bool wallMatchesQuery(const WallEntity& wall, const QString& query)
     return wall.district && wall.district->toLower().contains(needle);
 }
 
-WallsSections wallsSections(const std::vector<WallEntity>& walls, const QString& query, WallsSide side)
+namespace {
+
+template <typename Walls>
+WallsSections wallsSectionsOf(const Walls& walls, const QString& query, WallsSide side)
 {
     WallsSections sections;
     sections.hasOutdoor = std::any_of(walls.begin(), walls.end(), [](const WallEntity& wall) { return wall.isOutdoor(); });
@@ -36,6 +39,18 @@ WallsSections wallsSections(const std::vector<WallEntity>& walls, const QString&
     sections.showOutdoorHeader = !sections.outdoor.empty() && !sections.sideMode;
     sections.showSprayHeader = !sections.indoor.empty() && !sections.outdoor.empty();
     return sections;
+}
+
+}  // namespace
+
+WallsSections wallsSections(const std::vector<WallEntity>& walls, const QString& query, WallsSide side)
+{
+    return wallsSectionsOf(walls, query, side);
+}
+
+WallsSections wallsSections(const WallList& walls, const QString& query, WallsSide side)
+{
+    return wallsSectionsOf(walls, query, side);
 }
 
 WallsListLayout layoutWallsList(const WallsListInput& input, int width, double textScale, int topSafeInset)

@@ -4,6 +4,7 @@
 // sections with the side switch, the order of the items and where each one lies for a width.
 #include "core/walls/ClimbScope.h"
 #include "core/walls/WallEntity.h"
+#include "core/walls/WallList.h"
 #include "core/competitions/widgets/PinnedCompCard.h"
 #include "core/sponsored/SponsoredSelection.h"
 
@@ -59,6 +60,9 @@ struct WallsSections {
 };
 WallsSections wallsSections(const std::vector<WallEntity>& walls, const QString& query, WallsSide side);
 WallsSections wallsSections(std::vector<WallEntity>&& walls, const QString& query, WallsSide side) = delete;
+// The same over the shared records of the walls provider (the sections point at its records).
+WallsSections wallsSections(const WallList& walls, const QString& query, WallsSide side);
+WallsSections wallsSections(WallList&& walls, const QString& query, WallsSide side) = delete;
 
 // One item of the list, in order.
 struct WallsListItem {

@@ -341,7 +341,7 @@ void WallsScreen::build(providers::WidgetRef& ref)
 void WallsScreen::recompute()
 {
     showing_ = error_ ? Showing::error : walls_ ? Showing::list : Showing::skeleton;
-    static const std::vector<WallEntity> none;
+    static const WallList none;
     sections_ = wallsSections(walls_ ? *walls_ : none, query_, side_);
     const bool noAds = !query_.isEmpty() || plan_.isEmpty();
     tiles_ = noAds ? mixSponsored(static_cast<int>(sections_.indoor.size()), ListPlacement{})

@@ -137,7 +137,7 @@ private:
     QString query_;
     Showing showing_ = Showing::skeleton;
     // The provider's own list, shared rather than copied.
-    std::shared_ptr<const std::vector<WallEntity>> walls_;
+    std::shared_ptr<const WallList> walls_;
     std::exception_ptr error_;
     WallsSide side_ = WallsSide::indoor;
     std::vector<CompetitionEntity> running_;

@@ -3,6 +3,7 @@
 #include "core/widgets/images/ImageDecoding.h"
 #include "core/widgets/images/ImageDiskCache.h"
 #include "core/widgets/images/ImageProviders.h"
+#include "core/widgets/images/ImageView.h"
 #include "core/widgets/images/NetworkImageLoader.h"
 #include "platform/backend/storage/StorageDownloads.h"
 #include "platform/storage/Storage.h"
@@ -13,6 +14,9 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+
+#include <limits>
+#include <vector>
 
 using namespace vrex;
 using vrex::testing::awaitTask;
@@ -67,6 +71,87 @@ TEST(ImageDecodingTest, decodesAtTheAskedWidthKeepingTheRatioAndNeverEnlarges)
     EXPECT_EQ(decodeImageAtWidth(fixtures::encode(clear, "PNG"), 20).format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_TRUE(decodeImageAtWidth(vrex::testing::brokenBytes(), 100).isNull());
     EXPECT_TRUE(decodeImageAtWidth("<html>no</html>", 100).isNull());
+}
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, so a band off by a pixel shows.
+QImage everyPixelApart(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * 13 + y * 29) % 256, (y * 11) % 256));
+    }
+    return image;
+}
+
+// What an image view with the cover fit shows of the picture in a box of that size.
+QImage coverDrawn(const QImage& picture, QSize box)
+{
+    ImageView view(memoryImageProvider(picture, QString::number(picture.cacheKey())), ImageViewOptions{.fit = BoxFit::cover});
+    view.resize(box);
+    QImage drawn(box, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    view.render(&drawn);
+    return drawn;
+}
+
+}  // namespace
+
+TEST(ImageDecodingTest, aCoverBandShowsWhatTheWholePictureShowsInEveryBoxOfItsRatios)
+{
+    const double unbounded = std::numeric_limits<double>::infinity();
+    struct Case {
+        QSize picture;
+        CoverBand band;
+        QSize kept;
+        std::vector<int> boxWidths;  // 160 high
+    };
+    const Case cases[] = {
+        // A 4:3 photo in cards of 385 to 512: the rows of the narrowest (213) and a pixel each side.
+        {{512, 384}, {385 / 160.0, 512 / 160.0}, {512, 216}, {385, 400, 473, 511, 512}},
+        // Portrait, decoded narrower than the widest card of the step.
+        {{384, 512}, {257 / 160.0, 384 / 160.0}, {384, 242}, {257, 300, 384}},
+        // The widest step, every wider card too.
+        {{735, 551}, {641 / 160.0, unbounded}, {735, 187}, {641, 700, 735, 900}},
+        // A panorama wider than the widest box of its step keeps only the columns shown.
+        {{1200, 200}, {257 / 160.0, 384 / 160.0}, {482, 200}, {257, 320, 384}},
+        // A picture the boxes show whole, and the whole band.
+        {{500, 200}, {257 / 160.0, 512 / 160.0}, {500, 200}, {257, 400, 512}},
+        {{512, 384}, {}, {512, 384}, {300, 512}},
+    };
+    for (const Case& c : cases) {
+        const QImage whole = everyPixelApart(c.picture.width(), c.picture.height());
+        const QImage band = cutToCoverBand(whole, c.band);
+        EXPECT_EQ(band.size(), c.kept) << c.picture.width() << "x" << c.picture.height();
+        // The band's centre is the picture's.
+        const QRect rect = coverBandRect(c.picture, c.band);
+        EXPECT_EQ(rect.left(), c.picture.width() - rect.right() - 1);
+        EXPECT_EQ(rect.top(), c.picture.height() - rect.bottom() - 1);
+        for (const int width : c.boxWidths) {
+            const QSize box(width, 160);
+            EXPECT_EQ(coverDrawn(band, box), coverDrawn(whole, box))
+                << c.picture.width() << "x" << c.picture.height() << " in " << width << " x 160";
+        }
+    }
+}
+
+TEST_F(LoaderTest, aPictureLoadedForABandIsHeldAsTheBandApartFromTheWholeDecodeAndEvictedWithIt)
+{
+    server_.script("a.jpg", {{200, vrex::testing::jpegOf(800, 600, Qt::red)}});
+    const QString url = server_.urlOf("a.jpg");
+    const CoverBand band{385 / 160.0, 512 / 160.0};
+    const QImage banded = awaitTask(loadNetworkImage(url, 512, band));
+    EXPECT_EQ(banded.size(), QSize(512, 216));
+    EXPECT_EQ(memoryCachedImage(url, 512, band).size(), QSize(512, 216));
+    EXPECT_TRUE(memoryCachedImage(url, 512).isNull());
+    // The stored file is the whole picture: the whole decode comes from it, not from the network.
+    EXPECT_EQ(load(url, 512).size(), QSize(512, 384));
+    EXPECT_EQ(server_.requests("a.jpg"), 1);
+    EXPECT_EQ(networkImageProvider(url, 512, band)->identity() == networkImageProvider(url, 512)->identity(), false);
+    EXPECT_TRUE(awaitTask(evictNetworkImage(url)));
+    EXPECT_TRUE(memoryCachedImage(url, 512, band).isNull());
+    EXPECT_TRUE(memoryCachedImage(url, 512).isNull());
 }
 
 TEST_F(LoaderTest, onlyHttpAddressesAreLoadedAndOthersFailWithoutARequest)

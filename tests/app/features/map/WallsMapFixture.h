@@ -87,7 +87,9 @@ public:
         };
         std::vector<providers::Override> overrides;
         overrides.push_back(allWallsProvider.overrideWith(
-            [this](providers::Ref&) { return wallsSource.stream(); }));
+            [this](providers::Ref&) {
+                return wallsSource.stream().map([](const std::vector<WallEntity>& list) { return WallList(list); });
+            }));
         container = providers::ProviderContainer::create(std::move(overrides));
         showPages(container, std::move(config),
                    {.mode = mode, .size = size, .guardTaps = false, .escapeGoesBack = false});

@@ -6,7 +6,7 @@
 
 namespace vrex {
 
-std::vector<HomePinnedWall> homePinnedWalls(const std::vector<firestore::ValueMap>& docs, const std::vector<WallEntity>& walls,
+std::vector<HomePinnedWall> homePinnedWalls(const std::vector<firestore::ValueMap>& docs, const WallList& walls,
                                             const std::function<QString(const QString&)>& censor,
                                             const QString& fallbackName)
 {

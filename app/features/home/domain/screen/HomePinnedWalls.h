@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/walls/WallEntity.h"
+#include "core/walls/WallList.h"
 #include "platform/firestore/Value.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ struct HomePinnedWall {
 
 // The tiles' inputs from the favourite documents (in order) and the walls list, names censored by
 // `censor`.
-std::vector<HomePinnedWall> homePinnedWalls(const std::vector<firestore::ValueMap>& docs, const std::vector<WallEntity>& walls,
+std::vector<HomePinnedWall> homePinnedWalls(const std::vector<firestore::ValueMap>& docs, const WallList& walls,
                                             const std::function<QString(const QString&)>& censor,
                                             const QString& fallbackName);
 

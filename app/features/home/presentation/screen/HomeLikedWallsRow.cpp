@@ -146,7 +146,7 @@ HomeLikedWallsRow::HomeLikedWallsRow(QWidget* parent) : QWidget(parent)
             if (docs.hasError()) markFilled();
             return;
         }
-        static const std::vector<WallEntity> noWalls;
+        static const WallList noWalls;
         const auto l = l10nOf(this);
         present(true, homePinnedWalls(*docs.valueOrNull(), walls.valueOrNull() ? *walls.valueOrNull() : noWalls,
                                       [this](const QString& text) { return censorFor(this, text); }, l->wallFallbackName()));

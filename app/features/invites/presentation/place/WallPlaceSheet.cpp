@@ -132,14 +132,14 @@ WallPlaceSheet::~WallPlaceSheet() = default;
 void WallPlaceSheet::build(providers::WidgetRef& ref)
 {
     // While the walls load or fail the list is empty: "Nothing found", no view of its own.
-    const providers::AsyncValue<std::vector<WallEntity>> walls = ref.watch(allWallsProvider);
+    const providers::AsyncValue<WallList> walls = ref.watch(allWallsProvider);
     const providers::AsyncValue<QSet<QString>> pinned = ref.watch(wallFavoriteIdsProvider);
     const std::optional<QString> uid = ref.watch(currentUserProvider.select(wallPlaceViewerUid));
     const bool adminMode = ref.watch(adminModeEffectiveProvider);
 
     // The keyboard stays on its wall when the lists change under it.
     const QString currentWall = currentWallId();
-    std::shared_ptr<const std::vector<WallEntity>> list = walls.sharedValue();
+    std::shared_ptr<const WallList> list = walls.sharedValue();
     // A new list is prepared once; favourites, the viewer and each keystroke only group it again.
     if (list != index_.shared() && !(!list && index_.size() == 0)) index_ = WallPlaceIndex(std::move(list));
     pinned_ = pinned.hasValue() ? *pinned.valueOrNull() : QSet<QString>();

@@ -418,7 +418,7 @@ QCoro::Task<bool> CreateWallScreen::saveIn(QPointer<CreateWallScreen> self, bool
             if (form.outdoor) {
                 if (const std::shared_ptr<providers::ProviderContainer> alive = session.lock()) {
                     const auto walls = alive->read(allWallsProvider);
-                    known = walls.valueOr({});
+                    if (const WallList* list = walls.valueOrNull()) known = list->toVector();
                 }
             }
             const WallEntity record = newWallRecord(form, *user, clock::Clock::current().now(), known);

@@ -134,7 +134,7 @@ WallDetailScreen::WallDetailScreen(QString wallId, std::optional<QString> initia
             showError(walls.error());
             return;
         }
-        const std::vector<WallEntity>* list = walls.valueOrNull();
+        const WallList* list = walls.valueOrNull();
         if (!list || (walls.isLoading() && !walls.isRefreshing())) {
             showLoading();
             return;

@@ -53,7 +53,7 @@ WallInfoScreen::WallInfoScreen(QString wallId, std::optional<WallEntity> passed,
 
     providers::watch(
         this, allWallsProvider,
-        [this](const providers::AsyncValue<std::vector<WallEntity>>& walls) {
+        [this](const providers::AsyncValue<WallList>& walls) {
             if (walls.hasError()) {
                 if (passed_) {
                     showWall(*passed_);
@@ -62,7 +62,7 @@ WallInfoScreen::WallInfoScreen(QString wallId, std::optional<WallEntity> passed,
                 }
                 return;
             }
-            const std::vector<WallEntity>* list = walls.valueOrNull();
+            const WallList* list = walls.valueOrNull();
             if (!list) {
                 if (passed_) {
                     showWall(*passed_);

@@ -151,9 +151,9 @@ WallOwnerSection::WallOwnerSection(WallEntity wall, QWidget* parent)
     // and when it does not hold the wall, the given one stands.
     providers::watch(
         this, allWallsProvider,
-        [this](const providers::AsyncValue<std::vector<WallEntity>>& walls) {
+        [this](const providers::AsyncValue<WallList>& walls) {
             WallEntity current = given_;
-            if (const std::vector<WallEntity>* list = walls.hasError() ? nullptr : walls.valueOrNull()) {
+            if (const WallList* list = walls.hasError() ? nullptr : walls.valueOrNull()) {
                 const auto found = std::find_if(list->begin(), list->end(), [this](const WallEntity& w) { return w.id == given_.id; });
                 if (found != list->end()) current = *found;
             }

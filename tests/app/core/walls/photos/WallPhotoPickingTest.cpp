@@ -85,7 +85,7 @@ protected:
         else overrides = wallsSessionOverrides();
         overrides.push_back(allWallsProvider.overrideWith([this](providers::Ref&) {
             ++wallListBuilds;
-            return Stream<std::vector<WallEntity>>::value({});
+            return Stream<WallList>::value({});
         }));
         overrides.push_back(wallResolvedPlacePhotosProvider.overrideWith(
             [this](providers::Ref&, const WallPlaceQuery&) -> QCoro::Task<std::vector<GooglePlacePhoto>> {

@@ -19,8 +19,8 @@ protected:
     {
         listening = container->listen(
             allWallsProvider,
-            [this](const auto&, const AsyncValue<std::vector<WallEntity>>& next) {
-                if (const auto* list = next.valueOrNull(); list && !next.isLoading()) lists.push_back(*list);
+            [this](const auto&, const AsyncValue<WallList>& next) {
+                if (const auto* list = next.valueOrNull(); list && !next.isLoading()) lists.push_back(list->toVector());
             },
             {.fireImmediately = true});
         settle();
@@ -101,6 +101,83 @@ TEST(OutdoorTints, storedTintsHoldAndStillCountInThePositions)
     EXPECT_EQ(tinted[3].tint, 1.0);
     // All tinted: unchanged.
     EXPECT_EQ(withOutdoorTints(tinted), tinted);
+}
+
+TEST_F(AllWallsTest, theListsShareTheirRecordsAndAnEditedWallIsANewRecordWithItsNewValues)
+{
+    walls->setWalls({wall("w1", "Gym"), wall("w2", "Cave")});
+    walls->setOutdoorAreas({wall("o-a", "A"), wall("o-b", "B")});
+    openSession();
+    signInAs(QStringLiteral("16"));
+    setOutdoor(true);
+    std::vector<std::shared_ptr<const WallList>> delivered;
+    auto keep = container->listen(
+        allWallsProvider,
+        [&delivered](const auto&, const AsyncValue<WallList>& next) {
+            if (next.hasValue() && !next.isLoading()) delivered.push_back(next.sharedValue());
+        },
+        {.fireImmediately = true});
+    settle();
+    ASSERT_FALSE(delivered.empty());
+    const std::shared_ptr<const WallList> first = delivered.back();
+    ASSERT_EQ(first->size(), 4u);
+
+    // Another list of areas: the walls' records are the ones the merge kept, not copies.
+    walls->setOutdoorAreas({wall("o-a", "A"), wall("o-b", "B"), wall("o-c", "C")});
+    settle();
+    const std::shared_ptr<const WallList> second = delivered.back();
+    ASSERT_EQ(second->size(), 5u);
+    EXPECT_EQ(second->records()[0], first->records()[0]);
+    EXPECT_EQ(second->records()[1], first->records()[1]);
+    EXPECT_EQ((*second)[4].tint, 1.0);
+
+    // An edited wall arrives as a new record with its new values; the others stay shared, and the
+    // list shown before keeps what it showed.
+    WallEntity renamed = wall("w1", "Gym renamed");
+    renamed.routeCount = 7;
+    walls->setWalls({renamed, wall("w2", "Cave")});
+    settle();
+    const std::shared_ptr<const WallList> third = delivered.back();
+    ASSERT_EQ(third->size(), 5u);
+    EXPECT_EQ((*third)[0].name, QStringLiteral("Gym renamed"));
+    EXPECT_EQ((*third)[0].routeCount, 7);
+    EXPECT_NE(third->records()[0], second->records()[0]);
+    for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(third->records()[i], second->records()[i]) << i;
+    EXPECT_EQ((*second)[0].name, QStringLiteral("Gym"));
+}
+
+TEST(VisibleWalls, theFilterSharesTheRecordsItKeepsAndTintsAreasInRecordsOfTheirOwn)
+{
+    const auto record = [](const char* id, const char* name, const char* creator, bool hidden = false) {
+        WallEntity w;
+        w.id = QString::fromLatin1(id);
+        w.name = QString::fromLatin1(name);
+        w.creatorId = QString::fromLatin1(creator);
+        w.hidden = hidden;
+        return std::make_shared<const WallEntity>(w);
+    };
+    WallEntity tinted;
+    tinted.id = QStringLiteral("o-t");
+    tinted.name = QStringLiteral("T");
+    tinted.tint = 0.3;
+    const std::vector<WallList::Record> records = {
+        record("w1", "Open", "someone"), record("w2", "Hidden", "other", true), record("w3", "Reported", "someone"),
+        record("o-a", "A", "someone"), std::make_shared<const WallEntity>(tinted), record("o-b", "B", "blocked"),
+    };
+    const ContentShield shield({QStringLiteral("blocked")}, {QStringLiteral("walls/w3")});
+    const WallList visible = visibleWallsOf(records, false, QStringLiteral("me"), shield);
+    ASSERT_EQ(visible.size(), 3u);
+    EXPECT_EQ(visible.records()[0], records[0]);
+    // The area without a tint is a new record with the tint of its place among all three areas.
+    EXPECT_NE(visible.records()[1], records[3]);
+    EXPECT_EQ(visible[1].id, QStringLiteral("o-a"));
+    EXPECT_EQ(visible[1].tint, 0.0);
+    EXPECT_EQ(records[3]->tint, std::nullopt);
+    EXPECT_EQ(visible.records()[2], records[4]);
+    // The same as the filter over copies.
+    std::vector<WallEntity> copies;
+    for (const WallList::Record& r : records) copies.push_back(*r);
+    EXPECT_EQ(visible.toVector(), visibleWallsOf(copies, false, QStringLiteral("me"), shield));
 }
 
 TEST_F(AllWallsTest, aHiddenWallShowsOnlyToItsCreatorAndInAdminMode)

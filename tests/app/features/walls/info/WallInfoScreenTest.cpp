@@ -143,7 +143,7 @@ TEST_F(WallInfoTest, AListThatFailedShowsTheHandedWallElseTheErrorView)
 {
     std::vector<providers::Override> failing;
     failing.push_back(allWallsProvider.overrideWith([](providers::Ref&) {
-        return Stream<std::vector<WallEntity>>::error(
+        return Stream<WallList>::error(
             std::make_exception_ptr(firestore::FirestoreException(firestore::ErrorCode::Unavailable, QStringLiteral("down"))));
     }));
     openWindow(QStringLiteral("viewer"), ThemeMode::light, QSize(520, 900), std::move(failing));

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <limits>
+
 #include <qcoro/qcorosignal.h>
 
 using namespace std::chrono_literals;
@@ -59,7 +61,32 @@ TEST(WallCardRules, photosAreDecodedAtTheCardsWidthInStepsInDevicePixelsAndNever
     }
 }
 
-TEST_F(WallsScreenTest, aCardKeepsItsPhotoWhenNarrowerAndDecodesItAgainOnlyWhenWider)
+TEST(WallCardRules, aCardHoldsTheBandOfItsPhotoThatItsWidthStepShows)
+{
+    const double h = wallCardMetrics::pictureHeight;
+    const double unbounded = std::numeric_limits<double>::infinity();
+    const struct {
+        std::optional<int> cardWidth;
+        double narrowest;
+        double widest;
+    } cases[] = {
+        // Every width of the step, from the one past the step below up to the step.
+        {360, 257 / h, 384 / h}, {257, 257 / h, 384 / h}, {384, 257 / h, 384 / h}, {385, 385 / h, 512 / h},
+        {100, 1 / h, 128 / h},
+        // The widest step: every wider card is drawn from its decode too.
+        {641, 641 / h, unbounded}, {735, 641 / h, unbounded}, {900, 641 / h, unbounded},
+    };
+    for (const auto& c : cases) {
+        const CoverBand band = wallCardPhotoBand(c.cardWidth);
+        EXPECT_DOUBLE_EQ(band.narrowest, c.narrowest) << *c.cardWidth;
+        EXPECT_EQ(band.widest, c.widest) << *c.cardWidth;
+    }
+    // A card of unknown width may be drawn at any width: it keeps the whole photo.
+    EXPECT_TRUE(wallCardPhotoBand(std::nullopt).keepsWhole());
+    EXPECT_TRUE(wallCardPhotoBand(0).keepsWhole());
+}
+
+TEST_F(WallsScreenTest, aCardKeepsItsPhotoWithinItsWidthStepAndDecodesItAgainInAnother)
 {
     makeContainer();
     auto* scope = new providers::ProviderScope(container, nullptr);
@@ -76,10 +103,13 @@ TEST_F(WallsScreenTest, aCardKeepsItsPhotoWhenNarrowerAndDecodesItAgainOnlyWhenW
     QWidget* first = picture();
     ASSERT_NE(first, nullptr);
 
+    // The photo is held as the band its step shows: narrower or wider within the step keeps it,
+    // another step (narrower too, which shows more of the photo's height) decodes it again.
     const struct {
         int width;
         bool keeps;
-    } steps[] = {{300, true}, {384, true}, {385, false}, {360, true}, {735, false}, {900, true}};
+    } steps[] = {{300, true}, {384, true}, {385, false}, {512, true}, {400, true}, {360, false},
+                 {735, false}, {900, true}, {641, true}, {640, false}};
     for (const auto& step : steps) {
         // Watched, not compared by address: a new picture may be allocated where the old one was.
         const QPointer<QWidget> before = picture();

@@ -124,7 +124,9 @@ protected:
     {
         std::vector<providers::Override> overrides;
         overrides.push_back(preferences::preferencesProvider.overrideWithValue(store));
-        overrides.push_back(allWallsProvider.overrideWith([this](providers::Ref&) { return walls.stream(); }));
+        overrides.push_back(allWallsProvider.overrideWith([this](providers::Ref&) {
+            return walls.stream().map([](const std::vector<WallEntity>& list) { return WallList(list); });
+        }));
         overrides.push_back(activeCompetitionProvider.overrideWith(
             [this](providers::Ref&) { return Stream<std::vector<CompetitionEntity>>::value(competitions); }));
         overrides.push_back(sponsoredContextProvider.overrideWith([this](providers::Ref&) { return sponsored; }));

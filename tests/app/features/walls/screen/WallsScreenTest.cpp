@@ -69,6 +69,23 @@ TEST_F(WallsScreenPageTest, skeletonUntilTheFirstListThenTheCards)
     EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::indoorCard, Kind::indoorCard}));
 }
 
+TEST_F(WallsScreenPageTest, aWallEditedWhileTheListShowsItShowsItsNewValues)
+{
+    open();
+    showWalls({screenWall("a", "Alpha", 3, QStringLiteral("Bratislava")), screenWall("b", "Beta", 1)});
+    ASSERT_NE(screen()->cardOf(QStringLiteral("a")), nullptr);
+    EXPECT_EQ(screen()->cardOf(QStringLiteral("a"))->shownName(), QStringLiteral("Alpha"));
+    showWalls({screenWall("a", "Alpha renamed", 3, QStringLiteral("Košice")), screenWall("b", "Beta", 1)});
+    WallCard* card = screen()->cardOf(QStringLiteral("a"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->shownName(), QStringLiteral("Alpha renamed"));
+    EXPECT_EQ(card->locationText(), QStringLiteral("Košice"));
+    // A new order (more routes) moves the cards with it.
+    showWalls({screenWall("b", "Beta", 9), screenWall("a", "Alpha renamed", 3)});
+    EXPECT_EQ(cardIds(), (QStringList{"b", "a"}));
+    EXPECT_EQ(screen()->cardOf(QStringLiteral("b"))->chipText(), QStringLiteral("9 routes"));
+}
+
 TEST_F(WallsScreenPageTest, aFailedStreamShowsTheErrorWithRetryAndNothingElse)
 {
     open();
