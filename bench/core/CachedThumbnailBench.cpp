@@ -20,7 +20,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -154,5 +156,12 @@ BENCHMARK(show200CachedThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    return vrex::bench::runBenchmarks<QApplication>(argc, argv, {.display = vrex::bench::Display::offscreenUnlessSet});
+    const auto goal = []() -> std::optional<int> {
+        // The whole file's entropy decoding is ~4.4 ms of a photo's decode on an idle core at any
+        // scale libjpeg offers; the scaled IDCT, the colour conversion and the resize add ~1 ms.
+        std::fprintf(stderr, "Goal: one photo decoded at %d px within 6 ms.\n", kThumbnailWidth);
+        return std::nullopt;
+    };
+    return vrex::bench::runBenchmarks<QApplication>(
+        argc, argv, {.display = vrex::bench::Display::offscreenUnlessSet, .setUp = goal});
 }
