@@ -5,6 +5,7 @@
 #include "platform/firestore/CommitTimes.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/WriteIds.h"
+#include "platform/firestore/remote/ChannelSocket.h"
 #include "platform/firestore/remote/SnapshotAssembly.h"
 #include "platform/firestore/wire/WireCodec.h"
 #include "platform/firestore/wire/WireMessages.h"
@@ -12,7 +13,6 @@
 
 #include <QLoggingCategory>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <map>
@@ -67,7 +67,7 @@ std::exception_ptr remoteUnavailable(const QString& why)
 struct RemoteEngine::State {
     RemoteOptions options;
     std::weak_ptr<RemoteEngine> self;
-    std::unique_ptr<QWebSocket> socket;
+    std::unique_ptr<ChannelSocket> socket;
     bool networkEnabled = true;
     bool ready = false;
     bool destroyed = false;
@@ -153,8 +153,7 @@ struct RemoteEngine::State {
     void sendFrame(const QCborMap& message, bool flush = true)
     {
         if (!socket) return;
-        socket->sendBinaryMessage(wire::encodeFrame(message));
-        if (flush) socket->flush();
+        socket->sendBinary(wire::encodeFrame(message), flush);
     }
 
     void watchDeadline(std::int64_t dueMs)
@@ -200,11 +199,8 @@ struct RemoteEngine::State {
         ready = false;
         reachedServer = false;
         helloRefusal = nullptr;
-        socket = std::make_unique<QWebSocket>();
-        socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(options.maxFrameBytes));
-        socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(options.maxFrameBytes));
-        if (options.tls) socket->setSslConfiguration(*options.tls);
-        QWebSocket* ws = socket.get();
+        socket = std::make_unique<ChannelSocket>(ChannelSocket::Options{options.url, options.tls, options.maxFrameBytes});
+        ChannelSocket* ws = socket.get();
         const int connection = generation;
         // The link's state for its observers: told before the connection's own handling (which may
         // disconnect the socket), and after a frame once that frame made the connection ready.
@@ -212,24 +208,23 @@ struct RemoteEngine::State {
             if (const auto engine = self.lock()) engine->publishConnectionState(link);
         };
         publishLink(ConnectionState::connecting);
-        QObject::connect(ws, &QWebSocket::stateChanged, ws, [this, connection, publishLink](QAbstractSocket::SocketState s) {
-            if (connection == generation && s == QAbstractSocket::UnconnectedState) publishLink(ConnectionState::offline);
-        });
-        QObject::connect(ws, &QWebSocket::connected, ws, [this, connection] {
+        ws->onOpen = [this, connection] {
             if (connection != generation) return;
             reachedServer = true;
             sendHello();
-        });
-        QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection](const QByteArray& frame) {
-            if (connection == generation) onFrame(frame);
-        });
-        QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection, publishLink] {
+        };
+        ws->onMessage = [this, connection, publishLink](const char* data, qsizetype size, bool text) {
+            if (connection != generation) return;
+            // Valid only during this call: the decoder copies what it keeps.
+            onFrame(QByteArray::fromRawData(data, size), text);
             if (connection == generation && ready) publishLink(ConnectionState::online);
-        });
-        QObject::connect(ws, &QWebSocket::stateChanged, ws, [this, connection](QAbstractSocket::SocketState s) {
-            if (connection == generation && s == QAbstractSocket::UnconnectedState) lost();
-        });
-        socket->open(options.url);
+        };
+        ws->onClosed = [this, connection, publishLink] {
+            if (connection != generation) return;
+            publishLink(ConnectionState::offline);
+            if (connection == generation) lost();
+        };
+        ws->open();
     }
 
     void sendHello()
@@ -274,7 +269,7 @@ struct RemoteEngine::State {
     {
         if (!socket) return;
         // A server of another protocol will not change its mind: stop asking it.
-        if (static_cast<int>(socket->closeCode()) == static_cast<int>(wire::CloseCode::UnsupportedProtocol))
+        if (socket->closeCode() == static_cast<std::uint16_t>(wire::CloseCode::UnsupportedProtocol))
             incompatible = std::make_exception_ptr(FirestoreException(
                 ErrorCode::FailedPrecondition, QStringLiteral("the server speaks another protocol: update the app")));
         switch (socket->error()) {
@@ -287,7 +282,7 @@ struct RemoteEngine::State {
         default:
             portClosed = false;
         }
-        socket->disconnect();
+        // Its callbacks may still be running (this is one): it goes in a later turn, and tells nothing more.
         socket.release()->deleteLater();
         const bool wasReady = std::exchange(ready, false);
         sessionUidKnown = false;
@@ -402,10 +397,11 @@ struct RemoteEngine::State {
         if (socket) socket->abort();
     }
 
-    void onFrame(const QByteArray& frame)
+    void onFrame(const QByteArray& frame, bool text = false)
     {
         received += frame.size();
         try {
+            if (text) throw wire::DecodeError(QStringLiteral("a text frame"));
             // One pass from the bytes to the database's values: no CBOR tree in between.
             ValueMap m = wire::decodeFrameValues(frame, wire::FrameLimits{.maxBytes = options.maxFrameBytes});
             if (m.contains(key::re)) onReply(m);
@@ -413,7 +409,7 @@ struct RemoteEngine::State {
             else throw wire::DecodeError(QStringLiteral("a message of no known kind"));
         } catch (const wire::DecodeError& e) {
             qCWarning(lcRemote) << "the server sent a malformed message:" << e.what();
-            if (socket) socket->close(static_cast<QWebSocketProtocol::CloseCode>(wire::CloseCode::MalformedMessage));
+            if (socket) socket->close(static_cast<std::uint16_t>(wire::CloseCode::MalformedMessage));
             drop();
         }
     }
@@ -605,7 +601,9 @@ RemoteEngine::~RemoteEngine()
     state_->deadlineTimer.cancel();
     state_->stopProbing();
     if (state_->socket) {
-        state_->socket->disconnect();
+        state_->socket->onOpen = {};
+        state_->socket->onMessage = {};
+        state_->socket->onClosed = {};
         state_->socket->abort();
         state_->socket.release()->deleteLater();
     }
