@@ -10,6 +10,7 @@
 #include "platform/firestore/wire/WireCodec.h"
 #include "platform/firestore/wire/WireMessages.h"
 #include "platform/firestore/wire/WireReader.h"
+#include "platform/firestore/wire/WireWriter.h"
 
 #include <QLoggingCategory>
 #include <QTcpSocket>
@@ -31,7 +32,7 @@ namespace {
 using RemoteAnswer = std::shared_ptr<Value>;
 
 struct RemotePending {
-    QCborMap message;
+    QByteArray frame;  // encoded with its id, so a resend is the same bytes
     std::optional<Completer<RemoteAnswer>> reply;
     std::function<void(std::exception_ptr)> onError;  // listens: a refused listen ends its listener
     std::function<void(const Value&)> onOk;  // an answer taken where it arrives (the token's)
@@ -67,6 +68,7 @@ std::exception_ptr remoteUnavailable(const QString& why)
 struct RemoteEngine::State {
     RemoteOptions options;
     std::weak_ptr<RemoteEngine> self;
+    std::weak_ptr<State> weakState;  // kept alive while a message is taken: its waiters may end the engine
     std::unique_ptr<ChannelSocket> socket;
     bool networkEnabled = true;
     bool ready = false;
@@ -150,10 +152,9 @@ struct RemoteEngine::State {
     }
 
     // Written out now, not in a later turn of the loop that first asks whether the socket takes it.
-    void sendFrame(const QCborMap& message, bool flush = true)
+    void sendFrame(const QByteArray& frame, bool flush = true)
     {
-        if (!socket) return;
-        socket->sendBinary(wire::encodeFrame(message), flush);
+        if (socket) socket->sendBinary(frame, flush);
     }
 
     void watchDeadline(std::int64_t dueMs)
@@ -215,6 +216,8 @@ struct RemoteEngine::State {
         };
         ws->onMessage = [this, connection, publishLink](const char* data, qsizetype size, bool text) {
             if (connection != generation) return;
+            const std::shared_ptr<State> alive = weakState.lock();
+            if (!alive) return;
             // Valid only during this call: the decoder copies what it keeps.
             onFrame(QByteArray::fromRawData(data, size), text);
             if (connection == generation && ready) publishLink(ConnectionState::online);
@@ -232,7 +235,7 @@ struct RemoteEngine::State {
         helloId = nextId++;
         QCborMap m{{key::id, qint64(helloId)}, {key::op, op::hello}, {key::version, qint64(wire::kProtocolVersion)}};
         if (options.idToken) m.insert(key::token, *options.idToken);
-        sendFrame(m);
+        sendFrame(wire::encodeFrame(m));
     }
 
     void onReady()
@@ -245,7 +248,7 @@ struct RemoteEngine::State {
         for (auto& [id, p] : pending) {
             if (p.sent) continue;
             p.sent = true;
-            sendFrame(p.message, false);
+            sendFrame(p.frame, false);
         }
         for (auto& [id, listener] : listeners) sendListen(*listener, false);
         if (socket) socket->flush();
@@ -434,16 +437,18 @@ struct RemoteEngine::State {
         if (it == pending.end()) return;  // an answer nobody waits for (an unlisten, a timed-out request)
         RemotePending p = std::move(it->second);
         pending.erase(it);
+        // The waiter goes on here, not in a later turn: this runs at the top of the socket's
+        // read, over nothing the waiter could disturb, with this state kept alive (onMessage).
         if (failed) {
             const auto error = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
-            if (p.reply) p.reply->completeError(error);
             if (p.onError) p.onError(error);
+            if (p.reply) p.reply->completeErrorHere(error);
         } else if (p.onOk) {
             const Value* ok = m.find(key::ok);
             p.onOk(ok ? *ok : Value());
         } else if (p.reply) {
             Value* ok = m.find(key::ok);
-            p.reply->complete(std::make_shared<Value>(ok ? std::move(*ok) : Value()));
+            p.reply->completeHere(std::make_shared<Value>(ok ? std::move(*ok) : Value()));
         }
     }
 
@@ -453,15 +458,23 @@ struct RemoteEngine::State {
     {
         const std::int64_t id = nextId++;
         message.insert(key::id, qint64(id));
-        const auto entry = pending.emplace(id, RemotePending{std::move(message), std::move(reply), std::move(onError),
+        sendEncoded(id, wire::encodeFrame(message), std::move(reply), resend, std::move(onError), std::move(onOk), flush);
+        return id;
+    }
+
+    // A request written before, with `id` (taken from nextId) among its fields.
+    void sendEncoded(std::int64_t id, QByteArray frame, std::optional<Completer<RemoteAnswer>> reply, bool resend,
+                     std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {},
+                     bool flush = true)
+    {
+        const auto entry = pending.emplace(id, RemotePending{std::move(frame), std::move(reply), std::move(onError),
                                                              std::move(onOk), resend, false}).first;
         // Noted before it is written: a write that finds the connection gone ends it at once
         // (lost()), which must find this request among those to fail or to send again.
         if (ready) {
             entry->second.sent = true;
-            sendFrame(entry->second.message, flush);
+            sendFrame(entry->second.frame, flush);
         }
-        return id;
     }
 
     void sendListen(RemoteListener& listener, bool flush = true)
@@ -590,6 +603,7 @@ std::shared_ptr<RemoteEngine> RemoteEngine::create(RemoteOptions options)
     std::shared_ptr<RemoteEngine> engine(new RemoteEngine());
     engine->state_->options = std::move(options);
     engine->state_->self = engine;
+    engine->state_->weakState = engine->state_;
     engine->state_->connectNow();
     return engine;
 }
@@ -614,7 +628,7 @@ RemoteEngine::~RemoteEngine()
 
 namespace {
 
-QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
+QCoro::Task<Value> remoteRequestFrame(std::shared_ptr<RemoteEngine::State> state, std::int64_t id, QByteArray frame, bool resend)
 {
     if (state->incompatible) std::rethrow_exception(state->incompatible);
     if (!state->networkEnabled) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the network is off"));
@@ -622,7 +636,7 @@ QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCb
     // Between connections (a reconnect waits for its time) there is nobody to ask.
     if (!state->socket && !resend) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("not connected to the server"));
     const Completer<RemoteAnswer> reply;
-    const std::int64_t id = state->sendRequest(std::move(message), reply, resend);
+    state->sendEncoded(id, std::move(frame), reply, resend);
     // A commit that waits for the next connection: look for the server sooner.
     if (resend && !state->ready) state->noteQueuedWrites();
     const auto limit = state->options.requestTimeout;
@@ -631,10 +645,19 @@ QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCb
         state->watchDeadline(*found->second.dueMs);
     }
     state.reset();
-    // The answer (or the time limit's failure) resumes this in a later turn: one, not one per layer.
-    QCoro::Task<RemoteAnswer> answer = reply.future();
-    const RemoteAnswer value = co_await std::move(answer);
+    // The server's answer resumes this as it is read; the time limit's failure or a lost
+    // connection's, in a later turn (they come from inside other work).
+    detail::CompleterAwaiter<RemoteAnswer> answer = reply.awaiter();
+    const RemoteAnswer value = co_await answer;
     co_return std::move(*value);
+}
+
+QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
+{
+    const std::int64_t id = state->nextId++;
+    message.insert(key::id, qint64(id));
+    QByteArray frame = wire::encodeFrame(message);
+    return remoteRequestFrame(std::move(state), id, std::move(frame), resend);
 }
 
 DocumentSnapshot remoteSnapshotOf(const RemoteEngine::State& state, wire::WireDocument&& d)
@@ -712,9 +735,23 @@ QCoro::Task<DocumentSnapshot> RemoteEngine::getDocument(QString path, Source sou
     if (source == Source::Cache)
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
     const auto state = state_;
-    QCborMap message{{key::op, op::get}, {key::path, path}};
-    if (!state->knownVersionBehind) message.insert(key::atLeast, qint64(state->knownVersion));
-    Value answer = co_await remoteRequest(state, std::move(message), false);
+    // The most frequent request, written straight to its bytes.
+    const std::int64_t id = state->nextId++;
+    const bool atLeast = !state->knownVersionBehind;
+    wire::WireWriter request(32 + 3 * path.size());
+    request.startMap(atLeast ? 4 : 3);
+    request.key(key::id);
+    request.integer(id);
+    request.key(key::op);
+    request.text(op::get);
+    request.key(key::path);
+    request.text(path);
+    if (atLeast) {
+        request.key(key::atLeast);
+        request.integer(state->knownVersion);
+    }
+    QByteArray frame = request.take();
+    Value answer = co_await remoteRequestFrame(state, id, std::move(frame), false);
     co_return remoteDocumentOf(*state, std::move(answer));
 }
 
