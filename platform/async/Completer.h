@@ -40,11 +40,6 @@ struct CompleterState {
                                       Qt::QueuedConnection);
         }
     }
-
-    void resumeWaitersHere()
-    {
-        for (auto handle : std::exchange(waiters, {})) handle.resume();
-    }
 };
 
 template <typename T>
@@ -108,30 +103,10 @@ public:
         state_->error = error;
         state_->resumeWaiters();
     }
-    // As complete(), but the waiters go on inside this call, before it returns: only for a caller
-    // at the top of an event's handling that holds nothing a waiter could disturb (no loop over
-    // its own containers, no lock) and stays alive whatever the waiters do. It saves a turn of
-    // the event loop (a posted event, and the wake-up of the loop it needs) per completion.
-    template <typename U = T, typename = std::enable_if_t<!std::is_void_v<U>>>
-    void completeHere(U value) const
-    {
-        if (state_->done()) return;
-        state_->value.emplace(std::move(value));
-        state_->resumeWaitersHere();
-    }
-    void completeErrorHere(std::exception_ptr error) const
-    {
-        if (state_->done()) return;
-        state_->error = error;
-        state_->resumeWaitersHere();
-    }
     bool isCompleted() const { return state_->done(); }
 
     // Awaits the result; a completion with an error rethrows it here.
     QCoro::Task<T> future() const { return awaitResult(state_); }
-    // The same without a task of its own around it (one coroutine frame less): to be named
-    // before it is awaited.
-    detail::CompleterAwaiter<T> awaiter() const { return detail::CompleterAwaiter<T>{state_}; }
 
 private:
     static QCoro::Task<T> awaitResult(std::shared_ptr<detail::CompleterState<T>> state)

@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <coroutine>
 #include <map>
 
 Q_LOGGING_CATEGORY(lcRemote, "vrex.firestore.remote")
@@ -31,9 +32,76 @@ namespace {
 // thousands of documents is never copied.
 using RemoteAnswer = std::shared_ptr<Value>;
 
+// A request's one waiter. An answer read from the server resumes it there and then; a failure
+// that comes from inside other work (a time limit, a lost connection, the engine's end) resumes it
+// in a later turn, so that work is not re-entered. Left unanswered by every holder, it fails the
+// waiter as a broken promise.
+struct RemoteReplyState {
+    std::optional<RemoteAnswer> value;
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;
+
+    bool done() const { return value.has_value() || error != nullptr; }
+    void resume(bool here)
+    {
+        const std::coroutine_handle<> handle = std::exchange(waiter, {});
+        if (!handle) return;
+        if (here) handle.resume();
+        else QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+};
+
+struct RemoteReplyProducer {
+    explicit RemoteReplyProducer(std::shared_ptr<RemoteReplyState> s) : state(std::move(s)) {}
+    RemoteReplyProducer(const RemoteReplyProducer&) = delete;
+    RemoteReplyProducer& operator=(const RemoteReplyProducer&) = delete;
+    ~RemoteReplyProducer()
+    {
+        if (state->done()) return;
+        state->error = std::make_exception_ptr(BrokenPromise());
+        state->resume(false);
+    }
+    std::shared_ptr<RemoteReplyState> state;
+};
+
+class RemoteReply {
+public:
+    RemoteReply() : state_(std::make_shared<RemoteReplyState>()), producer_(std::make_shared<RemoteReplyProducer>(state_)) {}
+
+    // `here`: only at the top of the socket's read, over nothing the waiter could disturb.
+    void complete(RemoteAnswer answer, bool here) const
+    {
+        if (state_->done()) return;
+        state_->value.emplace(std::move(answer));
+        state_->resume(here);
+    }
+    void completeError(std::exception_ptr error, bool here = false) const
+    {
+        if (state_->done()) return;
+        state_->error = std::move(error);
+        state_->resume(here);
+    }
+
+    struct Awaiter {
+        std::shared_ptr<RemoteReplyState> state;
+        bool await_ready() const noexcept { return state->done(); }
+        void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
+        RemoteAnswer await_resume()
+        {
+            if (state->error) std::rethrow_exception(state->error);
+            return *state->value;
+        }
+    };
+    Awaiter awaiter() const { return Awaiter{state_}; }
+
+private:
+    std::shared_ptr<RemoteReplyState> state_;
+    std::shared_ptr<RemoteReplyProducer> producer_;
+};
+
 struct RemotePending {
     QByteArray frame;  // encoded with its id, so a resend is the same bytes
-    std::optional<Completer<RemoteAnswer>> reply;
+    std::optional<RemoteReply> reply;
     std::function<void(std::exception_ptr)> onError;  // listens: a refused listen ends its listener
     std::function<void(const Value&)> onOk;  // an answer taken where it arrives (the token's)
     bool resend = false;  // commits: sent again after a reconnect, under their write id
@@ -173,7 +241,7 @@ struct RemoteEngine::State {
     {
         deadlineTimer.cancel();
         const std::int64_t now = clock::Clock::current().monotonicMs();
-        std::vector<Completer<RemoteAnswer>> late;
+        std::vector<RemoteReply> late;
         std::optional<std::int64_t> next;
         for (auto it = pending.begin(); it != pending.end();) {
             const std::optional<std::int64_t> due = it->second.dueMs;
@@ -442,17 +510,17 @@ struct RemoteEngine::State {
         if (failed) {
             const auto error = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
             if (p.onError) p.onError(error);
-            if (p.reply) p.reply->completeErrorHere(error);
+            if (p.reply) p.reply->completeError(error, true);
         } else if (p.onOk) {
             const Value* ok = m.find(key::ok);
             p.onOk(ok ? *ok : Value());
         } else if (p.reply) {
             Value* ok = m.find(key::ok);
-            p.reply->completeHere(std::make_shared<Value>(ok ? std::move(*ok) : Value()));
+            p.reply->complete(std::make_shared<Value>(ok ? std::move(*ok) : Value()), true);
         }
     }
 
-    std::int64_t sendRequest(QCborMap message, std::optional<Completer<RemoteAnswer>> reply, bool resend,
+    std::int64_t sendRequest(QCborMap message, std::optional<RemoteReply> reply, bool resend,
                              std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {},
                              bool flush = true)
     {
@@ -463,7 +531,7 @@ struct RemoteEngine::State {
     }
 
     // A request written before, with `id` (taken from nextId) among its fields.
-    void sendEncoded(std::int64_t id, QByteArray frame, std::optional<Completer<RemoteAnswer>> reply, bool resend,
+    void sendEncoded(std::int64_t id, QByteArray frame, std::optional<RemoteReply> reply, bool resend,
                      std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {},
                      bool flush = true)
     {
@@ -635,8 +703,13 @@ QCoro::Task<Value> remoteRequestFrame(std::shared_ptr<RemoteEngine::State> state
     if (!state->ready && state->helloRefusal) std::rethrow_exception(state->helloRefusal);
     // Between connections (a reconnect waits for its time) there is nobody to ask.
     if (!state->socket && !resend) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("not connected to the server"));
-    const Completer<RemoteAnswer> reply;
-    state->sendEncoded(id, std::move(frame), reply, resend);
+    // Only the request holds the reply: dropped unanswered, it fails this waiter.
+    RemoteReply::Awaiter answer;
+    {
+        const RemoteReply reply;
+        answer = reply.awaiter();
+        state->sendEncoded(id, std::move(frame), reply, resend);
+    }
     // A commit that waits for the next connection: look for the server sooner.
     if (resend && !state->ready) state->noteQueuedWrites();
     const auto limit = state->options.requestTimeout;
@@ -647,7 +720,6 @@ QCoro::Task<Value> remoteRequestFrame(std::shared_ptr<RemoteEngine::State> state
     state.reset();
     // The server's answer resumes this as it is read; the time limit's failure or a lost
     // connection's, in a later turn (they come from inside other work).
-    detail::CompleterAwaiter<RemoteAnswer> answer = reply.awaiter();
     const RemoteAnswer value = co_await answer;
     co_return std::move(*value);
 }
