@@ -298,6 +298,11 @@ void ChannelSocket::finish()
 {
     if (state_ == State::closed) return;
     state_ = State::closed;
+    // A failed connect may say it is unconnected before it tells its error: the socket has it.
+    if (error_ == QAbstractSocket::UnknownSocketError && socket_ && socket_->error() != QAbstractSocket::UnknownSocketError) {
+        error_ = socket_->error();
+        errorString_ = socket_->errorString();
+    }
     out_.clear();
     if (onClosed) onClosed();
 }

@@ -144,6 +144,7 @@ struct RemoteEngine::State {
     std::exception_ptr helloRefusal;
     std::exception_ptr incompatible;  // the server closed with "unsupported protocol"
     std::int64_t helloId = 0;
+    std::optional<QString> helloToken;  // the token the last hello carried
     std::int64_t nextId = 1;
     std::int64_t nextListen = 1;
     int generation = 0;  // counts connections
@@ -301,9 +302,36 @@ struct RemoteEngine::State {
     void sendHello()
     {
         helloId = nextId++;
+        helloToken = options.idToken;
         QCborMap m{{key::id, qint64(helloId)}, {key::op, op::hello}, {key::version, qint64(wire::kProtocolVersion)}};
         if (options.idToken) m.insert(key::token, *options.idToken);
         sendFrame(wire::encodeFrame(m));
+    }
+
+    // The current token for the connection that is ready; until the server answers, who the
+    // connection speaks for is not known.
+    void sendAuth()
+    {
+        QCborMap m{{key::op, op::auth}};
+        if (options.idToken) m.insert(key::token, *options.idToken);
+        sessionUidKnown = false;
+        const std::weak_ptr<State> weak = weakState;
+        const int connection = generation;
+        sendRequest(
+            m, std::nullopt, false,
+            [weak, connection](std::exception_ptr) {
+                const auto s = weak.lock();
+                if (!s || s->generation != connection) return;
+                s->takeSessionUid(Value());
+                s->notifyState();
+            },
+            [weak, connection](const Value& answer) {
+                const auto s = weak.lock();
+                if (!s || s->generation != connection) return;
+                s->takeSessionUid(answer);
+                s->notifyState();
+            });
+        notifyState();
     }
 
     void onReady()
@@ -492,12 +520,17 @@ struct RemoteEngine::State {
         const std::int64_t id = *re;
         const bool failed = m.contains(key::error);
         if (id == helloId) {
-            if (failed) {
+            // A token given while the hello was on its way is the one the connection is for.
+            const bool tokenChanged = helloToken != options.idToken;
+            if (failed && tokenChanged) {
+                sendHello();
+            } else if (failed) {
                 helloRefusal = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
                 failUnsent(helloRefusal);
             } else {
                 if (const Value* ok = m.find(key::ok)) takeSessionUid(*ok);
                 onReady();
+                if (tokenChanged && ready) sendAuth();
             }
             return;
         }
@@ -1018,28 +1051,9 @@ QCoro::Task<void> RemoteEngine::disableNetwork()
 void RemoteEngine::setIdToken(std::optional<QString> token)
 {
     state_->options.idToken = std::move(token);
+    // A hello on its way: its answer sends this token on (State::onReply).
     if (state_->ready) {
-        QCborMap m{{key::op, op::auth}};
-        if (state_->options.idToken) m.insert(key::token, *state_->options.idToken);
-        // Until the server answers, who the connection speaks for is not known.
-        state_->sessionUidKnown = false;
-        const std::weak_ptr<State> weak = state_;
-        const int connection = state_->generation;
-        state_->sendRequest(
-            m, std::nullopt, false,
-            [weak, connection](std::exception_ptr) {
-                const auto s = weak.lock();
-                if (!s || s->generation != connection) return;
-                s->takeSessionUid(Value());
-                s->notifyState();
-            },
-            [weak, connection](const Value& answer) {
-                const auto s = weak.lock();
-                if (!s || s->generation != connection) return;
-                s->takeSessionUid(answer);
-                s->notifyState();
-            });
-        state_->notifyState();
+        state_->sendAuth();
     } else if (state_->socket && state_->helloRefusal) {
         state_->helloRefusal = nullptr;
         state_->sendHello();
