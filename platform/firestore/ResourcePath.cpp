@@ -2,6 +2,8 @@
 
 #include "platform/firestore/FirestoreException.h"
 
+#include <optional>
+
 namespace vrex::firestore::resource_path {
 
 namespace {
@@ -9,28 +11,59 @@ namespace {
 constexpr qsizetype kMaxPathBytes = 6 * 1024;
 constexpr qsizetype kMaxSegmentBytes = 1500;
 
-void checkSegment(const QString& segment, const QString& path)
+// The bytes of the text in UTF-8, counted without converting it; none when it holds a surrogate
+// (the conversion's own count is taken then, so an unpaired one counts as it converts).
+std::optional<qsizetype> utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) bytes += 1;
+        else if (u < 0x800) bytes += 2;
+        else if (QChar::isSurrogate(u)) return std::nullopt;
+        else bytes += 3;
+    }
+    return bytes;
+}
+
+qsizetype utf8SizeOf(QStringView text)
+{
+    if (const std::optional<qsizetype> counted = utf8Size(text)) return *counted;
+    return text.toUtf8().size();
+}
+
+void checkSegment(QStringView segment, const QString& path)
 {
     if (segment.isEmpty()) throwInvalidArgument(QStringLiteral("Invalid path \"%1\": empty segment").arg(path));
     if (segment == QLatin1String(".") || segment == QLatin1String(".."))
         throwInvalidArgument(QStringLiteral("Invalid path \"%1\": \".\" and \"..\" are not ids").arg(path));
     if (segment.size() > 4 && segment.startsWith(QLatin1String("__")) && segment.endsWith(QLatin1String("__")))
         throwInvalidArgument(QStringLiteral("Invalid path \"%1\": ids of the form __...__ are reserved").arg(path));
-    if (segment.toUtf8().size() > kMaxSegmentBytes)
+    // A segment of at most 500 characters is within the bound whatever they are.
+    if (segment.size() * 3 > kMaxSegmentBytes && utf8SizeOf(segment) > kMaxSegmentBytes)
         throwInvalidArgument(QStringLiteral("Invalid path \"%1\": an id is longer than %2 bytes").arg(path).arg(kMaxSegmentBytes));
 }
 
 }  // namespace
 
+// Read in place, segment by segment: a valid path, the common case, costs no allocation.
 QString normalize(const QString& path)
 {
-    QString trimmed = path;
-    while (trimmed.startsWith(QLatin1Char('/'))) trimmed.remove(0, 1);
-    while (trimmed.endsWith(QLatin1Char('/'))) trimmed.chop(1);
-    if (trimmed.isEmpty()) throwInvalidArgument(QStringLiteral("Invalid path \"%1\": it is empty").arg(path));
-    if (trimmed.toUtf8().size() > kMaxPathBytes) throwInvalidArgument(QStringLiteral("Invalid path: longer than %1 bytes").arg(kMaxPathBytes));
-    for (const QString& segment : trimmed.split(QLatin1Char('/'))) checkSegment(segment, path);
-    return trimmed;
+    qsizetype begin = 0;
+    qsizetype end = path.size();
+    while (begin < end && path.at(begin) == QLatin1Char('/')) ++begin;
+    while (end > begin && path.at(end - 1) == QLatin1Char('/')) --end;
+    if (begin == end) throwInvalidArgument(QStringLiteral("Invalid path \"%1\": it is empty").arg(path));
+    const QStringView trimmed = QStringView(path).sliced(begin, end - begin);
+    if (trimmed.size() * 3 > kMaxPathBytes && utf8SizeOf(trimmed) > kMaxPathBytes)
+        throwInvalidArgument(QStringLiteral("Invalid path: longer than %1 bytes").arg(kMaxPathBytes));
+    for (qsizetype at = 0;;) {
+        const qsizetype slash = trimmed.indexOf(QLatin1Char('/'), at);
+        checkSegment(trimmed.sliced(at, (slash < 0 ? trimmed.size() : slash) - at), path);
+        if (slash < 0) break;
+        at = slash + 1;
+    }
+    return begin == 0 && end == path.size() ? path : trimmed.toString();
 }
 
 QString requireDocumentPath(const QString& path)

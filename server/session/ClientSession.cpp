@@ -7,6 +7,7 @@
 #include "platform/firestore/ResourcePath.h"
 #include "platform/firestore/embedded/EmbeddedEngine.h"
 #include "platform/firestore/wire/WireCodec.h"
+#include "platform/firestore/wire/WireReader.h"
 #include "platform/firestore/wire/WireWriter.h"
 #include "server/log/ServerLog.h"
 #include "server/session/SnapshotMessages.h"
@@ -723,11 +724,70 @@ void sessionStartIdleWatch(const std::shared_ptr<SessionState>& state)
     });
 }
 
+// A get, its fields read as they are needed (in the order every request's checks take).
+template <typename ReadPath, typename ReadAtLeast>
+void sessionDispatchGet(const std::shared_ptr<SessionState>& state, std::int64_t id, ReadPath readPath, ReadAtLeast readAtLeast)
+{
+    try {
+        if (!state->helloDone) throw FirestoreException(ErrorCode::FailedPrecondition, QStringLiteral("hello first"));
+        if (state->inFlight >= state->options.maxRequestsInFlight)
+            throw FirestoreException(ErrorCode::ResourceExhausted, QStringLiteral("too many requests at once"));
+        const QString path = firestore::resource_path::requireDocumentPath(readPath());
+        const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
+        // A client that says which commits it knows of may be answered from what the server holds.
+        if (const std::optional<std::int64_t> atLeast = readAtLeast()) {
+            if (const auto held = state->backend->heldGet(path, auth, *atLeast)) {
+                ServerLog::instance().served(state->number);
+                state->sendFrame(wire::encodeEncodedReplyFrame(id, held->encoded));
+                return;
+            }
+        }
+        sessionServe(state, id, sessionGet(state->backend, auth, path, state->dataCache));
+    } catch (const FirestoreException& e) {
+        state->logFailure(e);
+        state->replyError(id, wire::encodeError(e.code(), e.message()));
+    }
+}
+
+// The most frequent request read in one pass from its bytes to values, with no CBOR tree: true
+// when the frame is a get of the plain form (an integer id, a text path, an integer atLeast or
+// none), which is then served. Anything else, a malformed frame too, is left to the whole
+// reading, which tells its fault as it tells any other's; both readings take and refuse the same
+// frames (the wire tests hold them to it).
+bool sessionDispatchPlainGet(const std::shared_ptr<SessionState>& state, const QByteArray& frame)
+{
+    static const QByteArray getMarker = QByteArrayLiteral("\x62op\x63get");  // "op": "get"
+    if (frame.size() > 4096 || !frame.contains(getMarker)) return false;
+    firestore::ValueMap m;
+    try {
+        m = wire::decodeFrameValues(frame, wire::FrameLimits{.maxBytes = state->options.maxFrameBytes});
+    } catch (const wire::DecodeError&) {
+        return false;
+    }
+    const auto* id = m.value(key::id).getIf<std::int64_t>();
+    const auto* name = m.value(key::op).getIf<QString>();
+    const auto* path = m.value(key::path).getIf<QString>();
+    const firestore::Value* atLeast = m.find(key::atLeast);
+    if (!id || !name || *name != op::get || !path || (atLeast && !atLeast->getIf<std::int64_t>())) return false;
+    sessionDispatchGet(
+        state, *id, [path] { return *path; },
+        [atLeast]() -> std::optional<std::int64_t> {
+            if (!atLeast) return std::nullopt;
+            return *atLeast->getIf<std::int64_t>();
+        });
+    return true;
+}
+
 void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap& m)
 {
     const std::int64_t id = wire::requireInteger(m, key::id);
     const QString name = wire::requireText(m, key::op);
     std::weak_ptr<SessionState> weak = state;
+    if (name == op::get) {
+        sessionDispatchGet(
+            state, id, [&m] { return wire::requireText(m, key::path); }, [&m] { return wire::optionalInteger(m, key::atLeast); });
+        return;
+    }
     try {
         if (name == op::hello) {
             if (state->helloDone) throw FirestoreException(ErrorCode::FailedPrecondition, QStringLiteral("hello was said"));
@@ -759,18 +819,6 @@ void sessionDispatch(const std::shared_ptr<SessionState>& state, const QCborMap&
             state->engine->authChanged();
             if (refused) throw FirestoreException(ErrorCode::Unauthenticated, QStringLiteral("the ID token did not verify"));
             state->reply(id, sessionWho(uid));
-        } else if (name == op::get) {
-            const QString path = firestore::resource_path::requireDocumentPath(wire::requireText(m, key::path));
-            const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
-            // A client that says which commits it knows of may be answered from what the server holds.
-            if (const std::optional<std::int64_t> atLeast = wire::optionalInteger(m, key::atLeast)) {
-                if (const auto held = state->backend->heldGet(path, auth, *atLeast)) {
-                    ServerLog::instance().served(state->number);
-                    state->sendFrame(wire::encodeEncodedReplyFrame(id, held->encoded));
-                    return;
-                }
-            }
-            sessionServe(weak, id, sessionGet(state->backend, auth, path, state->dataCache));
         } else if (name == op::query) {
             const firestore::embedded::Auth auth = state->backend->resolve(firestore::embedded::Auth::user(*state->uid));
             sessionServe(weak, id, sessionQuery(state->backend, auth, sessionCheckedQuery(state->engine, m),
@@ -856,8 +904,10 @@ ClientSession::ClientSession(std::unique_ptr<QWebSocket> socket, std::shared_ptr
         if (!state || state->closed) return;
         state->lastActivity = clock::Clock::current().monotonicMs();
         try {
-            const QCborMap message = wire::decodeFrame(frame, wire::FrameLimits{.maxBytes = state->options.maxFrameBytes});
-            sessionDispatch(state, message);
+            if (!sessionDispatchPlainGet(state, frame)) {
+                const QCborMap message = wire::decodeFrame(frame, wire::FrameLimits{.maxBytes = state->options.maxFrameBytes});
+                sessionDispatch(state, message);
+            }
         } catch (const wire::DecodeError& e) {
             state->end(CloseCode::MalformedMessage, QString::fromUtf8(e.what()));
         }

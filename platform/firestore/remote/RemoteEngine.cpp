@@ -5,16 +5,18 @@
 #include "platform/firestore/CommitTimes.h"
 #include "platform/firestore/FirestoreException.h"
 #include "platform/firestore/WriteIds.h"
+#include "platform/firestore/remote/ChannelSocket.h"
 #include "platform/firestore/remote/SnapshotAssembly.h"
 #include "platform/firestore/wire/WireCodec.h"
 #include "platform/firestore/wire/WireMessages.h"
 #include "platform/firestore/wire/WireReader.h"
+#include "platform/firestore/wire/WireWriter.h"
 
 #include <QLoggingCategory>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 #include <algorithm>
+#include <coroutine>
 #include <map>
 
 Q_LOGGING_CATEGORY(lcRemote, "vrex.firestore.remote")
@@ -30,9 +32,76 @@ namespace {
 // thousands of documents is never copied.
 using RemoteAnswer = std::shared_ptr<Value>;
 
+// A request's one waiter. An answer read from the server resumes it there and then; a failure
+// that comes from inside other work (a time limit, a lost connection, the engine's end) resumes it
+// in a later turn, so that work is not re-entered. Left unanswered by every holder, it fails the
+// waiter as a broken promise.
+struct RemoteReplyState {
+    std::optional<RemoteAnswer> value;
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;
+
+    bool done() const { return value.has_value() || error != nullptr; }
+    void resume(bool here)
+    {
+        const std::coroutine_handle<> handle = std::exchange(waiter, {});
+        if (!handle) return;
+        if (here) handle.resume();
+        else QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+};
+
+struct RemoteReplyProducer {
+    explicit RemoteReplyProducer(std::shared_ptr<RemoteReplyState> s) : state(std::move(s)) {}
+    RemoteReplyProducer(const RemoteReplyProducer&) = delete;
+    RemoteReplyProducer& operator=(const RemoteReplyProducer&) = delete;
+    ~RemoteReplyProducer()
+    {
+        if (state->done()) return;
+        state->error = std::make_exception_ptr(BrokenPromise());
+        state->resume(false);
+    }
+    std::shared_ptr<RemoteReplyState> state;
+};
+
+class RemoteReply {
+public:
+    RemoteReply() : state_(std::make_shared<RemoteReplyState>()), producer_(std::make_shared<RemoteReplyProducer>(state_)) {}
+
+    // `here`: only at the top of the socket's read, over nothing the waiter could disturb.
+    void complete(RemoteAnswer answer, bool here) const
+    {
+        if (state_->done()) return;
+        state_->value.emplace(std::move(answer));
+        state_->resume(here);
+    }
+    void completeError(std::exception_ptr error, bool here = false) const
+    {
+        if (state_->done()) return;
+        state_->error = std::move(error);
+        state_->resume(here);
+    }
+
+    struct Awaiter {
+        std::shared_ptr<RemoteReplyState> state;
+        bool await_ready() const noexcept { return state->done(); }
+        void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
+        RemoteAnswer await_resume()
+        {
+            if (state->error) std::rethrow_exception(state->error);
+            return *state->value;
+        }
+    };
+    Awaiter awaiter() const { return Awaiter{state_}; }
+
+private:
+    std::shared_ptr<RemoteReplyState> state_;
+    std::shared_ptr<RemoteReplyProducer> producer_;
+};
+
 struct RemotePending {
-    QCborMap message;
-    std::optional<Completer<RemoteAnswer>> reply;
+    QByteArray frame;  // encoded with its id, so a resend is the same bytes
+    std::optional<RemoteReply> reply;
     std::function<void(std::exception_ptr)> onError;  // listens: a refused listen ends its listener
     std::function<void(const Value&)> onOk;  // an answer taken where it arrives (the token's)
     bool resend = false;  // commits: sent again after a reconnect, under their write id
@@ -67,13 +136,15 @@ std::exception_ptr remoteUnavailable(const QString& why)
 struct RemoteEngine::State {
     RemoteOptions options;
     std::weak_ptr<RemoteEngine> self;
-    std::unique_ptr<QWebSocket> socket;
+    std::weak_ptr<State> weakState;  // kept alive while a message is taken: its waiters may end the engine
+    std::unique_ptr<ChannelSocket> socket;
     bool networkEnabled = true;
     bool ready = false;
     bool destroyed = false;
     std::exception_ptr helloRefusal;
     std::exception_ptr incompatible;  // the server closed with "unsupported protocol"
     std::int64_t helloId = 0;
+    std::optional<QString> helloToken;  // the token the last hello carried
     std::int64_t nextId = 1;
     std::int64_t nextListen = 1;
     int generation = 0;  // counts connections
@@ -150,11 +221,9 @@ struct RemoteEngine::State {
     }
 
     // Written out now, not in a later turn of the loop that first asks whether the socket takes it.
-    void sendFrame(const QCborMap& message, bool flush = true)
+    void sendFrame(const QByteArray& frame, bool flush = true)
     {
-        if (!socket) return;
-        socket->sendBinaryMessage(wire::encodeFrame(message));
-        if (flush) socket->flush();
+        if (socket) socket->sendBinary(frame, flush);
     }
 
     void watchDeadline(std::int64_t dueMs)
@@ -173,7 +242,7 @@ struct RemoteEngine::State {
     {
         deadlineTimer.cancel();
         const std::int64_t now = clock::Clock::current().monotonicMs();
-        std::vector<Completer<RemoteAnswer>> late;
+        std::vector<RemoteReply> late;
         std::optional<std::int64_t> next;
         for (auto it = pending.begin(); it != pending.end();) {
             const std::optional<std::int64_t> due = it->second.dueMs;
@@ -200,11 +269,8 @@ struct RemoteEngine::State {
         ready = false;
         reachedServer = false;
         helloRefusal = nullptr;
-        socket = std::make_unique<QWebSocket>();
-        socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(options.maxFrameBytes));
-        socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(options.maxFrameBytes));
-        if (options.tls) socket->setSslConfiguration(*options.tls);
-        QWebSocket* ws = socket.get();
+        socket = std::make_unique<ChannelSocket>(ChannelSocket::Options{options.url, options.tls, options.maxFrameBytes});
+        ChannelSocket* ws = socket.get();
         const int connection = generation;
         // The link's state for its observers: told before the connection's own handling (which may
         // disconnect the socket), and after a frame once that frame made the connection ready.
@@ -212,32 +278,60 @@ struct RemoteEngine::State {
             if (const auto engine = self.lock()) engine->publishConnectionState(link);
         };
         publishLink(ConnectionState::connecting);
-        QObject::connect(ws, &QWebSocket::stateChanged, ws, [this, connection, publishLink](QAbstractSocket::SocketState s) {
-            if (connection == generation && s == QAbstractSocket::UnconnectedState) publishLink(ConnectionState::offline);
-        });
-        QObject::connect(ws, &QWebSocket::connected, ws, [this, connection] {
+        ws->onOpen = [this, connection] {
             if (connection != generation) return;
             reachedServer = true;
             sendHello();
-        });
-        QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection](const QByteArray& frame) {
-            if (connection == generation) onFrame(frame);
-        });
-        QObject::connect(ws, &QWebSocket::binaryMessageReceived, ws, [this, connection, publishLink] {
+        };
+        ws->onMessage = [this, connection, publishLink](const char* data, qsizetype size, bool text) {
+            if (connection != generation) return;
+            const std::shared_ptr<State> alive = weakState.lock();
+            if (!alive) return;
+            // Valid only during this call: the decoder copies what it keeps.
+            onFrame(QByteArray::fromRawData(data, size), text);
             if (connection == generation && ready) publishLink(ConnectionState::online);
-        });
-        QObject::connect(ws, &QWebSocket::stateChanged, ws, [this, connection](QAbstractSocket::SocketState s) {
-            if (connection == generation && s == QAbstractSocket::UnconnectedState) lost();
-        });
-        socket->open(options.url);
+        };
+        ws->onClosed = [this, connection, publishLink] {
+            if (connection != generation) return;
+            publishLink(ConnectionState::offline);
+            if (connection == generation) lost();
+        };
+        ws->open();
     }
 
     void sendHello()
     {
         helloId = nextId++;
+        helloToken = options.idToken;
         QCborMap m{{key::id, qint64(helloId)}, {key::op, op::hello}, {key::version, qint64(wire::kProtocolVersion)}};
         if (options.idToken) m.insert(key::token, *options.idToken);
-        sendFrame(m);
+        sendFrame(wire::encodeFrame(m));
+    }
+
+    // The current token for the connection that is ready; until the server answers, who the
+    // connection speaks for is not known.
+    void sendAuth()
+    {
+        QCborMap m{{key::op, op::auth}};
+        if (options.idToken) m.insert(key::token, *options.idToken);
+        sessionUidKnown = false;
+        const std::weak_ptr<State> weak = weakState;
+        const int connection = generation;
+        sendRequest(
+            m, std::nullopt, false,
+            [weak, connection](std::exception_ptr) {
+                const auto s = weak.lock();
+                if (!s || s->generation != connection) return;
+                s->takeSessionUid(Value());
+                s->notifyState();
+            },
+            [weak, connection](const Value& answer) {
+                const auto s = weak.lock();
+                if (!s || s->generation != connection) return;
+                s->takeSessionUid(answer);
+                s->notifyState();
+            });
+        notifyState();
     }
 
     void onReady()
@@ -250,7 +344,7 @@ struct RemoteEngine::State {
         for (auto& [id, p] : pending) {
             if (p.sent) continue;
             p.sent = true;
-            sendFrame(p.message, false);
+            sendFrame(p.frame, false);
         }
         for (auto& [id, listener] : listeners) sendListen(*listener, false);
         if (socket) socket->flush();
@@ -274,7 +368,7 @@ struct RemoteEngine::State {
     {
         if (!socket) return;
         // A server of another protocol will not change its mind: stop asking it.
-        if (static_cast<int>(socket->closeCode()) == static_cast<int>(wire::CloseCode::UnsupportedProtocol))
+        if (socket->closeCode() == static_cast<std::uint16_t>(wire::CloseCode::UnsupportedProtocol))
             incompatible = std::make_exception_ptr(FirestoreException(
                 ErrorCode::FailedPrecondition, QStringLiteral("the server speaks another protocol: update the app")));
         switch (socket->error()) {
@@ -287,7 +381,7 @@ struct RemoteEngine::State {
         default:
             portClosed = false;
         }
-        socket->disconnect();
+        // Its callbacks may still be running (this is one): it goes in a later turn, and tells nothing more.
         socket.release()->deleteLater();
         const bool wasReady = std::exchange(ready, false);
         sessionUidKnown = false;
@@ -402,10 +496,11 @@ struct RemoteEngine::State {
         if (socket) socket->abort();
     }
 
-    void onFrame(const QByteArray& frame)
+    void onFrame(const QByteArray& frame, bool text = false)
     {
         received += frame.size();
         try {
+            if (text) throw wire::DecodeError(QStringLiteral("a text frame"));
             // One pass from the bytes to the database's values: no CBOR tree in between.
             ValueMap m = wire::decodeFrameValues(frame, wire::FrameLimits{.maxBytes = options.maxFrameBytes});
             if (m.contains(key::re)) onReply(m);
@@ -413,7 +508,7 @@ struct RemoteEngine::State {
             else throw wire::DecodeError(QStringLiteral("a message of no known kind"));
         } catch (const wire::DecodeError& e) {
             qCWarning(lcRemote) << "the server sent a malformed message:" << e.what();
-            if (socket) socket->close(static_cast<QWebSocketProtocol::CloseCode>(wire::CloseCode::MalformedMessage));
+            if (socket) socket->close(static_cast<std::uint16_t>(wire::CloseCode::MalformedMessage));
             drop();
         }
     }
@@ -425,12 +520,17 @@ struct RemoteEngine::State {
         const std::int64_t id = *re;
         const bool failed = m.contains(key::error);
         if (id == helloId) {
-            if (failed) {
+            // A token given while the hello was on its way is the one the connection is for.
+            const bool tokenChanged = helloToken != options.idToken;
+            if (failed && tokenChanged) {
+                sendHello();
+            } else if (failed) {
                 helloRefusal = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
                 failUnsent(helloRefusal);
             } else {
                 if (const Value* ok = m.find(key::ok)) takeSessionUid(*ok);
                 onReady();
+                if (tokenChanged && ready) sendAuth();
             }
             return;
         }
@@ -438,34 +538,44 @@ struct RemoteEngine::State {
         if (it == pending.end()) return;  // an answer nobody waits for (an unlisten, a timed-out request)
         RemotePending p = std::move(it->second);
         pending.erase(it);
+        // The waiter goes on here, not in a later turn: this runs at the top of the socket's
+        // read, over nothing the waiter could disturb, with this state kept alive (onMessage).
         if (failed) {
             const auto error = std::make_exception_ptr(wire::errorFromValue(m.value(key::error)));
-            if (p.reply) p.reply->completeError(error);
             if (p.onError) p.onError(error);
+            if (p.reply) p.reply->completeError(error, true);
         } else if (p.onOk) {
             const Value* ok = m.find(key::ok);
             p.onOk(ok ? *ok : Value());
         } else if (p.reply) {
             Value* ok = m.find(key::ok);
-            p.reply->complete(std::make_shared<Value>(ok ? std::move(*ok) : Value()));
+            p.reply->complete(std::make_shared<Value>(ok ? std::move(*ok) : Value()), true);
         }
     }
 
-    std::int64_t sendRequest(QCborMap message, std::optional<Completer<RemoteAnswer>> reply, bool resend,
+    std::int64_t sendRequest(QCborMap message, std::optional<RemoteReply> reply, bool resend,
                              std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {},
                              bool flush = true)
     {
         const std::int64_t id = nextId++;
         message.insert(key::id, qint64(id));
-        const auto entry = pending.emplace(id, RemotePending{std::move(message), std::move(reply), std::move(onError),
+        sendEncoded(id, wire::encodeFrame(message), std::move(reply), resend, std::move(onError), std::move(onOk), flush);
+        return id;
+    }
+
+    // A request written before, with `id` (taken from nextId) among its fields.
+    void sendEncoded(std::int64_t id, QByteArray frame, std::optional<RemoteReply> reply, bool resend,
+                     std::function<void(std::exception_ptr)> onError = {}, std::function<void(const Value&)> onOk = {},
+                     bool flush = true)
+    {
+        const auto entry = pending.emplace(id, RemotePending{std::move(frame), std::move(reply), std::move(onError),
                                                              std::move(onOk), resend, false}).first;
         // Noted before it is written: a write that finds the connection gone ends it at once
         // (lost()), which must find this request among those to fail or to send again.
         if (ready) {
             entry->second.sent = true;
-            sendFrame(entry->second.message, flush);
+            sendFrame(entry->second.frame, flush);
         }
-        return id;
     }
 
     void sendListen(RemoteListener& listener, bool flush = true)
@@ -594,6 +704,7 @@ std::shared_ptr<RemoteEngine> RemoteEngine::create(RemoteOptions options)
     std::shared_ptr<RemoteEngine> engine(new RemoteEngine());
     engine->state_->options = std::move(options);
     engine->state_->self = engine;
+    engine->state_->weakState = engine->state_;
     engine->state_->connectNow();
     return engine;
 }
@@ -605,7 +716,9 @@ RemoteEngine::~RemoteEngine()
     state_->deadlineTimer.cancel();
     state_->stopProbing();
     if (state_->socket) {
-        state_->socket->disconnect();
+        state_->socket->onOpen = {};
+        state_->socket->onMessage = {};
+        state_->socket->onClosed = {};
         state_->socket->abort();
         state_->socket.release()->deleteLater();
     }
@@ -616,15 +729,20 @@ RemoteEngine::~RemoteEngine()
 
 namespace {
 
-QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
+QCoro::Task<Value> remoteRequestFrame(std::shared_ptr<RemoteEngine::State> state, std::int64_t id, QByteArray frame, bool resend)
 {
     if (state->incompatible) std::rethrow_exception(state->incompatible);
     if (!state->networkEnabled) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("the network is off"));
     if (!state->ready && state->helloRefusal) std::rethrow_exception(state->helloRefusal);
     // Between connections (a reconnect waits for its time) there is nobody to ask.
     if (!state->socket && !resend) throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("not connected to the server"));
-    const Completer<RemoteAnswer> reply;
-    const std::int64_t id = state->sendRequest(std::move(message), reply, resend);
+    // Only the request holds the reply: dropped unanswered, it fails this waiter.
+    RemoteReply::Awaiter answer;
+    {
+        const RemoteReply reply;
+        answer = reply.awaiter();
+        state->sendEncoded(id, std::move(frame), reply, resend);
+    }
     // A commit that waits for the next connection: look for the server sooner.
     if (resend && !state->ready) state->noteQueuedWrites();
     const auto limit = state->options.requestTimeout;
@@ -633,10 +751,18 @@ QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCb
         state->watchDeadline(*found->second.dueMs);
     }
     state.reset();
-    // The answer (or the time limit's failure) resumes this in a later turn: one, not one per layer.
-    QCoro::Task<RemoteAnswer> answer = reply.future();
-    const RemoteAnswer value = co_await std::move(answer);
+    // The server's answer resumes this as it is read; the time limit's failure or a lost
+    // connection's, in a later turn (they come from inside other work).
+    const RemoteAnswer value = co_await answer;
     co_return std::move(*value);
+}
+
+QCoro::Task<Value> remoteRequest(std::shared_ptr<RemoteEngine::State> state, QCborMap message, bool resend)
+{
+    const std::int64_t id = state->nextId++;
+    message.insert(key::id, qint64(id));
+    QByteArray frame = wire::encodeFrame(message);
+    return remoteRequestFrame(std::move(state), id, std::move(frame), resend);
 }
 
 DocumentSnapshot remoteSnapshotOf(const RemoteEngine::State& state, wire::WireDocument&& d)
@@ -714,9 +840,23 @@ QCoro::Task<DocumentSnapshot> RemoteEngine::getDocument(QString path, Source sou
     if (source == Source::Cache)
         throw FirestoreException(ErrorCode::Unavailable, QStringLiteral("this client keeps no cache"));
     const auto state = state_;
-    QCborMap message{{key::op, op::get}, {key::path, path}};
-    if (!state->knownVersionBehind) message.insert(key::atLeast, qint64(state->knownVersion));
-    Value answer = co_await remoteRequest(state, std::move(message), false);
+    // The most frequent request, written straight to its bytes.
+    const std::int64_t id = state->nextId++;
+    const bool atLeast = !state->knownVersionBehind;
+    wire::WireWriter request(32 + 3 * path.size());
+    request.startMap(atLeast ? 4 : 3);
+    request.key(key::id);
+    request.integer(id);
+    request.key(key::op);
+    request.text(op::get);
+    request.key(key::path);
+    request.text(path);
+    if (atLeast) {
+        request.key(key::atLeast);
+        request.integer(state->knownVersion);
+    }
+    QByteArray frame = request.take();
+    Value answer = co_await remoteRequestFrame(state, id, std::move(frame), false);
     co_return remoteDocumentOf(*state, std::move(answer));
 }
 
@@ -911,28 +1051,9 @@ QCoro::Task<void> RemoteEngine::disableNetwork()
 void RemoteEngine::setIdToken(std::optional<QString> token)
 {
     state_->options.idToken = std::move(token);
+    // A hello on its way: its answer sends this token on (State::onReply).
     if (state_->ready) {
-        QCborMap m{{key::op, op::auth}};
-        if (state_->options.idToken) m.insert(key::token, *state_->options.idToken);
-        // Until the server answers, who the connection speaks for is not known.
-        state_->sessionUidKnown = false;
-        const std::weak_ptr<State> weak = state_;
-        const int connection = state_->generation;
-        state_->sendRequest(
-            m, std::nullopt, false,
-            [weak, connection](std::exception_ptr) {
-                const auto s = weak.lock();
-                if (!s || s->generation != connection) return;
-                s->takeSessionUid(Value());
-                s->notifyState();
-            },
-            [weak, connection](const Value& answer) {
-                const auto s = weak.lock();
-                if (!s || s->generation != connection) return;
-                s->takeSessionUid(answer);
-                s->notifyState();
-            });
-        state_->notifyState();
+        state_->sendAuth();
     } else if (state_->socket && state_->helloRefusal) {
         state_->helloRefusal = nullptr;
         state_->sendHello();

@@ -141,6 +141,59 @@ TEST_F(FaultTest, requestsAClientWouldRefuseAreRefusedByTheServerTooAndTheConnec
     EXPECT_FALSE(stored("walls/w").has_value());
 }
 
+// A get of the plain form is read in one pass, any other frame whole; the two readings answer
+// alike. The same requests go both ways: as written, and with "get" under a longer head than it
+// needs, which only the whole reading takes.
+TEST_F(FaultTest, aGetReadInOnePassIsAnsweredAsTheWholeReadingAnswersIt)
+{
+    WireClient writer = client(QStringLiteral("writer"));
+    awaitTask(writer.db.doc("walls/w1").set(ValueMap{{"name", "Cave"}}));
+    const QByteArray plainOp = QByteArrayLiteral("\x62op\x63get");
+    const QByteArray longerOp = QByteArrayLiteral("\x62op\x78\x03get");
+    struct Case {
+        const char* name;
+        QCborMap fields;
+        bool answered = true;  // else the connection closes as malformed
+        bool hello = true;
+    };
+    const QString w1 = QStringLiteral("walls/w1");
+    const std::vector<Case> cases{
+        {"a document", QCborMap{{wire::key::path, w1}}},
+        {"a document, saying the commits the client knows of", QCborMap{{wire::key::path, w1}, {wire::key::atLeast, 0}}},
+        {"a missing document", QCborMap{{wire::key::path, QStringLiteral("walls/none")}, {wire::key::atLeast, 0}}},
+        {"a field of no meaning beside", QCborMap{{wire::key::path, w1}, {QStringLiteral("colour"), QStringLiteral("red")}}},
+        {"a collection's path", QCborMap{{wire::key::path, QStringLiteral("walls")}}},
+        {"before hello", QCborMap{{wire::key::path, w1}}, true, false},
+        {"a path that is a number", QCborMap{{wire::key::path, 7}}, false},
+        {"no path", QCborMap{{wire::key::atLeast, 0}}, false},
+        {"atLeast that is a fraction", QCborMap{{wire::key::path, w1}, {wire::key::atLeast, 1.5}}, false},
+        {"atLeast that is null", QCborMap{{wire::key::path, w1}, {wire::key::atLeast, QCborValue(nullptr)}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> outcomes;
+        for (const bool onePass : {true, false}) {
+            QCborMap message{{wire::key::id, 7}, {wire::key::op, wire::op::get}};
+            for (auto it = c.fields.constBegin(); it != c.fields.constEnd(); ++it) message.insert(it.key(), it.value());
+            QByteArray frame = wire::encodeFrame(message);
+            ASSERT_TRUE(frame.contains(plainOp));
+            if (!onePass) frame.replace(plainOp, longerOp);
+            RawChannel raw(server_->url());
+            if (c.hello) ASSERT_TRUE(raw.hello(testTokenFor(QStringLiteral("raw"))));
+            raw.sendBytes(frame);
+            const std::optional<QCborMap> reply = raw.replyTo(7);
+            ASSERT_EQ(reply.has_value(), c.answered);
+            if (!reply) {
+                ASSERT_TRUE(raw.waitClosed());
+                outcomes.push_back(QByteArray::number(int(*raw.closeCode)));
+                continue;
+            }
+            outcomes.push_back(QCborValue(*reply).toCbor());
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
 TEST_F(FaultTest, aClientThatNeverReadsIsCutOffPastTheBound)
 {
     WireClient writer = client(QStringLiteral("writer"));

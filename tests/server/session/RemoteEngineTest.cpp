@@ -83,6 +83,87 @@ private:
     std::vector<std::unique_ptr<QWebSocket>> sockets_;
 };
 
+// A server that holds its answer to each hello until told, then takes the hello's token, or
+// refuses it; an auth it answers with the user its token names ("t-<uid>").
+class HeldHelloServer {
+public:
+    explicit HeldHelloServer(bool refuseHello) : refuse_(refuseHello), server_(QStringLiteral("held"), QWebSocketServer::NonSecureMode)
+    {
+        QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] {
+            while (QWebSocket* socket = server_.nextPendingConnection()) {
+                socket_.reset(socket);
+                QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                                 [this](const QByteArray& frame) { take(firestore::wire::decodeFrame(frame)); });
+            }
+        });
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    }
+    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/channel").arg(server_.serverPort())); }
+
+    void answerHello()
+    {
+        namespace key = firestore::wire::key;
+        const QCborMap hello = std::exchange(heldHello_, {});
+        const QCborValue token = hello.value(key::token);
+        if (refuse_ && hellos.size() == 1) {
+            send(QCborMap{{key::re, hello.value(key::id)}, {key::error, firestore::wire::encodeError(ErrorCode::Unauthenticated, "no")}});
+            return;
+        }
+        send(QCborMap{{key::re, hello.value(key::id)}, {key::ok, QCborMap{{QStringLiteral("uid"), token.toString().mid(2)}}}});
+    }
+
+    std::vector<QString> hellos;  // each hello's token
+    std::vector<QString> auths;   // each auth's token
+
+private:
+    void take(const QCborMap& m)
+    {
+        namespace key = firestore::wire::key;
+        namespace op = firestore::wire::op;
+        const QString name = m.value(key::op).toString();
+        if (name == op::hello) {
+            hellos.push_back(m.value(key::token).toString());
+            heldHello_ = m;
+        } else if (name == op::auth) {
+            auths.push_back(m.value(key::token).toString());
+            send(QCborMap{{key::re, m.value(key::id)}, {key::ok, QCborMap{{QStringLiteral("uid"), auths.back().mid(2)}}}});
+        }
+    }
+    void send(const QCborMap& m) { socket_->sendBinaryMessage(firestore::wire::encodeFrame(m)); }
+
+    bool refuse_;
+    QWebSocketServer server_;
+    std::unique_ptr<QWebSocket> socket_;
+    QCborMap heldHello_;
+};
+
+// A sign-in while the hello is on its way: the connection ends up speaking for the new user,
+// whether the hello is taken (the token follows in an auth) or refused (a hello with it follows).
+TEST(RemoteEngineTest, aTokenGivenWhileTheHelloIsOnItsWayIsTheOneTheConnectionSpeaksFor)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the hello refused" : "the hello taken");
+        clock::ManualClock clock;
+        clock::ScopedClock scoped(clock);
+        HeldHelloServer server(refused);
+        firestore::remote::RemoteOptions options;
+        options.url = server.url();
+        options.idToken = QStringLiteral("t-bob");
+        auto engine = firestore::remote::RemoteEngine::create(options);
+        ASSERT_TRUE(runUntil([&] { return server.hellos.size() == 1; }));
+        engine->setIdToken(QStringLiteral("t-alice"));
+        server.answerHello();
+        if (refused) {
+            ASSERT_TRUE(runUntil([&] { return server.hellos.size() == 2; }));
+            EXPECT_EQ(server.hellos.back(), QStringLiteral("t-alice"));
+            server.answerHello();
+        }
+        ASSERT_TRUE(runUntil([&] { return engine->sessionUidKnown() && engine->sessionUid() == QStringLiteral("alice"); }));
+        EXPECT_EQ(server.auths, refused ? std::vector<QString>{} : std::vector<QString>{QStringLiteral("t-alice")});
+        EXPECT_FALSE(engine->helloRefused());
+    }
+}
+
 TEST(RemoteEngineTest, aGetSaysTheNewestCommitTheClientKnowsOfOrNothingWhenItCannotTell)
 {
     ScriptedServer server;
