@@ -175,14 +175,14 @@ protected:
         ASSERT_TRUE(runUntil([list, mode] { return list->choices().sortMode() == mode; }));
         settle();
     }
-    // Each shown tile's tags as its card lists them, and the tag chips alive in it.
+    // Each shown tile's tags as its card lists them, and the boxes and chips its line lays out.
     static QStringList tileTags(const WallRouteList* list)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList tags;
         for (const WallRouteTile* tile : list->tiles()) {
             const RouteRulesLine* line = tile->card()->rulesLine();
-            const int chips = static_cast<int>(line->findChildren<QWidget*>(QStringLiteral("routeTagChip")).size());
+            const int chips = line->isVisibleTo(tile) ? static_cast<int>(line->itemPlaces().size()) : 0;
             tags << tile->routeId() + QLatin1Char(':') + line->shownTags().join(QLatin1Char(' ')) +
                         QStringLiteral(" (%1)").arg(chips);
         }

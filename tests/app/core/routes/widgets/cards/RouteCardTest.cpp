@@ -336,14 +336,23 @@ TEST_F(RouteCardTest, theTitleRowCensorsTheNameMarksAPrivateRouteAndShowsTheGrad
     EXPECT_EQ(card->rulesLine()->shownRules(),
               (QStringList{QStringLiteral("No matching is allowed on this route"), QStringLiteral("All feet")}));
     EXPECT_EQ(card->rulesLine()->shownTags(), (QStringList{QStringLiteral("Crimp"), QStringLiteral("Generator")}));
-    // The tags follow the mode: the text in the dark set's colour, the sparkle drawn again.
-    const QList<RouteTagLabel*> before = card->rulesLine()->findChildren<RouteTagLabel*>();
+    // Two rule boxes, then the two chips, on one line at this width; the line paints them itself.
+    const std::vector<QRect> places = card->rulesLine()->itemPlaces();
+    ASSERT_EQ(places.size(), 4u);
+    for (const QRect& place : places) EXPECT_EQ(place.top(), 0);
+    EXPECT_EQ(places[0].size(), QSize(20, 20));
+    EXPECT_EQ(places[1].left(), places[0].right() + 1 + routeRulesLineMetrics::spacing);
+    EXPECT_TRUE(card->rulesLine()->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(card->rulesLine()->accessibleName(),
+              QStringLiteral("No matching is allowed on this route, All feet, Crimp, Generator"));
+    // The tags follow the mode: the text in the dark set's colour, painted in it.
+    const QPointer<RouteRulesLine> line = card->rulesLine();
     window->window()->findChild<ThemeHost*>()->setMode(ThemeMode::dark);
     settle();
-    const QList<RouteTagLabel*> tags = card->rulesLine()->findChildren<RouteTagLabel*>();
-    ASSERT_EQ(tags.size(), 2);
-    EXPECT_EQ(tags[0]->palette().color(QPalette::WindowText), darkColors().textSecondary);
-    EXPECT_EQ(tags[0], before[0]) << "the text's label is kept";
+    EXPECT_EQ(card->rulesLine(), line.data()) << "the line is kept";
+    EXPECT_EQ(line->tagColour(), darkColors().textSecondary);
+    const QImage painted = line->grab().toImage();
+    EXPECT_TRUE(showsColour(painted, darkColors().textSecondary, places[2].adjusted(6, 2, -6, -2), 12));
     EXPECT_EQ(card->rulesLine()->shownTags().size(), 2);
 
     // No rule and no tag: no line. A route still "?" makes the grade tappable.
