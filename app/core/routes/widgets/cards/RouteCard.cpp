@@ -142,8 +142,33 @@ public:
     void setGeometry(const QRect& rect) override
     {
         QLayout::setGeometry(rect);
+        // Placed in the height given (a card in a row is as high as the row's highest): the
+        // thumbnail and the text column centred in it, the menu at its bottom.
         const Places& places = placesAt(rect.width());
-        for (const auto& [item, place] : places.items) item->setGeometry(place.translated(rect.topLeft()));
+        const int height = rect.height();
+        const QPoint origin = rect.topLeft();
+        const auto put = [&](QLayoutItem* item, const QRect& band) { item->setGeometry(band.translated(origin)); };
+        if (QLayoutItem* thumb = shown(RouteCardPart::thumbnail)) put(thumb, QRect(0, 0, places.thumbWidth, height));
+        int top = std::max(0, (height - places.columnHeight) / 2);
+        int x = places.left;
+        for (const auto& [item, width] : places.title) {
+            put(item, QRect(x, top, width, places.titleHeight));
+            x += width + cardSize::titleGap;
+        }
+        top += places.titleHeight;
+        for (const auto& [item, lineHeight] : places.lines) {
+            top += cardSize::lineGap;
+            put(item, QRect(places.left, top, places.column, lineHeight));
+            top += lineHeight;
+        }
+        const int actions = rect.width() - cardSize::actionWidth;
+        if (QLayoutItem* heart = shown(RouteCardPart::heart)) {
+            put(heart, QRect(actions, 0, cardSize::actionWidth, heart->sizeHint().height()));
+        }
+        if (QLayoutItem* report = shown(RouteCardPart::report)) {
+            const int reportHeight = report->sizeHint().height();
+            put(report, QRect(actions, height - reportHeight, cardSize::actionWidth, reportHeight));
+        }
     }
 
 private:
@@ -151,10 +176,17 @@ private:
         RouteCardPart role;
         QLayoutItem* item;
     };
+    // What a width decides: the column's width and parts, and the height the content asks for.
     struct Places {
         int width = -1;
         int height = 0;
-        std::vector<std::pair<QLayoutItem*, QRect>> items;  // each item's band, before its alignment
+        int thumbWidth = 0;
+        int left = 0;
+        int column = 0;
+        int columnHeight = 0;
+        int titleHeight = 0;
+        std::vector<std::pair<QLayoutItem*, int>> title;  // the title row's parts and their widths
+        std::vector<std::pair<QLayoutItem*, int>> lines;  // the lines below it and their heights
     };
 
     QLayoutItem* part(RouteCardPart role) const
@@ -196,8 +228,9 @@ private:
         if (places_.width == width) return places_;
         Places places;
         places.width = width;
-        const int column = std::max(0, width - fixedWidth());
-        const int left = thumbWidth() > 0 ? thumbWidth() + cardSize::gap : 0;
+        places.thumbWidth = thumbWidth();
+        places.column = std::max(0, width - fixedWidth());
+        places.left = places.thumbWidth > 0 ? places.thumbWidth + cardSize::gap : 0;
 
         // The title row: the badges at their size, the name in the rest, all centred on the row.
         QLayoutItem* name = shown(RouteCardPart::name);
@@ -205,55 +238,34 @@ private:
         for (RouteCardPart role : {RouteCardPart::privateBadge, RouteCardPart::grade}) {
             if (const QLayoutItem* item = shown(role)) badges += item->sizeHint().width() + cardSize::titleGap;
         }
-        const int nameWidth = std::max(0, column - badges);
-        int titleHeight = name ? routeCardHeightAt(*name, nameWidth) : 0;
+        const int nameWidth = std::max(0, places.column - badges);
+        if (name) {
+            places.title.emplace_back(name, nameWidth);
+            places.titleHeight = routeCardHeightAt(*name, nameWidth);
+        }
         for (RouteCardPart role : {RouteCardPart::privateBadge, RouteCardPart::grade}) {
-            if (const QLayoutItem* item = shown(role)) titleHeight = std::max(titleHeight, routeCardHeightAt(*item, item->sizeHint().width()));
+            QLayoutItem* item = shown(role);
+            if (!item) continue;
+            const int itemWidth = item->sizeHint().width();
+            places.title.emplace_back(item, itemWidth);
+            places.titleHeight = std::max(places.titleHeight, routeCardHeightAt(*item, itemWidth));
         }
         // The lines below it at the column's width (within what each may take).
-        std::vector<std::pair<QLayoutItem*, int>> lines;
-        int columnHeight = titleHeight;
+        places.columnHeight = places.titleHeight;
         for (RouteCardPart role : {RouteCardPart::rules, RouteCardPart::authors}) {
             QLayoutItem* item = shown(role);
             if (!item) continue;
-            const int at = std::clamp(column, item->minimumSize().width(), std::max(item->minimumSize().width(), item->maximumSize().width()));
+            const int least = item->minimumSize().width();
+            const int at = std::clamp(places.column, least, std::max(least, item->maximumSize().width()));
             const int height = routeCardHeightAt(*item, at);
-            lines.emplace_back(item, height);
-            columnHeight += cardSize::lineGap + height;
+            places.lines.emplace_back(item, height);
+            places.columnHeight += cardSize::lineGap + height;
         }
-        QLayoutItem* heart = shown(RouteCardPart::heart);
-        QLayoutItem* report = shown(RouteCardPart::report);
+        const QLayoutItem* heart = shown(RouteCardPart::heart);
+        const QLayoutItem* report = shown(RouteCardPart::report);
         const int actionsHeight = (heart ? heart->sizeHint().height() : 0) + (report ? report->sizeHint().height() : 0);
-        QLayoutItem* thumb = shown(RouteCardPart::thumbnail);
-        const int thumbHeight = thumb ? thumb->sizeHint().height() : 0;
-        places.height = std::max({thumbHeight, columnHeight, actionsHeight});
-        const int height = places.height;
-
-        if (thumb) places.items.emplace_back(thumb, QRect(0, 0, thumbWidth(), height));
-        int top = std::max(0, (height - columnHeight) / 2);
-        int x = left;
-        if (name) {
-            places.items.emplace_back(name, QRect(x, top, nameWidth, titleHeight));
-            x += nameWidth + cardSize::titleGap;
-        }
-        for (RouteCardPart role : {RouteCardPart::privateBadge, RouteCardPart::grade}) {
-            QLayoutItem* item = shown(role);
-            if (!item) continue;
-            places.items.emplace_back(item, QRect(x, top, item->sizeHint().width(), titleHeight));
-            x += item->sizeHint().width() + cardSize::titleGap;
-        }
-        top += titleHeight;
-        for (const auto& [item, lineHeight] : lines) {
-            top += cardSize::lineGap;
-            places.items.emplace_back(item, QRect(left, top, column, lineHeight));
-            top += lineHeight;
-        }
-        const int actions = width - cardSize::actionWidth;
-        if (heart) places.items.emplace_back(heart, QRect(actions, 0, cardSize::actionWidth, heart->sizeHint().height()));
-        if (report) {
-            const int reportHeight = report->sizeHint().height();
-            places.items.emplace_back(report, QRect(actions, height - reportHeight, cardSize::actionWidth, reportHeight));
-        }
+        const QLayoutItem* thumb = shown(RouteCardPart::thumbnail);
+        places.height = std::max({thumb ? thumb->sizeHint().height() : 0, places.columnHeight, actionsHeight});
         places_ = std::move(places);
         return places_;
     }
