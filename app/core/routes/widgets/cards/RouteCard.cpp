@@ -110,6 +110,7 @@ public:
     void invalidate() override
     {
         places_.width = -1;
+        hint_.width = -1;
         QLayout::invalidate();
     }
 
@@ -125,7 +126,9 @@ public:
         }
         column = std::max(column, titleWidth(false));
         const int width = fixedWidth() + column;
-        return {width, heightForWidth(width)};
+        // Kept apart from the places at the card's own width, which the layouts above ask for next.
+        if (hint_.width != width) hint_ = placesFor(width);
+        return {width, hint_.height};
     }
 
     QSize minimumSize() const override
@@ -225,7 +228,12 @@ private:
 
     const Places& placesAt(int width) const
     {
-        if (places_.width == width) return places_;
+        if (places_.width != width) places_ = placesFor(width);
+        return places_;
+    }
+
+    Places placesFor(int width) const
+    {
         Places places;
         places.width = width;
         places.thumbWidth = thumbWidth();
@@ -266,12 +274,12 @@ private:
         const int actionsHeight = (heart ? heart->sizeHint().height() : 0) + (report ? report->sizeHint().height() : 0);
         const QLayoutItem* thumb = shown(RouteCardPart::thumbnail);
         places.height = std::max({thumb ? thumb->sizeHint().height() : 0, places.columnHeight, actionsHeight});
-        places_ = std::move(places);
-        return places_;
+        return places;
     }
 
     std::vector<Part> parts_;
     mutable Places places_;
+    mutable Places hint_;
 };
 
 

@@ -65,7 +65,12 @@ QCoro::Task<> routeListAskFilter(QPointer<WallRouteList> list, RouteListFilters 
 // routes are freed on a worker. A plan is plain values: nothing in it belongs to a thread.
 void routeListPlanFreedElsewhere(const RouteListPlan* plan)
 {
-    QThreadPool::globalInstance()->start([plan] { delete plan; });
+    // No pool once the application is closing down: freed here then.
+    if (QThreadPool* pool = QThreadPool::globalInstance()) {
+        pool->start([plan] { delete plan; });
+        return;
+    }
+    delete plan;
 }
 
 }  // namespace
