@@ -28,7 +28,9 @@ QPainterPath starPath(QPointF c, qreal r)
     return path;
 }
 
-QPixmap sparkle(qreal size, const QColor& color, qreal ratio)
+}  // namespace
+
+QPixmap routeTagSparkle(qreal size, const QColor& color, qreal ratio)
 {
     const int pixels = static_cast<int>(std::ceil(size * ratio));
     QPixmap pixmap(pixels, pixels);
@@ -43,7 +45,11 @@ QPixmap sparkle(qreal size, const QColor& color, qreal ratio)
     return pixmap;
 }
 
-}  // namespace
+QFont routeTagFont(QFont base, const TagTextStyle& style)
+{
+    if (style.fontSize) base.setPixelSize(static_cast<int>(std::lround(*style.fontSize)));
+    return base;
+}
 
 RouteTagLabel::RouteTagLabel(const QString& tag, const TagTextStyle& style, const RouteTagStrings& strings,
                              QWidget* parent)
@@ -55,16 +61,12 @@ RouteTagLabel::RouteTagLabel(const QString& tag, const TagTextStyle& style, cons
     if (RouteTagUtils::isGeneratorTag(tag)) {
         showsIcon_ = true;
         const qreal size = iconSizeFor(style);
-        setPixmap(sparkle(size, style.color, devicePixelRatioF()));
+        setPixmap(routeTagSparkle(size, style.color, devicePixelRatioF()));
         setFixedSize(static_cast<int>(std::ceil(size)), static_cast<int>(std::ceil(size)));
         setAccessibleName(strings.routeGeneratorTag());
         return;
     }
-    if (style.fontSize) {
-        QFont f = font();
-        f.setPixelSize(static_cast<int>(std::lround(*style.fontSize)));
-        setFont(f);
-    }
+    if (style.fontSize) setFont(routeTagFont(font(), style));
     setText(RouteTagUtils::localizedLabel(strings, tag));
 }
 

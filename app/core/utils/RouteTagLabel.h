@@ -3,7 +3,9 @@
 #include "core/utils/RouteTagUtils.h"
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
+#include <QPixmap>
 
 #include <optional>
 
@@ -14,6 +16,11 @@ struct TagTextStyle {
     std::optional<qreal> fontSize;
     QColor color = Qt::black;
 };
+
+// The font a tag's text is shown in: the base font at the style's size (the base's without one).
+QFont routeTagFont(QFont base, const TagTextStyle& style);
+// The generator tag's sparkle at the size (iconSizeFor), in the colour, for the screen's pixel ratio.
+QPixmap routeTagSparkle(qreal size, const QColor& color, qreal ratio);
 
 // A route tag shown in the user's language; the generator tag as a sparkle icon in the style's
 // colour, announced to screen readers by its label.

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vrex {
 
@@ -255,7 +256,16 @@ private:
 
 QIcon glyphIcon(Glyph glyph)
 {
-    return QIcon(new GlyphEngine(glyph));
+    // One icon per glyph on the GUI thread: the tinted pictures paintIcon keeps by icon then serve
+    // every widget that shows the glyph (a list's new cards and each paint of a painted glyph
+    // would otherwise draw it anew and fill the cache with copies). Never freed, so nothing of it
+    // outlives the application's end in a destructor. Pictures drawn on workers make their own.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return QIcon(new GlyphEngine(glyph));
+    static auto* icons = new std::unordered_map<int, QIcon>();
+    QIcon& icon = (*icons)[static_cast<int>(glyph)];
+    if (icon.isNull()) icon = QIcon(new GlyphEngine(glyph));
+    return icon;
 }
 
 void paintGlyph(QPainter& painter, const QRectF& target, Glyph glyph, const QColor& colour)

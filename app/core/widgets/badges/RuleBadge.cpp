@@ -14,7 +14,7 @@ namespace ruleBadgeMetrics {
 constexpr IconLabelLook look{.iconSize = 11};
 constexpr double radius = 8;
 constexpr double fillOpacity = 0.07;
-constexpr int boxSide = 20;
+constexpr int boxSide = ruleIconBoxSide;
 }  // namespace ruleBadgeMetrics
 
 TextStyle ruleBadgeText(const QWidget* widget)
@@ -60,14 +60,19 @@ RuleIconBox::RuleIconBox(QIcon icon, QWidget* parent) : QWidget(parent), icon_(s
     watchTheme(this, [this](const AppTheme&) { update(); });
 }
 
+void paintRuleIconBox(QPainter& painter, const QRectF& box, const QIcon& icon, const QColor& accent)
+{
+    paintRuleFill(painter, box);
+    const double side = ruleBadgeMetrics::look.iconSize;
+    const double inset = (ruleBadgeMetrics::boxSide - side) / 2;
+    paintIcon(painter, QRectF(box.x() + inset, box.y() + inset, side, side), icon, accent);
+}
+
 void RuleIconBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintRuleFill(painter, QRectF(rect()));
-    const double icon = ruleBadgeMetrics::look.iconSize;
-    const double inset = (ruleBadgeMetrics::boxSide - icon) / 2;
-    paintIcon(painter, QRectF(inset, inset, icon, icon), icon_, colorsOf(this).accent);
+    paintRuleIconBox(painter, QRectF(rect()), icon_, colorsOf(this).accent);
 }
 
 }  // namespace vrex

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QWidget>
 
+class QPainter;
+
 namespace vrex {
 
 // The small badge a route screen puts beside a route for one of its rules: the icon (11 px) and the
@@ -25,6 +27,13 @@ private:
     QIcon icon_;
     QString label_;
 };
+
+// The side of the box a rule's icon sits in alone.
+inline constexpr int ruleIconBoxSide = 20;
+
+// The rule's icon in the accent colour, alone in the box (ruleIconBoxSide square) on the badge's fill
+// and corners: what RuleIconBox paints, for a widget that paints several.
+void paintRuleIconBox(QPainter& painter, const QRectF& box, const QIcon& icon, const QColor& accent);
 
 // The rule's icon alone in a 20 by 20 box of the same fill and corners.
 class RuleIconBox : public QWidget {

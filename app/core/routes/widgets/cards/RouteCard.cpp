@@ -30,7 +30,11 @@
 #include "platform/router/Router.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace vrex {
 
@@ -43,7 +47,241 @@ TextStyle routeCardMutedStyle(const AppTheme& theme)
     return theme.text.bodySmall.withColor(theme.colors.textMuted);
 }
 
+// The height a layout gives the item at the width.
+int routeCardHeightAt(const QLayoutItem& item, int width)
+{
+    return item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
+}
+
 }  // namespace
+
+// The card's content in one flat layout, worked out once per width: the thumbnail centred on the
+// left, the text column centred in the free width (the title row of name, private badge and grade,
+// then the rules and the authors, 4 apart), the action column on the right (the heart at its top,
+// the report menu at its bottom), 12 apart. The same places as rows and columns of box layouts
+// would give, without their widgets and nested layouts: a list of many cards lays out, shows and
+// paints fewer parts.
+class RouteCardLayout final : public QLayout {
+public:
+    explicit RouteCardLayout(QWidget* parent) : QLayout(parent)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    ~RouteCardLayout() override
+    {
+        for (Part& part : parts_) delete part.item;
+    }
+
+    // The widget shown as the part (none: the part is gone), placed with the alignment.
+    void setPart(RouteCardPart role, QWidget* widget, Qt::Alignment alignment = {})
+    {
+        for (auto it = parts_.begin(); it != parts_.end(); ++it) {
+            if (it->role != role) continue;
+            delete it->item;
+            parts_.erase(it);
+            break;
+        }
+        if (widget) {
+            addChildWidget(widget);
+            auto* item = new QWidgetItem(widget);
+            item->setAlignment(alignment);
+            parts_.push_back({role, item});
+        }
+        invalidate();
+    }
+
+    void addItem(QLayoutItem* item) override { parts_.push_back({RouteCardPart::other, item}); }
+    int count() const override { return static_cast<int>(parts_.size()); }
+    QLayoutItem* itemAt(int index) const override
+    {
+        return index >= 0 && index < count() ? parts_[static_cast<std::size_t>(index)].item : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= count()) return nullptr;
+        QLayoutItem* item = parts_[static_cast<std::size_t>(index)].item;
+        parts_.erase(parts_.begin() + index);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+    void invalidate() override
+    {
+        places_.width = -1;
+        hint_.width = -1;
+        QLayout::invalidate();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return placesAt(width).height; }
+    int minimumHeightForWidth(int width) const override { return heightForWidth(width); }
+
+    QSize sizeHint() const override
+    {
+        int column = 0;
+        for (RouteCardPart role : {RouteCardPart::rules, RouteCardPart::authors}) {
+            if (const QLayoutItem* item = shown(role)) column = std::max(column, item->sizeHint().width());
+        }
+        column = std::max(column, titleWidth(false));
+        const int width = fixedWidth() + column;
+        // Kept apart from the places at the card's own width, which the layouts above ask for next.
+        if (hint_.width != width) hint_ = placesFor(width);
+        return {width, hint_.height};
+    }
+
+    QSize minimumSize() const override
+    {
+        int column = titleWidth(true);
+        for (RouteCardPart role : {RouteCardPart::rules, RouteCardPart::authors}) {
+            if (const QLayoutItem* item = shown(role)) column = std::max(column, item->minimumSize().width());
+        }
+        int height = 0;
+        if (const QLayoutItem* thumb = shown(RouteCardPart::thumbnail)) height = thumb->minimumSize().height();
+        return {fixedWidth() + column, height};
+    }
+
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        // Placed in the height given (a card in a row is as high as the row's highest): the
+        // thumbnail and the text column centred in it, the menu at its bottom.
+        const Places& places = placesAt(rect.width());
+        const int height = rect.height();
+        const QPoint origin = rect.topLeft();
+        const auto put = [&](QLayoutItem* item, const QRect& band) { item->setGeometry(band.translated(origin)); };
+        if (QLayoutItem* thumb = shown(RouteCardPart::thumbnail)) put(thumb, QRect(0, 0, places.thumbWidth, height));
+        int top = std::max(0, (height - places.columnHeight) / 2);
+        int x = places.left;
+        for (const auto& [item, width] : places.title) {
+            put(item, QRect(x, top, width, places.titleHeight));
+            x += width + cardSize::titleGap;
+        }
+        top += places.titleHeight;
+        for (const auto& [item, lineHeight] : places.lines) {
+            top += cardSize::lineGap;
+            put(item, QRect(places.left, top, places.column, lineHeight));
+            top += lineHeight;
+        }
+        const int actions = rect.width() - cardSize::actionWidth;
+        if (QLayoutItem* heart = shown(RouteCardPart::heart)) {
+            put(heart, QRect(actions, 0, cardSize::actionWidth, heart->sizeHint().height()));
+        }
+        if (QLayoutItem* report = shown(RouteCardPart::report)) {
+            const int reportHeight = report->sizeHint().height();
+            put(report, QRect(actions, height - reportHeight, cardSize::actionWidth, reportHeight));
+        }
+    }
+
+private:
+    struct Part {
+        RouteCardPart role;
+        QLayoutItem* item;
+    };
+    // What a width decides: the column's width and parts, and the height the content asks for.
+    struct Places {
+        int width = -1;
+        int height = 0;
+        int thumbWidth = 0;
+        int left = 0;
+        int column = 0;
+        int columnHeight = 0;
+        int titleHeight = 0;
+        std::vector<std::pair<QLayoutItem*, int>> title;  // the title row's parts and their widths
+        std::vector<std::pair<QLayoutItem*, int>> lines;  // the lines below it and their heights
+    };
+
+    QLayoutItem* part(RouteCardPart role) const
+    {
+        for (const Part& p : parts_) {
+            if (p.role == role) return p.item;
+        }
+        return nullptr;
+    }
+    // The part while its widget shows (a hidden widget takes no room, nor the gap before it).
+    QLayoutItem* shown(RouteCardPart role) const
+    {
+        QLayoutItem* item = part(role);
+        return item && !item->isEmpty() ? item : nullptr;
+    }
+    int thumbWidth() const
+    {
+        const QLayoutItem* thumb = shown(RouteCardPart::thumbnail);
+        return thumb ? thumb->sizeHint().width() : 0;
+    }
+    // The thumbnail, the action column and the gaps beside the text column.
+    int fixedWidth() const { return thumbWidth() + 2 * cardSize::gap + cardSize::actionWidth; }
+    // The title row's width: the name at its hint (or nothing, as it may shrink), the badges.
+    int titleWidth(bool minimum) const
+    {
+        int width = 0;
+        int parts = 0;
+        for (RouteCardPart role : {RouteCardPart::name, RouteCardPart::privateBadge, RouteCardPart::grade}) {
+            const QLayoutItem* item = shown(role);
+            if (!item) continue;
+            width += minimum ? item->minimumSize().width() : item->sizeHint().width();
+            ++parts;
+        }
+        return width + std::max(0, parts - 1) * cardSize::titleGap;
+    }
+
+    const Places& placesAt(int width) const
+    {
+        if (places_.width != width) places_ = placesFor(width);
+        return places_;
+    }
+
+    Places placesFor(int width) const
+    {
+        Places places;
+        places.width = width;
+        places.thumbWidth = thumbWidth();
+        places.column = std::max(0, width - fixedWidth());
+        places.left = places.thumbWidth > 0 ? places.thumbWidth + cardSize::gap : 0;
+
+        // The title row: the badges at their size, the name in the rest, all centred on the row.
+        QLayoutItem* name = shown(RouteCardPart::name);
+        int badges = 0;
+        for (RouteCardPart role : {RouteCardPart::privateBadge, RouteCardPart::grade}) {
+            if (const QLayoutItem* item = shown(role)) badges += item->sizeHint().width() + cardSize::titleGap;
+        }
+        const int nameWidth = std::max(0, places.column - badges);
+        if (name) {
+            places.title.emplace_back(name, nameWidth);
+            places.titleHeight = routeCardHeightAt(*name, nameWidth);
+        }
+        for (RouteCardPart role : {RouteCardPart::privateBadge, RouteCardPart::grade}) {
+            QLayoutItem* item = shown(role);
+            if (!item) continue;
+            const int itemWidth = item->sizeHint().width();
+            places.title.emplace_back(item, itemWidth);
+            places.titleHeight = std::max(places.titleHeight, routeCardHeightAt(*item, itemWidth));
+        }
+        // The lines below it at the column's width (within what each may take).
+        places.columnHeight = places.titleHeight;
+        for (RouteCardPart role : {RouteCardPart::rules, RouteCardPart::authors}) {
+            QLayoutItem* item = shown(role);
+            if (!item) continue;
+            const int least = item->minimumSize().width();
+            const int at = std::clamp(places.column, least, std::max(least, item->maximumSize().width()));
+            const int height = routeCardHeightAt(*item, at);
+            places.lines.emplace_back(item, height);
+            places.columnHeight += cardSize::lineGap + height;
+        }
+        const QLayoutItem* heart = shown(RouteCardPart::heart);
+        const QLayoutItem* report = shown(RouteCardPart::report);
+        const int actionsHeight = (heart ? heart->sizeHint().height() : 0) + (report ? report->sizeHint().height() : 0);
+        const QLayoutItem* thumb = shown(RouteCardPart::thumbnail);
+        places.height = std::max({thumb ? thumb->sizeHint().height() : 0, places.columnHeight, actionsHeight});
+        return places;
+    }
+
+    std::vector<Part> parts_;
+    mutable Places places_;
+    mutable Places hint_;
+};
+
 
 RouteCard::RouteCard(RouteCardData data, std::function<void()> onOpen, QWidget* parent)
     : QWidget(parent), data_(std::move(data)), onOpen_(std::move(onOpen))
@@ -73,47 +311,24 @@ void RouteCard::build()
 {
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(cardSize::gap);
+    layout_ = new RouteCardLayout(content);
 
     thumbnail_ = new RouteCardThumbnail(data_.imageUrl, data_.firstPhotoHolds);
-    row->addWidget(thumbnail_, 0, Qt::AlignVCenter);
-
-    textColumn_ = new QWidget;
-    textColumn_->setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(textColumn_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(cardSize::lineGap);
-    auto* title = new QHBoxLayout;
-    title->setContentsMargins(0, 0, 0, 0);
-    title->setSpacing(cardSize::titleGap);
+    layout_->setPart(RouteCardPart::thumbnail, thumbnail_, Qt::AlignVCenter);
     name_ = new StyledText(QString(), [](const AppTheme& t) {
         return t.text.titleMedium.withSize(cardSize::nameSize).withWeight(cardSize::nameWeight);
     });
     name_->setObjectName(QStringLiteral("routeCardName"));
     name_->setMaxLines(1);
     allowElide(name_);  // a long route name ends in "…"
-    title->addWidget(name_, 1, Qt::AlignVCenter);
+    layout_->setPart(RouteCardPart::name, name_, Qt::AlignVCenter);
     private_ = new PrivateRouteBadge(cardSize::privateIconSize);
-    title->addWidget(private_, 0, Qt::AlignVCenter);
-    column->addLayout(title);
+    layout_->setPart(RouteCardPart::privateBadge, private_, Qt::AlignVCenter);
     rules_ = new RouteRulesLine();
-    column->addWidget(rules_);
-    row->addWidget(textColumn_, 1, Qt::AlignVCenter);
-
-    actions_ = new QWidget;
-    actions_->setObjectName(QStringLiteral("routeCardActions"));
-    actions_->setAttribute(Qt::WA_TranslucentBackground);
-    actions_->setFixedWidth(cardSize::actionWidth);
-    auto* actions = new QVBoxLayout(actions_);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(0);
+    layout_->setPart(RouteCardPart::rules, rules_);
     heart_ = new RouteCardHeart(cardSize::heartHit, cardSize::actionWidth);
     heart_->setObjectName(QStringLiteral("routeCardFavorite"));
-    actions->addWidget(heart_, 0, Qt::AlignTop | Qt::AlignHCenter);
-    actions->addStretch(1);
-    row->addWidget(actions_);
+    layout_->setPart(RouteCardPart::heart, heart_, Qt::AlignTop | Qt::AlignHCenter);
 
     QPointer<RouteCard> self(this);
     VrexCard::Options look;
@@ -150,7 +365,7 @@ void RouteCard::apply(const std::optional<RouteCardData>& before)
         gradeBadge_ = new RouteGradeBadge(QString(), [](const AppTheme& t) { return t.colors.accent; });
         grade_ = new TappableGrade(gradeBadge_, now.grade, now.wallId, now.routeId, now.gradeSetAt);
         grade_->setObjectName(QStringLiteral("routeCardGrade"));
-        static_cast<QHBoxLayout*>(textColumn_->layout()->itemAt(0)->layout())->addWidget(grade_, 0, Qt::AlignVCenter);
+        layout_->setPart(RouteCardPart::grade, grade_, Qt::AlignVCenter);
     } else if (routeChanged) {
         // Taken over in place: a list that shows other routes in its cards makes no widgets anew.
         grade_->setRoute(now.wallId, now.routeId, now.grade, now.gradeSetAt);
@@ -226,6 +441,7 @@ void RouteCard::relabel()
 
 void RouteCard::rebuildAuthors()
 {
+    layout_->setPart(RouteCardPart::authors, nullptr);
     delete authorsRow_;
     authorsRow_ = nullptr;
     authorsLine_ = nullptr;
@@ -262,19 +478,18 @@ void RouteCard::rebuildAuthors()
         wallLink_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(wallLink_, cardSize::wallStretch, Qt::AlignVCenter);
     }
-    static_cast<QVBoxLayout*>(textColumn_->layout())->addWidget(authorsRow_);
+    layout_->setPart(RouteCardPart::authors, authorsRow_);
 }
 
 void RouteCard::rebuildReport()
 {
+    layout_->setPart(RouteCardPart::report, nullptr);
     delete report_;
     report_ = new ContentMenuButton(ReportTarget::route, ContentShield::routePath(data_.wallId, data_.routeId),
                                     data_.creatorId,
-                                    ContentMenuButton::Options{.size = cardSize::menuHeight, .width = cardSize::actionWidth},
-                                    actions_);
+                                    ContentMenuButton::Options{.size = cardSize::menuHeight, .width = cardSize::actionWidth});
     report_->setObjectName(QStringLiteral("routeCardReport"));
-    actions_->layout()->addWidget(report_);
-    static_cast<QVBoxLayout*>(actions_->layout())->setAlignment(report_, Qt::AlignBottom | Qt::AlignHCenter);
+    layout_->setPart(RouteCardPart::report, report_, Qt::AlignBottom | Qt::AlignHCenter);
 }
 
 void RouteCard::open()

@@ -31,6 +31,7 @@ class ContextMenuRegion;
 class HitArea;
 class PrivateRouteBadge;
 class RouteCardHeart;
+class RouteCardLayout;
 class RouteCardThumbnail;
 class RouteGradeBadge;
 class RouteRulesLine;
@@ -38,6 +39,9 @@ class StyledText;
 class TappableGrade;
 class VrexCard;
 class WallLink;
+
+// The parts of a card's content, each placed by the card's layout.
+enum class RouteCardPart { thumbnail, name, privateBadge, grade, rules, authors, heart, report, other };
 
 namespace routeCardMetrics {
 inline const QMargins padding(10, 10, 6, 10);
@@ -118,11 +122,10 @@ private:
     RouteGradeBadge* gradeBadge_ = nullptr;
     TappableGrade* grade_ = nullptr;
     RouteRulesLine* rules_ = nullptr;
-    QWidget* textColumn_ = nullptr;
+    RouteCardLayout* layout_ = nullptr;
     QWidget* authorsRow_ = nullptr;
     AuthorsLine* authorsLine_ = nullptr;
     WallLink* wallLink_ = nullptr;
-    QWidget* actions_ = nullptr;
     RouteCardHeart* heart_ = nullptr;
     ContentMenuButton* report_ = nullptr;
     QPointer<QObject> statWatch_;

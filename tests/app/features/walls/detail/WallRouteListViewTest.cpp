@@ -40,6 +40,8 @@
 #include <QTest>
 
 #include <limits>
+#include <map>
+#include <string_view>
 
 namespace vrex::testing {
 
@@ -175,14 +177,14 @@ protected:
         ASSERT_TRUE(runUntil([list, mode] { return list->choices().sortMode() == mode; }));
         settle();
     }
-    // Each shown tile's tags as its card lists them, and the tag chips alive in it.
+    // Each shown tile's tags as its card lists them, and the boxes and chips its line lays out.
     static QStringList tileTags(const WallRouteList* list)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList tags;
         for (const WallRouteTile* tile : list->tiles()) {
             const RouteRulesLine* line = tile->card()->rulesLine();
-            const int chips = static_cast<int>(line->findChildren<QWidget*>(QStringLiteral("routeTagChip")).size());
+            const int chips = line->isVisibleTo(tile) ? static_cast<int>(line->itemPlaces().size()) : 0;
             tags << tile->routeId() + QLatin1Char(':') + line->shownTags().join(QLatin1Char(' ')) +
                         QStringLiteral(" (%1)").arg(chips);
         }
@@ -768,6 +770,8 @@ TEST_F(WallRouteListViewTest, aBigCragsFirstLetterTakesTheCardsMadeWhileIdleAndR
     };
 
     screen()->search()->show();
+    // The card each route showed in at the first search.
+    std::map<QString, const WallRouteTile*> firstCards;
     for (const char* round : {"first search", "after the search was cleared"}) {
         SCOPED_TRACE(round);
         auto made = std::make_unique<RouteTilesMade>();
@@ -779,6 +783,14 @@ TEST_F(WallRouteListViewTest, aBigCragsFirstLetterTakesTheCardsMadeWhileIdleAndR
         EXPECT_LE(made->count(), 4);
         expectInOrder("at the top");
         EXPECT_EQ(tileIds(list).front(), shownIds().front());
+        // The same search again shows each route in the card that showed it: no card takes another.
+        for (const WallRouteTile* tile : list->tiles()) {
+            if (firstCards.empty() || round == std::string_view("first search")) continue;
+            EXPECT_EQ(firstCards[tile->routeId()], tile) << tile->routeId().toStdString();
+        }
+        if (round == std::string_view("first search")) {
+            for (const WallRouteTile* tile : list->tiles()) firstCards[tile->routeId()] = tile;
+        }
         screen()->search()->clear();
         settle();
         ASSERT_TRUE(runUntil([list] { return !list->sectorHeaders().front()->isExpanded(); }, 20000));

@@ -3,7 +3,12 @@
 // only in admin mode, and the deletion it asks for: an administrator's confirmed deletion removes
 // the document, a cancelled question keeps it, and a deletion the rules refuse shows the error
 // note and keeps it; pictures of tiles with and without the badge in both modes.
+#include "core/holds/painters/FocusedThumb.h"
+#include "core/routes/widgets/cards/RouteCard.h"
 #include "core/routes/widgets/cards/RouteCardData.h"
+#include "core/routes/widgets/cards/RouteCardThumbnail.h"
+#include "core/widgets/images/ImageView.h"
+#include "core/widgets/images/VrexNetworkImage.h"
 #include "core/widgets/ActionButton.h"
 #include "core/widgets/dialogs/DialogFrame.h"
 #include "core/widgets/ErrorTexts.h"
@@ -171,6 +176,14 @@ TEST_P(WallRouteTilePicturesTest, tilesWithAndWithoutTheBadge)
     auto* admin = placeTile(route, true);
     advance(std::chrono::seconds(1));
     waitForWrites();
+    // The pictures wait for both photos: one still decoding would show the placeholder instead.
+    const auto photoShown = [](WallRouteTile* tile) {
+        FocusedThumb* thumb = tile->card()->thumbnail()->thumb();
+        ImageView* view = thumb->image() ? thumb->image()->findChild<ImageView*>() : nullptr;
+        return thumb->isFocused() && view && view->phase() == ImageView::Phase::shown;
+    };
+    ASSERT_TRUE(runUntil([&] { return photoShown(plain) && photoShown(admin); }));
+    settle();
     const QImage without = takePicture(*plain, QStringLiteral("route-list-tile-") + QString::fromLatin1(GetParam() == ThemeMode::dark ? "dark" : "light"));
     const QImage with = takePicture(*admin, QStringLiteral("route-list-tile-admin-") + QString::fromLatin1(GetParam() == ThemeMode::dark ? "dark" : "light"));
     const QRect corner(admin->width() - 30, 4, 26, 26);

@@ -154,8 +154,15 @@ WallRouteCardList::Row WallRouteCardList::buildRow(int index)
     const bool reveal = index >= content_.revealFromRow;
     const bool full = static_cast<int>(slots.size()) == content_.columns && cardListAllRoutes(slots);
     if (!reveal && full && !pool_.empty()) {
-        Row row = std::move(pool_.back());
-        pool_.pop_back();
+        // The kept row that last showed these routes, if any: taking it back changes no card (a
+        // search cleared and typed again shows the same cards), else the one kept last.
+        auto kept = std::find_if(pool_.begin(), pool_.end(), [&](const Row& row) { return showsRoutesOf(row, slots); });
+        if (kept == pool_.end()) kept = std::prev(pool_.end());
+        Row row = std::move(*kept);
+        pool_.erase(kept);
+        // Its height was measured where it stood last: elsewhere it is measured again.
+        if (row.index != index) row.measured = false;
+        row.index = index;
         setOutOfSight(row, false);
         fillRow(row, index);
         return row;
@@ -163,11 +170,23 @@ WallRouteCardList::Row WallRouteCardList::buildRow(int index)
     return makeRow(index);
 }
 
+bool WallRouteCardList::showsRoutesOf(const Row& row, const std::vector<Mixed>& slots) const
+{
+    if (row.cards.size() != slots.size()) return false;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].isAd()) return false;
+        const auto* tile = qobject_cast<const WallRouteTile*>(row.cards[i]);
+        if (!tile || tile->routeId() != (*content_.routes)[static_cast<std::size_t>(slots[i].itemIndex)].id) return false;
+    }
+    return true;
+}
+
 WallRouteCardList::Row WallRouteCardList::makeRow(int index)
 {
     const std::vector<Mixed>& slots = content_.rows[static_cast<std::size_t>(index)];
     const bool reveal = index >= content_.revealFromRow;
     Row row;
+    row.index = index;
     row.slots = slots;
     row.reveal = reveal;
     for (const Mixed& slot : slots) {

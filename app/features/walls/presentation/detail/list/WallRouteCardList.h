@@ -106,6 +106,7 @@ private:
         std::vector<Mixed> slots;
         bool reveal = false;
         bool measured = false;  // its height is known at the current width and content
+        int index = -1;         // the row it stands for, or stood for last while kept
     };
 
     void findScrollArea();
@@ -118,6 +119,8 @@ private:
     Row makeRow(int index);
     void fillRow(Row& row, int index);
     bool canRefill(const Row& row, int index) const;
+    // Whether the row's cards show the routes of these slots now.
+    bool showsRoutesOf(const Row& row, const std::vector<Mixed>& slots) const;
     void dropRow(Row row);
     void setOutOfSight(Row& row, bool out);
     void clearRows();

@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace vrex {
@@ -57,6 +58,19 @@ QCoro::Task<> routeListAskFilter(QPointer<WallRouteList> list, RouteListFilters 
         list, std::move(filters), groupingOffered ? std::optional<bool>(grouped) : std::optional<bool>());
     const std::optional<RouteFilterSheetResult> result = co_await whileAlive(list, std::move(sheet));
     if (result) apply(*result);
+}
+
+// A plan of a big area holds thousands of routes, and freeing them takes a good part of a frame:
+// the last holder lets go here, wherever that is (the list, a card list, a folded group), and the
+// routes are freed on a worker. A plan is plain values: nothing in it belongs to a thread.
+void routeListPlanFreedElsewhere(const RouteListPlan* plan)
+{
+    // No pool once the application is closing down: freed here then.
+    if (QThreadPool* pool = QThreadPool::globalInstance()) {
+        pool->start([plan] { delete plan; });
+        return;
+    }
+    delete plan;
 }
 
 }  // namespace
@@ -234,7 +248,8 @@ void WallRouteList::layOut()
     if (searching_) inputs.search = &searchCache_.indexFor(load, tagStrings, localeOf(this).toString());
     inputs.columns = columns_;
     inputs.placement = sponsored_.isEmpty() ? ListPlacement{} : sponsored_.settings;
-    plan_ = std::make_shared<const RouteListPlan>(routeListPlan(load, choices_, inputs));
+    plan_ = std::shared_ptr<const RouteListPlan>(new RouteListPlan(routeListPlan(load, choices_, inputs)),
+                                                 routeListPlanFreedElsewhere);
     const RouteListPlan& plan = *plan_;
 
     switch (load.kind()) {

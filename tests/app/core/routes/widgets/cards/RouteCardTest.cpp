@@ -306,6 +306,95 @@ TEST_F(RouteCardTest, theAuthorsAndWallRowShowsEachPartOnlyWithItsText)
     }
 }
 
+TEST_F(RouteCardTest, thePartsKeepTheirPlacesAtEveryWidthAndARenamedRouteTakesItsOwnHeight)
+{
+    ClimbingRoute shape;
+    shape.name = QStringLiteral("Crimp line");
+    shape.creatorName = QStringLiteral("Jana");
+    shape.tags = {QStringLiteral("Crimp")};
+    const ClimbingRoute route = byAnother(QStringLiteral("r1"), shape);
+    openWindow();
+    RouteCardData data = RouteCardData::of(route);
+    RouteCard* card = place(data);
+    ASSERT_TRUE(card->reportButton() && card->grade() && card->authorsLine());
+    QWidget* content = card->thumbnail()->parentWidget();
+    // Where each part sits in the content, and the content's height, at a width (the card as high
+    // as it asks there, as a list places it).
+    const auto check = [&](int width) {
+        SCOPED_TRACE(width);
+        card->setFixedSize(width, card->heightForWidth(width));
+        settle();
+        const int height = content->height();
+        const QRect thumb = placeOf(card->thumbnail(), content);
+        const QRect name = placeOf(card->findChild<StyledText*>(QStringLiteral("routeCardName")), content);
+        const QRect grade = placeOf(card->grade(), content);
+        const QRect rules = placeOf(card->rulesLine(), content);
+        const QRect authors = placeOf(card->authorsRow(), content);
+        const QRect heart = placeOf(card->favoriteButton(), content);
+        const QRect report = placeOf(card->reportButton(), content);
+        EXPECT_EQ(content->height(), content->heightForWidth(content->width()));
+        // The thumbnail centred on the left; the actions on the right, the heart at the top and the
+        // menu at the bottom, both centred in their column.
+        EXPECT_EQ(thumb.topLeft(), QPoint(0, (height - thumb.height()) / 2));
+        EXPECT_EQ(heart.top(), 0);
+        EXPECT_EQ(report.bottom(), height - 1);
+        EXPECT_EQ(heart.center().x(), content->width() - routeCardMetrics::actionWidth / 2 - 1);
+        EXPECT_EQ(report.center().x(), heart.center().x());
+        // The text column between them, 12 from each: the name, then the grade at the column's end,
+        // the rules and the authors below, 4 apart, the whole column centred on the card.
+        const int column = thumb.right() + 1 + routeCardMetrics::gap;
+        const int columnEnd = content->width() - routeCardMetrics::actionWidth - routeCardMetrics::gap;
+        EXPECT_EQ(name.left(), column);
+        EXPECT_EQ(grade.left(), name.right() + 1 + routeCardMetrics::titleGap);
+        EXPECT_EQ(grade.right() + 1, columnEnd);
+        EXPECT_EQ(rules.left(), column);
+        EXPECT_EQ(rules.width(), columnEnd - column);
+        EXPECT_EQ(authors.width(), columnEnd - column);
+        const int titleBottom = std::max(name.bottom(), grade.bottom());
+        EXPECT_EQ(rules.top(), titleBottom + 1 + routeCardMetrics::lineGap);
+        EXPECT_EQ(authors.top(), rules.bottom() + 1 + routeCardMetrics::lineGap);
+        const int top = std::min(name.top(), grade.top());
+        EXPECT_LE(std::abs(top - (height - 1 - authors.bottom())), 1) << "the column is centred";
+        return height;
+    };
+    const int wide = check(480);
+    const int rulesTop = placeOf(card->rulesLine(), content).top();
+    EXPECT_EQ(check(300), wide) << "one line of chips at either width";
+    // Stretched to a taller row's height: the thumbnail and the text stay centred, the menu at the
+    // bottom.
+    card->setFixedSize(480, card->heightForWidth(480) + 40);
+    settle();
+    EXPECT_EQ(content->height(), wide + 40);
+    EXPECT_EQ(placeOf(card->thumbnail(), content).top(), (wide + 40 - card->thumbnail()->height()) / 2);
+    EXPECT_EQ(placeOf(card->reportButton(), content).bottom(), wide + 40 - 1);
+    EXPECT_EQ(placeOf(card->rulesLine(), content).top(), rulesTop + 20);
+
+    // Renamed with more tags: the new name shows, and at a narrow width its chips take two lines and
+    // the card grows by one of them.
+    data.name = QStringLiteral("Moonrise");
+    data.tags = {QStringLiteral("Crimp"), QStringLiteral("Sloper"), QStringLiteral("Pinch"), QStringLiteral("Dynamic"),
+                 QStringLiteral("Heel hook"), QStringLiteral("Toe hook")};
+    ASSERT_TRUE(card->setData(data));
+    settle();
+    EXPECT_EQ(card->shownName(), QStringLiteral("Moonrise"));
+    const std::vector<QRect> places = card->rulesLine()->itemPlaces();
+    ASSERT_EQ(places.size(), 6u);
+    const int narrow = check(300);
+    EXPECT_GT(card->rulesLine()->itemPlaces().back().top(), 0) << "the chips wrap";
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(check(900), wide) << "all on one line again";
+
+    // Another language takes the chips' and the menu's words anew, in place.
+    const QPointer<RouteRulesLine> line = card->rulesLine();
+    const QStringList english = line->shownTags();
+    localizationScope.provide(window->window(), Localization::of(l10n::Locale(u"sk")));
+    settle();
+    EXPECT_EQ(card->rulesLine(), line.data());
+    EXPECT_NE(line->shownTags(), english);
+    EXPECT_EQ(line->shownTags().size(), 6);
+    EXPECT_NE(card->menuTitles().front(), QStringLiteral("Open route"));
+}
+
 TEST_F(RouteCardTest, theTitleRowCensorsTheNameMarksAPrivateRouteAndShowsTheGradeInTheUsersScale)
 {
     ClimbingRoute shape;
@@ -336,14 +425,23 @@ TEST_F(RouteCardTest, theTitleRowCensorsTheNameMarksAPrivateRouteAndShowsTheGrad
     EXPECT_EQ(card->rulesLine()->shownRules(),
               (QStringList{QStringLiteral("No matching is allowed on this route"), QStringLiteral("All feet")}));
     EXPECT_EQ(card->rulesLine()->shownTags(), (QStringList{QStringLiteral("Crimp"), QStringLiteral("Generator")}));
-    // The tags follow the mode: the text in the dark set's colour, the sparkle drawn again.
-    const QList<RouteTagLabel*> before = card->rulesLine()->findChildren<RouteTagLabel*>();
+    // Two rule boxes, then the two chips, on one line at this width; the line paints them itself.
+    const std::vector<QRect> places = card->rulesLine()->itemPlaces();
+    ASSERT_EQ(places.size(), 4u);
+    for (const QRect& place : places) EXPECT_EQ(place.top(), 0);
+    EXPECT_EQ(places[0].size(), QSize(20, 20));
+    EXPECT_EQ(places[1].left(), places[0].right() + 1 + routeRulesLineMetrics::spacing);
+    EXPECT_TRUE(card->rulesLine()->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(card->rulesLine()->accessibleName(),
+              QStringLiteral("No matching is allowed on this route, All feet, Crimp, Generator"));
+    // The tags follow the mode: the text in the dark set's colour, painted in it.
+    const QPointer<RouteRulesLine> line = card->rulesLine();
     window->window()->findChild<ThemeHost*>()->setMode(ThemeMode::dark);
     settle();
-    const QList<RouteTagLabel*> tags = card->rulesLine()->findChildren<RouteTagLabel*>();
-    ASSERT_EQ(tags.size(), 2);
-    EXPECT_EQ(tags[0]->palette().color(QPalette::WindowText), darkColors().textSecondary);
-    EXPECT_EQ(tags[0], before[0]) << "the text's label is kept";
+    EXPECT_EQ(card->rulesLine(), line.data()) << "the line is kept";
+    EXPECT_EQ(line->tagColour(), darkColors().textSecondary);
+    const QImage painted = line->grab().toImage();
+    EXPECT_TRUE(showsColour(painted, darkColors().textSecondary, places[2].adjusted(6, 2, -6, -2), 12));
     EXPECT_EQ(card->rulesLine()->shownTags().size(), 2);
 
     // No rule and no tag: no line. A route still "?" makes the grade tappable.
