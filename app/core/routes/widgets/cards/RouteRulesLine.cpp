@@ -94,8 +94,9 @@ void RouteRulesLine::rebuild()
 
 void RouteRulesLine::measure()
 {
-    // A chip is its text (as a one-line label measures it) or the sparkle, within the padding.
-    const TagTextStyle style = routeRulesTagStyle(Qt::black);
+    // A chip is its text (as a one-line label measures it) or the sparkle, within the padding; the
+    // colour plays no part in a size.
+    const TagTextStyle style = routeRulesTagStyle(QColor());
     measuredFont_ = font();
     const QFontMetrics metrics(routeTagFont(measuredFont_, style));
     const int sparkle = static_cast<int>(std::ceil(RouteTagLabel::iconSizeFor(style)));
