@@ -46,8 +46,19 @@ target_compile_definitions(vrex_base INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_BY
     QT_USE_QSTRINGBUILDER)
 qcoro_enable_coroutines()
 
+# The product's code (everything but the tests' own, whose precompiled headers are their own):
+# - inline functions are not exported (-fvisibility-inlines-hidden): each library calls its own copy
+#   instead of putting one more name in its symbol table for the loader to look through (their
+#   function-local statics stay one for the process). Nothing may compare the address of an inline
+#   function taken in one library with one taken in another (a Qt::UniqueConnection or a disconnect
+#   by member pointer of an inline slot across libraries).
+# - each function and datum in a section of its own, so the link drops what nothing reaches
+#   (--gc-sections below): the app library exports its entry points only.
+set(VREX_PRODUCT_COMPILE_OPTIONS -fvisibility-inlines-hidden -ffunction-sections -fdata-sections)
+
 add_library(vrex_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(vrex_pch PUBLIC vrex_base)
+target_compile_options(vrex_pch PRIVATE ${VREX_PRODUCT_COMPILE_OPTIONS})
 target_precompile_headers(vrex_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 
 # The tests' own code (everything under tests/: test programs, their support and fixtures) is
@@ -117,11 +128,36 @@ function(_vrex_compile_settings target)
   if(NOT ARG_PCH)
     set(ARG_PCH vrex_pch)
   endif()
+  if(ARG_PCH STREQUAL "vrex_pch")
+    target_compile_options(${target} PRIVATE ${VREX_PRODUCT_COMPILE_OPTIONS})
+  endif()
   target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
   if(VREX_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VREX_UNITY_BATCH_SIZE})
   endif()
   _vrex_moc(${target})
+endfunction()
+
+# _vrex_link_settings(<target> [DROP_UNUSED]): what every program and shared library of ours is
+# linked with: relative relocations packed (VREX_RELR_LINK_OPTIONS, cmake/Linker.cmake) and, with
+# DROP_UNUSED (the product's, compiled with a section per function), the sections nothing reaches
+# dropped, and the functions GCC marks as cold (.text.unlikely.*) or as run once at start
+# (.text.startup.*) kept in sections of their own rather than between the others: mixed in, the
+# cold halves spread the code a start runs over more pages (the app library's code resident at the
+# signed-in home: 15.4 MB compiled with a section per file, 16.4 MB with a section per function
+# mixed in, 11.1 MB with the cold and start-up code apart).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,keep-text-section-prefix" VREX_LINKER_KEEPS_TEXT_PREFIXES)
+function(_vrex_link_settings target)
+  cmake_parse_arguments(ARG "DROP_UNUSED" "" "" ${ARGN})
+  target_link_options(${target} PRIVATE ${VREX_RELR_LINK_OPTIONS})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VREX_RELR_LINK_DEPENDS})
+  if(ARG_DROP_UNUSED)
+    target_link_options(${target} PRIVATE LINKER:--gc-sections)
+    if(VREX_LINKER_KEEPS_TEXT_PREFIXES)
+      target_link_options(${target} PRIVATE LINKER:-z,keep-text-section-prefix)
+    endif()
+  endif()
 endfunction()
 
 # Bundles: a program or library that carries the object files of our libraries instead of loading
@@ -218,6 +254,7 @@ function(vrex_library name)
     # made: a test program loads a hundred of ours, and those look-ups were 40% of its start.
     # Data (singletons, function-local statics) is still shared across the libraries.
     target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions)
+    _vrex_link_settings(${name} DROP_UNUSED)
   endif()
   target_link_libraries(${name} PUBLIC vrex_base ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   if(ARG_OUTPUT_NAME)
@@ -242,6 +279,7 @@ function(vrex_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;BUNDLE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base ${ARG_DEPS})
+  _vrex_link_settings(${name} DROP_UNUSED)
   if(ARG_BUNDLE)
     _vrex_bundle_later(${name} ${ARG_BUNDLE})
   endif()
@@ -259,6 +297,7 @@ function(vrex_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base vrex_test_support ${ARG_DEPS})
+  _vrex_link_settings(${name})
   _vrex_compile_settings(${name} PCH vrex_test_pch)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -294,6 +333,7 @@ function(vrex_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vrex_base benchmark::benchmark ${ARG_DEPS})
+  _vrex_link_settings(${name} DROP_UNUSED)
   _vrex_compile_settings(${name})
   set_property(GLOBAL APPEND PROPERTY VREX_BENCH_PROGRAMS "${name}\tlibrary\t$<TARGET_FILE:${name}>\t")
 endfunction()
